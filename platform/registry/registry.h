@@ -1,0 +1,108 @@
+#pragma once
+// A typed key/value store standing for the current user's registry.
+//
+// Keys form a tree below a few root keys; key paths use "\" between names
+// and names may contain "/". Key and value names are matched without regard
+// to letter case but kept as first written. Values are strings, 32-bit
+// integers or binary blocks; each has a type that can be read back.
+//
+// The whole store lives in one INI-style file (see registrystore.cpp for
+// the format), by default "$XDG_CONFIG_HOME/sqltamzo/registry.ini"
+// (~/.config when XDG_CONFIG_HOME is unset); the environment variable
+// TAMZO_REGISTRY_FILE names another file (tests use it). Every change is
+// written at once to a temporary file that then replaces the store, so a
+// writer killed at any moment leaves either the old or the new store.
+//
+// Threading: a Registry object belongs to one thread; the shared store
+// behind all of them takes a lock of its own.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+namespace tamzo::platform {
+
+enum class RegRoot { CurrentUser, ClassesRoot, LocalMachine };
+
+// Value types, in the order of the platform's registry class.
+enum class RegDataType { Unknown = 0, String = 1, ExpandString = 2, Integer = 3, Binary = 4 };
+
+class RegistryError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One handle on the store, with a current key like the platform's registry
+// class: open a key, then read and write the values of that key.
+class Registry
+{
+public:
+    explicit Registry(RegRoot root = RegRoot::CurrentUser);
+    ~Registry();
+    Registry(const Registry &) = delete;
+    Registry &operator=(const Registry &) = delete;
+
+    RegRoot rootKey() const;
+    void setRootKey(RegRoot root); // closes the current key
+
+    // A path starting with "\" is taken from the root, any other from the
+    // current key. Answers false when the key is missing and canCreate is
+    // false.
+    bool openKey(const QString &path, bool canCreate);
+    bool openKeyReadOnly(const QString &path); // writes through it then fail
+    void closeKey();
+    QString currentPath() const; // "" for the root itself
+
+    bool keyExists(const QString &path) const;
+    bool createKey(const QString &path);
+    bool deleteKey(const QString &path); // with all its subkeys and values
+    QStringList getKeyNames() const;    // subkeys of the current key, as written
+    QStringList getValueNames() const;  // values of the current key, as written
+    bool hasSubKeys() const;
+
+    bool valueExists(const QString &name) const;
+    RegDataType getDataType(const QString &name) const; // Unknown when missing
+    bool deleteValue(const QString &name);
+    bool renameValue(const QString &oldName, const QString &newName);
+
+    // Reading a value of another type raises RegistryError; a missing string
+    // reads as "", a missing integer or binary value raises RegistryError
+    // (as the platform's registry class does).
+    QString readString(const QString &name) const;
+    int readInteger(const QString &name) const;
+    bool readBool(const QString &name) const; // an integer, non-zero is true
+    QByteArray readBinary(const QString &name) const;
+    int getDataSize(const QString &name) const; // bytes; -1 when missing
+
+    // Lenient forms: no value, or one of another type, gives nullopt.
+    std::optional<QString> tryString(const QString &name) const;
+    std::optional<int> tryInteger(const QString &name) const;
+    std::optional<QByteArray> tryBinary(const QString &name) const;
+
+    // Writing raises RegistryError when no key is open or it is read-only,
+    // or when the store cannot be written.
+    void writeString(const QString &name, const QString &value);
+    void writeExpandString(const QString &name, const QString &value);
+    void writeInteger(const QString &name, int value);
+    void writeBool(const QString &name, bool value); // 1 or 0
+    void writeBinary(const QString &name, const QByteArray &value);
+
+    // The file behind the store (for messages and tests).
+    static QString storeFile();
+    // Forgets what was read so that the next access reads the file again
+    // (tests that change TAMZO_REGISTRY_FILE call it).
+    static void reloadStore();
+
+private:
+    struct Private;
+    Private *d;
+};
+
+// The text of a root key as the platform writes it ("HKEY_CURRENT_USER").
+QString rootKeyName(RegRoot root);
+
+} // namespace tamzo::platform
