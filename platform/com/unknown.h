@@ -41,6 +41,12 @@ constexpr HResult RegDB_E_ClassNotReg = HResult(0x80040154u);
 constexpr HResult Co_E_DllNotFound = HResult(0x800401F8u);
 constexpr HResult Co_E_ErrorInDll = HResult(0x800401F9u);
 
+// The 16-bit automation Boolean: 0 is false, any other value true; -1 is
+// the canonical true. Kept as put where a component stores flags.
+using WordBool = std::int16_t;
+constexpr WordBool WordTrue = -1;
+constexpr WordBool WordFalse = 0;
+
 constexpr bool succeeded(HResult hr) { return hr >= 0; }
 constexpr bool failed(HResult hr) { return hr < 0; }
 
