@@ -9,9 +9,13 @@
 // The whole store lives in one INI-style file (see registrystore.cpp for
 // the format), by default "$XDG_CONFIG_HOME/sqltamzo/registry.ini"
 // (~/.config when XDG_CONFIG_HOME is unset); the environment variable
-// TAMZO_REGISTRY_FILE names another file (tests use it). Every change is
-// written at once to a temporary file that then replaces the store, so a
-// writer killed at any moment leaves either the old or the new store.
+// TAMZO_REGISTRY_FILE names another file (tests use it). A change is seen
+// by every handle in the process at once and reaches the file when the
+// handle that made it closes its key or is destroyed: the whole store is
+// written to a temporary file that then replaces it, so a writer killed at
+// any moment leaves either the old or the new store (and loses only what it
+// had not written yet). Changes other processes wrote are read on the next
+// access.
 //
 // Threading: a Registry object belongs to one thread; the shared store
 // behind all of them takes a lock of its own.
@@ -47,7 +51,7 @@ public:
     Registry &operator=(const Registry &) = delete;
 
     RegRoot rootKey() const;
-    void setRootKey(RegRoot root); // closes the current key
+    void setRootKey(RegRoot root); // another root closes the current key
 
     // A path starting with "\" is taken from the root, any other from the
     // current key. Answers false when the key is missing and canCreate is
@@ -76,7 +80,8 @@ public:
     int readInteger(const QString &name) const;
     bool readBool(const QString &name) const; // an integer, non-zero is true
     QByteArray readBinary(const QString &name) const;
-    int getDataSize(const QString &name) const; // bytes; -1 when missing
+    // Bytes (a string counts as UTF-16 with its terminator); -1 when missing.
+    int getDataSize(const QString &name) const;
 
     // Lenient forms: no value, or one of another type, gives nullopt.
     std::optional<QString> tryString(const QString &name) const;
@@ -84,7 +89,8 @@ public:
     std::optional<QByteArray> tryBinary(const QString &name) const;
 
     // Writing raises RegistryError when no key is open or it is read-only,
-    // or when the store cannot be written.
+    // or when the store could not be written when last tried and still
+    // cannot be.
     void writeString(const QString &name, const QString &value);
     void writeExpandString(const QString &name, const QString &value);
     void writeInteger(const QString &name, int value);

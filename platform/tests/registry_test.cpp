@@ -1,0 +1,609 @@
+// Tests of the registry store: typed values, case-insensitive names, key
+// paths, the text file behind the store, other writers and killed writers.
+
+#include "registry/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <climits>
+#include <csignal>
+#include <random>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using tamzo::platform::RegDataType;
+using tamzo::platform::Registry;
+using tamzo::platform::RegistryError;
+using tamzo::platform::RegRoot;
+
+namespace {
+
+const QString kOptions = QStringLiteral("\\Software\\SQL Tamzo V4\\Options");
+
+// Collects the warnings given while it lives.
+class WarningCatcher
+{
+public:
+    WarningCatcher()
+    {
+        s_sink = &messages;
+        m_old = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg && s_sink)
+                s_sink->append(text);
+        });
+    }
+    ~WarningCatcher()
+    {
+        qInstallMessageHandler(m_old);
+        s_sink = nullptr;
+    }
+    QStringList messages;
+
+private:
+    static inline QStringList *s_sink = nullptr;
+    QtMessageHandler m_old;
+};
+
+// Replaces the file at once, as another program writing the store would.
+void replaceFile(const QString &path, const QByteArray &text)
+{
+    QSaveFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    ASSERT_TRUE(f.commit());
+}
+
+// Each test gets a registry store of its own.
+class RegistryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_hadFile = qEnvironmentVariableIsSet("TAMZO_REGISTRY_FILE");
+        m_oldFile = qgetenv("TAMZO_REGISTRY_FILE");
+        useFile(m_dir.filePath(QStringLiteral("registry.ini")));
+    }
+    void TearDown() override
+    {
+        if (m_hadFile)
+            qputenv("TAMZO_REGISTRY_FILE", m_oldFile);
+        else
+            qunsetenv("TAMZO_REGISTRY_FILE");
+        Registry::reloadStore();
+    }
+    void useFile(const QString &path)
+    {
+        qputenv("TAMZO_REGISTRY_FILE", QFile::encodeName(path));
+        Registry::reloadStore();
+    }
+    QString file() const { return m_dir.filePath(QStringLiteral("registry.ini")); }
+    QString fileText() const
+    {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QTemporaryDir m_dir;
+    bool m_hadFile = false;
+    QByteArray m_oldFile;
+};
+
+TEST_F(RegistryTest, ValuesKeepTheirTypesThroughTheFile)
+{
+    const QByteArray blob("\x00\xff\x10", 3);
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(kOptions, true));
+        reg.writeString(QStringLiteral("Text"), QStringLiteral("abc"));
+        reg.writeExpandString(QStringLiteral("Path"), QStringLiteral("%TEMP%\\x"));
+        reg.writeInteger(QStringLiteral("Min"), INT_MIN);
+        reg.writeInteger(QStringLiteral("Neg"), -1);
+        reg.writeBool(QStringLiteral("On"), true);
+        reg.writeBool(QStringLiteral("Off"), false);
+        reg.writeBinary(QStringLiteral("Blob"), blob);
+        reg.writeString(QString(), QStringLiteral("default"));
+        reg.writeString(QStringLiteral("Changes"), QStringLiteral("text first"));
+        reg.writeInteger(QStringLiteral("Changes"), 7); // a write replaces the type too
+    } // the handle writes the store when it goes
+
+    EXPECT_EQ(Registry::storeFile(), file());
+    const QString text = fileText();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n[HKEY_CURRENT_USER\\Software\\SQL Tamzo V4\\Options]\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\n\"Neg\"=dword:-1\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\n\"Blob\"=hex:00,ff,10\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\n@=sz:\"default\"\n"))) << qPrintable(text);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    Registry::reloadStore();
+    Registry reg;
+    ASSERT_TRUE(reg.openKeyReadOnly(kOptions));
+    const struct
+    {
+        const char *name;
+        RegDataType type;
+        int size;
+    } types[] = {
+        {"Text", RegDataType::String, 8}, // UTF-16 with the terminator, as the platform counts
+        {"Path", RegDataType::ExpandString, 18},
+        {"Min", RegDataType::Integer, 4},
+        {"Blob", RegDataType::Binary, 3},
+        {"", RegDataType::String, 16},
+        {"Changes", RegDataType::Integer, 4},
+        {"Missing", RegDataType::Unknown, -1},
+    };
+    for (const auto &t : types) {
+        EXPECT_EQ(reg.getDataType(QString::fromLatin1(t.name)), t.type) << t.name;
+        EXPECT_EQ(reg.getDataSize(QString::fromLatin1(t.name)), t.size) << t.name;
+    }
+    EXPECT_EQ(reg.readString(QStringLiteral("Text")), QStringLiteral("abc"));
+    EXPECT_EQ(reg.readString(QStringLiteral("Path")), QStringLiteral("%TEMP%\\x"));
+    EXPECT_EQ(reg.readInteger(QStringLiteral("Min")), INT_MIN);
+    EXPECT_EQ(reg.readInteger(QStringLiteral("On")), 1);
+    EXPECT_TRUE(reg.readBool(QStringLiteral("On")));
+    EXPECT_TRUE(reg.readBool(QStringLiteral("Neg")));
+    EXPECT_FALSE(reg.readBool(QStringLiteral("Off")));
+    EXPECT_EQ(reg.readBinary(QStringLiteral("Blob")), blob);
+    EXPECT_EQ(reg.readString(QString()), QStringLiteral("default"));
+    EXPECT_EQ(reg.readInteger(QStringLiteral("Changes")), 7);
+    EXPECT_EQ(reg.getValueNames(),
+              QStringList({QStringLiteral("Text"), QStringLiteral("Path"), QStringLiteral("Min"), QStringLiteral("Neg"),
+                           QStringLiteral("On"), QStringLiteral("Off"), QStringLiteral("Blob"), QString(),
+                           QStringLiteral("Changes")}));
+}
+
+TEST_F(RegistryTest, NamesIgnoreCaseButKeepTheirFirstSpelling)
+{
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(QStringLiteral("\\Software\\Mixed/Case Key"), true));
+        reg.writeInteger(QStringLiteral("Value/One"), 1);
+        reg.writeInteger(QStringLiteral("VALUE/ONE"), 2);
+        ASSERT_TRUE(reg.openKey(QStringLiteral("\\SOFTWARE\\mixed/case KEY\\Sub"), true));
+        reg.writeString(QStringLiteral("x"), QStringLiteral("y"));
+    }
+    for (int pass = 0; pass < 2; ++pass) { // in memory, then read back from the file
+        SCOPED_TRACE(pass);
+        Registry reg;
+        ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\software")));
+        EXPECT_EQ(reg.getKeyNames(), QStringList(QStringLiteral("Mixed/Case Key")));
+        EXPECT_FALSE(reg.keyExists(QStringLiteral("Mixed"))); // "/" is part of the name
+        ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("MIXED/CASE key")));
+        EXPECT_EQ(reg.getKeyNames(), QStringList(QStringLiteral("Sub")));
+        EXPECT_EQ(reg.getValueNames(), QStringList(QStringLiteral("Value/One")));
+        EXPECT_EQ(reg.readInteger(QStringLiteral("value/one")), 2);
+        EXPECT_TRUE(reg.valueExists(QStringLiteral("VALUE/one")));
+        EXPECT_EQ(reg.readString(QStringLiteral("SUB\\X")), QString()); // a value name, not a path
+        Registry::reloadStore();
+    }
+}
+
+TEST_F(RegistryTest, KeyPathsAreAbsoluteOrRelativeToTheOpenKey)
+{
+    Registry reg;
+    // No key open: nothing to read or write, relative paths start at the root.
+    EXPECT_THROW(reg.writeInteger(QStringLiteral("X"), 1), RegistryError);
+    EXPECT_FALSE(reg.valueExists(QStringLiteral("X")));
+    EXPECT_FALSE(reg.openKey(QStringLiteral("Software\\A"), false));
+    ASSERT_TRUE(reg.openKey(QStringLiteral("Software\\A"), true));
+    EXPECT_EQ(reg.currentPath(), QStringLiteral("Software\\A"));
+    ASSERT_TRUE(reg.openKey(QStringLiteral("B"), true));
+    EXPECT_EQ(reg.currentPath(), QStringLiteral("Software\\A\\B"));
+    EXPECT_TRUE(reg.keyExists(QStringLiteral("\\Software\\A\\B")));
+    EXPECT_FALSE(reg.keyExists(QStringLiteral("B"))); // would be ...\B\B
+
+    ASSERT_TRUE(reg.openKey(QStringLiteral("\\Software"), false));
+    EXPECT_TRUE(reg.keyExists(QStringLiteral("A\\B")));
+    EXPECT_FALSE(reg.openKey(QStringLiteral("Missing"), false));
+    EXPECT_EQ(reg.currentPath(), QStringLiteral("Software")); // a failed open keeps the key
+    EXPECT_TRUE(reg.createKey(QStringLiteral("C")));
+    EXPECT_TRUE(reg.keyExists(QStringLiteral("\\Software\\C")));
+
+    ASSERT_TRUE(reg.openKey(QStringLiteral("\\"), false)); // the root itself
+    EXPECT_EQ(reg.currentPath(), QString());
+    EXPECT_EQ(reg.getKeyNames(), QStringList(QStringLiteral("Software")));
+
+    ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\Software\\A")));
+    EXPECT_THROW(reg.writeString(QStringLiteral("X"), QStringLiteral("y")), RegistryError);
+    EXPECT_FALSE(reg.openKeyReadOnly(QStringLiteral("\\Software\\Nope")));
+    ASSERT_TRUE(reg.openKey(QStringLiteral("\\Software\\A"), false));
+    reg.writeInteger(QStringLiteral("X"), 1);
+    ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\Software\\A")));
+    EXPECT_FALSE(reg.deleteValue(QStringLiteral("X")));
+    EXPECT_FALSE(reg.renameValue(QStringLiteral("X"), QStringLiteral("Y")));
+
+    reg.closeKey();
+    EXPECT_EQ(reg.currentPath(), QString());
+    EXPECT_THROW(reg.writeInteger(QStringLiteral("X"), 1), RegistryError);
+
+    // The roots are separate trees in the same file.
+    Registry machine(RegRoot::LocalMachine);
+    EXPECT_FALSE(machine.keyExists(QStringLiteral("\\Software\\A")));
+    ASSERT_TRUE(machine.openKey(QStringLiteral("\\Software\\A"), true));
+    machine.writeInteger(QStringLiteral("X"), 2);
+    machine.setRootKey(RegRoot::CurrentUser);
+    EXPECT_EQ(machine.currentPath(), QString());
+    ASSERT_TRUE(machine.openKeyReadOnly(QStringLiteral("\\Software\\A")));
+    EXPECT_EQ(machine.readInteger(QStringLiteral("X")), 1);
+    EXPECT_TRUE(fileText().contains(QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\A]\n\"X\"=dword:2\n")));
+    EXPECT_EQ(tamzo::platform::rootKeyName(RegRoot::ClassesRoot), QStringLiteral("HKEY_CLASSES_ROOT"));
+}
+
+TEST_F(RegistryTest, KeysEnumerateAndDeleteWithEverythingBelow)
+{
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(QStringLiteral("\\Software\\Tree"), true));
+    reg.createKey(QStringLiteral("b"));
+    reg.createKey(QStringLiteral("A\\x\\y"));
+    reg.createKey(QStringLiteral("c"));
+    {
+        Registry deep;
+        ASSERT_TRUE(deep.openKey(QStringLiteral("\\Software\\Tree\\A\\x"), false));
+        deep.writeString(QStringLiteral("v"), QStringLiteral("w"));
+    }
+    EXPECT_EQ(reg.getKeyNames(), QStringList({QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_TRUE(reg.hasSubKeys());
+
+    Registry inside; // a handle whose key goes away
+    ASSERT_TRUE(inside.openKey(QStringLiteral("\\Software\\Tree\\A\\x"), false));
+    EXPECT_TRUE(reg.deleteKey(QStringLiteral("a")));
+    EXPECT_FALSE(reg.keyExists(QStringLiteral("A\\x\\y")));
+    EXPECT_FALSE(reg.deleteKey(QStringLiteral("A")));
+    EXPECT_EQ(reg.getKeyNames(), QStringList({QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_FALSE(inside.valueExists(QStringLiteral("v")));
+    EXPECT_THROW(inside.writeInteger(QStringLiteral("v"), 1), RegistryError);
+    EXPECT_FALSE(inside.keyExists(QStringLiteral("\\Software\\Tree\\A"))); // not recreated by the write
+    EXPECT_FALSE(reg.deleteKey(QStringLiteral("\\"))); // a root stays
+
+    reg.writeString(QStringLiteral("Old"), QStringLiteral("o"));
+    reg.writeString(QStringLiteral("Other"), QStringLiteral("p"));
+    EXPECT_TRUE(reg.renameValue(QStringLiteral("old"), QStringLiteral("New")));
+    EXPECT_FALSE(reg.renameValue(QStringLiteral("New"), QStringLiteral("OTHER")));
+    EXPECT_FALSE(reg.renameValue(QStringLiteral("Gone"), QStringLiteral("X")));
+    EXPECT_EQ(reg.readString(QStringLiteral("new")), QStringLiteral("o"));
+    EXPECT_TRUE(reg.deleteValue(QStringLiteral("other")));
+    EXPECT_FALSE(reg.deleteValue(QStringLiteral("other")));
+    EXPECT_EQ(reg.getValueNames(), QStringList(QStringLiteral("New")));
+
+    ASSERT_TRUE(reg.openKey(QStringLiteral("\\Software"), false));
+    EXPECT_TRUE(reg.deleteKey(QStringLiteral("Tree")));
+    reg.closeKey();
+    Registry::reloadStore();
+    EXPECT_FALSE(reg.keyExists(QStringLiteral("\\Software\\Tree")));
+    EXPECT_TRUE(reg.keyExists(QStringLiteral("\\Software")));
+}
+
+TEST_F(RegistryTest, MissingValuesAndValuesOfAnotherType)
+{
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(kOptions, true));
+    reg.writeString(QStringLiteral("S"), QStringLiteral("s"));
+    reg.writeExpandString(QStringLiteral("E"), QStringLiteral("e"));
+    reg.writeInteger(QStringLiteral("I"), 5);
+    reg.writeBinary(QStringLiteral("B"), QByteArray("b"));
+
+    enum Read { String, Integer, Bool, Binary };
+    const struct
+    {
+        const char *name;
+        Read read;
+        const char *error; // nullptr: the read succeeds
+    } cases[] = {
+        {"Missing", String, nullptr}, // a missing string reads as ""
+        {"Missing", Integer, "Failed to get data for 'Missing'"},
+        {"Missing", Bool, "Failed to get data for 'Missing'"},
+        {"Missing", Binary, "Failed to get data for 'Missing'"},
+        {"s", String, nullptr},
+        {"e", String, nullptr},
+        {"i", Integer, nullptr},
+        {"i", Bool, nullptr},
+        {"b", Binary, nullptr},
+        {"I", String, "Invalid data type for 'I'"},
+        {"B", String, "Invalid data type for 'B'"},
+        {"S", Integer, "Invalid data type for 'S'"},
+        {"E", Integer, "Invalid data type for 'E'"},
+        {"B", Integer, "Invalid data type for 'B'"},
+        {"S", Bool, "Invalid data type for 'S'"},
+        {"S", Binary, "Invalid data type for 'S'"},
+        {"I", Binary, "Invalid data type for 'I'"},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        SCOPED_TRACE(std::string(c.name) + " read as " + std::to_string(c.read));
+        try {
+            switch (c.read) {
+            case String: reg.readString(name); break;
+            case Integer: reg.readInteger(name); break;
+            case Bool: reg.readBool(name); break;
+            case Binary: reg.readBinary(name); break;
+            }
+            EXPECT_EQ(c.error, nullptr);
+        } catch (const RegistryError &e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+
+    // The lenient forms answer only for a value of their own type.
+    EXPECT_EQ(reg.tryString(QStringLiteral("E")), QStringLiteral("e"));
+    EXPECT_EQ(reg.tryString(QStringLiteral("I")), std::nullopt);
+    EXPECT_EQ(reg.tryString(QStringLiteral("Missing")), std::nullopt);
+    EXPECT_EQ(reg.tryInteger(QStringLiteral("I")), 5);
+    EXPECT_EQ(reg.tryInteger(QStringLiteral("S")), std::nullopt);
+    EXPECT_EQ(reg.tryBinary(QStringLiteral("B")), QByteArray("b"));
+    EXPECT_EQ(reg.tryBinary(QStringLiteral("I")), std::nullopt);
+}
+
+TEST_F(RegistryTest, AwkwardTextsAndBlobsSurviveTheFile)
+{
+    QString controls;
+    for (char16_t u = 0; u < 0x20; ++u)
+        controls.append(QChar(u));
+    controls.append(QChar(0x7f));
+    const QStringList texts = {
+        QString(),
+        QStringLiteral("line1\nline2\r\nline3\r"),
+        QStringLiteral("quote \" and backslash \\ and \\\\"),
+        QStringLiteral("]"),
+        QStringLiteral("[HKEY_CURRENT_USER\\Software]"),
+        QStringLiteral("="),
+        QStringLiteral("\"Name\"=sz:\"x\""),
+        QStringLiteral("@"),
+        QStringLiteral("; not a comment"),
+        QStringLiteral("#"),
+        QStringLiteral("%25 %u0041 % %%"),
+        QStringLiteral("\\u0041 \\"),
+        QStringLiteral("  spaces around  "),
+        QStringLiteral("Zürich 東京 😀 \u00a0\u2028\ufeff"),
+        controls,
+        QString(QChar(0xd800)) + QStringLiteral("lone surrogates") + QChar(0xdc00),
+    };
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    const QList<QByteArray> blobs = {QByteArray(), QByteArray(1, '\0'), all};
+
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(QStringLiteral("\\Software\\Texts"), true));
+        for (const QString &t : texts)
+            reg.writeString(t, t); // as name and as data
+        ASSERT_TRUE(reg.openKey(QStringLiteral("\\Software\\Expand"), true));
+        for (int i = 0; i < texts.size(); ++i)
+            reg.writeExpandString(QString::number(i), texts.at(i));
+        ASSERT_TRUE(reg.openKey(QStringLiteral("\\Software\\Blobs"), true));
+        for (int i = 0; i < blobs.size(); ++i)
+            reg.writeBinary(QString::number(i), blobs.at(i));
+        for (const QString &t : texts)
+            if (!t.isEmpty() && !t.contains(QLatin1Char('\\')))
+                reg.createKey(QStringLiteral("\\Software\\Keys\\") + t + QStringLiteral("\\Below"));
+    }
+
+    WarningCatcher warnings;
+    Registry::reloadStore();
+    Registry reg;
+    ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\Software\\Texts")));
+    EXPECT_EQ(reg.getValueNames(), texts);
+    for (const QString &t : texts) {
+        EXPECT_EQ(reg.getDataType(t), RegDataType::String) << qPrintable(t);
+        EXPECT_EQ(reg.readString(t), t);
+    }
+    ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\Software\\Expand")));
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(reg.getDataType(QString::number(i)), RegDataType::ExpandString);
+        EXPECT_EQ(reg.readString(QString::number(i)), texts.at(i));
+    }
+    ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\Software\\Blobs")));
+    for (int i = 0; i < blobs.size(); ++i)
+        EXPECT_EQ(reg.readBinary(QString::number(i)), blobs.at(i)) << i;
+    ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\Software\\Keys")));
+    QStringList keyNames;
+    for (const QString &t : texts)
+        if (!t.isEmpty() && !t.contains(QLatin1Char('\\'))) {
+            keyNames.append(t);
+            EXPECT_TRUE(reg.keyExists(t + QStringLiteral("\\Below"))) << qPrintable(t);
+        }
+    QStringList listed = reg.getKeyNames();
+    std::sort(listed.begin(), listed.end());
+    std::sort(keyNames.begin(), keyNames.end());
+    EXPECT_EQ(listed, keyNames);
+    EXPECT_EQ(warnings.messages, QStringList());
+}
+
+TEST_F(RegistryTest, UnreadableLinesAreSkippedAndTheRestLoads)
+{
+    const struct
+    {
+        const char *text;
+        bool warns;
+    } lines[] = {
+        {"; a comment", false},
+        {"\"Orphan\"=dword:1", true}, // before any key
+        {"[HKEY_CURRENT_USER\\Software\\Good]", false},
+        {"\"A\"=dword:1", false},
+        {"\"B\"=dword:12x", true},
+        {"\"C\"=dword:4294967295", true}, // beyond 32 bits
+        {"\"D\"=hex:0g", true},
+        {"\"E\"=hex:1,2", true},
+        {"\"F\"=sz:\"no closing quote", true},
+        {"\"G\"=sz:\"unknown \\q escape\"", true},
+        {"\"H\"=sz:\"x\" trailing", true},
+        {"\"I\"=qword:1", true},
+        {"\"J\"", true},
+        {"garbage", true},
+        {"\"K\"=sz:\"\xff\xfe\"", true}, // not UTF-8
+        {"  \"L\" = sz:\"ok\"  ", false},
+        {"", false},
+        {"[HKEY_NOWHERE\\Software]", true},
+        {"\"M\"=dword:1", false}, // skipped with its section
+        {"[HKEY_CURRENT_USER\\Software\\Bad%zzName]", true},
+        {"\"N\"=dword:1", false},
+        {"[HKEY_CURRENT_USER\\Software\\Good]", false},
+        {"\"O\"=expand:\"ok\"", false},
+        {"@=hex:", false},
+        {"# another comment", false},
+    };
+    QByteArray text;
+    for (const auto &l : lines)
+        text += QByteArray(l.text) + "\r\n";
+    replaceFile(file(), text);
+
+    WarningCatcher warnings;
+    Registry reg;
+    ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\Software\\Good")));
+    EXPECT_EQ(reg.getValueNames(),
+              QStringList({QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("O"), QString()}));
+    EXPECT_EQ(reg.readString(QStringLiteral("L")), QStringLiteral("ok"));
+    EXPECT_EQ(reg.readBinary(QString()), QByteArray());
+    ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\Software")));
+    EXPECT_EQ(reg.getKeyNames(), QStringList(QStringLiteral("Good")));
+
+    QStringList expected;
+    for (int i = 0; i < int(std::size(lines)); ++i)
+        if (lines[i].warns)
+            expected.append(QStringLiteral("line %1:").arg(i + 1));
+    ASSERT_EQ(warnings.messages.size(), expected.size()) << qPrintable(warnings.messages.join(QLatin1Char('\n')));
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(warnings.messages.at(i).contains(expected.at(i))) << qPrintable(warnings.messages.at(i));
+        EXPECT_TRUE(warnings.messages.at(i).contains(file())) << qPrintable(warnings.messages.at(i));
+    }
+
+    // The next write leaves a clean file.
+    ASSERT_TRUE(reg.openKey(QStringLiteral("\\Software\\Good"), false));
+    reg.writeInteger(QStringLiteral("A"), 2);
+    reg.closeKey();
+    warnings.messages.clear();
+    Registry::reloadStore();
+    EXPECT_TRUE(reg.keyExists(QStringLiteral("\\Software\\Good")));
+    EXPECT_EQ(warnings.messages, QStringList());
+}
+
+TEST_F(RegistryTest, SeesWhatOtherWritersLeaveAndKeepsItsOwnChanges)
+{
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(QStringLiteral("\\Software\\Shared"), true));
+        reg.writeInteger(QStringLiteral("Mine"), 1);
+    }
+    Registry reader;
+    ASSERT_TRUE(reader.openKeyReadOnly(QStringLiteral("\\Software\\Shared")));
+    EXPECT_EQ(reader.readInteger(QStringLiteral("Mine")), 1);
+
+    replaceFile(file(), "[HKEY_CURRENT_USER\\Software\\Shared]\n\"Theirs\"=dword:2\n");
+    EXPECT_FALSE(reader.valueExists(QStringLiteral("Mine")));
+    EXPECT_EQ(reader.readInteger(QStringLiteral("Theirs")), 2);
+
+    // Changes are written when the handle closes its key; until then they
+    // stay on top of whatever another writer leaves.
+    Registry writer;
+    ASSERT_TRUE(writer.openKey(QStringLiteral("\\Software\\Shared"), false));
+    writer.writeInteger(QStringLiteral("Mine"), 3);
+    writer.writeInteger(QStringLiteral("Theirs"), 3);
+    EXPECT_FALSE(fileText().contains(QStringLiteral("Mine")));
+    replaceFile(file(), "[HKEY_CURRENT_USER\\Software\\Shared]\n\"Theirs\"=dword:4\n\"Other\"=sz:\"x\"\n");
+    EXPECT_EQ(reader.readInteger(QStringLiteral("Mine")), 3);
+    EXPECT_EQ(reader.readInteger(QStringLiteral("Theirs")), 3);
+    EXPECT_EQ(reader.readString(QStringLiteral("Other")), QStringLiteral("x"));
+    writer.closeKey();
+
+    Registry::reloadStore();
+    EXPECT_EQ(reader.readInteger(QStringLiteral("Mine")), 3);
+    EXPECT_EQ(reader.readInteger(QStringLiteral("Theirs")), 3);
+    EXPECT_EQ(reader.readString(QStringLiteral("Other")), QStringLiteral("x"));
+}
+
+TEST_F(RegistryTest, AStoreThatCannotBeWrittenRaisesOnTheNextWrite)
+{
+    QFile blocker(m_dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    useFile(blocker.fileName() + QStringLiteral("/registry.ini")); // a folder that cannot be made
+
+    WarningCatcher warnings;
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(kOptions, true));
+    reg.writeInteger(QStringLiteral("A"), 1);
+    reg.closeKey();
+    ASSERT_EQ(warnings.messages.size(), 1);
+    EXPECT_TRUE(warnings.messages.first().contains(QStringLiteral("Cannot write the registry file")));
+
+    ASSERT_TRUE(reg.openKey(kOptions, false));
+    EXPECT_EQ(reg.readInteger(QStringLiteral("A")), 1); // still there for this process
+    EXPECT_THROW(reg.writeInteger(QStringLiteral("B"), 2), RegistryError);
+}
+
+// A child process rewrites the store in a tight loop and is killed at some
+// moment; the store must then hold one whole write of the child.
+TEST_F(RegistryTest, AKilledWriterLeavesAWholeStore)
+{
+    const QString filler(100000, QLatin1Char('x')); // so that a write takes a while
+    const auto writeRound = [&](int i) {
+        Registry reg;
+        reg.openKey(QStringLiteral("\\Software\\Crash"), true);
+        reg.writeInteger(QStringLiteral("First"), i);
+        reg.writeString(QStringLiteral("Text"), QString::number(i) + filler);
+        reg.writeBinary(QStringLiteral("Blob"), QByteArray(65536, char(i)));
+        reg.writeInteger(QStringLiteral("Last"), i);
+    };
+    const auto lastWritten = [] {
+        Registry reg;
+        return reg.openKeyReadOnly(QStringLiteral("\\Software\\Crash")) ? reg.tryInteger(QStringLiteral("Last")) : std::nullopt;
+    };
+
+    std::mt19937 random(12345);
+    const pid_t parent = getpid();
+    int start = 0;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) { // never back into the test framework
+            try {
+                for (int i = start; getppid() == parent; ++i)
+                    writeRound(i);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        // Let it write a few times, then kill it at a random moment.
+        bool written = false;
+        for (int wait = 0; wait < 60000 && !written; ++wait) {
+            const std::optional<int> last = lastWritten();
+            written = last && *last >= start + 3;
+            if (!written)
+                usleep(1000);
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(written) << "the writer never wrote";
+
+        WarningCatcher warnings;
+        Registry::reloadStore();
+        Registry reg;
+        ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("\\Software\\Crash")));
+        const int last = reg.readInteger(QStringLiteral("Last"));
+        EXPECT_GE(last, start + 3);
+        EXPECT_EQ(reg.readInteger(QStringLiteral("First")), last);
+        EXPECT_EQ(reg.readString(QStringLiteral("Text")), QString::number(last) + filler);
+        EXPECT_EQ(reg.readBinary(QStringLiteral("Blob")), QByteArray(65536, char(last)));
+        EXPECT_EQ(warnings.messages, QStringList());
+        start = last + 1;
+    }
+    // A killed writer leaves no lock that stops the next one.
+    writeRound(-1);
+    Registry::reloadStore();
+    EXPECT_EQ(lastWritten(), -1);
+}
+
+} // namespace
