@@ -1,0 +1,102 @@
+// The test support: the recording events object and the private registry
+// store.
+
+#include "testsupport/recordingevents.h"
+#include "testsupport/scopedregistryfile.h"
+
+#include "com/errors.h"
+#include "registry/registry.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace tamzo;
+using tamzo::testing::RecordingEvents;
+
+namespace {
+
+TEST(RecordingEvents, AnswersFromItsScriptThenFromDefaults)
+{
+    const auto events = RecordingEvents::create();
+    IEvents *e = events->asEvents();
+
+    struct Case
+    {
+        EventsMember member;
+        std::function<int()> call;
+        QList<int> queued;
+        int defaultAnswer; // -1: leave the built-in default
+        QList<int> expected;
+    } cases[] = {
+        {EventsMember::UpdateProgress, [e] { return int(e->UpdateProgress("p", 0, 1, -1)); }, {1, 0}, -1, {1, 0, 0}},
+        {EventsMember::DataError, [e] { return e->DataError("t", "m"); }, {3}, 2, {3, 2, 2}},
+        {EventsMember::ShowRespMsgDialog,
+         [e] { return e->ShowRespMsgDialog("t", "i", "c", "f", "cb", "0", "A|B", 1, 1); }, {1101}, -1,
+         {1101, 100, 100}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(RecordingEvents::memberName(c.member).toStdString());
+        for (int answer : c.queued)
+            events->queueAnswer(c.member, answer);
+        if (c.defaultAnswer >= 0)
+            events->setDefaultAnswer(c.member, c.defaultAnswer);
+        QList<int> got;
+        for (int i = 0; i < c.expected.size(); ++i)
+            got << c.call();
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(events->count(c.member), c.expected.size());
+    }
+}
+
+TEST(RecordingEvents, LogsCallsInOrderAndFailsWhenToldTo)
+{
+    const auto events = RecordingEvents::create();
+    IEvents *e = events->asEvents();
+    e->ShowProgress();
+    e->UpdateStructureComparisonTabs("\"Columns\"");
+    e->ErrorDetails("Error in Load: x", -15);
+    EXPECT_EQ(events->callTexts(), (QStringList{"ShowProgress()", "UpdateStructureComparisonTabs(\"Columns\")",
+                                                "ErrorDetails(Error in Load: x, -15)"}));
+    const auto errors = events->callsOf(EventsMember::ErrorDetails);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.front().args, (QStringList{"Error in Load: x", "-15"}));
+
+    events->setFailure(EventsMember::ErrorDetails, "events object gone");
+    EXPECT_THROW(e->ErrorDetails("y", 0), com::ComError);
+    EXPECT_EQ(events->count(EventsMember::ErrorDetails), 2); // the failed call is logged too
+    events->clearFailure(EventsMember::ErrorDetails);
+    EXPECT_NO_THROW(e->ErrorDetails("z", 0));
+
+    events->clearLog();
+    EXPECT_TRUE(events->calls().isEmpty());
+}
+
+TEST(ScopedRegistryFile, GivesEachTestAnEmptyStoreAndRestoresTheSetting)
+{
+    const QByteArray before = qgetenv("TAMZO_REGISTRY_FILE");
+    const bool wasSet = qEnvironmentVariableIsSet("TAMZO_REGISTRY_FILE");
+    QString file;
+    {
+        tamzo::testing::ScopedRegistryFile registry;
+        file = registry.fileName();
+        EXPECT_EQ(platform::Registry::storeFile(), file);
+        {
+            platform::Registry reg;
+            ASSERT_TRUE(reg.openKey("\\Software\\SQL Tamzo V4\\Options", true));
+            reg.writeString("Website", "example");
+        }
+        EXPECT_TRUE(QFileInfo::exists(file));
+        {
+            tamzo::testing::ScopedRegistryFile inner; // nests: a fresh, empty store
+            platform::Registry other;
+            EXPECT_FALSE(other.keyExists("\\Software\\SQL Tamzo V4\\Options"));
+        }
+        EXPECT_EQ(platform::Registry::storeFile(), file);
+    }
+    EXPECT_FALSE(QFileInfo::exists(file)); // removed with its folder
+    EXPECT_EQ(qEnvironmentVariableIsSet("TAMZO_REGISTRY_FILE"), wasSet);
+    EXPECT_EQ(qgetenv("TAMZO_REGISTRY_FILE"), before);
+}
+
+} // namespace
