@@ -1,0 +1,289 @@
+// Text, hexadecimal, quoting and naming routines, and the stream helpers.
+
+#include "texthelpers.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using namespace tamzo;
+
+namespace {
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+// Checks that `compare` is a strict weak order over `values` (here in fact
+// a total order up to equal texts) and that std::sort with it leaves them
+// ordered.
+template <class Compare>
+void expectConsistentOrder(std::vector<QString> values, Compare compare)
+{
+    for (const QString &a : values) {
+        EXPECT_EQ(compare(a, a), 0) << a.toStdString();
+        for (const QString &b : values) {
+            EXPECT_EQ(sign(compare(a, b)), -sign(compare(b, a))) << a.toStdString() << " / " << b.toStdString();
+            for (const QString &c : values) {
+                if (compare(a, b) < 0 && compare(b, c) < 0) {
+                    EXPECT_LT(compare(a, c), 0)
+                        << a.toStdString() << " < " << b.toStdString() << " < " << c.toStdString();
+                }
+                if (compare(a, b) == 0 && compare(b, c) == 0) {
+                    EXPECT_EQ(compare(a, c), 0);
+                }
+            }
+        }
+    }
+    std::sort(values.begin(), values.end(), [&](const QString &a, const QString &b) { return compare(a, b) < 0; });
+    for (std::size_t i = 1; i < values.size(); ++i)
+        EXPECT_LE(compare(values[i - 1], values[i]), 0);
+}
+
+} // namespace
+
+TEST(TextHelpers, ObjectAndPropertyTypeNames)
+{
+    struct Row
+    {
+        int value;
+        const char *objectName;
+    };
+    const Row objects[] = {
+        {0, "Table"}, {1, "View"}, {2, "Procedure"}, {7, "User Defined Data Type"}, {10, "Database Properties"},
+        {11, "Full-Text Catalog"}, {22, "Remote Service Binding"}, {34, "Broker Priority"}, {35, ""}, {36, ""},
+        {37, ""}, {38, "Login"}, {39, ""}, {40, ""}, {127, ""},
+        // Only the low seven bits count.
+        {129, "View"}, {128 + 38, "Login"}, {-1, ""},
+    };
+    for (const Row &r : objects)
+        EXPECT_EQ(ObjectTypeName(r.value), QString::fromLatin1(r.objectName)) << r.value;
+
+    const Row properties[] = {
+        {0, "Column"}, {3, "Foreign Key"}, {6, "Constraint Column"}, {7, "Full Text Column"},
+        {10, "Contract Message"}, {11, ""}, {15, ""}, {128 + 4, "Permission"},
+    };
+    for (const Row &r : properties)
+        EXPECT_EQ(PropertyTypeName(r.value), QString::fromLatin1(r.objectName)) << r.value;
+}
+
+TEST(TextHelpers, PermissionAndTypeNames)
+{
+    const std::pair<const char *, const char *> permissions[] = {
+        {"AL", "ALTER"}, {"ALED", "ALTER ANY DATABASE EVENT NOTIFICATION"},
+        {"CRED", "CREATE DATABASE DDL EVENT NOTIFICATION"}, {"CRXS", "CREATE XML SCHEMA COLLECTION"},
+        {"SL", "SELECT"}, {"TO", "TAKE OWNERSHIP"}, {"VWDS", "VIEW DATABASE STATE"},
+        {"sl", ""}, {"SL ", ""}, {"", ""}, {"XX", ""},
+    };
+    for (const auto &[code, name] : permissions)
+        EXPECT_EQ(PermissionTypeName(QString::fromLatin1(code)), QString::fromLatin1(name)) << code;
+
+    const std::pair<int, const char *> types[] = {
+        {34, "image"}, {56, "int"}, {189, "timestamp"}, {231, "nvarchar"}, {256, "sysname"}, {0, ""}, {57, ""},
+    };
+    for (const auto &[id, name] : types)
+        EXPECT_EQ(GetTypeName(id), QString::fromLatin1(name)) << id;
+
+    const std::pair<int, TServerType> servers[] = {
+        {0, stUnknown}, {1, stSQLServer}, {2, stSQLServer2005}, {7, stSQLServer2008}, {8, stUnknown}, {-1, stUnknown},
+    };
+    for (const auto &[code, type] : servers)
+        EXPECT_EQ(GetCurServerType(code), type) << code;
+    EXPECT_EQ(OracleDataTypeToRSType(12), 200);
+}
+
+TEST(TextHelpers, HexConversions)
+{
+    struct Row
+    {
+        const char *text;
+        int value;
+        const char *rest;
+    };
+    const Row rows[] = {
+        {"1F", 31, ""}, {"1f", 16, ""}, {"A", 160, ""}, {"", 0, ""}, {"FF0A", 255, "0A"}, {"G1", 1, ""},
+    };
+    for (const Row &r : rows) {
+        QString text = QString::fromLatin1(r.text);
+        EXPECT_EQ(HexToInt(text), r.value) << r.text;
+        EXPECT_EQ(text, QString::fromLatin1(r.rest)) << r.text;
+    }
+
+    QByteArray bytes("7Fx");
+    EXPECT_EQ(HexToInt(bytes), 127);
+    EXPECT_EQ(bytes, QByteArray("x"));
+    EXPECT_THROW(HexToInt(bytes), std::out_of_range);
+    EXPECT_EQ(bytes, QByteArray("x"));
+
+    const std::pair<char16_t, const char *> binary[] = {
+        {u'0', "0000"}, {u'5', "0101"}, {u'A', "1010"}, {u'F', "1111"}, {u'f', ""}, {u'G', ""},
+    };
+    for (const auto &[ch, text] : binary)
+        EXPECT_EQ(CharToBinary(QChar(ch)), QString::fromLatin1(text));
+
+    EXPECT_EQ(StringtoHex(QStringLiteral("A\n")), QStringLiteral("410A"));
+    EXPECT_EQ(StringtoHex(QString(QChar(0x20AC))), QStringLiteral("20AC"));
+    EXPECT_EQ(StringtoHex(QString()), QString());
+}
+
+TEST(TextHelpers, Quoting)
+{
+    EXPECT_EQ(QuotedStr(QStringLiteral("it's"), QLatin1Char('\'')), QStringLiteral("'it''s'"));
+    EXPECT_EQ(QuotedStr(QStringLiteral("a\"b"), QLatin1Char('"')), QStringLiteral("\"a\"\"b\""));
+    EXPECT_EQ(QuotedStr(QString(), QLatin1Char('\'')), QStringLiteral("''"));
+
+    EXPECT_EQ(DblQuoteStr(QStringLiteral("a\"b]'")), QStringLiteral("a\"\"b]'"));
+    EXPECT_EQ(QuoteStr(QStringLiteral("O'Brien's")), QStringLiteral("O''Brien''s"));
+
+    // Names between brackets: "]" doubled, nothing else touched.
+    const std::pair<const char *, const char *> names[] = {
+        {"Orders", "[Orders]"},      {"a]b", "[a]]b]"},       {"x]]", "[x]]]]]"},
+        {"O'Brien", "[O'Brien]"},    {"[a]", "[[a]]]"},       {"a\"b", "[a\"b]"},
+        {"]; DROP TABLE t; --", "[]]; DROP TABLE t; --]"}, {"", "[]"},
+    };
+    for (const auto &[name, quoted] : names)
+        EXPECT_EQ(QuoteName(QString::fromLatin1(name)), QString::fromLatin1(quoted)) << name;
+    EXPECT_EQ(BracketStr(QStringLiteral("a]b")), QStringLiteral("a]]b"));
+}
+
+TEST(TextHelpers, CommaText)
+{
+    struct Row
+    {
+        const char *text;
+        QStringList items;
+    };
+    const Row rows[] = {
+        {"", {}},
+        {"a,b c", {"a", "b", "c"}},
+        {" a , b ", {"a", "b"}},
+        {"a,,b", {"a", "", "b"}},
+        {"a,", {"a", ""}},
+        {"\"x,y\",z", {"x,y", "z"}},
+        {"\"a \"\"q\"\" b\"", {"a \"q\" b"}},
+        {"\"open", {"open"}},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(CommaTextToList(QString::fromLatin1(r.text)), r.items) << r.text;
+
+    EXPECT_EQ(CommaSeparatedToQuoted(QStringLiteral("a,b c"), QLatin1Char('\'')), QStringLiteral("'a', 'b', 'c'"));
+    EXPECT_EQ(CommaSeparatedToQuoted(QStringLiteral("it's,\"x y\""), QLatin1Char('\'')),
+              QStringLiteral("'it''s', 'x y'"));
+    EXPECT_EQ(CommaSeparatedToQuoted(QString(), QLatin1Char('\'')), QString());
+}
+
+TEST(TextHelpers, FileNamesPathsAndLowerCase)
+{
+    EXPECT_EQ(FixFileName(QStringLiteral("a:b?c"), QStringLiteral("_")), QStringLiteral("a_b_c"));
+    EXPECT_EQ(FixFileName(QStringLiteral("\\<>:\"|/*?'x"), QString()), QStringLiteral("x"));
+    EXPECT_EQ(FixFileName(QStringLiteral("dbo/t*"), QStringLiteral("--")), QStringLiteral("dbo--t--"));
+    EXPECT_EQ(FixFileName(QStringLiteral("../x"), QString()), QStringLiteral("..x"));
+
+    EXPECT_EQ(AddBackslash(QString()), QString());
+    EXPECT_EQ(AddBackslash(QStringLiteral("/tmp")), QStringLiteral("/tmp/"));
+    EXPECT_EQ(AddBackslash(QStringLiteral("/tmp/")), QStringLiteral("/tmp/"));
+    EXPECT_EQ(AddBackslash(QStringLiteral("C:\\x\\")), QStringLiteral("C:\\x\\"));
+
+    EXPECT_EQ(Lower(QStringLiteral("A B"), true, true), QStringLiteral("ab"));
+    EXPECT_EQ(Lower(QStringLiteral("A B"), false, true), QStringLiteral("AB"));
+    EXPECT_EQ(Lower(QStringLiteral("A B"), true, false), QStringLiteral("a b"));
+    EXPECT_EQ(Lower(QStringLiteral("ÄÖ\tX"), true, true), QStringLiteral("äö\tx"));
+}
+
+TEST(TextHelpers, CompareStringByCollatingAlphabet)
+{
+    struct Row
+    {
+        QString a, b;
+        int expected;
+    };
+    const Row rows[] = {
+        {"a", "A", -1},  {"A", "a", 1},  {"ab", "a", 1},   {"a", "ab", -1}, {"%", "&", -1},
+        {" ", "'", -1},  {"0", "a", -1}, {"Z", "9", 1},    {"z", "Z", -1},  {">", "0", -1},
+        {"", "", 0},     {"abc", "abc", 0}, {"aB", "Ab", -1},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(CompareString(r.a, r.b), r.expected) << r.a.toStdString() << " / " << r.b.toStdString();
+
+    // Characters outside the alphabet: ordered, and the same both ways.
+    EXPECT_EQ(CompareString(QStringLiteral("%"), QStringLiteral("é")), -CompareString(QStringLiteral("é"), QStringLiteral("%")));
+    EXPECT_NE(CompareString(QStringLiteral("%"), QStringLiteral("é")), 0);
+
+    expectConsistentOrder({"", "a", "A", "ab", "aB", "b", "B", "%", "é", "€", "%a", "éa", "0", "9", " ", "-x",
+                           "~", "a%", "aé"},
+                          CompareString);
+}
+
+TEST(TextHelpers, CompareStringsItemByItem)
+{
+    struct Row
+    {
+        QString a, b;
+        int expected;
+    };
+    const Row rows[] = {
+        {"x,Y", "x,y", -1}, {"x,y", "x,Y", 1},  {"a", "a,b", 0},  {"a", "b", -1},
+        {"B", "a", 1},      {"a,B", "a,c", -1}, {"\"a,b\"", "\"a,c\"", -1}, {"", "x", 0},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(CompareStrings(r.a, r.b), r.expected) << r.a.toStdString() << " / " << r.b.toStdString();
+
+    EXPECT_THROW(CompareStrings(QStringLiteral("a,b"), QStringLiteral("a")), std::out_of_range);
+
+    // As the sorting callers use it: each value quoted as one item.
+    auto quoted = [](const QString &s) { return QLatin1Char('"') + DblQuoteStr(s) + QLatin1Char('"'); };
+    std::vector<QString> keys;
+    for (const char *name : {"a", "A", "b", "B", "a,b", "a b", "x\"y", "", "ab", "Ab"})
+        keys.push_back(quoted(QString::fromUtf8(name)));
+    expectConsistentOrder(keys, CompareStrings);
+}
+
+TEST(TextHelpers, FileStreams)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("out.sql"));
+    const QString text = QStringLiteral("A") + QChar(0x20AC);
+    {
+        auto stream = CreateFileStream(path, true);
+        WriteToStream(*stream, text, true);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray::fromHex("FFFE4100AC20"));
+    file.close();
+
+    {
+        auto stream = CreateFileStream(path, false); // empties the file
+        WriteToStream(*stream, QStringLiteral("abc"), false);
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("abc"));
+
+    EXPECT_THROW(CreateFileStream(dir.filePath(QStringLiteral("missing/x.sql")), false), std::runtime_error);
+}
+
+TEST(TextHelpers, StreamsAndByteVariants)
+{
+    QBuffer source;
+    source.open(QIODevice::ReadWrite);
+    source.write("\x01\x00\xFF", 3);
+    QVariant value;
+    StreamToVariant(source, value);
+    EXPECT_EQ(value.typeId(), QMetaType::QByteArray);
+    EXPECT_EQ(value.toByteArray(), QByteArray("\x01\x00\xFF", 3));
+
+    QBuffer target;
+    target.open(QIODevice::ReadWrite);
+    target.write("abcdef");
+    VariantToStream(QVariant(QByteArray("xy")), target);
+    EXPECT_EQ(target.size(), 2);
+    EXPECT_EQ(target.pos(), 0);
+    EXPECT_EQ(target.readAll(), QByteArray("xy"));
+
+    EXPECT_THROW(VariantToStream(QVariant(QStringLiteral("xy")), target), std::invalid_argument);
+}

@@ -1,0 +1,138 @@
+#pragma once
+// Shared text, hexadecimal, quoting and naming routines, and the byte
+// stream helpers.
+//
+// Texts are QStrings; a "character" is one UTF-16 code unit. None of these
+// routines keeps state; all may be called from any thread.
+
+#include "tamzoconstants.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace tamzo {
+
+// ---- Text and hexadecimal ----------------------------------------------------
+
+// The path with the path separator "/" appended when it ends in neither
+// "/" nor "\"; an empty path stays empty.
+QString AddBackslash(const QString &Path);
+
+// Reads the first two characters of `Hex` as hexadecimal digits (the first
+// worth 16 times its value): "0"-"9" and upper-case "A"-"F" count their
+// value, any other character (lower-case digits included) or a missing
+// second character counts 0. Deletes the two characters and returns the
+// byte (0 to 255); an empty text gives 0.
+int HexToInt(QString &Hex);
+// The same on an 8-bit text, which must hold at least two characters: a
+// shorter one raises std::out_of_range and is left unchanged.
+int HexToInt(QByteArray &Hex);
+
+// The four-character binary text of a hexadecimal digit ("0000" for "0" up
+// to "1111" for "F"; digits and upper-case "A"-"F"); "" for any other.
+QString CharToBinary(QChar Ch);
+
+// Each character as its code in upper-case hexadecimal with at least two
+// digits, joined without separators.
+QString StringtoHex(const QString &S);
+
+// A copy of S: every blank removed when RemoveSpaces, then lower-cased
+// (Unicode) when ToLower.
+QString Lower(const QString &S, bool ToLower, bool RemoveSpaces);
+
+// Orders two texts by the fixed collating alphabet: blank, apostrophe,
+// hyphen, ! " # $ & ( ) * , . / : ; ? @ [ \ ] ^ _ ` { | } ~ + < = >, the
+// digits, then a A b B ... z Z. A character outside the alphabet sorts
+// before every character in it; two different such characters are ordered
+// by their code. At the first difference: -1 or 1; then the shorter text
+// first; 0 for equal texts. A total order, safe for sorting.
+int CompareString(const QString &A, const QString &B);
+
+// Compares two comma-text lists item by item: equal items go on; items
+// equal but for letter case are ordered by exact code order, other items
+// by the order of their lower-cased texts. 0 when every item of ListA
+// equals its partner (items of ListB beyond ListA's count are not looked
+// at). When ListB runs out of items while all matched, std::out_of_range is
+// raised. Callers that sort wrap each value in double quotes (DblQuoteStr)
+// so that it is one item; over such texts it is a total order.
+int CompareStrings(const QString &ListA, const QString &ListB);
+
+// Splits a text by the comma-text rules of a string list: items separated
+// by commas or blanks (characters up to U+0020), an item in double quotes
+// may hold them (a doubled quote inside stands for one), a comma at the
+// very end makes a last empty item. An empty text gives no items.
+QStringList CommaTextToList(const QString &S);
+
+// Each comma-text item of S quoted with QuotedStr(item, Quote), joined with
+// ", "; "" for an empty list.
+QString CommaSeparatedToQuoted(const QString &S, QChar Quote);
+
+// Quote, then S with every Quote doubled, then Quote.
+QString QuotedStr(const QString &S, QChar Quote);
+// S with every double quote doubled; no quotes are added (quoted fields of
+// report data files, quoted sort keys).
+QString DblQuoteStr(const QString &S);
+// S with every "]" doubled; no brackets are added. For a name written
+// between square brackets in SQL.
+QString BracketStr(const QString &S);
+// The name between square brackets with every "]" doubled: "[" +
+// BracketStr(S) + "]".
+QString QuoteName(const QString &S);
+// S with every single quote doubled; no quotes are added (SQL string
+// literals).
+QString QuoteStr(const QString &S);
+
+// Every occurrence of each of \ < > : " | / * ? and ' replaced by
+// Replacement (may be empty or longer), one character after the other in
+// that order.
+QString FixFileName(const QString &FileName, const QString &Replacement);
+
+// ---- Streams and variants -----------------------------------------------------
+
+// Creates (or empties) the file for writing; when Unicode, writes the
+// byte-order mark FF FE first. The caller owns the stream. Raises
+// std::runtime_error when the file cannot be created.
+std::unique_ptr<QFile> CreateFileStream(const QString &FileName, bool Unicode);
+
+// Writes Text at the stream position: UTF-16LE code units when Unicode,
+// else in the locale's 8-bit encoding; no terminator, no line break.
+void WriteToStream(QIODevice &Stream, const QString &Text, bool Unicode);
+
+// Sets Value to a byte array (a QVariant holding a QByteArray) of the whole
+// stream, read from position 0.
+void StreamToVariant(QBuffer &Stream, QVariant &Value);
+
+// Replaces the stream's content by the bytes of a byte-array variant and
+// leaves the position at 0 (the stream is opened for reading and writing
+// when it is closed). Raises std::invalid_argument when Value does not
+// hold a byte array.
+void VariantToStream(const QVariant &Value, QBuffer &Stream);
+
+// ---- Names and codes ----------------------------------------------------------
+
+// Display name of an object kind ("Table", "View", ...); only the low seven
+// bits count; "" for kinds without a name.
+QString ObjectTypeName(int ObjectType);
+// Display name of a sub-item kind ("Column", ...); low seven bits; "" for
+// 11 and above.
+QString PropertyTypeName(int PropertyType);
+// The permission name of a database permission type code ("SL" ->
+// "SELECT"); exact match; "" for an unknown code.
+QString PermissionTypeName(const QString &Code);
+// Name of a SQL Server system data type by its type number; "" for others.
+QString GetTypeName(int TypeId);
+// A connection's type code 1 to 7 as the server kind of the same ordinal;
+// anything else stUnknown.
+TServerType GetCurServerType(int ServerType);
+// The field type code of a variable-length character field (200) for
+// every input.
+int OracleDataTypeToRSType(int DataType);
+
+} // namespace tamzo
