@@ -1,0 +1,61 @@
+#pragma once
+// Environment queries: the floating-point state around outside code, the
+// build's version information, the modules of the process, the log file
+// and the home folder.
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+namespace tamzo {
+
+// Saves the floating-point environment (control modes and flags) before
+// calling code that may change it, and records the x87 control word in
+// OldFPU where the processor has one. RestoreFPU puts the saved
+// environment back. No exception trap is ever switched on. One saved
+// state: nested saves overwrite it. Main thread only.
+void SaveFPU();
+void RestoreFPU();
+
+// True: the desktop offers everything the "Vista or later" code paths
+// need (task dialogs, per-user documents folder).
+bool IsVista();
+
+// The version information of a file: the named string values
+// "ProductName", "ProductVersion", "FileVersion".
+// Binaries on this platform carry no version resource; every file of the
+// installation is taken to be of the build that runs, so the values are
+// the build's ("SQL Tamzo", and the project version).
+struct VersionInfoBlock
+{
+    QHash<QString, QString> strings;
+};
+
+// The version information of an existing file, owned by the caller; null
+// when the file does not exist or cannot be read.
+std::unique_ptr<VersionInfoBlock> GetFileInfo(const QString &FileName);
+// A value of the block; "" for a null block or a key it lacks.
+QString FileInformation(const VersionInfoBlock *Block, const QString &Key);
+
+// One line per module loaded in this process, in the dynamic linker's
+// order: the module's full path (only its file name when NamesOnly), "==",
+// its load address in upper-case hexadecimal with at least six digits, CR
+// LF. Empty on any error.
+QString ModuleSnapshot(bool NamesOnly);
+// The loaded shared libraries for an error report: the lines of
+// ModuleSnapshot(true) lower-cased and without their line breaks, those of
+// shared objects (".so") joined with "-".
+QString BPLList();
+
+// Appends Text and CR LF, as 7-bit ASCII (other characters become "?"), to
+// "sqltamzo_log.txt" in Folder when that folder exists, creating the file
+// when missing. Errors are swallowed.
+void WriteLog(const QString &Folder, const QString &Text);
+
+// The user's log and documents folder, ending with "/": the content of
+// "LogSetting.txt" in the current folder when there is one (read as ASCII,
+// line breaks removed, blanks trimmed), else the user's documents folder.
+QString GetHomePath();
+
+} // namespace tamzo
