@@ -1,0 +1,47 @@
+#pragma once
+// Sending one notification e-mail over SMTP (libcurl).
+//
+// Plain SMTP on the given host and port; STARTTLS is used when the server
+// offers it. With a user name the client logs in with AUTH LOGIN. The
+// message is multipart MIME: the body as UTF-8 text, then each attachment
+// base64-encoded with the content type of its file and the disposition
+// "attachment" with its file name. Blind copy recipients get the message
+// but no header. Header values are kept to one line.
+
+#include <QString>
+#include <QStringList>
+
+namespace tamzo {
+
+struct TMailMessage
+{
+    QString From;     // one address, "Name <a@b>" or "a@b"
+    QString To;       // comma-separated address lists
+    QString CC;
+    QString BCC;
+    QString Subject;
+    QString Body;
+    QStringList Attachments; // existing files, in order
+};
+
+struct TSmtpSettings
+{
+    QString Host;
+    int Port = 25;
+    QString User; // empty: no authentication
+    QString Password;
+};
+
+enum class SmtpResult { Sent, ConnectFailed, SendFailed };
+
+// Sends the message; blocks until the exchange ends. On failure `Error`
+// holds the client's message.
+SmtpResult SendSmtpMail(const TSmtpSettings &Settings, const TMailMessage &Message, QString &Error);
+
+// The bare address of an address ("Name <a@b>" gives "a@b").
+QString mailAddressOf(const QString &Address);
+// The addresses of a comma-separated list, each trimmed; empty entries
+// are dropped.
+QStringList mailAddressList(const QString &List);
+
+} // namespace tamzo

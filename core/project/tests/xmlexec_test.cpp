@@ -1,0 +1,384 @@
+#include "project/xmlcomponent.h"
+#include "project/xmlexec.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+using namespace tamzo;
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// ---- The runner with recording handlers ------------------------------------------------
+
+// What a run is given: the outcome each report handler sets (in order), the
+// report that raises (or -1), and the structure outcome.
+struct RunCase
+{
+    const char *name;
+    bool structureOk;
+    std::vector<bool> reportOutcomes;
+    int raisingReport;
+    bool expectedResult;
+    QStringList expectedLog;
+    QStringList expectedCalls;
+    QStringList expectedErrors;
+    QStringList expectedSounds;
+};
+
+void buildProject(TXMLComponent &p, int reports)
+{
+    p.AddConnectionItem("A", "", "s1", "", "", "db1", "", 2, 0, 0, 90, "");
+    p.AddConnectionItem("B", "", "s2", "", "", "db2", "", 2, 0, 0, 90, "");
+    p.AddStructureComparison("", "", "", "", "", false, false, true, true, true, true);
+    p.AddRowComparison(true, true, true, true, "", "", "", false, false, true, true, true, true, 0);
+    for (int i = 1; i <= reports; ++i) {
+        auto r = TXMLComponent::CreateReport();
+        r->Name = QStringLiteral("R%1").arg(i);
+        p.ReportItems.push_back(std::move(r));
+    }
+    auto noAddress = TXMLComponent::CreateEmail();
+    p.EmailItems.push_back(std::move(noAddress));
+    auto quiet = TXMLComponent::CreateEmail(); // nothing to notify about: not sent
+    quiet->SendTo = "x@example.com";
+    quiet->NotifyErrors = true;
+    p.EmailItems.push_back(std::move(quiet));
+    p.PlayNode = "ok.wav";
+    p.ErrorPlay = "error.wav";
+}
+
+TEST(XMLExec, RunsTheStepsAndLogsThem)
+{
+    const RunCase cases[] = {
+        {"success",
+         true,
+         {true, true},
+         -1,
+         true,
+         {"Report Defined, 2 Report Items Specified", "Report R1 complete", "Report R2 complete",
+          "Email Defined, 2 Email Items Specified", "Email 1 must have a To value"},
+         {"structure s1 s2 1", "data db1 db2 1", "report R1 1", "report R2 1", "email 0"},
+         {},
+         {"ok.wav"}},
+        {"a failing report among several",
+         true,
+         {true, false, true},
+         -1,
+         false,
+         {"Report Defined, 3 Report Items Specified", "Report R1 complete", "Report R2 failed",
+          "Report R3 complete", "Email Defined, 2 Email Items Specified", "Email 1 must have a To value"},
+         {"structure s1 s2 1", "data db1 db2 1", "report R1 1", "report R2 1", "report R3 0", "email 0"},
+         {},
+         {"error.wav"}},
+        {"a raising report handler",
+         true,
+         {true, true},
+         1,
+         false,
+         {"Report Defined, 2 Report Items Specified", "Report R1 complete"},
+         {"structure s1 s2 1", "data db1 db2 1", "report R1 1", "report R2 1"},
+         {"Error in Process XML : disk full, Pos:6"},
+         {}},
+        {"a failed structure comparison skips data and reports",
+         false,
+         {true},
+         -1,
+         false,
+         {"Email Defined, 2 Email Items Specified", "Email 1 must have a To value"},
+         {"structure s1 s2 1", "email 0"},
+         {},
+         {"error.wav"}},
+    };
+
+    for (const RunCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TXMLComponent project;
+        buildProject(project, int(c.reportOutcomes.size()));
+        TXMLExec exec;
+        QStringList calls, errors, sounds;
+        int reportIndex = 0;
+        exec.OnCompareStructure = [&](TXMLExec *, const TStructureComparison *s, const TConnectionItem *a,
+                                      const TConnectionItem *b, bool &success) {
+            ASSERT_EQ(s, project.StructureComparison.get());
+            calls << QStringLiteral("structure %1 %2 %3").arg(a->ServerName, b->ServerName).arg(success);
+            success = c.structureOk;
+        };
+        exec.OnCompareData = [&](TXMLExec *, const TData *, const TConnectionItem *a, const TConnectionItem *b,
+                                 bool &success) {
+            calls << QStringLiteral("data %1 %2 %3").arg(a->Database, b->Database).arg(success);
+        };
+        exec.OnGenerateReport = [&](TXMLExec *, const TReport *r, bool &success) {
+            calls << QStringLiteral("report %1 %2").arg(r->Name).arg(success);
+            if (reportIndex == c.raisingReport)
+                throw std::runtime_error("disk full");
+            success = c.reportOutcomes[std::size_t(reportIndex++)];
+        };
+        exec.OnSetupEmail = [&](TXMLExec *, QString &, QString &, bool &, bool &, bool &, bool &errors) {
+            calls << QStringLiteral("email %1").arg(errors);
+        };
+        exec.OnError = [&](TXMLExec *, const QString &msg) { errors << msg; };
+        exec.PlaySound = [&](const QString &s) { sounds << s; };
+        exec.SendMail = [&](const TSmtpSettings &, const TMailMessage &, QString &) {
+            ADD_FAILURE() << "nothing should be sent";
+            return SmtpResult::Sent;
+        };
+        exec.XMLComp = &project;
+
+        EXPECT_EQ(exec.ProcessXML(), c.expectedResult);
+        EXPECT_EQ(exec.LogMsg, c.expectedLog.join("\r\n"));
+        EXPECT_EQ(calls, c.expectedCalls);
+        EXPECT_EQ(errors, c.expectedErrors);
+        EXPECT_EQ(sounds, c.expectedSounds);
+    }
+}
+
+TEST(XMLExec, WithoutProjectReportsAndFails)
+{
+    TXMLExec exec;
+    QStringList errors;
+    exec.OnError = [&](TXMLExec *, const QString &msg) { errors << msg; };
+    EXPECT_FALSE(exec.ProcessXML());
+    EXPECT_EQ(errors, QStringList{"Error in Process XML : XML Component was not created, Pos:0"});
+}
+
+// ---- Notification e-mail over SMTP ------------------------------------------------------
+
+// A single-connection SMTP responder on 127.0.0.1 that records what it is
+// sent. Every wait is bounded so that a broken client cannot hang the test.
+class SmtpResponder
+{
+public:
+    SmtpResponder()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(m_listen, 1) != 0)
+            throw std::runtime_error("cannot listen");
+        socklen_t len = sizeof addr;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~SmtpResponder()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listen);
+    }
+    int port() const { return m_port; }
+    // Waits for the session to end and answers the conversation.
+    std::string finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_log;
+    }
+    std::string data() const { return m_data; }
+
+private:
+    bool readLine(int fd, std::string &line)
+    {
+        line.clear();
+        for (;;) {
+            const auto pos = m_buffer.find("\r\n");
+            if (pos != std::string::npos) {
+                line = m_buffer.substr(0, pos);
+                m_buffer.erase(0, pos + 2);
+                return true;
+            }
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0)
+                return false;
+            char chunk[4096];
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                return false;
+            m_buffer.append(chunk, std::size_t(n));
+        }
+    }
+    void send(int fd, const std::string &text) { ::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
+
+    void serve()
+    {
+        pollfd p{m_listen, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0)
+            return;
+        const int fd = ::accept(m_listen, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        send(fd, "220 localhost ESMTP test\r\n");
+        std::string line;
+        while (readLine(fd, line)) {
+            m_log += line + "\n";
+            const std::string upper = [&] {
+                std::string u = line;
+                for (char &ch : u)
+                    ch = char(std::toupper(static_cast<unsigned char>(ch)));
+                return u;
+            }();
+            if (upper.rfind("EHLO", 0) == 0) {
+                send(fd, "250-localhost\r\n250 AUTH LOGIN PLAIN\r\n");
+            } else if (upper.rfind("AUTH LOGIN", 0) == 0) {
+                std::string user, pass;
+                if (line.size() > 11)
+                    user = line.substr(11);
+                else {
+                    send(fd, "334 VXNlcm5hbWU6\r\n");
+                    readLine(fd, user);
+                }
+                send(fd, "334 UGFzc3dvcmQ6\r\n");
+                readLine(fd, pass);
+                m_log += "user " + user + "\npass " + pass + "\n";
+                send(fd, "235 ok\r\n");
+            } else if (upper.rfind("DATA", 0) == 0) {
+                send(fd, "354 go ahead\r\n");
+                std::string dataLine;
+                while (readLine(fd, dataLine) && dataLine != ".")
+                    m_data += dataLine + "\r\n";
+                send(fd, "250 queued\r\n");
+            } else if (upper.rfind("QUIT", 0) == 0) {
+                send(fd, "221 bye\r\n");
+                break;
+            } else {
+                send(fd, "250 ok\r\n");
+            }
+        }
+        ::close(fd);
+    }
+
+    int m_listen = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    std::string m_buffer, m_log, m_data;
+};
+
+// The decoded body of the MIME part whose disposition names `fileName`.
+QByteArray attachmentBody(const QByteArray &data, const QByteArray &fileName, QByteArray *headers)
+{
+    const qsizetype at = data.indexOf("filename=\"" + fileName + "\"");
+    if (at < 0)
+        return {};
+    const qsizetype headStart = data.lastIndexOf("\r\n--", at);
+    const qsizetype bodyStart = data.indexOf("\r\n\r\n", at) + 4;
+    const qsizetype bodyEnd = data.indexOf("\r\n--", bodyStart);
+    *headers = data.mid(headStart, bodyStart - headStart);
+    return QByteArray::fromBase64(data.mid(bodyStart, bodyEnd - bodyStart).replace("\r\n", ""));
+}
+
+TEST(XMLExec, SendsTheNotificationWithAttachments)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray binary;
+    for (int i = 0; i < 3000; ++i)
+        binary.append(char(i * 7 % 256));
+    const QByteArray html = "<html><body>Report \xc3\xa9t\xc3\xa9</body></html>\n";
+    const struct { const char *name; QByteArray content; } files[] = {{"report.html", html}, {"data.bin", binary}};
+    for (const auto &f : files) {
+        QFile out(dir.filePath(f.name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(f.content);
+    }
+
+    SmtpResponder server;
+    TXMLComponent project;
+    auto e = TXMLComponent::CreateEmail();
+    e->Host = "127.0.0.1";
+    e->Port = server.port();
+    e->User = "robot";
+    e->Password = "s3cret";
+    e->SendTo = "Team <team@example.com>, lead@example.com";
+    e->BCC = "audit@example.com";
+    e->SendAs = "tamzo@example.com";
+    e->Subject = "Nightly";
+    e->Body = "Hello";
+    e->ShowErrors = true;
+    e->NotifyErrors = true;
+    e->Files = QStringList{dir.filePath("report.html"), dir.filePath("gone.txt"), dir.filePath("data.bin")};
+    project.EmailItems.push_back(std::move(e));
+
+    TXMLExec exec;
+    QStringList errors;
+    exec.OnError = [&](TXMLExec *, const QString &msg) { errors << msg; };
+    exec.OnSetupEmail = [](TXMLExec *, QString &subject, QString &, bool &, bool &, bool &, bool &errors) {
+        subject += " - errors";
+        errors = true;
+    };
+    exec.XMLComp = &project;
+    EXPECT_TRUE(exec.ProcessXML());
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
+    EXPECT_EQ(exec.LogMsg, "Email Defined, 1 Email Items Specified\r\nEmail 1 attachment gone.txt not found ");
+
+    const QString log = QString::fromStdString(server.finish());
+    const QByteArray data = QByteArray::fromStdString(server.data());
+    EXPECT_TRUE(log.contains("user " + QString::fromLatin1(QByteArray("robot").toBase64()))) << qPrintable(log);
+    EXPECT_TRUE(log.contains("pass " + QString::fromLatin1(QByteArray("s3cret").toBase64())));
+    EXPECT_TRUE(log.contains("MAIL FROM:<tamzo@example.com>"));
+    for (const char *rcpt : {"RCPT TO:<team@example.com>", "RCPT TO:<lead@example.com>", "RCPT TO:<audit@example.com>"})
+        EXPECT_TRUE(log.contains(QLatin1String(rcpt))) << rcpt;
+    EXPECT_TRUE(data.contains("Subject: Nightly - errors\r\n"));
+    EXPECT_TRUE(data.contains("To: Team <team@example.com>, lead@example.com\r\n"));
+    EXPECT_FALSE(data.contains("audit@example.com")); // blind copies get no header
+    EXPECT_TRUE(data.contains("*** Error loading attachment ***"));
+
+    QByteArray headers;
+    EXPECT_EQ(attachmentBody(data, "report.html", &headers), html);
+    EXPECT_TRUE(headers.contains("Content-Type: text/html")) << headers.constData();
+    EXPECT_TRUE(headers.contains("Content-Transfer-Encoding: base64"));
+    EXPECT_TRUE(headers.contains("Content-Disposition: attachment"));
+    EXPECT_EQ(attachmentBody(data, "data.bin", &headers), binary);
+    EXPECT_TRUE(headers.contains("Content-Type: application/octet-stream")) << headers.constData();
+}
+
+TEST(XMLExec, UnreachableServerReportsAndGoesOn)
+{
+    // A port that was just free: nothing listens there.
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(probe, reinterpret_cast<sockaddr *>(&addr), &len);
+    const int port = ntohs(addr.sin_port);
+    ::close(probe);
+
+    TXMLComponent project;
+    for (int port2 : {port, 70000}) {
+        auto e = TXMLComponent::CreateEmail();
+        e->Host = "127.0.0.1";
+        e->Port = port2;
+        e->SendTo = "a@example.com";
+        e->NotifyAlways = true;
+        project.EmailItems.push_back(std::move(e));
+    }
+    TXMLExec exec;
+    QStringList errors;
+    int setups = 0;
+    exec.OnError = [&](TXMLExec *, const QString &msg) { errors << msg.section("\r\n", 0, 0); };
+    exec.OnSetupEmail = [&](TXMLExec *, QString &, QString &, bool &, bool &, bool &, bool &) { ++setups; };
+    exec.XMLComp = &project;
+    EXPECT_TRUE(exec.ProcessXML()); // e-mail outcomes never change the result
+    EXPECT_EQ(setups, 2);
+    EXPECT_EQ(errors, (QStringList{"Unable to connect to SMTP Server. Please check your host, port and login details",
+                                   "Unable to send email. Please check your host, port and login details"}));
+}
+
+} // namespace
