@@ -1,0 +1,816 @@
+// The ODBC source: connections through the unixODBC driver manager.
+//
+// This is the only file that sees the ODBC headers. Text crosses the
+// driver manager as UTF-16 (the wide entry points; SQLWCHAR is 16 bits on
+// unixODBC), values are read column by column with SQLGetData so that long
+// text and binary values arrive whole, and parameters are bound with
+// SQLBindParameter.
+
+#include "connection.h"
+#include "connectionstring.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cstring>
+#include <vector>
+
+namespace tamzo::data {
+
+namespace {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use 16-bit wide characters");
+
+// SQL Server's own column types (as its drivers and FreeTDS report them).
+constexpr SQLSMALLINT ssVariant = -150;
+constexpr SQLSMALLINT ssUdt = -151;
+constexpr SQLSMALLINT ssXml = -152;
+constexpr SQLSMALLINT ssTime2 = -154;
+constexpr SQLSMALLINT ssTimestampOffset = -155;
+
+SQLWCHAR *wide(const QString &s)
+{
+    return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(s.utf16()));
+}
+
+QString fromWide(const SQLWCHAR *p, qsizetype units)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(p), units);
+}
+
+// The process's ODBC environment (ODBC 3 behaviour), made on first use.
+SQLHENV environment()
+{
+    static SQLHENV env = [] {
+        SQLHENV h = SQL_NULL_HENV;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h)))
+            return SQLHENV(SQL_NULL_HENV);
+        SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        return h;
+    }();
+    if (env == SQL_NULL_HENV)
+        throw DataError(QStringLiteral("The ODBC driver manager cannot be initialised"));
+    return env;
+}
+
+// Drops the "[vendor][component]" prefixes that drivers put before a text.
+QString cleanMessage(QString text)
+{
+    while (text.startsWith(u'[')) {
+        const qsizetype end = text.indexOf(u']');
+        if (end < 0)
+            break;
+        text.remove(0, end + 1);
+    }
+    return text.trimmed();
+}
+
+QList<Diagnostic> readDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    QList<Diagnostic> out;
+    for (SQLSMALLINT i = 1; i < 1000; ++i) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        std::vector<SQLWCHAR> text(1024);
+        SQLSMALLINT length = 0;
+        SQLRETURN rc = SQLGetDiagRecW(handleType, handle, i, state, &native, text.data(), SQLSMALLINT(text.size()), &length);
+        if (rc == SQL_SUCCESS_WITH_INFO && length >= SQLSMALLINT(text.size())) {
+            text.resize(size_t(length) + 1);
+            rc = SQLGetDiagRecW(handleType, handle, i, state, &native, text.data(), SQLSMALLINT(text.size()), &length);
+        }
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        Diagnostic d;
+        d.sqlState = fromWide(state, 5);
+        d.nativeError = int(native);
+        d.message = cleanMessage(fromWide(text.data(), qMin<qsizetype>(length, qsizetype(text.size()) - 1)));
+        out << d;
+    }
+    return out;
+}
+
+bool isWarning(const Diagnostic &d)
+{
+    return d.sqlState.startsWith(QLatin1String("01"));
+}
+
+// Sorts the diagnostics of one call into errors and messages. A failed
+// call always yields at least one error.
+void collect(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, QList<Diagnostic> &errors,
+             QList<Diagnostic> &messages)
+{
+    if (rc == SQL_SUCCESS || rc == SQL_NO_DATA)
+        return;
+    const qsizetype before = errors.size();
+    for (const Diagnostic &d : readDiagnostics(handleType, handle))
+        (isWarning(d) ? messages : errors) << d;
+    if (rc != SQL_SUCCESS_WITH_INFO && errors.size() == before)
+        errors << Diagnostic{QStringLiteral("HY000"), 0, QStringLiteral("The ODBC driver reported a failure without a description")};
+}
+
+[[noreturn]] void throwFor(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const QString &what)
+{
+    QList<Diagnostic> errors, messages;
+    collect(rc == SQL_SUCCESS_WITH_INFO ? SQL_ERROR : rc, handleType, handle, errors, messages);
+    if (errors.size() == 1 && errors.first().message.startsWith(QLatin1String("The ODBC driver reported")))
+        throw DataError(what, errors);
+    throw DataError(errors);
+}
+
+// Owns a statement handle.
+class Statement
+{
+public:
+    Statement(SQLHDBC dbc, int timeout)
+    {
+        const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, dbc, &m_h);
+        if (!SQL_SUCCEEDED(rc))
+            throwFor(rc, SQL_HANDLE_DBC, dbc, QStringLiteral("Cannot allocate a statement"));
+        // Drivers that cannot limit a statement's time say so here; the
+        // statement then runs without a limit.
+        SQLSetStmtAttrW(m_h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(qMax(timeout, 0))), SQL_IS_UINTEGER);
+    }
+    ~Statement()
+    {
+        if (m_h != SQL_NULL_HSTMT)
+            SQLFreeHandle(SQL_HANDLE_STMT, m_h);
+    }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    SQLHSTMT get() const { return m_h; }
+    SQLHSTMT release()
+    {
+        SQLHSTMT h = m_h;
+        m_h = SQL_NULL_HSTMT;
+        return h;
+    }
+
+private:
+    SQLHSTMT m_h = SQL_NULL_HSTMT;
+};
+
+// Buffers of bound parameters; they must outlive the execution.
+struct BoundParams
+{
+    std::vector<QByteArray> data;
+    std::vector<SQLLEN> indicators;
+};
+
+void bindParams(SQLHSTMT st, const QList<Value> &params, BoundParams &bound)
+{
+    const size_t n = size_t(params.size());
+    bound.data.assign(n, QByteArray());
+    bound.indicators.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const Value &v = params[qsizetype(i)];
+        QByteArray &buf = bound.data[i];
+        SQLLEN &ind = bound.indicators[i];
+        SQLSMALLINT cType = SQL_C_WCHAR;
+        SQLSMALLINT sqlType = SQL_WVARCHAR;
+        SQLULEN columnSize = 1;
+        SQLSMALLINT digits = 0;
+        switch (v.kind()) {
+        case Value::Null:
+        case Value::Text: {
+            const QString s = v.toString();
+            buf = QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+            buf.append(2, '\0'); // a terminator after the text, not counted
+            ind = SQLLEN(s.size()) * 2;
+            columnSize = SQLULEN(qMax<qsizetype>(s.size(), 1));
+            sqlType = s.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+            break;
+        }
+        case Value::Bytes:
+            buf = v.toBytes();
+            ind = SQLLEN(buf.size());
+            cType = SQL_C_BINARY;
+            columnSize = SQLULEN(qMax<qsizetype>(buf.size(), 1));
+            sqlType = buf.size() > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY;
+            if (buf.isEmpty())
+                buf.append('\0');
+            break;
+        case Value::Integer: {
+            const qint64 x = v.toInt64();
+            buf = QByteArray(reinterpret_cast<const char *>(&x), sizeof x);
+            ind = 0;
+            cType = SQL_C_SBIGINT;
+            sqlType = SQL_BIGINT;
+            columnSize = 19;
+            break;
+        }
+        case Value::Bool: {
+            const unsigned char b = v.toBool() ? 1 : 0;
+            buf = QByteArray(reinterpret_cast<const char *>(&b), 1);
+            cType = SQL_C_BIT;
+            sqlType = SQL_BIT;
+            break;
+        }
+        case Value::Double: {
+            const double d = v.toDouble();
+            buf = QByteArray(reinterpret_cast<const char *>(&d), sizeof d);
+            cType = SQL_C_DOUBLE;
+            sqlType = SQL_DOUBLE;
+            columnSize = 15;
+            break;
+        }
+        case Value::Decimal: {
+            const QString t = v.toString();
+            const qsizetype point = t.indexOf(u'.');
+            qsizetype intDigits = 0, fracDigits = 0;
+            for (qsizetype k = 0; k < t.size(); ++k) {
+                if (t[k].isDigit())
+                    ++(point < 0 || k < point ? intDigits : fracDigits);
+            }
+            buf = t.toLatin1();
+            buf.append('\0');
+            ind = SQLLEN(t.size());
+            cType = SQL_C_CHAR;
+            sqlType = SQL_DECIMAL;
+            digits = SQLSMALLINT(qMin<qsizetype>(fracDigits, 38));
+            columnSize = SQLULEN(qBound(qsizetype(1), intDigits + fracDigits, qsizetype(38)));
+            break;
+        }
+        case Value::DateTime: {
+            const QDateTime dt = v.toDateTime();
+            SQL_TIMESTAMP_STRUCT ts{};
+            if (dt.isValid()) {
+                ts.year = SQLSMALLINT(dt.date().year());
+                ts.month = SQLUSMALLINT(dt.date().month());
+                ts.day = SQLUSMALLINT(dt.date().day());
+                ts.hour = SQLUSMALLINT(dt.time().hour());
+                ts.minute = SQLUSMALLINT(dt.time().minute());
+                ts.second = SQLUSMALLINT(dt.time().second());
+                ts.fraction = SQLUINTEGER(dt.time().msec()) * 1000000u;
+            }
+            buf = QByteArray(reinterpret_cast<const char *>(&ts), sizeof ts);
+            cType = SQL_C_TYPE_TIMESTAMP;
+            sqlType = SQL_TYPE_TIMESTAMP;
+            columnSize = 23;
+            digits = 3;
+            break;
+        }
+        }
+        if (v.isNull())
+            ind = SQL_NULL_DATA;
+        const SQLRETURN rc = SQLBindParameter(st, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, cType, sqlType, columnSize, digits,
+                                              buf.data(), SQLLEN(buf.size()), &ind);
+        if (!SQL_SUCCEEDED(rc))
+            throwFor(rc, SQL_HANDLE_STMT, st, QStringLiteral("Cannot bind parameter %1").arg(i + 1));
+    }
+}
+
+// How a column's values are read.
+enum class Fetch { Bool, Integer, Double, DecimalText, Timestamp, Text, Guid, Binary };
+
+struct Column
+{
+    FieldInfo info;
+    Fetch fetch = Fetch::Text;
+};
+
+// The server's type name without length or identity words: "decimal() identity" -> "decimal".
+QString baseTypeName(const QString &typeName)
+{
+    QString t = typeName.trimmed().toLower();
+    const qsizetype cut = t.indexOf(QRegularExpression(QStringLiteral("[ (]")));
+    return cut < 0 ? t : t.left(cut);
+}
+
+// The field type code and the way of reading for one column, as the SQL
+// Server providers reported such a column.
+void classify(Column &c, SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits, bool isUnsigned)
+{
+    FieldInfo &f = c.info;
+    const QString base = baseTypeName(f.typeName);
+    const bool longSize = size == 0 || size > 8000;
+    auto set = [&](int type, Fetch fetch, int precision = 255, int scale = 255) {
+        f.type = type;
+        c.fetch = fetch;
+        f.precision = precision;
+        f.scale = scale;
+    };
+    if (base == QLatin1String("money") || base == QLatin1String("smallmoney")) {
+        set(adCurrency, Fetch::DecimalText, base == QLatin1String("money") ? 19 : 10, 4);
+        return;
+    }
+    if (base == QLatin1String("decimal") || base == QLatin1String("numeric")) {
+        set(adNumeric, Fetch::DecimalText, int(qMin<SQLULEN>(size, 255)), digits);
+        return;
+    }
+    switch (sqlType) {
+    case SQL_BIT:
+        set(adBoolean, Fetch::Bool);
+        break;
+    case SQL_TINYINT:
+        set(isUnsigned ? adUnsignedTinyInt : adTinyInt, Fetch::Integer, 3);
+        break;
+    case SQL_SMALLINT:
+        set(isUnsigned ? adUnsignedSmallInt : adSmallInt, Fetch::Integer, 5);
+        break;
+    case SQL_INTEGER:
+        set(isUnsigned ? adUnsignedInt : adInteger, Fetch::Integer, 10);
+        break;
+    case SQL_BIGINT:
+        if (isUnsigned)
+            set(adUnsignedBigInt, Fetch::DecimalText, 20);
+        else
+            set(adBigInt, Fetch::Integer, 19);
+        break;
+    case SQL_REAL:
+        set(adSingle, Fetch::Double, 7);
+        break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        set(adDouble, Fetch::Double, 15);
+        break;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+        set(adNumeric, Fetch::DecimalText, int(qMin<SQLULEN>(size, 255)), digits);
+        break;
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+        set(adDBDate, Fetch::Timestamp, int(qMin<SQLULEN>(size, 255)), 0);
+        break;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+        set(adDBTimeStamp, Fetch::Timestamp, int(qMin<SQLULEN>(size, 255)), digits);
+        break;
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
+        set(adDBTime, Fetch::Text, int(qMin<SQLULEN>(size, 255)), digits);
+        break;
+    case ssTime2:
+        set(adDBTime2, Fetch::Text, int(qMin<SQLULEN>(size, 255)), digits);
+        break;
+    case ssTimestampOffset:
+        set(adDBTimeStampOffset, Fetch::Text, int(qMin<SQLULEN>(size, 255)), digits);
+        break;
+    case SQL_GUID:
+        set(adGUID, Fetch::Guid);
+        break;
+    case SQL_CHAR:
+        set(adChar, Fetch::Text);
+        break;
+    case SQL_VARCHAR:
+        set(longSize ? adLongVarChar : adVarChar, Fetch::Text);
+        break;
+    case SQL_LONGVARCHAR:
+        set(adLongVarChar, Fetch::Text);
+        break;
+    case SQL_WCHAR:
+        set(adWChar, Fetch::Text);
+        break;
+    case SQL_WVARCHAR:
+        set(size == 0 || size > 4000 ? adLongVarWChar : adVarWChar, Fetch::Text);
+        break;
+    case SQL_WLONGVARCHAR:
+    case ssXml:
+        set(adLongVarWChar, Fetch::Text);
+        break;
+    case SQL_BINARY:
+        set(adBinary, Fetch::Binary);
+        break;
+    case SQL_VARBINARY:
+        set(longSize ? adLongVarBinary : adVarBinary, Fetch::Binary);
+        break;
+    case SQL_LONGVARBINARY:
+    case ssUdt:
+        set(adLongVarBinary, Fetch::Binary);
+        break;
+    case ssVariant:
+        set(adVariant, Fetch::Text);
+        break;
+    default:
+        set(adVarWChar, Fetch::Text);
+        break;
+    }
+}
+
+QList<Column> describeColumns(SQLHSTMT st, SQLSMALLINT count)
+{
+    QList<Column> columns;
+    for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
+        std::vector<SQLWCHAR> name(256);
+        SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
+        SQLULEN size = 0;
+        SQLRETURN rc = SQLDescribeColW(st, i, name.data(), SQLSMALLINT(name.size()), &nameLength, &sqlType, &size, &digits, &nullable);
+        if (rc == SQL_SUCCESS_WITH_INFO && nameLength >= SQLSMALLINT(name.size())) {
+            name.resize(size_t(nameLength) + 1);
+            rc = SQLDescribeColW(st, i, name.data(), SQLSMALLINT(name.size()), &nameLength, &sqlType, &size, &digits, &nullable);
+        }
+        if (!SQL_SUCCEEDED(rc))
+            throwFor(rc, SQL_HANDLE_STMT, st, QStringLiteral("Cannot describe field %1").arg(i));
+
+        Column c;
+        c.info.name = fromWide(name.data(), qMin<qsizetype>(nameLength, qsizetype(name.size()) - 1));
+        c.info.sqlType = sqlType;
+        c.info.definedSize = qint64(size);
+        c.info.nullable = nullable != SQL_NO_NULLS;
+
+        SQLWCHAR typeName[128] = {};
+        SQLSMALLINT typeNameBytes = 0;
+        if (SQL_SUCCEEDED(SQLColAttributeW(st, i, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &typeNameBytes, nullptr)))
+            c.info.typeName = fromWide(typeName, qMin<qsizetype>(typeNameBytes / 2, 127));
+        SQLLEN isUnsigned = SQL_FALSE;
+        if (!SQL_SUCCEEDED(SQLColAttributeW(st, i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned)))
+            isUnsigned = SQL_FALSE;
+
+        classify(c, sqlType, size, digits, isUnsigned == SQL_TRUE);
+        columns << c;
+    }
+    return columns;
+}
+
+// Reads a character or binary value in pieces until it is whole. Answers
+// false for null.
+bool readPieces(SQLHSTMT st, SQLUSMALLINT col, SQLSMALLINT cType, QByteArray &out)
+{
+    const SQLLEN terminator = cType == SQL_C_WCHAR ? SQLLEN(sizeof(SQLWCHAR)) : cType == SQL_C_CHAR ? 1 : 0;
+    std::vector<char> buf(8192);
+    out.clear();
+    for (;;) {
+        SQLLEN ind = 0;
+        const SQLRETURN rc = SQLGetData(st, col, cType, buf.data(), SQLLEN(buf.size()), &ind);
+        if (rc == SQL_NO_DATA)
+            return true; // the previous piece was the last
+        if (!SQL_SUCCEEDED(rc))
+            throwFor(rc, SQL_HANDLE_STMT, st, QStringLiteral("Cannot read field %1").arg(col));
+        if (ind == SQL_NULL_DATA)
+            return false;
+        const SQLLEN room = SQLLEN(buf.size()) - terminator;
+        if (rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind > room)) {
+            out.append(buf.data(), room);
+            if (ind != SQL_NO_TOTAL && ind - room + terminator > SQLLEN(buf.size()))
+                buf.resize(size_t(ind - room + terminator)); // the rest in one more call
+            continue;
+        }
+        out.append(buf.data(), qMin(ind, room));
+        return true;
+    }
+}
+
+Value readValue(SQLHSTMT st, SQLUSMALLINT col, Fetch fetch)
+{
+    SQLLEN ind = 0;
+    auto check = [&](SQLRETURN rc) {
+        if (!SQL_SUCCEEDED(rc))
+            throwFor(rc, SQL_HANDLE_STMT, st, QStringLiteral("Cannot read field %1").arg(col));
+        return ind != SQL_NULL_DATA;
+    };
+    switch (fetch) {
+    case Fetch::Bool: {
+        unsigned char b = 0;
+        if (!check(SQLGetData(st, col, SQL_C_BIT, &b, sizeof b, &ind)))
+            return Value();
+        return Value::fromBool(b != 0);
+    }
+    case Fetch::Integer: {
+        qint64 x = 0;
+        if (!check(SQLGetData(st, col, SQL_C_SBIGINT, &x, sizeof x, &ind)))
+            return Value();
+        return Value(x);
+    }
+    case Fetch::Double: {
+        double d = 0;
+        if (!check(SQLGetData(st, col, SQL_C_DOUBLE, &d, sizeof d, &ind)))
+            return Value();
+        return Value(d);
+    }
+    case Fetch::Timestamp: {
+        SQL_TIMESTAMP_STRUCT ts{};
+        if (!check(SQLGetData(st, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind)))
+            return Value();
+        const QDate date(ts.year, ts.month, ts.day);
+        const QTime time(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u));
+        return Value(QDateTime(date, time, Qt::UTC));
+    }
+    case Fetch::DecimalText: {
+        QByteArray bytes;
+        if (!readPieces(st, col, SQL_C_CHAR, bytes))
+            return Value();
+        return Value::fromDecimal(QString::fromLatin1(bytes));
+    }
+    case Fetch::Text:
+    case Fetch::Guid: {
+        QByteArray bytes;
+        if (!readPieces(st, col, SQL_C_WCHAR, bytes))
+            return Value();
+        QString text = fromWide(reinterpret_cast<const SQLWCHAR *>(bytes.constData()), bytes.size() / 2);
+        if (fetch == Fetch::Guid && !text.startsWith(u'{'))
+            text = u'{' + text.toUpper() + u'}';
+        return Value(text);
+    }
+    case Fetch::Binary: {
+        QByteArray bytes;
+        if (!readPieces(st, col, SQL_C_BINARY, bytes))
+            return Value();
+        return Value(bytes);
+    }
+    }
+    return Value();
+}
+
+QList<Value> readRow(SQLHSTMT st, const QList<Column> &columns)
+{
+    QList<Value> row;
+    row.reserve(columns.size());
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        row << readValue(st, SQLUSMALLINT(i + 1), columns[i].fetch);
+    return row;
+}
+
+QList<FieldInfo> fieldsOf(const QList<Column> &columns)
+{
+    QList<FieldInfo> fields;
+    for (const Column &c : columns)
+        fields << c.info;
+    return fields;
+}
+
+// What a connection and its open reader share.
+struct Link
+{
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLHSTMT readerStmt = SQL_NULL_HSTMT; // owned here while a reader is open
+};
+
+void sendBatch(SQLHSTMT st, const Command &command, BoundParams &bound, SQLRETURN &rc)
+{
+    bindParams(st, command.params, bound);
+    rc = SQLExecDirectW(st, wide(command.sql), SQLINTEGER(command.sql.size()));
+}
+
+class OdbcReader final : public Reader
+{
+public:
+    OdbcReader(std::shared_ptr<Link> link, const Command &command, int timeout) : m_link(std::move(link))
+    {
+        Statement st(m_link->dbc, timeout);
+        QList<Diagnostic> errors, messages;
+        SQLRETURN rc = SQL_ERROR;
+        sendBatch(st.get(), command, m_params, rc);
+        // Go to the first result that has fields.
+        for (;;) {
+            collect(rc, SQL_HANDLE_STMT, st.get(), errors, messages);
+            if (!errors.isEmpty())
+                throw DataError(errors);
+            if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
+                SQLSMALLINT count = 0;
+                SQLNumResultCols(st.get(), &count);
+                if (count > 0) {
+                    m_columns = describeColumns(st.get(), count);
+                    break;
+                }
+            }
+            rc = SQLMoreResults(st.get());
+            if (rc == SQL_NO_DATA) {
+                m_atEnd = true;
+                break;
+            }
+        }
+        m_fields = fieldsOf(m_columns);
+        if (!m_atEnd)
+            fetch(st.get());
+        m_st = st.release();
+        m_link->readerStmt = m_st;
+    }
+
+    ~OdbcReader() override { close(); }
+
+    int fieldCount() const override { return int(m_fields.size()); }
+    const FieldInfo &field(int index) const override
+    {
+        if (index < 0 || index >= m_fields.size())
+            throwBadIndex(index);
+        return m_fields[index];
+    }
+    bool eof() const override { return m_atEnd || isClosed(); }
+    void moveNext() override
+    {
+        if (eof())
+            throwAtEof();
+        fetch(m_st);
+    }
+    const Value &value(int index) const override
+    {
+        if (eof())
+            throwAtEof();
+        if (index < 0 || index >= m_row.size())
+            throwBadIndex(index);
+        return m_row[index];
+    }
+
+protected:
+    void doClose() override
+    {
+        if (m_link->readerStmt == m_st && m_st != SQL_NULL_HSTMT) {
+            SQLFreeHandle(SQL_HANDLE_STMT, m_st);
+            m_link->readerStmt = SQL_NULL_HSTMT;
+        }
+        m_st = SQL_NULL_HSTMT;
+        m_atEnd = true;
+    }
+
+private:
+    void fetch(SQLHSTMT st)
+    {
+        const SQLRETURN rc = SQLFetch(st);
+        if (rc == SQL_NO_DATA) {
+            m_atEnd = true;
+            m_row.clear();
+            return;
+        }
+        if (!SQL_SUCCEEDED(rc))
+            throwFor(rc, SQL_HANDLE_STMT, st, QStringLiteral("Cannot read the next row"));
+        m_row = readRow(st, m_columns);
+    }
+
+    std::shared_ptr<Link> m_link;
+    SQLHSTMT m_st = SQL_NULL_HSTMT;
+    BoundParams m_params;
+    QList<Column> m_columns;
+    QList<FieldInfo> m_fields;
+    QList<Value> m_row;
+    bool m_atEnd = false;
+};
+
+class OdbcConnection final : public Connection
+{
+public:
+    OdbcConnection() : m_link(std::make_shared<Link>()) {}
+    ~OdbcConnection() override { close(); }
+
+protected:
+    void doOpen() override
+    {
+        SQLHDBC dbc = SQL_NULL_HDBC;
+        SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_DBC, environment(), &dbc);
+        if (!SQL_SUCCEEDED(rc))
+            throwFor(rc, SQL_HANDLE_ENV, environment(), QStringLiteral("Cannot allocate a connection"));
+        SQLSetConnectAttrW(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(qMax(loginTimeout(), 0))),
+                           SQL_IS_UINTEGER);
+        const QString text = connectionString();
+        rc = SQLDriverConnectW(dbc, nullptr, wide(text), SQLSMALLINT(qMin<qsizetype>(text.size(), 32767)), nullptr, 0,
+                               nullptr, SQL_DRIVER_NOPROMPT);
+        if (!SQL_SUCCEEDED(rc)) {
+            QList<Diagnostic> errors, messages;
+            collect(rc, SQL_HANDLE_DBC, dbc, errors, messages);
+            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+            // A driver may echo parts of the string; never let the password out.
+            const QString password = connectionStringValue(text, QStringLiteral("PWD"))
+                                         .value_or(connectionStringValue(text, QStringLiteral("Password")).value_or(QString()));
+            if (!password.isEmpty()) {
+                for (Diagnostic &d : errors)
+                    d.message.replace(password, QStringLiteral("***"));
+            }
+            throw DataError(errors);
+        }
+        m_link->dbc = dbc;
+    }
+
+    void doClose() override
+    {
+        if (m_link->dbc == SQL_NULL_HDBC)
+            return;
+        SQLDisconnect(m_link->dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_link->dbc);
+        m_link->dbc = SQL_NULL_HDBC;
+    }
+
+    void closeOpenReader() override
+    {
+        if (m_link->readerStmt != SQL_NULL_HSTMT) {
+            SQLFreeHandle(SQL_HANDLE_STMT, m_link->readerStmt);
+            m_link->readerStmt = SQL_NULL_HSTMT;
+        }
+    }
+
+    void doBeginTransaction() override { setAutocommit(false); }
+
+    void doEndTransaction(bool commit) override
+    {
+        const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_link->dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
+        if (!SQL_SUCCEEDED(rc)) {
+            QList<Diagnostic> errors, messages;
+            collect(rc, SQL_HANDLE_DBC, m_link->dbc, errors, messages);
+            if (commit) // leave nothing half done behind a failed commit
+                SQLEndTran(SQL_HANDLE_DBC, m_link->dbc, SQL_ROLLBACK);
+            setAutocommit(true, false);
+            throw DataError(errors);
+        }
+        setAutocommit(true);
+    }
+
+    BatchResult doExecuteBatch(const Command &command, int timeout) override
+    {
+        Statement st(m_link->dbc, timeout);
+        BoundParams bound;
+        BatchResult result;
+        SQLRETURN rc = SQL_ERROR;
+        sendBatch(st.get(), command, bound, rc);
+        int failuresInRow = 0; // a driver that keeps failing on the same result must not hold us forever
+        for (;;) {
+            collect(rc, SQL_HANDLE_STMT, st.get(), result.errors, result.messages);
+            failuresInRow = rc == SQL_ERROR ? failuresInRow + 1 : 0;
+            if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
+                SQLSMALLINT count = 0;
+                SQLNumResultCols(st.get(), &count);
+                if (count > 0) {
+                    readWhole(st.get(), count, result);
+                } else {
+                    SQLLEN rows = -1;
+                    if (!SQL_SUCCEEDED(SQLRowCount(st.get(), &rows)))
+                        rows = -1;
+                    result.rowCounts << qint64(rows);
+                }
+            } else if (rc == SQL_NO_DATA) {
+                result.rowCounts << 0; // a change that touched no row
+            } else if (rc != SQL_ERROR) {
+                break; // SQL_INVALID_HANDLE, SQL_NEED_DATA ...: nothing more can be read
+            }
+            rc = SQLMoreResults(st.get());
+            if (rc == SQL_NO_DATA)
+                break;
+            if (rc == SQL_ERROR && (failuresInRow >= 100 || lostTrack(st.get()))) {
+                collect(rc, SQL_HANDLE_STMT, st.get(), result.errors, result.messages);
+                break;
+            }
+        }
+        return result;
+    }
+
+    std::unique_ptr<Reader> doOpenReader(const Command &command, int timeout) override
+    {
+        return std::make_unique<OdbcReader>(m_link, command, timeout);
+    }
+
+private:
+    void setAutocommit(bool on, bool raise = true)
+    {
+        const SQLRETURN rc = SQLSetConnectAttrW(m_link->dbc, SQL_ATTR_AUTOCOMMIT,
+                                                reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
+                                                SQL_IS_UINTEGER);
+        if (!SQL_SUCCEEDED(rc) && raise)
+            throwFor(rc, SQL_HANDLE_DBC, m_link->dbc, QStringLiteral("Cannot switch autocommit"));
+    }
+
+    // The rows of the current result, whole. A failure while reading ends
+    // this result only; the walk goes on with the next.
+    static void readWhole(SQLHSTMT st, SQLSMALLINT count, BatchResult &result)
+    {
+        QList<Column> columns;
+        QList<QList<Value>> rows;
+        try {
+            columns = describeColumns(st, count);
+            for (;;) {
+                const SQLRETURN rc = SQLFetch(st);
+                if (rc == SQL_NO_DATA)
+                    break;
+                collect(rc, SQL_HANDLE_STMT, st, result.errors, result.messages);
+                if (!SQL_SUCCEEDED(rc))
+                    break;
+                rows << readRow(st, columns);
+            }
+        } catch (const DataError &e) {
+            result.errors << e.diagnostics();
+        }
+        result.recordsets << Recordset(fieldsOf(columns), rows);
+    }
+
+    // After a failed SQLMoreResults: true when the statement cannot go on
+    // (the driver manager's sequence error, a broken link), so that the
+    // walk stops instead of asking again.
+    static bool lostTrack(SQLHSTMT st)
+    {
+        const QList<Diagnostic> diags = readDiagnostics(SQL_HANDLE_STMT, st);
+        if (diags.isEmpty())
+            return true;
+        for (const Diagnostic &d : diags) {
+            if (d.sqlState == QLatin1String("HY010") || d.sqlState.startsWith(QLatin1String("08")))
+                return true;
+        }
+        return false;
+    }
+
+    std::shared_ptr<Link> m_link;
+};
+
+class OdbcSource final : public DataSource
+{
+public:
+    std::unique_ptr<Connection> createConnection() override { return std::make_unique<OdbcConnection>(); }
+};
+
+} // namespace
+
+DataSource &DataSource::odbc()
+{
+    static OdbcSource source;
+    return source;
+}
+
+} // namespace tamzo::data

@@ -1,0 +1,285 @@
+#include "value.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace tamzo::data {
+
+namespace {
+
+constexpr const char *dateTimeFormat = "yyyy-MM-dd hh:mm:ss.zzz"; // toString() of date-times
+
+void setOk(bool *ok, bool v)
+{
+    if (ok)
+        *ok = v;
+}
+
+// Rounds to the nearest integer when the result fits in 64 bits.
+bool roundToInt64(double d, qint64 &out)
+{
+    if (!std::isfinite(d))
+        return false;
+    const double r = std::round(d);
+    if (r < -9223372036854775808.0 || r >= 9223372036854775808.0)
+        return false;
+    out = qint64(r);
+    return true;
+}
+
+bool textToInt64(const QString &text, qint64 &out)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    out = t.toLongLong(&ok);
+    if (ok)
+        return true;
+    const double d = t.toDouble(&ok); // "12.50", "1e3"
+    return ok && roundToInt64(d, out);
+}
+
+// "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss[.fff]" or the same with "T"; read
+// field by field so that no local-time rule can move the result.
+QDateTime parseNaiveDateTime(const QString &text)
+{
+    QString s = text.trimmed();
+    const qsizetype sep = s.indexOf(QRegularExpression(QStringLiteral("[ T]")));
+    const QDate date = QDate::fromString(sep < 0 ? s : s.left(sep), Qt::ISODate);
+    if (!date.isValid())
+        return QDateTime();
+    QTime time(0, 0);
+    if (sep >= 0) {
+        time = QTime::fromString(s.mid(sep + 1).trimmed(), Qt::ISODateWithMs);
+        if (!time.isValid())
+            return QDateTime();
+    }
+    return QDateTime(date, time, Qt::UTC);
+}
+
+} // namespace
+
+Value Value::fromBool(bool v)
+{
+    return Value(Bool, Data(v));
+}
+
+Value Value::fromDecimal(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(u'.'))
+        t.prepend(u'0');
+    else if (t.startsWith(u"-."))
+        t.insert(1, u'0');
+    return Value(Decimal, Data(t));
+}
+
+Value Value::nullOf(Kind kind)
+{
+    return Value(kind, Data());
+}
+
+Value Value::fromVariant(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return Value();
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return fromBool(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return Value(v.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong u = v.toULongLong();
+        if (u > qulonglong(std::numeric_limits<qint64>::max()))
+            return fromDecimal(QString::number(u));
+        return Value(qint64(u));
+    }
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return Value(v.toDouble());
+    case QMetaType::QByteArray:
+        return Value(v.toByteArray());
+    case QMetaType::QDateTime:
+        return Value(v.toDateTime());
+    case QMetaType::QDate:
+        return Value(QDateTime(v.toDate(), QTime(0, 0), Qt::UTC));
+    default:
+        return Value(v.toString());
+    }
+}
+
+bool Value::toBool(bool *ok) const
+{
+    setOk(ok, true);
+    switch (m_data.index()) {
+    case 1:
+        return std::get<bool>(m_data);
+    case 2:
+        return std::get<qint64>(m_data) != 0;
+    case 3:
+        return std::get<double>(m_data) != 0.0;
+    case 4: {
+        const QString t = std::get<QString>(m_data).trimmed();
+        if (t.compare(u"true", Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare(u"false", Qt::CaseInsensitive) == 0)
+            return false;
+        bool numOk = false;
+        const double d = t.toDouble(&numOk);
+        setOk(ok, numOk);
+        return numOk && d != 0.0;
+    }
+    default:
+        setOk(ok, false);
+        return false;
+    }
+}
+
+qint64 Value::toInt64(bool *ok) const
+{
+    qint64 out = 0;
+    bool good = false;
+    switch (m_data.index()) {
+    case 1:
+        out = std::get<bool>(m_data) ? 1 : 0;
+        good = true;
+        break;
+    case 2:
+        out = std::get<qint64>(m_data);
+        good = true;
+        break;
+    case 3:
+        good = roundToInt64(std::get<double>(m_data), out);
+        break;
+    case 4:
+        good = textToInt64(std::get<QString>(m_data), out);
+        break;
+    default:
+        break;
+    }
+    setOk(ok, good);
+    return good ? out : 0;
+}
+
+int Value::toInt(bool *ok) const
+{
+    bool good = false;
+    const qint64 v = toInt64(&good);
+    good = good && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    setOk(ok, good);
+    return good ? int(v) : 0;
+}
+
+double Value::toDouble(bool *ok) const
+{
+    setOk(ok, true);
+    switch (m_data.index()) {
+    case 1:
+        return std::get<bool>(m_data) ? 1.0 : 0.0;
+    case 2:
+        return double(std::get<qint64>(m_data));
+    case 3:
+        return std::get<double>(m_data);
+    case 4: {
+        bool good = false;
+        const double d = std::get<QString>(m_data).trimmed().toDouble(&good);
+        setOk(ok, good);
+        return good ? d : 0.0;
+    }
+    default:
+        setOk(ok, false);
+        return 0.0;
+    }
+}
+
+QString Value::toString() const
+{
+    switch (m_data.index()) {
+    case 1:
+        return std::get<bool>(m_data) ? QStringLiteral("True") : QStringLiteral("False");
+    case 2:
+        return QString::number(std::get<qint64>(m_data));
+    case 3:
+        return QString::number(std::get<double>(m_data), 'g', QLocale::FloatingPointShortest);
+    case 4:
+        return std::get<QString>(m_data);
+    case 5:
+        return std::get<QDateTime>(m_data).toString(QLatin1String(dateTimeFormat));
+    case 6:
+        return QStringLiteral("0x") + QString::fromLatin1(std::get<QByteArray>(m_data).toHex().toUpper());
+    default:
+        return QString();
+    }
+}
+
+QDateTime Value::toDateTime(bool *ok) const
+{
+    if (m_data.index() == 5) {
+        setOk(ok, true);
+        return std::get<QDateTime>(m_data);
+    }
+    if (m_data.index() == 4) {
+        const QDateTime dt = parseNaiveDateTime(std::get<QString>(m_data));
+        if (dt.isValid()) {
+            setOk(ok, true);
+            return dt;
+        }
+    }
+    setOk(ok, false);
+    return QDateTime();
+}
+
+QByteArray Value::toBytes(bool *ok) const
+{
+    const bool good = m_data.index() == 6;
+    setOk(ok, good);
+    return good ? std::get<QByteArray>(m_data) : QByteArray();
+}
+
+QVariant Value::toVariant() const
+{
+    switch (m_data.index()) {
+    case 1:
+        return QVariant(std::get<bool>(m_data));
+    case 2:
+        return QVariant(qlonglong(std::get<qint64>(m_data)));
+    case 3:
+        return QVariant(std::get<double>(m_data));
+    case 4:
+        return QVariant(std::get<QString>(m_data));
+    case 5:
+        return QVariant(std::get<QDateTime>(m_data));
+    case 6:
+        return QVariant(std::get<QByteArray>(m_data));
+    default:
+        return QVariant();
+    }
+}
+
+bool Value::operator==(const Value &other) const
+{
+    if (isNull() || other.isNull())
+        return isNull() && other.isNull();
+    return m_kind == other.m_kind && m_data == other.m_data;
+}
+
+QString describe(const Value &v)
+{
+    static const char *const kindNames[] = {"Null", "Bool", "Integer", "Decimal", "Double", "DateTime", "Text", "Bytes"};
+    if (v.isNull())
+        return QStringLiteral("NULL(%1)").arg(QLatin1String(kindNames[v.kind()]));
+    return QStringLiteral("%1(%2)").arg(QLatin1String(kindNames[v.kind()]), v.toString());
+}
+
+} // namespace tamzo::data
