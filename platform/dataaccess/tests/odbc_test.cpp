@@ -1,0 +1,235 @@
+// The ODBC layer against a real driver: the SQLite ODBC driver, reached by
+// its library path with a database in a temporary folder.
+
+#include "dataaccess/dataaccess.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace tamzo::data;
+
+namespace {
+
+class OdbcTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_db = DataSource::odbc().createConnection();
+        m_db->setConnectionString(connectionString());
+        m_db->open();
+    }
+
+    // The SQLite driver reads its values unquoted (it knows no braces).
+    QString connectionString() const
+    {
+        return QStringLiteral("Driver=%1;Database=%2;")
+            .arg(QStringLiteral(TAMZO_SQLITE_ODBC_DRIVER), m_dir.filePath(QStringLiteral("test.sqlite")));
+    }
+
+    qint64 count(Connection &db, const QString &table)
+    {
+        Recordset rs = db.query(QStringLiteral("select count(*) from ") + table);
+        return rs.value(0).toInt64();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Connection> m_db;
+};
+
+struct TypeCase
+{
+    const char *declared; // the column's declared type
+    Value stored; // bound as a parameter
+    int type; // field type code read back
+    Value expected; // value read back
+};
+
+QString longText()
+{
+    QString s;
+    for (int i = 0; i < 6000; ++i)
+        s += QStringLiteral("Zeile %1 äöü 😀\n").arg(i); // beyond one read piece, with surrogate pairs
+    return s;
+}
+
+QByteArray longBytes()
+{
+    QByteArray b;
+    for (int i = 0; i < 30000; ++i)
+        b.append(char(i % 251));
+    return b;
+}
+
+TEST_F(OdbcTest, BoundValuesComeBackTypedWithTheirFieldTypeCodes)
+{
+    const QDateTime stamp(QDate(2010, 5, 1), QTime(13, 45, 7, 123), Qt::UTC);
+    const QString hostile = QStringLiteral("O'Brien'); drop table t; --");
+    const TypeCase cases[] = {
+        {"integer", Value(42), adInteger, Value(42)},
+        {"bigint", Value(qint64(9000000000)), adBigInt, Value(qint64(9000000000))},
+        {"smallint", Value(-7), adSmallInt, Value(-7)},
+        {"tinyint", Value(200), adTinyInt, Value(200)},
+        {"bit", Value::fromBool(true), adBoolean, Value::fromBool(true)},
+        {"double", Value(0.1), adDouble, Value(0.1)},
+        {"money", Value::fromDecimal(QStringLiteral("12.34")), adCurrency, Value::fromDecimal(QStringLiteral("12.34"))},
+        {"numeric(10,2)", Value::fromDecimal(QStringLiteral("-0.5")), adNumeric, Value::fromDecimal(QStringLiteral("-0.5"))},
+        {"decimal(5,1)", Value::fromDecimal(QStringLiteral("1234.5")), adNumeric, Value::fromDecimal(QStringLiteral("1234.5"))},
+        {"varchar(40)", Value(hostile), adVarChar, Value(hostile)},
+        {"text", Value(longText()), adLongVarChar, Value(longText())},
+        {"blob", Value(longBytes()), adBinary, Value(longBytes())},
+        {"blob", Value(QByteArray("\0\1\2", 3)), adBinary, Value(QByteArray("\0\1\2", 3))},
+        {"datetime", Value(stamp), adDBTimeStamp, Value(stamp)},
+        {"date", Value(QDateTime(QDate(1999, 12, 31), QTime(0, 0), Qt::UTC)), adDBDate,
+         Value(QDateTime(QDate(1999, 12, 31), QTime(0, 0), Qt::UTC))},
+        {"integer", Value::nullOf(Value::Integer), adInteger, Value()},
+        {"text", Value::nullOf(Value::Text), adLongVarChar, Value()},
+        {"blob", Value::nullOf(Value::Bytes), adBinary, Value()},
+    };
+    int n = 0;
+    for (const TypeCase &c : cases) {
+        SCOPED_TRACE(QStringLiteral("column c%1 %2 <- %3").arg(n).arg(QLatin1String(c.declared), describe(c.stored)).toStdString());
+        const QString table = QStringLiteral("t%1").arg(n++);
+        m_db->execute(QStringLiteral("create table %1 (c %2)").arg(table, QLatin1String(c.declared)));
+        const BatchResult insert = m_db->execute(Command(QStringLiteral("insert into %1 values (?)").arg(table), {c.stored}));
+        EXPECT_EQ(insert.rowCounts, QList<qint64>{1});
+
+        Recordset rs = m_db->query(QStringLiteral("select c from ") + table);
+        ASSERT_EQ(rs.fieldCount(), 1);
+        EXPECT_EQ(rs.field(0).type, c.type) << rs.field(0).typeName.toStdString();
+        ASSERT_FALSE(rs.eof());
+        EXPECT_TRUE(rs.value(0) == c.expected) << describe(rs.value(0)).left(200).toStdString();
+    }
+    EXPECT_EQ(count(*m_db, QStringLiteral("t9")), 1); // the hostile text did not run
+}
+
+TEST_F(OdbcTest, TwoRecordsetsWalkedAtOnceByPositionAndName)
+{
+    m_db->execute("create table a (id integer, name varchar(20))");
+    m_db->execute("create table b (id integer, Label varchar(20))");
+    for (int i = 1; i <= 3; ++i) {
+        m_db->execute(Command("insert into a values (?, ?)", {i, QStringLiteral("a%1").arg(i)}));
+        m_db->execute(Command("insert into b values (?, ?)", {i * 10, QStringLiteral("b%1").arg(i)}));
+    }
+    Recordset a = m_db->query("select id, name from a order by id");
+    Recordset b = m_db->query("select id, label from b order by id");
+    ASSERT_EQ(a.recordCount(), 3);
+    QStringList seen;
+    for (; !a.eof(); a.moveNext(), b.moveNext()) {
+        ASSERT_FALSE(b.eof());
+        seen << a["NAME"].toString() + u'/' + b.value(QStringLiteral("Label")).toString() + u'/' + b[0].toString();
+    }
+    EXPECT_TRUE(b.eof());
+    EXPECT_EQ(seen, (QStringList{"a1/b1/10", "a2/b2/20", "a3/b3/30"}));
+    EXPECT_EQ(a.fieldIndex(QStringLiteral("Id")), 0);
+    EXPECT_THROW(a.moveNext(), DataError);
+    EXPECT_THROW(a.value(0), DataError);
+    a.moveFirst();
+    EXPECT_THROW(a.value(QStringLiteral("nosuch")), DataError);
+    EXPECT_THROW(a.value(2), DataError);
+}
+
+TEST_F(OdbcTest, ReaderStreamsRowsAndHoldsTheConnectionUntilClosed)
+{
+    m_db->execute("create table r (n integer)");
+    for (int i = 0; i < 5; ++i)
+        m_db->execute(Command("insert into r values (?)", {i}));
+
+    std::unique_ptr<Reader> reader = m_db->openReader("select n from r order by n");
+    ASSERT_EQ(reader->fieldCount(), 1);
+    EXPECT_EQ(reader->field(0).type, adInteger);
+    EXPECT_TRUE(m_db->hasOpenReader());
+    EXPECT_THROW(m_db->execute("select 1"), DataError); // one active result per connection
+    QList<qint64> got;
+    for (; !reader->eof(); reader->moveNext())
+        got << reader->value(QStringLiteral("n")).toInt64();
+    EXPECT_EQ(got, (QList<qint64>{0, 1, 2, 3, 4}));
+    EXPECT_THROW(reader->moveNext(), DataError);
+    reader->close();
+    EXPECT_FALSE(m_db->hasOpenReader());
+    EXPECT_EQ(count(*m_db, QStringLiteral("r")), 5);
+
+    // Closing the connection ends a reader that is still open; the reader
+    // is then at its end and touches nothing.
+    reader = m_db->openReader("select n from r");
+    m_db->close();
+    EXPECT_TRUE(reader->isClosed());
+    EXPECT_TRUE(reader->eof());
+    reader.reset();
+}
+
+TEST_F(OdbcTest, RollbackUndoesAndCommitKeeps)
+{
+    m_db->execute("create table tx (n integer)");
+
+    m_db->beginTransaction();
+    m_db->execute("insert into tx values (1)");
+    EXPECT_EQ(count(*m_db, QStringLiteral("tx")), 1);
+    m_db->rollback();
+    EXPECT_FALSE(m_db->inTransaction());
+    EXPECT_EQ(count(*m_db, QStringLiteral("tx")), 0);
+
+    m_db->beginTransaction();
+    m_db->execute("insert into tx values (2)");
+    m_db->commit();
+    EXPECT_EQ(count(*m_db, QStringLiteral("tx")), 1);
+
+    EXPECT_THROW(m_db->commit(), DataError);
+    EXPECT_THROW(m_db->rollback(), DataError);
+
+    // Closing with an open transaction rolls it back.
+    m_db->beginTransaction();
+    m_db->execute("insert into tx values (3)");
+    m_db->close();
+    m_db->open();
+    EXPECT_EQ(count(*m_db, QStringLiteral("tx")), 1);
+}
+
+TEST_F(OdbcTest, AFailingStatementGivesItsErrorWithTextAndNumber)
+{
+    m_db->execute("create table e (n integer)");
+    const BatchResult r = m_db->executeBatch("select nosuch from e");
+    ASSERT_FALSE(r.ok());
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_TRUE(r.errors[0].message.contains(QLatin1String("no such column: nosuch"))) << r.errorText().toStdString();
+    EXPECT_FALSE(r.errors[0].message.startsWith(u'[')); // the driver's prefix is gone
+    EXPECT_EQ(r.errors[0].nativeError, 1); // SQLite's SQLITE_ERROR
+    EXPECT_EQ(r.errors[0].sqlState.size(), 5);
+
+    try {
+        m_db->query("select nosuch from e");
+        FAIL() << "no error raised";
+    } catch (const DataError &e) {
+        EXPECT_EQ(e.nativeError(), 1);
+        EXPECT_TRUE(e.message().contains(QLatin1String("nosuch")));
+    }
+    // The connection goes on working.
+    EXPECT_EQ(count(*m_db, QStringLiteral("e")), 0);
+    // A change that touched nothing is counted, not an error.
+    const BatchResult none = m_db->execute("update e set n = 1 where n = 99");
+    EXPECT_EQ(none.rowCounts, QList<qint64>{0});
+}
+
+TEST_F(OdbcTest, StateMisuseAndFailedLoginsAreErrorsWithoutSecrets)
+{
+    m_db->close();
+    EXPECT_THROW(m_db->execute("select 1"), DataError);
+    EXPECT_THROW(m_db->beginTransaction(), DataError);
+
+    auto other = DataSource::odbc().createConnection();
+    other->setConnectionString(QStringLiteral("Driver={No Such Driver};UID={sa};PWD={s3cr;et}"));
+    try {
+        other->open();
+        FAIL() << "opened a connection through a missing driver";
+    } catch (const DataError &e) {
+        EXPECT_FALSE(e.diagnostics().isEmpty());
+        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_FALSE(e.message().contains(QLatin1String("s3cr")));
+        EXPECT_FALSE(QString::fromStdString(e.what()).contains(QLatin1String("s3cr")));
+    }
+    EXPECT_FALSE(other->isOpen());
+}
+
+} // namespace
