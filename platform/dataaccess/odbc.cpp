@@ -5,6 +5,14 @@
 // unixODBC), values are read column by column with SQLGetData so that long
 // text and binary values arrive whole, and parameters are bound with
 // SQLBindParameter.
+//
+// Batches are sent with SQLExecDirect (a language batch on SQL Server, so
+// that temporary tables and SET options live on for the next batch) and
+// walked with SQLMoreResults until the driver has no more. One limit of
+// the driver manager: when the very first result of a batch fails, unixODBC
+// answers every later SQLMoreResults with "no data" without asking the
+// driver, so errors of later statements of that batch are not seen (the
+// server still runs them, as SQL Server does after most errors).
 
 #include "connection.h"
 #include "connectionstring.h"
