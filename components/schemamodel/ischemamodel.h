@@ -1,0 +1,515 @@
+#pragma once
+// The schema object model (server SchemaModel, libraries BaseSchemaModel
+// and SQLServerSchemaModel): a loaded database schema as objects.
+//
+// Only the SQL Server classes are created (SQLTable asked for ISQLTable
+// and so on); the base interfaces serve as their parents. Every object
+// answers each interface on the path from its own up to IUnknown: a
+// SQLTable answers ISQLTable, ITable, IBaseObject and ISortableObject, a
+// SQLColumn ISQLColumn, IColumn and ISortableObject.
+//
+// Initialisation, right after creation: the root takes the events object,
+// the options object and the owning loader; an object on IBaseObject takes
+// the events and options objects; a part on ISortableObject (column,
+// index, key column, permission, dependency ...) takes the events object
+// alone. Initialising again with nothing drops the object's references to
+// them and, for tables, the links between their parts and other objects,
+// so that a schema whose tables were so treated (or whose root was
+// cleared) is released with its last outside reference.
+//
+// Properties: one getter and one setter per value property, named as in
+// schemafields.h (the snapshot file's element names); the by-name getters
+// GetColumnValue ("-1"/"0" for flags, decimal for numbers, dates in ISO
+// 8601 form), GetColumnIntValue and GetColumnBoolValue answer the same
+// values by identifier, compared without regard to letter case, and empty,
+// 0 or false for an identifier the kind does not have. Sub-lists are
+// IPropertyList (parts) or IObjectList (schema objects), owned by their
+// object, created with it and never replaced.
+//
+// The options object and the loader are held as com::IDispatch: the model
+// keeps them for its callers and never calls them.
+//
+// Threading: objects belong to the thread that uses them (the main
+// thread); nothing locks.
+
+#include "catalogue/catalogue.h"
+#include "com/unknown.h"
+#include "schemafields.h"
+#include "shared/ishared.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace tamzo {
+
+struct IEvents;
+
+#define TAMZO_MODEL_PROPERTY(Type, Name, Form)                                                           \
+    virtual ::tamzo::model::Value##Type Name() = 0;                                                       \
+    virtual void Set##Name(::tamzo::model::Arg##Type Value) = 0;
+
+// What every part (an item on ISortableObject) has besides its properties.
+// CopyFrom (and its other name Assign) makes the object a copy of Source,
+// an object of the same kind: its values and its own parts (the key
+// columns of an index, the columns of a full-text index ...); false when
+// Source is of another kind.
+#define TAMZO_MODEL_PART_MEMBERS                                                                         \
+    virtual void Initialise(IEvents *Events) = 0;                                                         \
+    virtual bool CopyFrom(com::IDispatch *Source) = 0;                                                    \
+    virtual bool Assign(com::IDispatch *Source) = 0;                                                      \
+    virtual QString GetColumnValue(const QString &ID) = 0;                                                \
+    virtual int GetColumnIntValue(const QString &ID) = 0;                                                 \
+    virtual com::WordBool GetColumnBoolValue(const QString &ID) = 0;
+
+// An interface whose own members are its value properties (and, for a
+// part, the part members).
+#define TAMZO_MODEL_VALUE_INTERFACE(Name, Parent)                                                        \
+    struct Name : Parent                                                                                  \
+    {                                                                                                     \
+        TAMZO_DECLARE_INTERFACE(Name, Parent)                                                             \
+        TAMZO_FIELDS_##Name(TAMZO_MODEL_PROPERTY)                                                         \
+                                                                                                          \
+    protected:                                                                                            \
+        ~Name() = default;                                                                                \
+    };
+#define TAMZO_MODEL_PART_INTERFACE(Name)                                                                 \
+    struct Name : ISortableObject                                                                         \
+    {                                                                                                     \
+        TAMZO_DECLARE_INTERFACE(Name, ISortableObject)                                                    \
+        TAMZO_MODEL_PART_MEMBERS                                                                          \
+        TAMZO_FIELDS_##Name(TAMZO_MODEL_PROPERTY)                                                         \
+                                                                                                          \
+    protected:                                                                                            \
+        ~Name() = default;                                                                                \
+    };
+// An interface with no members of its own.
+#define TAMZO_MODEL_EMPTY_INTERFACE(Name, Parent)                                                        \
+    struct Name : Parent                                                                                  \
+    {                                                                                                     \
+        TAMZO_DECLARE_INTERFACE(Name, Parent)                                                             \
+                                                                                                          \
+    protected:                                                                                            \
+        ~Name() = default;                                                                                \
+    };
+
+// ---- Parts ----------------------------------------------------------------------
+
+TAMZO_MODEL_PART_INTERFACE(IConstraintCol)
+TAMZO_MODEL_PART_INTERFACE(IPermission)
+TAMZO_MODEL_PART_INTERFACE(IExtendedProperty)
+TAMZO_MODEL_PART_INTERFACE(IDependency)
+TAMZO_MODEL_PART_INTERFACE(IFullTextColumn)
+TAMZO_MODEL_PART_INTERFACE(IAssemblyFile)
+TAMZO_MODEL_PART_INTERFACE(IContractMessage)
+
+struct IColumn : ISortableObject
+{
+    TAMZO_DECLARE_INTERFACE(IColumn, ISortableObject)
+    TAMZO_MODEL_PART_MEMBERS
+    TAMZO_FIELDS_IColumn(TAMZO_MODEL_PROPERTY)
+
+protected:
+    ~IColumn() = default;
+};
+
+// An index; Columns its key columns (IConstraintCol).
+struct IIndex : ISortableObject
+{
+    TAMZO_DECLARE_INTERFACE(IIndex, ISortableObject)
+    TAMZO_MODEL_PART_MEMBERS
+    TAMZO_FIELDS_IIndex(TAMZO_MODEL_PROPERTY)
+    virtual com::ComPtr<IPropertyList> Columns() = 0;
+
+protected:
+    ~IIndex() = default;
+};
+
+// A unique or check constraint; Columns its columns (IConstraintCol).
+struct IConstraint : ISortableObject
+{
+    TAMZO_DECLARE_INTERFACE(IConstraint, ISortableObject)
+    TAMZO_MODEL_PART_MEMBERS
+    TAMZO_FIELDS_IConstraint(TAMZO_MODEL_PROPERTY)
+    virtual com::ComPtr<IPropertyList> Columns() = 0;
+
+protected:
+    ~IConstraint() = default;
+};
+
+struct ITable;
+
+// A foreign key: Columns its own key columns, References the referenced
+// columns (both IConstraintCol); Table the table it belongs to and
+// RefTable the referenced table (links, not owned: dropped when the table
+// is initialised again with nothing).
+struct IForeignKey : ISortableObject
+{
+    TAMZO_DECLARE_INTERFACE(IForeignKey, ISortableObject)
+    TAMZO_MODEL_PART_MEMBERS
+    TAMZO_FIELDS_IForeignKey(TAMZO_MODEL_PROPERTY)
+    virtual com::ComPtr<IPropertyList> Columns() = 0;
+    virtual com::ComPtr<IPropertyList> References() = 0;
+    virtual com::ComPtr<ITable> Table() = 0;
+    virtual void SetTable(ITable *Value) = 0;
+    virtual com::ComPtr<ITable> RefTable() = 0;
+    virtual void SetRefTable(ITable *Value) = 0;
+
+protected:
+    ~IForeignKey() = default;
+};
+
+// The full-text index of a table or view (every table and view holds one
+// from its creation); FullTextColumns its columns (IFullTextColumn).
+struct IFullTextIndex : ISortableObject
+{
+    TAMZO_DECLARE_INTERFACE(IFullTextIndex, ISortableObject)
+    TAMZO_MODEL_PART_MEMBERS
+    TAMZO_FIELDS_IFullTextIndex(TAMZO_MODEL_PROPERTY)
+    virtual com::ComPtr<IPropertyList> FullTextColumns() = 0;
+
+protected:
+    ~IFullTextIndex() = default;
+};
+
+// ---- Schema objects ---------------------------------------------------------------
+
+// What every schema object has: the base block, initialisation, copying,
+// the by-name getters and its extended properties and permissions.
+struct IBaseObject : ISortableObject
+{
+    TAMZO_DECLARE_INTERFACE(IBaseObject, ISortableObject)
+    virtual void Initialise(IEvents *Events, com::IDispatch *Options) = 0;
+    // Makes this object a copy of Source (an object of the same kind): its
+    // values and, when Deep, its parts and sub-objects too (links such as a
+    // table's triggers are not copied). False when Source is of another
+    // kind. Assign is the same operation.
+    virtual bool CopyFrom(com::IDispatch *Source, bool Deep) = 0;
+    virtual bool Assign(com::IDispatch *Source, bool Deep) = 0;
+    virtual QString GetColumnValue(const QString &ID) = 0;
+    virtual int GetColumnIntValue(const QString &ID) = 0;
+    virtual com::WordBool GetColumnBoolValue(const QString &ID) = 0;
+    virtual com::ComPtr<IPropertyList> Properties() = 0;  // IExtendedProperty
+    virtual com::ComPtr<IPropertyList> Permissions() = 0; // IPermission
+    TAMZO_FIELDS_IBaseObject(TAMZO_MODEL_PROPERTY)
+
+protected:
+    ~IBaseObject() = default;
+};
+
+TAMZO_MODEL_VALUE_INTERFACE(IBaseDefinition, IBaseObject)
+TAMZO_MODEL_EMPTY_INTERFACE(IGeneralDefinition, IBaseDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IDefinition, IGeneralDefinition)
+
+// A code object; Dependencies the objects it depends on (IDependency).
+struct IComplexDefinition : IDefinition
+{
+    TAMZO_DECLARE_INTERFACE(IComplexDefinition, IDefinition)
+    TAMZO_FIELDS_IComplexDefinition(TAMZO_MODEL_PROPERTY)
+    virtual com::ComPtr<IPropertyList> Dependencies() = 0;
+
+protected:
+    ~IComplexDefinition() = default;
+};
+
+// A table: its parts, its full-text index and the triggers attached to it
+// (Triggers is a list of links filled by the loaders; not copied, not
+// saved).
+struct ITable : IBaseObject
+{
+    TAMZO_DECLARE_INTERFACE(ITable, IBaseObject)
+    TAMZO_FIELDS_ITable(TAMZO_MODEL_PROPERTY)
+    virtual com::ComPtr<IPropertyList> Columns() = 0;     // IColumn
+    virtual com::ComPtr<IPropertyList> Indexes() = 0;     // IIndex
+    virtual com::ComPtr<IPropertyList> Constraints() = 0; // IConstraint
+    virtual com::ComPtr<IPropertyList> ForeignKeys() = 0; // IForeignKey
+    virtual com::ComPtr<IFullTextIndex> FullTextIndex() = 0;
+    virtual com::ComPtr<IObjectList> Triggers() = 0;      // ITrigger
+
+protected:
+    ~ITable() = default;
+};
+
+TAMZO_MODEL_VALUE_INTERFACE(ICatalog, IBaseObject)
+TAMZO_MODEL_VALUE_INTERFACE(ILogin, IBaseObject)
+
+// A database diagram; besides the hexadecimal texts it keeps the two
+// binary contents.
+struct IDiagram : IBaseObject
+{
+    TAMZO_DECLARE_INTERFACE(IDiagram, IBaseObject)
+    TAMZO_FIELDS_IDiagram(TAMZO_MODEL_PROPERTY)
+    virtual QByteArray DSRefBinary() = 0;
+    virtual void SetDSRefBinary(const QByteArray &Value) = 0;
+    virtual QByteArray SchemaBinary() = 0;
+    virtual void SetSchemaBinary(const QByteArray &Value) = 0;
+
+protected:
+    ~IDiagram() = default;
+};
+
+TAMZO_MODEL_VALUE_INTERFACE(IUDT, IDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IUser, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IRole, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IDefault, IDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IRule, IDefinition)
+
+// A view: its indexes and the triggers attached to it (links, as for
+// tables).
+struct IView : IComplexDefinition
+{
+    TAMZO_DECLARE_INTERFACE(IView, IComplexDefinition)
+    TAMZO_FIELDS_IView(TAMZO_MODEL_PROPERTY)
+    virtual com::ComPtr<IPropertyList> Indexes() = 0; // IIndex
+    virtual com::ComPtr<IObjectList> Triggers() = 0;  // ITrigger
+
+protected:
+    ~IView() = default;
+};
+
+TAMZO_MODEL_VALUE_INTERFACE(IStoredProcedure, IComplexDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IUserFunction, IComplexDefinition)
+
+// A trigger (of a table or view, or at database level). Attached is true
+// once the trigger is in its parent's trigger list.
+struct ITrigger : IComplexDefinition
+{
+    TAMZO_DECLARE_INTERFACE(ITrigger, IComplexDefinition)
+    TAMZO_FIELDS_ITrigger(TAMZO_MODEL_PROPERTY)
+    virtual com::WordBool Attached() = 0;
+    virtual void SetAttached(com::WordBool Value) = 0;
+
+protected:
+    ~ITrigger() = default;
+};
+
+TAMZO_MODEL_VALUE_INTERFACE(ISynonym, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IAssembly, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IXMLSchemaCollection, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IMessageType, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IContract, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IQueue, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IService, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IRoute, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IRemoteServiceBinding, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IDBSchema, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IPartitionFunction, IBaseDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IPartitionScheme, IBaseDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(ICertificate, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IAsymmetricKey, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(ISymmetricKey, IGeneralDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(IEventNotification, IBaseDefinition)
+TAMZO_MODEL_EMPTY_INTERFACE(ISchemaModelDummy, com::IDispatch)
+
+// The root: one list per object kind, the schema's identity and state.
+struct ISchema : com::IDispatch
+{
+    TAMZO_DECLARE_INTERFACE(ISchema, com::IDispatch)
+
+    // Events, the options object and the owning loader, in this order;
+    // all null drops the references.
+    virtual void Initialise(IEvents *Events, com::IDispatch *Options, com::IDispatch *Loader) = 0;
+    // Empties every list, first cutting the links between the objects so
+    // that they are released.
+    virtual bool Clear() = 0;
+
+    virtual com::ComPtr<IObjectList> Tables() = 0;
+    virtual com::ComPtr<IObjectList> Views() = 0;
+    virtual com::ComPtr<IObjectList> Procedures() = 0;
+    virtual com::ComPtr<IObjectList> Functions() = 0;
+    virtual com::ComPtr<IObjectList> Triggers() = 0;
+    virtual com::ComPtr<IObjectList> Defaults() = 0;
+    virtual com::ComPtr<IObjectList> Rules() = 0;
+    virtual com::ComPtr<IObjectList> UDTs() = 0;
+    virtual com::ComPtr<IObjectList> Users() = 0;
+    virtual com::ComPtr<IObjectList> Roles() = 0;
+    virtual com::ComPtr<IObjectList> Properties() = 0; // the database's extended properties
+    virtual com::ComPtr<IObjectList> Diagrams() = 0;
+    virtual com::ComPtr<IObjectList> Catalogs() = 0;
+    virtual com::ComPtr<IObjectList> Synonyms() = 0;
+    virtual com::ComPtr<IObjectList> DDLTriggers() = 0;
+    virtual com::ComPtr<IObjectList> Assemblies() = 0;
+    virtual com::ComPtr<IObjectList> XMLSchemaCollections() = 0;
+    virtual com::ComPtr<IObjectList> MessageTypes() = 0;
+    virtual com::ComPtr<IObjectList> Contracts() = 0;
+    virtual com::ComPtr<IObjectList> Queues() = 0;
+    virtual com::ComPtr<IObjectList> Services() = 0;
+    virtual com::ComPtr<IObjectList> Routes() = 0;
+    virtual com::ComPtr<IObjectList> RemoteServiceBindings() = 0;
+    virtual com::ComPtr<IObjectList> Schemas() = 0;
+    virtual com::ComPtr<IObjectList> PartitionFunctions() = 0;
+    virtual com::ComPtr<IObjectList> PartitionSchemes() = 0;
+    virtual com::ComPtr<IObjectList> Certificates() = 0;
+    virtual com::ComPtr<IObjectList> AsymmetricKeys() = 0;
+    virtual com::ComPtr<IObjectList> SymmetricKeys() = 0;
+    virtual com::ComPtr<IObjectList> EventNotifications() = 0;
+    // The list of a kind by its TObjectType ordinal (low seven bits); null
+    // for a kind the root has no list for.
+    virtual com::ComPtr<IObjectList> List(int ListType) = 0;
+
+    // Lookups through a hash index kept by each list (built on first use,
+    // rebuilt after the list or an object's identity changed): the first
+    // object in list order with that owner and name (compared without
+    // regard to letter case unless CaseSensitive), or with that ID; null
+    // when none.
+    virtual com::ComPtr<IBaseObject> FindObject(int ListType, const QString &Owner, const QString &Name,
+                                                bool CaseSensitive) = 0;
+    virtual com::ComPtr<IBaseObject> FindObjectByID(int ListType, int ID) = 0;
+
+    // Identity. ServerVersion a TServerVersion ordinal: 2 SQL Server 2005,
+    // 3 SQL Server 2008, any other value SQL Server 2000.
+    virtual QString DisplayName() = 0;
+    virtual void SetDisplayName(const QString &Value) = 0;
+    virtual QString ServerName() = 0;
+    virtual void SetServerName(const QString &Value) = 0;
+    virtual QString DatabaseName() = 0;
+    virtual void SetDatabaseName(const QString &Value) = 0;
+    virtual int ServerVersion() = 0;
+    virtual void SetServerVersion(int Value) = 0;
+    // When the snapshot the schema came from was saved, as written there.
+    virtual QString Saved() = 0;
+    virtual void SetSaved(const QString &Value) = 0;
+    // "DisplayName", "ServerName" (or "Server"), "DatabaseName" (or
+    // "Database") and "Saved" by name, ignoring case; empty otherwise.
+    virtual QString GetColumnValue(const QString &ID) = 0;
+
+    // State flags. PropertiesFailed (also read as PropertiesUnavailable):
+    // the extended properties could not be read; DiagramsFailed (also
+    // DiagramsUnavailable) likewise for diagrams; PermissionsUnavailable;
+    // HasIncorrectNames: an object's definition does not match its name;
+    // Offline: loaded from a snapshot; LoadFlag: kept for the loaders.
+    virtual com::WordBool Offline() = 0;
+    virtual void SetOffline(com::WordBool Value) = 0;
+    virtual com::WordBool PropertiesFailed() = 0;
+    virtual void SetPropertiesFailed(com::WordBool Value) = 0;
+    virtual com::WordBool PropertiesUnavailable() = 0;
+    virtual com::WordBool DiagramsFailed() = 0;
+    virtual void SetDiagramsFailed(com::WordBool Value) = 0;
+    virtual com::WordBool DiagramsUnavailable() = 0;
+    virtual com::WordBool PermissionsUnavailable() = 0;
+    virtual void SetPermissionsUnavailable(com::WordBool Value) = 0;
+    virtual com::WordBool HasIncorrectNames() = 0;
+    virtual void SetHasIncorrectNames(com::WordBool Value) = 0;
+    virtual com::WordBool LoadFlag() = 0;
+    virtual void SetLoadFlag(com::WordBool Value) = 0;
+
+    // What Initialise was given.
+    virtual com::ComPtr<IEvents> Events() = 0;
+    virtual com::ComPtr<com::IDispatch> Options() = 0;
+    virtual com::ComPtr<com::IDispatch> Loader() = 0;
+
+protected:
+    ~ISchema() = default;
+};
+
+// ---- SQL Server extension -----------------------------------------------------------
+
+struct ISQLTable;
+
+struct ISQLSchema : ISchema
+{
+    TAMZO_DECLARE_INTERFACE(ISQLSchema, ISchema)
+    virtual com::ComPtr<IObjectList> Stoplists() = 0;
+    virtual com::ComPtr<IObjectList> PlanGuides() = 0;
+    virtual com::ComPtr<IObjectList> BrokerPriorities() = 0;
+
+protected:
+    ~ISQLSchema() = default;
+};
+
+TAMZO_MODEL_VALUE_INTERFACE(ISQLColumn, IColumn)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLConstraintCol, IConstraintCol)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLConstraint, IConstraint)
+TAMZO_MODEL_VALUE_INTERFACE(ISQLIndex, IIndex)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLForeignKey, IForeignKey)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLPermission, IPermission)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLExtendedProperty, IExtendedProperty)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLCatalog, ICatalog)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLDiagram, IDiagram)
+
+// TablePartitions: the data compression of each partition
+// (ISQLTablePartition).
+struct ISQLTable : ITable
+{
+    TAMZO_DECLARE_INTERFACE(ISQLTable, ITable)
+    TAMZO_FIELDS_ISQLTable(TAMZO_MODEL_PROPERTY)
+    virtual com::ComPtr<IPropertyList> TablePartitions() = 0;
+
+protected:
+    ~ISQLTable() = default;
+};
+
+// A user-defined type; a table type holds its table (created by
+// CreateTableType, which answers false when the type holds one already).
+struct ISQLUDT : IUDT
+{
+    TAMZO_DECLARE_INTERFACE(ISQLUDT, IUDT)
+    virtual com::ComPtr<ISQLTable> Table() = 0;
+    virtual bool CreateTableType(int ID, const QString &Name, const QString &Owner) = 0;
+
+protected:
+    ~ISQLUDT() = default;
+};
+
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLUser, IUser)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLRole, IRole)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLDefault, IDefault)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLRule, IRule)
+
+// A view's full-text index (every view holds one from its creation).
+struct ISQLView : IView
+{
+    TAMZO_DECLARE_INTERFACE(ISQLView, IView)
+    virtual com::ComPtr<IFullTextIndex> FullTextIndex() = 0;
+
+protected:
+    ~ISQLView() = default;
+};
+
+// Numbered procedures: procedure objects with ID the number and
+// Definition the text, in the order added.
+struct ISQLStoredProcedure : IStoredProcedure
+{
+    TAMZO_DECLARE_INTERFACE(ISQLStoredProcedure, IStoredProcedure)
+    virtual com::ComPtr<IObjectList> NumberedProcedures() = 0;
+    virtual bool AddNumberedProcedure(int Number, const QString &Text) = 0;
+
+protected:
+    ~ISQLStoredProcedure() = default;
+};
+
+TAMZO_MODEL_VALUE_INTERFACE(ISQLUserFunction, IUserFunction)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLTrigger, ITrigger)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLFullTextColumn, IFullTextColumn)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLDependency, IDependency)
+TAMZO_MODEL_VALUE_INTERFACE(ISQLFullTextIndex, IFullTextIndex)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLLogin, ILogin)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLSynonym, ISynonym)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLAssembly, IAssembly)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLAssemblyFile, IAssemblyFile)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLXMLSchemaCollection, IXMLSchemaCollection)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLMessageType, IMessageType)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLContract, IContract)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLContractMessage, IContractMessage)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLQueue, IQueue)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLService, IService)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLRoute, IRoute)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLRemoteServiceBinding, IRemoteServiceBinding)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLDBSchema, IDBSchema)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLPartitionFunction, IPartitionFunction)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLPartitionScheme, IPartitionScheme)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLCertificate, ICertificate)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLAsymmetricKey, IAsymmetricKey)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLSymmetricKey, ISymmetricKey)
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLEventNotification, IEventNotification)
+TAMZO_MODEL_VALUE_INTERFACE(ISQLStoplist, IBaseDefinition)
+TAMZO_MODEL_PART_INTERFACE(ISQLStopWord)
+TAMZO_MODEL_PART_INTERFACE(ISQLTablePartition)
+TAMZO_MODEL_VALUE_INTERFACE(ISQLPlanGuide, IBaseDefinition)
+TAMZO_MODEL_VALUE_INTERFACE(ISQLBrokerPriority, IBaseDefinition)
+
+// The full-text stopword dictionary the 2005/2008 loader keeps; not a
+// schema object (answers neither IBaseObject nor ISortableObject).
+TAMZO_MODEL_EMPTY_INTERFACE(ISQLStopwordDictionary, com::IDispatch)
+
+} // namespace tamzo

@@ -1,0 +1,629 @@
+// The classes of the SQL Server schema model and their kind descriptions.
+//
+// A class names its layers (one per interface on its path); its kind
+// description names the field lists that make up its field table, in
+// snapshot order, and its owned sub-lists and sub-objects.
+
+#include "modelobjects.h"
+#include "schemamodelserver.h"
+
+#include "com/server.h"
+
+namespace tamzo::model {
+
+// ---- Kind descriptions, declared for the classes ------------------------------------
+
+#define TAMZO_KIND_OF(Class)                                                                             \
+public:                                                                                                   \
+    const KindInfo &kindInfo() const override { return kind_##Class(); }
+
+// ---- Parts ------------------------------------------------------------------------------
+
+class TSQLColumn final : public Layer_ISQLColumn<Layer_IColumn<TPart<ISQLColumn>>>
+{
+    TAMZO_KIND_OF(SQLColumn)
+};
+
+class TSQLConstraintCol final : public Layer_IConstraintCol<TPart<ISQLConstraintCol>>
+{
+    TAMZO_KIND_OF(SQLConstraintCol)
+};
+
+class TSQLConstraint final : public Layer_IConstraint<TPart<ISQLConstraint>>
+{
+    TAMZO_KIND_OF(SQLConstraint)
+public:
+    com::ComPtr<IPropertyList> Columns() override { return partList(m_columns, 6); }
+
+private:
+    com::ComPtr<IPropertyList> m_columns;
+};
+
+class TSQLIndex final : public Layer_ISQLIndex<Layer_IIndex<TPart<ISQLIndex>>>
+{
+    TAMZO_KIND_OF(SQLIndex)
+public:
+    com::ComPtr<IPropertyList> Columns() override { return partList(m_columns, 6); }
+
+private:
+    com::ComPtr<IPropertyList> m_columns;
+};
+
+class TSQLForeignKey final : public Layer_IForeignKey<TPart<ISQLForeignKey>>
+{
+    TAMZO_KIND_OF(SQLForeignKey)
+public:
+    com::ComPtr<IPropertyList> Columns() override { return partList(m_columns, 6); }
+    com::ComPtr<IPropertyList> References() override { return partList(m_references, 6); }
+    com::ComPtr<ITable> Table() override { return m_table; }
+    void SetTable(ITable *Value) override { m_table = com::ComPtr<ITable>(Value); }
+    com::ComPtr<ITable> RefTable() override { return m_refTable; }
+    void SetRefTable(ITable *Value) override { m_refTable = com::ComPtr<ITable>(Value); }
+    bool CopyFrom(com::IDispatch *Source) override
+    {
+        if (!TPart::CopyFrom(Source))
+            return false;
+        const auto source = com::queryAs<IForeignKey>(Source);
+        m_table = source->Table();
+        m_refTable = source->RefTable();
+        return true;
+    }
+
+private:
+    com::ComPtr<IPropertyList> m_columns;
+    com::ComPtr<IPropertyList> m_references;
+    com::ComPtr<ITable> m_table;
+    com::ComPtr<ITable> m_refTable;
+};
+
+class TSQLPermission final : public Layer_IPermission<TPart<ISQLPermission>>
+{
+    TAMZO_KIND_OF(SQLPermission)
+};
+
+class TSQLExtendedProperty final : public Layer_IExtendedProperty<TPart<ISQLExtendedProperty>>
+{
+    TAMZO_KIND_OF(SQLExtendedProperty)
+};
+
+class TSQLFullTextColumn final : public Layer_IFullTextColumn<TPart<ISQLFullTextColumn>>
+{
+    TAMZO_KIND_OF(SQLFullTextColumn)
+};
+
+class TSQLDependency final : public Layer_IDependency<TPart<ISQLDependency>>
+{
+    TAMZO_KIND_OF(SQLDependency)
+};
+
+class TSQLFullTextIndex final : public Layer_ISQLFullTextIndex<Layer_IFullTextIndex<TPart<ISQLFullTextIndex>>>
+{
+    TAMZO_KIND_OF(SQLFullTextIndex)
+public:
+    com::ComPtr<IPropertyList> FullTextColumns() override { return partList(m_columns, 7); }
+
+private:
+    com::ComPtr<IPropertyList> m_columns;
+};
+
+class TSQLAssemblyFile final : public TPart<ISQLAssemblyFile>
+{
+    TAMZO_KIND_OF(SQLAssemblyFile)
+};
+
+class TSQLContractMessage final : public TPart<ISQLContractMessage>
+{
+    TAMZO_KIND_OF(SQLContractMessage)
+};
+
+class TSQLStopword final : public TPart<ISQLStopWord>
+{
+    TAMZO_KIND_OF(SQLStopword)
+};
+
+class TSQLTablePartition final : public Layer_ISQLTablePartition<TPart<ISQLTablePartition>>
+{
+    TAMZO_KIND_OF(SQLTablePartition)
+};
+
+// ---- Schema objects -------------------------------------------------------------------------
+
+// Sets the new object's ObjectType to its kind.
+#define TAMZO_OBJECT_TYPE(Class, Type)                                                                   \
+public:                                                                                                   \
+    Class() { this->SetObjectType(Type); }
+
+class TSQLTable final : public Layer_ISQLTable<Layer_ITable<Layer_IBaseObject<TBaseObject<ISQLTable>>>>
+{
+    TAMZO_KIND_OF(SQLTable)
+    TAMZO_OBJECT_TYPE(TSQLTable, 0)
+public:
+    com::ComPtr<IPropertyList> Columns() override { return partList(m_columns, ptColumn); }
+    com::ComPtr<IPropertyList> Indexes() override { return partList(m_indexes, ptIndex); }
+    com::ComPtr<IPropertyList> Constraints() override { return partList(m_constraints, ptConstraint); }
+    com::ComPtr<IPropertyList> ForeignKeys() override { return partList(m_foreignKeys, ptForeignKey); }
+    com::ComPtr<IPropertyList> TablePartitions() override { return partList(m_partitions, ptTablePartition); }
+    com::ComPtr<IObjectList> Triggers() override { return objectList(m_triggers, 3); }
+    com::ComPtr<IFullTextIndex> FullTextIndex() override
+    {
+        if (!m_fullTextIndex) {
+            m_fullTextIndex = com::makeObject<TSQLFullTextIndex, IFullTextIndex>();
+            m_fullTextIndex->Initialise(m_events.get());
+        }
+        return m_fullTextIndex;
+    }
+
+protected:
+    void dropLinks() override
+    {
+        if (m_triggers)
+            m_triggers->Clear();
+        if (!m_foreignKeys)
+            return;
+        for (int i = 0, n = m_foreignKeys->Count(); i < n; ++i) {
+            com::ComPtr<com::IDispatch> item;
+            m_foreignKeys->GetItem(i, item);
+            if (const auto key = com::queryAs<IForeignKey>(item.get())) {
+                key->SetTable(nullptr);
+                key->SetRefTable(nullptr);
+            }
+        }
+    }
+    void afterCopy(void *, bool deep) override
+    {
+        if (!deep || !m_foreignKeys)
+            return;
+        for (int i = 0, n = m_foreignKeys->Count(); i < n; ++i) {
+            com::ComPtr<com::IDispatch> item;
+            m_foreignKeys->GetItem(i, item);
+            if (const auto key = com::queryAs<IForeignKey>(item.get()))
+                key->SetTable(this);
+        }
+    }
+
+private:
+    com::ComPtr<IPropertyList> m_columns, m_indexes, m_constraints, m_foreignKeys, m_partitions;
+    com::ComPtr<IObjectList> m_triggers;
+    com::ComPtr<IFullTextIndex> m_fullTextIndex;
+};
+
+class TSQLView final : public Layer_IView<TCodeObject<ISQLView>>
+{
+    TAMZO_KIND_OF(SQLView)
+    TAMZO_OBJECT_TYPE(TSQLView, 1)
+public:
+    com::ComPtr<IPropertyList> Indexes() override { return partList(m_indexes, ptIndex); }
+    com::ComPtr<IObjectList> Triggers() override { return objectList(m_triggers, 3); }
+    com::ComPtr<IFullTextIndex> FullTextIndex() override
+    {
+        if (!m_fullTextIndex) {
+            m_fullTextIndex = com::makeObject<TSQLFullTextIndex, IFullTextIndex>();
+            m_fullTextIndex->Initialise(m_events.get());
+        }
+        return m_fullTextIndex;
+    }
+
+protected:
+    void dropLinks() override
+    {
+        if (m_triggers)
+            m_triggers->Clear();
+    }
+
+private:
+    com::ComPtr<IPropertyList> m_indexes;
+    com::ComPtr<IObjectList> m_triggers;
+    com::ComPtr<IFullTextIndex> m_fullTextIndex;
+};
+
+class TSQLStoredProcedure final : public Layer_IStoredProcedure<TCodeObject<ISQLStoredProcedure>>
+{
+    TAMZO_KIND_OF(SQLStoredProcedure)
+    TAMZO_OBJECT_TYPE(TSQLStoredProcedure, 2)
+public:
+    com::ComPtr<IObjectList> NumberedProcedures() override { return objectList(m_numbered, 2); }
+    bool AddNumberedProcedure(int Number, const QString &Text) override
+    {
+        auto procedure = com::makeObject<TSQLStoredProcedure, ISQLStoredProcedure>();
+        procedure->Initialise(m_events.get(), m_options.get());
+        procedure->SetID(Number);
+        procedure->SetDefinition(Text);
+        int index = 0;
+        return NumberedProcedures()->Add(procedure.get(), index);
+    }
+
+private:
+    com::ComPtr<IObjectList> m_numbered;
+};
+
+class TSQLUserFunction final : public Layer_ISQLUserFunction<Layer_IUserFunction<TCodeObject<ISQLUserFunction>>>
+{
+    TAMZO_KIND_OF(SQLUserFunction)
+    TAMZO_OBJECT_TYPE(TSQLUserFunction, 4)
+};
+
+class TSQLTrigger final : public Layer_ITrigger<TCodeObject<ISQLTrigger>>
+{
+    TAMZO_KIND_OF(SQLTrigger)
+    TAMZO_OBJECT_TYPE(TSQLTrigger, 3)
+public:
+    com::WordBool Attached() override { return m_attached ? com::WordTrue : com::WordFalse; }
+    void SetAttached(com::WordBool Value) override { m_attached = Value != 0; }
+
+private:
+    bool m_attached = false;
+};
+
+template <class I>
+using DefinitionObject = Layer_IDefinition<Layer_IBaseDefinition<Layer_IBaseObject<TBaseObject<I>>>>;
+
+class TSQLDefault final : public DefinitionObject<ISQLDefault>
+{
+    TAMZO_KIND_OF(SQLDefault)
+    TAMZO_OBJECT_TYPE(TSQLDefault, 5)
+};
+
+class TSQLRule final : public DefinitionObject<ISQLRule>
+{
+    TAMZO_KIND_OF(SQLRule)
+    TAMZO_OBJECT_TYPE(TSQLRule, 6)
+};
+
+class TSQLUDT final : public Layer_IUDT<DefinitionObject<ISQLUDT>>
+{
+    TAMZO_KIND_OF(SQLUDT)
+    TAMZO_OBJECT_TYPE(TSQLUDT, 7)
+public:
+    com::ComPtr<ISQLTable> Table() override { return m_table; }
+    bool CreateTableType(int ID, const QString &Name, const QString &Owner) override
+    {
+        if (m_table)
+            return false;
+        m_table = com::makeObject<TSQLTable, ISQLTable>();
+        m_table->Initialise(m_events.get(), m_options.get());
+        m_table->SetID(ID);
+        m_table->SetName(Name);
+        m_table->SetOwner(Owner);
+        return true;
+    }
+
+protected:
+    void dropLinks() override
+    {
+        if (m_table)
+            m_table->Initialise(nullptr, nullptr);
+    }
+
+private:
+    com::ComPtr<ISQLTable> m_table;
+};
+
+class TSQLDiagram final : public Layer_IDiagram<Layer_IBaseObject<TBaseObject<ISQLDiagram>>>
+{
+    TAMZO_KIND_OF(SQLDiagram)
+    TAMZO_OBJECT_TYPE(TSQLDiagram, 12)
+public:
+    QByteArray DSRefBinary() override { return m_dsRef; }
+    void SetDSRefBinary(const QByteArray &Value) override { m_dsRef = Value; }
+    QByteArray SchemaBinary() override { return m_schema; }
+    void SetSchemaBinary(const QByteArray &Value) override { m_schema = Value; }
+
+protected:
+    void afterCopy(void *source, bool) override
+    {
+        auto *diagram = static_cast<ISQLDiagram *>(source);
+        m_dsRef = diagram->DSRefBinary();
+        m_schema = diagram->SchemaBinary();
+    }
+
+private:
+    QByteArray m_dsRef, m_schema;
+};
+
+class TSQLSynonym final : public Layer_ISynonym<Layer_IBaseDefinition<Layer_IBaseObject<TBaseObject<ISQLSynonym>>>>
+{
+    TAMZO_KIND_OF(SQLSynonym)
+    TAMZO_OBJECT_TYPE(TSQLSynonym, 13)
+};
+
+// Kinds whose own properties come with their snapshot sections: the base
+// block (and the definition text where their path has it) for now.
+#define TAMZO_PLAIN_OBJECT(Class, Interface, Type)                                                       \
+    class T##Class final : public Layer_IBaseObject<TBaseObject<Interface>>                               \
+    {                                                                                                     \
+        TAMZO_KIND_OF(Class)                                                                              \
+        TAMZO_OBJECT_TYPE(T##Class, Type)                                                                 \
+    };
+#define TAMZO_PLAIN_DEFINITION(Class, Interface, Type)                                                   \
+    class T##Class final : public Layer_IBaseDefinition<Layer_IBaseObject<TBaseObject<Interface>>>        \
+    {                                                                                                     \
+        TAMZO_KIND_OF(Class)                                                                              \
+        TAMZO_OBJECT_TYPE(T##Class, Type)                                                                 \
+    };
+
+TAMZO_PLAIN_OBJECT(SQLCatalog, ISQLCatalog, 11)
+TAMZO_PLAIN_OBJECT(SQLLogin, ISQLLogin, 38)
+TAMZO_PLAIN_DEFINITION(SQLUser, ISQLUser, 8)
+TAMZO_PLAIN_DEFINITION(SQLRole, ISQLRole, 9)
+TAMZO_PLAIN_DEFINITION(SQLAssembly, ISQLAssembly, 15)
+TAMZO_PLAIN_DEFINITION(SQLXMLSchemaCollection, ISQLXMLSchemaCollection, 16)
+TAMZO_PLAIN_DEFINITION(SQLMessageType, ISQLMessageType, 17)
+TAMZO_PLAIN_DEFINITION(SQLContract, ISQLContract, 18)
+TAMZO_PLAIN_DEFINITION(SQLQueue, ISQLQueue, 19)
+TAMZO_PLAIN_DEFINITION(SQLService, ISQLService, 20)
+TAMZO_PLAIN_DEFINITION(SQLRoute, ISQLRoute, 21)
+TAMZO_PLAIN_DEFINITION(SQLRemoteServiceBinding, ISQLRemoteServiceBinding, 22)
+TAMZO_PLAIN_DEFINITION(SQLDBSchema, ISQLDBSchema, 23)
+TAMZO_PLAIN_DEFINITION(SQLPartitionFunction, ISQLPartitionFunction, 24)
+TAMZO_PLAIN_DEFINITION(SQLPartitionScheme, ISQLPartitionScheme, 25)
+TAMZO_PLAIN_DEFINITION(SQLCertificate, ISQLCertificate, 26)
+TAMZO_PLAIN_DEFINITION(SQLAsymmetricKey, ISQLAsymmetricKey, 27)
+TAMZO_PLAIN_DEFINITION(SQLSymmetricKey, ISQLSymmetricKey, 28)
+TAMZO_PLAIN_DEFINITION(SQLEventNotification, ISQLEventNotification, 29)
+TAMZO_PLAIN_DEFINITION(SQLStoplist, ISQLStoplist, 32)
+TAMZO_PLAIN_DEFINITION(SQLPlanGuide, ISQLPlanGuide, 33)
+TAMZO_PLAIN_DEFINITION(SQLBrokerPriority, ISQLBrokerPriority, 34)
+
+// Not a schema object: the loader's full-text stopword dictionary.
+class TSQLStopwordDictionary final : public com::ComObject<ISQLStopwordDictionary>
+{
+};
+
+// ---- Field tables -------------------------------------------------------------------------------
+
+inline QString plain_Text(const QString &v) { return v; }
+inline int plain_Integer(int v) { return v; }
+inline bool plain_Boolean(com::WordBool v) { return v != 0; }
+inline QDateTime plain_DateTime(const QDateTime &v) { return v; }
+using PlainArg_Text = const QString &;
+using PlainArg_Integer = int;
+using PlainArg_Boolean = bool;
+using PlainArg_DateTime = const QDateTime &;
+inline const QString &value_Text(const QString &v) { return v; }
+inline int value_Integer(int v) { return v; }
+inline com::WordBool value_Boolean(bool v) { return v ? com::WordTrue : com::WordFalse; }
+inline const QDateTime &value_DateTime(const QDateTime &v) { return v; }
+
+// One row of a field table; `I` is the kind's interface, in scope where
+// the rows are listed.
+#define TAMZO_ROW_(Type, Name, Form, Sql)                                                                \
+    FieldDef{#Name, FieldType::Type, FieldForm::Form, Sql,                                                \
+             {.Type = [](void *o) { return plain_##Type(static_cast<I *>(o)->Name()); }},                 \
+             {.Type = [](void *o, PlainArg_##Type v) { static_cast<I *>(o)->Set##Name(value_##Type(v)); }}},
+#define TAMZO_ROW(Type, Name, Form) TAMZO_ROW_(Type, Name, Form, false)
+#define TAMZO_SQL_ROW(Type, Name, Form) TAMZO_ROW_(Type, Name, Form, true)
+
+// A child row; `I` as above.
+#define TAMZO_CHILD(Name, Shape, Sql, Entry)                                                             \
+    ChildDef{#Name, ChildDef::Shape, Sql,                                                                 \
+             [](void *o) { return com::ComPtr<com::IUnknown>(static_cast<I *>(o)->Name()); }, &kind_##Entry},
+
+template <class I, class Impl>
+KindInfo makeKind(const char *name, const com::Guid &classId, int objectType, std::span<const FieldDef> fields,
+                  std::span<const ChildDef> children)
+{
+    KindInfo kind{name, classId, I::iid, objectType, fields, children,
+                  [](void *o) -> com::IUnknown * { return static_cast<I *>(o); }, com::makerOf<Impl>(), nullptr,
+                  nullptr};
+    if constexpr (std::is_base_of_v<IBaseObject, I>) {
+        kind.initialise = [](void *o, IEvents *events, com::IDispatch *options) {
+            static_cast<I *>(o)->Initialise(events, options);
+        };
+        kind.copyFrom = [](void *o, com::IDispatch *source) { return static_cast<I *>(o)->CopyFrom(source, true); };
+    } else {
+        kind.initialise = [](void *o, IEvents *events, com::IDispatch *) { static_cast<I *>(o)->Initialise(events); };
+        kind.copyFrom = [](void *o, com::IDispatch *source) { return static_cast<I *>(o)->CopyFrom(source); };
+    }
+    return kind;
+}
+
+// A kind: its function, its interface `I` and class, its TObjectType (-1
+// for parts), then the field rows and the child rows.
+#define TAMZO_KIND(Class, Interface, ObjectType, FieldRows, ChildRows)                                    \
+    const KindInfo &kind_##Class()                                                                        \
+    {                                                                                                     \
+        using I = Interface;                                                                              \
+        static const FieldDef fields[] = {FieldRows};                                                     \
+        static const ChildDef children[] = {ChildRows ChildDef{}};                                        \
+        static const KindInfo kind = makeKind<I, T##Class>(#Class, catalogue::CLASS_##Class, ObjectType, fields, \
+                                                           std::span(children, std::size(children) - 1)); \
+        return kind;                                                                                      \
+    }
+// The same for a kind without value properties of its own yet.
+#define TAMZO_BARE_KIND(Class, Interface, ObjectType)                                                     \
+    const KindInfo &kind_##Class()                                                                        \
+    {                                                                                                     \
+        static const KindInfo kind =                                                                      \
+            makeKind<Interface, T##Class>(#Class, catalogue::CLASS_##Class, ObjectType, {}, {});          \
+        return kind;                                                                                      \
+    }
+
+#define TAMZO_ROWS(...) __VA_ARGS__
+#define TAMZO_OBJECT_CHILDREN                                                                            \
+    TAMZO_CHILD(Properties, PartList, false, SQLExtendedProperty)                                         \
+    TAMZO_CHILD(Permissions, PartList, false, SQLPermission)
+#define TAMZO_CODE_CHILDREN TAMZO_OBJECT_CHILDREN TAMZO_CHILD(Dependencies, PartList, false, SQLDependency)
+#define TAMZO_DEFINITION_ROWS                                                                            \
+    TAMZO_FIELDS_IBaseObject(TAMZO_ROW) TAMZO_FIELDS_IBaseDefinition(TAMZO_ROW) TAMZO_FIELDS_IDefinition(TAMZO_ROW)
+#define TAMZO_CODE_ROWS TAMZO_DEFINITION_ROWS TAMZO_FIELDS_IComplexDefinition(TAMZO_ROW)
+#define TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IBaseObject(TAMZO_ROW) TAMZO_FIELDS_IBaseDefinition(TAMZO_ROW)
+
+// ---- Parts.
+TAMZO_KIND(SQLColumn, ISQLColumn, -1,
+           TAMZO_ROWS(TAMZO_FIELDS_IColumn(TAMZO_ROW) TAMZO_FIELDS_ISQLColumn(TAMZO_SQL_ROW)), )
+TAMZO_KIND(SQLConstraintCol, ISQLConstraintCol, -1, TAMZO_ROWS(TAMZO_FIELDS_IConstraintCol(TAMZO_ROW)), )
+TAMZO_KIND(SQLConstraint, ISQLConstraint, -1, TAMZO_ROWS(TAMZO_FIELDS_IConstraint(TAMZO_ROW)),
+           TAMZO_CHILD(Columns, PartList, false, SQLConstraintCol))
+TAMZO_KIND(SQLIndex, ISQLIndex, -1, TAMZO_ROWS(TAMZO_FIELDS_IIndex(TAMZO_ROW) TAMZO_FIELDS_ISQLIndex(TAMZO_SQL_ROW)),
+           TAMZO_CHILD(Columns, PartList, false, SQLConstraintCol))
+TAMZO_KIND(SQLForeignKey, ISQLForeignKey, -1, TAMZO_ROWS(TAMZO_FIELDS_IForeignKey(TAMZO_ROW)),
+           TAMZO_CHILD(Columns, PartList, false, SQLConstraintCol)
+               TAMZO_CHILD(References, PartList, false, SQLConstraintCol))
+TAMZO_KIND(SQLPermission, ISQLPermission, -1, TAMZO_ROWS(TAMZO_FIELDS_IPermission(TAMZO_ROW)), )
+TAMZO_KIND(SQLExtendedProperty, ISQLExtendedProperty, -1, TAMZO_ROWS(TAMZO_FIELDS_IExtendedProperty(TAMZO_ROW)), )
+TAMZO_KIND(SQLFullTextColumn, ISQLFullTextColumn, -1, TAMZO_ROWS(TAMZO_FIELDS_IFullTextColumn(TAMZO_ROW)), )
+TAMZO_KIND(SQLDependency, ISQLDependency, -1, TAMZO_ROWS(TAMZO_FIELDS_IDependency(TAMZO_ROW)), )
+TAMZO_KIND(SQLFullTextIndex, ISQLFullTextIndex, -1,
+           TAMZO_ROWS(TAMZO_FIELDS_IFullTextIndex(TAMZO_ROW) TAMZO_FIELDS_ISQLFullTextIndex(TAMZO_SQL_ROW)),
+           TAMZO_CHILD(FullTextColumns, PartList, false, SQLFullTextColumn))
+TAMZO_BARE_KIND(SQLAssemblyFile, ISQLAssemblyFile, -1)
+TAMZO_BARE_KIND(SQLContractMessage, ISQLContractMessage, -1)
+TAMZO_BARE_KIND(SQLStopword, ISQLStopWord, -1)
+TAMZO_KIND(SQLTablePartition, ISQLTablePartition, -1, TAMZO_ROWS(TAMZO_FIELDS_ISQLTablePartition(TAMZO_ROW)), )
+
+// ---- Schema objects.
+TAMZO_KIND(SQLTable, ISQLTable, 0,
+           TAMZO_ROWS(TAMZO_FIELDS_IBaseObject(TAMZO_ROW) TAMZO_FIELDS_ITable(TAMZO_ROW)
+                          TAMZO_FIELDS_ISQLTable(TAMZO_SQL_ROW)),
+           TAMZO_CHILD(Columns, PartList, false, SQLColumn) TAMZO_CHILD(Indexes, PartList, false, SQLIndex)
+               TAMZO_CHILD(Constraints, PartList, false, SQLConstraint)
+                   TAMZO_CHILD(ForeignKeys, PartList, false, SQLForeignKey) TAMZO_OBJECT_CHILDREN
+                       TAMZO_CHILD(FullTextIndex, Object, true, SQLFullTextIndex)
+                           TAMZO_CHILD(TablePartitions, PartList, true, SQLTablePartition))
+TAMZO_KIND(SQLView, ISQLView, 1, TAMZO_ROWS(TAMZO_CODE_ROWS TAMZO_FIELDS_IView(TAMZO_ROW)),
+           TAMZO_CODE_CHILDREN TAMZO_CHILD(Indexes, PartList, false, SQLIndex)
+               TAMZO_CHILD(FullTextIndex, Object, true, SQLFullTextIndex))
+TAMZO_KIND(SQLStoredProcedure, ISQLStoredProcedure, 2,
+           TAMZO_ROWS(TAMZO_CODE_ROWS TAMZO_FIELDS_IStoredProcedure(TAMZO_ROW)),
+           TAMZO_CODE_CHILDREN TAMZO_CHILD(NumberedProcedures, ObjectList, true, SQLStoredProcedure))
+TAMZO_KIND(SQLTrigger, ISQLTrigger, 3, TAMZO_ROWS(TAMZO_CODE_ROWS TAMZO_FIELDS_ITrigger(TAMZO_ROW)),
+           TAMZO_CODE_CHILDREN)
+TAMZO_KIND(SQLUserFunction, ISQLUserFunction, 4,
+           TAMZO_ROWS(TAMZO_CODE_ROWS TAMZO_FIELDS_IUserFunction(TAMZO_ROW)
+                          TAMZO_FIELDS_ISQLUserFunction(TAMZO_SQL_ROW)),
+           TAMZO_CODE_CHILDREN)
+TAMZO_KIND(SQLDefault, ISQLDefault, 5, TAMZO_ROWS(TAMZO_DEFINITION_ROWS), TAMZO_OBJECT_CHILDREN)
+TAMZO_KIND(SQLRule, ISQLRule, 6, TAMZO_ROWS(TAMZO_DEFINITION_ROWS), TAMZO_OBJECT_CHILDREN)
+// A type writes the definition text but not the rest of the definition
+// layer.
+TAMZO_KIND(SQLUDT, ISQLUDT, 7, TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IUDT(TAMZO_ROW)),
+           TAMZO_ROWS(ChildDef{"Table", ChildDef::Object, true,
+                               [](void *o) { return com::ComPtr<com::IUnknown>(static_cast<I *>(o)->Table()); },
+                               &kind_SQLTable,
+                               [](void *o) {
+                                   static_cast<I *>(o)->CreateTableType(0, QString(), QString());
+                                   return com::ComPtr<com::IUnknown>(static_cast<I *>(o)->Table());
+                               }},
+                      TAMZO_OBJECT_CHILDREN))
+TAMZO_KIND(SQLDiagram, ISQLDiagram, 12,
+           TAMZO_ROWS(TAMZO_FIELDS_IBaseObject(TAMZO_ROW) TAMZO_FIELDS_IDiagram(TAMZO_ROW)), )
+TAMZO_KIND(SQLSynonym, ISQLSynonym, 13, TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_ISynonym(TAMZO_ROW)),
+           TAMZO_OBJECT_CHILDREN)
+
+TAMZO_KIND(SQLCatalog, ISQLCatalog, 11, TAMZO_ROWS(TAMZO_FIELDS_IBaseObject(TAMZO_ROW)), )
+TAMZO_KIND(SQLLogin, ISQLLogin, 38, TAMZO_ROWS(TAMZO_FIELDS_IBaseObject(TAMZO_ROW)), )
+#define TAMZO_DEFINITION_KIND(Class, Type)                                                                \
+    TAMZO_KIND(Class, ISQL##Class##Interface, Type, TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS), TAMZO_OBJECT_CHILDREN)
+using ISQLSQLUserInterface = ISQLUser;
+using ISQLSQLRoleInterface = ISQLRole;
+using ISQLSQLAssemblyInterface = ISQLAssembly;
+using ISQLSQLXMLSchemaCollectionInterface = ISQLXMLSchemaCollection;
+using ISQLSQLMessageTypeInterface = ISQLMessageType;
+using ISQLSQLContractInterface = ISQLContract;
+using ISQLSQLQueueInterface = ISQLQueue;
+using ISQLSQLServiceInterface = ISQLService;
+using ISQLSQLRouteInterface = ISQLRoute;
+using ISQLSQLRemoteServiceBindingInterface = ISQLRemoteServiceBinding;
+using ISQLSQLDBSchemaInterface = ISQLDBSchema;
+using ISQLSQLPartitionFunctionInterface = ISQLPartitionFunction;
+using ISQLSQLPartitionSchemeInterface = ISQLPartitionScheme;
+using ISQLSQLCertificateInterface = ISQLCertificate;
+using ISQLSQLAsymmetricKeyInterface = ISQLAsymmetricKey;
+using ISQLSQLSymmetricKeyInterface = ISQLSymmetricKey;
+using ISQLSQLEventNotificationInterface = ISQLEventNotification;
+using ISQLSQLStoplistInterface = ISQLStoplist;
+using ISQLSQLPlanGuideInterface = ISQLPlanGuide;
+using ISQLSQLBrokerPriorityInterface = ISQLBrokerPriority;
+TAMZO_DEFINITION_KIND(SQLUser, 8)
+TAMZO_DEFINITION_KIND(SQLRole, 9)
+TAMZO_DEFINITION_KIND(SQLAssembly, 15)
+TAMZO_DEFINITION_KIND(SQLXMLSchemaCollection, 16)
+TAMZO_DEFINITION_KIND(SQLMessageType, 17)
+TAMZO_DEFINITION_KIND(SQLContract, 18)
+TAMZO_DEFINITION_KIND(SQLQueue, 19)
+TAMZO_DEFINITION_KIND(SQLService, 20)
+TAMZO_DEFINITION_KIND(SQLRoute, 21)
+TAMZO_DEFINITION_KIND(SQLRemoteServiceBinding, 22)
+TAMZO_DEFINITION_KIND(SQLDBSchema, 23)
+TAMZO_DEFINITION_KIND(SQLPartitionFunction, 24)
+TAMZO_DEFINITION_KIND(SQLPartitionScheme, 25)
+TAMZO_DEFINITION_KIND(SQLCertificate, 26)
+TAMZO_DEFINITION_KIND(SQLAsymmetricKey, 27)
+TAMZO_DEFINITION_KIND(SQLSymmetricKey, 28)
+TAMZO_DEFINITION_KIND(SQLEventNotification, 29)
+TAMZO_DEFINITION_KIND(SQLStoplist, 32)
+TAMZO_DEFINITION_KIND(SQLPlanGuide, 33)
+TAMZO_DEFINITION_KIND(SQLBrokerPriority, 34)
+
+// ---- The list of kinds and the class rows ----------------------------------------------------------
+
+std::span<const KindInfo *const> allKinds()
+{
+#define TAMZO_KIND_POINTER(Class) &kind_##Class(),
+    static const KindInfo *const kinds[] = {TAMZO_MODEL_KINDS(TAMZO_KIND_POINTER)};
+    return kinds;
+}
+
+const KindInfo *kindOfListType(int listType)
+{
+    switch (listType & 0x7F) {
+    case 0: return &kind_SQLTable();
+    case 1: return &kind_SQLView();
+    case 2: return &kind_SQLStoredProcedure();
+    case 3:
+    case 14: return &kind_SQLTrigger();
+    case 4: return &kind_SQLUserFunction();
+    case 5: return &kind_SQLDefault();
+    case 6: return &kind_SQLRule();
+    case 7: return &kind_SQLUDT();
+    case 8: return &kind_SQLUser();
+    case 9: return &kind_SQLRole();
+    case 10: return &kind_SQLExtendedProperty();
+    case 11: return &kind_SQLCatalog();
+    case 12: return &kind_SQLDiagram();
+    case 13: return &kind_SQLSynonym();
+    case 15: return &kind_SQLAssembly();
+    case 16: return &kind_SQLXMLSchemaCollection();
+    case 17: return &kind_SQLMessageType();
+    case 18: return &kind_SQLContract();
+    case 19: return &kind_SQLQueue();
+    case 20: return &kind_SQLService();
+    case 21: return &kind_SQLRoute();
+    case 22: return &kind_SQLRemoteServiceBinding();
+    case 23: return &kind_SQLDBSchema();
+    case 24: return &kind_SQLPartitionFunction();
+    case 25: return &kind_SQLPartitionScheme();
+    case 26: return &kind_SQLCertificate();
+    case 27: return &kind_SQLAsymmetricKey();
+    case 28: return &kind_SQLSymmetricKey();
+    case 29: return &kind_SQLEventNotification();
+    case 32: return &kind_SQLStoplist();
+    case 33: return &kind_SQLPlanGuide();
+    case 34: return &kind_SQLBrokerPriority();
+    case 38: return &kind_SQLLogin();
+    default: return nullptr;
+    }
+}
+
+} // namespace tamzo::model
+
+namespace tamzo {
+
+com::ObjectMaker schemaRootMaker(); // schemaroot.cpp
+
+std::span<const com::ServerClass> schemaModelClasses()
+{
+    using namespace model;
+#define TAMZO_CLASS_ROW(Class) {catalogue::CLASS_##Class, #Class, com::makerOf<T##Class>()},
+    static const com::ServerClass rows[] = {
+        {catalogue::CLASS_SQLSchema, "SQLSchema", schemaRootMaker()},
+        TAMZO_MODEL_KINDS(TAMZO_CLASS_ROW)
+        {catalogue::CLASS_SQLStopwordDictionary, "SQLStopwordDictionary", com::makerOf<TSQLStopwordDictionary>()},
+    };
+    return rows;
+}
+
+void registerSchemaModelClassesInProcess() { com::registerClassesInProcess(schemaModelClasses()); }
+void revokeSchemaModelClassesInProcess() { com::revokeClassesInProcess(schemaModelClasses()); }
+
+} // namespace tamzo
