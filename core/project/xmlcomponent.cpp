@@ -101,22 +101,6 @@ pugi::xml_node addNode(pugi::xml_node parent, const char *name)
     return appendElement(parent, QLatin1String(name));
 }
 
-// The comma text of a list: entries joined by commas; an entry holding a
-// blank, a control character, a comma or a double quote is put in double
-// quotes with its inner quotes doubled.
-QString toCommaText(const QStringList &list)
-{
-    QStringList parts;
-    for (const QString &item : list) {
-        bool quote = false;
-        for (QChar c : item)
-            if (c.unicode() <= 0x20 || c == u',' || c == u'"')
-                quote = true;
-        parts << (quote ? QuotedStr(item, u'"') : item);
-    }
-    return parts.join(u',');
-}
-
 // Generated names handed out in this process, so that two names asked for
 // within the same second do not collide.
 QSet<QString> &generatedNames()
@@ -151,6 +135,19 @@ QString attributeOf(pugi::xml_node node, const char *const names[3])
 }
 
 } // namespace
+
+QString commaText(const QStringList &List)
+{
+    QStringList parts;
+    for (const QString &item : List) {
+        bool quote = false;
+        for (QChar c : item)
+            if (c.unicode() <= 0x20 || c == u',' || c == u'"')
+                quote = true;
+        parts << (quote ? QuotedStr(item, u'"') : item);
+    }
+    return parts.join(u',');
+}
 
 // ---- Document -----------------------------------------------------------------
 
@@ -1153,7 +1150,7 @@ void TXMLComponent::SaveOptions(pugi::xml_node ProjectNode)
         case OptKind::Export: addInt(options, row.element, o.*row.number); break;
         case OptKind::ScriptHead: addText(options, row.element, o.ScriptHeader); break;
         case OptKind::DataHead: addText(options, row.element, o.DataScriptHeader); break;
-        case OptKind::OwnerMap: addText(options, row.element, toCommaText(o.OwnerMapping)); break;
+        case OptKind::OwnerMap: addText(options, row.element, commaText(o.OwnerMapping)); break;
         case OptKind::Filters: addText(options, row.element, o.DisplayFilters); break;
         case OptKind::UserList: {
             pugi::xml_node list = addNode(options, "UserList");

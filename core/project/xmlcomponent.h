@@ -16,6 +16,7 @@
 #include "project/projectrecords.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <pugixml.hpp>
 
@@ -38,6 +39,11 @@ public:
 private:
     QString m_message;
 };
+
+// The comma text of a list: entries joined by commas; an entry holding a
+// blank, a control character, a comma or a double quote is put in double
+// quotes with its inner quotes doubled. Read back with CommaTextToList.
+QString commaText(const QStringList &List);
 
 class TXMLComponent
 {
