@@ -155,6 +155,31 @@ TEST(XMLExec, WithoutProjectReportsAndFails)
     EXPECT_EQ(errors, QStringList{"Error in Process XML : XML Component was not created, Pos:0"});
 }
 
+TEST(XMLExec, PlaysSoundsWithAPlayerProgram)
+{
+    // A stand-in player on the PATH that records its arguments.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString record = dir.filePath("played.txt");
+    {
+        QFile player(dir.filePath("paplay"));
+        ASSERT_TRUE(player.open(QIODevice::WriteOnly));
+        player.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + record.toUtf8() + "\"; done\n");
+        player.setPermissions(player.permissions() | QFileDevice::ExeOwner);
+    }
+    const QString sound = dir.filePath("it's done; rm -rf x.wav");
+    QFile(sound).open(QIODevice::WriteOnly);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()));
+    PlayProjectSound(sound);
+    PlayProjectSound(dir.filePath("missing.wav")); // skipped quietly
+    qputenv("PATH", oldPath);
+
+    QFile played(record);
+    ASSERT_TRUE(played.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(played.readAll()), sound + "\n");
+}
+
 // ---- Notification e-mail over SMTP ------------------------------------------------------
 
 // A single-connection SMTP responder on 127.0.0.1 that records what it is
