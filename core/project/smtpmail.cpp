@@ -151,7 +151,6 @@ SmtpResult SendSmtpMail(const TSmtpSettings &Settings, const TMailMessage &Messa
         curl_mime_encoder(part, "base64");
     }
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
 
     const CURLcode rc = curl_easy_perform(c);
     if (rc == CURLE_OK)

@@ -343,7 +343,7 @@ TEST(XMLExec, SendsTheNotificationWithAttachments)
     QStringList errors;
     exec.OnError = [&](TXMLExec *, const QString &msg) { errors << msg; };
     exec.OnSetupEmail = [](TXMLExec *, QString &subject, QString &, bool &, bool &, bool &, bool &errors) {
-        subject += " - errors";
+        subject += " - errors\r\nX-Injected: 1"; // header values stay on one line
         errors = true;
     };
     exec.XMLComp = &project;
@@ -358,7 +358,8 @@ TEST(XMLExec, SendsTheNotificationWithAttachments)
     EXPECT_TRUE(log.contains("MAIL FROM:<tamzo@example.com>"));
     for (const char *rcpt : {"RCPT TO:<team@example.com>", "RCPT TO:<lead@example.com>", "RCPT TO:<audit@example.com>"})
         EXPECT_TRUE(log.contains(QLatin1String(rcpt))) << rcpt;
-    EXPECT_TRUE(data.contains("Subject: Nightly - errors\r\n"));
+    EXPECT_TRUE(data.contains("Subject: Nightly - errors X-Injected: 1\r\n"));
+    EXPECT_FALSE(data.contains("\r\nX-Injected"));
     EXPECT_TRUE(data.contains("To: Team <team@example.com>, lead@example.com\r\n"));
     EXPECT_FALSE(data.contains("audit@example.com")); // blind copies get no header
     EXPECT_TRUE(data.contains("*** Error loading attachment ***"));
