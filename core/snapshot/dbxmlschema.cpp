@@ -1,0 +1,1382 @@
+#include "dbxmlschema.h"
+
+#include "eventhelpers.h"
+#include "texthelpers.h"
+#include "xml/xmlnodes.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <climits>
+#include <cstring>
+#include <map>
+
+namespace tamzo {
+
+using model::ChildDef;
+using model::FieldDef;
+using model::FieldForm;
+using model::FieldType;
+using model::KindInfo;
+using model::KindRef;
+
+namespace snapshot {
+
+// ---- Finding elements ----------------------------------------------------------------------------------------
+
+namespace {
+
+inline unsigned char lowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+bool equalsIgnoringAsciiCase(const char *a, const char *b, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (lowerAscii(static_cast<unsigned char>(a[i])) != lowerAscii(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool hasNonAscii(const char *s, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            return true;
+    return false;
+}
+
+// An element has child nodes: element children, or text (which the parser
+// keeps in the element itself when it is its first content).
+bool hasChildNodes(pugi::xml_node node) { return node.first_child() || *node.value(); }
+
+} // namespace
+
+// A set of element names (ASCII) matched without regard to case, as the
+// node helpers match them (namespace prefix ignored).
+class NameSet
+{
+public:
+    NameSet() = default;
+    explicit NameSet(std::vector<const char *> names) : m_names(std::move(names))
+    {
+        for (std::size_t i = 0; i < m_names.size(); ++i) {
+            const std::size_t n = std::strlen(m_names[i]);
+            m_lengths.push_back(n);
+            m_buckets[bucket(n, m_names[i][0])].push_back(int(i));
+        }
+    }
+    std::size_t size() const { return m_names.size(); }
+    const char *name(std::size_t i) const { return m_names[i]; }
+
+    // The index of the name that `element` has, or -1.
+    int match(const char *element) const
+    {
+        const char *colon = std::strrchr(element, ':');
+        const char *local = colon ? colon + 1 : element;
+        const std::size_t n = std::strlen(local);
+        if (n == 0)
+            return -1;
+        for (const int i : m_buckets[bucket(n, local[0])])
+            if (m_lengths[i] == n && equalsIgnoringAsciiCase(local, m_names[i], n))
+                return i;
+        if (hasNonAscii(local, n)) {
+            const QString text = QString::fromUtf8(local, qsizetype(n));
+            for (std::size_t i = 0; i < m_names.size(); ++i)
+                if (text.compare(QLatin1String(m_names[i]), Qt::CaseInsensitive) == 0)
+                    return int(i);
+        }
+        return -1;
+    }
+
+private:
+    static std::size_t bucket(std::size_t length, char first)
+    {
+        return (length * 31 + lowerAscii(static_cast<unsigned char>(first))) % kBuckets;
+    }
+    static constexpr std::size_t kBuckets = 61;
+    std::vector<const char *> m_names;
+    std::vector<std::size_t> m_lengths;
+    std::vector<int> m_buckets[kBuckets];
+};
+
+// For every name of `names`, the first element of that name among the
+// descendants of `base` in document order (what xml::GetNode answers for
+// each), found in one walk that stops when all are found.
+void firstDescendants(pugi::xml_node base, const NameSet &names, std::vector<pugi::xml_node> &found)
+{
+    found.assign(names.size(), pugi::xml_node());
+    std::size_t remaining = names.size();
+    pugi::xml_node node = base.first_child();
+    while (node && remaining > 0) {
+        if (node.type() == pugi::node_element) {
+            const int i = names.match(node.name());
+            if (i >= 0 && !found[i]) {
+                found[i] = node;
+                --remaining;
+            }
+        }
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        while (!node.next_sibling()) {
+            node = node.parent();
+            if (!node || node == base)
+                return;
+        }
+        node = node.next_sibling();
+    }
+}
+
+pugi::xml_node firstDescendant(pugi::xml_node base, const char *name)
+{
+    std::vector<pugi::xml_node> found;
+    firstDescendants(base, NameSet({name}), found);
+    return found[0];
+}
+
+// ---- Values ----------------------------------------------------------------------------------------------------
+
+namespace {
+
+// The text of a text element (exactly one child, a text node; the parser
+// keeps such text in the element itself), raw as parsed; null otherwise.
+const char *rawText(pugi::xml_node node)
+{
+    if (!node)
+        return nullptr;
+    const pugi::xml_node child = node.first_child();
+    if (!child)
+        return *node.value() ? node.value() : nullptr;
+    if (*node.value() || child.next_sibling() || child.type() != pugi::node_pcdata)
+        return nullptr;
+    return child.value();
+}
+
+// The value of a text element in the given form: Plain one line (line
+// breaks removed), Lines with each line end as CR LF, Exact as it stands.
+QString textValue(pugi::xml_node node, FieldForm form)
+{
+    const char *raw = rawText(node);
+    if (!raw || !*raw)
+        return {};
+    const std::size_t n = std::strlen(raw);
+    QString text = QString::fromUtf8(raw, qsizetype(n));
+    if (form == FieldForm::Exact || (!std::memchr(raw, '\n', n) && !std::memchr(raw, '\r', n)))
+        return text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (form == FieldForm::Plain)
+        text.remove(QLatin1String("\r\n"));
+    return text;
+}
+
+// A decimal integer with optional blanks and sign; anything else goes the
+// general way (xml::parseInt).
+int intValue(pugi::xml_node node, int defaultValue)
+{
+    const char *raw = rawText(node);
+    if (!raw)
+        return defaultValue;
+    const char *p = raw;
+    bool negative = false;
+    if (*p == '-') {
+        negative = true;
+        ++p;
+    }
+    long long value = 0;
+    const char *digits = p;
+    while (*p >= '0' && *p <= '9' && p - digits < 11)
+        value = value * 10 + (*p++ - '0');
+    if (*p == 0 && p != digits) {
+        value = negative ? -value : value;
+        if (value >= INT_MIN && value <= INT_MAX)
+            return int(value);
+        return defaultValue;
+    }
+    bool ok = false;
+    const int parsed = xml::parseInt(textValue(node, FieldForm::Plain), ok);
+    return ok ? parsed : defaultValue;
+}
+
+bool boolValue(pugi::xml_node node, bool defaultValue)
+{
+    const char *raw = rawText(node);
+    if (!raw)
+        return defaultValue;
+    const std::size_t n = std::strlen(raw);
+    if (n == 4 && equalsIgnoringAsciiCase(raw, "true", 4))
+        return true;
+    if (n == 5 && equalsIgnoringAsciiCase(raw, "false", 5))
+        return false;
+    bool ok = false;
+    const bool parsed = xml::parseBool(textValue(node, FieldForm::Plain), ok);
+    return ok ? parsed : defaultValue;
+}
+
+QDateTime dateValue(pugi::xml_node node)
+{
+    bool ok = false;
+    const QDateTime value = parseSnapshotDate(textValue(node, FieldForm::Plain), ok);
+    return ok ? value : QDateTime::currentDateTime();
+}
+
+} // namespace
+
+// ---- Writing -----------------------------------------------------------------------------------------------------
+
+// The document being saved, written as text in document order: every
+// writer appends below the element it opened last. Without indentation.
+class XmlOut
+{
+public:
+    XmlOut()
+    {
+        m_text.reserve(1 << 20);
+        m_text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    }
+
+    void open(const char *name)
+    {
+        m_text += '<';
+        m_text += name;
+        m_text += '>';
+        m_stack.push_back(name);
+    }
+    void close()
+    {
+        m_text += "</";
+        m_text += m_stack.back();
+        m_text += '>';
+        m_stack.pop_back();
+    }
+    std::size_t depth() const { return m_stack.size(); }
+    // Closes the elements opened since `depth` (after a failed writer, so
+    // that the document stays well-formed).
+    void closeTo(std::size_t depth)
+    {
+        while (m_stack.size() > depth)
+            close();
+    }
+
+    void ascii(const char *name, const char *value)
+    {
+        if (!*value)
+            return empty(name);
+        m_text += '<';
+        m_text += name;
+        m_text += '>';
+        m_text += value;
+        m_text += "</";
+        m_text += name;
+        m_text += '>';
+    }
+    void integer(const char *name, int value)
+    {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%d", value);
+        ascii(name, buffer);
+    }
+    void boolean(const char *name, bool value) { ascii(name, value ? "true" : "false"); }
+    void text(const char *name, QStringView value, FieldForm form)
+    {
+        if (value.isEmpty())
+            return empty(name);
+        m_text += '<';
+        m_text += name;
+        m_text += '>';
+        appendEscaped(value, form == FieldForm::Exact);
+        m_text += "</";
+        m_text += name;
+        m_text += '>';
+    }
+
+    const QByteArray &bytes() const { return m_text; }
+
+private:
+    void empty(const char *name)
+    {
+        m_text += '<';
+        m_text += name;
+        m_text += "/>";
+    }
+
+    // UTF-8 with the markup characters escaped; a CR is written as a
+    // character reference when it must survive the parser's line-end
+    // handling; other control characters as references.
+    void appendEscaped(QStringView value, bool keepCR)
+    {
+        const char16_t *p = value.utf16();
+        const char16_t *end = p + value.size();
+        for (; p < end; ++p) {
+            const char16_t c = *p;
+            if (c < 0x80) {
+                switch (c) {
+                case '&': m_text += "&amp;"; break;
+                case '<': m_text += "&lt;"; break;
+                case '>': m_text += "&gt;"; break;
+                case '\n':
+                case '\t': m_text += char(c); break;
+                case '\r':
+                    if (keepCR)
+                        m_text += "&#13;";
+                    else
+                        m_text += '\r';
+                    break;
+                default:
+                    if (c < 0x20) {
+                        char buffer[8];
+                        std::snprintf(buffer, sizeof buffer, "&#%d;", int(c));
+                        m_text += buffer;
+                    } else {
+                        m_text += char(c);
+                    }
+                }
+                continue;
+            }
+            char32_t code = c;
+            if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1]))
+                code = QChar::surrogateToUcs4(c, *++p);
+            else if (QChar::isSurrogate(c))
+                code = 0xFFFD;
+            if (code < 0x800) {
+                m_text += char(0xC0 | (code >> 6));
+                m_text += char(0x80 | (code & 0x3F));
+            } else if (code < 0x10000) {
+                m_text += char(0xE0 | (code >> 12));
+                m_text += char(0x80 | ((code >> 6) & 0x3F));
+                m_text += char(0x80 | (code & 0x3F));
+            } else {
+                m_text += char(0xF0 | (code >> 18));
+                m_text += char(0x80 | ((code >> 12) & 0x3F));
+                m_text += char(0x80 | ((code >> 6) & 0x3F));
+                m_text += char(0x80 | (code & 0x3F));
+            }
+        }
+    }
+
+    QByteArray m_text;
+    std::vector<const char *> m_stack;
+};
+
+// ---- What each kind holds ----------------------------------------------------------------------------------------
+
+// The sub-lists and sub-objects an item element may carry after its
+// properties.
+enum class Section : quint8 {
+    Columns, Indexes, Constraints, ForeignKeys, Properties, Permissions, Dependencies, FullTextIndex, Partitions,
+    NumberedProcedures, UDTTable
+};
+
+struct SectionInfo
+{
+    const char *collection; // element below the item
+    const char *entry;      // entry element ("" for a single object)
+    const char *child;      // the kind's child (getter) that holds it
+    const KindInfo &(*entryKind)();
+    bool sqlOnlyClass;      // entries created only while OracleServer is off
+};
+
+const SectionInfo &sectionInfo(Section section)
+{
+    static const SectionInfo infos[] = {
+        {"Columns", "Column", "Columns", &model::kind_SQLColumn, true},
+        {"Indexes", "Index", "Indexes", &model::kind_SQLIndex, true},
+        {"Constraints", "Constraint", "Constraints", &model::kind_SQLConstraint, true},
+        {"ForeignKeys", "ForeignKey", "ForeignKeys", &model::kind_SQLForeignKey, true},
+        {"Properties", "Property", "Properties", &model::kind_SQLExtendedProperty, true},
+        {"Permissions", "Permission", "Permissions", &model::kind_SQLPermission, true},
+        {"Dependencies", "Dependency", "Dependencies", &model::kind_SQLDependency, true},
+        {"FullTextIndex", "", "FullTextIndex", &model::kind_SQLFullTextIndex, false},
+        {"Partitions", "Partition", "TablePartitions", &model::kind_SQLTablePartition, true},
+        {"Procedures", "Procedure", "NumberedProcedures", &model::kind_SQLStoredProcedure, true},
+        {"Table", "", "Table", &model::kind_SQLTable, true},
+    };
+    return infos[int(section)];
+}
+
+struct SectionUse
+{
+    Section section;
+    bool sqlOnly; // read and written only while OracleServer is off
+};
+
+// One kind of the file: its collection and item elements, list type, class
+// and the sections after its properties, in file order.
+struct ItemSpec
+{
+    const char *collection;
+    const char *item;
+    int listType;
+    const KindInfo &(*kind)();
+    bool sqlOnlyClass;
+    const char *words; // the operation names' kind words: "Tables" -> LoadTables
+    std::vector<SectionUse> sections;
+};
+
+namespace {
+using S = Section;
+const std::vector<SectionUse> kObjectSections = {{S::Properties, false}, {S::Permissions, false}};
+const std::vector<SectionUse> kCodeSections = {{S::Properties, false}, {S::Permissions, false},
+                                               {S::Dependencies, false}};
+} // namespace
+
+const ItemSpec &specTables()
+{
+    static const ItemSpec spec{"Tables", "Table", 0, &model::kind_SQLTable, true, "Tables",
+                               {{S::Columns, false}, {S::Indexes, false}, {S::Constraints, false},
+                                {S::ForeignKeys, false}, {S::Properties, false}, {S::Permissions, false},
+                                {S::FullTextIndex, true}, {S::Partitions, true}}};
+    return spec;
+}
+const ItemSpec &specViews()
+{
+    static const ItemSpec spec{"Views", "View", 1, &model::kind_SQLView, true, "Views",
+                               {{S::Properties, false}, {S::Permissions, false}, {S::Dependencies, false},
+                                {S::Indexes, false}, {S::FullTextIndex, true}}};
+    return spec;
+}
+const ItemSpec &specProcedures()
+{
+    static const ItemSpec spec{"Procedures", "Procedure", 2, &model::kind_SQLStoredProcedure, true, "Procedures",
+                               {{S::Properties, false}, {S::Permissions, false}, {S::Dependencies, false},
+                                {S::NumberedProcedures, true}}};
+    return spec;
+}
+const ItemSpec &specTriggers()
+{
+    static const ItemSpec spec{"Triggers", "Trigger", 3, &model::kind_SQLTrigger, true, "Triggers", kCodeSections};
+    return spec;
+}
+const ItemSpec &specFunctions()
+{
+    static const ItemSpec spec{"Functions", "Function", 4, &model::kind_SQLUserFunction, true, "Functions",
+                               kCodeSections};
+    return spec;
+}
+const ItemSpec &specDefaults()
+{
+    static const ItemSpec spec{"Defaults", "Default", 5, &model::kind_SQLDefault, false, "Defaults", kObjectSections};
+    return spec;
+}
+const ItemSpec &specRules()
+{
+    static const ItemSpec spec{"Rules", "Rule", 6, &model::kind_SQLRule, false, "Rules", kObjectSections};
+    return spec;
+}
+const ItemSpec &specUDTs()
+{
+    static const ItemSpec spec{"UDTs", "UDT", 7, &model::kind_SQLUDT, true, "UDTs",
+                               {{S::UDTTable, true}, {S::Properties, false}, {S::Permissions, false}}};
+    return spec;
+}
+const ItemSpec &specDiagrams()
+{
+    static const ItemSpec spec{"Diagrams", "Diagram", 12, &model::kind_SQLDiagram, false, "Diagrams", {}};
+    return spec;
+}
+const ItemSpec &specProperties()
+{
+    static const ItemSpec spec{"DBProperties", "Property", 10, &model::kind_SQLExtendedProperty, true, "Properties",
+                               {}};
+    return spec;
+}
+const ItemSpec &specSynonyms()
+{
+    static const ItemSpec spec{"Synonyms", "Synonym", 13, &model::kind_SQLSynonym, true, "Synonyms",
+                               kObjectSections};
+    return spec;
+}
+const ItemSpec &specDDLTriggers()
+{
+    static const ItemSpec spec{"DDLTriggers", "DDLTrigger", 14, &model::kind_SQLTrigger, true, "DDLTriggers",
+                               kCodeSections};
+    return spec;
+}
+
+// Every kind, in the order of the file.
+const std::vector<const ItemSpec *> &allSpecs()
+{
+    static const std::vector<const ItemSpec *> specs = {
+        &specTables(),   &specViews(),    &specProcedures(), &specTriggers(),   &specFunctions(),  &specDefaults(),
+        &specRules(),    &specUDTs(),     &specDiagrams(),   &specProperties(), &specSynonyms(),   &specDDLTriggers()};
+    return specs;
+}
+
+// What a walk below one element looks for: the fields of a kind that
+// apply, then further element names. Built once per kind and flag.
+class Layout
+{
+public:
+    Layout(const KindInfo &kind, bool oracle, std::vector<const char *> extra) : m_kind(&kind)
+    {
+        std::vector<const char *> names;
+        for (std::size_t i = 0; i < kind.fields.size(); ++i) {
+            if (oracle && kind.fields[i].sqlOnly)
+                continue;
+            m_fields.push_back(int(i));
+            names.push_back(kind.fields[i].name);
+        }
+        for (const char *name : extra)
+            names.push_back(name);
+        m_names = NameSet(std::move(names));
+    }
+    const KindInfo &kind() const { return *m_kind; }
+    const std::vector<int> &fields() const { return m_fields; }
+    const NameSet &names() const { return m_names; }
+    // The index of an extra name in a walk's results.
+    std::size_t extra(std::size_t i) const { return m_fields.size() + i; }
+
+private:
+    const KindInfo *m_kind;
+    std::vector<int> m_fields;
+    NameSet m_names;
+};
+
+// ---- Reading -----------------------------------------------------------------------------------------------------
+
+struct Reader
+{
+    TDBxmlSchema &doc;
+    bool oracle;
+
+    IEvents *events() const { return doc.Events.get(); }
+
+    // The layout of an item of `spec`: its fields and its sections'
+    // collection elements.
+    const Layout &itemLayout(const ItemSpec &spec)
+    {
+        static std::map<std::pair<const ItemSpec *, bool>, std::unique_ptr<Layout>> cache;
+        auto &slot = cache[{&spec, oracle}];
+        if (!slot) {
+            std::vector<const char *> extra;
+            for (const SectionUse &use : spec.sections)
+                extra.push_back(sectionInfo(use.section).collection);
+            slot = std::make_unique<Layout>(spec.kind(), oracle, extra);
+        }
+        return *slot;
+    }
+    // The layout of an entry of a part kind: its fields and its own
+    // sub-lists.
+    const Layout &entryLayout(const KindInfo &kind)
+    {
+        static std::map<std::pair<const KindInfo *, bool>, std::unique_ptr<Layout>> cache;
+        auto &slot = cache[{&kind, oracle}];
+        if (!slot) {
+            std::vector<const char *> extra;
+            if (&kind == &model::kind_SQLIndex() || &kind == &model::kind_SQLConstraint())
+                extra = {"IColumns"};
+            else if (&kind == &model::kind_SQLForeignKey())
+                extra = {"IColumns", "References", "Reference"};
+            else if (&kind == &model::kind_SQLFullTextIndex())
+                extra = {"FullTextColumns"};
+            slot = std::make_unique<Layout>(kind, oracle, extra);
+        }
+        return *slot;
+    }
+
+    static void setFields(const Layout &layout, void *object, const std::vector<pugi::xml_node> &found)
+    {
+        const KindInfo &kind = layout.kind();
+        for (std::size_t i = 0; i < layout.fields().size(); ++i) {
+            const FieldDef &field = kind.fields[layout.fields()[i]];
+            const pugi::xml_node node = found[i];
+            switch (field.type) {
+            case FieldType::Text: field.set.Text(object, textValue(node, field.form)); break;
+            case FieldType::Integer: field.set.Integer(object, intValue(node, 0)); break;
+            case FieldType::Boolean: field.set.Boolean(object, boolValue(node, false)); break;
+            case FieldType::DateTime: field.set.DateTime(object, dateValue(node)); break;
+            }
+        }
+    }
+
+    KindRef create(const KindInfo &kind, bool withOptions)
+    {
+        KindRef object = model::createKind(kind);
+        kind.initialise(object.get(), events(), withOptions ? doc.Options.get() : nullptr);
+        return object;
+    }
+
+    static com::ComPtr<com::IUnknown> child(const KindRef &object, const char *name)
+    {
+        for (const ChildDef &child : object.kind().children)
+            if (std::strcmp(child.name, name) == 0)
+                return child.get(object.get());
+        throw std::logic_error(std::string("no sub-list ") + name);
+    }
+
+    static com::IDispatch *dispatch(const KindRef &object)
+    {
+        return com::queryAs<com::IDispatch>(object.unknown()).get(); // the object is held by `object`
+    }
+
+    // The entries of a sub-list: the first `entry` element below
+    // `collection` and its following siblings of the same name.
+    template <class Fn>
+    static void forEachEntry(pugi::xml_node collection, const char *entry, Fn fn)
+    {
+        if (!collection)
+            return;
+        pugi::xml_node first = firstDescendant(collection, entry);
+        if (!first || !hasChildNodes(first))
+            return;
+        const QByteArray name = QByteArray(first.name()).toLower();
+        for (pugi::xml_node node = first; node; node = node.next_sibling()) {
+            if (node != first && (node.type() != pugi::node_element || !sameName(node.name(), name)))
+                continue;
+            fn(node);
+        }
+    }
+    static bool sameName(const char *element, const QByteArray &lower)
+    {
+        const std::size_t n = std::strlen(element);
+        if (n == std::size_t(lower.size()) && equalsIgnoringAsciiCase(element, lower.constData(), n))
+            return true;
+        return hasNonAscii(element, n) && QString::fromUtf8(element).toLower() == QString::fromUtf8(lower);
+    }
+
+    // A list of parts of `kind` below `collection`.
+    void readParts(pugi::xml_node collection, const char *entry, const KindInfo &kind, bool sqlOnlyClass,
+                   com::IUnknown *list)
+    {
+        const model::AnyList target(list);
+        forEachEntry(collection, entry, [&](pugi::xml_node node) {
+            if (sqlOnlyClass && oracle)
+                return;
+            KindRef part = create(kind, false);
+            readPart(node, part);
+            target.add(dispatch(part));
+        });
+    }
+
+    // One part: its fields and its own sub-lists.
+    void readPart(pugi::xml_node node, const KindRef &part)
+    {
+        const Layout &layout = entryLayout(part.kind());
+        std::vector<pugi::xml_node> found;
+        firstDescendants(node, layout.names(), found);
+        setFields(layout, part.get(), found);
+        const KindInfo &kind = part.kind();
+        if (&kind == &model::kind_SQLIndex() || &kind == &model::kind_SQLConstraint()) {
+            readKeyColumns(found[layout.extra(0)], child(part, "Columns").get());
+        } else if (&kind == &model::kind_SQLForeignKey()) {
+            readKeyColumns(found[layout.extra(0)], child(part, "Columns").get());
+            // Referenced columns: only when "References" is there, but taken
+            // from the first "Reference" anywhere below the key.
+            if (found[layout.extra(1)] && found[layout.extra(2)]) {
+                const model::AnyList references(child(part, "References").get());
+                const pugi::xml_node first = found[layout.extra(2)];
+                for (pugi::xml_node entry = first; entry; entry = entry.next_sibling()) {
+                    if (entry != first && (entry.type() != pugi::node_element ||
+                                           !sameName(entry.name(), QByteArrayLiteral("reference"))))
+                        continue;
+                    if (oracle)
+                        continue;
+                    KindRef column = create(model::kind_SQLConstraintCol(), false);
+                    readPart(entry, column);
+                    references.add(dispatch(column));
+                }
+            }
+        } else if (&kind == &model::kind_SQLFullTextIndex()) {
+            readParts(found[layout.extra(0)], "FullTextColumn", model::kind_SQLFullTextColumn(), false,
+                      child(part, "FullTextColumns").get());
+        }
+    }
+
+    void readKeyColumns(pugi::xml_node collection, com::IUnknown *list)
+    {
+        readParts(collection, "IColumn", model::kind_SQLConstraintCol(), true, list);
+    }
+
+    // The full-text index object the table or view already holds.
+    void readFullTextIndex(pugi::xml_node element, com::IUnknown *index)
+    {
+        if (!element || !hasChildNodes(element) || !index)
+            return;
+        KindRef target(index, model::kind_SQLFullTextIndex());
+        if (target)
+            readPart(element, target);
+    }
+
+    // The foreign keys of `table`, each told the table it belongs to.
+    void readForeignKeys(pugi::xml_node collection, ITable *table)
+    {
+        forEachEntry(collection, "ForeignKey", [&](pugi::xml_node node) {
+            if (oracle)
+                return;
+            KindRef key = create(model::kind_SQLForeignKey(), false);
+            static_cast<ISQLForeignKey *>(key.get())->SetTable(table);
+            readPart(node, key);
+            int index = 0;
+            table->ForeignKeys()->Add(dispatch(key), index);
+        });
+    }
+
+    void readNumberedProcedures(pugi::xml_node collection, ISQLStoredProcedure *procedure)
+    {
+        static const NameSet names({"Text", "Number"});
+        forEachEntry(collection, "Procedure", [&](pugi::xml_node node) {
+            std::vector<pugi::xml_node> found;
+            firstDescendants(node, names, found);
+            procedure->AddNumberedProcedure(intValue(found[1], 0), textValue(found[0], FieldForm::Lines));
+        });
+    }
+
+    void readUDTTable(pugi::xml_node element, ISQLUDT *type)
+    {
+        if (!element || !hasChildNodes(element))
+            return;
+        static const NameSet names({"Owner", "Name", "ID", "Columns", "Indexes", "Constraints"});
+        std::vector<pugi::xml_node> found;
+        firstDescendants(element, names, found);
+        type->CreateTableType(intValue(found[2], 0), textValue(found[1], FieldForm::Plain),
+                              textValue(found[0], FieldForm::Plain));
+        const com::ComPtr<ISQLTable> table = type->Table();
+        if (!table)
+            return;
+        readParts(found[3], "Column", model::kind_SQLColumn(), true, table->Columns().get());
+        readParts(found[4], "Index", model::kind_SQLIndex(), true, table->Indexes().get());
+        readParts(found[5], "Constraint", model::kind_SQLConstraint(), true, table->Constraints().get());
+    }
+
+    // One item of a kind: its fields, then its sections in order.
+    void readItem(const ItemSpec &spec, pugi::xml_node node, const KindRef &item)
+    {
+        const Layout &layout = itemLayout(spec);
+        std::vector<pugi::xml_node> found;
+        firstDescendants(node, layout.names(), found);
+        setFields(layout, item.get(), found);
+        for (std::size_t s = 0; s < spec.sections.size(); ++s) {
+            const SectionUse &use = spec.sections[s];
+            if (use.sqlOnly && oracle)
+                continue;
+            const SectionInfo &info = sectionInfo(use.section);
+            const pugi::xml_node element = found[layout.extra(s)];
+            switch (use.section) {
+            case Section::ForeignKeys: {
+                const auto table = com::queryAs<ITable>(item.unknown());
+                readForeignKeys(element, table.get());
+                break;
+            }
+            case Section::FullTextIndex:
+                readFullTextIndex(element, child(item, info.child).get());
+                break;
+            case Section::NumberedProcedures:
+                readNumberedProcedures(element, static_cast<ISQLStoredProcedure *>(item.get()));
+                break;
+            case Section::UDTTable:
+                readUDTTable(element, static_cast<ISQLUDT *>(item.get()));
+                break;
+            default:
+                readParts(element, info.entry, info.entryKind(), info.sqlOnlyClass, child(item, info.child).get());
+            }
+        }
+        if (&spec == &specDiagrams())
+            setDiagramBinaries(static_cast<ISQLDiagram *>(item.get()));
+    }
+
+    // The diagram's binary contents from its hexadecimal texts.
+    static QByteArray hexBytes(QString text)
+    {
+        text = text.trimmed();
+        if (text.size() % 2)
+            text.prepend(QLatin1Char('0'));
+        QByteArray bytes;
+        bytes.reserve(text.size() / 2);
+        while (!text.isEmpty())
+            bytes.append(char(HexToInt(text)));
+        return bytes;
+    }
+    static void setDiagramBinaries(ISQLDiagram *diagram)
+    {
+        diagram->SetDSRefBinary(hexBytes(diagram->DSRefData()));
+        diagram->SetSchemaBinary(hexBytes(diagram->SchemaData()));
+    }
+};
+
+// ---- Writing items -----------------------------------------------------------------------------------------------
+
+struct Writer
+{
+    XmlOut &out;
+    bool oracle;
+
+    void writeFields(const KindInfo &kind, void *object)
+    {
+        for (const FieldDef &field : kind.fields) {
+            if (field.sqlOnly && oracle)
+                continue;
+            switch (field.type) {
+            case FieldType::Text: out.text(field.name, field.get.Text(object), field.form); break;
+            case FieldType::Integer: out.integer(field.name, field.get.Integer(object)); break;
+            case FieldType::Boolean: out.boolean(field.name, field.get.Boolean(object)); break;
+            case FieldType::DateTime:
+                out.ascii(field.name, snapshotDateText(field.get.DateTime(object)).toLatin1().constData());
+                break;
+            }
+        }
+    }
+
+    static com::ComPtr<com::IUnknown> child(const KindRef &object, const char *name)
+    {
+        return Reader::child(object, name);
+    }
+
+    // A list of parts: collection, then each entry with its own sub-lists.
+    void writeParts(const char *collection, const char *entry, const KindInfo &kind, com::IUnknown *list)
+    {
+        const model::AnyList parts(list);
+        const int n = parts.count();
+        if (n <= 0)
+            return;
+        out.open(collection);
+        for (int i = 0; i < n; ++i) {
+            const com::ComPtr<com::IDispatch> item = parts.item(i);
+            KindRef part(item.get(), kind);
+            if (!part)
+                throw std::runtime_error(QStringLiteral("%1 %2 is not a %3").arg(QLatin1String(entry)).arg(i)
+                                             .arg(QLatin1String(kind.className)).toStdString());
+            out.open(entry);
+            writePart(part);
+            out.close();
+        }
+        out.close();
+    }
+
+    void writePart(const KindRef &part)
+    {
+        const KindInfo &kind = part.kind();
+        writeFields(kind, part.get());
+        if (&kind == &model::kind_SQLIndex() || &kind == &model::kind_SQLConstraint()) {
+            writeParts("IColumns", "IColumn", model::kind_SQLConstraintCol(), child(part, "Columns").get());
+        } else if (&kind == &model::kind_SQLForeignKey()) {
+            writeParts("IColumns", "IColumn", model::kind_SQLConstraintCol(), child(part, "Columns").get());
+            writeParts("References", "Reference", model::kind_SQLConstraintCol(), child(part, "References").get());
+        } else if (&kind == &model::kind_SQLFullTextIndex()) {
+            writeParts("FullTextColumns", "FullTextColumn", model::kind_SQLFullTextColumn(),
+                       child(part, "FullTextColumns").get());
+        }
+    }
+
+    void writeItem(const ItemSpec &spec, const KindRef &item)
+    {
+        writeFields(spec.kind(), item.get());
+        for (const SectionUse &use : spec.sections) {
+            if (use.sqlOnly && oracle)
+                continue;
+            const SectionInfo &info = sectionInfo(use.section);
+            switch (use.section) {
+            case Section::FullTextIndex: {
+                const com::ComPtr<com::IUnknown> index = child(item, info.child);
+                KindRef fullText(index.get(), model::kind_SQLFullTextIndex());
+                if (fullText) {
+                    out.open("FullTextIndex");
+                    writePart(fullText);
+                    out.close();
+                }
+                break;
+            }
+            case Section::NumberedProcedures: {
+                const model::AnyList numbered(child(item, info.child).get());
+                const int n = numbered.count();
+                if (n <= 0)
+                    break;
+                out.open("Procedures");
+                for (int i = 0; i < n; ++i) {
+                    const auto procedure = com::queryAs<IStoredProcedure>(numbered.item(i).get());
+                    if (!procedure)
+                        throw std::runtime_error("a numbered procedure is not a procedure");
+                    out.open("Procedure");
+                    out.integer("Number", procedure->ID());
+                    out.text("Text", procedure->Definition(), FieldForm::Lines);
+                    out.close();
+                }
+                out.close();
+                break;
+            }
+            case Section::UDTTable: {
+                const com::ComPtr<ISQLTable> table = static_cast<ISQLUDT *>(item.get())->Table();
+                if (!table)
+                    break;
+                out.open("Table");
+                out.integer("ID", table->ID());
+                out.text("Name", table->Name(), FieldForm::Plain);
+                out.text("Owner", table->Owner(), FieldForm::Plain);
+                writeParts("Columns", "Column", model::kind_SQLColumn(), table->Columns().get());
+                writeParts("Indexes", "Index", model::kind_SQLIndex(), table->Indexes().get());
+                writeParts("Constraints", "Constraint", model::kind_SQLConstraint(), table->Constraints().get());
+                out.close();
+                break;
+            }
+            default:
+                writeParts(info.collection, info.entry, info.entryKind(), child(item, info.child).get());
+            }
+        }
+    }
+};
+
+} // namespace snapshot
+
+using namespace snapshot;
+
+// ---- Dates -----------------------------------------------------------------------------------------------------------
+
+QString snapshotDateText(const QDateTime &value)
+{
+    return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) : QString();
+}
+
+QDateTime parseSnapshotDate(const QString &text, bool &ok)
+{
+    ok = false;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    QDateTime value = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (value.isValid()) {
+        ok = true;
+        return value;
+    }
+    // Older files: the local short date and long time form, with the
+    // time left out at midnight.
+    const QLocale locale = QLocale::system();
+    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    QStringList formats = {shortDate + QLatin1Char(' ') + locale.timeFormat(QLocale::LongFormat),
+                           shortDate + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat), shortDate};
+    for (const char *date : {"M/d/yyyy", "d/M/yyyy", "d.M.yyyy", "yyyy-MM-dd"})
+        for (const char *time : {" h:mm:ss AP", " H:mm:ss", ""})
+            formats << QLatin1String(date) + QLatin1String(time);
+    for (const QString &format : formats) {
+        value = locale.toDateTime(t, format);
+        if (!value.isValid())
+            value = QLocale::c().toDateTime(t, format);
+        if (value.isValid()) {
+            ok = true;
+            return value;
+        }
+    }
+    return {};
+}
+
+// ---- TDBxmlSchema ---------------------------------------------------------------------------------------------------
+
+TDBxmlSchema::TDBxmlSchema() = default;
+
+TDBxmlSchema::~TDBxmlSchema() = default;
+
+com::ComPtr<IObjectList> &TDBxmlSchema::listField(int listType)
+{
+    switch (listType) {
+    case 0: return FTables;
+    case 1: return FViews;
+    case 2: return FProcedures;
+    case 3: return FTriggers;
+    case 4: return FFunctions;
+    case 5: return FDefaults;
+    case 6: return FRules;
+    case 7: return FUDTs;
+    case 8: return FUsers;
+    case 9: return FRoles;
+    case 10: return FProperties;
+    case 11: return FCatalogs;
+    case 12: return FDiagrams;
+    case 13: return FSynonyms;
+    case 14: return FDDLTriggers;
+    }
+    throw std::logic_error("no list of that type");
+}
+
+com::ComPtr<IObjectList> TDBxmlSchema::List(int ListType) const
+{
+    return const_cast<TDBxmlSchema *>(this)->listField(ListType);
+}
+
+pugi::xml_node TDBxmlSchema::rootElement() const { return m_document.document_element(); }
+
+pugi::xml_node TDBxmlSchema::collectionElement(const char *name)
+{
+    // One walk finds the first element of every collection name (and the
+    // first "Table", which the tables reader starts from).
+    static const std::vector<const char *> names = [] {
+        std::vector<const char *> result;
+        for (const ItemSpec *spec : allSpecs())
+            result.push_back(spec->collection);
+        result.push_back("Table");
+        return result;
+    }();
+    static const NameSet set(names);
+    if (!m_collectionsFound) {
+        firstDescendants(rootElement(), set, m_collections);
+        m_collectionsFound = true;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (std::strcmp(names[i], name) == 0)
+            return m_collections[i];
+    return {};
+}
+
+bool TDBxmlSchema::StartLoad(const QString &Value, IEvents *EventHandler, com::IDispatch *ComparisionOptions)
+{
+    Events = com::ComPtr<IEvents>(EventHandler);
+    Options = com::ComPtr<com::IDispatch>(ComparisionOptions);
+    const QString quotedName = QLatin1Char('"') + Value + QLatin1Char('"');
+
+    // Parse the file in place: the document owns the file's bytes.
+    m_document.reset();
+    m_collections.clear();
+    m_collectionsFound = false;
+    QString parseError;
+    {
+        QFile file(Value);
+        if (!file.open(QIODevice::ReadOnly)) {
+            parseError = file.errorString();
+        } else {
+            const qint64 size = file.size();
+            void *buffer = pugi::get_memory_allocation_function()(size_t(size) + 1);
+            if (!buffer || file.read(static_cast<char *>(buffer), size) != size) {
+                if (buffer)
+                    pugi::get_memory_deallocation_function()(buffer);
+                parseError = file.errorString();
+            } else {
+                const unsigned flags = pugi::parse_default | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single;
+                const pugi::xml_parse_result result = m_document.load_buffer_inplace_own(buffer, size_t(size), flags);
+                if (!result)
+                    parseError = QStringLiteral("%1 at offset %2")
+                                     .arg(QString::fromUtf8(result.description()))
+                                     .arg(qlonglong(result.offset));
+                else if (!m_document.document_element())
+                    parseError = QStringLiteral("No document element found");
+            }
+        }
+    }
+    if (!parseError.isEmpty()) {
+        m_document.reset();
+        StoreErrorDetails(Events.get(),
+                          QStringLiteral("Invalid Snapshot File##The selected file ") + quotedName +
+                              QStringLiteral(" is not a valid SQL Tamzo snapshot file. SQL Tamzo only supports "
+                                             "snapshot files generated by SQL Tamzo.|") +
+                              parseError,
+                          -15);
+        return false;
+    }
+
+    try {
+        static const NameSet header({"Server", "Database", "Saved", "ServerType", "ServerVersion"});
+        std::vector<pugi::xml_node> found;
+        firstDescendants(rootElement(), header, found);
+        FServer = textValue(found[0], FieldForm::Plain);
+        FDatabase = textValue(found[1], FieldForm::Plain);
+        FSaved = textValue(found[2], FieldForm::Plain);
+        FServerType = intValue(found[3], 0);
+        FServerVersion = intValue(found[4], 0);
+        OracleServer = FServerVersion >= 4 && FServerVersion <= 7;
+        if (FServer.isEmpty()) {
+            StoreErrorDetails(Events.get(),
+                              QStringLiteral("Invalid Snapshot##The selected file ") + quotedName +
+                                  QStringLiteral(" does not contain valid or the neccessary SQL Tamzo snapshot "
+                                                 "elements. Please check to ensure the file is not corrupt and you "
+                                                 "have selected a valid snapshot."),
+                              -15);
+            return false;
+        }
+        return true;
+    } catch (const std::exception &e) {
+        StoreErrorDetails(Events.get(),
+                          QStringLiteral("Invalid Snapshot##The selected file ") + quotedName +
+                              QStringLiteral(" does not contain valid SQL Tamzo snapshot elements. Please check to "
+                                             "ensure the file is not corrupt and you have selected a valid "
+                                             "snapshot.|") +
+                              QString::fromUtf8(e.what()),
+                          -15);
+        return false;
+    }
+}
+
+namespace {
+QString errorText(const std::exception &e)
+{
+    if (const auto *com = dynamic_cast<const com::ComError *>(&e))
+        return com->message();
+    return QString::fromUtf8(e.what());
+}
+} // namespace
+
+bool TDBxmlSchema::loadKind(const ItemSpec &spec)
+{
+    const QString operation = QStringLiteral("Load") + QLatin1String(spec.words);
+    try {
+        Reader reader{*this, OracleServer};
+        pugi::xml_node collection = collectionElement(spec.collection);
+        if (!collection)
+            return true;
+        // The tables reader starts from the first "Table" below the root.
+        const pugi::xml_node first =
+            &spec == &specTables() ? collectionElement("Table") : firstDescendant(collection, spec.item);
+        if (!first || !hasChildNodes(first))
+            return true;
+        com::ComPtr<IObjectList> &list = listField(spec.listType);
+        list = com::createObject<IObjectList>(catalogue::CLASS_ObjectList);
+        list->Initialise(spec.listType, Events.get());
+        const QByteArray name = QByteArray(first.name()).toLower();
+        const bool schemaObject = spec.kind().objectType >= 0;
+        for (pugi::xml_node node = first; node; node = node.next_sibling()) {
+            if (node != first && (node.type() != pugi::node_element || !Reader::sameName(node.name(), name)))
+                continue;
+            if (spec.sqlOnlyClass && OracleServer)
+                continue;
+            KindRef item = reader.create(spec.kind(), schemaObject);
+            reader.readItem(spec, node, item);
+            int index = 0;
+            list->Add(Reader::dispatch(item), index);
+        }
+        return true;
+    } catch (const std::exception &e) {
+        StoreErrorDetails(Events.get(), QStringLiteral("Error in TDBxmlSchema.") + operation + QStringLiteral(": ") +
+                                            errorText(e),
+                          0);
+        return false;
+    }
+}
+
+bool TDBxmlSchema::LoadTables() { return loadKind(specTables()); }
+bool TDBxmlSchema::LoadViews() { return loadKind(specViews()); }
+bool TDBxmlSchema::LoadProcedures() { return loadKind(specProcedures()); }
+bool TDBxmlSchema::LoadTriggers() { return loadKind(specTriggers()); }
+bool TDBxmlSchema::LoadFunctions() { return loadKind(specFunctions()); }
+bool TDBxmlSchema::LoadDefaults() { return loadKind(specDefaults()); }
+bool TDBxmlSchema::LoadRules() { return loadKind(specRules()); }
+bool TDBxmlSchema::LoadUDTs() { return loadKind(specUDTs()); }
+bool TDBxmlSchema::LoadDiagrams() { return loadKind(specDiagrams()); }
+bool TDBxmlSchema::LoadProperties() { return loadKind(specProperties()); }
+bool TDBxmlSchema::LoadSynonyms() { return loadKind(specSynonyms()); }
+bool TDBxmlSchema::LoadDDLTriggers() { return loadKind(specDDLTriggers()); }
+
+void TDBxmlSchema::StartSave(IEvents *EventHandler, const QString &ServerName, const QString &DatabaseName,
+                             int ServerType, int ServerVersion)
+{
+    Events = com::ComPtr<IEvents>(EventHandler);
+    OracleServer = ServerVersion >= 4 && ServerVersion <= 7;
+    m_out = std::make_unique<XmlOut>();
+    m_out->open("Data");
+    m_out->open("Details");
+    m_out->text("Server", ServerName, FieldForm::Plain);
+    m_out->text("Database", DatabaseName, FieldForm::Plain);
+    m_out->integer("ServerType", ServerType);
+    m_out->integer("ServerVersion", ServerVersion);
+    m_out->ascii("Saved", snapshotDateText(QDateTime::currentDateTime()).toLatin1().constData());
+    m_out->close();
+}
+
+bool TDBxmlSchema::saveKind(const ItemSpec &spec, IObjectList *list)
+{
+    if (!list || list->Count() <= 0)
+        return true;
+    const QString operation = QStringLiteral("Save") + QLatin1String(spec.words);
+    const std::size_t depth = m_out ? m_out->depth() : 0;
+    try {
+        if (!m_out)
+            throw std::logic_error("StartSave was not called");
+        Writer writer{*m_out, OracleServer};
+        m_out->open(spec.collection);
+        for (int i = 0, n = list->Count(); i < n; ++i) {
+            com::ComPtr<com::IDispatch> entry;
+            list->GetItem(i, entry);
+            KindRef item(entry.get(), spec.kind());
+            if (!item)
+                throw std::runtime_error(QStringLiteral("item %1 of the list is not a %2")
+                                             .arg(i)
+                                             .arg(QLatin1String(spec.kind().className))
+                                             .toStdString());
+            m_out->open(spec.item);
+            writer.writeItem(spec, item);
+            m_out->close();
+        }
+        m_out->close();
+        return true;
+    } catch (const std::exception &e) {
+        if (m_out)
+            m_out->closeTo(depth);
+        StoreErrorDetails(Events.get(), QStringLiteral("Error in TDBxmlSchema.") + operation + QStringLiteral(": ") +
+                                            errorText(e),
+                          0);
+        return false;
+    }
+}
+
+bool TDBxmlSchema::SaveTables(IObjectList *List) { return saveKind(specTables(), List); }
+bool TDBxmlSchema::SaveViews(IObjectList *List) { return saveKind(specViews(), List); }
+bool TDBxmlSchema::SaveProcedures(IObjectList *List) { return saveKind(specProcedures(), List); }
+bool TDBxmlSchema::SaveTriggers(IObjectList *List) { return saveKind(specTriggers(), List); }
+bool TDBxmlSchema::SaveFunctions(IObjectList *List) { return saveKind(specFunctions(), List); }
+bool TDBxmlSchema::SaveDefaults(IObjectList *List) { return saveKind(specDefaults(), List); }
+bool TDBxmlSchema::SaveRules(IObjectList *List) { return saveKind(specRules(), List); }
+bool TDBxmlSchema::SaveUDTs(IObjectList *List) { return saveKind(specUDTs(), List); }
+bool TDBxmlSchema::SaveDiagrams(IObjectList *List) { return saveKind(specDiagrams(), List); }
+bool TDBxmlSchema::SaveProperties(IObjectList *List) { return saveKind(specProperties(), List); }
+bool TDBxmlSchema::SaveSynonyms(IObjectList *List) { return saveKind(specSynonyms(), List); }
+bool TDBxmlSchema::SaveDDLTriggers(IObjectList *List) { return saveKind(specDDLTriggers(), List); }
+
+QByteArray TDBxmlSchema::documentText() const
+{
+    if (!m_out)
+        return {};
+    QByteArray text = m_out->bytes();
+    text += "</Data>";
+    return text;
+}
+
+void TDBxmlSchema::EndSave(const QString &FileName)
+{
+    if (!m_out)
+        throw ESnapshotError(QStringLiteral("No snapshot document to save"));
+    QSaveFile file(FileName);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        const QByteArray &body = m_out->bytes();
+        written = file.write(body) == body.size() && file.write("</Data>") == 7 && file.commit();
+    }
+    if (!written)
+        throw ESnapshotError(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, file.errorString()));
+}
+
+void TDBxmlSchema::ClearLists()
+{
+    const auto release = [](com::ComPtr<IObjectList> &list) {
+        if (list)
+            list->Clear();
+        list = nullptr;
+    };
+    try {
+        release(FProperties);
+        release(FDiagrams);
+        release(FCatalogs);
+        try {
+            if (FTables) {
+                for (int i = 0, n = FTables->Count(); i < n; ++i) {
+                    com::ComPtr<com::IDispatch> item;
+                    FTables->GetItem(i, item);
+                    if (const auto table = com::queryAs<IBaseObject>(item.get()))
+                        table->Initialise(nullptr, nullptr);
+                }
+            }
+            release(FTables);
+        } catch (...) {
+            FTables = nullptr;
+        }
+        if (FUDTs) {
+            for (int i = 0, n = FUDTs->Count(); i < n; ++i) {
+                com::ComPtr<com::IDispatch> item;
+                FUDTs->GetItem(i, item);
+                if (const auto type = com::queryAs<IBaseObject>(item.get()))
+                    type->Initialise(nullptr, nullptr);
+            }
+        }
+        for (auto *list : {&FViews, &FProcedures, &FDefaults, &FRules, &FRoles, &FFunctions, &FTriggers, &FUsers,
+                           &FUDTs, &FSynonyms, &FDDLTriggers})
+            release(*list);
+    } catch (...) {
+    }
+}
+
+// ---- Named sub-list helpers ------------------------------------------------------------------------------------------
+
+void TDBxmlSchema::LoadSubProperties(pugi::xml_node BaseNode, IPropertyList *Properties)
+{
+    Reader reader{*this, OracleServer};
+    reader.readParts(firstDescendant(BaseNode, "Properties"), "Property", model::kind_SQLExtendedProperty(), true,
+                     Properties);
+}
+
+void TDBxmlSchema::LoadSubPermissions(pugi::xml_node BaseNode, IPropertyList *Permissions)
+{
+    Reader reader{*this, OracleServer};
+    reader.readParts(firstDescendant(BaseNode, "Permissions"), "Permission", model::kind_SQLPermission(), true,
+                     Permissions);
+}
+
+void TDBxmlSchema::LoadSubDependencies(pugi::xml_node BaseNode, IPropertyList *Dependencies)
+{
+    Reader reader{*this, OracleServer};
+    reader.readParts(firstDescendant(BaseNode, "Dependencies"), "Dependency", model::kind_SQLDependency(), true,
+                     Dependencies);
+}
+
+void TDBxmlSchema::LoadTableColumns(pugi::xml_node BaseNode, IPropertyList *Columns)
+{
+    Reader reader{*this, OracleServer};
+    reader.readParts(firstDescendant(BaseNode, "Columns"), "Column", model::kind_SQLColumn(), true, Columns);
+}
+
+void TDBxmlSchema::LoadSubIndexes(pugi::xml_node BaseNode, IPropertyList *Indexes)
+{
+    Reader reader{*this, OracleServer};
+    reader.readParts(firstDescendant(BaseNode, "Indexes"), "Index", model::kind_SQLIndex(), true, Indexes);
+}
+
+void TDBxmlSchema::LoadSubConstraints(pugi::xml_node BaseNode, IPropertyList *Constraints)
+{
+    Reader reader{*this, OracleServer};
+    reader.readParts(firstDescendant(BaseNode, "Constraints"), "Constraint", model::kind_SQLConstraint(), true,
+                     Constraints);
+}
+
+void TDBxmlSchema::LoadSubConstraintCols(pugi::xml_node BaseNode, IPropertyList *ConstraintCols)
+{
+    Reader reader{*this, OracleServer};
+    reader.readKeyColumns(firstDescendant(BaseNode, "IColumns"), ConstraintCols);
+}
+
+void TDBxmlSchema::LoadForeignKeys(ITable *Table, pugi::xml_node BaseNode, IPropertyList *)
+{
+    Reader reader{*this, OracleServer};
+    reader.readForeignKeys(firstDescendant(BaseNode, "ForeignKeys"), Table);
+}
+
+void TDBxmlSchema::LoadSubFullTextIndex(pugi::xml_node BaseNode, IFullTextIndex *FullTextIndex)
+{
+    Reader reader{*this, OracleServer};
+    reader.readFullTextIndex(firstDescendant(BaseNode, "FullTextIndex"), FullTextIndex);
+}
+
+void TDBxmlSchema::LoadTablePartitions(pugi::xml_node BaseNode, IPropertyList *Partitions)
+{
+    Reader reader{*this, OracleServer};
+    reader.readParts(firstDescendant(BaseNode, "Partitions"), "Partition", model::kind_SQLTablePartition(), true,
+                     Partitions);
+}
+
+void TDBxmlSchema::LoadNumberedProcedures(pugi::xml_node BaseNode, IStoredProcedure *StoredProcedure)
+{
+    Reader reader{*this, OracleServer};
+    const auto procedure = com::queryAs<ISQLStoredProcedure>(StoredProcedure);
+    if (procedure)
+        reader.readNumberedProcedures(firstDescendant(BaseNode, "Procedures"), procedure.get());
+}
+
+void TDBxmlSchema::LoadUDTTable(pugi::xml_node BaseNode, IUDT *UDT)
+{
+    Reader reader{*this, OracleServer};
+    const auto type = com::queryAs<ISQLUDT>(UDT);
+    if (type)
+        reader.readUDTTable(firstDescendant(BaseNode, "Table"), type.get());
+}
+
+void TDBxmlSchema::SaveSubProperties(IPropertyList *Properties)
+{
+    Writer writer{*m_out, OracleServer};
+    writer.writeParts("Properties", "Property", model::kind_SQLExtendedProperty(), Properties);
+}
+
+void TDBxmlSchema::SaveSubPermissions(IPropertyList *Permissions)
+{
+    Writer writer{*m_out, OracleServer};
+    writer.writeParts("Permissions", "Permission", model::kind_SQLPermission(), Permissions);
+}
+
+void TDBxmlSchema::SaveSubDependencies(IPropertyList *Dependencies)
+{
+    Writer writer{*m_out, OracleServer};
+    writer.writeParts("Dependencies", "Dependency", model::kind_SQLDependency(), Dependencies);
+}
+
+} // namespace tamzo

@@ -1,0 +1,203 @@
+#pragma once
+// The schema snapshot file: a whole database schema in one XML file, so
+// that a database can be compared later or elsewhere without its server.
+//
+// TDBxmlSchema works one object kind at a time. A load is StartLoad, then
+// any readers (LoadTables ...; each replaces its kind's list), then the
+// caller takes the lists it wants. A save is StartSave, the writers
+// (SaveTables ...) in the order of the file, EndSave, ClearLists. The
+// document itself shows no progress and asks nothing.
+//
+// File: UTF-8, root "Data", first child "Details" (Server, Database,
+// ServerType, ServerVersion, Saved), then one collection element per kind
+// that has objects ("Tables" of "Table" items ...). Every value is the
+// text of an element of its own; an item holds its properties in the
+// order of its kind's field table (components/schemamodel), then its
+// sub-lists. Values: texts as they are (read back as one line, or with
+// their line breaks as CR LF, or exactly, by the field's form), integers
+// in decimal, flags "true"/"false" (read in any case or as a number),
+// dates in ISO 8601 form (read also in the local short date and long time
+// form that older files hold; a missing or unreadable date reads as the
+// current time).
+//
+// Elements are found by name without regard to case, depth first below
+// the element that holds them: an element missing from an item is taken
+// from the first of its sub-elements that has one.
+//
+// Errors: readers and writers report "Error in TDBxmlSchema.<operation>:
+// <message>" with code 0 through StoreErrorDetails and answer false;
+// StartLoad reports the invalid-file texts with code -15; EndSave raises
+// ESnapshotError.
+//
+// Used on one thread at a time; the objects it creates are the caller's
+// thread's.
+
+#include "events/ievents.h"
+#include "schemamodel.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace tamzo {
+
+// Raised by EndSave when the file cannot be written.
+class ESnapshotError : public std::runtime_error
+{
+public:
+    explicit ESnapshotError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+namespace snapshot {
+class XmlOut;
+struct ItemSpec;
+struct Reader;
+} // namespace snapshot
+
+class TDBxmlSchema
+{
+public:
+    TDBxmlSchema();
+    ~TDBxmlSchema();
+    TDBxmlSchema(const TDBxmlSchema &) = delete;
+    TDBxmlSchema &operator=(const TDBxmlSchema &) = delete;
+
+    // ---- Header ----
+    QString Server() const { return FServer; }
+    void SetServer(const QString &Value) { FServer = Value; }
+    QString Database() const { return FDatabase; }
+    void SetDatabase(const QString &Value) { FDatabase = Value; }
+    // The save time as written in the file (not parsed).
+    QString Saved() const { return FSaved; }
+    void SetSaved(const QString &Value) { FSaved = Value; }
+    int ServerType() const { return FServerType; }
+    void SetServerType(int Value) { FServerType = Value; }
+    int ServerVersion() const { return FServerVersion; }
+    void SetServerVersion(int Value) { FServerVersion = Value; }
+    // True when the server version code is 4 to 7: SQL Server-only
+    // properties, sub-lists and classes are then neither read nor written.
+    bool OracleServer = false;
+
+    // ---- The lists read (null until a reader found objects of the kind) ----
+    com::ComPtr<IObjectList> Tables() const { return FTables; }
+    com::ComPtr<IObjectList> Views() const { return FViews; }
+    com::ComPtr<IObjectList> Procedures() const { return FProcedures; }
+    com::ComPtr<IObjectList> Defaults() const { return FDefaults; }
+    com::ComPtr<IObjectList> Rules() const { return FRules; }
+    com::ComPtr<IObjectList> Functions() const { return FFunctions; }
+    com::ComPtr<IObjectList> Triggers() const { return FTriggers; }
+    com::ComPtr<IObjectList> UDTs() const { return FUDTs; }
+    com::ComPtr<IObjectList> Diagrams() const { return FDiagrams; }
+    com::ComPtr<IObjectList> Properties() const { return FProperties; }
+    com::ComPtr<IObjectList> Synonyms() const { return FSynonyms; }
+    com::ComPtr<IObjectList> DDLTriggers() const { return FDDLTriggers; }
+    // The list of a kind by its TObjectType (10 for the database's
+    // extended properties).
+    com::ComPtr<IObjectList> List(int ListType) const;
+
+    // ---- Loading ----
+    // Opens the snapshot file and reads its header; true when it is a
+    // snapshot (it has a "Server" value). Events receives the error
+    // reports; Options is handed to every schema object created.
+    bool StartLoad(const QString &Value, IEvents *EventHandler, com::IDispatch *ComparisionOptions);
+    bool LoadTables();
+    bool LoadViews();
+    bool LoadProcedures();
+    bool LoadTriggers();
+    bool LoadFunctions();
+    bool LoadDefaults();
+    bool LoadRules();
+    bool LoadUDTs();
+    bool LoadDiagrams();
+    bool LoadProperties();
+    bool LoadSynonyms();
+    bool LoadDDLTriggers();
+
+    // ---- Saving ----
+    // Starts a new document in memory with its header ("Saved" is now).
+    void StartSave(IEvents *EventHandler, const QString &ServerName, const QString &DatabaseName, int ServerType,
+                   int ServerVersion);
+    bool SaveTables(IObjectList *List);
+    bool SaveViews(IObjectList *List);
+    bool SaveProcedures(IObjectList *List);
+    bool SaveTriggers(IObjectList *List);
+    bool SaveFunctions(IObjectList *List);
+    bool SaveDefaults(IObjectList *List);
+    bool SaveRules(IObjectList *List);
+    bool SaveUDTs(IObjectList *List);
+    bool SaveDiagrams(IObjectList *List);
+    bool SaveProperties(IObjectList *List);
+    bool SaveSynonyms(IObjectList *List);
+    bool SaveDDLTriggers(IObjectList *List);
+    // Writes the document to FileName, replacing it; raises ESnapshotError.
+    void EndSave(const QString &FileName);
+    // The document built so far (for callers that keep it in memory).
+    QByteArray documentText() const;
+
+    // Empties and releases every list held (the tables first initialised
+    // again with nothing, so that their links are cut). Errors are
+    // swallowed.
+    void ClearLists();
+
+    // ---- Sub-list helpers: readers take the element below which to read
+    // and the list to fill; writers append below the current item. Errors
+    // reach the kind's reader or writer. ----
+    void LoadSubProperties(pugi::xml_node BaseNode, IPropertyList *Properties);
+    void LoadSubPermissions(pugi::xml_node BaseNode, IPropertyList *Permissions);
+    void LoadSubDependencies(pugi::xml_node BaseNode, IPropertyList *Dependencies);
+    void LoadTableColumns(pugi::xml_node BaseNode, IPropertyList *Columns);
+    void LoadSubIndexes(pugi::xml_node BaseNode, IPropertyList *Indexes);
+    void LoadSubConstraints(pugi::xml_node BaseNode, IPropertyList *Constraints);
+    void LoadSubConstraintCols(pugi::xml_node BaseNode, IPropertyList *ConstraintCols);
+    void LoadForeignKeys(ITable *Table, pugi::xml_node BaseNode, IPropertyList *ForeignKeys);
+    void LoadSubFullTextIndex(pugi::xml_node BaseNode, IFullTextIndex *FullTextIndex);
+    void LoadTablePartitions(pugi::xml_node BaseNode, IPropertyList *Partitions);
+    void LoadNumberedProcedures(pugi::xml_node BaseNode, IStoredProcedure *StoredProcedure);
+    void LoadUDTTable(pugi::xml_node BaseNode, IUDT *UDT);
+    void SaveSubProperties(IPropertyList *Properties);
+    void SaveSubPermissions(IPropertyList *Permissions);
+    void SaveSubDependencies(IPropertyList *Dependencies);
+
+private:
+    friend struct snapshot::Reader;
+    bool loadKind(const snapshot::ItemSpec &spec);
+    bool saveKind(const snapshot::ItemSpec &spec, IObjectList *list);
+    com::ComPtr<IObjectList> &listField(int listType);
+    pugi::xml_node rootElement() const;
+    pugi::xml_node collectionElement(const char *name);
+
+    QString FServer;
+    QString FDatabase;
+    QString FSaved;
+    int FServerType = 0;
+    int FServerVersion = 0;
+    com::ComPtr<IObjectList> FTables, FViews, FProcedures, FDefaults, FRules, FRoles, FFunctions, FTriggers, FUsers,
+        FUDTs, FCatalogs, FDiagrams, FProperties, FSynonyms, FDDLTriggers;
+    com::ComPtr<IEvents> Events;
+    com::ComPtr<com::IDispatch> Options;
+
+    pugi::xml_document m_document;
+    // First element of each collection name below the root, found in one
+    // walk on the first reader call after StartLoad.
+    std::vector<pugi::xml_node> m_collections;
+    bool m_collectionsFound = false;
+    std::unique_ptr<snapshot::XmlOut> m_out;
+};
+
+// Date-times in the snapshot file: written in ISO 8601 form with
+// milliseconds; read in that form or in the older local forms (short date
+// and long time of the locale, US and day-first forms); `ok` false when
+// the text is none of them.
+QString snapshotDateText(const QDateTime &value);
+QDateTime parseSnapshotDate(const QString &text, bool &ok);
+
+} // namespace tamzo
