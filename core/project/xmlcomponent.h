@@ -49,7 +49,7 @@ class TXMLComponent
 {
 public:
     TXMLComponent();
-    ~TXMLComponent();
+    virtual ~TXMLComponent();
     TXMLComponent(const TXMLComponent &) = delete;
     TXMLComponent &operator=(const TXMLComponent &) = delete;
 
