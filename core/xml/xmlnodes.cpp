@@ -280,4 +280,9 @@ QString localName(pugi::xml_node node)
     return fromUtf8(colon ? colon + 1 : name);
 }
 
+bool hasName(pugi::xml_node node, const QString &name)
+{
+    return isElement(node) && NameMatcher(name).matches(node.name());
+}
+
 } // namespace tamzo::xml

@@ -80,5 +80,8 @@ bool saveFile(const pugi::xml_document &doc, const QString &fileName, QString *e
 
 // The name of a node without its namespace prefix.
 QString localName(pugi::xml_node node);
+// Whether `node` is an element named `name` (ignoring case and any
+// namespace prefix).
+bool hasName(pugi::xml_node node, const QString &name);
 
 } // namespace tamzo::xml
