@@ -69,6 +69,11 @@ TEST(XmlNodes, SearchesPreOrderWithoutRegardToCase)
     EXPECT_EQ(idOf(GetChildNode(structure, QStringLiteral("structure"))), QStringLiteral("s"));
     EXPECT_EQ(idOf(GetChildNode(structure, QStringLiteral("data"))), QStringLiteral("d"));
     EXPECT_FALSE(GetChildNode(data, QStringLiteral("objects")));
+
+    EXPECT_TRUE(hasName(structure, QStringLiteral("STRUCTURE")));
+    EXPECT_TRUE(hasName(GetNode(doc, QStringLiteral("sound")), QStringLiteral("Sound")));
+    EXPECT_FALSE(hasName(structure, QStringLiteral("struct")));
+    EXPECT_FALSE(hasName(GetNode(doc, QStringLiteral("sound")).first_child(), QString()));
 }
 
 TEST(XmlNodes, AttributeSearches)
