@@ -228,10 +228,18 @@ struct IOptions : com::IDispatch
     // The user's documents folder without a trailing separator; "" when
     // there is none.
     virtual QString GetMyDocumentsFolder() = 0;
-    // The field delimiter of report data files and the text-driver format
-    // setting it came from (see TOptions::GetDelimChar).
+    // The field delimiter of report data files, from the text driver's
+    // format setting, kept in this system's own store only (value "Format"
+    // of HKEY_LOCAL_MACHINE\Software\Microsoft\Jet\4.0\Engines\Text;
+    // nothing writes it by default, so the answer is normally ","). Format
+    // answers the setting found, trimmed: "" or "CSVDelimited" give ",",
+    // "TABDelimited" a tab, "FixedLength" "," (the setting then reads
+    // "CSVDelimited" until ResetDelimChar), any other text of 12 or more
+    // characters its 11th character (the "Delimited(x)" form), a shorter
+    // one ",".
     virtual bool GetDelimChar(QString &DelimChar, QString &Format) = 0;
-    // Puts back a format setting that GetDelimChar changed.
+    // Writes "FixedLength" back when Format is "FixedLength"; any other
+    // Format does nothing.
     virtual bool ResetDelimChar(const QString &Format) = 0;
     // Copies every group from NewOptions (the groups themselves stay);
     // ComparingUDTs becomes false.

@@ -42,16 +42,7 @@ public:
 
     bool LoadDefaults() override;
     QString GetMyDocumentsFolder() override;
-    // The text driver's format lives in this system's own store, under
-    // HKEY_LOCAL_MACHINE\Software\Microsoft\Jet\4.0\Engines\Text, value
-    // "Format" (nothing here writes it, so the delimiter is normally ","):
-    // "" or "CSVDelimited" give ",", "TABDelimited" a tab, "FixedLength" ","
-    // (and the stored format becomes "CSVDelimited" until ResetDelimChar),
-    // any other text of 12 or more characters its 11th character (the
-    // "Delimited(x)" form), a shorter one ",". Format answers the text found.
     bool GetDelimChar(QString &DelimChar, QString &Format) override;
-    // Writes "FixedLength" back when Format is "FixedLength"; otherwise
-    // does nothing.
     bool ResetDelimChar(const QString &Format) override;
     bool CopyOptions(IOptions *NewOptions) override;
     QString GetSnapDocLocation() override;

@@ -38,11 +38,6 @@ const QString kDataScriptHeader = QStringLiteral(
 
 QDateTime todayLess300() { return QDateTime(QDate::currentDate().addDays(-300), QTime(0, 0)); }
 
-QString keyOf(const ExpectedOption &e)
-{
-    return e.group == Group::ReportFilters ? kOptionsKey + QStringLiteral("\\ReportFilters") : kOptionsKey;
-}
-
 double automationDate(const QDateTime &value)
 {
     return double(QDate(1899, 12, 30).daysTo(value.date())) + value.time().msecsSinceStartOfDay() / 86400000.0;
