@@ -119,6 +119,8 @@ QStringList parseBrowseConnectOutput(const QString &output)
     const qsizetype end = rest.indexOf(QStringLiteral("};"));
     if (end >= 0)
         rest.truncate(end);
+    else if (rest.endsWith(u'}')) // the server attribute was the last one
+        rest.chop(1);
     return CommaTextToList(rest);
 }
 

@@ -43,7 +43,7 @@ QString browseConnectOutput(const QStringList &servers);
 
 // The servers of a browse-connect output: its first 15 characters (the
 // server attribute up to its opening brace) and everything from the first
-// "};" on are dropped, the rest is split as comma text (commas or blanks
+// "};" on (or a closing "}" at the very end) are dropped, the rest is split as comma text (commas or blanks
 // separate; an item in double quotes keeps them). "" gives no servers.
 QStringList parseBrowseConnectOutput(const QString &output);
 

@@ -1,0 +1,302 @@
+// The connection test: provider fall-back, failure texts, version and
+// compatibility detection, connection string quoting.
+
+#include "loadtestsupport.h"
+
+namespace tamzo::load::testing {
+
+namespace {
+
+const QString RefusedMessage = QStringLiteral("Unable to connect: Adaptive Server is unavailable or does not exist");
+
+QString profileString(int driverId, const QString &server, const QString &user, const QString &password,
+                      const QString &database = QString())
+{
+    return data::serverConnectionString(*data::providerProfile(driverId), server, user, password, database);
+}
+
+} // namespace
+
+// One run of the provider choice.
+struct FallbackCase
+{
+    const char *name;
+    int driverId; // ADODriverID before the test
+    QList<std::pair<int, int>> failures; // (ADODriverID, times) whose opens fail
+    QList<int> expectedOpens; // the profiles tried, in order
+    bool expectedResult;
+    int expectedDriverId; // after the test
+    const char *expectedErrorText;
+};
+
+class FallbackTest : public LoadTest, public ::testing::WithParamInterface<FallbackCase>
+{
+};
+
+TEST_P(FallbackTest, TriesTheProvidersInTurn)
+{
+    const FallbackCase &c = GetParam();
+    setDriverId(c.driverId);
+    for (const auto &[id, times] : c.failures)
+        source->failConnections(id, 17, RefusedMessage, times);
+    recordProductVersion("9.00.4035.00");
+    recordCompatibilityLevel("Sales", "90");
+
+    int serverType = -1;
+    QString errorText = "stale";
+    EXPECT_EQ(loader->TestConnection("MAIN", 1433, "sa", "secret", "Sales", 0, serverType, errorText),
+              c.expectedResult);
+    EXPECT_EQ(errorText, QString::fromUtf8(c.expectedErrorText));
+    EXPECT_EQ(driverId(), c.expectedDriverId);
+
+    QStringList expectedOpens;
+    for (int id : c.expectedOpens)
+        expectedOpens << data::maskPassword(profileString(id, "MAIN", "sa", "secret", "Sales"));
+    if (c.expectedResult)
+        expectedOpens << expectedOpens.last(); // the version detection opens it again
+    EXPECT_EQ(openedStrings(), expectedOpens);
+
+    if (c.expectedResult) {
+        EXPECT_EQ(serverType, stSQLServer2005);
+        EXPECT_EQ(loader->ConnectionString(), profileString(c.expectedDriverId, "MAIN", "sa", "secret", "Sales"));
+        EXPECT_EQ(loader->Server(), QStringLiteral("MAIN"));
+    } else if (*c.expectedErrorText) {
+        EXPECT_EQ(loader->Server(), QString()); // the details are cleared
+        EXPECT_EQ(loader->ConnectionString(), QString());
+        EXPECT_EQ(loader->Schema()->DisplayName(), QString());
+    }
+    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+}
+
+const char *const NotFound = "The Database Server MAIN.Sales was not found. Check your server name or IP address."
+                             "|Error Message: Unable to connect: Adaptive Server is unavailable or does not exist 17";
+
+INSTANTIATE_TEST_SUITE_P(
+    Providers, FallbackTest,
+    ::testing::Values(
+        FallbackCase{"AllFailTheLastAttemptDescribes", 0, {{2, -1}, {1, -1}, {3, -1}}, {2, 1, 3, 3}, false, 0, NotFound},
+        FallbackCase{"TheFourthAttemptWorks", 0, {{2, -1}, {1, -1}, {3, 1}}, {2, 1, 3, 3}, true, 3, ""},
+        FallbackCase{"OnlyTheOlderProfileWorks", 0, {{2, -1}, {1, -1}}, {2, 1, 3}, true, 3, ""},
+        FallbackCase{"TheNewestProfileFirst", 0, {}, {2}, true, 2, ""},
+        FallbackCase{"ExplicitProviderOnceWithText", 2, {{2, -1}}, {2}, false, 2, NotFound},
+        FallbackCase{"ExplicitProviderWorks", 1, {}, {1}, true, 1, ""},
+        FallbackCase{"UnknownProviderChoice", 7, {}, {}, false, 7, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LoadTest, ABlankServerStopsWithoutTextAndKeepsTheDetails)
+{
+    int serverType = -1;
+    QString errorText;
+    EXPECT_FALSE(loader->TestConnection("  ", 5, "sa", "pw", "Sales", 0, serverType, errorText));
+    EXPECT_EQ(errorText, QString());
+    EXPECT_EQ(loader->User(), QStringLiteral("sa"));
+    EXPECT_EQ(loader->Schema()->DisplayName(), QStringLiteral("  .Sales"));
+    EXPECT_TRUE(openedStrings().isEmpty());
+}
+
+// Product version and compatibility level: what the test answers, what the
+// root and the loader keep, and what is reported.
+struct VersionCase
+{
+    const char *product;
+    const char *level; // "" for no database
+    int serverType; // answered by TestConnection
+    int rootVersion;
+    int loaderType; // the loader's own ServerType field
+    const char *report; // "code|text" or ""
+};
+
+class VersionTest : public LoadTest, public ::testing::WithParamInterface<VersionCase>
+{
+};
+
+TEST_P(VersionTest, DetectsServerTypeAndVersion)
+{
+    const VersionCase &c = GetParam();
+    const QString database = *c.level ? QStringLiteral("Sales") : QString();
+    setDriverId(3);
+    recordProductVersion(c.product);
+    if (*c.level)
+        recordCompatibilityLevel(database, c.level);
+    loader->Schema()->SetServerVersion(-1);
+
+    int serverType = -1;
+    QString errorText;
+    EXPECT_TRUE(loader->TestConnection("MAIN", 0, "sa", "pw", database, 0, serverType, errorText));
+    EXPECT_EQ(errorText, QString());
+    EXPECT_EQ(serverType, c.serverType);
+    EXPECT_EQ(loader->Schema()->ServerVersion(), c.rootVersion);
+    EXPECT_EQ(loader->ServerType(), c.loaderType);
+    EXPECT_EQ(reports(), *c.report ? QStringList{QString::fromUtf8(c.report)} : QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, VersionTest,
+    ::testing::Values(
+        VersionCase{"8.00.2039", "80", 1, 1, 1, ""},
+        VersionCase{"9.00.4035.00", "90", 2, 2, 2, ""},
+        VersionCase{"9.00.5000.00", "80", 1, 1, 2, ""},
+        VersionCase{"10.0.5500.0", "100", 7, 3, 7, ""},
+        VersionCase{"10.50.1600.1", "90", 2, 2, 7, ""},
+        VersionCase{"11.0.2100.60", "110", 7, 3, 7, ""},
+        VersionCase{"10.50.1600.1", "", 7, 3, 7, ""},
+        VersionCase{"9.00.4035.00", "65", 2, 2, 2,
+                    "100|Your selected database reported a version number of 65 which is not supported."},
+        VersionCase{"12.0.2000.8", "110", 0, -1, 0,
+                    "-15|Unknown Server Version##Your database server reported a version number of 12.0.2000.8 "
+                    "which is not supported."},
+        VersionCase{"1.5", "", 0, -1, 0,
+                    "-15|Unknown Server Version##Your database server reported a version number of 1.5 which is not "
+                    "supported."}));
+
+TEST_F(LoadTest, SqlServer7ThroughNativeClientMovesToTheOlderProfileKeepingTheDatabase)
+{
+    setDriverId(2);
+    recordProductVersion("7.00.1063");
+    recordCompatibilityLevel("Sales", "70");
+    int serverType = -1;
+    QString errorText;
+    EXPECT_TRUE(loader->TestConnection("OLD", 0, "sa", "pw", "Sales", 0, serverType, errorText));
+    EXPECT_EQ(serverType, stSQLServer);
+    EXPECT_EQ(driverId(), 3);
+    EXPECT_EQ(loader->ConnectionString(), profileString(3, "OLD", "sa", "pw", "Sales"));
+    EXPECT_EQ(loader->Schema()->ServerVersion(), sv7);
+}
+
+// Values that could end a pair early or add a key stay inside their
+// braces; the password is in no text the test gives out.
+TEST_F(LoadTest, ConnectionStringsQuoteEveryValueAndHideThePassword)
+{
+    const QString server = QStringLiteral("MAIN;Trusted_Connection=Yes");
+    const QString user = QStringLiteral(" DOM\\sa=x ");
+    const QString password = QStringLiteral("p;w=d '{x");
+    const QString database = QStringLiteral("Sa}les=x");
+    setDriverId(3);
+    recordProductVersion("9.00.4035.00");
+    recordCompatibilityLevel(database, "90");
+
+    int serverType = -1;
+    QString errorText;
+    ASSERT_TRUE(loader->TestConnection(server, 0, user, password, database, 0, serverType, errorText))
+        << errorText.toStdString();
+    const QString stored = loader->ConnectionString();
+    EXPECT_EQ(data::connectionStringValue(stored, "Server"), server);
+    EXPECT_EQ(data::connectionStringValue(stored, "UID"), user);
+    EXPECT_EQ(data::connectionStringValue(stored, "PWD"), password);
+    EXPECT_EQ(data::connectionStringValue(stored, "Database"), database);
+    EXPECT_FALSE(data::connectionStringValue(stored, "Trusted_Connection"));
+
+    // A failing connection: neither the failure text nor any log holds it.
+    source->failConnections(0, 18456, QStringLiteral("Login failed for user 'dom\\sa}x'."));
+    EXPECT_FALSE(loader->TestConnection(server, 0, user, password, database, 0, serverType, errorText));
+    EXPECT_FALSE(errorText.isEmpty());
+    EXPECT_FALSE(loader->OpenConnection());
+    QStringList texts = reports();
+    texts << errorText;
+    for (const data::FixtureLogEntry &e : source->log())
+        texts << e.text;
+    for (const QString &t : texts)
+        EXPECT_FALSE(t.contains(password)) << t.toStdString();
+
+    // A value the driver cannot be given safely is refused, without its text.
+    const QString refused = QStringLiteral("p}w;d");
+    EXPECT_FALSE(loader->TestConnection("MAIN", 0, "sa", refused, "", 0, serverType, errorText));
+    EXPECT_TRUE(errorText.startsWith("Connection Error|")) << errorText.toStdString();
+    EXPECT_FALSE(errorText.contains(refused));
+
+    // A blank user name: integrated security, no password at all.
+    source = std::make_shared<data::FixtureSource>();
+    data::DataSource::setCurrent(source);
+    recordProductVersion("9.00.4035.00");
+    ASSERT_TRUE(loader->TestConnection("MAIN", 0, "  ", password, "", 0, serverType, errorText));
+    const QString integrated = loader->ConnectionString();
+    EXPECT_EQ(data::connectionStringValue(integrated, "Trusted_Connection"), QStringLiteral("Yes"));
+    EXPECT_FALSE(data::connectionStringValue(integrated, "UID"));
+    EXPECT_FALSE(data::connectionStringValue(integrated, "PWD"));
+    EXPECT_FALSE(integrated.contains(password));
+}
+
+// The load-time check of the 2005 loader on its own connection: the
+// compatibility level has the last word, and when it cannot be read the
+// schema is taken for SQL Server 2005.
+struct LoadTimeCase
+{
+    const char *product; // nullptr: the version query fails
+    const char *level; // nullptr: the level query fails
+    bool report;
+    bool result;
+    int rootVersion;
+    int loaderType;
+    const char *message;
+};
+
+class LoadTimeVersionTest : public LoadTest, public ::testing::WithParamInterface<LoadTimeCase>
+{
+};
+
+TEST_P(LoadTimeVersionTest, ChecksOnTheWorkingConnection)
+{
+    const LoadTimeCase &c = GetParam();
+    if (c.product)
+        recordProductVersion(c.product);
+    else
+        source->addError(productVersionQuery(), 2812, "Could not find stored procedure 'master..xp_msver'.");
+    if (c.level)
+        recordCompatibilityLevel("Sales", c.level);
+    else
+        source->addError(compatibilityLevelQuery("Sales"), 229, "The SELECT permission was denied.");
+    loader->Schema()->SetDatabaseName("Sales");
+    loader->Schema()->SetServerVersion(-1);
+    loader->SetConnectionString(data::serverConnectionString(*data::providerProfile(2), "MAIN", "sa", "pw"));
+    ASSERT_TRUE(loader->OpenConnection());
+
+    EXPECT_EQ(loaderObject()->CheckServerVersion(c.report), c.result);
+    EXPECT_EQ(loader->Schema()->ServerVersion(), c.rootVersion);
+    EXPECT_EQ(loader->ServerType(), c.loaderType);
+    EXPECT_EQ(reports(), *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoadTime, LoadTimeVersionTest,
+    ::testing::Values(
+        LoadTimeCase{"10.50.1600.1", "90", true, true, 2, 7, ""},
+        LoadTimeCase{"9.00.4035.00", "80", true, true, 1, 2, ""},
+        LoadTimeCase{"11.0.2100.60", "110", true, true, 3, 7, ""},
+        LoadTimeCase{"12.0.2000.8", "110", true, false, -1, 0,
+                     "-15|Unknown Server Version##Your database server reported a version number of 12.0.2000.8 "
+                     "which is not supported."},
+        LoadTimeCase{"9.00.4035.00", "65", true, false, 2, 2,
+                     "100|Unknown Server Version##Your database server reported a version number of 65 which is "
+                     "not supported."},
+        LoadTimeCase{"9.00.4035.00", "65", false, true, 2, 2,
+                     "100|Unknown Server Version##Your database server reported a version number of 65 which is "
+                     "not supported."},
+        LoadTimeCase{"10.0.5500.0", nullptr, true, true, 2, 7, ""},
+        LoadTimeCase{nullptr, "100", false, false, -1, 0, ""},
+        LoadTimeCase{nullptr, nullptr, true, true, 2, 0,
+                     "100|Cannot Determine Server Version##An error has occured while determining your SQL Server "
+                     "version.|The SELECT permission was denied."}));
+
+TEST_F(LoadTest, TypeNamesOfParameters)
+{
+    const com::ComPtr<IUDT> phone = CoSQLUDT::Create<IUDT>();
+    phone->Initialise(events->asEvents(), options.get());
+    phone->SetID(257);
+    phone->SetOwner("dbo");
+    phone->SetName("Ph]one");
+    int index = 0;
+    ASSERT_TRUE(loader->Schema()->UDTs()->Add(phone.get(), index));
+
+    const struct
+    {
+        const char *text;
+        const char *name;
+    } rows[] = {{"56", "[int]"}, {"257", "[dbo].[Ph]]one]"}, {"999", ""}, {"nvarchar(20)", "nvarchar(20)"}};
+    for (const auto &row : rows) {
+        QString name = "stale";
+        loaderObject()->GetDatatypeName(row.text, name);
+        EXPECT_EQ(name, QString::fromUtf8(row.name)) << row.text;
+    }
+}
+
+} // namespace tamzo::load::testing

@@ -1,0 +1,316 @@
+// Data access of the 2005 loader: data queries, rows, statements,
+// transactions, parameters, database lists and the working connection.
+
+#include "loadtestsupport.h"
+
+namespace tamzo::load::testing {
+
+namespace {
+
+using data::fixtureField;
+
+class DataTest : public LoadTest
+{
+protected:
+    void SetUp() override
+    {
+        LoadTest::SetUp();
+        setDriverId(3);
+        recordProductVersion("9.00.4035.00");
+        recordCompatibilityLevel("Sales", "90");
+        int serverType = 0;
+        QString errorText;
+        ASSERT_TRUE(loader->TestConnection("MAIN", 0, "sa", "pw", "Sales", 0, serverType, errorText));
+        source->clearLog();
+    }
+
+    QString lastStatement() const { return source->statements().value(source->statements().size() - 1); }
+};
+
+} // namespace
+
+// TOP 1 goes after SELECT and an optional DISTINCT or ALL; other forms run
+// as they are.
+TEST_F(DataTest, CheckDataQueryLimitsAPlainSelectToOneRow)
+{
+    const struct
+    {
+        const char *query;
+        const char *sent;
+    } rows[] = {
+        {"SELECT a FROM t", "SELECT TOP 1 a FROM t"},
+        {"select distinct a, b from t", "select distinct TOP 1 a, b from t"},
+        {"  SELECT\r\n*\r\nFROM t", "  SELECT\r\nTOP 1 *\r\nFROM t"},
+        {"SELECT ALL [a b] FROM t", "SELECT ALL TOP 1 [a b] FROM t"},
+        {"SELECT TOP 5 a FROM t", "SELECT TOP 5 a FROM t"},
+        {"SELECT DISTINCT TOP (5) a FROM t", "SELECT DISTINCT TOP (5) a FROM t"},
+        {"WITH c AS (SELECT 1 AS x) SELECT x FROM c", "WITH c AS (SELECT 1 AS x) SELECT x FROM c"},
+        {"SELECTED", "SELECTED"},
+    };
+    for (const auto &row : rows) {
+        source->addResult(row.sent, data::Recordset({fixtureField("a", data::adInteger)}, {{1}, {2}}));
+        QString errorText = "stale";
+        EXPECT_TRUE(loader->CheckDataQuery(row.query, com::WordTrue, errorText)) << row.query;
+        EXPECT_EQ(errorText, QString());
+        EXPECT_EQ(lastStatement(), QString::fromUtf8(row.sent));
+    }
+    EXPECT_TRUE(reports().isEmpty());
+
+    source->addError("SELECT TOP 1 a FROM missing", 208, "Invalid object name 'missing'.");
+    QString errorText;
+    EXPECT_FALSE(loader->CheckDataQuery("SELECT a FROM missing", com::WordFalse, errorText));
+    EXPECT_EQ(errorText, QStringLiteral("Invalid object name 'missing'."));
+    EXPECT_TRUE(reports().isEmpty());
+    errorText.clear();
+    EXPECT_FALSE(loader->CheckDataQuery("SELECT a FROM missing", com::WordTrue, errorText));
+    EXPECT_EQ(errorText, QString());
+    EXPECT_EQ(reports(), QStringList{"-15|Data Query Failed##Invalid object name 'missing'.|SELECT a FROM missing"});
+}
+
+TEST_F(DataTest, StatementsRunOnTheStoredConnectionString)
+{
+    source->addRowCount("UPDATE t SET x = 1", 3);
+    source->addError("UPDATE u SET x = 1", 208, "Invalid object name 'u'.");
+    QString errorText = "stale";
+    EXPECT_TRUE(loader->ExecuteQuery("UPDATE t SET x = 1", com::WordFalse, errorText));
+    EXPECT_EQ(errorText, QString());
+    EXPECT_EQ(openedStrings(), QStringList{data::maskPassword(loader->ConnectionString())});
+
+    EXPECT_FALSE(loader->ExecuteQuery("UPDATE u SET x = 1", com::WordFalse, errorText));
+    EXPECT_EQ(errorText, QStringLiteral("Invalid object name 'u'."));
+    EXPECT_FALSE(loader->ExecuteQuery("UPDATE u SET x = 1", com::WordTrue, errorText));
+    EXPECT_EQ(reports(), QStringList{"-15|Cannot execute SQL Command##The following statement failed UPDATE u SET "
+                                     "x = 1 with the error: Invalid object name 'u'."});
+
+    // Transactions: committing without one does nothing.
+    source->clearLog();
+    EXPECT_TRUE(loader->CommitTransaction());
+    EXPECT_TRUE(loader->RollbackTransaction());
+    EXPECT_TRUE(source->log().isEmpty());
+    EXPECT_TRUE(loader->BeginTransaction());
+    EXPECT_TRUE(loader->ExecuteQuery("UPDATE t SET x = 1", com::WordFalse, errorText));
+    EXPECT_TRUE(loader->CommitTransaction());
+    ASSERT_EQ(source->log().size(), 3);
+    EXPECT_EQ(source->log()[0].kind, data::FixtureLogEntry::Begin);
+    EXPECT_EQ(source->log()[2].kind, data::FixtureLogEntry::Commit);
+
+    // Statements with parameters: one per marker outside literals and comments.
+    source->addRowCount("INSERT INTO t (a, b) VALUES (?, ?) -- why?", 1);
+    EXPECT_TRUE(loader->QueryParamCheck(com::WordTrue, "INSERT INTO t (a, b) VALUES (?, ?) -- why?"));
+    EXPECT_TRUE(loader->AddQueryParam(0, 3, 5));
+    EXPECT_TRUE(loader->AddQueryParam(1, 15, QByteArray("\x01'\x02", 3)));
+    EXPECT_FALSE(loader->AddQueryParam(2, 3, 7));
+    EXPECT_TRUE(loader->ExecParamQuery(com::WordTrue, errorText));
+    const data::FixtureLogEntry &insert = source->log().last();
+    EXPECT_EQ(insert.params, (QList<data::Value>{data::Value(5), data::Value(QByteArray("\x01'\x02", 3))}));
+    ASSERT_EQ(reports().size(), 2);
+    EXPECT_TRUE(reports()[1].startsWith("-150|Error in AddQueryParam: ")) << reports()[1].toStdString();
+}
+
+TEST_F(DataTest, DataQueryRowsAndRecordBlocks)
+{
+    source->addResult("SELECT COUNT(*) FROM t", data::Recordset({fixtureField("", data::adInteger)}, {{42}}));
+    int count = 0;
+    EXPECT_TRUE(loader->GetRecordCount("SELECT COUNT(*) FROM t", count));
+    EXPECT_EQ(count, 42);
+
+    const QString sql = "SELECT [id], CAST([price] AS varchar(30)) as [tamzo_price] FROM [dbo].[t] ORDER BY [id]";
+    data::FieldInfo price = fixtureField("price", data::adNumeric);
+    price.precision = 18;
+    price.scale = 2;
+    source->addResult(sql, data::Recordset({fixtureField("id", data::adInteger), price},
+                                           {{1, data::Value::fromDecimal("1.50")}, {2, data::Value()}}));
+    com::WordBool eof = 7;
+    loader->Eof(eof); // no recordset yet: unchanged, nothing reported
+    EXPECT_EQ(eof, 7);
+
+    ASSERT_TRUE(loader->OpenConnection());
+    ASSERT_TRUE(loader->OpenDataQuery(sql, "--[dbo].[t]"));
+    EXPECT_EQ(source->log().last().timeout, 0); // a large table runs without a time limit
+
+    // Column names, and the type of every field into the column list.
+    const com::ComPtr<IColumnList> columns = CoColumnList::Create();
+    columns->Initialise(events->asEvents());
+    for (int i = 0; i < 2; ++i) {
+        const com::ComPtr<IColumnListItem> item = CoColumnListItem::Create();
+        item->Initialise();
+        int index = 0;
+        columns->Add(item.get(), index);
+    }
+    QVariant names;
+    QString fieldList;
+    ASSERT_TRUE(loader->LoadDataColumnNames(names, fieldList, columns.get(), com::WordFalse));
+    EXPECT_EQ(names.toList(), (QVariantList{"id", "price"}));
+    com::ComPtr<com::IDispatch> second;
+    ASSERT_TRUE(columns->GetItem(1, second));
+    EXPECT_EQ(second.query<IColumnListItem>()->FieldType(), int(data::adNumeric));
+
+    loader->SetupRecordset();
+    int n = -1;
+    loader->GetFieldCount(n);
+    EXPECT_EQ(n, 2);
+    QString name;
+    loader->GetFieldName(1, name);
+    EXPECT_EQ(name, QStringLiteral("price"));
+    loader->GetFieldType(1, n);
+    EXPECT_EQ(n, int(data::adNumeric));
+    loader->GetFieldPrecision(1, n);
+    EXPECT_EQ(n, 18);
+    loader->GetFieldScale(1, n);
+    EXPECT_EQ(n, 2);
+    QVariant value;
+    loader->GetFieldValue(1, value);
+    EXPECT_EQ(value.toString(), QStringLiteral("1.50"));
+
+    // GetDataRecords reads the current row and moves on, like the platform's GetRows.
+    QVariant records;
+    ASSERT_TRUE(loader->GetDataRecords(QVariantList{"price", "id"}, records));
+    EXPECT_EQ(records.toList().value(1).toList(), QVariantList{qlonglong(1)});
+    ASSERT_TRUE(loader->GetDataRecords(QVariantList{"id"}, records));
+    EXPECT_EQ(records.toList().value(0).toList(), QVariantList{qlonglong(2)});
+    loader->Eof(eof);
+    EXPECT_EQ(eof, com::WordTrue);
+    EXPECT_TRUE(reports().isEmpty());
+
+    // Past the last row every retry fails: one report after the eleventh.
+    EXPECT_FALSE(loader->GetDataRecords(QVariantList{"id"}, records));
+    ASSERT_EQ(reports().size(), 1);
+    EXPECT_TRUE(reports()[0].startsWith("-15|Cannot Load Data##The current table either has significant record "
+                                        "activity"));
+    EXPECT_TRUE(reports()[0].contains("try again later when there is less activity on the table.|" + sql +
+                                      "\r\nError:"));
+    EXPECT_FALSE(loader->MoveNext());
+    EXPECT_TRUE(reports().last().startsWith("-200|Error in TSQL2005Load.MoveNext: "));
+    EXPECT_TRUE(loader->CloseDataQuery());
+    EXPECT_TRUE(loader->CloseConnection());
+}
+
+TEST_F(DataTest, DataQueryFailuresSayWhatHappened)
+{
+    source->addError("SELECT [x] FROM t", 207, "Invalid column name 'x'.");
+    source->addError("SELECT [y] FROM t", 1205, "Transaction was deadlocked.");
+    EXPECT_FALSE(loader->OpenDataQuery("SELECT [x] FROM t", "[dbo].[t]"));
+    EXPECT_FALSE(loader->OpenDataQuery("SELECT [y] FROM t", "--[dbo].[t]"));
+    EXPECT_EQ(reports(),
+              (QStringList{"-15|Table Structure Unexpectedly Changed##A table structure has been changed since SQL "
+                           "Tamzo last loaded the database structure. This table can no longer be compared.|"
+                           "SELECT [x] FROM t",
+                           "-15|Data Query Failure##The SQL query for [dbo].[t] has unexpectedly failed, the data "
+                           "compare cannot continue.|SQL: SELECT [y] FROM t\r\n\r\nError: Transaction was "
+                           "deadlocked."}));
+}
+
+TEST_F(DataTest, DatabaseListsQuoteNamesAndHonourTheSystemOption)
+{
+    const QString user = "Select name From master.dbo.sysdatabases WITH (NOLOCK)\r\nWhere Not name in ('master', "
+                         "'model', 'msdb', 'tempdb')\r\nOrder By name";
+    const QString all = "Select name From master.dbo.sysdatabases WITH (NOLOCK)\r\nOrder By name";
+    source->addResult(user, data::Recordset({fixtureField("name", data::adVarWChar)}, {{"Sa\"les"}, {"a,b"}}));
+    source->addResult(all, data::Recordset({fixtureField("name", data::adVarWChar)}, {{"master"}, {"Sales"}}));
+    QString list = "stale";
+    loader->LoadDatabases("", 0, "", "", 0, list);
+    EXPECT_EQ(list, QStringLiteral("\"Sa\"\"les\",\"a,b\""));
+    EXPECT_FALSE(loaderObject()->connection()->isOpen());
+
+    options->GeneralOptions()->SetLoadSystemDatabasesAndObjects(com::WordTrue);
+    loader->LoadDatabaseList(list);
+    EXPECT_EQ(list, QStringLiteral("\"master\",\"Sales\""));
+    EXPECT_TRUE(reports().isEmpty());
+
+    // Without a stored connection string the list is empty, silently.
+    loader->SetConnectionString(QString());
+    source->failConnections(0, 0, "Data source name not found");
+    loader->LoadDatabases("", 0, "", "", 0, list);
+    EXPECT_EQ(list, QString());
+    EXPECT_TRUE(reports().isEmpty());
+}
+
+TEST_F(DataTest, OpenConnectionFailuresByCause)
+{
+    const struct
+    {
+        const char *message;
+        const char *text;
+    } rows[] = {
+        {"Login failed for user 'sa'.", "The server cannot authenticate your request, please ensure the server is "
+                                        "available and you have rights to access the server.|"},
+        {"An existing connection was forcibly closed by remote host.",
+         "SQL Tamzo cannot re-connect to the server. There are a number of causes of this error including heavy load "
+         "on the SQL Server or multiple simultaneous access to the data objects from different applications. "
+         "Microsoft has details in KB942861 for some instances of this error.|"},
+        {"Adaptive Server is unavailable or does not exist", "The server is not responding or is refusing a "
+                                                             "connection at this time. Please ensure the server is "
+                                                             "available and you have network access.|"},
+    };
+    for (const auto &row : rows) {
+        events->clearLog();
+        source->failConnections(0, 18456, row.message, 1);
+        EXPECT_FALSE(loader->OpenConnection());
+        EXPECT_EQ(reports(), QStringList{QStringLiteral("-15|SQL Server Connection Failure##") + row.text + row.message});
+    }
+}
+
+// The select and ordering expressions of the data comparison.
+TEST_F(DataTest, ColumnExpressions)
+{
+    const com::ComPtr<IUDT> clr = CoSQLUDT::Create<IUDT>();
+    clr->Initialise(events->asEvents(), options.get());
+    clr->SetID(300);
+    clr->SetUDTType(utCLRType);
+    const com::ComPtr<IUDT> alias = CoSQLUDT::Create<IUDT>();
+    alias->Initialise(events->asEvents(), options.get());
+    alias->SetID(301);
+    alias->SetUDTType(utUserDefined);
+    int index = 0;
+    loader->Schema()->UDTs()->Add(clr.get(), index);
+    loader->Schema()->UDTs()->Add(alias.get(), index);
+
+    const struct
+    {
+        const char *name;
+        int udt;
+        const char *dataType;
+        const char *baseType;
+        const char *size;
+        const char *select;
+        const char *order;
+    } rows[] = {
+        {"a]b", -1, "decimal", "decimal", "18,2", "CAST([a]]b] AS varchar(30)) as [tamzo_a]]b]", "[a]]b]"},
+        {"n", -1, "numeric", "numeric", "18", "CAST([n] AS varchar(30)) as [tamzo_n]", "[n]"},
+        {"p", 300, "Point", "", "", "CAST([p] AS varbinary(max)) as [tamzo_p]", "[p].ToString()"},
+        {"h", -1, "hierarchyid", "varbinary", "",
+         "case when [h] is NULL then null else [h].ToString() end AS [tamzo_h]", "[h]"},
+        {"q", 301, "Phone", "uniqueidentifier", "", "[q]", "CAST([q] AS varchar(50))"},
+        {"t", -1, "time", "time", "", "CAST([t] AS varchar(50)) as [tamzo_t]", "[t]"},
+        {"x", -1, "xml", "xml", "", "CONVERT(nvarchar(max), [x],1) as [tamzo_x]", "CAST([x] AS nvarchar(max))"},
+        {"r", -1, "timestamp", "timestamp", "", "CAST([r] AS image) as [tamzo_r]", "[r]"},
+        {"s", -1, "int", "int", "", "[s]", "[s]"},
+    };
+    for (const auto &row : rows) {
+        const com::ComPtr<IColumn> column = CoSQLColumn::Create<IColumn>();
+        column->Initialise(events->asEvents());
+        column->SetColName(row.name);
+        column->SetUDTType(row.udt);
+        column->SetDataType(row.dataType);
+        column->SetBaseType(row.baseType);
+        column->SetSize(row.size);
+        QString select = "SELECT ";
+        EXPECT_TRUE(loader->AddColumnToQuery(column.get(), select));
+        EXPECT_EQ(select, "SELECT " + QString::fromUtf8(row.select));
+        QString order;
+        EXPECT_TRUE(loader->AddOrderByColumnToQuery(column.get(), order));
+        EXPECT_EQ(order, QString::fromUtf8(row.order));
+    }
+
+    const com::ComPtr<IColumn> bad = CoSQLColumn::Create<IColumn>();
+    bad->Initialise(events->asEvents());
+    bad->SetUDTType(-1);
+    bad->SetBaseType("decimal");
+    bad->SetSize("max");
+    QString select;
+    EXPECT_FALSE(loader->AddColumnToQuery(bad.get(), select));
+    ASSERT_EQ(reports().size(), 1);
+    EXPECT_TRUE(reports()[0].startsWith("-150|Error in AddColumnToQuery: "));
+}
+
+} // namespace tamzo::load::testing
