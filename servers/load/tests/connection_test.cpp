@@ -3,6 +3,8 @@
 
 #include "loadtestsupport.h"
 
+#include <QFile>
+
 namespace tamzo::load::testing {
 
 namespace {
@@ -297,6 +299,87 @@ TEST_F(LoadTest, TypeNamesOfParameters)
         loaderObject()->GetDatatypeName(row.text, name);
         EXPECT_EQ(name, QString::fromUtf8(row.name)) << row.text;
     }
+}
+
+} // namespace tamzo::load::testing
+
+namespace tamzo::load::testing {
+
+// The failure texts of the test, by what the provider reported.
+TEST_F(LoadTest, FailureTextsNameTheServerAndTheProviderError)
+{
+    const struct
+    {
+        const char *name;
+        int driverId;
+        const char *version; // nullptr: the first attempt fails with the error below
+        int native;
+        const char *message;
+        const char *text;
+    } rows[] = {
+        {"paused", 2, nullptr, 17142, "SQL Server service has been paused. No new connections will be allowed.",
+         "SQL Server service has been paused. No new connections will be allowed.|Error Code: 17142"},
+        {"refused", 1, nullptr, 10061, "No connection could be made because the target machine actively refused it.",
+         "The Database Server MAIN.Sales was not found. Check your server name or IP address.|Error Message: No "
+         "connection could be made because the target machine actively refused it. 10061"},
+        // SQL Server 7 reached only through a Native Client profile: the
+        // older profile fails; its details are already cleared.
+        {"sql7 password", 2, "7.00.1063", 214774, "Login failed.",
+         "Your selected server cannot authenticate you, Please check your password for .|Error Number: 346F6 "
+         "<br><br>Error: Login failed."},
+        {"sql7 unknown", 1, "7.00.1063", 147500037, "Server not found.",
+         "Cannot find your selected server,  may be offline or is unknown.|Error Number: 8CAAC05 <br><br>Error: "
+         "Server not found."},
+        {"sql7 other", 2, "7.00.1063", 18456, "Login failed for user 'sa'.",
+         "Cannot open your server, .|Error Number: 4818 <br><br>Error: Login failed for user 'sa'."},
+    };
+    for (const auto &row : rows) {
+        source = std::make_shared<data::FixtureSource>();
+        data::DataSource::setCurrent(source);
+        setDriverId(row.driverId);
+        if (row.version) {
+            recordProductVersion(row.version);
+            recordCompatibilityLevel("Sales", "70");
+            source->failConnections(3, row.native, row.message);
+        } else {
+            source->failConnections(row.driverId, row.native, row.message);
+        }
+        int serverType = -1;
+        QString errorText;
+        EXPECT_FALSE(loader->TestConnection("MAIN", 0, "sa", "pw", "Sales", 0, serverType, errorText)) << row.name;
+        EXPECT_EQ(errorText, QString::fromUtf8(row.text)) << row.name;
+        EXPECT_EQ(loader->Server(), QString()) << row.name;
+        EXPECT_EQ(loader->ConnectionString(), QString()) << row.name;
+    }
+    EXPECT_TRUE(reports().isEmpty());
+}
+
+// The plug-in serves the class; a loader made through it uses the same
+// data source and schema model as the program.
+TEST_F(LoadTest, PluginServesTheLoader)
+{
+    const QString plugin = com::pluginFolder() + QStringLiteral("/MsSql2005Load.so");
+    ASSERT_TRUE(QFile::exists(plugin)) << plugin.toStdString();
+    com::revokeClassesInProcess(sql2005LoadClasses());
+    struct Restore
+    {
+        ~Restore() { com::registerClassesInProcess(sql2005LoadClasses()); }
+    } restore;
+    ASSERT_EQ(com::registerServer(plugin), com::S_Ok);
+    EXPECT_TRUE(com::registeredServer(catalogue::CLASS_SQL2005Load).endsWith(QStringLiteral("MsSql2005Load.so")));
+
+    const com::ComPtr<ILoad> remote = com::createObject<ILoad>(catalogue::CLASS_SQL2005Load);
+    remote->Initialise(events->asEvents(), options.get());
+    setDriverId(0);
+    recordProductVersion("10.50.1600.1");
+    recordCompatibilityLevel("Sales", "100");
+    int serverType = -1;
+    QString errorText;
+    EXPECT_TRUE(remote->TestConnection("MAIN", 0, "sa", "pw", "Sales", 0, serverType, errorText));
+    EXPECT_EQ(serverType, stSQLServer2008);
+    EXPECT_TRUE(remote.query<ISQL2005Load>());
+    remote->Schema()->Initialise(nullptr, nullptr, nullptr);
+    remote->Initialise(nullptr, nullptr);
 }
 
 } // namespace tamzo::load::testing
