@@ -261,7 +261,7 @@ protected:                                                                      
 
 #define TAMZO_OPTION_COPY_FROM_SOURCE(Name, ...) Set##Name(Source->Name());
 
-// The part of a group class that its table gives: fields, accessors, and
+// What a group class gets from its table: fields, accessors, and
 //   void loadOwnDefaults()           every option to its own default
 //   void copyOptionsFrom(I *Source)  every option from Source, in table
 //                                    order, through its accessors
