@@ -113,6 +113,9 @@ TEST_F(DataTest, DataQueryRowsAndRecordBlocks)
     int count = 0;
     EXPECT_TRUE(loader->GetRecordCount("SELECT COUNT(*) FROM t", count));
     EXPECT_EQ(count, 42);
+    // A count that cannot be read fails the call itself.
+    source->addError("SELECT COUNT(*) FROM missing", 208, "Invalid object name 'missing'.");
+    EXPECT_THROW(loader->GetRecordCount("SELECT COUNT(*) FROM missing", count), com::ComError);
 
     const QString sql = "SELECT [id], CAST([price] AS varchar(30)) as [tamzo_price] FROM [dbo].[t] ORDER BY [id]";
     data::FieldInfo price = fixtureField("price", data::adNumeric);
@@ -248,6 +251,22 @@ TEST_F(DataTest, OpenConnectionFailuresByCause)
         EXPECT_FALSE(loader->OpenConnection());
         EXPECT_EQ(reports(), QStringList{QStringLiteral("-15|SQL Server Connection Failure##") + row.text + row.message});
     }
+}
+
+TEST(LoadQuery, ParameterMarkersOutsideLiteralsNamesAndComments)
+{
+    const struct
+    {
+        const char *sql;
+        int markers;
+    } rows[] = {
+        {"INSERT INTO t VALUES (?, ?, ?)", 3},
+        {"SELECT '?', N'it''s ?', [a?]]b], \"c?\" FROM t WHERE x = ?", 1},
+        {"UPDATE t SET a = ? -- b = ?\nWHERE c = ? /* d = ? */", 2},
+        {"SELECT 1", 0},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(LoadQuery::countParameterMarkers(row.sql), row.markers) << row.sql;
 }
 
 // The select and ordering expressions of the data comparison.
