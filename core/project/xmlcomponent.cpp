@@ -1095,7 +1095,7 @@ void TXMLComponent::LoadOptions()
                 break;
             case OptKind::OwnerMap:
                 if (!text.isEmpty())
-                    o.OwnerMapping = CommaTextToList(FindNodeUpperText(options, name));
+                    o.OwnerMapping = CommaTextToList(FindNodeText(options, name));
                 break;
             case OptKind::Timeout:
                 if (!text.isEmpty())

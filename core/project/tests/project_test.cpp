@@ -115,7 +115,7 @@ void fillProject(TXMLComponent &p)
     o.SortColsBy = 2;
     o.ScriptHeader = "first\r\nsecond\r\n";
     o.DataScriptHeader = "data\r\n";
-    o.OwnerMapping = QStringList{"DBO", "SALES DEPT", "A\"B"};
+    o.OwnerMapping = QStringList{"dbo", "Sales Dept", "A\"b"};
     o.ConnectionTimeout = 15;
     o.CommandTimeout = 0;
     o.RowDeliminiter = 5;
@@ -284,7 +284,7 @@ TEST_F(ProjectFile, EverySectionRoundTrips)
     EXPECT_EQ(o.SortColsBy, 2);
     EXPECT_EQ(o.ScriptHeader, "first\r\nsecond\r\n");
     EXPECT_EQ(o.DataScriptHeader, "data\r\n");
-    EXPECT_EQ(o.OwnerMapping, (QStringList{"DBO", "SALES DEPT", "A\"B"}));
+    EXPECT_EQ(o.OwnerMapping, (QStringList{"dbo", "Sales Dept", "A\"b"}));
     EXPECT_EQ(o.ConnectionTimeout, 15);
     EXPECT_EQ(o.CommandTimeout, 0);
     EXPECT_EQ(o.RowDeliminiter, 5);
@@ -448,7 +448,9 @@ const ReadCase readCases[] = {
          EXPECT_EQ(o.SaveFormat, 1);
          EXPECT_EQ(o.ConnectionTimeout, 60);
          EXPECT_TRUE(o.DropAndRecreateTables);
-         EXPECT_EQ(o.OwnerMapping, (QStringList{"DBO", "SALES DEPT", "X"}));
+         // Owner names keep their case: servers with a case-sensitive
+         // collation tell "dbo" from "DBO".
+         EXPECT_EQ(o.OwnerMapping, (QStringList{"dbo", "Sales dept", "x"}));
          EXPECT_EQ(o.ScriptHeader, "a\r\nb\r\n");
          ASSERT_EQ(o.SchemaSelectionList.size(), 2u);
          EXPECT_FALSE(o.SchemaSelectionList[0]->Selected);
