@@ -136,6 +136,22 @@ int CompareStrings(const QString &ListA, const QString &ListB)
     return 0;
 }
 
+QString ListToCommaText(const QStringList &List)
+{
+    if (List.size() == 1 && List.front().isEmpty())
+        return QStringLiteral("\"\"");
+    QStringList parts;
+    parts.reserve(List.size());
+    for (const QString &item : List) {
+        bool quote = false;
+        for (const QChar c : item)
+            if (c.unicode() <= u' ' || c == QLatin1Char(',') || c == QLatin1Char('"'))
+                quote = true;
+        parts << (quote ? QuotedStr(item, QLatin1Char('"')) : item);
+    }
+    return parts.join(QLatin1Char(','));
+}
+
 QStringList CommaTextToList(const QString &S)
 {
     QStringList items;

@@ -70,6 +70,12 @@ int CompareStrings(const QString &ListA, const QString &ListB);
 // very end makes a last empty item. An empty text gives no items.
 QStringList CommaTextToList(const QString &S);
 
+// The comma text of a string list, the reverse of CommaTextToList: items
+// joined with commas, an item holding a blank, a control character, a comma
+// or a double quote written in double quotes (a quote inside doubled); a
+// list of one empty item is written as "" so that it reads back as such.
+QString ListToCommaText(const QStringList &List);
+
 // Each comma-text item of S quoted with QuotedStr(item, Quote), joined with
 // ", "; "" for an empty list.
 QString CommaSeparatedToQuoted(const QString &S, QChar Quote);

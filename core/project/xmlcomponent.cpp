@@ -136,18 +136,7 @@ QString attributeOf(pugi::xml_node node, const char *const names[3])
 
 } // namespace
 
-QString commaText(const QStringList &List)
-{
-    QStringList parts;
-    for (const QString &item : List) {
-        bool quote = false;
-        for (QChar c : item)
-            if (c.unicode() <= 0x20 || c == u',' || c == u'"')
-                quote = true;
-        parts << (quote ? QuotedStr(item, u'"') : item);
-    }
-    return parts.join(u',');
-}
+QString commaText(const QStringList &List) { return ListToCommaText(List); }
 
 // ---- Document -----------------------------------------------------------------
 

@@ -40,34 +40,12 @@ TAMZO_DEFINE_ROWS(reportFilterRows, IReportFilters, TAMZO_REPORTFILTERS_OPTIONS)
 
 // ---- owner options -----------------------------------------------------------------------
 
-QString listToCommaText(const QStringList &items)
-{
-    if (items.size() == 1 && items.front().isEmpty())
-        return QStringLiteral("\"\"");
-    QStringList written;
-    written.reserve(items.size());
-    for (const QString &item : items) {
-        bool quote = false;
-        for (const QChar c : item)
-            if (c.unicode() <= u' ' || c == QLatin1Char(',') || c == QLatin1Char('"'))
-                quote = true;
-        if (quote) {
-            QString inner = item;
-            inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            written.append(QLatin1Char('"') + inner + QLatin1Char('"'));
-        } else {
-            written.append(item);
-        }
-    }
-    return written.join(QLatin1Char(','));
-}
-
 void TOwnerOptions::SetOwnerMapping(QString Value)
 {
     if (Value == m_OwnerMapping)
         return;
     m_MappingChanged = com::WordTrue;
-    m_OwnerMapping = listToCommaText(CommaTextToList(Value));
+    m_OwnerMapping = ListToCommaText(CommaTextToList(Value));
 }
 
 // ---- object filters ----------------------------------------------------------------------

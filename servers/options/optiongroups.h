@@ -32,11 +32,6 @@ std::span<const OptionRow<IOwnerOptions>> ownerRows();
 std::span<const OptionRow<IGeneralOptions>> generalRows();
 std::span<const OptionRow<IReportFilters>> reportFilterRows();
 
-// The comma text of a list: items joined by commas; an item holding a
-// character up to U+0020, a comma or a double quote is put in double quotes
-// with its quotes doubled; a single empty item is written "\"\"".
-QString listToCommaText(const QStringList &items);
-
 // Runs a copy; false when it raises.
 template <class F>
 bool guardedCopy(F &&copy)
