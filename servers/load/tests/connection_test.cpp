@@ -279,6 +279,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "100|Cannot Determine Server Version##An error has occured while determining your SQL Server "
                      "version.|The SELECT permission was denied."}));
 
+TEST(VersionQueries, TheDatabaseNameIsALiteralWithQuotesDoubled)
+{
+    EXPECT_EQ(compatibilityLevelQuery("O'Brien"),
+              QStringLiteral("Select cmptlevel From master.dbo.sysdatabases WITH (NOLOCK) Where name = N'O''Brien' "
+                             "--sp_password"));
+}
+
 TEST_F(LoadTest, TypeNamesOfParameters)
 {
     const com::ComPtr<IUDT> phone = CoSQLUDT::Create<IUDT>();
