@@ -91,3 +91,160 @@ TEST_F(SchemaModelTest, PartsAndDictionaryAreNotSchemaObjects)
 }
 
 } // namespace
+
+namespace {
+
+void add(IObjectList *list, com::IDispatch *item)
+{
+    int index = 0;
+    list->Add(item, index);
+}
+void add(IPropertyList *list, com::IDispatch *item)
+{
+    int index = 0;
+    list->Add(item, index);
+}
+
+com::ComPtr<ISQLTable> table(int id, const QString &owner, const QString &name)
+{
+    auto table = CoSQLTable::Create();
+    table->SetID(id);
+    table->SetOwner(owner);
+    table->SetName(name);
+    return table;
+}
+
+// Clearing the root (or dropping it) releases every object, although
+// foreign keys point back at their tables and triggers sit in their
+// tables' lists.
+TEST_F(SchemaModelTest, ClearReleasesLinkedObjects)
+{
+    const long before = com::moduleObjectCount();
+    {
+        auto schema = CoSQLSchema::Create();
+        for (int i = 0; i < 3; ++i) {
+            auto t = table(i, QStringLiteral("dbo"), QStringLiteral("T%1").arg(i));
+            auto key = CoSQLForeignKey::Create();
+            key->SetTable(t.get());
+            key->SetRefTable(t.get());
+            add(t->ForeignKeys().get(), key.get());
+            auto trigger = CoSQLTrigger::Create();
+            add(t->Triggers().get(), trigger.get());
+            add(schema->Triggers().get(), trigger.get());
+            add(schema->Tables().get(), t.get());
+        }
+        auto type = CoSQLUDT::Create();
+        type->CreateTableType(9, QStringLiteral("tt"), QStringLiteral("dbo"));
+        add(schema->UDTs().get(), type.get());
+        EXPECT_GT(com::moduleObjectCount(), before);
+        EXPECT_TRUE(schema->Clear());
+        EXPECT_EQ(schema->Tables()->Count(), 0);
+    }
+    EXPECT_EQ(com::moduleObjectCount(), before);
+
+    // Initialising a table again with nothing cuts its links as well.
+    {
+        auto t = table(1, QStringLiteral("dbo"), QStringLiteral("T"));
+        auto key = CoSQLForeignKey::Create();
+        key->SetTable(t.get());
+        add(t->ForeignKeys().get(), key.get());
+        t->Initialise(nullptr, nullptr);
+        EXPECT_FALSE(key->Table());
+    }
+    EXPECT_EQ(com::moduleObjectCount(), before);
+}
+
+// Lookups through the lists' index: first in list order, with or without
+// regard to case, and still right after an object was renamed or the list
+// grew.
+TEST_F(SchemaModelTest, FindObjectByNameAndID)
+{
+    auto schema = CoSQLSchema::Create();
+    const int n = 20000;
+    for (int i = 0; i < n; ++i)
+        add(schema->Tables().get(), table(i, QStringLiteral("dbo"), QStringLiteral("Table%1").arg(i)).get());
+    auto duplicate = table(n, QStringLiteral("DBO"), QStringLiteral("table7"));
+    add(schema->Tables().get(), duplicate.get());
+
+    auto found = schema->FindObject(0, QStringLiteral("dbo"), QStringLiteral("TABLE7"), false);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->ID(), 7);
+    EXPECT_EQ(schema->FindObject(0, QStringLiteral("DBO"), QStringLiteral("table7"), true)->ID(), n);
+    EXPECT_FALSE(schema->FindObject(0, QStringLiteral("dbo"), QStringLiteral("TABLE7"), true));
+    EXPECT_EQ(schema->FindObjectByID(0, 12345)->Name(), QStringLiteral("Table12345"));
+    EXPECT_FALSE(schema->FindObjectByID(1, 7)) << "another kind's list";
+
+    found->SetName(QStringLiteral("Renamed"));
+    EXPECT_FALSE(schema->FindObject(0, QStringLiteral("dbo"), QStringLiteral("Table7"), true));
+    EXPECT_EQ(schema->FindObject(0, QStringLiteral("dbo"), QStringLiteral("renamed"), false)->ID(), 7);
+    add(schema->Tables().get(), table(-5, QStringLiteral("x"), QStringLiteral("Late")).get());
+    EXPECT_EQ(schema->FindObjectByID(0, -5)->Name(), QStringLiteral("Late"));
+}
+
+// Values by name through the field table, and copies compared by value.
+TEST_F(SchemaModelTest, ValuesByNameCopiesAndComparison)
+{
+    auto t = table(42, QStringLiteral("sales"), QStringLiteral("Orders"));
+    t->SetModified(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 6)));
+    t->SetTrackChanges(1); // stored as the canonical true
+    auto column = CoSQLColumn::Create();
+    column->SetColName(QStringLiteral("Total"));
+    column->SetSize(QStringLiteral("-1"));
+    column->SetNullable(com::WordTrue);
+    add(t->Columns().get(), column.get());
+    auto index = CoSQLIndex::Create();
+    index->SetIndexName(QStringLiteral("IX"));
+    index->SetFillFactor(80);
+    auto key = CoSQLConstraintCol::Create();
+    key->SetColName(QStringLiteral("Total"));
+    add(index->Columns().get(), key.get());
+    add(t->Indexes().get(), index.get());
+
+    const struct
+    {
+        QString id;
+        QString text;
+        int number;
+        bool flag;
+    } rows[] = {
+        {"owner", "sales", 0, false},
+        {"ID", "42", 42, true},
+        {"TrackChanges", "-1", -1, true},
+        {"Modified", "2024-01-02T03:04:05.006", 0, false},
+        {"NoSuchField", "", 0, false},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(t->GetColumnValue(row.id), row.text) << row.id.toStdString();
+        EXPECT_EQ(t->GetColumnIntValue(row.id), row.number) << row.id.toStdString();
+        EXPECT_EQ(t->GetColumnBoolValue(row.id) != 0, row.flag) << row.id.toStdString();
+    }
+    EXPECT_EQ(t->TrackChanges(), com::WordTrue);
+    EXPECT_EQ(column->GetColumnValue(QStringLiteral("size")), QStringLiteral("-1"));
+    EXPECT_EQ(index->SortValue(QStringLiteral("FillFactor")), QVariant(80));
+    EXPECT_FALSE(index->SortValue(QStringLiteral("Owner")).isValid());
+
+    auto copy = CoSQLTable::Create();
+    ASSERT_TRUE(copy->CopyFrom(t.get(), true));
+    QString where;
+    EXPECT_TRUE(model::sameValues(model::kind_SQLTable(), static_cast<ISQLTable *>(copy.get()),
+                                  static_cast<ISQLTable *>(t.get()), &where))
+        << where.toStdString();
+    EXPECT_EQ(copy->Columns()->Count(), 1);
+    EXPECT_FALSE(copy->CopyFrom(column.get(), true)) << "a part is no table";
+
+    com::ComPtr<com::IDispatch> copiedIndex;
+    copy->Indexes()->GetItem(0, copiedIndex);
+    com::ComPtr<com::IDispatch> copiedKey;
+    com::queryAs<IIndex>(copiedIndex.get())->Columns()->GetItem(0, copiedKey);
+    com::queryAs<IConstraintCol>(copiedKey.get())->SetSortDir(2);
+    EXPECT_FALSE(model::sameValues(model::kind_SQLTable(), static_cast<ISQLTable *>(copy.get()),
+                                   static_cast<ISQLTable *>(t.get()), &where));
+    EXPECT_EQ(where, QStringLiteral("SQLTable.Indexes[0].Columns[0].SortDir: \"2\" / \"0\""));
+
+    auto shallow = CoSQLTable::Create();
+    shallow->CopyFrom(t.get(), false);
+    EXPECT_EQ(shallow->Name(), QStringLiteral("Orders"));
+    EXPECT_EQ(shallow->Columns()->Count(), 0);
+}
+
+} // namespace
