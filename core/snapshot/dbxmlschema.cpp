@@ -8,9 +8,14 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace tamzo {
 
@@ -52,17 +57,27 @@ bool hasChildNodes(pugi::xml_node node) { return node.first_child() || *node.val
 } // namespace
 
 // A set of element names (ASCII) matched without regard to case, as the
-// node helpers match them (namespace prefix ignored).
+// node helpers match them (namespace prefix ignored). Most elements met in
+// a walk are not wanted; a table by length and first letter turns them
+// away before any comparison.
 class NameSet
 {
 public:
     NameSet() = default;
     explicit NameSet(std::vector<const char *> names) : m_names(std::move(names))
     {
+        m_first.fill(0);
         for (std::size_t i = 0; i < m_names.size(); ++i) {
             const std::size_t n = std::strlen(m_names[i]);
             m_lengths.push_back(n);
-            m_buckets[bucket(n, m_names[i][0])].push_back(int(i));
+            m_next.push_back(0);
+            if (n == 0 || n >= kLengths)
+                continue;
+            // Chain the names of one slot: m_first and m_next hold index + 1.
+            std::uint16_t *slot = &m_first[n * 128 + (lowerAscii(static_cast<unsigned char>(m_names[i][0])) & 0x7F)];
+            while (*slot)
+                slot = &m_next[*slot - 1];
+            *slot = std::uint16_t(i + 1);
         }
     }
     std::size_t size() const { return m_names.size(); }
@@ -71,32 +86,38 @@ public:
     // The index of the name that `element` has, or -1.
     int match(const char *element) const
     {
-        const char *colon = std::strrchr(element, ':');
-        const char *local = colon ? colon + 1 : element;
-        const std::size_t n = std::strlen(local);
-        if (n == 0)
-            return -1;
-        for (const int i : m_buckets[bucket(n, local[0])])
-            if (m_lengths[i] == n && equalsIgnoringAsciiCase(local, m_names[i], n))
-                return i;
-        if (hasNonAscii(local, n)) {
-            const QString text = QString::fromUtf8(local, qsizetype(n));
-            for (std::size_t i = 0; i < m_names.size(); ++i)
-                if (text.compare(QLatin1String(m_names[i]), Qt::CaseInsensitive) == 0)
-                    return int(i);
+        const char *local = element;
+        const char *p = element;
+        bool ascii = true;
+        for (; *p; ++p) {
+            if (*p == ':')
+                local = p + 1;
+            else if (static_cast<unsigned char>(*p) >= 0x80)
+                ascii = false;
         }
+        const std::size_t n = std::size_t(p - local);
+        if (ascii) {
+            if (n == 0 || n >= kLengths)
+                return -1;
+            for (std::uint16_t i = m_first[n * 128 + lowerAscii(static_cast<unsigned char>(local[0]))]; i;
+                 i = m_next[i - 1])
+                if (equalsIgnoringAsciiCase(local, m_names[i - 1], n))
+                    return i - 1;
+            return -1;
+        }
+        const QString text = QString::fromUtf8(local, qsizetype(n));
+        for (std::size_t i = 0; i < m_names.size(); ++i)
+            if (text.compare(QLatin1String(m_names[i]), Qt::CaseInsensitive) == 0)
+                return int(i);
         return -1;
     }
 
 private:
-    static std::size_t bucket(std::size_t length, char first)
-    {
-        return (length * 31 + lowerAscii(static_cast<unsigned char>(first))) % kBuckets;
-    }
-    static constexpr std::size_t kBuckets = 61;
+    static constexpr std::size_t kLengths = 48;
     std::vector<const char *> m_names;
     std::vector<std::size_t> m_lengths;
-    std::vector<int> m_buckets[kBuckets];
+    std::array<std::uint16_t, kLengths * 128> m_first{};
+    std::vector<std::uint16_t> m_next;
 };
 
 // For every name of `names`, the first element of that name among the
@@ -130,9 +151,39 @@ void firstDescendants(pugi::xml_node base, const NameSet &names, std::vector<pug
 
 pugi::xml_node firstDescendant(pugi::xml_node base, const char *name)
 {
-    std::vector<pugi::xml_node> found;
-    firstDescendants(base, NameSet({name}), found);
-    return found[0];
+    // The first wanted element is nearly always the first child: a plain
+    // walk without building a name table.
+    const std::size_t length = std::strlen(name);
+    const auto matches = [&](const char *element) {
+        const char *local = element;
+        const char *p = element;
+        bool ascii = true;
+        for (; *p; ++p) {
+            if (*p == ':')
+                local = p + 1;
+            else if (static_cast<unsigned char>(*p) >= 0x80)
+                ascii = false;
+        }
+        if (ascii)
+            return std::size_t(p - local) == length && equalsIgnoringAsciiCase(local, name, length);
+        return QString::fromUtf8(local).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    pugi::xml_node node = base.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element && matches(node.name()))
+            return node;
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        while (!node.next_sibling()) {
+            node = node.parent();
+            if (!node || node == base)
+                return {};
+        }
+        node = node.next_sibling();
+    }
+    return {};
 }
 
 // ---- Values ----------------------------------------------------------------------------------------------------
@@ -153,16 +204,49 @@ const char *rawText(pugi::xml_node node)
     return child.value();
 }
 
+} // namespace
+
+// Short texts met again and again in one file (type names, owners, file
+// groups, collations, column names) share one string. Keys point into
+// the parsed document, so the cache lives no longer than the document.
+class TextCache
+{
+public:
+    QString get(const char *raw, std::size_t n)
+    {
+        if (n > kLongest)
+            return QString::fromUtf8(raw, qsizetype(n));
+        const std::string_view key(raw, n);
+        const auto it = m_texts.find(key);
+        if (it != m_texts.end())
+            return it->second;
+        QString text = QString::fromUtf8(raw, qsizetype(n));
+        if (m_texts.size() < kMostEntries)
+            m_texts.emplace(key, text);
+        return text;
+    }
+
+private:
+    static constexpr std::size_t kLongest = 40;
+    static constexpr std::size_t kMostEntries = 200000;
+    std::unordered_map<std::string_view, QString> m_texts;
+};
+
+namespace {
+
 // The value of a text element in the given form: Plain one line (line
 // breaks removed), Lines with each line end as CR LF, Exact as it stands.
-QString textValue(pugi::xml_node node, FieldForm form)
+QString textValue(pugi::xml_node node, FieldForm form, TextCache *cache = nullptr)
 {
     const char *raw = rawText(node);
     if (!raw || !*raw)
         return {};
     const std::size_t n = std::strlen(raw);
+    const bool oneLine = !std::memchr(raw, '\n', n) && !std::memchr(raw, '\r', n);
+    if (cache && oneLine)
+        return cache->get(raw, n);
     QString text = QString::fromUtf8(raw, qsizetype(n));
-    if (form == FieldForm::Exact || (!std::memchr(raw, '\n', n) && !std::memchr(raw, '\r', n)))
+    if (form == FieldForm::Exact || oneLine)
         return text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
@@ -227,27 +311,28 @@ QDateTime dateValue(pugi::xml_node node)
 
 // The document being saved, written as text in document order: every
 // writer appends below the element it opened last. Without indentation.
+// Kept in blocks, so that a large document grows without being copied.
 class XmlOut
 {
 public:
     XmlOut()
     {
-        m_text.reserve(1 << 20);
-        m_text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        m_block.reserve(kBlock);
+        put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     }
 
     void open(const char *name)
     {
-        m_text += '<';
-        m_text += name;
-        m_text += '>';
+        put('<');
+        put(name);
+        put('>');
         m_stack.push_back(name);
     }
     void close()
     {
-        m_text += "</";
-        m_text += m_stack.back();
-        m_text += '>';
+        put("</");
+        put(m_stack.back());
+        put('>');
         m_stack.pop_back();
     }
     std::size_t depth() const { return m_stack.size(); }
@@ -263,13 +348,13 @@ public:
     {
         if (!*value)
             return empty(name);
-        m_text += '<';
-        m_text += name;
-        m_text += '>';
-        m_text += value;
-        m_text += "</";
-        m_text += name;
-        m_text += '>';
+        put('<');
+        put(name);
+        put('>');
+        put(value);
+        put("</");
+        put(name);
+        put('>');
     }
     void integer(const char *name, int value)
     {
@@ -282,23 +367,46 @@ public:
     {
         if (value.isEmpty())
             return empty(name);
-        m_text += '<';
-        m_text += name;
-        m_text += '>';
+        put('<');
+        put(name);
+        put('>');
         appendEscaped(value, form == FieldForm::Exact);
-        m_text += "</";
-        m_text += name;
-        m_text += '>';
+        put("</");
+        put(name);
+        put('>');
     }
 
-    const QByteArray &bytes() const { return m_text; }
+    // The document so far, closed with the root's end tag.
+    template <class Fn>
+    void forEachBlock(Fn fn) const
+    {
+        for (const std::string &block : m_blocks)
+            fn(block);
+        fn(m_block);
+    }
 
 private:
+    static constexpr std::size_t kBlock = 4 << 20;
+
+    void put(char c)
+    {
+        m_block.push_back(c);
+    }
+    void put(const char *text) { put(text, std::strlen(text)); }
+    void put(const char *text, std::size_t n)
+    {
+        if (m_block.size() + n > kBlock && !m_block.empty()) {
+            m_blocks.push_back(std::move(m_block));
+            m_block = std::string();
+            m_block.reserve(kBlock);
+        }
+        m_block.append(text, n);
+    }
     void empty(const char *name)
     {
-        m_text += '<';
-        m_text += name;
-        m_text += "/>";
+        put('<');
+        put(name);
+        put("/>");
     }
 
     // UTF-8 with the markup characters escaped; a CR is written as a
@@ -308,29 +416,34 @@ private:
     {
         const char16_t *p = value.utf16();
         const char16_t *end = p + value.size();
+        char run[256];
+        std::size_t n = 0;
+        const auto flush = [&] {
+            put(run, n);
+            n = 0;
+        };
         for (; p < end; ++p) {
+            if (n > sizeof run - 8)
+                flush();
             const char16_t c = *p;
             if (c < 0x80) {
+                if (c >= 0x20 && c != '&' && c != '<' && c != '>') {
+                    run[n++] = char(c);
+                    continue;
+                }
+                flush();
                 switch (c) {
-                case '&': m_text += "&amp;"; break;
-                case '<': m_text += "&lt;"; break;
-                case '>': m_text += "&gt;"; break;
+                case '&': put("&amp;"); break;
+                case '<': put("&lt;"); break;
+                case '>': put("&gt;"); break;
                 case '\n':
-                case '\t': m_text += char(c); break;
-                case '\r':
-                    if (keepCR)
-                        m_text += "&#13;";
-                    else
-                        m_text += '\r';
-                    break;
-                default:
-                    if (c < 0x20) {
-                        char buffer[8];
-                        std::snprintf(buffer, sizeof buffer, "&#%d;", int(c));
-                        m_text += buffer;
-                    } else {
-                        m_text += char(c);
-                    }
+                case '\t': put(char(c)); break;
+                case '\r': keepCR ? put("&#13;") : put('\r'); break;
+                default: {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "&#%d;", int(c));
+                    put(buffer);
+                }
                 }
                 continue;
             }
@@ -340,22 +453,24 @@ private:
             else if (QChar::isSurrogate(c))
                 code = 0xFFFD;
             if (code < 0x800) {
-                m_text += char(0xC0 | (code >> 6));
-                m_text += char(0x80 | (code & 0x3F));
+                run[n++] = char(0xC0 | (code >> 6));
+                run[n++] = char(0x80 | (code & 0x3F));
             } else if (code < 0x10000) {
-                m_text += char(0xE0 | (code >> 12));
-                m_text += char(0x80 | ((code >> 6) & 0x3F));
-                m_text += char(0x80 | (code & 0x3F));
+                run[n++] = char(0xE0 | (code >> 12));
+                run[n++] = char(0x80 | ((code >> 6) & 0x3F));
+                run[n++] = char(0x80 | (code & 0x3F));
             } else {
-                m_text += char(0xF0 | (code >> 18));
-                m_text += char(0x80 | ((code >> 12) & 0x3F));
-                m_text += char(0x80 | ((code >> 6) & 0x3F));
-                m_text += char(0x80 | (code & 0x3F));
+                run[n++] = char(0xF0 | (code >> 18));
+                run[n++] = char(0x80 | ((code >> 12) & 0x3F));
+                run[n++] = char(0x80 | ((code >> 6) & 0x3F));
+                run[n++] = char(0x80 | (code & 0x3F));
             }
         }
+        flush();
     }
 
-    QByteArray m_text;
+    std::vector<std::string> m_blocks;
+    std::string m_block;
     std::vector<const char *> m_stack;
 };
 
@@ -575,14 +690,15 @@ struct Reader
         return *slot;
     }
 
-    static void setFields(const Layout &layout, void *object, const std::vector<pugi::xml_node> &found)
+    void setFields(const Layout &layout, void *object, const std::vector<pugi::xml_node> &found)
     {
+        TextCache *cache = doc.m_texts.get();
         const KindInfo &kind = layout.kind();
         for (std::size_t i = 0; i < layout.fields().size(); ++i) {
             const FieldDef &field = kind.fields[layout.fields()[i]];
             const pugi::xml_node node = found[i];
             switch (field.type) {
-            case FieldType::Text: field.set.Text(object, textValue(node, field.form)); break;
+            case FieldType::Text: field.set.Text(object, textValue(node, field.form, cache)); break;
             case FieldType::Integer: field.set.Integer(object, intValue(node, 0)); break;
             case FieldType::Boolean: field.set.Boolean(object, boolValue(node, false)); break;
             case FieldType::DateTime: field.set.DateTime(object, dateValue(node)); break;
@@ -960,7 +1076,7 @@ QDateTime parseSnapshotDate(const QString &text, bool &ok)
 
 // ---- TDBxmlSchema ---------------------------------------------------------------------------------------------------
 
-TDBxmlSchema::TDBxmlSchema() = default;
+TDBxmlSchema::TDBxmlSchema() : m_texts(std::make_unique<TextCache>()) {}
 
 TDBxmlSchema::~TDBxmlSchema() = default;
 
@@ -1022,6 +1138,7 @@ bool TDBxmlSchema::StartLoad(const QString &Value, IEvents *EventHandler, com::I
     const QString quotedName = QLatin1Char('"') + Value + QLatin1Char('"');
 
     // Parse the file in place: the document owns the file's bytes.
+    m_texts = std::make_unique<TextCache>();
     m_document.reset();
     m_collections.clear();
     m_collectionsFound = false;
@@ -1119,7 +1236,12 @@ bool TDBxmlSchema::loadKind(const ItemSpec &spec)
         list->Initialise(spec.listType, Events.get());
         const QByteArray name = QByteArray(first.name()).toLower();
         const bool schemaObject = spec.kind().objectType >= 0;
-        for (pugi::xml_node node = first; node; node = node.next_sibling()) {
+        pugi::xml_node container = first.parent();
+        if (ReleaseReadItems)
+            forgetCollectionsWithin(container, name);
+        pugi::xml_node next;
+        for (pugi::xml_node node = first; node; node = next) {
+            next = node.next_sibling();
             if (node != first && (node.type() != pugi::node_element || !Reader::sameName(node.name(), name)))
                 continue;
             if (spec.sqlOnlyClass && OracleServer)
@@ -1128,6 +1250,8 @@ bool TDBxmlSchema::loadKind(const ItemSpec &spec)
             reader.readItem(spec, node, item);
             int index = 0;
             list->Add(Reader::dispatch(item), index);
+            if (ReleaseReadItems)
+                container.remove_child(node);
         }
         return true;
     } catch (const std::exception &e) {
@@ -1135,6 +1259,21 @@ bool TDBxmlSchema::loadKind(const ItemSpec &spec)
                                             errorText(e),
                           0);
         return false;
+    }
+}
+
+void TDBxmlSchema::forgetCollectionsWithin(pugi::xml_node container, const QByteArray &itemName)
+{
+    // The collection elements found earlier that lie inside an item about
+    // to be released are forgotten with it.
+    for (pugi::xml_node &found : m_collections) {
+        for (pugi::xml_node node = found; node; node = node.parent()) {
+            if (node.parent() == container) {
+                if (node.type() == pugi::node_element && Reader::sameName(node.name(), itemName))
+                    found = pugi::xml_node();
+                break;
+            }
+        }
     }
 }
 
@@ -1220,7 +1359,8 @@ QByteArray TDBxmlSchema::documentText() const
 {
     if (!m_out)
         return {};
-    QByteArray text = m_out->bytes();
+    QByteArray text;
+    m_out->forEachBlock([&text](const std::string &block) { text.append(block.data(), qsizetype(block.size())); });
     text += "</Data>";
     return text;
 }
@@ -1231,10 +1371,10 @@ void TDBxmlSchema::EndSave(const QString &FileName)
         throw ESnapshotError(QStringLiteral("No snapshot document to save"));
     QSaveFile file(FileName);
     bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        const QByteArray &body = m_out->bytes();
-        written = file.write(body) == body.size() && file.write("</Data>") == 7 && file.commit();
-    }
+    m_out->forEachBlock([&](const std::string &block) {
+        written = written && file.write(block.data(), qint64(block.size())) == qint64(block.size());
+    });
+    written = written && file.write("</Data>") == 7 && file.commit();
     if (!written)
         throw ESnapshotError(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, file.errorString()));
 }

@@ -58,6 +58,7 @@ private:
 };
 
 namespace snapshot {
+class TextCache;
 class XmlOut;
 struct ItemSpec;
 struct Reader;
@@ -103,6 +104,12 @@ public:
     // The list of a kind by its TObjectType (10 for the database's
     // extended properties).
     com::ComPtr<IObjectList> List(int ListType) const;
+
+    // When set, each reader releases the elements of every item it has
+    // read, so that the memory of a large file's document goes back while
+    // its objects are built. For callers that read each kind once (as the
+    // main program does): a kind read a second time finds nothing.
+    bool ReleaseReadItems = false;
 
     // ---- Loading ----
     // Opens the snapshot file and reads its header; true when it is a
@@ -174,6 +181,7 @@ private:
     com::ComPtr<IObjectList> &listField(int listType);
     pugi::xml_node rootElement() const;
     pugi::xml_node collectionElement(const char *name);
+    void forgetCollectionsWithin(pugi::xml_node container, const QByteArray &itemName);
 
     QString FServer;
     QString FDatabase;
@@ -191,6 +199,7 @@ private:
     std::vector<pugi::xml_node> m_collections;
     bool m_collectionsFound = false;
     std::unique_ptr<snapshot::XmlOut> m_out;
+    std::unique_ptr<snapshot::TextCache> m_texts;
 };
 
 // Date-times in the snapshot file: written in ISO 8601 form with

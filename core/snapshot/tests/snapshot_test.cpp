@@ -431,6 +431,20 @@ TEST_F(SnapshotTest, FixtureSchemaRoundTripsByValue)
     EXPECT_EQ(where, QStringLiteral("Tables[0].Columns[1].DefaultValue: \"(\r\n  getdate()\r\n)\" / \"(getdate())\""));
     doc.ClearLists();
     EXPECT_FALSE(doc.Tables());
+
+    // Releasing each item's elements as it is read builds the same lists.
+    TDBxmlSchema once;
+    once.ReleaseReadItems = true;
+    ASSERT_TRUE(once.StartLoad(file, m_events->asEvents(), nullptr));
+    loadAll(once);
+    for (const int type : kListTypes) {
+        QString where;
+        EXPECT_TRUE(model::sameLists(*model::kindOfListType(type), schema->List(type).get(), once.List(type).get(),
+                                     &where, QStringLiteral("List(%1)").arg(type)))
+            << where.toStdString();
+    }
+    EXPECT_TRUE(once.LoadTables()) << "read again: nothing left, the list stays";
+    EXPECT_EQ(once.Tables()->Count(), 2);
 }
 
 // The saved text keeps what must survive exactly and is well-formed after
