@@ -1,0 +1,297 @@
+// Snapshot benchmark: generates a schema of 10,000 tables with 20 columns,
+// two indexes and a foreign key each, and 2,000 procedures; saves it as a
+// snapshot file, loads it back and compares the two models by value.
+// Prints save and load throughput, the load's speed as a share of a raw
+// pugixml parse of the same file in the same run, the load's peak memory
+// and the time to clear the schema.
+//
+//   snapshot_bench [tables] [procedures] [file]
+//
+// The load half runs in a second process (the program started again with
+// --load-part), so that its peak memory is that of the load alone.
+// TAMZO_BENCH_KEEP_DOCUMENT=1 keeps the whole parsed document while the
+// kinds are read (see TDBxmlSchema::ReleaseReadItems);
+// TAMZO_BENCH_KEEP_FILE=1 leaves the snapshot file in place.
+
+#include "dbxmlschema.h"
+#include "schemamodelserver.h"
+#include "shared/sharedserver.h"
+
+#include "com/classes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+using namespace tamzo;
+
+namespace {
+
+// Resident memory now and its peak since the last reset, in bytes (Linux).
+qint64 statusValue(const char *key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stoll(line.substr(std::strlen(key))) * 1024;
+    return -1;
+}
+qint64 residentNow() { return statusValue("VmRSS:"); }
+qint64 residentPeak() { return statusValue("VmHWM:"); }
+void resetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+template <class I>
+com::ComPtr<I> make(const com::Guid &classId)
+{
+    return com::createObject<I>(classId);
+}
+
+void add(IPropertyList *list, com::IDispatch *item)
+{
+    int index = 0;
+    list->Add(item, index);
+}
+
+void keyColumn(IPropertyList *list, const QString &name, int pos)
+{
+    auto column = make<ISQLConstraintCol>(catalogue::CLASS_SQLConstraintCol);
+    column->SetColName(name);
+    column->SetColPos(pos);
+    column->SetSortDir(1);
+    add(list, column.get());
+}
+
+com::ComPtr<ISQLSchema> generate(int tables, int procedures)
+{
+    static const char *types[] = {"int", "nvarchar", "datetime", "decimal", "bit", "varchar", "bigint"};
+    const QDateTime modified(QDate(2024, 3, 15), QTime(14, 30, 5, 123));
+    auto schema = make<ISQLSchema>(catalogue::CLASS_SQLSchema);
+    for (int t = 0; t < tables; ++t) {
+        auto table = make<ISQLTable>(catalogue::CLASS_SQLTable);
+        table->SetID(1000 + t);
+        table->SetName(QStringLiteral("Table%1").arg(t));
+        table->SetOwner(QStringLiteral("dbo"));
+        table->SetModified(modified.addSecs(t));
+        table->SetPrincipal(QStringLiteral("dbo"));
+        table->SetFileGroup(QStringLiteral("PRIMARY"));
+        for (int c = 0; c < 20; ++c) {
+            auto column = make<ISQLColumn>(catalogue::CLASS_SQLColumn);
+            const char *type = types[(t + c) % 7];
+            column->SetColName(c == 0 ? QStringLiteral("ID") : QStringLiteral("Column%1").arg(c));
+            column->SetPos(c + 1);
+            column->SetUDTType(-1);
+            column->SetDataType(QLatin1String(type));
+            column->SetBaseType(QLatin1String(type));
+            if (type[0] == 'n' || type[0] == 'v')
+                column->SetSize(QStringLiteral("50"));
+            if (type[1] == 'e')
+                column->SetSize(QStringLiteral("18, 2"));
+            if (type[0] == 'n' || type[0] == 'v')
+                column->SetCollation(QStringLiteral("SQL_Latin1_General_CP1_CI_AS"));
+            column->SetNullable(c > 0 ? com::WordTrue : com::WordFalse);
+            if (c == 0) {
+                column->SetIdentity(com::WordTrue);
+                column->SetIdentitySettings(QStringLiteral("(1, 1)"));
+            }
+            if (c == 5) {
+                column->SetDefaultValue(QStringLiteral("((0))"));
+                column->SetDefaultName(QStringLiteral("DF_Table%1_Column5").arg(t));
+            }
+            column->SetAnsiPadded(com::WordTrue);
+            add(table->Columns().get(), column.get());
+        }
+        auto primary = make<ISQLIndex>(catalogue::CLASS_SQLIndex);
+        primary->SetIndexName(QStringLiteral("PK_Table%1").arg(t));
+        primary->SetIndexType(0);
+        primary->SetIsUnique(com::WordTrue);
+        primary->SetIsClustered(com::WordTrue);
+        primary->SetIndexGroup(QStringLiteral("PRIMARY"));
+        primary->SetAllowRowLocks(com::WordTrue);
+        primary->SetAllowPageLocks(com::WordTrue);
+        primary->SetIndexID(1);
+        keyColumn(primary->Columns().get(), QStringLiteral("ID"), 1);
+        add(table->Indexes().get(), primary.get());
+        auto index = make<ISQLIndex>(catalogue::CLASS_SQLIndex);
+        index->SetIndexName(QStringLiteral("IX_Table%1_Column1").arg(t));
+        index->SetIndexType(1);
+        index->SetFillFactor(90);
+        index->SetIndexGroup(QStringLiteral("PRIMARY"));
+        index->SetIndexID(2);
+        keyColumn(index->Columns().get(), QStringLiteral("Column1"), 1);
+        keyColumn(index->Columns().get(), QStringLiteral("Column2"), 2);
+        add(table->Indexes().get(), index.get());
+        if (t > 0) {
+            auto key = make<ISQLForeignKey>(catalogue::CLASS_SQLForeignKey);
+            key->SetID(500000 + t);
+            key->SetKeyName(QStringLiteral("FK_Table%1_Table%2").arg(t).arg(t - 1));
+            key->SetRefTableID(1000 + t - 1);
+            key->SetTable(table.get());
+            keyColumn(key->Columns().get(), QStringLiteral("Column3"), 1);
+            keyColumn(key->References().get(), QStringLiteral("ID"), 1);
+            add(table->ForeignKeys().get(), key.get());
+        }
+        int at = 0;
+        schema->Tables()->Add(table.get(), at);
+    }
+    for (int p = 0; p < procedures; ++p) {
+        auto procedure = make<ISQLStoredProcedure>(catalogue::CLASS_SQLStoredProcedure);
+        procedure->SetID(900000 + p);
+        procedure->SetName(QStringLiteral("Procedure%1").arg(p));
+        procedure->SetOwner(QStringLiteral("dbo"));
+        procedure->SetModified(modified);
+        QString text = QStringLiteral("CREATE PROCEDURE [dbo].[Procedure%1]\r\n  @id int\r\nAS\r\nBEGIN\r\n").arg(p);
+        for (int line = 0; line < 8; ++line)
+            text += QStringLiteral("  SELECT c.[Column%1], c.[Column2] FROM [dbo].[Table%2] c WHERE c.[ID] = @id;\r\n")
+                        .arg(line + 1)
+                        .arg((p * 5 + line) % qMax(tables, 1));
+        text += QStringLiteral("END");
+        procedure->SetDefinition(text);
+        procedure->SetQuoted(com::WordTrue);
+        procedure->SetAnsiNulls(com::WordTrue);
+        int at = 0;
+        schema->Procedures()->Add(procedure.get(), at);
+    }
+    return schema;
+}
+
+double mb(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// The load half, run in a process of its own so that its peak memory is
+// measured on memory the process has not used before: loads the file
+// first, then times raw parses and a second load, regenerates the schema
+// and compares it with the loaded one by value.
+int loadPart(const QString &file, int tables, int procedures, bool keepDocument)
+{
+    const qint64 size = QFileInfo(file).size();
+    const auto rawParse = [&]() -> double {
+        QElapsedTimer t;
+        t.start();
+        QFile in(file);
+        in.open(QIODevice::ReadOnly);
+        void *buffer = pugi::get_memory_allocation_function()(size_t(size) + 1);
+        in.read(static_cast<char *>(buffer), size);
+        pugi::xml_document raw;
+        const unsigned flags = pugi::parse_default | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single;
+        if (!raw.load_buffer_inplace_own(buffer, size_t(size), flags))
+            std::exit(3);
+        return t.nsecsElapsed() / 1e9;
+    };
+    // The load: open the snapshot and read its kinds. The main program
+    // reads each kind once, so the items' elements go as they are read
+    // (TAMZO_BENCH_KEEP_DOCUMENT keeps the whole document).
+    const auto load = [&](TDBxmlSchema &doc) -> double {
+        QElapsedTimer t;
+        t.start();
+        doc.ReleaseReadItems = !keepDocument;
+        if (!doc.StartLoad(file, nullptr, nullptr) || !doc.LoadTables() || !doc.LoadProcedures())
+            std::exit(4);
+        return t.nsecsElapsed() / 1e9;
+    };
+
+    const qint64 beforeLoad = residentNow();
+    resetPeak();
+    TDBxmlSchema loaded;
+    const double coldLoad = load(loaded);
+    const qint64 loadPeak = residentPeak() - beforeLoad;
+    const double coldParse = rawParse();
+    // Second runs, on memory the allocator has used before.
+    const double warmParse = rawParse();
+    double warmLoad = 0;
+    {
+        TDBxmlSchema again;
+        warmLoad = load(again);
+        again.ClearLists();
+    }
+
+    const auto schema = generate(tables, procedures);
+    QString where;
+    const bool same =
+        model::sameLists(model::kind_SQLTable(), schema->Tables().get(), loaded.Tables().get(), &where,
+                         QStringLiteral("Tables")) &&
+        model::sameLists(model::kind_SQLStoredProcedure(), schema->Procedures().get(), loaded.Procedures().get(),
+                         &where, QStringLiteral("Procedures"));
+
+    QElapsedTimer timer;
+    timer.start();
+    loaded.ClearLists();
+    schema->Clear();
+    const double clearSeconds = timer.nsecsElapsed() / 1e9;
+
+    std::printf("raw parse         %.2f s, %.0f MB/s (first run); %.2f s, %.0f MB/s (second run)\n", coldParse,
+                mb(size) / coldParse, warmParse, mb(size) / warmParse);
+    std::printf("load              %.2f s, %.0f MB/s (first run); %.2f s, %.0f MB/s (second run)\n", coldLoad,
+                mb(size) / coldLoad, warmLoad, mb(size) / warmLoad);
+    std::printf("load peak memory  +%.0f MB, %.2f x file (goal < 4)%s\n", mb(loadPeak),
+                double(loadPeak) / double(size), keepDocument ? ", whole document kept" : "");
+    std::printf("load / raw parse  %.2f (first runs), %.2f (second runs) of raw-parse speed (goal >= 0.5)\n",
+                coldParse / coldLoad, warmParse / warmLoad);
+    std::printf("clear             %.2f s (the loaded and the generated schema)\n", clearSeconds);
+    std::printf("compare by value  %s\n", same ? "equal" : qPrintable(QStringLiteral("DIFFERENT: ") + where));
+    return same ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool loadOnly = args.removeAll(QStringLiteral("--load-part")) > 0;
+    const int tables = args.size() > 0 ? args[0].toInt() : 10000;
+    const int procedures = args.size() > 1 ? args[1].toInt() : 2000;
+    const QString file = args.size() > 2 ? args[2] : QDir::temp().filePath(QStringLiteral("tamzo_snapshot_bench.xml"));
+    const bool keepDocument = qEnvironmentVariableIsSet("TAMZO_BENCH_KEEP_DOCUMENT");
+
+    registerSharedClassesInProcess();
+    registerSchemaModelClassesInProcess();
+    if (loadOnly)
+        return loadPart(file, tables, procedures, keepDocument);
+
+    QElapsedTimer timer;
+    timer.start();
+    auto schema = generate(tables, procedures);
+    std::printf("generated         %d tables x 20 columns, %d procedures in %.2f s\n", tables, procedures,
+                timer.elapsed() / 1000.0);
+
+    const qint64 beforeSave = residentNow();
+    resetPeak();
+    timer.restart();
+    {
+        TDBxmlSchema doc;
+        doc.StartSave(nullptr, QStringLiteral("BENCH"), QStringLiteral("Bench"), 7, 3);
+        if (!doc.SaveTables(schema->Tables().get()) || !doc.SaveProcedures(schema->Procedures().get()))
+            return 2;
+        doc.EndSave(file);
+        doc.ClearLists();
+    }
+    const double saveSeconds = timer.nsecsElapsed() / 1e9;
+    const qint64 savePeak = residentPeak() - beforeSave;
+    const qint64 size = QFileInfo(file).size();
+    schema->Clear();
+    schema = nullptr;
+    std::printf("file              %.1f MB (%s)\n", mb(size), qPrintable(file));
+    std::printf("save              %.2f s, %.0f MB/s, peak memory +%.0f MB (%.2f x file)\n", saveSeconds,
+                mb(size) / saveSeconds, mb(savePeak), double(savePeak) / double(size));
+    std::fflush(stdout);
+
+    const int result = QProcess::execute(QCoreApplication::applicationFilePath(),
+                                         {QStringLiteral("--load-part"), QString::number(tables),
+                                          QString::number(procedures), file});
+    if (!qEnvironmentVariableIsSet("TAMZO_BENCH_KEEP_FILE"))
+        QFile::remove(file);
+    return result;
+}
