@@ -195,6 +195,7 @@ com::ComPtr<ISQLSchema> fixtureSchema()
     date->SetNullable(com::WordTrue);
     date->SetDefaultValue(QStringLiteral("(\r\n  getdate()\r\n)"));
     date->SetDefaultID(7);
+    date->SetCollation(QStringLiteral(" ")); // blanks alone
     auto note = addColumn(orders->Columns().get(), QStringLiteral("Größe & <Note>"), 3, QStringLiteral("nvarchar"));
     note->SetSize(QStringLiteral("-1"));
     note->SetCollation(QStringLiteral("Latin1_General_CI_AS"));
@@ -486,6 +487,7 @@ B</Name><Modified>3/15/2024 2:30:05 PM</Modified><SystemObject>TRUE</SystemObjec
   <TABLE><ID>6</ID><Modified>not a date</Modified></TABLE>
 </Tables>
 <Views><View/></Views>
+<Diagrams><Diagram><ID>1</ID><DSRefData> ABC </DSRefData><SchemaData>ab</SchemaData></Diagram></Diagrams>
 </data>)");
     TDBxmlSchema doc;
     ASSERT_TRUE(doc.StartLoad(file, m_events->asEvents(), nullptr));
@@ -517,6 +519,14 @@ B</Name><Modified>3/15/2024 2:30:05 PM</Modified><SystemObject>TRUE</SystemObjec
 
     doc.Tables()->GetItem(1, item);
     EXPECT_GE(com::queryAs<ITable>(item.get())->Modified(), before.addSecs(-1)) << "unreadable date: now";
+
+    // Diagram data: an odd number of digits gets a leading 0; lower-case
+    // digits count 0.
+    ASSERT_TRUE(doc.LoadDiagrams());
+    doc.Diagrams()->GetItem(0, item);
+    const auto diagram = com::queryAs<IDiagram>(item.get());
+    EXPECT_EQ(diagram->DSRefBinary(), QByteArray::fromHex("0ABC"));
+    EXPECT_EQ(diagram->SchemaBinary(), QByteArray(1, '\0'));
 }
 
 TEST_F(SnapshotTest, OracleVersionSkipsSqlServerClasses)
