@@ -354,4 +354,55 @@ TYPED_TEST(SettingsKind, AnswersExactlyItsInterfaceChainAsOneObject)
     EXPECT_TRUE(com::sameObject(o.template query<com::IDispatch>().get(), o.get()));
 }
 
+// A settings object of another kind handed to a merge: the inherited flags
+// merge, the query for the receiver's own interface fails, its own flags
+// keep their values.
+TEST(SettingsKindMix, ObjectOfAnotherKindFailsTheKindsOwnLayer)
+{
+    namespace catalogue = tamzo::catalogue;
+    struct Case
+    {
+        com::Guid receiver;
+        com::Guid sideA;
+        com::Guid sideB;
+        const char *ownId;
+        void (*putOwn)(tamzo::IBaseObjectSettings *receiver); // puts 1 into the own flag
+        const char *message;
+    } cases[] = {
+        {catalogue::CLASS_SQLPartitionFunctionSettings, catalogue::CLASS_SQLPartitionSchemeSettings,
+         catalogue::CLASS_SQLPartitionFunctionSettings, "rightboundary",
+         [](tamzo::IBaseObjectSettings *r) { com::queryAs<tamzo::IPartitionFunctionSettings>(r)->SetRightBoundary(1); },
+         "Error in TPartitionFunctionSettings.MergeSettings: Interface not supported"},
+        {catalogue::CLASS_SQLQueueSettings, catalogue::CLASS_SQLServiceSettings, catalogue::CLASS_SQLQueueSettings,
+         "maxreaders", [](tamzo::IBaseObjectSettings *r) { com::queryAs<tamzo::IQueueSettings>(r)->SetMaxReaders(1); },
+         "Error in TQueueSettings.MergeSettings: Interface not supported"},
+        {catalogue::CLASS_SQLDiagramSettings, catalogue::CLASS_SQLDiagramSettings, catalogue::CLASS_SQLCatalogSettings,
+         "schemaguid", [](tamzo::IBaseObjectSettings *r) { com::queryAs<tamzo::IDiagramSettings>(r)->SetSchemaGUID(1); },
+         "Error in TDiagramSettings.MergeSettings: Interface not supported"},
+        {catalogue::CLASS_SQLUserSettings, catalogue::CLASS_SQLUserSettings, catalogue::CLASS_SQLRoleSettings,
+         "login", [](tamzo::IBaseObjectSettings *r) { com::queryAs<tamzo::IUserSettings>(r)->SetLogin(1); },
+         "Error in TUserSettings.MergeSettings: Interface not supported"},
+        {catalogue::CLASS_SQLPlanGuideSettings, catalogue::CLASS_SQLPlanGuideSettings,
+         catalogue::CLASS_SQLBrokerPrioritySettings, "query",
+         [](tamzo::IBaseObjectSettings *r) { com::queryAs<tamzo::ISQLPlanGuideSettings>(r)->SetQuery(1); },
+         "Error in TSQLPlanGuideSettings.MergeSettings: Interface not supported"},
+    };
+    for (const Case &c : cases) {
+        auto events = tamzo::testing::RecordingEvents::create();
+        auto receiver = com::createObject<tamzo::IBaseObjectSettings>(c.receiver);
+        auto a = com::createObject<tamzo::IBaseObjectSettings>(c.sideA);
+        auto b = com::createObject<tamzo::IBaseObjectSettings>(c.sideB);
+        receiver->Initialise();
+        a->Initialise();
+        b->Initialise();
+        receiver->SetName(1);
+        c.putOwn(receiver.get());
+        b->SetName(WordFalse);
+        EXPECT_FALSE(receiver->MergeSettings(a.get(), b.get(), events->asEvents())) << c.message;
+        EXPECT_EQ(errorMessages(*events), QStringList{QLatin1String(c.message)});
+        EXPECT_EQ(receiver->GetName(), WordFalse) << c.message << ": inherited flags merged";
+        EXPECT_EQ(receiver->GetColumnBoolValue(QLatin1String(c.ownId)), 1) << c.message << ": own flag kept";
+    }
+}
+
 } // namespace
