@@ -53,6 +53,8 @@ public:
     }
 
     int listType() const { return m_listType; }
+    // Hands the list another events object without emptying it.
+    void setEvents(IEvents *events) { m_store.setEvents(events); }
     // The first schema object in list order with that owner and name, or
     // with that ID; null when none.
     com::ComPtr<IBaseObject> findByName(const QString &owner, const QString &name, bool caseSensitive);

@@ -25,9 +25,9 @@ public:
         m_events = com::ComPtr<IEvents>(Events);
         m_options = com::ComPtr<com::IDispatch>(Options);
         m_loader = com::ComPtr<com::IDispatch>(Loader);
-        for (int type = 0; type < kListCount; ++type)
-            if (m_lists[type])
-                m_lists[type]->Initialise(type, Events);
+        for (const auto &list : m_lists)
+            if (list)
+                list->setEvents(Events);
     }
 
     bool Clear() override

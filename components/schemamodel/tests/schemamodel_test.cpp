@@ -2,9 +2,13 @@
 #include "schemamodelserver.h"
 
 #include "catalogue/catalogue.h"
+#include "testsupport/scopedregistryfile.h"
 #include "com/classes.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -245,6 +249,29 @@ TEST_F(SchemaModelTest, ValuesByNameCopiesAndComparison)
     shallow->CopyFrom(t.get(), false);
     EXPECT_EQ(shallow->Name(), QStringLiteral("Orders"));
     EXPECT_EQ(shallow->Columns()->Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The plug-in registers itself and serves the model's classes; a root
+// initialised again keeps its objects.
+TEST(SchemaModelServer, ServesItsClassesFromThePluginFolder)
+{
+    tamzo::testing::ScopedRegistryFile registry;
+    const QString path = QDir(com::pluginFolder()).filePath(QStringLiteral("SchemaModel.so"));
+    ASSERT_EQ(com::registerServer(path), com::S_Ok);
+    EXPECT_EQ(com::registeredServer(catalogue::CLASS_SQLTable), QFileInfo(path).absoluteFilePath());
+    const auto schema = CoSQLSchema::Create();
+    const auto table = CoSQLTable::Create();
+    table->SetName(QStringLiteral("T"));
+    int index = 0;
+    schema->Tables()->Add(table.get(), index);
+    schema->Initialise(nullptr, nullptr, nullptr);
+    EXPECT_EQ(schema->Tables()->Count(), 1);
+    EXPECT_EQ(schema->FindObject(0, QString(), QStringLiteral("t"), false)->Name(), QStringLiteral("T"));
+    EXPECT_FALSE(com::tryCreateObject<IBaseObject>(catalogue::CLASS_SQLStopwordDictionary));
 }
 
 } // namespace
