@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -659,9 +660,18 @@ struct Reader
 
     // The layout of an item of `spec`: its fields and its sections'
     // collection elements.
+    // Layouts are made once and shared by every document (a loader may save
+    // on its own thread while the main program loads).
+    static std::mutex &layoutLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
     const Layout &itemLayout(const ItemSpec &spec)
     {
         static std::map<std::pair<const ItemSpec *, bool>, std::unique_ptr<Layout>> cache;
+        const std::lock_guard<std::mutex> guard(layoutLock());
         auto &slot = cache[{&spec, oracle}];
         if (!slot) {
             std::vector<const char *> extra;
@@ -676,6 +686,7 @@ struct Reader
     const Layout &entryLayout(const KindInfo &kind)
     {
         static std::map<std::pair<const KindInfo *, bool>, std::unique_ptr<Layout>> cache;
+        const std::lock_guard<std::mutex> guard(layoutLock());
         auto &slot = cache[{&kind, oracle}];
         if (!slot) {
             std::vector<const char *> extra;
@@ -1104,6 +1115,8 @@ com::ComPtr<IObjectList> &TDBxmlSchema::listField(int listType)
 
 com::ComPtr<IObjectList> TDBxmlSchema::List(int ListType) const
 {
+    if (ListType < 0 || ListType > 14)
+        return {};
     return const_cast<TDBxmlSchema *>(this)->listField(ListType);
 }
 
