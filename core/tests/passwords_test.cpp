@@ -40,7 +40,8 @@ TEST_F(PasswordsTest, RoundTripsAndIsStable)
     for (const QString &p : passwords) {
         const QString stored = EncodePassword(p);
         ASSERT_TRUE(stored.startsWith(QLatin1Char('!'))) << p.toStdString();
-        EXPECT_FALSE(stored.contains(p)) << p.toStdString();
+        if (p.size() >= 4) // a short one may turn up in any text by chance
+            EXPECT_FALSE(stored.contains(p)) << p.toStdString();
         EXPECT_EQ(DecodePassword(stored), p) << p.toStdString();
         // No salt and no random start value.
         EXPECT_EQ(EncodePassword(p), stored) << p.toStdString();
