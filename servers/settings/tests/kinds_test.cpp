@@ -156,10 +156,12 @@ TYPED_TEST(SettingsKind, LookupIgnoresCaseKeepsBlanksAndFindsOnlyItsOwnFlag)
         for (const Case &c : cases)
             EXPECT_EQ(o->GetColumnBoolValue(c.text), c.answer) << '"' << c.text.toStdString() << '"';
         // No other identifier answers for this flag.
-        for (std::size_t j = 0; j < this->expected.size(); ++j)
-            if (j != i)
+        for (std::size_t j = 0; j < this->expected.size(); ++j) {
+            if (j != i) {
                 EXPECT_EQ(o->GetColumnBoolValue(this->expected[j].id), WordFalse)
                     << this->expected[j].id.toStdString() << " with only " << id.toStdString() << " set";
+            }
+        }
     }
     // With every flag set, texts that name no flag still answer False.
     this->setAll(o.get(), WordTrue);
