@@ -7,8 +7,9 @@
 //
 //   snapshot_bench [tables] [procedures] [file]
 //
-// The load half runs in a second process (the program started again with
-// --load-part), so that its peak memory is that of the load alone.
+// A raw parse and the load half each run first in a process of their own
+// (the program started again with --parse-part and --load-part), so that
+// both start on fresh memory and the load's peak memory is its own.
 // TAMZO_BENCH_KEEP_DOCUMENT=1 keeps the whole parsed document while the
 // kinds are read (see TDBxmlSchema::ReleaseReadItems);
 // TAMZO_BENCH_KEEP_FILE=1 leaves the snapshot file in place.
@@ -170,26 +171,31 @@ com::ComPtr<ISQLSchema> generate(int tables, int procedures)
 
 double mb(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
+// Reads and parses the file in place with the snapshot document's flags:
+// the seconds taken.
+double rawParse(const QString &file)
+{
+    const qint64 size = QFileInfo(file).size();
+    QElapsedTimer t;
+    t.start();
+    QFile in(file);
+    in.open(QIODevice::ReadOnly);
+    void *buffer = pugi::get_memory_allocation_function()(size_t(size) + 1);
+    in.read(static_cast<char *>(buffer), size);
+    pugi::xml_document raw;
+    const unsigned flags = pugi::parse_default | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single;
+    if (!raw.load_buffer_inplace_own(buffer, size_t(size), flags))
+        std::exit(3);
+    return t.nsecsElapsed() / 1e9;
+}
+
 // The load half, run in a process of its own so that its peak memory is
 // measured on memory the process has not used before: loads the file
 // first, then times raw parses and a second load, regenerates the schema
 // and compares it with the loaded one by value.
-int loadPart(const QString &file, int tables, int procedures, bool keepDocument)
+int loadPart(const QString &file, int tables, int procedures, bool keepDocument, double coldParse)
 {
     const qint64 size = QFileInfo(file).size();
-    const auto rawParse = [&]() -> double {
-        QElapsedTimer t;
-        t.start();
-        QFile in(file);
-        in.open(QIODevice::ReadOnly);
-        void *buffer = pugi::get_memory_allocation_function()(size_t(size) + 1);
-        in.read(static_cast<char *>(buffer), size);
-        pugi::xml_document raw;
-        const unsigned flags = pugi::parse_default | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single;
-        if (!raw.load_buffer_inplace_own(buffer, size_t(size), flags))
-            std::exit(3);
-        return t.nsecsElapsed() / 1e9;
-    };
     // The load: open the snapshot and read its kinds. The main program
     // reads each kind once, so the items' elements go as they are read
     // (TAMZO_BENCH_KEEP_DOCUMENT keeps the whole document).
@@ -207,9 +213,8 @@ int loadPart(const QString &file, int tables, int procedures, bool keepDocument)
     TDBxmlSchema loaded;
     const double coldLoad = load(loaded);
     const qint64 loadPeak = residentPeak() - beforeLoad;
-    const double coldParse = rawParse();
     // Second runs, on memory the allocator has used before.
-    const double warmParse = rawParse();
+    const double warmParse = rawParse(file);
     double warmLoad = 0;
     {
         TDBxmlSchema again;
@@ -231,9 +236,11 @@ int loadPart(const QString &file, int tables, int procedures, bool keepDocument)
     schema->Clear();
     const double clearSeconds = timer.nsecsElapsed() / 1e9;
 
-    std::printf("raw parse         %.2f s, %.0f MB/s (first run); %.2f s, %.0f MB/s (second run)\n", coldParse,
+    std::printf("raw parse         %.2f s, %.0f MB/s (first run, own process); %.2f s, %.0f MB/s (second run)\n",
+                coldParse,
                 mb(size) / coldParse, warmParse, mb(size) / warmParse);
-    std::printf("load              %.2f s, %.0f MB/s (first run); %.2f s, %.0f MB/s (second run)\n", coldLoad,
+    std::printf("load              %.2f s, %.0f MB/s (first run, own process); %.2f s, %.0f MB/s (second run)\n",
+                coldLoad,
                 mb(size) / coldLoad, warmLoad, mb(size) / warmLoad);
     std::printf("load peak memory  +%.0f MB, %.2f x file (goal < 4)%s\n", mb(loadPeak),
                 double(loadPeak) / double(size), keepDocument ? ", whole document kept" : "");
@@ -251,6 +258,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool loadOnly = args.removeAll(QStringLiteral("--load-part")) > 0;
+    const bool parseOnly = args.removeAll(QStringLiteral("--parse-part")) > 0;
+    double coldParse = 0;
+    for (int i = args.size() - 1; i >= 0; --i)
+        if (args[i].startsWith(QStringLiteral("--cold-parse=")))
+            coldParse = args.takeAt(i).mid(13).toDouble();
     const int tables = args.size() > 0 ? args[0].toInt() : 10000;
     const int procedures = args.size() > 1 ? args[1].toInt() : 2000;
     const QString file = args.size() > 2 ? args[2] : QDir::temp().filePath(QStringLiteral("tamzo_snapshot_bench.xml"));
@@ -258,8 +270,12 @@ int main(int argc, char **argv)
 
     registerSharedClassesInProcess();
     registerSchemaModelClassesInProcess();
+    if (parseOnly) {
+        std::printf("%.6f\n", rawParse(file));
+        return 0;
+    }
     if (loadOnly)
-        return loadPart(file, tables, procedures, keepDocument);
+        return loadPart(file, tables, procedures, keepDocument, coldParse);
 
     QElapsedTimer timer;
     timer.start();
@@ -288,9 +304,15 @@ int main(int argc, char **argv)
                 mb(size) / saveSeconds, mb(savePeak), double(savePeak) / double(size));
     std::fflush(stdout);
 
+    // A raw parse and the load, each first in a fresh process.
+    QProcess parse;
+    parse.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--parse-part"), QString(), QString(), file});
+    parse.waitForFinished(-1);
+    const QString parsed = QString::fromLatin1(parse.readAllStandardOutput()).trimmed();
     const int result = QProcess::execute(QCoreApplication::applicationFilePath(),
                                          {QStringLiteral("--load-part"), QString::number(tables),
-                                          QString::number(procedures), file});
+                                          QString::number(procedures), file,
+                                          QStringLiteral("--cold-parse=") + parsed});
     if (!qEnvironmentVariableIsSet("TAMZO_BENCH_KEEP_FILE"))
         QFile::remove(file);
     return result;

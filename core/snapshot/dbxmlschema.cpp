@@ -128,25 +128,28 @@ void firstDescendants(pugi::xml_node base, const NameSet &names, std::vector<pug
 {
     found.assign(names.size(), pugi::xml_node());
     std::size_t remaining = names.size();
+    // Only elements have names: text and CDATA nodes answer "", and the
+    // document is parsed without declarations, comments and processing
+    // instructions.
     pugi::xml_node node = base.first_child();
     while (node && remaining > 0) {
-        if (node.type() == pugi::node_element) {
-            const int i = names.match(node.name());
-            if (i >= 0 && !found[i]) {
-                found[i] = node;
-                --remaining;
-            }
+        const int i = names.match(node.name());
+        if (i >= 0 && !found[i]) {
+            found[i] = node;
+            --remaining;
         }
         if (pugi::xml_node child = node.first_child()) {
             node = child;
             continue;
         }
-        while (!node.next_sibling()) {
+        pugi::xml_node next = node.next_sibling();
+        while (!next) {
             node = node.parent();
             if (!node || node == base)
                 return;
+            next = node.next_sibling();
         }
-        node = node.next_sibling();
+        node = next;
     }
 }
 
@@ -171,18 +174,20 @@ pugi::xml_node firstDescendant(pugi::xml_node base, const char *name)
     };
     pugi::xml_node node = base.first_child();
     while (node) {
-        if (node.type() == pugi::node_element && matches(node.name()))
+        if (matches(node.name())) // "" for text nodes, as above
             return node;
         if (pugi::xml_node child = node.first_child()) {
             node = child;
             continue;
         }
-        while (!node.next_sibling()) {
+        pugi::xml_node next = node.next_sibling();
+        while (!next) {
             node = node.parent();
             if (!node || node == base)
                 return {};
+            next = node.next_sibling();
         }
-        node = node.next_sibling();
+        node = next;
     }
     return {};
 }
