@@ -4,8 +4,9 @@
 // component catalogue so that asking a comparison item for an interface
 // follows the same paths as the catalogue's parents.
 //
-// Only the tree is declared here; the members come with the comparison
-// engine itself.
+// Each interface also derives from diff::Members<its tag>, empty unless
+// specialised below: that is where an interface gets the members its
+// callers use, while the tree itself stays generated from the catalogue.
 
 #include "catalogue/catalogue.h"
 #include "com/unknown.h"
@@ -13,6 +14,24 @@
 namespace tamzo {
 
 using com::IDispatch;
+
+namespace diff {
+template <class Tag>
+struct Members
+{
+};
+
+struct ISchemaCompareTag;
+template <>
+struct Members<ISchemaCompareTag>
+{
+    // Asks a running comparison to stop.
+    virtual void CancelCompare() = 0;
+
+protected:
+    ~Members() = default;
+};
+} // namespace diff
 
 // Only the rows of the two comparison libraries become declarations;
 // TAMZO_DIFF_SELECT_<Library>(...) keeps its argument for those two only.
@@ -56,7 +75,7 @@ using com::IDispatch;
 
 #define TAMZO_LIBRARY(Lib, G)
 #define TAMZO_INTERFACE(Lib, I, P, G)                                                                  \
-    TAMZO_DIFF_SELECT_##Lib(struct I : P {                                                             \
+    TAMZO_DIFF_SELECT_##Lib(namespace diff { struct I##Tag; } struct I : P, diff::Members<diff::I##Tag> { \
         TAMZO_DECLARE_INTERFACE(I, P)                                                                  \
     protected:                                                                                         \
         ~I() = default;                                                                                \

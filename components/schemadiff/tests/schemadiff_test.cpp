@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,13 +23,23 @@ struct Probe
     com::ComPtr<com::IUnknown> (*make)();
 };
 
+template <class I, bool = std::is_base_of_v<diff::Members<diff::ISchemaCompareTag>, I>>
+class ProbeObject final : public com::ComObject<I>
+{
+};
+
+template <class I>
+class ProbeObject<I, true> final : public com::ComObject<I>
+{
+public:
+    void CancelCompare() override { ++cancels; }
+    int cancels = 0;
+};
+
 template <class I>
 com::ComPtr<com::IUnknown> makeProbe()
 {
-    class Object final : public com::ComObject<I>
-    {
-    };
-    return com::makeObject<Object, com::IUnknown>();
+    return com::ComPtr<com::IUnknown>(static_cast<com::IUnknown *>(static_cast<I *>(new ProbeObject<I>())));
 }
 
 std::vector<Probe> probes()
@@ -106,4 +117,13 @@ TEST(SchemaDiffTree, TellingPaths)
     for (const Case &c : cases)
         EXPECT_EQ(catalogPath(c.iface).contains(QString::fromLatin1(c.ancestor)), c.onPath)
             << c.iface << " / " << c.ancestor;
+}
+
+TEST(SchemaDiffTree, SqlRootCarriesTheCancelMember)
+{
+    com::ComPtr<ISQLSchemaCompare> engine(new ProbeObject<ISQLSchemaCompare>());
+    com::ComPtr<ISchemaCompare> root = engine.query<ISchemaCompare>();
+    ASSERT_TRUE(root);
+    root->CancelCompare();
+    EXPECT_EQ(static_cast<ProbeObject<ISQLSchemaCompare> *>(engine.get())->cancels, 1);
 }
