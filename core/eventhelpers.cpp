@@ -3,6 +3,8 @@
 #include "tamzoconstants.h"
 
 #include "com/errors.h"
+#include "schemadiff/ischemadiff.h"
+#include "schemamodel/ischemamodel.h"
 
 #include <exception>
 
@@ -52,6 +54,42 @@ bool CancelProcess(IEvents *Events, const QString &Processing, int Completed, in
         return events(Events).UpdateProgress(Processing, Completed, Count, TotP);
     } catch (...) {
         com::showPlainMessage(QStringLiteral("Cancel - DLL Error: ") + currentErrorMessage());
+        return false;
+    }
+}
+
+bool CancelProcess(IEvents *Events, ISchema *Schema, const QString &Processing, int Completed, int Count,
+                   int TotP)
+{
+    if (CommandLineMode)
+        return false;
+    try {
+        if (!events(Events).UpdateProgress(Processing, Completed, Count, TotP))
+            return false;
+        if (Schema) {
+            Schema->SetDisplayName(QString());
+            Schema->Clear();
+        }
+        return true;
+    } catch (...) {
+        com::showPlainMessage(DllError + currentErrorMessage());
+        return false;
+    }
+}
+
+bool CancelProcess(IEvents *Events, ISchemaCompare *SchemaCompare, const QString &Processing, int Completed,
+                   int Count, int TotP)
+{
+    if (CommandLineMode)
+        return false;
+    try {
+        if (!events(Events).UpdateProgress(Processing, Completed, Count, TotP))
+            return false;
+        if (SchemaCompare)
+            SchemaCompare->CancelCompare();
+        return true;
+    } catch (...) {
+        com::showPlainMessage(DllError + currentErrorMessage());
         return false;
     }
 }

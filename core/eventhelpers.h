@@ -18,11 +18,26 @@
 
 namespace tamzo {
 
+struct ISchema;
+struct ISchemaCompare;
+
 // The cancel question: calls UpdateProgress(Processing, Completed, Count,
 // TotP) and answers true exactly when the user asked to cancel. Answers
 // false without asking while CommandLineMode is set. On failure shows
 // "Cancel - DLL Error: " + the error's message and answers false.
 bool CancelProcess(IEvents *Events, const QString &Processing, int Completed, int Count, int TotP);
+
+// The same while a schema loads: on cancel the root's DisplayName is
+// emptied and the schema cleared before answering true. On failure shows
+// "DLL Error: " + the error's message and answers false.
+bool CancelProcess(IEvents *Events, ISchema *Schema, const QString &Processing, int Completed, int Count,
+                   int TotP);
+
+// The same while two schemas are compared: on cancel the comparison engine
+// is asked to stop (CancelCompare) before answering true. On failure shows
+// "DLL Error: " + the error's message and answers false.
+bool CancelProcess(IEvents *Events, ISchemaCompare *SchemaCompare, const QString &Processing, int Completed,
+                   int Count, int TotP);
 
 // The cancel question of the data comparison, with the option to skip the
 // current object. Answers true to stop. While CommandLineMode is set:
