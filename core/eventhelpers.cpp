@@ -23,20 +23,6 @@ IEvents &events(IEvents *e)
     return *e;
 }
 
-// The message of the exception being handled.
-QString currentErrorMessage()
-{
-    try {
-        throw;
-    } catch (const com::ComError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 // The content shared by the two data comparison questions.
 const QString DataQuestionContent =
     QStringLiteral("Click your desired option. If you skip an object it will also be removed from your project. "
@@ -53,7 +39,7 @@ bool CancelProcess(IEvents *Events, const QString &Processing, int Completed, in
     try {
         return events(Events).UpdateProgress(Processing, Completed, Count, TotP);
     } catch (...) {
-        com::showPlainMessage(QStringLiteral("Cancel - DLL Error: ") + currentErrorMessage());
+        com::showPlainMessage(QStringLiteral("Cancel - DLL Error: ") + com::currentExceptionMessage());
         return false;
     }
 }
@@ -72,7 +58,7 @@ bool CancelProcess(IEvents *Events, ISchema *Schema, const QString &Processing, 
         }
         return true;
     } catch (...) {
-        com::showPlainMessage(DllError + currentErrorMessage());
+        com::showPlainMessage(DllError + com::currentExceptionMessage());
         return false;
     }
 }
@@ -89,7 +75,7 @@ bool CancelProcess(IEvents *Events, ISchemaCompare *SchemaCompare, const QString
             SchemaCompare->CancelCompare();
         return true;
     } catch (...) {
-        com::showPlainMessage(DllError + currentErrorMessage());
+        com::showPlainMessage(DllError + com::currentExceptionMessage());
         return false;
     }
 }
@@ -128,7 +114,7 @@ bool DataCancelProcess(IEvents *Events, const QString &Processing, int Completed
             return false;
         }
     } catch (...) {
-        com::showPlainMessage(DllError + currentErrorMessage());
+        com::showPlainMessage(DllError + com::currentExceptionMessage());
         return false;
     }
 }
@@ -161,7 +147,7 @@ bool DataMoveNextFailureResponse(IEvents *Events, const QString &TableName, int,
             return true;
         }
     } catch (...) {
-        com::showPlainMessage(DllError + currentErrorMessage());
+        com::showPlainMessage(DllError + com::currentExceptionMessage());
         return false;
     }
 }

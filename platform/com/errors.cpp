@@ -32,6 +32,19 @@ QString statusText(HResult status)
     }
 }
 
+QString currentExceptionMessage()
+{
+    try {
+        throw;
+    } catch (const ComError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
 void checkStatus(HResult status, const QString &what, const Guid &classId)
 {
     if (succeeded(status))

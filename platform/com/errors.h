@@ -32,6 +32,11 @@ private:
 // interface supported", ...), or "Error 0x%08X" for one it does not know.
 QString statusText(HResult status);
 
+// The message of the exception being handled (call it inside a catch
+// block): a ComError's message, a standard exception's what(), or
+// "Unknown error".
+QString currentExceptionMessage();
+
 // Raises ComError for a failed status; `what` is put before the text.
 void checkStatus(HResult status, const QString &what = QString(), const Guid &classId = Guid());
 

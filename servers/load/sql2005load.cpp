@@ -184,42 +184,25 @@ QString databaseListQuery(bool systemDatabases)
 void TSQL2005Load::LoadDatabases(const QString &, int, const QString &, const QString &, int, QString &Databases)
 {
     Databases.clear();
-    if (!CheckAssignment(95))
-        return;
-    QString list;
-    try {
-        DB->close();
-        DB->setConnectionString(FConnectionString);
-        DB->open();
-        try {
-            Q->SetSQL(databaseListQuery(boolOption(QStringLiteral("LoadSystemDatabasesAndObjects"))));
-            Q->Open();
-            const std::shared_ptr<data::Rows> rows = Q->Recordset();
-            for (; !rows->eof(); rows->moveNext()) {
-                if (!list.isEmpty())
-                    list += u',';
-                list += u'"' + DblQuoteStr(rows->value(QStringLiteral("Name")).toString()) + u'"';
-            }
-        } catch (...) {
-            Q->Close();
-            DB->close();
-            throw;
-        }
-        Q->Close();
-        DB->close();
-        Databases = list;
-    } catch (const std::exception &) {
-        Databases.clear();
-    }
+    if (CheckAssignment(95))
+        Databases = readDatabaseList(true);
 }
 
 void TSQL2005Load::LoadDatabaseList(QString &Databases)
 {
     Databases.clear();
-    if (!CheckAssignment(97))
-        return;
+    if (CheckAssignment(97))
+        Databases = readDatabaseList(false);
+}
+
+QString TSQL2005Load::readDatabaseList(bool reconnect)
+{
     QString list;
     try {
+        if (reconnect) {
+            DB->close();
+            DB->setConnectionString(FConnectionString);
+        }
         DB->open();
         try {
             Q->SetSQL(databaseListQuery(boolOption(QStringLiteral("LoadSystemDatabasesAndObjects"))));
@@ -237,9 +220,9 @@ void TSQL2005Load::LoadDatabaseList(QString &Databases)
         }
         Q->Close();
         DB->close();
-        Databases = list;
+        return list;
     } catch (const std::exception &) {
-        Databases.clear();
+        return {};
     }
 }
 

@@ -126,6 +126,9 @@ public:
     int CheckConstraints = 0;
 
 private:
+    // The quoted comma list of the server's databases ("" on any failure);
+    // `reconnect` first points the connection at FConnectionString again.
+    QString readDatabaseList(bool reconnect);
     void FreeWorkingObjects();
     void CreateWorkingObjects();
     // The user type of a column when it is a CLR type (UDTType 1).

@@ -69,7 +69,7 @@ bool TSQLCompareSettings::MergeSettings(ICompareSettings *SettingsA, ICompareSet
         TAMZO_SQLCOMPARE_KINDS(TAMZO_MERGE)
 #undef TAMZO_MERGE
     } catch (...) {
-        settings::reportMergeFailure(Events, "TSQLCompareSettings", settings::currentFailureMessage());
+        settings::reportMergeFailure(Events, "TSQLCompareSettings", com::currentExceptionMessage());
         return false;
     }
     return true;

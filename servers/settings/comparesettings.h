@@ -76,7 +76,7 @@ public:
         try {
             TAMZO_COMPARE_KINDS(TAMZO_COMPARE_REFERENCE_MERGE)
         } catch (...) {
-            settings::reportMergeFailure(Events, "TCompareSettings", settings::currentFailureMessage());
+            settings::reportMergeFailure(Events, "TCompareSettings", com::currentExceptionMessage());
             return false;
         }
         return true;

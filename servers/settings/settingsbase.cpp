@@ -27,19 +27,6 @@ void failNotAssigned()
     throw com::ComError(com::E_Pointer, QStringLiteral("Settings object not assigned"));
 }
 
-QString currentFailureMessage()
-{
-    try {
-        throw;
-    } catch (const com::ComError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 void reportMergeFailure(IEvents *Events, const char *className, const QString &message)
 {
     StoreErrorDetails(Events,

@@ -63,8 +63,6 @@ QString lookupKey(const QString &ID);
 [[noreturn]] void failNoInterface();
 [[noreturn]] void failNotAssigned();
 
-// The text of the exception being handled (call inside a catch block).
-QString currentFailureMessage();
 // Sends "Error in <className>.MergeSettings: <message>" to Events, code 0.
 void reportMergeFailure(IEvents *Events, const char *className, const QString &message);
 
@@ -141,7 +139,7 @@ bool mergeFlags(Owner &self, const FlagTable<Owner, Iface> &table, Arg *Settings
         }
         return true;
     } catch (...) {
-        reportMergeFailure(Events, className, currentFailureMessage());
+        reportMergeFailure(Events, className, com::currentExceptionMessage());
         return false;
     }
 }
