@@ -231,7 +231,18 @@ protected:
 };
 
 TAMZO_MODEL_VALUE_INTERFACE(ICatalog, IBaseObject)
-TAMZO_MODEL_VALUE_INTERFACE(ILogin, IBaseObject)
+
+// The server login of a database user. GeneratePassword gives the login a
+// new random password, which Password then answers.
+struct ILogin : IBaseObject
+{
+    TAMZO_DECLARE_INTERFACE(ILogin, IBaseObject)
+    TAMZO_FIELDS_ILogin(TAMZO_MODEL_PROPERTY)
+    virtual void GeneratePassword() = 0;
+
+protected:
+    ~ILogin() = default;
+};
 
 // A database diagram; besides the hexadecimal texts it keeps the two
 // binary contents.
@@ -249,8 +260,31 @@ protected:
 };
 
 TAMZO_MODEL_VALUE_INTERFACE(IUDT, IDefinition)
-TAMZO_MODEL_VALUE_INTERFACE(IUser, IGeneralDefinition)
-TAMZO_MODEL_VALUE_INTERFACE(IRole, IGeneralDefinition)
+// A database user; Login the server login it is mapped to (every user
+// holds one, with an empty name when it has none).
+struct IUser : IGeneralDefinition
+{
+    TAMZO_DECLARE_INTERFACE(IUser, IGeneralDefinition)
+    TAMZO_FIELDS_IUser(TAMZO_MODEL_PROPERTY)
+    virtual com::ComPtr<ILogin> Login() = 0;
+
+protected:
+    ~IUser() = default;
+};
+
+// A database or application role. Members is Users under the name the
+// scripters use; GeneratePassword gives an application role a new random
+// password, which Password then answers.
+struct IRole : IGeneralDefinition
+{
+    TAMZO_DECLARE_INTERFACE(IRole, IGeneralDefinition)
+    TAMZO_FIELDS_IRole(TAMZO_MODEL_PROPERTY)
+    virtual QString Members() = 0;
+    virtual void GeneratePassword() = 0;
+
+protected:
+    ~IRole() = default;
+};
 TAMZO_MODEL_VALUE_INTERFACE(IDefault, IDefinition)
 TAMZO_MODEL_VALUE_INTERFACE(IRule, IDefinition)
 
@@ -284,10 +318,30 @@ protected:
 };
 
 TAMZO_MODEL_VALUE_INTERFACE(ISynonym, IGeneralDefinition)
-TAMZO_MODEL_VALUE_INTERFACE(IAssembly, IGeneralDefinition)
+// An assembly; Files its files (IAssemblyFile).
+struct IAssembly : IGeneralDefinition
+{
+    TAMZO_DECLARE_INTERFACE(IAssembly, IGeneralDefinition)
+    TAMZO_FIELDS_IAssembly(TAMZO_MODEL_PROPERTY)
+    virtual com::ComPtr<IPropertyList> Files() = 0;
+
+protected:
+    ~IAssembly() = default;
+};
+
 TAMZO_MODEL_VALUE_INTERFACE(IXMLSchemaCollection, IGeneralDefinition)
 TAMZO_MODEL_VALUE_INTERFACE(IMessageType, IGeneralDefinition)
-TAMZO_MODEL_VALUE_INTERFACE(IContract, IGeneralDefinition)
+
+// A contract; Messages its message types (IContractMessage).
+struct IContract : IGeneralDefinition
+{
+    TAMZO_DECLARE_INTERFACE(IContract, IGeneralDefinition)
+    TAMZO_FIELDS_IContract(TAMZO_MODEL_PROPERTY)
+    virtual com::ComPtr<IPropertyList> Messages() = 0;
+
+protected:
+    ~IContract() = default;
+};
 TAMZO_MODEL_VALUE_INTERFACE(IQueue, IGeneralDefinition)
 TAMZO_MODEL_VALUE_INTERFACE(IService, IGeneralDefinition)
 TAMZO_MODEL_VALUE_INTERFACE(IRoute, IGeneralDefinition)
@@ -295,8 +349,30 @@ TAMZO_MODEL_VALUE_INTERFACE(IRemoteServiceBinding, IGeneralDefinition)
 TAMZO_MODEL_VALUE_INTERFACE(IDBSchema, IGeneralDefinition)
 TAMZO_MODEL_VALUE_INTERFACE(IPartitionFunction, IBaseDefinition)
 TAMZO_MODEL_VALUE_INTERFACE(IPartitionScheme, IBaseDefinition)
-TAMZO_MODEL_VALUE_INTERFACE(ICertificate, IGeneralDefinition)
-TAMZO_MODEL_VALUE_INTERFACE(IAsymmetricKey, IGeneralDefinition)
+// A certificate; ThumbprintBytes the bytes of Thumbprint's hexadecimal
+// digits (set by whoever sets Thumbprint).
+struct ICertificate : IGeneralDefinition
+{
+    TAMZO_DECLARE_INTERFACE(ICertificate, IGeneralDefinition)
+    TAMZO_FIELDS_ICertificate(TAMZO_MODEL_PROPERTY)
+    virtual QByteArray ThumbprintBytes() = 0;
+    virtual void SetThumbprintBytes(const QByteArray &Value) = 0;
+
+protected:
+    ~ICertificate() = default;
+};
+
+// An asymmetric key; ThumbprintBytes as for certificates.
+struct IAsymmetricKey : IGeneralDefinition
+{
+    TAMZO_DECLARE_INTERFACE(IAsymmetricKey, IGeneralDefinition)
+    TAMZO_FIELDS_IAsymmetricKey(TAMZO_MODEL_PROPERTY)
+    virtual QByteArray ThumbprintBytes() = 0;
+    virtual void SetThumbprintBytes(const QByteArray &Value) = 0;
+
+protected:
+    ~IAsymmetricKey() = default;
+};
 TAMZO_MODEL_VALUE_INTERFACE(ISymmetricKey, IGeneralDefinition)
 TAMZO_MODEL_VALUE_INTERFACE(IEventNotification, IBaseDefinition)
 TAMZO_MODEL_EMPTY_INTERFACE(ISchemaModelDummy, com::IDispatch)
@@ -502,7 +578,16 @@ TAMZO_MODEL_EMPTY_INTERFACE(ISQLCertificate, ICertificate)
 TAMZO_MODEL_EMPTY_INTERFACE(ISQLAsymmetricKey, IAsymmetricKey)
 TAMZO_MODEL_EMPTY_INTERFACE(ISQLSymmetricKey, ISymmetricKey)
 TAMZO_MODEL_EMPTY_INTERFACE(ISQLEventNotification, IEventNotification)
-TAMZO_MODEL_VALUE_INTERFACE(ISQLStoplist, IBaseDefinition)
+// A full-text stoplist; Stopwords its words (ISQLStopWord).
+struct ISQLStoplist : IBaseDefinition
+{
+    TAMZO_DECLARE_INTERFACE(ISQLStoplist, IBaseDefinition)
+    TAMZO_FIELDS_ISQLStoplist(TAMZO_MODEL_PROPERTY)
+    virtual com::ComPtr<IPropertyList> Stopwords() = 0;
+
+protected:
+    ~ISQLStoplist() = default;
+};
 TAMZO_MODEL_PART_INTERFACE(ISQLStopWord)
 TAMZO_MODEL_PART_INTERFACE(ISQLTablePartition)
 TAMZO_MODEL_VALUE_INTERFACE(ISQLPlanGuide, IBaseDefinition)

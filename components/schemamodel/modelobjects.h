@@ -96,6 +96,29 @@ TAMZO_MODEL_LAYER(ISQLUserFunction)
 TAMZO_MODEL_LAYER(IUDT)
 TAMZO_MODEL_LAYER(IDiagram)
 TAMZO_MODEL_LAYER(ISynonym)
+TAMZO_MODEL_LAYER(IUser)
+TAMZO_MODEL_LAYER(ILogin)
+TAMZO_MODEL_LAYER(IRole)
+TAMZO_MODEL_LAYER(ICertificate)
+TAMZO_MODEL_LAYER(IAsymmetricKey)
+TAMZO_MODEL_LAYER(ISymmetricKey)
+TAMZO_MODEL_LAYER(IMessageType)
+TAMZO_MODEL_LAYER(IContractMessage)
+TAMZO_MODEL_LAYER(IQueue)
+TAMZO_MODEL_LAYER(IService)
+TAMZO_MODEL_LAYER(IRoute)
+TAMZO_MODEL_LAYER(IRemoteServiceBinding)
+TAMZO_MODEL_LAYER(ISQLBrokerPriority)
+TAMZO_MODEL_LAYER(IEventNotification)
+TAMZO_MODEL_LAYER(ICatalog)
+TAMZO_MODEL_LAYER(IAssembly)
+TAMZO_MODEL_LAYER(IAssemblyFile)
+TAMZO_MODEL_LAYER(IXMLSchemaCollection)
+TAMZO_MODEL_LAYER(IPartitionFunction)
+TAMZO_MODEL_LAYER(IPartitionScheme)
+TAMZO_MODEL_LAYER(ISQLStoplist)
+TAMZO_MODEL_LAYER(ISQLStopWord)
+TAMZO_MODEL_LAYER(ISQLPlanGuide)
 
 // The root layer of a part (an item on ISortableObject); I its own
 // interface.
@@ -173,7 +196,8 @@ public:
 protected:
     // TPropertyType ordinals of the sub-lists.
     enum { ptColumn = 0, ptConstraint = 1, ptIndex = 2, ptForeignKey = 3, ptPermission = 4, ptProperty = 5,
-           ptConstraintCol = 6, ptFullTextColumn = 7, ptDependency = 8, ptTablePartition = 15 };
+           ptConstraintCol = 6, ptFullTextColumn = 7, ptDependency = 8, ptAssemblyFile = 9, ptContractMessage = 10,
+           ptStopword = 14, ptTablePartition = 15 };
 
     void *self() { return static_cast<I *>(this); }
     com::ComPtr<IPropertyList> partList(com::ComPtr<IPropertyList> &list, int listType)

@@ -10,7 +10,10 @@
 //         snapshot element and the identifier of GetColumnValue("Name");
 //   Form  how a text travels in the snapshot file: Plain (one line; line
 //         breaks are removed on reading), Lines (line breaks kept, read
-//         back as CR LF) or Exact (kept character for character).
+//         back as CR LF), Exact (kept character for character), Secret
+//         (a password: written only in its stored, enciphered form) or
+//         Continued (hexadecimal lines ending in backslash CR LF, written
+//         on one line with each such end as backslash "n").
 // From the lists come the interface members (ischemamodel.h), the stored
 // members of the classes and the field tables (schemamodel.h) through
 // which the snapshot file, the by-name getters, copying and comparison
@@ -301,36 +304,175 @@ using ArgDateTime = const QDateTime &;
     F(Text, Reference, Plain)                                                                             \
     F(Integer, ReferenceID, Plain)
 
-// ---- Kinds whose properties come with their snapshot sections ---------------------
-// (principals and security, Service Broker, partitions, stoplists, plan
-// guides, broker priorities, assemblies, XML schema collections, full-text
-// catalogs). Empty until then: adding a kind's properties is filling its
-// list here and naming its layers in schemakinds.cpp.
+// ---- Principals and security objects ------------------------------------------------
 
 #define TAMZO_FIELDS_IDefault(F)
 #define TAMZO_FIELDS_IRule(F)
-#define TAMZO_FIELDS_ICatalog(F)
-#define TAMZO_FIELDS_IUser(F)
-#define TAMZO_FIELDS_IRole(F)
-#define TAMZO_FIELDS_ILogin(F)
-#define TAMZO_FIELDS_IAssembly(F)
-#define TAMZO_FIELDS_IAssemblyFile(F)
-#define TAMZO_FIELDS_IXMLSchemaCollection(F)
-#define TAMZO_FIELDS_IMessageType(F)
-#define TAMZO_FIELDS_IContract(F)
-#define TAMZO_FIELDS_IContractMessage(F)
-#define TAMZO_FIELDS_IQueue(F)
-#define TAMZO_FIELDS_IService(F)
-#define TAMZO_FIELDS_IRoute(F)
-#define TAMZO_FIELDS_IRemoteServiceBinding(F)
 #define TAMZO_FIELDS_IDBSchema(F)
-#define TAMZO_FIELDS_IPartitionFunction(F)
-#define TAMZO_FIELDS_IPartitionScheme(F)
-#define TAMZO_FIELDS_ICertificate(F)
-#define TAMZO_FIELDS_IAsymmetricKey(F)
-#define TAMZO_FIELDS_ISymmetricKey(F)
-#define TAMZO_FIELDS_IEventNotification(F)
-#define TAMZO_FIELDS_ISQLStoplist(F)
-#define TAMZO_FIELDS_ISQLStopWord(F)
-#define TAMZO_FIELDS_ISQLPlanGuide(F)
-#define TAMZO_FIELDS_ISQLBrokerPriority(F)
+
+// UserType: a TUserType ordinal; Certificate and AsymmetricKey name what
+// a user mapped to a certificate or key is mapped to.
+#define TAMZO_FIELDS_IUser(F)                                                                            \
+    F(Boolean, HasDBAccess, Plain)                                                                        \
+    F(Integer, UserType, Plain)                                                                           \
+    F(Text, Certificate, Plain)                                                                           \
+    F(Text, AsymmetricKey, Plain)                                                                         \
+    F(Text, DefaultSchema, Plain)
+
+// The server login of a user. LoginType: a TUserType ordinal; Password
+// the password a new SQL Server login receives (made at random by
+// GeneratePassword), kept in files only in its stored form.
+#define TAMZO_FIELDS_ILogin(F)                                                                           \
+    F(Integer, LoginType, Plain)                                                                          \
+    F(Text, Language, Plain)                                                                              \
+    F(Text, Certificate, Plain)                                                                           \
+    F(Text, AsymmetricKey, Plain)                                                                         \
+    F(Boolean, Disabled, Plain)                                                                           \
+    F(Text, Credential, Plain)                                                                            \
+    F(Text, CredentialIdentity, Plain)                                                                    \
+    F(Integer, CredentialID, Plain)                                                                       \
+    F(Boolean, PolicyChecked, Plain)                                                                      \
+    F(Boolean, ExpirationChecked, Plain)                                                                  \
+    F(Text, Password, Secret)
+
+// AppRole: an application role; Users the member names, one per line;
+// Password what a new application role receives (as for logins).
+#define TAMZO_FIELDS_IRole(F)                                                                            \
+    F(Boolean, AppRole, Plain)                                                                            \
+    F(Text, Users, Lines)                                                                                 \
+    F(Text, DefaultSchema, Plain)                                                                         \
+    F(Text, Password, Secret)
+
+// EncryptionType: a TEncryptionType ordinal; Thumbprint hexadecimal
+// digits (the objects keep the bytes as well).
+#define TAMZO_FIELDS_ICertificate(F)                                                                     \
+    F(Integer, EncryptionType, Plain)                                                                     \
+    F(Boolean, Active, Plain)                                                                             \
+    F(Text, Issuer, Plain)                                                                                \
+    F(Text, SerialNumber, Plain)                                                                          \
+    F(Text, Subject, Plain)                                                                               \
+    F(DateTime, StartDate, Plain)                                                                         \
+    F(DateTime, ExpiryDate, Plain)                                                                        \
+    F(Text, Thumbprint, Plain)
+
+// AlgorithmType: a TAlgorithmType ordinal.
+#define TAMZO_FIELDS_IAsymmetricKey(F)                                                                   \
+    F(Integer, EncryptionType, Plain)                                                                     \
+    F(Text, Thumbprint, Plain)                                                                            \
+    F(Integer, AlgorithmType, Plain)                                                                      \
+    F(Integer, KeyLength, Plain)
+
+#define TAMZO_FIELDS_ISymmetricKey(F)                                                                    \
+    F(Integer, AlgorithmType, Plain)                                                                      \
+    F(Integer, KeyLength, Plain)                                                                          \
+    F(Text, KeyGUID, Plain)                                                                               \
+    F(DateTime, Created, Plain)
+
+// ---- Service Broker and event notifications ----------------------------------------
+
+// Validation: a TValidationType ordinal; the collection names the XML
+// schema collection validated against.
+#define TAMZO_FIELDS_IMessageType(F)                                                                     \
+    F(Text, CollectionName, Plain)                                                                        \
+    F(Text, CollectionOwner, Plain)                                                                       \
+    F(Integer, Validation, Plain)
+
+#define TAMZO_FIELDS_IContract(F)
+
+// A message type of a contract; SentBy a TSentBy ordinal.
+#define TAMZO_FIELDS_IContractMessage(F)                                                                 \
+    F(Text, Name, Plain)                                                                                  \
+    F(Integer, SentBy, Plain)
+
+#define TAMZO_FIELDS_IQueue(F)                                                                           \
+    F(Integer, MaxReaders, Plain)                                                                         \
+    F(Text, ActivationProcedure, Plain)                                                                   \
+    F(Text, ExecuteAs, Plain)                                                                             \
+    F(Boolean, ActivationEnabled, Plain)                                                                  \
+    F(Boolean, ReceiveEnabled, Plain)                                                                     \
+    F(Boolean, EnqueueEnabled, Plain)                                                                     \
+    F(Boolean, RetentionEnabled, Plain)                                                                   \
+    F(Text, FileGroup, Plain)
+
+// Contracts: the names of the service's contracts, one per line.
+#define TAMZO_FIELDS_IService(F)                                                                         \
+    F(Text, QueueName, Plain)                                                                             \
+    F(Text, QueueOwner, Plain)                                                                            \
+    F(Text, Contracts, Lines)
+
+#define TAMZO_FIELDS_IRoute(F)                                                                           \
+    F(Text, ServiceName, Plain)                                                                           \
+    F(Text, BrokerInstance, Plain)                                                                        \
+    F(DateTime, Lifetime, Plain)                                                                          \
+    F(Text, Address, Plain)                                                                               \
+    F(Text, MirrorAddress, Plain)
+
+#define TAMZO_FIELDS_IRemoteServiceBinding(F)                                                            \
+    F(Text, ServiceName, Plain)                                                                           \
+    F(Text, RemoteUser, Plain)                                                                            \
+    F(Boolean, Anonymous, Plain)
+
+// Empty service and contract names stand for any.
+#define TAMZO_FIELDS_ISQLBrokerPriority(F)                                                               \
+    F(Text, ServiceContract, Plain)                                                                       \
+    F(Text, LocalService, Plain)                                                                          \
+    F(Text, RemoteService, Plain)                                                                         \
+    F(Integer, Priority, Plain)
+
+#define TAMZO_FIELDS_IEventNotification(F)                                                               \
+    F(Boolean, DatabaseScope, Plain)                                                                      \
+    F(Text, QueueName, Plain)                                                                             \
+    F(Text, QueueOwner, Plain)                                                                            \
+    F(Text, ServiceName, Plain)                                                                           \
+    F(Text, BrokerInstance, Plain)                                                                        \
+    F(Boolean, CurrentDatabase, Plain)                                                                    \
+    F(Boolean, FanIn, Plain)                                                                              \
+    F(Text, EventType, Plain)
+
+// ---- Other kinds -------------------------------------------------------------------
+
+// A full-text catalog.
+#define TAMZO_FIELDS_ICatalog(F)                                                                         \
+    F(Text, Path, Plain)                                                                                  \
+    F(Boolean, Default, Plain)                                                                            \
+    F(Boolean, AccentSensitive, Plain)                                                                    \
+    F(Text, FileGroup, Plain)
+
+// Access: a TAccessLevel ordinal.
+#define TAMZO_FIELDS_IAssembly(F)                                                                        \
+    F(Integer, Access, Plain)                                                                             \
+    F(Boolean, Visible, Plain)
+
+// Content: the file's bytes as hexadecimal text, its lines ending in a
+// backslash and CR LF (a continued hexadecimal constant of a script).
+#define TAMZO_FIELDS_IAssemblyFile(F)                                                                    \
+    F(Integer, ID, Plain)                                                                                 \
+    F(Text, Name, Plain)                                                                                  \
+    F(Text, Content, Continued)
+
+#define TAMZO_FIELDS_IXMLSchemaCollection(F) F(Text, Content, Lines)
+
+#define TAMZO_FIELDS_IPartitionFunction(F) F(Boolean, RightBoundary, Plain)
+
+#define TAMZO_FIELDS_IPartitionScheme(F) F(Text, FunctionName, Plain)
+
+#define TAMZO_FIELDS_ISQLStoplist(F) F(Boolean, UseSystemList, Plain)
+
+#define TAMZO_FIELDS_ISQLStopWord(F)                                                                     \
+    F(Text, Stoplist, Plain)                                                                              \
+    F(Text, Word, Plain)                                                                                  \
+    F(Text, Language, Plain)                                                                              \
+    F(Integer, LanguageID, Plain)                                                                         \
+    F(Boolean, Dropped, Plain)
+
+// ScopeType: 1 object, 2 SQL, 3 template (as SQL Server numbers it). The
+// statement, batch, parameter and hint texts must match the server's
+// exactly, so they keep every character, line breaks included.
+#define TAMZO_FIELDS_ISQLPlanGuide(F)                                                                    \
+    F(Boolean, Disabled, Plain)                                                                           \
+    F(Text, Query, Exact)                                                                                 \
+    F(Integer, ScopeType, Plain)                                                                          \
+    F(Text, ScopeObject, Plain)                                                                           \
+    F(Text, ScopeBatch, Exact)                                                                            \
+    F(Text, Parameters, Exact)                                                                            \
+    F(Text, Hints, Exact)

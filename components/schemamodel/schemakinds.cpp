@@ -9,6 +9,11 @@
 
 #include "com/server.h"
 
+#include <QRandomGenerator>
+
+#include <cstring>
+#include <utility>
+
 namespace tamzo::model {
 
 // ---- Kind descriptions, declared for the classes ------------------------------------
@@ -106,17 +111,17 @@ private:
     com::ComPtr<IPropertyList> m_columns;
 };
 
-class TSQLAssemblyFile final : public TPart<ISQLAssemblyFile>
+class TSQLAssemblyFile final : public Layer_IAssemblyFile<TPart<ISQLAssemblyFile>>
 {
     TAMZO_KIND_OF(SQLAssemblyFile)
 };
 
-class TSQLContractMessage final : public TPart<ISQLContractMessage>
+class TSQLContractMessage final : public Layer_IContractMessage<TPart<ISQLContractMessage>>
 {
     TAMZO_KIND_OF(SQLContractMessage)
 };
 
-class TSQLStopword final : public TPart<ISQLStopWord>
+class TSQLStopword final : public Layer_ISQLStopWord<TPart<ISQLStopWord>>
 {
     TAMZO_KIND_OF(SQLStopword)
 };
@@ -326,43 +331,231 @@ class TSQLSynonym final : public Layer_ISynonym<Layer_IBaseDefinition<Layer_IBas
     TAMZO_OBJECT_TYPE(TSQLSynonym, 13)
 };
 
-// Kinds whose own properties come with their snapshot sections: the base
-// block (and the definition text where their path has it) for now.
-#define TAMZO_PLAIN_OBJECT(Class, Interface, Type)                                                       \
-    class T##Class final : public Layer_IBaseObject<TBaseObject<Interface>>                               \
-    {                                                                                                     \
-        TAMZO_KIND_OF(Class)                                                                              \
-        TAMZO_OBJECT_TYPE(T##Class, Type)                                                                 \
-    };
-#define TAMZO_PLAIN_DEFINITION(Class, Interface, Type)                                                   \
-    class T##Class final : public Layer_IBaseDefinition<Layer_IBaseObject<TBaseObject<Interface>>>        \
-    {                                                                                                     \
-        TAMZO_KIND_OF(Class)                                                                              \
-        TAMZO_OBJECT_TYPE(T##Class, Type)                                                                 \
-    };
+// ---- Principals and security objects.
 
-TAMZO_PLAIN_OBJECT(SQLCatalog, ISQLCatalog, 11)
-TAMZO_PLAIN_OBJECT(SQLLogin, ISQLLogin, 38)
-TAMZO_PLAIN_DEFINITION(SQLUser, ISQLUser, 8)
-TAMZO_PLAIN_DEFINITION(SQLRole, ISQLRole, 9)
-TAMZO_PLAIN_DEFINITION(SQLAssembly, ISQLAssembly, 15)
-TAMZO_PLAIN_DEFINITION(SQLXMLSchemaCollection, ISQLXMLSchemaCollection, 16)
-TAMZO_PLAIN_DEFINITION(SQLMessageType, ISQLMessageType, 17)
-TAMZO_PLAIN_DEFINITION(SQLContract, ISQLContract, 18)
-TAMZO_PLAIN_DEFINITION(SQLQueue, ISQLQueue, 19)
-TAMZO_PLAIN_DEFINITION(SQLService, ISQLService, 20)
-TAMZO_PLAIN_DEFINITION(SQLRoute, ISQLRoute, 21)
-TAMZO_PLAIN_DEFINITION(SQLRemoteServiceBinding, ISQLRemoteServiceBinding, 22)
-TAMZO_PLAIN_DEFINITION(SQLDBSchema, ISQLDBSchema, 23)
-TAMZO_PLAIN_DEFINITION(SQLPartitionFunction, ISQLPartitionFunction, 24)
-TAMZO_PLAIN_DEFINITION(SQLPartitionScheme, ISQLPartitionScheme, 25)
-TAMZO_PLAIN_DEFINITION(SQLCertificate, ISQLCertificate, 26)
-TAMZO_PLAIN_DEFINITION(SQLAsymmetricKey, ISQLAsymmetricKey, 27)
-TAMZO_PLAIN_DEFINITION(SQLSymmetricKey, ISQLSymmetricKey, 28)
-TAMZO_PLAIN_DEFINITION(SQLEventNotification, ISQLEventNotification, 29)
-TAMZO_PLAIN_DEFINITION(SQLStoplist, ISQLStoplist, 32)
-TAMZO_PLAIN_DEFINITION(SQLPlanGuide, ISQLPlanGuide, 33)
-TAMZO_PLAIN_DEFINITION(SQLBrokerPriority, ISQLBrokerPriority, 34)
+// A password for a new login or application role: 24 characters drawn
+// from the system's random source, with upper- and lower-case letters,
+// digits and symbols (no quote or bracket), so that it meets the server's
+// password policy.
+static QString randomPassword()
+{
+    static const char upper[] = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+    static const char lower[] = "abcdefghijkmnopqrstuvwxyz";
+    static const char digits[] = "23456789";
+    static const char symbols[] = "!#$%*+-=?@^_~";
+    static const char *const sets[] = {upper, lower, digits, symbols};
+    QRandomGenerator *random = QRandomGenerator::system();
+    QString password;
+    for (int i = 0; i < 24; ++i) {
+        const char *set = sets[i < 4 ? i : random->bounded(4)];
+        password += QLatin1Char(set[random->bounded(int(std::strlen(set)))]);
+    }
+    // The four classes first, then shuffled.
+    for (int i = int(password.size()) - 1; i > 0; --i)
+        std::swap(password[i], password[random->bounded(i + 1)]);
+    return password;
+}
+
+template <class I>
+using GeneralObject = Layer_IBaseDefinition<Layer_IBaseObject<TBaseObject<I>>>;
+
+class TSQLCatalog final : public Layer_ICatalog<Layer_IBaseObject<TBaseObject<ISQLCatalog>>>
+{
+    TAMZO_KIND_OF(SQLCatalog)
+    TAMZO_OBJECT_TYPE(TSQLCatalog, 11)
+};
+
+class TSQLLogin final : public Layer_ILogin<Layer_IBaseObject<TBaseObject<ISQLLogin>>>
+{
+    TAMZO_KIND_OF(SQLLogin)
+    TAMZO_OBJECT_TYPE(TSQLLogin, 38)
+public:
+    void GeneratePassword() override { SetPassword(randomPassword()); }
+};
+
+class TSQLUser final : public Layer_IUser<GeneralObject<ISQLUser>>
+{
+    TAMZO_KIND_OF(SQLUser)
+    TAMZO_OBJECT_TYPE(TSQLUser, 8)
+public:
+    com::ComPtr<ILogin> Login() override
+    {
+        if (!m_login) {
+            m_login = com::makeObject<TSQLLogin, ILogin>();
+            m_login->Initialise(m_events.get(), m_options.get());
+        }
+        return m_login;
+    }
+
+protected:
+    void dropLinks() override
+    {
+        if (m_login)
+            m_login->Initialise(nullptr, nullptr);
+    }
+
+private:
+    com::ComPtr<ILogin> m_login;
+};
+
+class TSQLRole final : public Layer_IRole<GeneralObject<ISQLRole>>
+{
+    TAMZO_KIND_OF(SQLRole)
+    TAMZO_OBJECT_TYPE(TSQLRole, 9)
+public:
+    QString Members() override { return Users(); }
+    void GeneratePassword() override { SetPassword(randomPassword()); }
+};
+
+class TSQLDBSchema final : public GeneralObject<ISQLDBSchema>
+{
+    TAMZO_KIND_OF(SQLDBSchema)
+    TAMZO_OBJECT_TYPE(TSQLDBSchema, 23)
+};
+
+// Certificates and asymmetric keys keep their thumbprint's bytes besides
+// its text.
+template <class I>
+class ThumbprintObject : public I
+{
+public:
+    QByteArray ThumbprintBytes() override { return m_thumbprintBytes; }
+    void SetThumbprintBytes(const QByteArray &Value) override { m_thumbprintBytes = Value; }
+
+protected:
+    QByteArray m_thumbprintBytes;
+};
+
+class TSQLCertificate final : public ThumbprintObject<Layer_ICertificate<GeneralObject<ISQLCertificate>>>
+{
+    TAMZO_KIND_OF(SQLCertificate)
+    TAMZO_OBJECT_TYPE(TSQLCertificate, 26)
+protected:
+    void afterCopy(void *source, bool) override
+    {
+        m_thumbprintBytes = static_cast<ISQLCertificate *>(source)->ThumbprintBytes();
+    }
+};
+
+class TSQLAsymmetricKey final : public ThumbprintObject<Layer_IAsymmetricKey<GeneralObject<ISQLAsymmetricKey>>>
+{
+    TAMZO_KIND_OF(SQLAsymmetricKey)
+    TAMZO_OBJECT_TYPE(TSQLAsymmetricKey, 27)
+protected:
+    void afterCopy(void *source, bool) override
+    {
+        m_thumbprintBytes = static_cast<ISQLAsymmetricKey *>(source)->ThumbprintBytes();
+    }
+};
+
+class TSQLSymmetricKey final : public Layer_ISymmetricKey<GeneralObject<ISQLSymmetricKey>>
+{
+    TAMZO_KIND_OF(SQLSymmetricKey)
+    TAMZO_OBJECT_TYPE(TSQLSymmetricKey, 28)
+};
+
+// ---- Service Broker and event notifications.
+
+class TSQLMessageType final : public Layer_IMessageType<GeneralObject<ISQLMessageType>>
+{
+    TAMZO_KIND_OF(SQLMessageType)
+    TAMZO_OBJECT_TYPE(TSQLMessageType, 17)
+};
+
+class TSQLContract final : public GeneralObject<ISQLContract>
+{
+    TAMZO_KIND_OF(SQLContract)
+    TAMZO_OBJECT_TYPE(TSQLContract, 18)
+public:
+    com::ComPtr<IPropertyList> Messages() override { return partList(m_messages, ptContractMessage); }
+
+private:
+    com::ComPtr<IPropertyList> m_messages;
+};
+
+class TSQLQueue final : public Layer_IQueue<GeneralObject<ISQLQueue>>
+{
+    TAMZO_KIND_OF(SQLQueue)
+    TAMZO_OBJECT_TYPE(TSQLQueue, 19)
+};
+
+class TSQLService final : public Layer_IService<GeneralObject<ISQLService>>
+{
+    TAMZO_KIND_OF(SQLService)
+    TAMZO_OBJECT_TYPE(TSQLService, 20)
+};
+
+class TSQLRoute final : public Layer_IRoute<GeneralObject<ISQLRoute>>
+{
+    TAMZO_KIND_OF(SQLRoute)
+    TAMZO_OBJECT_TYPE(TSQLRoute, 21)
+};
+
+class TSQLRemoteServiceBinding final : public Layer_IRemoteServiceBinding<GeneralObject<ISQLRemoteServiceBinding>>
+{
+    TAMZO_KIND_OF(SQLRemoteServiceBinding)
+    TAMZO_OBJECT_TYPE(TSQLRemoteServiceBinding, 22)
+};
+
+class TSQLBrokerPriority final : public Layer_ISQLBrokerPriority<GeneralObject<ISQLBrokerPriority>>
+{
+    TAMZO_KIND_OF(SQLBrokerPriority)
+    TAMZO_OBJECT_TYPE(TSQLBrokerPriority, 34)
+};
+
+class TSQLEventNotification final : public Layer_IEventNotification<GeneralObject<ISQLEventNotification>>
+{
+    TAMZO_KIND_OF(SQLEventNotification)
+    TAMZO_OBJECT_TYPE(TSQLEventNotification, 29)
+};
+
+// ---- Other kinds.
+
+class TSQLAssembly final : public Layer_IAssembly<GeneralObject<ISQLAssembly>>
+{
+    TAMZO_KIND_OF(SQLAssembly)
+    TAMZO_OBJECT_TYPE(TSQLAssembly, 15)
+public:
+    com::ComPtr<IPropertyList> Files() override { return partList(m_files, ptAssemblyFile); }
+
+private:
+    com::ComPtr<IPropertyList> m_files;
+};
+
+class TSQLXMLSchemaCollection final : public Layer_IXMLSchemaCollection<GeneralObject<ISQLXMLSchemaCollection>>
+{
+    TAMZO_KIND_OF(SQLXMLSchemaCollection)
+    TAMZO_OBJECT_TYPE(TSQLXMLSchemaCollection, 16)
+};
+
+class TSQLPartitionFunction final : public Layer_IPartitionFunction<GeneralObject<ISQLPartitionFunction>>
+{
+    TAMZO_KIND_OF(SQLPartitionFunction)
+    TAMZO_OBJECT_TYPE(TSQLPartitionFunction, 24)
+};
+
+class TSQLPartitionScheme final : public Layer_IPartitionScheme<GeneralObject<ISQLPartitionScheme>>
+{
+    TAMZO_KIND_OF(SQLPartitionScheme)
+    TAMZO_OBJECT_TYPE(TSQLPartitionScheme, 25)
+};
+
+class TSQLStoplist final : public Layer_ISQLStoplist<GeneralObject<ISQLStoplist>>
+{
+    TAMZO_KIND_OF(SQLStoplist)
+    TAMZO_OBJECT_TYPE(TSQLStoplist, 32)
+public:
+    com::ComPtr<IPropertyList> Stopwords() override { return partList(m_stopwords, ptStopword); }
+
+private:
+    com::ComPtr<IPropertyList> m_stopwords;
+};
+
+class TSQLPlanGuide final : public Layer_ISQLPlanGuide<GeneralObject<ISQLPlanGuide>>
+{
+    TAMZO_KIND_OF(SQLPlanGuide)
+    TAMZO_OBJECT_TYPE(TSQLPlanGuide, 33)
+};
 
 // Not a schema object: the loader's full-text stopword dictionary.
 class TSQLStopwordDictionary final : public com::ComObject<ISQLStopwordDictionary>
@@ -429,15 +622,6 @@ KindInfo makeKind(const char *name, const com::Guid &classId, int objectType, st
                                                            std::span(children, std::size(children) - 1)); \
         return kind;                                                                                      \
     }
-// The same for a kind without value properties of its own yet.
-#define TAMZO_BARE_KIND(Class, Interface, ObjectType)                                                     \
-    const KindInfo &kind_##Class()                                                                        \
-    {                                                                                                     \
-        static const KindInfo kind =                                                                      \
-            makeKind<Interface, T##Class>(#Class, catalogue::CLASS_##Class, ObjectType, {}, {});          \
-        return kind;                                                                                      \
-    }
-
 #define TAMZO_ROWS(...) __VA_ARGS__
 #define TAMZO_OBJECT_CHILDREN                                                                            \
     TAMZO_CHILD(Properties, PartList, false, SQLExtendedProperty)                                         \
@@ -466,9 +650,9 @@ TAMZO_KIND(SQLDependency, ISQLDependency, -1, TAMZO_ROWS(TAMZO_FIELDS_IDependenc
 TAMZO_KIND(SQLFullTextIndex, ISQLFullTextIndex, -1,
            TAMZO_ROWS(TAMZO_FIELDS_IFullTextIndex(TAMZO_ROW) TAMZO_FIELDS_ISQLFullTextIndex(TAMZO_SQL_ROW)),
            TAMZO_CHILD(FullTextColumns, PartList, false, SQLFullTextColumn))
-TAMZO_BARE_KIND(SQLAssemblyFile, ISQLAssemblyFile, -1)
-TAMZO_BARE_KIND(SQLContractMessage, ISQLContractMessage, -1)
-TAMZO_BARE_KIND(SQLStopword, ISQLStopWord, -1)
+TAMZO_KIND(SQLAssemblyFile, ISQLAssemblyFile, -1, TAMZO_ROWS(TAMZO_FIELDS_IAssemblyFile(TAMZO_ROW)), )
+TAMZO_KIND(SQLContractMessage, ISQLContractMessage, -1, TAMZO_ROWS(TAMZO_FIELDS_IContractMessage(TAMZO_ROW)), )
+TAMZO_KIND(SQLStopword, ISQLStopWord, -1, TAMZO_ROWS(TAMZO_FIELDS_ISQLStopWord(TAMZO_ROW)), )
 TAMZO_KIND(SQLTablePartition, ISQLTablePartition, -1, TAMZO_ROWS(TAMZO_FIELDS_ISQLTablePartition(TAMZO_ROW)), )
 
 // ---- Schema objects.
@@ -510,50 +694,58 @@ TAMZO_KIND(SQLDiagram, ISQLDiagram, 12,
 TAMZO_KIND(SQLSynonym, ISQLSynonym, 13, TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_ISynonym(TAMZO_ROW)),
            TAMZO_OBJECT_CHILDREN)
 
-TAMZO_KIND(SQLCatalog, ISQLCatalog, 11, TAMZO_ROWS(TAMZO_FIELDS_IBaseObject(TAMZO_ROW)), )
-TAMZO_KIND(SQLLogin, ISQLLogin, 38, TAMZO_ROWS(TAMZO_FIELDS_IBaseObject(TAMZO_ROW)), )
-#define TAMZO_DEFINITION_KIND(Class, Type)                                                                \
-    TAMZO_KIND(Class, ISQL##Class##Interface, Type, TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS), TAMZO_OBJECT_CHILDREN)
-using ISQLSQLUserInterface = ISQLUser;
-using ISQLSQLRoleInterface = ISQLRole;
-using ISQLSQLAssemblyInterface = ISQLAssembly;
-using ISQLSQLXMLSchemaCollectionInterface = ISQLXMLSchemaCollection;
-using ISQLSQLMessageTypeInterface = ISQLMessageType;
-using ISQLSQLContractInterface = ISQLContract;
-using ISQLSQLQueueInterface = ISQLQueue;
-using ISQLSQLServiceInterface = ISQLService;
-using ISQLSQLRouteInterface = ISQLRoute;
-using ISQLSQLRemoteServiceBindingInterface = ISQLRemoteServiceBinding;
-using ISQLSQLDBSchemaInterface = ISQLDBSchema;
-using ISQLSQLPartitionFunctionInterface = ISQLPartitionFunction;
-using ISQLSQLPartitionSchemeInterface = ISQLPartitionScheme;
-using ISQLSQLCertificateInterface = ISQLCertificate;
-using ISQLSQLAsymmetricKeyInterface = ISQLAsymmetricKey;
-using ISQLSQLSymmetricKeyInterface = ISQLSymmetricKey;
-using ISQLSQLEventNotificationInterface = ISQLEventNotification;
-using ISQLSQLStoplistInterface = ISQLStoplist;
-using ISQLSQLPlanGuideInterface = ISQLPlanGuide;
-using ISQLSQLBrokerPriorityInterface = ISQLBrokerPriority;
-TAMZO_DEFINITION_KIND(SQLUser, 8)
-TAMZO_DEFINITION_KIND(SQLRole, 9)
-TAMZO_DEFINITION_KIND(SQLAssembly, 15)
-TAMZO_DEFINITION_KIND(SQLXMLSchemaCollection, 16)
-TAMZO_DEFINITION_KIND(SQLMessageType, 17)
-TAMZO_DEFINITION_KIND(SQLContract, 18)
-TAMZO_DEFINITION_KIND(SQLQueue, 19)
-TAMZO_DEFINITION_KIND(SQLService, 20)
-TAMZO_DEFINITION_KIND(SQLRoute, 21)
-TAMZO_DEFINITION_KIND(SQLRemoteServiceBinding, 22)
-TAMZO_DEFINITION_KIND(SQLDBSchema, 23)
-TAMZO_DEFINITION_KIND(SQLPartitionFunction, 24)
-TAMZO_DEFINITION_KIND(SQLPartitionScheme, 25)
-TAMZO_DEFINITION_KIND(SQLCertificate, 26)
-TAMZO_DEFINITION_KIND(SQLAsymmetricKey, 27)
-TAMZO_DEFINITION_KIND(SQLSymmetricKey, 28)
-TAMZO_DEFINITION_KIND(SQLEventNotification, 29)
-TAMZO_DEFINITION_KIND(SQLStoplist, 32)
-TAMZO_DEFINITION_KIND(SQLPlanGuide, 33)
-TAMZO_DEFINITION_KIND(SQLBrokerPriority, 34)
+#define TAMZO_PROPERTIES_CHILD TAMZO_CHILD(Properties, PartList, false, SQLExtendedProperty)
+
+// ---- Principals and security objects.
+TAMZO_KIND(SQLCatalog, ISQLCatalog, 11, TAMZO_ROWS(TAMZO_FIELDS_IBaseObject(TAMZO_ROW) TAMZO_FIELDS_ICatalog(TAMZO_ROW)),
+           TAMZO_CHILD(Permissions, PartList, false, SQLPermission))
+TAMZO_KIND(SQLLogin, ISQLLogin, 38, TAMZO_ROWS(TAMZO_FIELDS_IBaseObject(TAMZO_ROW) TAMZO_FIELDS_ILogin(TAMZO_ROW)), )
+TAMZO_KIND(SQLUser, ISQLUser, 8, TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IUser(TAMZO_ROW)),
+           TAMZO_OBJECT_CHILDREN TAMZO_CHILD(Login, Object, true, SQLLogin))
+TAMZO_KIND(SQLRole, ISQLRole, 9, TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IRole(TAMZO_ROW)),
+           TAMZO_OBJECT_CHILDREN)
+TAMZO_KIND(SQLDBSchema, ISQLDBSchema, 23, TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS), TAMZO_OBJECT_CHILDREN)
+TAMZO_KIND(SQLCertificate, ISQLCertificate, 26,
+           TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_ICertificate(TAMZO_ROW)), TAMZO_OBJECT_CHILDREN)
+TAMZO_KIND(SQLAsymmetricKey, ISQLAsymmetricKey, 27,
+           TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IAsymmetricKey(TAMZO_ROW)), TAMZO_OBJECT_CHILDREN)
+TAMZO_KIND(SQLSymmetricKey, ISQLSymmetricKey, 28,
+           TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_ISymmetricKey(TAMZO_ROW)), TAMZO_OBJECT_CHILDREN)
+
+// ---- Service Broker and event notifications.
+TAMZO_KIND(SQLMessageType, ISQLMessageType, 17,
+           TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IMessageType(TAMZO_ROW)), TAMZO_OBJECT_CHILDREN)
+TAMZO_KIND(SQLContract, ISQLContract, 18, TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS),
+           TAMZO_OBJECT_CHILDREN TAMZO_CHILD(Messages, PartList, false, SQLContractMessage))
+TAMZO_KIND(SQLQueue, ISQLQueue, 19, TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IQueue(TAMZO_ROW)),
+           TAMZO_OBJECT_CHILDREN)
+TAMZO_KIND(SQLService, ISQLService, 20, TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IService(TAMZO_ROW)),
+           TAMZO_OBJECT_CHILDREN)
+TAMZO_KIND(SQLRoute, ISQLRoute, 21, TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IRoute(TAMZO_ROW)),
+           TAMZO_OBJECT_CHILDREN)
+TAMZO_KIND(SQLRemoteServiceBinding, ISQLRemoteServiceBinding, 22,
+           TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IRemoteServiceBinding(TAMZO_ROW)), TAMZO_OBJECT_CHILDREN)
+// A broker priority writes its definition text after its own values.
+TAMZO_KIND(SQLBrokerPriority, ISQLBrokerPriority, 34,
+           TAMZO_ROWS(TAMZO_FIELDS_IBaseObject(TAMZO_ROW) TAMZO_FIELDS_ISQLBrokerPriority(TAMZO_ROW)
+                          TAMZO_FIELDS_IBaseDefinition(TAMZO_ROW)),
+           TAMZO_PROPERTIES_CHILD)
+TAMZO_KIND(SQLEventNotification, ISQLEventNotification, 29,
+           TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IEventNotification(TAMZO_ROW)), TAMZO_PROPERTIES_CHILD)
+
+// ---- Other kinds.
+TAMZO_KIND(SQLAssembly, ISQLAssembly, 15, TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IAssembly(TAMZO_ROW)),
+           TAMZO_OBJECT_CHILDREN TAMZO_CHILD(Files, PartList, false, SQLAssemblyFile))
+TAMZO_KIND(SQLXMLSchemaCollection, ISQLXMLSchemaCollection, 16,
+           TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IXMLSchemaCollection(TAMZO_ROW)), TAMZO_OBJECT_CHILDREN)
+TAMZO_KIND(SQLPartitionFunction, ISQLPartitionFunction, 24,
+           TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IPartitionFunction(TAMZO_ROW)), TAMZO_PROPERTIES_CHILD)
+TAMZO_KIND(SQLPartitionScheme, ISQLPartitionScheme, 25,
+           TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_IPartitionScheme(TAMZO_ROW)), TAMZO_PROPERTIES_CHILD)
+TAMZO_KIND(SQLStoplist, ISQLStoplist, 32, TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_ISQLStoplist(TAMZO_ROW)),
+           TAMZO_CHILD(Stopwords, PartList, false, SQLStopword) TAMZO_PROPERTIES_CHILD)
+TAMZO_KIND(SQLPlanGuide, ISQLPlanGuide, 33,
+           TAMZO_ROWS(TAMZO_BASE_DEFINITION_ROWS TAMZO_FIELDS_ISQLPlanGuide(TAMZO_ROW)), TAMZO_PROPERTIES_CHILD)
 
 // ---- The list of kinds and the class rows ----------------------------------------------------------
 

@@ -27,7 +27,7 @@ namespace tamzo::model {
 enum class FieldType : quint8 { Text, Integer, Boolean, DateTime };
 
 // How a text travels in the snapshot file (see schemafields.h).
-enum class FieldForm : quint8 { Plain, Lines, Exact };
+enum class FieldForm : quint8 { Plain, Lines, Exact, Secret, Continued };
 
 // One value property of a kind.
 struct FieldDef

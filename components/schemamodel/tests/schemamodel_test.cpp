@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace tamzo;
@@ -92,6 +93,47 @@ TEST_F(SchemaModelTest, PartsAndDictionaryAreNotSchemaObjects)
     const auto column = CoSQLColumn::Create();
     EXPECT_TRUE(column.query<IColumn>());
     EXPECT_FALSE(column.query<IBaseObject>());
+}
+
+
+// Logins and application roles make their own random passwords; every
+// user holds a login, which its copies carry as a copy.
+TEST_F(SchemaModelTest, GeneratedPasswordsAndTheUsersLogin)
+{
+    const auto login = com::createObject<ISQLLogin>(catalogue::CLASS_SQLLogin);
+    login->GeneratePassword();
+    const QString first = login->Password();
+    login->GeneratePassword();
+    EXPECT_NE(login->Password(), first);
+    for (const QString &password : {first, login->Password()}) {
+        EXPECT_EQ(password.size(), 24);
+        const auto has = [&password](auto test) { return int(std::any_of(password.begin(), password.end(), test)); };
+        const int classes = has([](QChar c) { return c.isUpper(); }) + has([](QChar c) { return c.isLower(); }) +
+                            has([](QChar c) { return c.isDigit(); }) +
+                            has([](QChar c) { return !c.isLetterOrNumber(); });
+        EXPECT_EQ(classes, 4) << password.toStdString();
+        EXPECT_FALSE(password.contains(QLatin1Char('\'')) || password.contains(QLatin1Char(']')));
+    }
+    const auto role = com::createObject<ISQLRole>(catalogue::CLASS_SQLRole);
+    role->GeneratePassword();
+    EXPECT_EQ(role->Password().size(), 24);
+    role->SetUsers(QStringLiteral("a\r\nb"));
+    EXPECT_EQ(role->Members(), QStringLiteral("a\r\nb"));
+
+    const auto user = com::createObject<ISQLUser>(catalogue::CLASS_SQLUser);
+    ASSERT_TRUE(user->Login());
+    EXPECT_TRUE(com::sameObject(user->Login().get(), user->Login().get()));
+    EXPECT_EQ(user->Login()->ObjectType(), 38);
+    user->Login()->SetName(QStringLiteral("L"));
+    EXPECT_EQ(user->GetColumnValue(QStringLiteral("DefaultSchema")), QString());
+    const auto copy = com::createObject<ISQLUser>(catalogue::CLASS_SQLUser);
+    ASSERT_TRUE(copy->CopyFrom(user.get(), true));
+    EXPECT_EQ(copy->Login()->Name(), QStringLiteral("L"));
+    EXPECT_FALSE(com::sameObject(copy->Login().get(), user->Login().get()));
+    QString where;
+    EXPECT_TRUE(model::sameValues(model::kind_SQLUser(), static_cast<ISQLUser *>(copy.get()),
+                                  static_cast<ISQLUser *>(user.get()), &where))
+        << where.toStdString();
 }
 
 } // namespace
