@@ -1,6 +1,7 @@
 #include "dbxmlschema.h"
 
 #include "eventhelpers.h"
+#include "passwords.h"
 #include "texthelpers.h"
 #include "xml/xmlnodes.h"
 
@@ -369,6 +370,7 @@ public:
         ascii(name, buffer);
     }
     void boolean(const char *name, bool value) { ascii(name, value ? "true" : "false"); }
+    void emptyElement(const char *name) { empty(name); }
     void text(const char *name, QStringView value, FieldForm form)
     {
         if (value.isEmpty())
@@ -486,7 +488,7 @@ private:
 // properties.
 enum class Section : quint8 {
     Columns, Indexes, Constraints, ForeignKeys, Properties, Permissions, Dependencies, FullTextIndex, Partitions,
-    NumberedProcedures, UDTTable
+    NumberedProcedures, UDTTable, Login, Messages, Files, Stopwords
 };
 
 struct SectionInfo
@@ -512,6 +514,10 @@ const SectionInfo &sectionInfo(Section section)
         {"Partitions", "Partition", "TablePartitions", &model::kind_SQLTablePartition, true},
         {"Procedures", "Procedure", "NumberedProcedures", &model::kind_SQLStoredProcedure, true},
         {"Table", "", "Table", &model::kind_SQLTable, true},
+        {"Login", "", "Login", &model::kind_SQLLogin, false},
+        {"Messages", "Message", "Messages", &model::kind_SQLContractMessage, false},
+        {"Files", "File", "Files", &model::kind_SQLAssemblyFile, false},
+        {"Stopwords", "Stopword", "Stopwords", &model::kind_SQLStopword, false},
     };
     return infos[int(section)];
 }
@@ -533,11 +539,14 @@ struct ItemSpec
     bool sqlOnlyClass;
     const char *words; // the operation names' kind words: "Tables" -> LoadTables
     std::vector<SectionUse> sections;
+    // The name a writer's error report gives it when not "Save" + words.
+    const char *saveName = nullptr;
 };
 
 namespace {
 using S = Section;
 const std::vector<SectionUse> kObjectSections = {{S::Properties, false}, {S::Permissions, false}};
+const std::vector<SectionUse> kPropertySections = {{S::Properties, false}};
 const std::vector<SectionUse> kCodeSections = {{S::Properties, false}, {S::Permissions, false},
                                                {S::Dependencies, false}};
 } // namespace
@@ -615,12 +624,150 @@ const ItemSpec &specDDLTriggers()
     return spec;
 }
 
+// Principals and security objects. A user's login comes after its
+// sub-lists.
+const ItemSpec &specUsers()
+{
+    static const ItemSpec spec{"Users", "User", 8, &model::kind_SQLUser, true, "Users",
+                               {{S::Properties, false}, {S::Permissions, false}, {S::Login, true}}};
+    return spec;
+}
+const ItemSpec &specRoles()
+{
+    static const ItemSpec spec{"Roles", "Role", 9, &model::kind_SQLRole, true, "Roles", kObjectSections};
+    return spec;
+}
+const ItemSpec &specSchemas()
+{
+    static const ItemSpec spec{"DBSchemas", "DBSchema", 23, &model::kind_SQLDBSchema, false, "Schemas",
+                               kObjectSections};
+    return spec;
+}
+const ItemSpec &specCertificates()
+{
+    static const ItemSpec spec{"Certificates", "Certificate", 26, &model::kind_SQLCertificate, false, "Certificates",
+                               kObjectSections};
+    return spec;
+}
+const ItemSpec &specAsymmetricKeys()
+{
+    static const ItemSpec spec{"AsymmetricKeys", "AsymmetricKey", 27, &model::kind_SQLAsymmetricKey, false,
+                               "AsymmetricKeys", kObjectSections};
+    return spec;
+}
+const ItemSpec &specSymmetricKeys()
+{
+    static const ItemSpec spec{"SymmetricKeys", "SymmetricKey", 28, &model::kind_SQLSymmetricKey, false,
+                               "SymmetricKeys", kObjectSections};
+    return spec;
+}
+
+// Service Broker and event notifications.
+const ItemSpec &specMessageTypes()
+{
+    static const ItemSpec spec{"MessageTypes", "MessageType", 17, &model::kind_SQLMessageType, false, "MessageTypes",
+                               kObjectSections};
+    return spec;
+}
+const ItemSpec &specContracts()
+{
+    static const ItemSpec spec{"Contracts", "Contract", 18, &model::kind_SQLContract, false, "Contracts",
+                               {{S::Properties, false}, {S::Permissions, false}, {S::Messages, false}}};
+    return spec;
+}
+const ItemSpec &specQueues()
+{
+    static const ItemSpec spec{"Queues", "Queue", 19, &model::kind_SQLQueue, false, "Queues", kObjectSections};
+    return spec;
+}
+const ItemSpec &specServices()
+{
+    static const ItemSpec spec{"Services", "Service", 20, &model::kind_SQLService, false, "Services",
+                               kObjectSections};
+    return spec;
+}
+const ItemSpec &specRoutes()
+{
+    static const ItemSpec spec{"Routes", "Route", 21, &model::kind_SQLRoute, false, "Routes", kObjectSections};
+    return spec;
+}
+const ItemSpec &specRemoteServiceBindings()
+{
+    static const ItemSpec spec{"RemoteServiceBindings", "RemoteServiceBinding", 22,
+                               &model::kind_SQLRemoteServiceBinding, false, "RemoteServiceBindings", kObjectSections};
+    return spec;
+}
+const ItemSpec &specEventNotifications()
+{
+    static const ItemSpec spec{"EventNotifications", "EventNotification", 29, &model::kind_SQLEventNotification,
+                               false, "EventNotifications", kPropertySections, "EventNotifications"};
+    return spec;
+}
+const ItemSpec &specBrokerPriorities()
+{
+    static const ItemSpec spec{"BrokerPriorities", "BrokerPriority", 34, &model::kind_SQLBrokerPriority, false,
+                               "BrokerPriorities", kPropertySections, "BrokerPriorities"};
+    return spec;
+}
+
+// The other kinds.
+const ItemSpec &specCatalogs()
+{
+    static const ItemSpec spec{"Catalogs", "Catalog", 11, &model::kind_SQLCatalog, true, "Catalogs",
+                               {{S::Permissions, false}}};
+    return spec;
+}
+const ItemSpec &specAssemblies()
+{
+    static const ItemSpec spec{"Assemblies", "Assembly", 15, &model::kind_SQLAssembly, false, "Assemblies",
+                               {{S::Properties, false}, {S::Permissions, false}, {S::Files, false}}};
+    return spec;
+}
+const ItemSpec &specXMLSchemaCollections()
+{
+    static const ItemSpec spec{"XMLSchemaCollections", "XMLSchemaCollection", 16, &model::kind_SQLXMLSchemaCollection,
+                               false, "XMLSchemaCollections", kObjectSections};
+    return spec;
+}
+const ItemSpec &specPartitionFunctions()
+{
+    static const ItemSpec spec{"PartitionFunctions", "PartitionFunction", 24, &model::kind_SQLPartitionFunction,
+                               false, "PartitionFunctions", kPropertySections};
+    return spec;
+}
+const ItemSpec &specPartitionSchemes()
+{
+    static const ItemSpec spec{"PartitionSchemes", "PartitionScheme", 25, &model::kind_SQLPartitionScheme, false,
+                               "PartitionSchemes", kPropertySections};
+    return spec;
+}
+// A stoplist's words come before its extended properties.
+const ItemSpec &specStoplists()
+{
+    static const ItemSpec spec{"Stoplists", "Stoplist", 32, &model::kind_SQLStoplist, false, "Stoplists",
+                               {{S::Stopwords, false}, {S::Properties, false}}, "Stoplists"};
+    return spec;
+}
+const ItemSpec &specPlanGuides()
+{
+    static const ItemSpec spec{"PlanGuides", "PlanGuide", 33, &model::kind_SQLPlanGuide, false, "PlanGuides",
+                               kPropertySections, "PlanGuides"};
+    return spec;
+}
+
 // Every kind, in the order of the file.
 const std::vector<const ItemSpec *> &allSpecs()
 {
     static const std::vector<const ItemSpec *> specs = {
-        &specTables(),   &specViews(),    &specProcedures(), &specTriggers(),   &specFunctions(),  &specDefaults(),
-        &specRules(),    &specUDTs(),     &specDiagrams(),   &specProperties(), &specSynonyms(),   &specDDLTriggers()};
+        &specTables(),         &specViews(),          &specProcedures(),        &specTriggers(),
+        &specFunctions(),      &specDefaults(),       &specRules(),             &specUDTs(),
+        &specUsers(),          &specRoles(),          &specCatalogs(),          &specDiagrams(),
+        &specProperties(),     &specSynonyms(),       &specDDLTriggers(),       &specAssemblies(),
+        &specXMLSchemaCollections(), &specMessageTypes(), &specContracts(),     &specQueues(),
+        &specServices(),       &specRoutes(),         &specRemoteServiceBindings(), &specSchemas(),
+        &specPartitionFunctions(), &specPartitionSchemes(), &specCertificates(), &specAsymmetricKeys(),
+        &specSymmetricKeys(),  &specEventNotifications(), &specStoplists(),     &specPlanGuides(),
+        &specBrokerPriorities()};
     return specs;
 }
 
@@ -714,7 +861,15 @@ struct Reader
             const FieldDef &field = kind.fields[layout.fields()[i]];
             const pugi::xml_node node = found[i];
             switch (field.type) {
-            case FieldType::Text: field.set.Text(object, textValue(node, field.form, cache)); break;
+            case FieldType::Text:
+                if (field.form == FieldForm::Secret)
+                    field.set.Text(object, DecodePassword(textValue(node, FieldForm::Plain)));
+                else if (field.form == FieldForm::Continued)
+                    field.set.Text(object, textValue(node, FieldForm::Plain)
+                                               .replace(QLatin1String("\\n"), QLatin1String("\\\r\n")));
+                else
+                    field.set.Text(object, textValue(node, field.form, cache));
+                break;
             case FieldType::Integer: field.set.Integer(object, intValue(node, 0)); break;
             case FieldType::Boolean: field.set.Boolean(object, boolValue(node, false)); break;
             case FieldType::DateTime: field.set.DateTime(object, dateValue(node)); break;
@@ -820,14 +975,19 @@ struct Reader
         readParts(collection, "IColumn", model::kind_SQLConstraintCol(), true, list);
     }
 
-    // The full-text index object the table or view already holds.
-    void readFullTextIndex(pugi::xml_node element, com::IUnknown *index)
+    // A sub-object the item already holds (a table's or view's full-text
+    // index, a user's login): filled only from an element with content.
+    void readObject(pugi::xml_node element, com::IUnknown *object, const KindInfo &kind)
     {
-        if (!element || !hasChildNodes(element) || !index)
+        if (!element || !hasChildNodes(element) || !object)
             return;
-        KindRef target(index, model::kind_SQLFullTextIndex());
+        KindRef target(object, kind);
         if (target)
             readPart(element, target);
+    }
+    void readFullTextIndex(pugi::xml_node element, com::IUnknown *index)
+    {
+        readObject(element, index, model::kind_SQLFullTextIndex());
     }
 
     // The foreign keys of `table`, each told the table it belongs to.
@@ -893,6 +1053,9 @@ struct Reader
             case Section::FullTextIndex:
                 readFullTextIndex(element, child(item, info.child).get());
                 break;
+            case Section::Login:
+                readObject(element, child(item, info.child).get(), info.entryKind());
+                break;
             case Section::NumberedProcedures:
                 readNumberedProcedures(element, static_cast<ISQLStoredProcedure *>(item.get()));
                 break;
@@ -905,6 +1068,17 @@ struct Reader
         }
         if (&spec == &specDiagrams())
             setDiagramBinaries(static_cast<ISQLDiagram *>(item.get()));
+        else if (&spec == &specCertificates())
+            setThumbprintBytes(static_cast<ISQLCertificate *>(item.get()));
+        else if (&spec == &specAsymmetricKeys())
+            setThumbprintBytes(static_cast<ISQLAsymmetricKey *>(item.get()));
+    }
+
+    // The thumbprint's bytes from its hexadecimal text.
+    template <class Key>
+    static void setThumbprintBytes(Key *key)
+    {
+        key->SetThumbprintBytes(hexBytes(key->Thumbprint()));
     }
 
     // The diagram's binary contents from its hexadecimal texts.
@@ -939,7 +1113,16 @@ struct Writer
             if (field.sqlOnly && oracle)
                 continue;
             switch (field.type) {
-            case FieldType::Text: out.text(field.name, field.get.Text(object), field.form); break;
+            case FieldType::Text:
+                if (field.form == FieldForm::Secret)
+                    out.text(field.name, EncodePassword(field.get.Text(object)), FieldForm::Plain);
+                else if (field.form == FieldForm::Continued)
+                    out.text(field.name,
+                             field.get.Text(object).replace(QLatin1String("\\\r\n"), QLatin1String("\\n")),
+                             FieldForm::Plain);
+                else
+                    out.text(field.name, field.get.Text(object), field.form);
+                break;
             case FieldType::Integer: out.integer(field.name, field.get.Integer(object)); break;
             case FieldType::Boolean: out.boolean(field.name, field.get.Boolean(object)); break;
             case FieldType::DateTime:
@@ -998,12 +1181,13 @@ struct Writer
                 continue;
             const SectionInfo &info = sectionInfo(use.section);
             switch (use.section) {
-            case Section::FullTextIndex: {
-                const com::ComPtr<com::IUnknown> index = child(item, info.child);
-                KindRef fullText(index.get(), model::kind_SQLFullTextIndex());
-                if (fullText) {
-                    out.open("FullTextIndex");
-                    writePart(fullText);
+            case Section::FullTextIndex:
+            case Section::Login: {
+                const com::ComPtr<com::IUnknown> object = child(item, info.child);
+                KindRef held(object.get(), info.entryKind());
+                if (held) {
+                    out.open(info.collection);
+                    writePart(held);
                     out.close();
                 }
                 break;
@@ -1114,13 +1298,33 @@ com::ComPtr<IObjectList> &TDBxmlSchema::listField(int listType)
     case 12: return FDiagrams;
     case 13: return FSynonyms;
     case 14: return FDDLTriggers;
+    case 15: return FAssemblies;
+    case 16: return FXMLSchemaCollections;
+    case 17: return FMessageTypes;
+    case 18: return FContracts;
+    case 19: return FQueues;
+    case 20: return FServices;
+    case 21: return FRoutes;
+    case 22: return FRemoteServiceBindings;
+    case 23: return FSchemas;
+    case 24: return FPartitionFunctions;
+    case 25: return FPartitionSchemes;
+    case 26: return FCertificates;
+    case 27: return FAsymmetricKeys;
+    case 28: return FSymmetricKeys;
+    case 29: return FEventNotifications;
+    case 30: return FSequences;
+    case 31: return FPackages;
+    case 32: return FStoplists;
+    case 33: return FPlanGuides;
+    case 34: return FBrokerPriorities;
     }
     throw std::logic_error("no list of that type");
 }
 
 com::ComPtr<IObjectList> TDBxmlSchema::List(int ListType) const
 {
-    if (ListType < 0 || ListType > 14)
+    if (ListType < 0 || ListType > 34)
         return {};
     return const_cast<TDBxmlSchema *>(this)->listField(ListType);
 }
@@ -1135,6 +1339,8 @@ pugi::xml_node TDBxmlSchema::collectionElement(const char *name)
         std::vector<const char *> result;
         for (const ItemSpec *spec : allSpecs())
             result.push_back(spec->collection);
+        result.push_back("Sequences");
+        result.push_back("Packages");
         result.push_back("Table");
         return result;
     }();
@@ -1307,6 +1513,51 @@ bool TDBxmlSchema::LoadDiagrams() { return loadKind(specDiagrams()); }
 bool TDBxmlSchema::LoadProperties() { return loadKind(specProperties()); }
 bool TDBxmlSchema::LoadSynonyms() { return loadKind(specSynonyms()); }
 bool TDBxmlSchema::LoadDDLTriggers() { return loadKind(specDDLTriggers()); }
+bool TDBxmlSchema::LoadUsers() { return loadKind(specUsers()); }
+bool TDBxmlSchema::LoadRoles() { return loadKind(specRoles()); }
+bool TDBxmlSchema::LoadCatalogs() { return loadKind(specCatalogs()); }
+bool TDBxmlSchema::LoadAssemblies() { return loadKind(specAssemblies()); }
+bool TDBxmlSchema::LoadXMLSchemaCollections() { return loadKind(specXMLSchemaCollections()); }
+bool TDBxmlSchema::LoadMessageTypes() { return loadKind(specMessageTypes()); }
+bool TDBxmlSchema::LoadContracts() { return loadKind(specContracts()); }
+bool TDBxmlSchema::LoadQueues() { return loadKind(specQueues()); }
+bool TDBxmlSchema::LoadServices() { return loadKind(specServices()); }
+bool TDBxmlSchema::LoadRoutes() { return loadKind(specRoutes()); }
+bool TDBxmlSchema::LoadRemoteServiceBindings() { return loadKind(specRemoteServiceBindings()); }
+bool TDBxmlSchema::LoadSchemas() { return loadKind(specSchemas()); }
+bool TDBxmlSchema::LoadPartitionFunctions() { return loadKind(specPartitionFunctions()); }
+bool TDBxmlSchema::LoadPartitionSchemes() { return loadKind(specPartitionSchemes()); }
+bool TDBxmlSchema::LoadCertificates() { return loadKind(specCertificates()); }
+bool TDBxmlSchema::LoadAsymmetricKeys() { return loadKind(specAsymmetricKeys()); }
+bool TDBxmlSchema::LoadSymmetricKeys() { return loadKind(specSymmetricKeys()); }
+bool TDBxmlSchema::LoadEventNotifications() { return loadKind(specEventNotifications()); }
+bool TDBxmlSchema::LoadSequences() { return loadPlaceholder("Sequences", "Sequence", 30, "Sequences"); }
+bool TDBxmlSchema::LoadPackages() { return loadPlaceholder("Packages", "Package", 31, "Packages"); }
+bool TDBxmlSchema::LoadStoplists() { return loadKind(specStoplists()); }
+bool TDBxmlSchema::LoadPlanGuides() { return loadKind(specPlanGuides()); }
+bool TDBxmlSchema::LoadBrokerPriorities() { return loadKind(specBrokerPriorities()); }
+
+bool TDBxmlSchema::loadPlaceholder(const char *collection, const char *item, int listType, const char *words)
+{
+    try {
+        const pugi::xml_node element = collectionElement(collection);
+        if (!element)
+            return true;
+        const pugi::xml_node first = firstDescendant(element, item);
+        if (!first || !hasChildNodes(first))
+            return true;
+        com::ComPtr<IObjectList> &list = listField(listType);
+        list = com::createObject<IObjectList>(catalogue::CLASS_ObjectList);
+        list->Initialise(listType, Events.get());
+        return true;
+    } catch (const std::exception &e) {
+        StoreErrorDetails(Events.get(),
+                          QStringLiteral("Error in TDBxmlSchema.Load") + QLatin1String(words) + QStringLiteral(": ") +
+                              errorText(e),
+                          0);
+        return false;
+    }
+}
 
 void TDBxmlSchema::StartSave(IEvents *EventHandler, const QString &ServerName, const QString &DatabaseName,
                              int ServerType, int ServerVersion)
@@ -1328,7 +1579,8 @@ bool TDBxmlSchema::saveKind(const ItemSpec &spec, IObjectList *list)
 {
     if (!list || list->Count() <= 0)
         return true;
-    const QString operation = QStringLiteral("Save") + QLatin1String(spec.words);
+    const QString operation =
+        spec.saveName ? QLatin1String(spec.saveName) : QStringLiteral("Save") + QLatin1String(spec.words);
     const std::size_t depth = m_out ? m_out->depth() : 0;
     try {
         if (!m_out)
@@ -1372,6 +1624,50 @@ bool TDBxmlSchema::SaveDiagrams(IObjectList *List) { return saveKind(specDiagram
 bool TDBxmlSchema::SaveProperties(IObjectList *List) { return saveKind(specProperties(), List); }
 bool TDBxmlSchema::SaveSynonyms(IObjectList *List) { return saveKind(specSynonyms(), List); }
 bool TDBxmlSchema::SaveDDLTriggers(IObjectList *List) { return saveKind(specDDLTriggers(), List); }
+bool TDBxmlSchema::SaveUsers(IObjectList *List) { return saveKind(specUsers(), List); }
+bool TDBxmlSchema::SaveRoles(IObjectList *List) { return saveKind(specRoles(), List); }
+bool TDBxmlSchema::SaveCatalogs(IObjectList *List) { return saveKind(specCatalogs(), List); }
+bool TDBxmlSchema::SaveAssemblies(IObjectList *List) { return saveKind(specAssemblies(), List); }
+bool TDBxmlSchema::SaveXMLSchemaCollections(IObjectList *List) { return saveKind(specXMLSchemaCollections(), List); }
+bool TDBxmlSchema::SaveMessageTypes(IObjectList *List) { return saveKind(specMessageTypes(), List); }
+bool TDBxmlSchema::SaveContracts(IObjectList *List) { return saveKind(specContracts(), List); }
+bool TDBxmlSchema::SaveQueues(IObjectList *List) { return saveKind(specQueues(), List); }
+bool TDBxmlSchema::SaveServices(IObjectList *List) { return saveKind(specServices(), List); }
+bool TDBxmlSchema::SaveRoutes(IObjectList *List) { return saveKind(specRoutes(), List); }
+bool TDBxmlSchema::SaveRemoteServiceBindings(IObjectList *List)
+{
+    return saveKind(specRemoteServiceBindings(), List);
+}
+bool TDBxmlSchema::SaveSchemas(IObjectList *List) { return saveKind(specSchemas(), List); }
+bool TDBxmlSchema::SavePartitionFunctions(IObjectList *List) { return saveKind(specPartitionFunctions(), List); }
+bool TDBxmlSchema::SavePartitionSchemes(IObjectList *List) { return saveKind(specPartitionSchemes(), List); }
+bool TDBxmlSchema::SaveCertificates(IObjectList *List) { return saveKind(specCertificates(), List); }
+bool TDBxmlSchema::SaveAsymmetricKeys(IObjectList *List) { return saveKind(specAsymmetricKeys(), List); }
+bool TDBxmlSchema::SaveSymmetricKeys(IObjectList *List) { return saveKind(specSymmetricKeys(), List); }
+bool TDBxmlSchema::SaveEventNotifications(IObjectList *List) { return saveKind(specEventNotifications(), List); }
+bool TDBxmlSchema::SaveSequences(IObjectList *List) { return savePlaceholder("Sequences", List, "Sequences"); }
+bool TDBxmlSchema::SavePackages(IObjectList *List) { return savePlaceholder("Packages", List, "Packages"); }
+bool TDBxmlSchema::SaveStoplists(IObjectList *List) { return saveKind(specStoplists(), List); }
+bool TDBxmlSchema::SavePlanGuides(IObjectList *List) { return saveKind(specPlanGuides(), List); }
+bool TDBxmlSchema::SaveBrokerPriorities(IObjectList *List) { return saveKind(specBrokerPriorities(), List); }
+
+bool TDBxmlSchema::savePlaceholder(const char *collection, IObjectList *list, const char *name)
+{
+    try {
+        if (!list || list->Count() <= 0)
+            return true;
+        if (!m_out)
+            throw std::logic_error("StartSave was not called");
+        m_out->emptyElement(collection);
+        return true;
+    } catch (const std::exception &e) {
+        StoreErrorDetails(Events.get(),
+                          QStringLiteral("Error in TDBxmlSchema.") + QLatin1String(name) + QStringLiteral(": ") +
+                              errorText(e),
+                          0);
+        return false;
+    }
+}
 
 QByteArray TDBxmlSchema::documentText() const
 {
@@ -1430,7 +1726,11 @@ void TDBxmlSchema::ClearLists()
             }
         }
         for (auto *list : {&FViews, &FProcedures, &FDefaults, &FRules, &FRoles, &FFunctions, &FTriggers, &FUsers,
-                           &FUDTs, &FSynonyms, &FDDLTriggers})
+                           &FUDTs, &FSynonyms, &FDDLTriggers, &FAssemblies, &FXMLSchemaCollections, &FMessageTypes,
+                           &FContracts, &FQueues, &FServices, &FRoutes, &FRemoteServiceBindings, &FSchemas,
+                           &FPartitionFunctions, &FPartitionSchemes, &FCertificates, &FAsymmetricKeys,
+                           &FSymmetricKeys, &FEventNotifications, &FSequences, &FPackages, &FStoplists,
+                           &FPlanGuides, &FBrokerPriorities})
             release(*list);
     } catch (...) {
     }
@@ -1535,6 +1835,61 @@ void TDBxmlSchema::SaveSubDependencies(IPropertyList *Dependencies)
 {
     Writer writer{*m_out, OracleServer};
     writer.writeParts("Dependencies", "Dependency", model::kind_SQLDependency(), Dependencies);
+}
+
+void TDBxmlSchema::LoadSubLogin(pugi::xml_node BaseNode, ILogin *Login)
+{
+    Reader reader{*this, OracleServer};
+    reader.readObject(firstDescendant(BaseNode, "Login"), Login, model::kind_SQLLogin());
+}
+
+void TDBxmlSchema::LoadSubMessages(pugi::xml_node BaseNode, IPropertyList *Messages)
+{
+    Reader reader{*this, OracleServer};
+    reader.readParts(firstDescendant(BaseNode, "Messages"), "Message", model::kind_SQLContractMessage(), false,
+                     Messages);
+}
+
+void TDBxmlSchema::LoadSubFiles(pugi::xml_node BaseNode, IPropertyList *Files)
+{
+    Reader reader{*this, OracleServer};
+    reader.readParts(firstDescendant(BaseNode, "Files"), "File", model::kind_SQLAssemblyFile(), false, Files);
+}
+
+void TDBxmlSchema::LoadSubStopwords(pugi::xml_node BaseNode, IPropertyList *Stopwords)
+{
+    Reader reader{*this, OracleServer};
+    reader.readParts(firstDescendant(BaseNode, "Stopwords"), "Stopword", model::kind_SQLStopword(), false, Stopwords);
+}
+
+void TDBxmlSchema::SaveSubMessages(IPropertyList *Messages)
+{
+    Writer writer{*m_out, OracleServer};
+    writer.writeParts("Messages", "Message", model::kind_SQLContractMessage(), Messages);
+}
+
+void TDBxmlSchema::SaveSubFiles(IPropertyList *Files)
+{
+    Writer writer{*m_out, OracleServer};
+    writer.writeParts("Files", "File", model::kind_SQLAssemblyFile(), Files);
+}
+
+void TDBxmlSchema::SaveStopwords(IPropertyList *Stopwords)
+{
+    Writer writer{*m_out, OracleServer};
+    writer.writeParts("Stopwords", "Stopword", model::kind_SQLStopword(), Stopwords);
+}
+
+void TDBxmlSchema::SaveAssignedRoles(IPropertyList *AssignedRoles)
+{
+    if (AssignedRoles && AssignedRoles->Count() > 0 && m_out)
+        m_out->emptyElement("AssignedRoles");
+}
+
+void TDBxmlSchema::SaveQuotas(IPropertyList *Quotas)
+{
+    if (Quotas && Quotas->Count() > 0 && m_out)
+        m_out->emptyElement("Quotas");
 }
 
 } // namespace tamzo

@@ -18,7 +18,12 @@
 // in decimal, flags "true"/"false" (read in any case or as a number),
 // dates in ISO 8601 form (read also in the local short date and long time
 // form that older files hold; a missing or unreadable date reads as the
-// current time).
+// current time). Passwords (of logins and application roles) only in
+// their stored, enciphered form (passwords.h); an assembly file's
+// hexadecimal lines on one line, each backslash-CR-LF end as backslash
+// "n". A value that cannot be read takes its form's default (empty, 0,
+// false, now); a file that is not well-formed XML is rejected by
+// StartLoad as a whole.
 //
 // Elements are found by name without regard to case, depth first below
 // the element that holds them: an element missing from an item is taken
@@ -101,8 +106,32 @@ public:
     com::ComPtr<IObjectList> Properties() const { return FProperties; }
     com::ComPtr<IObjectList> Synonyms() const { return FSynonyms; }
     com::ComPtr<IObjectList> DDLTriggers() const { return FDDLTriggers; }
+    com::ComPtr<IObjectList> Users() const { return FUsers; }
+    com::ComPtr<IObjectList> Roles() const { return FRoles; }
+    com::ComPtr<IObjectList> Catalogs() const { return FCatalogs; }
+    com::ComPtr<IObjectList> Assemblies() const { return FAssemblies; }
+    com::ComPtr<IObjectList> XMLSchemaCollections() const { return FXMLSchemaCollections; }
+    com::ComPtr<IObjectList> MessageTypes() const { return FMessageTypes; }
+    com::ComPtr<IObjectList> Contracts() const { return FContracts; }
+    com::ComPtr<IObjectList> Queues() const { return FQueues; }
+    com::ComPtr<IObjectList> Services() const { return FServices; }
+    com::ComPtr<IObjectList> Routes() const { return FRoutes; }
+    com::ComPtr<IObjectList> RemoteServiceBindings() const { return FRemoteServiceBindings; }
+    com::ComPtr<IObjectList> Schemas() const { return FSchemas; }
+    com::ComPtr<IObjectList> PartitionFunctions() const { return FPartitionFunctions; }
+    com::ComPtr<IObjectList> PartitionSchemes() const { return FPartitionSchemes; }
+    com::ComPtr<IObjectList> Certificates() const { return FCertificates; }
+    com::ComPtr<IObjectList> AsymmetricKeys() const { return FAsymmetricKeys; }
+    com::ComPtr<IObjectList> SymmetricKeys() const { return FSymmetricKeys; }
+    com::ComPtr<IObjectList> EventNotifications() const { return FEventNotifications; }
+    // Placeholder kinds: their lists never hold objects.
+    com::ComPtr<IObjectList> Sequences() const { return FSequences; }
+    com::ComPtr<IObjectList> Packages() const { return FPackages; }
+    com::ComPtr<IObjectList> Stoplists() const { return FStoplists; }
+    com::ComPtr<IObjectList> PlanGuides() const { return FPlanGuides; }
+    com::ComPtr<IObjectList> BrokerPriorities() const { return FBrokerPriorities; }
     // The list of a kind by its TObjectType (10 for the database's
-    // extended properties).
+    // extended properties, 0 to 34).
     com::ComPtr<IObjectList> List(int ListType) const;
 
     // When set, each reader releases the elements of every item it has
@@ -128,6 +157,31 @@ public:
     bool LoadProperties();
     bool LoadSynonyms();
     bool LoadDDLTriggers();
+    bool LoadUsers();
+    bool LoadRoles();
+    bool LoadCatalogs();
+    bool LoadAssemblies();
+    bool LoadXMLSchemaCollections();
+    bool LoadMessageTypes();
+    bool LoadContracts();
+    bool LoadQueues();
+    bool LoadServices();
+    bool LoadRoutes();
+    bool LoadRemoteServiceBindings();
+    bool LoadSchemas();
+    bool LoadPartitionFunctions();
+    bool LoadPartitionSchemes();
+    bool LoadCertificates();
+    bool LoadAsymmetricKeys();
+    bool LoadSymmetricKeys();
+    bool LoadEventNotifications();
+    // Sequences and packages: an empty list when the file names the kind
+    // with a first item that has content; items are passed over.
+    bool LoadSequences();
+    bool LoadPackages();
+    bool LoadStoplists();
+    bool LoadPlanGuides();
+    bool LoadBrokerPriorities();
 
     // ---- Saving ----
     // Starts a new document in memory with its header ("Saved" is now).
@@ -145,6 +199,31 @@ public:
     bool SaveProperties(IObjectList *List);
     bool SaveSynonyms(IObjectList *List);
     bool SaveDDLTriggers(IObjectList *List);
+    bool SaveUsers(IObjectList *List);
+    bool SaveRoles(IObjectList *List);
+    bool SaveCatalogs(IObjectList *List);
+    bool SaveAssemblies(IObjectList *List);
+    bool SaveXMLSchemaCollections(IObjectList *List);
+    bool SaveMessageTypes(IObjectList *List);
+    bool SaveContracts(IObjectList *List);
+    bool SaveQueues(IObjectList *List);
+    bool SaveServices(IObjectList *List);
+    bool SaveRoutes(IObjectList *List);
+    bool SaveRemoteServiceBindings(IObjectList *List);
+    bool SaveSchemas(IObjectList *List);
+    bool SavePartitionFunctions(IObjectList *List);
+    bool SavePartitionSchemes(IObjectList *List);
+    bool SaveCertificates(IObjectList *List);
+    bool SaveAsymmetricKeys(IObjectList *List);
+    bool SaveSymmetricKeys(IObjectList *List);
+    bool SaveEventNotifications(IObjectList *List);
+    // Sequences and packages: an empty collection element for a list with
+    // entries; the entries are not written.
+    bool SaveSequences(IObjectList *List);
+    bool SavePackages(IObjectList *List);
+    bool SaveStoplists(IObjectList *List);
+    bool SavePlanGuides(IObjectList *List);
+    bool SaveBrokerPriorities(IObjectList *List);
     // Writes the document to FileName, replacing it; raises ESnapshotError.
     void EndSave(const QString &FileName);
     // The document built so far (for callers that keep it in memory).
@@ -173,11 +252,27 @@ public:
     void SaveSubProperties(IPropertyList *Properties);
     void SaveSubPermissions(IPropertyList *Permissions);
     void SaveSubDependencies(IPropertyList *Dependencies);
+    // A user's login: filled (never created) from the first "Login" below
+    // BaseNode when that has content; passwords come back from their
+    // stored form.
+    void LoadSubLogin(pugi::xml_node BaseNode, ILogin *Login);
+    void LoadSubMessages(pugi::xml_node BaseNode, IPropertyList *Messages);
+    void LoadSubFiles(pugi::xml_node BaseNode, IPropertyList *Files);
+    void LoadSubStopwords(pugi::xml_node BaseNode, IPropertyList *Stopwords);
+    void SaveSubMessages(IPropertyList *Messages);
+    void SaveSubFiles(IPropertyList *Files);
+    void SaveStopwords(IPropertyList *Stopwords);
+    // An empty "AssignedRoles" or "Quotas" element below the current item
+    // when the list has entries (the entries are not written).
+    void SaveAssignedRoles(IPropertyList *AssignedRoles);
+    void SaveQuotas(IPropertyList *Quotas);
 
 private:
     friend struct snapshot::Reader;
     bool loadKind(const snapshot::ItemSpec &spec);
     bool saveKind(const snapshot::ItemSpec &spec, IObjectList *list);
+    bool loadPlaceholder(const char *collection, const char *item, int listType, const char *words);
+    bool savePlaceholder(const char *collection, IObjectList *list, const char *name);
     com::ComPtr<IObjectList> &listField(int listType);
     pugi::xml_node rootElement() const;
     pugi::xml_node collectionElement(const char *name);
@@ -189,7 +284,10 @@ private:
     int FServerType = 0;
     int FServerVersion = 0;
     com::ComPtr<IObjectList> FTables, FViews, FProcedures, FDefaults, FRules, FRoles, FFunctions, FTriggers, FUsers,
-        FUDTs, FCatalogs, FDiagrams, FProperties, FSynonyms, FDDLTriggers;
+        FUDTs, FCatalogs, FDiagrams, FProperties, FSynonyms, FDDLTriggers, FAssemblies, FXMLSchemaCollections,
+        FMessageTypes, FContracts, FQueues, FServices, FRoutes, FRemoteServiceBindings, FSchemas, FPartitionFunctions,
+        FPartitionSchemes, FCertificates, FAsymmetricKeys, FSymmetricKeys, FEventNotifications, FSequences, FPackages,
+        FStoplists, FPlanGuides, FBrokerPriorities;
     com::ComPtr<IEvents> Events;
     com::ComPtr<com::IDispatch> Options;
 

@@ -2,6 +2,7 @@
 #include "schemamodelserver.h"
 #include "shared/sharedserver.h"
 #include "testsupport/recordingevents.h"
+#include "passwords.h"
 
 #include "com/classes.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace tamzo;
@@ -35,8 +37,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        // Stored passwords under a key of the test's own.
+        qputenv("TAMZO_PASSWORD_KEY_FILE", QFile::encodeName(m_dir.filePath(QStringLiteral("password.key"))));
         m_events = RecordingEvents::create();
     }
+    void TearDown() override { qunsetenv("TAMZO_PASSWORD_KEY_FILE"); }
 
     QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
     QString write(const char *name, const QByteArray &text) const
@@ -171,6 +176,276 @@ void addIndex(IPropertyList *list, const QString &name, const QString &filter)
     addKeyColumn(index->Columns().get(), QStringLiteral("CustomerID"), 1, 1);
     addKeyColumn(index->Columns().get(), QStringLiteral("OrderDate"), 2, 2);
     add(list, index.get());
+}
+
+const char kLoginPassword[] = "Zq7#login'pw";
+const char kRolePassword[] = "Ar9!role<pw>";
+
+// Users with logins (SQL, Windows, none), roles (with members, an
+// application role with its password), schemas, certificates and keys.
+void addSecurityObjects(ISQLSchema *schema)
+{
+    auto user = make<ISQLUser>(catalogue::CLASS_SQLUser);
+    setBase(user.get(), 1201, QString(), QStringLiteral("appuser"));
+    user->SetDefinition(QStringLiteral("CREATE LOGIN [applogin] WITH PASSWORD = N'x'\r\nGO\r\n"
+                                       "CREATE USER [appuser] FOR LOGIN [applogin]\r\nGO"));
+    user->SetHasDBAccess(com::WordTrue);
+    user->SetDefaultSchema(QStringLiteral("sales"));
+    addProperty(user->Properties().get(), QStringLiteral("MS_Description"), QStringLiteral("the app"));
+    addPermission(user->Permissions().get(), QStringLiteral("appuser"));
+    const auto login = user->Login();
+    login->SetID(301);
+    login->SetName(QStringLiteral("applogin"));
+    login->SetModified(kModified);
+    login->SetLanguage(QStringLiteral("us_english"));
+    login->SetCredential(QStringLiteral("cred"));
+    login->SetCredentialIdentity(QStringLiteral("DOMAIN\\svc"));
+    login->SetCredentialID(65536);
+    login->SetPolicyChecked(com::WordTrue);
+    login->SetExpirationChecked(com::WordTrue);
+    login->SetPassword(QString::fromUtf8(kLoginPassword));
+    add(schema->Users().get(), user.get());
+
+    auto winUser = make<ISQLUser>(catalogue::CLASS_SQLUser);
+    setBase(winUser.get(), 1202, QString(), QStringLiteral("DOMAIN\\ann"));
+    winUser->SetUserType(1);
+    winUser->Login()->SetName(QStringLiteral("DOMAIN\\ann"));
+    winUser->Login()->SetLoginType(1);
+    winUser->Login()->SetDisabled(com::WordTrue);
+    winUser->Login()->SetModified(kModified);
+    add(schema->Users().get(), winUser.get());
+
+    auto certUser = make<ISQLUser>(catalogue::CLASS_SQLUser);
+    setBase(certUser.get(), 1203, QString(), QStringLiteral("certuser"));
+    certUser->SetUserType(3);
+    certUser->SetCertificate(QStringLiteral("SignCert"));
+    certUser->Login()->SetModified(kModified); // a login without a name
+    add(schema->Users().get(), certUser.get());
+
+    auto role = make<ISQLRole>(catalogue::CLASS_SQLRole);
+    setBase(role.get(), 1301, QString(), QStringLiteral("readers"));
+    role->SetDefinition(QStringLiteral("CREATE ROLE [readers]\r\nGO"));
+    role->SetUsers(QStringLiteral("appuser\r\nO''Brien\r\nDOMAIN\\ann"));
+    addPermission(role->Permissions().get(), QStringLiteral("readers"));
+    add(schema->Roles().get(), role.get());
+    auto appRole = make<ISQLRole>(catalogue::CLASS_SQLRole);
+    setBase(appRole.get(), 1302, QString(), QStringLiteral("app"));
+    appRole->SetAppRole(com::WordTrue);
+    appRole->SetDefaultSchema(QStringLiteral("sales"));
+    appRole->SetPassword(QString::fromUtf8(kRolePassword));
+    add(schema->Roles().get(), appRole.get());
+
+    auto dbSchema = make<ISQLDBSchema>(catalogue::CLASS_SQLDBSchema);
+    setBase(dbSchema.get(), 1401, QStringLiteral("dbo"), QStringLiteral("sales"));
+    dbSchema->SetDefinition(QStringLiteral("CREATE SCHEMA [sales] AUTHORIZATION [dbo]\r\nGO"));
+    addProperty(dbSchema->Properties().get(), QStringLiteral("P"), QStringLiteral("v"));
+    addPermission(dbSchema->Permissions().get(), QStringLiteral("readers"));
+    add(schema->Schemas().get(), dbSchema.get());
+
+    auto certificate = make<ISQLCertificate>(catalogue::CLASS_SQLCertificate);
+    setBase(certificate.get(), 1501, QStringLiteral("dbo"), QStringLiteral("SignCert"));
+    certificate->SetDefinition(QStringLiteral("CREATE CERTIFICATE [SignCert]\r\nWITH SUBJECT = N'Signing'"));
+    certificate->SetEncryptionType(2);
+    certificate->SetActive(com::WordTrue);
+    certificate->SetIssuer(QStringLiteral("CN=Issuer"));
+    certificate->SetSerialNumber(QStringLiteral("1a 2b"));
+    certificate->SetSubject(QStringLiteral("Signing"));
+    certificate->SetStartDate(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    certificate->SetExpiryDate(QDateTime(QDate(2034, 12, 31), QTime(23, 59, 59, 999)));
+    certificate->SetThumbprint(QStringLiteral("0A1B2C3D"));
+    addPermission(certificate->Permissions().get(), QStringLiteral("appuser"));
+    add(schema->Certificates().get(), certificate.get());
+
+    auto asymmetric = make<ISQLAsymmetricKey>(catalogue::CLASS_SQLAsymmetricKey);
+    setBase(asymmetric.get(), 1601, QStringLiteral("dbo"), QStringLiteral("AsymKey"));
+    asymmetric->SetDefinition(QStringLiteral("CREATE ASYMMETRIC KEY [AsymKey]\r\nWITH ALGORITHM = RSA_2048"));
+    asymmetric->SetEncryptionType(1);
+    asymmetric->SetThumbprint(QStringLiteral("FFEE"));
+    asymmetric->SetAlgorithmType(2);
+    asymmetric->SetKeyLength(2048);
+    addProperty(asymmetric->Properties().get(), QStringLiteral("P"), QStringLiteral("key"));
+    add(schema->AsymmetricKeys().get(), asymmetric.get());
+
+    auto symmetric = make<ISQLSymmetricKey>(catalogue::CLASS_SQLSymmetricKey);
+    setBase(symmetric.get(), 1701, QStringLiteral("dbo"), QStringLiteral("SymKey"));
+    symmetric->SetDefinition(QStringLiteral("CREATE SYMMETRIC KEY [SymKey]\r\nWITH ALGORITHM = AES_256"));
+    symmetric->SetAlgorithmType(10);
+    symmetric->SetKeyLength(256);
+    symmetric->SetKeyGUID(QStringLiteral("{2B0A3A8E-0000-0000-0000-000000000002}"));
+    symmetric->SetCreated(QDateTime(QDate(2023, 5, 6), QTime(7, 8, 9, 10)));
+    add(schema->SymmetricKeys().get(), symmetric.get());
+}
+
+void addBrokerObjects(ISQLSchema *schema)
+{
+    auto messageType = make<ISQLMessageType>(catalogue::CLASS_SQLMessageType);
+    setBase(messageType.get(), 1801, QStringLiteral("dbo"), QStringLiteral("//Orders/Request"));
+    messageType->SetDefinition(QStringLiteral("CREATE MESSAGE TYPE [//Orders/Request]\r\nVALIDATION = VALID_XML"));
+    messageType->SetCollectionName(QStringLiteral("OrderSchemas"));
+    messageType->SetCollectionOwner(QStringLiteral("dbo"));
+    messageType->SetValidation(1);
+    addPermission(messageType->Permissions().get(), QStringLiteral("appuser"));
+    add(schema->MessageTypes().get(), messageType.get());
+
+    auto contract = make<ISQLContract>(catalogue::CLASS_SQLContract);
+    setBase(contract.get(), 1901, QStringLiteral("dbo"), QStringLiteral("//Orders/Contract"));
+    contract->SetDefinition(QStringLiteral("CREATE CONTRACT [//Orders/Contract]\r\n(...)"));
+    for (int sentBy = 0; sentBy < 3; ++sentBy) {
+        auto message = make<ISQLContractMessage>(catalogue::CLASS_SQLContractMessage);
+        message->SetName(QStringLiteral("//Orders/M%1").arg(sentBy));
+        message->SetSentBy(sentBy);
+        add(contract->Messages().get(), message.get());
+    }
+    addProperty(contract->Properties().get(), QStringLiteral("P"), QStringLiteral("c"));
+    add(schema->Contracts().get(), contract.get());
+    auto bareContract = make<ISQLContract>(catalogue::CLASS_SQLContract);
+    setBase(bareContract.get(), 1902, QStringLiteral("dbo"), QStringLiteral("//Empty"));
+    add(schema->Contracts().get(), bareContract.get());
+
+    auto queue = make<ISQLQueue>(catalogue::CLASS_SQLQueue);
+    setBase(queue.get(), 2001, QStringLiteral("dbo"), QStringLiteral("OrderQueue"));
+    queue->SetDefinition(QStringLiteral("CREATE QUEUE [dbo].[OrderQueue]\r\nWITH STATUS = ON"));
+    queue->SetMaxReaders(5);
+    queue->SetActivationProcedure(QStringLiteral("[dbo].[Activate]"));
+    queue->SetExecuteAs(QStringLiteral("SELF"));
+    queue->SetActivationEnabled(com::WordTrue);
+    queue->SetReceiveEnabled(com::WordTrue);
+    queue->SetRetentionEnabled(com::WordTrue);
+    queue->SetFileGroup(QStringLiteral("PRIMARY"));
+    add(schema->Queues().get(), queue.get());
+
+    auto service = make<ISQLService>(catalogue::CLASS_SQLService);
+    setBase(service.get(), 2101, QStringLiteral("dbo"), QStringLiteral("//Orders/Service"));
+    service->SetDefinition(QStringLiteral("CREATE SERVICE [//Orders/Service]\r\nON QUEUE [dbo].[OrderQueue]"));
+    service->SetQueueName(QStringLiteral("OrderQueue"));
+    service->SetQueueOwner(QStringLiteral("dbo"));
+    service->SetContracts(QStringLiteral("//Orders/Contract\r\nDEFAULT"));
+    add(schema->Services().get(), service.get());
+    auto bareService = make<ISQLService>(catalogue::CLASS_SQLService);
+    setBase(bareService.get(), 2102, QStringLiteral("dbo"), QStringLiteral("//Bare"));
+    add(schema->Services().get(), bareService.get());
+
+    auto route = make<ISQLRoute>(catalogue::CLASS_SQLRoute);
+    setBase(route.get(), 2201, QStringLiteral("dbo"), QStringLiteral("OrderRoute"));
+    route->SetDefinition(QStringLiteral("CREATE ROUTE [OrderRoute]\r\nWITH ADDRESS = N'TCP://h:4022'"));
+    route->SetServiceName(QStringLiteral("//Orders/Service"));
+    route->SetBrokerInstance(QStringLiteral("D8D4D268-0000-0000-0000-000000000003"));
+    route->SetLifetime(QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5, 6)));
+    route->SetAddress(QStringLiteral("TCP://h:4022"));
+    route->SetMirrorAddress(QStringLiteral("TCP://m:4022"));
+    add(schema->Routes().get(), route.get());
+
+    auto binding = make<ISQLRemoteServiceBinding>(catalogue::CLASS_SQLRemoteServiceBinding);
+    setBase(binding.get(), 2301, QStringLiteral("dbo"), QStringLiteral("OrderBinding"));
+    binding->SetDefinition(QStringLiteral("CREATE REMOTE SERVICE BINDING [OrderBinding]\r\nTO SERVICE N'x'"));
+    binding->SetServiceName(QStringLiteral("//Remote/Service"));
+    binding->SetRemoteUser(QStringLiteral("appuser"));
+    binding->SetAnonymous(com::WordTrue);
+    add(schema->RemoteServiceBindings().get(), binding.get());
+
+    auto notification = make<ISQLEventNotification>(catalogue::CLASS_SQLEventNotification);
+    setBase(notification.get(), 2401, QStringLiteral("dbo"), QStringLiteral("NotifyDDL"));
+    notification->SetDefinition(QStringLiteral("CREATE EVENT NOTIFICATION [NotifyDDL]\r\nON DATABASE"));
+    notification->SetDatabaseScope(com::WordTrue);
+    notification->SetQueueName(QStringLiteral("OrderQueue"));
+    notification->SetQueueOwner(QStringLiteral("dbo"));
+    notification->SetServiceName(QStringLiteral("//Orders/Service"));
+    notification->SetBrokerInstance(QStringLiteral("current database"));
+    notification->SetCurrentDatabase(com::WordTrue);
+    notification->SetFanIn(com::WordTrue);
+    notification->SetEventType(QStringLiteral("DDL_TABLE_EVENTS"));
+    addProperty(notification->Properties().get(), QStringLiteral("P"), QStringLiteral("n"));
+    add(schema->EventNotifications().get(), notification.get());
+
+    auto priority = make<ISQLBrokerPriority>(catalogue::CLASS_SQLBrokerPriority);
+    setBase(priority.get(), 2501, QStringLiteral("dbo"), QStringLiteral("HighOrders"));
+    priority->SetServiceContract(QStringLiteral("//Orders/Contract"));
+    priority->SetLocalService(QStringLiteral("//Orders/Service"));
+    priority->SetPriority(8);
+    priority->SetDefinition(QStringLiteral("CREATE BROKER PRIORITY [HighOrders]\r\nFOR CONVERSATION"));
+    addProperty(priority->Properties().get(), QStringLiteral("P"), QStringLiteral("p"));
+    add(schema->BrokerPriorities().get(), priority.get());
+}
+
+// Full-text catalogs, assemblies with files, XML schema collections,
+// partition functions and schemes, stoplists with stopwords, plan guides.
+void addOtherObjects(ISQLSchema *schema)
+{
+    auto catalog = make<ISQLCatalog>(catalogue::CLASS_SQLCatalog);
+    setBase(catalog.get(), 2601, QStringLiteral("dbo"), QStringLiteral("FT"));
+    catalog->SetPath(QStringLiteral("C:\\FT"));
+    catalog->SetDefault(com::WordTrue);
+    catalog->SetAccentSensitive(com::WordTrue);
+    catalog->SetFileGroup(QStringLiteral("FTGROUP"));
+    addPermission(catalog->Permissions().get(), QStringLiteral("appuser"));
+    add(schema->Catalogs().get(), catalog.get());
+
+    auto assembly = make<ISQLAssembly>(catalogue::CLASS_SQLAssembly);
+    setBase(assembly.get(), 2701, QStringLiteral("dbo"), QStringLiteral("Utils"));
+    assembly->SetDefinition(QStringLiteral("CREATE ASSEMBLY [Utils]\r\nFROM 0x4D5A"));
+    assembly->SetAccess(1);
+    assembly->SetVisible(com::WordTrue);
+    addPermission(assembly->Permissions().get(), QStringLiteral("appuser"));
+    for (int id = 1; id <= 2; ++id) {
+        auto file = make<ISQLAssemblyFile>(catalogue::CLASS_SQLAssemblyFile);
+        file->SetID(id);
+        file->SetName(QStringLiteral("utils%1.dll").arg(id));
+        file->SetContent(QStringLiteral("0x4D5A9000\\\r\n03000000\\\r\n0400\\\r\nFFFF"));
+        add(assembly->Files().get(), file.get());
+    }
+    add(schema->Assemblies().get(), assembly.get());
+    auto bareAssembly = make<ISQLAssembly>(catalogue::CLASS_SQLAssembly);
+    setBase(bareAssembly.get(), 2702, QStringLiteral("dbo"), QStringLiteral("Bare"));
+    add(schema->Assemblies().get(), bareAssembly.get());
+
+    auto collection = make<ISQLXMLSchemaCollection>(catalogue::CLASS_SQLXMLSchemaCollection);
+    setBase(collection.get(), 2801, QStringLiteral("dbo"), QStringLiteral("OrderSchemas"));
+    collection->SetDefinition(QStringLiteral("CREATE XML SCHEMA COLLECTION [dbo].[OrderSchemas]\r\nAS N'...'"));
+    collection->SetContent(QStringLiteral("<xsd:schema>\r\n  <xsd:element name=\"a\"/>\r\n</xsd:schema>"));
+    addProperty(collection->Properties().get(), QStringLiteral("P"), QStringLiteral("x"));
+    add(schema->XMLSchemaCollections().get(), collection.get());
+
+    auto function = make<ISQLPartitionFunction>(catalogue::CLASS_SQLPartitionFunction);
+    setBase(function.get(), 2901, QString(), QStringLiteral("pfYears"));
+    function->SetDefinition(QStringLiteral("CREATE PARTITION FUNCTION [pfYears](int)\r\nAS RANGE RIGHT"));
+    function->SetRightBoundary(com::WordTrue);
+    addProperty(function->Properties().get(), QStringLiteral("P"), QStringLiteral("f"));
+    add(schema->PartitionFunctions().get(), function.get());
+
+    auto scheme = make<ISQLPartitionScheme>(catalogue::CLASS_SQLPartitionScheme);
+    setBase(scheme.get(), 3001, QString(), QStringLiteral("psYears"));
+    scheme->SetDefinition(QStringLiteral("CREATE PARTITION SCHEME [psYears]\r\nAS PARTITION [pfYears]"));
+    scheme->SetFunctionName(QStringLiteral("pfYears"));
+    add(schema->PartitionSchemes().get(), scheme.get());
+
+    auto stoplist = make<ISQLStoplist>(catalogue::CLASS_SQLStoplist);
+    setBase(stoplist.get(), 3101, QStringLiteral("dbo"), QStringLiteral("SL"));
+    stoplist->SetDefinition(QStringLiteral("CREATE FULLTEXT STOPLIST [SL]\r\nFROM SYSTEM STOPLIST"));
+    stoplist->SetUseSystemList(com::WordTrue);
+    for (const char *word : {"und", "the"}) {
+        auto stopword = make<ISQLStopWord>(catalogue::CLASS_SQLStopword);
+        stopword->SetStoplist(QStringLiteral("SL"));
+        stopword->SetWord(QLatin1String(word));
+        stopword->SetLanguage(QStringLiteral("German"));
+        stopword->SetLanguageID(1031);
+        stopword->SetDropped(com::WordTrue);
+        add(stoplist->Stopwords().get(), stopword.get());
+    }
+    addProperty(stoplist->Properties().get(), QStringLiteral("P"), QStringLiteral("s"));
+    add(schema->Stoplists().get(), stoplist.get());
+
+    auto guide = make<ISQLPlanGuide>(catalogue::CLASS_SQLPlanGuide);
+    setBase(guide.get(), 3201, QString(), QStringLiteral("pgOrders"));
+    guide->SetDefinition(QStringLiteral("EXEC sp_create_plan_guide\r\n  @name = N'pgOrders'"));
+    guide->SetDisabled(com::WordTrue);
+    guide->SetQuery(QStringLiteral("SELECT *\r\nFROM Orders\nWHERE a < @p\r  "));
+    guide->SetScopeType(2);
+    guide->SetScopeObject(QStringLiteral("[dbo].[GetOrders]"));
+    guide->SetScopeBatch(QStringLiteral("\r\nSELECT 1;\r\n"));
+    guide->SetParameters(QStringLiteral("@p int,\r\n@q int"));
+    guide->SetHints(QStringLiteral("OPTION (MAXDOP 1,\n  RECOMPILE)"));
+    addProperty(guide->Properties().get(), QStringLiteral("P"), QStringLiteral("g"));
+    add(schema->PlanGuides().get(), guide.get());
 }
 
 // A schema holding every kind the snapshot file carries here and every
@@ -343,6 +618,9 @@ com::ComPtr<ISQLSchema> fixtureSchema()
     setCode(ddlTrigger.get(), QStringLiteral("CREATE TRIGGER trDDL ON DATABASE\r\nFOR CREATE_TABLE AS RETURN"));
     ddlTrigger->SetTriggerOwner(2);
     add(schema->DDLTriggers().get(), ddlTrigger.get());
+    addSecurityObjects(schema.get());
+    addBrokerObjects(schema.get());
+    addOtherObjects(schema.get());
     return schema;
 }
 
@@ -360,6 +638,27 @@ void saveAll(TDBxmlSchema &doc, ISQLSchema *schema)
     EXPECT_TRUE(doc.SaveProperties(schema->Properties().get()));
     EXPECT_TRUE(doc.SaveSynonyms(schema->Synonyms().get()));
     EXPECT_TRUE(doc.SaveDDLTriggers(schema->DDLTriggers().get()));
+    EXPECT_TRUE(doc.SaveUsers(schema->Users().get()));
+    EXPECT_TRUE(doc.SaveRoles(schema->Roles().get()));
+    EXPECT_TRUE(doc.SaveCatalogs(schema->Catalogs().get()));
+    EXPECT_TRUE(doc.SaveAssemblies(schema->Assemblies().get()));
+    EXPECT_TRUE(doc.SaveXMLSchemaCollections(schema->XMLSchemaCollections().get()));
+    EXPECT_TRUE(doc.SaveMessageTypes(schema->MessageTypes().get()));
+    EXPECT_TRUE(doc.SaveContracts(schema->Contracts().get()));
+    EXPECT_TRUE(doc.SaveQueues(schema->Queues().get()));
+    EXPECT_TRUE(doc.SaveServices(schema->Services().get()));
+    EXPECT_TRUE(doc.SaveRoutes(schema->Routes().get()));
+    EXPECT_TRUE(doc.SaveRemoteServiceBindings(schema->RemoteServiceBindings().get()));
+    EXPECT_TRUE(doc.SaveSchemas(schema->Schemas().get()));
+    EXPECT_TRUE(doc.SavePartitionFunctions(schema->PartitionFunctions().get()));
+    EXPECT_TRUE(doc.SavePartitionSchemes(schema->PartitionSchemes().get()));
+    EXPECT_TRUE(doc.SaveCertificates(schema->Certificates().get()));
+    EXPECT_TRUE(doc.SaveAsymmetricKeys(schema->AsymmetricKeys().get()));
+    EXPECT_TRUE(doc.SaveSymmetricKeys(schema->SymmetricKeys().get()));
+    EXPECT_TRUE(doc.SaveEventNotifications(schema->EventNotifications().get()));
+    EXPECT_TRUE(doc.SaveStoplists(schema->Stoplists().get()));
+    EXPECT_TRUE(doc.SavePlanGuides(schema->PlanGuides().get()));
+    EXPECT_TRUE(doc.SaveBrokerPriorities(schema->BrokerPriorities().get()));
 }
 
 void loadAll(TDBxmlSchema &doc)
@@ -376,10 +675,34 @@ void loadAll(TDBxmlSchema &doc)
     EXPECT_TRUE(doc.LoadProperties());
     EXPECT_TRUE(doc.LoadSynonyms());
     EXPECT_TRUE(doc.LoadDDLTriggers());
+    EXPECT_TRUE(doc.LoadUsers());
+    EXPECT_TRUE(doc.LoadRoles());
+    EXPECT_TRUE(doc.LoadCatalogs());
+    EXPECT_TRUE(doc.LoadAssemblies());
+    EXPECT_TRUE(doc.LoadXMLSchemaCollections());
+    EXPECT_TRUE(doc.LoadMessageTypes());
+    EXPECT_TRUE(doc.LoadContracts());
+    EXPECT_TRUE(doc.LoadQueues());
+    EXPECT_TRUE(doc.LoadServices());
+    EXPECT_TRUE(doc.LoadRoutes());
+    EXPECT_TRUE(doc.LoadRemoteServiceBindings());
+    EXPECT_TRUE(doc.LoadSchemas());
+    EXPECT_TRUE(doc.LoadPartitionFunctions());
+    EXPECT_TRUE(doc.LoadPartitionSchemes());
+    EXPECT_TRUE(doc.LoadCertificates());
+    EXPECT_TRUE(doc.LoadAsymmetricKeys());
+    EXPECT_TRUE(doc.LoadSymmetricKeys());
+    EXPECT_TRUE(doc.LoadEventNotifications());
+    EXPECT_TRUE(doc.LoadSequences());
+    EXPECT_TRUE(doc.LoadPackages());
+    EXPECT_TRUE(doc.LoadStoplists());
+    EXPECT_TRUE(doc.LoadPlanGuides());
+    EXPECT_TRUE(doc.LoadBrokerPriorities());
 }
 
 // The kinds of the file and the root's list types.
-const int kListTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 12, 10, 13, 14};
+const int kListTypes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12, 10, 13, 14, 15, 16,
+                          17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 32, 33, 34};
 
 TEST_F(SnapshotTest, FixtureSchemaRoundTripsByValue)
 {
@@ -607,6 +930,415 @@ TEST_F(SnapshotTest, ErrorCases)
     EXPECT_TRUE(check.load_string(doc.documentText().constData()));
     // A file that cannot be written is raised to the caller.
     EXPECT_THROW(doc.EndSave(path("no/such/folder/x.xml")), ESnapshotError);
+}
+
+
+// ---- Principals, security, Service Broker and the other kinds -----------------------------------------
+
+com::ComPtr<com::IDispatch> itemOf(IObjectList *list, int index)
+{
+    com::ComPtr<com::IDispatch> item;
+    if (list)
+        list->GetItem(index, item);
+    return item;
+}
+
+// What the saved text must hold for these kinds: passwords only stored,
+// texts whose line breaks matter, the order of the odd kinds.
+TEST_F(SnapshotTest, SecurityBrokerAndOtherKindsInTheFile)
+{
+    TDBxmlSchema doc;
+    doc.StartSave(m_events->asEvents(), QStringLiteral("S"), QStringLiteral("D"), 2, 3);
+    saveAll(doc, fixtureSchema().get());
+    const QByteArray text = doc.documentText();
+    ASSERT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
+
+    // Passwords: never in the clear, not even escaped; empty stays empty.
+    for (const char *password : {kLoginPassword, kRolePassword}) {
+        EXPECT_FALSE(text.contains(password)) << password;
+        EXPECT_FALSE(text.contains(QByteArray(password).replace("<", "&lt;").replace(">", "&gt;"))) << password;
+    }
+    EXPECT_EQ(text.count("<Password>!"), 2);
+    EXPECT_TRUE(text.contains("<Password/>"));
+    EXPECT_TRUE(text.contains("<Login><ID>301</ID><Name>applogin</Name><Owner/><ObjectType>38</ObjectType>"));
+
+    struct Expectation
+    {
+        const char *what;
+        const char *fragment;
+    };
+    const Expectation expected[] = {
+        {"role members one per line", "<Users>appuser\r\nO''Brien\r\nDOMAIN\\ann</Users>"},
+        {"service contracts one per line", "<Contracts>//Orders/Contract\r\nDEFAULT</Contracts>"},
+        {"a service without contracts", "<QueueOwner/><Contracts/>"},
+        {"plan guide query kept exactly", "<Query>SELECT *&#13;\nFROM Orders\nWHERE a &lt; @p&#13;  </Query>"},
+        {"plan guide batch kept exactly", "<ScopeBatch>&#13;\nSELECT 1;&#13;\n</ScopeBatch>"},
+        {"assembly file content on one line", "<Content>0x4D5A9000\\n03000000\\n0400\\nFFFF</Content>"},
+        {"broker priority definition after the priority",
+         "<Priority>8</Priority><Definition>CREATE BROKER PRIORITY [HighOrders]\r\nFOR CONVERSATION</Definition>"
+         "<Properties>"},
+        {"stopwords before the stoplist's properties", "<UseSystemList>true</UseSystemList><Stopwords><Stopword>"},
+        {"contract messages after permissions and properties", "</Properties><Messages><Message><Name>//Orders/M0"},
+        {"assembly files after permissions", "</Permissions><Files><File><ID>1</ID>"},
+        {"dates in ISO form", "<Lifetime>2030-01-02T03:04:05.006</Lifetime>"},
+        {"collections in file order", "</Roles><Catalogs>"},
+        {"the last collection", "</BrokerPriorities></Data>"},
+    };
+    QByteArray closed = text + "</Data>";
+    closed.replace("</Data></Data>", "</Data>");
+    for (const Expectation &e : expected)
+        EXPECT_TRUE(closed.contains(e.fragment)) << e.what;
+
+    // Elements that some kinds do not have.
+    const auto between = [&text](const char *from, const char *to) {
+        const qsizetype start = text.indexOf(from);
+        return text.mid(start, text.indexOf(to, start) - start);
+    };
+    EXPECT_FALSE(between("<Catalog>", "</Catalog>").contains("<Definition")) << "a catalog has no definition";
+    EXPECT_FALSE(between("<Catalog>", "</Catalog>").contains("<Properties"));
+    EXPECT_FALSE(between("<Name>//Empty</Name>", "</Contract>").contains("<Messages")) << "no messages, no element";
+    EXPECT_FALSE(between("<Name>Bare</Name>", "</Assembly>").contains("<Files"));
+    EXPECT_FALSE(between("<PartitionFunctions>", "</PartitionFunctions>").contains("<Permissions"));
+
+    // Sequences and packages: an empty element for a list with entries.
+    const auto sequences = com::createObject<IObjectList>(catalogue::CLASS_ObjectList);
+    EXPECT_TRUE(doc.SaveSequences(sequences.get()));
+    EXPECT_FALSE(doc.documentText().contains("<Sequences"));
+    add(sequences.get(), make<ISQLTable>(catalogue::CLASS_SQLTable).get());
+    EXPECT_TRUE(doc.SaveSequences(sequences.get()));
+    EXPECT_TRUE(doc.SavePackages(sequences.get()));
+    EXPECT_TRUE(doc.documentText().endsWith("<Sequences/><Packages/></Data>"));
+}
+
+// What the field tables do not carry, read back from the fixture: the
+// thumbprint bytes, the passwords through their stored form.
+TEST_F(SnapshotTest, SecurityObjectsReadBack)
+{
+    const auto schema = fixtureSchema();
+    const QString file = path("security.xml");
+    {
+        TDBxmlSchema doc;
+        doc.StartSave(m_events->asEvents(), QStringLiteral("S"), QStringLiteral("D"), 2, 3);
+        saveAll(doc, schema.get());
+        doc.EndSave(file);
+    }
+    TDBxmlSchema doc;
+    ASSERT_TRUE(doc.StartLoad(file, m_events->asEvents(), nullptr));
+    loadAll(doc);
+    const auto user = com::queryAs<ISQLUser>(itemOf(doc.Users().get(), 0).get());
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->Login()->Password(), QString::fromUtf8(kLoginPassword));
+    EXPECT_EQ(user->Login()->Name(), QStringLiteral("applogin"));
+    const auto winUser = com::queryAs<ISQLUser>(itemOf(doc.Users().get(), 1).get());
+    EXPECT_TRUE(winUser->Login()->Password().isEmpty());
+    const auto appRole = com::queryAs<ISQLRole>(itemOf(doc.Roles().get(), 1).get());
+    EXPECT_EQ(appRole->Password(), QString::fromUtf8(kRolePassword));
+    const auto certificate = com::queryAs<ISQLCertificate>(itemOf(doc.Certificates().get(), 0).get());
+    EXPECT_EQ(certificate->ThumbprintBytes(), QByteArray::fromHex("0A1B2C3D"));
+    const auto key = com::queryAs<ISQLAsymmetricKey>(itemOf(doc.AsymmetricKeys().get(), 0).get());
+    EXPECT_EQ(key->ThumbprintBytes(), QByteArray::fromHex("FFEE"));
+    EXPECT_FALSE(doc.Sequences()) << "nothing written, nothing read";
+
+    // The comparison by value sees a changed password and a changed login.
+    user->Login()->SetPassword(QStringLiteral("other"));
+    QString where;
+    EXPECT_FALSE(model::sameLists(model::kind_SQLUser(), schema->Users().get(), doc.Users().get(), &where,
+                                  QStringLiteral("Users")));
+    EXPECT_TRUE(where.startsWith(QStringLiteral("Users[0].Login.Password"))) << where.toStdString();
+
+    // Copies carry the login and the thumbprint bytes.
+    auto copy = make<ISQLUser>(catalogue::CLASS_SQLUser);
+    ASSERT_TRUE(copy->CopyFrom(user.get(), true));
+    EXPECT_EQ(copy->Login()->Password(), QStringLiteral("other"));
+    EXPECT_FALSE(com::sameObject(copy->Login().get(), user->Login().get()));
+    auto certificateCopy = make<ISQLCertificate>(catalogue::CLASS_SQLCertificate);
+    ASSERT_TRUE(certificateCopy->CopyFrom(certificate.get(), true));
+    EXPECT_EQ(certificateCopy->ThumbprintBytes(), QByteArray::fromHex("0A1B2C3D"));
+}
+
+// Hand-written files: the reading rules of these kinds.
+TEST_F(SnapshotTest, ReadsSecurityBrokerAndOtherKindsLoosely)
+{
+    const QByteArray stored = EncodePassword(QStringLiteral("pw")).toUtf8();
+    const QString file = write("loose.xml", R"(<Data><Server>S</Server>
+<Users><User><ID>2</ID><Name>u1</Name><Login/></User>
+        <User><ID>3</ID><Name>u2</Name><Login><Name>L</Name><Modified>bad</Modified><Password/></Login></User></Users>
+<Roles><Role><ID>1</ID><Name>r</Name><Users>a
+b</Users><Password>)" + stored + R"(</Password></Role></Roles>
+<Contracts><Contract><ID>4</ID><Messages><Message/><Message><Name>m</Name></Message></Messages></Contract></Contracts>
+<Routes><Route><ID>5</ID><Lifetime/></Route></Routes>
+<Certificates><Certificate><Thumbprint> ABC </Thumbprint></Certificate><Certificate><Thumbprint>ab</Thumbprint></Certificate>
+  <Certificate><ID>9</ID><Thumbprint/></Certificate></Certificates>
+<Assemblies><Assembly><ID>6</ID><Files><File><Content>00\n11
+22</Content></File></Files></Assembly></Assemblies>
+<PlanGuides><PlanGuide><Query>a
+b</Query><Hints>x</Hints></PlanGuide></PlanGuides>
+<Sequences><Sequence><ID>1</ID></Sequence><Sequence/></Sequences>
+<Packages><Package/></Packages>
+<Stoplists><Stoplist><ID>7</ID><Stopwords><Stopword/></Stopwords></Stoplist></Stoplists>
+</Data>)");
+    TDBxmlSchema doc;
+    ASSERT_TRUE(doc.StartLoad(file, m_events->asEvents(), nullptr));
+    loadAll(doc);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+
+    const auto role = com::queryAs<ISQLRole>(itemOf(doc.Roles().get(), 0).get());
+    EXPECT_EQ(role->Users(), QStringLiteral("a\r\nb")) << "members stay one per line";
+    EXPECT_EQ(role->Members(), role->Users());
+    EXPECT_EQ(role->Password(), QStringLiteral("pw"));
+
+    ASSERT_TRUE(doc.Users());
+    ASSERT_EQ(doc.Users()->Count(), 2);
+    const auto u1 = com::queryAs<ISQLUser>(itemOf(doc.Users().get(), 0).get());
+    EXPECT_TRUE(u1->Login()->Name().isEmpty()) << "an empty Login element leaves the login untouched";
+    EXPECT_FALSE(u1->Login()->Modified().isValid());
+    const auto u2 = com::queryAs<ISQLUser>(itemOf(doc.Users().get(), 1).get());
+    EXPECT_EQ(u2->Login()->Name(), QStringLiteral("L"));
+    EXPECT_GE(u2->Login()->Modified(), before.addSecs(-5));
+
+    const auto contract = com::queryAs<ISQLContract>(itemOf(doc.Contracts().get(), 0).get());
+    EXPECT_EQ(contract->Messages()->Count(), 0) << "a first message without content adds none";
+    const auto route = com::queryAs<ISQLRoute>(itemOf(doc.Routes().get(), 0).get());
+    EXPECT_GE(route->Lifetime(), before.addSecs(-5)) << "an empty lifetime reads as now";
+
+    const QByteArray thumbprints[] = {QByteArray::fromHex("0ABC"), QByteArray(1, '\0'), QByteArray()};
+    for (int i = 0; i < 3; ++i) {
+        const auto certificate = com::queryAs<ISQLCertificate>(itemOf(doc.Certificates().get(), i).get());
+        EXPECT_EQ(certificate->ThumbprintBytes(), thumbprints[i]) << i;
+    }
+
+    const auto assembly = com::queryAs<ISQLAssembly>(itemOf(doc.Assemblies().get(), 0).get());
+    com::ComPtr<com::IDispatch> fileItem;
+    assembly->Files()->GetItem(0, fileItem);
+    EXPECT_EQ(com::queryAs<IAssemblyFile>(fileItem.get())->Content(), QStringLiteral("00\\\r\n1122"))
+        << "backslash n turns into a line end; real line breaks are dropped";
+
+    const auto guide = com::queryAs<ISQLPlanGuide>(itemOf(doc.PlanGuides().get(), 0).get());
+    EXPECT_EQ(guide->Query(), QStringLiteral("a\nb")) << "kept as read";
+
+    ASSERT_TRUE(doc.Sequences());
+    EXPECT_EQ(doc.Sequences()->Count(), 0);
+    EXPECT_FALSE(doc.Packages()) << "a first item without content gives no list";
+    const auto stoplist = com::queryAs<ISQLStoplist>(itemOf(doc.Stoplists().get(), 0).get());
+    EXPECT_EQ(stoplist->Stopwords()->Count(), 0);
+}
+
+// Without a "Users" collection the lookup meets a role's "Users" first and
+// reads no users; with the Oracle version code no user is created and no
+// login read.
+TEST_F(SnapshotTest, UsersLookupAndOracleVersion)
+{
+    const QString rolesOnly = write("roles.xml", R"(<Data><Server>S</Server>
+<Roles><Role><ID>1</ID><Users>x</Users></Role></Roles></Data>)");
+    TDBxmlSchema doc;
+    ASSERT_TRUE(doc.StartLoad(rolesOnly, m_events->asEvents(), nullptr));
+    ASSERT_TRUE(doc.LoadUsers());
+    EXPECT_FALSE(doc.Users());
+    ASSERT_TRUE(doc.LoadRoles());
+    EXPECT_EQ(doc.Roles()->Count(), 1);
+
+    const QString oracle = write("oracleusers.xml", R"(<Data><Server>O</Server><ServerVersion>4</ServerVersion>
+<Users><User><ID>1</ID><Login><Name>L</Name></Login></User></Users>
+<DBSchemas><DBSchema><ID>2</ID></DBSchema></DBSchemas>
+<Catalogs><Catalog><ID>3</ID></Catalog></Catalogs></Data>)");
+    TDBxmlSchema odoc;
+    ASSERT_TRUE(odoc.StartLoad(oracle, m_events->asEvents(), nullptr));
+    ASSERT_TRUE(odoc.LoadUsers());
+    ASSERT_TRUE(odoc.LoadSchemas());
+    ASSERT_TRUE(odoc.LoadCatalogs());
+    EXPECT_EQ(odoc.Users()->Count(), 0);
+    EXPECT_EQ(odoc.Schemas()->Count(), 1) << "schemas are made whatever the version";
+    EXPECT_EQ(odoc.Catalogs()->Count(), 0);
+
+    // Saving under that code leaves the login out.
+    auto user = make<ISQLUser>(catalogue::CLASS_SQLUser);
+    user->Login()->SetName(QStringLiteral("L"));
+    const auto list = com::createObject<IObjectList>(catalogue::CLASS_ObjectList);
+    add(list.get(), user.get());
+    odoc.StartSave(m_events->asEvents(), QStringLiteral("O"), QStringLiteral("D"), 0, 6);
+    ASSERT_TRUE(odoc.SaveUsers(list.get()));
+    EXPECT_FALSE(odoc.documentText().contains("<Login"));
+    odoc.StartSave(m_events->asEvents(), QStringLiteral("S"), QStringLiteral("D"), 0, 3);
+    ASSERT_TRUE(odoc.SaveUsers(list.get()));
+    EXPECT_TRUE(odoc.documentText().contains("<Login>"));
+}
+
+// Every reader's and writer's error text, with the six writers named
+// without "Save".
+TEST_F(SnapshotTest, ErrorTextsOfEveryKind)
+{
+    const QString file = path("all.xml");
+    {
+        TDBxmlSchema doc;
+        doc.StartSave(m_events->asEvents(), QStringLiteral("S"), QStringLiteral("D"), 2, 3);
+        saveAll(doc, fixtureSchema().get());
+        doc.EndSave(file);
+    }
+    struct Kind
+    {
+        const char *load;
+        const char *save;
+        const com::Guid &classId;
+        bool (TDBxmlSchema::*loader)();
+        bool (TDBxmlSchema::*saver)(IObjectList *);
+    };
+    const Kind kinds[] = {
+        {"LoadUsers", "SaveUsers", catalogue::CLASS_SQLUser, &TDBxmlSchema::LoadUsers, &TDBxmlSchema::SaveUsers},
+        {"LoadRoles", "SaveRoles", catalogue::CLASS_SQLRole, &TDBxmlSchema::LoadRoles, &TDBxmlSchema::SaveRoles},
+        {"LoadSchemas", "SaveSchemas", catalogue::CLASS_SQLDBSchema, &TDBxmlSchema::LoadSchemas,
+         &TDBxmlSchema::SaveSchemas},
+        {"LoadCertificates", "SaveCertificates", catalogue::CLASS_SQLCertificate, &TDBxmlSchema::LoadCertificates,
+         &TDBxmlSchema::SaveCertificates},
+        {"LoadAsymmetricKeys", "SaveAsymmetricKeys", catalogue::CLASS_SQLAsymmetricKey,
+         &TDBxmlSchema::LoadAsymmetricKeys, &TDBxmlSchema::SaveAsymmetricKeys},
+        {"LoadSymmetricKeys", "SaveSymmetricKeys", catalogue::CLASS_SQLSymmetricKey, &TDBxmlSchema::LoadSymmetricKeys,
+         &TDBxmlSchema::SaveSymmetricKeys},
+        {"LoadMessageTypes", "SaveMessageTypes", catalogue::CLASS_SQLMessageType, &TDBxmlSchema::LoadMessageTypes,
+         &TDBxmlSchema::SaveMessageTypes},
+        {"LoadContracts", "SaveContracts", catalogue::CLASS_SQLContract, &TDBxmlSchema::LoadContracts,
+         &TDBxmlSchema::SaveContracts},
+        {"LoadQueues", "SaveQueues", catalogue::CLASS_SQLQueue, &TDBxmlSchema::LoadQueues, &TDBxmlSchema::SaveQueues},
+        {"LoadServices", "SaveServices", catalogue::CLASS_SQLService, &TDBxmlSchema::LoadServices,
+         &TDBxmlSchema::SaveServices},
+        {"LoadRoutes", "SaveRoutes", catalogue::CLASS_SQLRoute, &TDBxmlSchema::LoadRoutes, &TDBxmlSchema::SaveRoutes},
+        {"LoadRemoteServiceBindings", "SaveRemoteServiceBindings", catalogue::CLASS_SQLRemoteServiceBinding,
+         &TDBxmlSchema::LoadRemoteServiceBindings, &TDBxmlSchema::SaveRemoteServiceBindings},
+        {"LoadBrokerPriorities", "BrokerPriorities", catalogue::CLASS_SQLBrokerPriority,
+         &TDBxmlSchema::LoadBrokerPriorities, &TDBxmlSchema::SaveBrokerPriorities},
+        {"LoadEventNotifications", "EventNotifications", catalogue::CLASS_SQLEventNotification,
+         &TDBxmlSchema::LoadEventNotifications, &TDBxmlSchema::SaveEventNotifications},
+        {"LoadCatalogs", "SaveCatalogs", catalogue::CLASS_SQLCatalog, &TDBxmlSchema::LoadCatalogs,
+         &TDBxmlSchema::SaveCatalogs},
+        {"LoadAssemblies", "SaveAssemblies", catalogue::CLASS_SQLAssembly, &TDBxmlSchema::LoadAssemblies,
+         &TDBxmlSchema::SaveAssemblies},
+        {"LoadXMLSchemaCollections", "SaveXMLSchemaCollections", catalogue::CLASS_SQLXMLSchemaCollection,
+         &TDBxmlSchema::LoadXMLSchemaCollections, &TDBxmlSchema::SaveXMLSchemaCollections},
+        {"LoadPartitionFunctions", "SavePartitionFunctions", catalogue::CLASS_SQLPartitionFunction,
+         &TDBxmlSchema::LoadPartitionFunctions, &TDBxmlSchema::SavePartitionFunctions},
+        {"LoadPartitionSchemes", "SavePartitionSchemes", catalogue::CLASS_SQLPartitionScheme,
+         &TDBxmlSchema::LoadPartitionSchemes, &TDBxmlSchema::SavePartitionSchemes},
+        {"LoadStoplists", "Stoplists", catalogue::CLASS_SQLStoplist, &TDBxmlSchema::LoadStoplists,
+         &TDBxmlSchema::SaveStoplists},
+        {"LoadPlanGuides", "PlanGuides", catalogue::CLASS_SQLPlanGuide, &TDBxmlSchema::LoadPlanGuides,
+         &TDBxmlSchema::SavePlanGuides},
+    };
+    // A list whose entry is of no kind of these.
+    const auto wrong = com::createObject<IObjectList>(catalogue::CLASS_ObjectList);
+    add(wrong.get(), make<ISQLExtendedProperty>(catalogue::CLASS_SQLExtendedProperty).get());
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.load);
+        TDBxmlSchema doc;
+        ASSERT_TRUE(doc.StartLoad(file, m_events->asEvents(), nullptr));
+        m_events->clearLog();
+        com::revokeClassObject(kind.classId);
+        const bool loaded = (doc.*kind.loader)();
+        registerSchemaModelClassesInProcess();
+        EXPECT_FALSE(loaded);
+        ASSERT_EQ(errors().size(), 1);
+        EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("0: Error in TDBxmlSchema.%1: ").arg(QLatin1String(kind.load))))
+            << errors()[0].toStdString();
+
+        m_events->clearLog();
+        doc.StartSave(m_events->asEvents(), QStringLiteral("S"), QStringLiteral("D"), 2, 3);
+        EXPECT_FALSE((doc.*kind.saver)(wrong.get()));
+        ASSERT_EQ(errors().size(), 1);
+        EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("0: Error in TDBxmlSchema.%1: item 0 of the list is not a SQL")
+                                               .arg(QLatin1String(kind.save))))
+            << errors()[0].toStdString();
+        pugi::xml_document check;
+        EXPECT_TRUE(check.load_string(doc.documentText().constData())) << "well-formed after the failure";
+    }
+}
+
+// Snapshots cut short or with values of the wrong type: a clear report for
+// a file that is no longer XML, the value form's default for a value that
+// cannot be read; never a crash.
+TEST_F(SnapshotTest, TruncatedAndMangledFiles)
+{
+    QByteArray text;
+    {
+        TDBxmlSchema doc;
+        doc.StartSave(m_events->asEvents(), QStringLiteral("S"), QStringLiteral("D"), 2, 3);
+        saveAll(doc, fixtureSchema().get());
+        text = doc.documentText();
+    }
+    // Cut anywhere: the file is rejected as a whole.
+    for (const char *cutBefore : {"<Users>", "<Login>", "<Password>!", "<Messages>", "</Route>", "<Content>",
+                                  "<Stopword>", "<Query>", "</BrokerPriorities>", "</Data>"}) {
+        SCOPED_TRACE(cutBefore);
+        const qsizetype at = text.indexOf(cutBefore);
+        ASSERT_GT(at, 0);
+        const QString file = write("cut.xml", text.left(at + 3));
+        m_events->clearLog();
+        TDBxmlSchema doc;
+        EXPECT_FALSE(doc.StartLoad(file, m_events->asEvents(), nullptr));
+        ASSERT_EQ(errors().size(), 1);
+        EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("-15: Invalid Snapshot File##The selected file \"%1\"")
+                                               .arg(file)));
+        loadAll(doc); // nothing to read: every reader answers true
+        EXPECT_FALSE(doc.Users());
+    }
+
+    // Values of the wrong type.
+    struct Case
+    {
+        const char *what;
+        const char *from;
+        const char *to;
+        std::function<void(TDBxmlSchema &)> check;
+    };
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
+    const Case cases[] = {
+        {"text for an integer", "<KeyLength>2048</KeyLength>", "<KeyLength>long</KeyLength>",
+         [](TDBxmlSchema &doc) {
+             EXPECT_EQ(com::queryAs<IAsymmetricKey>(itemOf(doc.AsymmetricKeys().get(), 0).get())->KeyLength(), 0);
+         }},
+        {"an integer out of range", "<Priority>8</Priority>", "<Priority>99999999999</Priority>",
+         [](TDBxmlSchema &doc) {
+             EXPECT_EQ(com::queryAs<ISQLBrokerPriority>(itemOf(doc.BrokerPriorities().get(), 0).get())->Priority(), 0);
+         }},
+        {"elements for a text", "<Priority>8</Priority>", "<Priority><x>8</x></Priority>",
+         [](TDBxmlSchema &doc) {
+             EXPECT_EQ(com::queryAs<ISQLBrokerPriority>(itemOf(doc.BrokerPriorities().get(), 0).get())->Priority(), 0);
+         }},
+        {"a word for a flag", "<Anonymous>true</Anonymous>", "<Anonymous>maybe</Anonymous>",
+         [](TDBxmlSchema &doc) {
+             EXPECT_FALSE(com::queryAs<IRemoteServiceBinding>(itemOf(doc.RemoteServiceBindings().get(), 0).get())
+                              ->Anonymous());
+         }},
+        {"a word for a date", "<Lifetime>2030-01-02T03:04:05.006</Lifetime>", "<Lifetime>soon</Lifetime>",
+         [&before](TDBxmlSchema &doc) {
+             EXPECT_GE(com::queryAs<IRoute>(itemOf(doc.Routes().get(), 0).get())->Lifetime(), before);
+         }},
+        {"a stored password that is not one", "<Password>!", "<Password>!not base64 at all&amp;",
+         [](TDBxmlSchema &doc) {
+             EXPECT_NE(com::queryAs<IUser>(itemOf(doc.Users().get(), 0).get())->Login()->Password(),
+                       QString::fromUtf8(kLoginPassword));
+         }},
+        {"text where a sub-list belongs", "<Stopwords><Stopword>", "<Stopwords>words<Stopword>",
+         [](TDBxmlSchema &doc) {
+             EXPECT_EQ(com::queryAs<ISQLStoplist>(itemOf(doc.Stoplists().get(), 0).get())->Stopwords()->Count(), 2);
+         }},
+        {"a login with text only", "<Login><ID>301</ID>", "<Login>x</Login><Login><ID>301</ID>",
+         [](TDBxmlSchema &doc) {
+             EXPECT_TRUE(com::queryAs<IUser>(itemOf(doc.Users().get(), 0).get())->Login()->Name().isEmpty());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray mangled = text + "</Data>";
+        mangled.replace("</Data></Data>", "</Data>");
+        ASSERT_TRUE(mangled.contains(c.from));
+        mangled.replace(mangled.indexOf(c.from), qsizetype(std::strlen(c.from)), c.to);
+        const QString file = write("mangled.xml", mangled);
+        m_events->clearLog();
+        TDBxmlSchema doc;
+        ASSERT_TRUE(doc.StartLoad(file, m_events->asEvents(), nullptr));
+        loadAll(doc);
+        EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
+        c.check(doc);
+    }
 }
 
 } // namespace
