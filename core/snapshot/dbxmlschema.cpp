@@ -801,6 +801,38 @@ private:
     NameSet m_names;
 };
 
+// ---- Passwords in definition texts -------------------------------------------------------------------------------
+
+// The definition texts of users and application roles hold the password a
+// new login or role is created with ("... WITH PASSWORD = N'<password>'",
+// quotes doubled). The file keeps that password only in its stored form
+// (the "Password" element): in the definition it stands masked, and
+// reading puts it back from the stored form.
+namespace {
+
+const QLatin1String kPasswordClause("PASSWORD = N'");
+const QLatin1String kMaskedPasswordClause("PASSWORD = N'********'");
+
+QString passwordClause(const QString &password)
+{
+    return kPasswordClause + QString(password).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+// The password that the item's definition may hold: a user's login's or
+// a role's; empty for the other kinds.
+QString definitionPassword(const ItemSpec &spec, const KindRef &item)
+{
+    if (&spec == &specUsers()) {
+        const com::ComPtr<ILogin> login = static_cast<ISQLUser *>(item.get())->Login();
+        return login ? login->Password() : QString();
+    }
+    if (&spec == &specRoles())
+        return static_cast<ISQLRole *>(item.get())->Password();
+    return {};
+}
+
+} // namespace
+
 // ---- Reading -----------------------------------------------------------------------------------------------------
 
 struct Reader
@@ -1066,6 +1098,13 @@ struct Reader
                 readParts(element, info.entry, info.entryKind(), info.sqlOnlyClass, child(item, info.child).get());
             }
         }
+        if (const QString password = definitionPassword(spec, item); !password.isEmpty()) {
+            IBaseDefinition *definition = &spec == &specUsers()
+                                              ? static_cast<IBaseDefinition *>(static_cast<ISQLUser *>(item.get()))
+                                              : static_cast<ISQLRole *>(item.get());
+            definition->SetDefinition(
+                definition->Definition().replace(kMaskedPasswordClause, passwordClause(password)));
+        }
         if (&spec == &specDiagrams())
             setDiagramBinaries(static_cast<ISQLDiagram *>(item.get()));
         else if (&spec == &specCertificates())
@@ -1107,7 +1146,8 @@ struct Writer
     XmlOut &out;
     bool oracle;
 
-    void writeFields(const KindInfo &kind, void *object)
+    // `password`: the password to mask in the definition text.
+    void writeFields(const KindInfo &kind, void *object, const QString &password = QString())
     {
         for (const FieldDef &field : kind.fields) {
             if (field.sqlOnly && oracle)
@@ -1120,6 +1160,10 @@ struct Writer
                     out.text(field.name,
                              field.get.Text(object).replace(QLatin1String("\\\r\n"), QLatin1String("\\n")),
                              FieldForm::Plain);
+                else if (!password.isEmpty() && std::strcmp(field.name, "Definition") == 0)
+                    out.text(field.name,
+                             field.get.Text(object).replace(passwordClause(password), kMaskedPasswordClause),
+                             field.form);
                 else
                     out.text(field.name, field.get.Text(object), field.form);
                 break;
@@ -1175,7 +1219,7 @@ struct Writer
 
     void writeItem(const ItemSpec &spec, const KindRef &item)
     {
-        writeFields(spec.kind(), item.get());
+        writeFields(spec.kind(), item.get(), definitionPassword(spec, item));
         for (const SectionUse &use : spec.sections) {
             if (use.sqlOnly && oracle)
                 continue;

@@ -187,7 +187,9 @@ void addSecurityObjects(ISQLSchema *schema)
 {
     auto user = make<ISQLUser>(catalogue::CLASS_SQLUser);
     setBase(user.get(), 1201, QString(), QStringLiteral("appuser"));
-    user->SetDefinition(QStringLiteral("CREATE LOGIN [applogin] WITH PASSWORD = N'x'\r\nGO\r\n"
+    // The definition holds the login's password, as the loaders write it.
+    user->SetDefinition(QStringLiteral("CREATE LOGIN [applogin] WITH PASSWORD = N'Zq7#login''pw', "
+                                       "DEFAULT_LANGUAGE = [us_english]\r\nGO\r\n"
                                        "CREATE USER [appuser] FOR LOGIN [applogin]\r\nGO"));
     user->SetHasDBAccess(com::WordTrue);
     user->SetDefaultSchema(QStringLiteral("sales"));
@@ -233,6 +235,8 @@ void addSecurityObjects(ISQLSchema *schema)
     appRole->SetAppRole(com::WordTrue);
     appRole->SetDefaultSchema(QStringLiteral("sales"));
     appRole->SetPassword(QString::fromUtf8(kRolePassword));
+    appRole->SetDefinition(QStringLiteral("CREATE APPLICATION ROLE [app] WITH PASSWORD = N'Ar9!role<pw>', "
+                                          "DEFAULT_SCHEMA = [sales]\r\nGO"));
     add(schema->Roles().get(), appRole.get());
 
     auto dbSchema = make<ISQLDBSchema>(catalogue::CLASS_SQLDBSchema);
@@ -959,6 +963,9 @@ TEST_F(SnapshotTest, SecurityBrokerAndOtherKindsInTheFile)
         EXPECT_FALSE(text.contains(QByteArray(password).replace("<", "&lt;").replace(">", "&gt;"))) << password;
     }
     EXPECT_EQ(text.count("<Password>!"), 2);
+    EXPECT_FALSE(text.contains("login''pw")) << "nor in a definition";
+    EXPECT_TRUE(text.contains("CREATE LOGIN [applogin] WITH PASSWORD = N'********', DEFAULT_LANGUAGE"));
+    EXPECT_TRUE(text.contains("CREATE APPLICATION ROLE [app] WITH PASSWORD = N'********', DEFAULT_SCHEMA"));
     EXPECT_TRUE(text.contains("<Password/>"));
     EXPECT_TRUE(text.contains("<Login><ID>301</ID><Name>applogin</Name><Owner/><ObjectType>38</ObjectType>"));
 
@@ -1064,7 +1071,8 @@ TEST_F(SnapshotTest, ReadsSecurityBrokerAndOtherKindsLoosely)
 <Users><User><ID>2</ID><Name>u1</Name><Login/></User>
         <User><ID>3</ID><Name>u2</Name><Login><Name>L</Name><Modified>bad</Modified><Password/></Login></User></Users>
 <Roles><Role><ID>1</ID><Name>r</Name><Users>a
-b</Users><Password>)" + stored + R"(</Password></Role></Roles>
+b</Users><Password>)" + stored + R"(</Password><Definition>CREATE APPLICATION ROLE [r] WITH PASSWORD = N'********'</Definition></Role>
+       <Role><ID>8</ID><Definition>CREATE APPLICATION ROLE [q] WITH PASSWORD = N'********'</Definition></Role></Roles>
 <Contracts><Contract><ID>4</ID><Messages><Message/><Message><Name>m</Name></Message></Messages></Contract></Contracts>
 <Routes><Route><ID>5</ID><Lifetime/></Route></Routes>
 <Certificates><Certificate><Thumbprint> ABC </Thumbprint></Certificate><Certificate><Thumbprint>ab</Thumbprint></Certificate>
@@ -1086,7 +1094,12 @@ b</Query><Hints>x</Hints></PlanGuide></PlanGuides>
     const auto role = com::queryAs<ISQLRole>(itemOf(doc.Roles().get(), 0).get());
     EXPECT_EQ(role->Users(), QStringLiteral("a\r\nb")) << "members stay one per line";
     EXPECT_EQ(role->Members(), role->Users());
+    EXPECT_EQ(com::queryAs<ISQLRole>(itemOf(doc.Roles().get(), 1).get())->Definition(),
+              QStringLiteral("CREATE APPLICATION ROLE [q] WITH PASSWORD = N'********'"))
+        << "without a stored password the mask stays";
     EXPECT_EQ(role->Password(), QStringLiteral("pw"));
+    EXPECT_EQ(role->Definition(), QStringLiteral("CREATE APPLICATION ROLE [r] WITH PASSWORD = N'pw'"))
+        << "the masked password comes back from the stored one";
 
     ASSERT_TRUE(doc.Users());
     ASSERT_EQ(doc.Users()->Count(), 2);
