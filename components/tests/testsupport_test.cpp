@@ -9,6 +9,9 @@
 
 #include <QFileInfo>
 
+#include <functional>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 using namespace tamzo;
@@ -70,6 +73,45 @@ TEST(RecordingEvents, LogsCallsInOrderAndFailsWhenToldTo)
 
     events->clearLog();
     EXPECT_TRUE(events->calls().isEmpty());
+}
+
+TEST(RecordingEvents, CanFailInEveryMemberAtOnce)
+{
+    const auto events = RecordingEvents::create();
+    IEvents *e = events->asEvents();
+    events->setFailureForAll("sink gone");
+    const std::function<void()> calls[] = {
+        [e] { e->UpdateProgress("p", 0, 1, -1); },
+        [e] { e->ErrorDetails("m", 0); },
+        [e] { e->DataError("t", "m"); },
+        [e] { e->ShowProgress(); },
+        [e] { e->CloseProgress(); },
+        [e] { e->StartProgressDebugMode(); },
+        [e] { e->EndProgressDebugMode(); },
+        [e] { e->UpdateStructureComparisonTabs("x"); },
+        [e] { e->RefreshStructureComparison(); },
+        [e] { e->RefreshRowComparison(); },
+        [e] { e->DisplayRowComparisonResults(); },
+        [e] { e->ClearRowComparisonResults(); },
+        [e] { e->CloseRowComparisonResults(); },
+        [e] { e->UpdateRowComparisonTabs("x"); },
+        [e] { e->CloseSplash(); },
+        [e] { e->ShowRespMsgDialog("t", "i", "c", "f", "cb", "0", "A|B", 1, 1); },
+    };
+    for (const auto &call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "no failure after call " << events->calls().size();
+        } catch (const com::ComError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("sink gone"));
+        }
+    }
+    EXPECT_EQ(events->calls().size(), qsizetype(std::size(calls)));
+
+    // One member can be let through again.
+    events->clearFailure(EventsMember::ShowProgress);
+    EXPECT_NO_THROW(e->ShowProgress());
+    EXPECT_THROW(e->CloseProgress(), com::ComError);
 }
 
 TEST(ScopedRegistryFile, GivesEachTestAnEmptyStoreAndRestoresTheSetting)

@@ -36,6 +36,19 @@ void RecordingEvents::setFailure(EventsMember member, const QString &message)
     m_failures[member] = message;
 }
 
+void RecordingEvents::setFailureForAll(const QString &message)
+{
+    for (const EventsMember member :
+         {EventsMember::UpdateProgress, EventsMember::ErrorDetails, EventsMember::DataError,
+          EventsMember::ShowProgress, EventsMember::CloseProgress, EventsMember::StartProgressDebugMode,
+          EventsMember::EndProgressDebugMode, EventsMember::UpdateStructureComparisonTabs,
+          EventsMember::RefreshStructureComparison, EventsMember::RefreshRowComparison,
+          EventsMember::DisplayRowComparisonResults, EventsMember::ClearRowComparisonResults,
+          EventsMember::CloseRowComparisonResults, EventsMember::UpdateRowComparisonTabs, EventsMember::CloseSplash,
+          EventsMember::ShowRespMsgDialog})
+        setFailure(member, message);
+}
+
 void RecordingEvents::clearFailure(EventsMember member)
 {
     m_failures.erase(member);

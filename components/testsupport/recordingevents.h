@@ -61,6 +61,8 @@ public:
     // Every call of `member` raises com::ComError(E_Fail, message) (after
     // being logged) until clearFailure().
     void setFailure(EventsMember member, const QString &message);
+    // setFailure() for every member: the whole object is gone.
+    void setFailureForAll(const QString &message);
     void clearFailure(EventsMember member);
 
     // ---- log ----

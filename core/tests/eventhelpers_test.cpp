@@ -4,6 +4,8 @@
 #include "eventhelpers.h"
 #include "tamzoconstants.h"
 
+#include "testsupport/recordingevents.h"
+
 #include "com/errors.h"
 
 #include <QStringList>
@@ -13,70 +15,9 @@
 #include <gtest/gtest.h>
 
 using namespace tamzo;
+using tamzo::testing::RecordingEvents;
 
 namespace {
-
-// An events object that records every call and answers as told; throws
-// from every member when `failing` is set.
-class FakeEvents : public com::ComObject<IEvents>
-{
-public:
-    bool progressAnswer = false;
-    int dataErrorAnswer = 0;
-    int dialogAnswer = 100;
-    bool failing = false;
-
-    QStringList calls;
-    QStringList dialogArgs; // the nine values of the last ShowRespMsgDialog
-    QString errorMessage;
-    int errorCode = -1;
-
-    bool UpdateProgress(const QString &Processing, int Completed, int Count, int TotP) override
-    {
-        record(QStringLiteral("UpdateProgress %1 %2 %3 %4").arg(Processing).arg(Completed).arg(Count).arg(TotP));
-        return progressAnswer;
-    }
-    void ErrorDetails(const QString &Message, int ErrorCode) override
-    {
-        record(QStringLiteral("ErrorDetails"));
-        errorMessage = Message;
-        errorCode = ErrorCode;
-    }
-    int DataError(const QString &DisplayName, const QString &Message) override
-    {
-        record(QStringLiteral("DataError %1: %2").arg(DisplayName, Message));
-        return dataErrorAnswer;
-    }
-    void ShowProgress() override { record(QStringLiteral("ShowProgress")); }
-    void CloseProgress() override { record(QStringLiteral("CloseProgress")); }
-    void StartProgressDebugMode() override { record(QStringLiteral("StartProgressDebugMode")); }
-    void EndProgressDebugMode() override { record(QStringLiteral("EndProgressDebugMode")); }
-    void UpdateStructureComparisonTabs(const QString &) override {}
-    void RefreshStructureComparison() override {}
-    void RefreshRowComparison() override {}
-    void DisplayRowComparisonResults() override {}
-    void ClearRowComparisonResults() override {}
-    void CloseRowComparisonResults() override {}
-    void UpdateRowComparisonTabs(const QString &) override {}
-    void CloseSplash() override {}
-    int ShowRespMsgDialog(const QString &Title, const QString &Instruct, const QString &Content, const QString &Footer,
-                          const QString &CheckBoxText, const QString &Reserved, const QString &Btns, int Icon,
-                          int DisplayStyle) override
-    {
-        record(QStringLiteral("ShowRespMsgDialog"));
-        dialogArgs = {Title, Instruct, Content, Footer, CheckBoxText, Reserved, Btns, QString::number(Icon),
-                      QString::number(DisplayStyle)};
-        return dialogAnswer;
-    }
-
-private:
-    void record(const QString &call)
-    {
-        if (failing)
-            throw com::ComError(com::E_Fail, QStringLiteral("sink gone"));
-        calls.append(call);
-    }
-};
 
 const QString content = QStringLiteral(
     "Click your desired option. If you skip an object it will also be removed from your project. Click \"Perform "
@@ -96,7 +37,16 @@ protected:
         CommandLineMode = false;
     }
 
-    com::ComPtr<FakeEvents> events = com::makeObject<FakeEvents>();
+    // The events object handed to the routines.
+    IEvents *sink() { return events->asEvents(); }
+    // The arguments of the last ShowRespMsgDialog call (empty without one).
+    QStringList lastDialogArgs() const
+    {
+        const auto dialogs = events->callsOf(EventsMember::ShowRespMsgDialog);
+        return dialogs.isEmpty() ? QStringList() : dialogs.last().args;
+    }
+
+    com::ComPtr<RecordingEvents> events = RecordingEvents::create();
     QStringList shown; // texts that went to the plain message box
 };
 
@@ -113,23 +63,23 @@ TEST_F(EventHelpers, CancelProcessAsksUnlessInCommandLineMode)
     };
     const Row rows[] = {{false, false, false, 1}, {false, true, true, 1}, {true, true, false, 0}, {true, false, false, 0}};
     for (const Row &r : rows) {
-        events->calls.clear();
+        events->clearLog();
         CommandLineMode = r.commandLine;
-        events->progressAnswer = r.userCancelled;
-        EXPECT_EQ(CancelProcess(events.get(), QStringLiteral("Loading tables"), 1, 2, 3), r.expected);
-        EXPECT_EQ(events->calls.size(), r.calls);
+        events->setDefaultAnswer(EventsMember::UpdateProgress, r.userCancelled ? 1 : 0);
+        EXPECT_EQ(CancelProcess(sink(), QStringLiteral("Loading tables"), 1, 2, 3), r.expected);
+        EXPECT_EQ(events->calls().size(), r.calls);
     }
     CommandLineMode = false;
-    CancelProcess(events.get(), QStringLiteral("Loading tables"), 1, 2, 3);
-    EXPECT_EQ(events->calls, QStringList{QStringLiteral("UpdateProgress Loading tables 1 2 3")});
+    CancelProcess(sink(), QStringLiteral("Loading tables"), 1, 2, 3);
+    EXPECT_EQ(events->callTexts(), QStringList{QStringLiteral("UpdateProgress(Loading tables, 1, 2, 3)")});
     EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(EventHelpers, CancelProcessFallsBackWhenTheEventsObjectFails)
 {
-    events->failing = true;
-    events->progressAnswer = true;
-    EXPECT_FALSE(CancelProcess(events.get(), QStringLiteral("x"), 0, 0, 0));
+    events->setFailureForAll(QStringLiteral("sink gone"));
+    events->setDefaultAnswer(EventsMember::UpdateProgress, 1);
+    EXPECT_FALSE(CancelProcess(sink(), QStringLiteral("x"), 0, 0, 0));
     EXPECT_EQ(shown, QStringList{QStringLiteral("Cancel - DLL Error: sink gone")});
 
     shown.clear();
@@ -162,17 +112,17 @@ TEST_F(EventHelpers, DataCancelProcessAnswers)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.dialogAnswer);
-        events->calls.clear();
+        events->clearLog();
         CommandLineMode = r.commandLine;
-        events->progressAnswer = r.userCancelled;
-        events->dialogAnswer = r.dialogAnswer;
+        events->setDefaultAnswer(EventsMember::UpdateProgress, r.userCancelled ? 1 : 0);
+        events->setDefaultAnswer(EventsMember::ShowRespMsgDialog, r.dialogAnswer);
         int response = 42;
-        EXPECT_EQ(DataCancelProcess(events.get(), QStringLiteral("Starting compare  dbo.Orders "), 1, 2, 3, r.ask,
+        EXPECT_EQ(DataCancelProcess(sink(), QStringLiteral("Starting compare  dbo.Orders "), 1, 2, 3, r.ask,
                                     response),
                   r.expected);
         EXPECT_EQ(response, r.expectedResponse);
-        EXPECT_EQ(events->calls.contains(QStringLiteral("ShowRespMsgDialog")), r.dialogShown);
-        EXPECT_EQ(events->calls.isEmpty(), r.commandLine);
+        EXPECT_EQ(events->count(EventsMember::ShowRespMsgDialog) > 0, r.dialogShown);
+        EXPECT_EQ(events->calls().isEmpty(), r.commandLine);
     }
     const QStringList expectedArgs = {
         QStringLiteral("Data Compare"),
@@ -185,7 +135,7 @@ TEST_F(EventHelpers, DataCancelProcessAnswers)
         QStringLiteral("1"),
         QStringLiteral("1"),
     };
-    EXPECT_EQ(events->dialogArgs, expectedArgs);
+    EXPECT_EQ(lastDialogArgs(), expectedArgs);
     EXPECT_TRUE(shown.isEmpty());
 }
 
@@ -204,14 +154,14 @@ TEST_F(EventHelpers, DataMoveNextFailureResponseAnswers)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.dialogAnswer);
-        events->calls.clear();
+        events->clearLog();
         CommandLineMode = r.commandLine;
-        events->dialogAnswer = r.dialogAnswer;
+        events->setDefaultAnswer(EventsMember::ShowRespMsgDialog, r.dialogAnswer);
         int response = 42;
-        EXPECT_EQ(DataMoveNextFailureResponse(events.get(), QStringLiteral("Orders"), 0, 0, 0, false, response),
+        EXPECT_EQ(DataMoveNextFailureResponse(sink(), QStringLiteral("Orders"), 0, 0, 0, false, response),
                   r.expected);
         EXPECT_EQ(response, r.expectedResponse);
-        EXPECT_EQ(events->calls.isEmpty(), r.commandLine);
+        EXPECT_EQ(events->calls().isEmpty(), r.commandLine);
     }
     const QStringList expectedArgs = {
         QStringLiteral("Data Compare"),
@@ -225,24 +175,25 @@ TEST_F(EventHelpers, DataMoveNextFailureResponseAnswers)
         QStringLiteral("1"),
         QStringLiteral("1"),
     };
-    EXPECT_EQ(events->dialogArgs, expectedArgs);
+    EXPECT_EQ(lastDialogArgs(), expectedArgs);
 }
 
 TEST_F(EventHelpers, DataQuestionsFallBackWhenTheEventsObjectFails)
 {
-    events->failing = true;
+    events->setFailureForAll(QStringLiteral("sink gone"));
     int response = 42;
-    EXPECT_FALSE(DataCancelProcess(events.get(), QStringLiteral("Starting compare x"), 0, 0, 0, true, response));
-    EXPECT_FALSE(DataMoveNextFailureResponse(events.get(), QStringLiteral("t"), 0, 0, 0, true, response));
+    EXPECT_FALSE(DataCancelProcess(sink(), QStringLiteral("Starting compare x"), 0, 0, 0, true, response));
+    EXPECT_FALSE(DataMoveNextFailureResponse(sink(), QStringLiteral("t"), 0, 0, 0, true, response));
     EXPECT_EQ(response, 42);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("DLL Error: sink gone"), QStringLiteral("DLL Error: sink gone")}));
 }
 
 TEST_F(EventHelpers, StoreErrorDetailsReachesTheEventsObject)
 {
-    StoreErrorDetails(events.get(), QStringLiteral("Error in Load: no table"), 7);
-    EXPECT_EQ(events->errorMessage, QStringLiteral("Error in Load: no table"));
-    EXPECT_EQ(events->errorCode, 7);
+    StoreErrorDetails(sink(), QStringLiteral("Error in Load: no table"), 7);
+    const auto reports = events->callsOf(EventsMember::ErrorDetails);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports.front().args, (QStringList{QStringLiteral("Error in Load: no table"), QStringLiteral("7")}));
     EXPECT_TRUE(shown.isEmpty());
 
     // No events object: nothing is reported and nothing shown.
@@ -250,37 +201,40 @@ TEST_F(EventHelpers, StoreErrorDetailsReachesTheEventsObject)
     EXPECT_TRUE(shown.isEmpty());
 
     // A failing events object: the message goes to the plain message box.
-    events->failing = true;
-    StoreErrorDetails(events.get(), QStringLiteral("Error in Load: no table"), 0);
+    events->setFailureForAll(QStringLiteral("sink gone"));
+    StoreErrorDetails(sink(), QStringLiteral("Error in Load: no table"), 0);
     EXPECT_EQ(shown, QStringList{QStringLiteral("DLL Error: Error in Load: no table")});
 }
 
 TEST_F(EventHelpers, DisplayDataError)
 {
-    events->dataErrorAnswer = stSkip;
-    EXPECT_EQ(DisplayDataError(events.get(), QStringLiteral("dbo.T"), QStringLiteral("bad row")), 2);
-    EXPECT_EQ(events->calls, QStringList{QStringLiteral("DataError dbo.T: bad row")});
+    events->setDefaultAnswer(EventsMember::DataError, stSkip);
+    EXPECT_EQ(DisplayDataError(sink(), QStringLiteral("dbo.T"), QStringLiteral("bad row")), 2);
+    EXPECT_EQ(events->callTexts(), QStringList{QStringLiteral("DataError(dbo.T, bad row)")});
 
-    events->failing = true;
-    EXPECT_EQ(DisplayDataError(events.get(), QStringLiteral("dbo.T"), QStringLiteral("bad row")), 3);
+    events->setFailureForAll(QStringLiteral("sink gone"));
+    EXPECT_EQ(DisplayDataError(sink(), QStringLiteral("dbo.T"), QStringLiteral("bad row")), 3);
     EXPECT_EQ(DisplayDataError(nullptr, QStringLiteral("dbo.T"), QStringLiteral("bad row")), 3);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("DLL Error: bad row"), QStringLiteral("DLL Error: bad row")}));
 }
 
 TEST_F(EventHelpers, ProgressWindowRoutinesSwallowErrors)
 {
-    ShowProgress(events.get());
-    StartProgressDebugMode(events.get());
-    EndProgressDebugMode(events.get());
-    CloseProgress(events.get());
-    EXPECT_EQ(events->calls, (QStringList{QStringLiteral("ShowProgress"), QStringLiteral("StartProgressDebugMode"),
-                                          QStringLiteral("EndProgressDebugMode"), QStringLiteral("CloseProgress")}));
+    ShowProgress(sink());
+    StartProgressDebugMode(sink());
+    EndProgressDebugMode(sink());
+    CloseProgress(sink());
+    EXPECT_EQ(events->callTexts(),
+              (QStringList{QStringLiteral("ShowProgress()"), QStringLiteral("StartProgressDebugMode()"),
+                           QStringLiteral("EndProgressDebugMode()"), QStringLiteral("CloseProgress()")}));
 
-    events->failing = true;
-    ShowProgress(events.get());
-    CloseProgress(events.get());
-    StartProgressDebugMode(events.get());
-    EndProgressDebugMode(events.get());
+    events->clearLog();
+    events->setFailureForAll(QStringLiteral("sink gone"));
+    ShowProgress(sink());
+    CloseProgress(sink());
+    StartProgressDebugMode(sink());
+    EndProgressDebugMode(sink());
+    EXPECT_EQ(events->calls().size(), 4); // each call reached the failing object
     ShowProgress(nullptr);
     CloseProgress(nullptr);
     EXPECT_TRUE(shown.isEmpty());
@@ -288,22 +242,22 @@ TEST_F(EventHelpers, ProgressWindowRoutinesSwallowErrors)
 
 TEST_F(EventHelpers, ResponseDialogForms)
 {
-    events->dialogAnswer = 1101;
-    EXPECT_EQ(DisplayRespMsgDialog(events.get(), QStringLiteral("T"), QStringLiteral("I"), QStringLiteral("C"),
+    events->setDefaultAnswer(EventsMember::ShowRespMsgDialog, 1101);
+    EXPECT_EQ(DisplayRespMsgDialog(sink(), QStringLiteral("T"), QStringLiteral("I"), QStringLiteral("C"),
                                    QStringLiteral("F"), QStringLiteral("B"), QStringLiteral("R"), QStringLiteral("a|b"),
                                    itQuestion, 1),
               1101);
-    EXPECT_EQ(events->dialogArgs, (QStringList{"T", "I", "C", "F", "B", "R", "a|b", "2", "1"}));
+    EXPECT_EQ(lastDialogArgs(), (QStringList{"T", "I", "C", "F", "B", "R", "a|b", "2", "1"}));
 
-    events->dialogAnswer = 100;
-    EXPECT_EQ(DisplayRespMsgDialog(events.get(), QStringLiteral("T"), QStringLiteral("I"), QStringLiteral("C"),
+    events->setDefaultAnswer(EventsMember::ShowRespMsgDialog, 100);
+    EXPECT_EQ(DisplayRespMsgDialog(sink(), QStringLiteral("T"), QStringLiteral("I"), QStringLiteral("C"),
                                    itInformation),
               100);
-    EXPECT_EQ(events->dialogArgs, (QStringList{"T", "I", "C", "", "", "", "0", "3", "0"}));
+    EXPECT_EQ(lastDialogArgs(), (QStringList{"T", "I", "C", "", "", "", "0", "3", "0"}));
 
     // The long form lets errors through.
-    events->failing = true;
-    EXPECT_THROW(DisplayRespMsgDialog(events.get(), "T", "I", "C", "", "", "", "0", 0, 0), com::ComError);
+    events->setFailureForAll(QStringLiteral("sink gone"));
+    EXPECT_THROW(DisplayRespMsgDialog(sink(), "T", "I", "C", "", "", "", "0", 0, 0), com::ComError);
     EXPECT_THROW(DisplayRespMsgDialog(nullptr, "T", "I", "C", itError), com::ComError);
     EXPECT_TRUE(shown.isEmpty());
 }

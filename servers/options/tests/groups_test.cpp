@@ -12,7 +12,6 @@ using tamzo::platform::Registry;
 namespace {
 
 using Pairs = std::vector<std::pair<QString, QString>>;
-using Schemas = std::vector<std::pair<QString, int>>;
 
 // The owner pairs of a mapping text.
 Pairs pairsOf(const QString &mapping)
@@ -23,18 +22,6 @@ Pairs pairsOf(const QString &mapping)
         pairs.emplace_back(names.value(0), names.value(1));
     }
     return pairs;
-}
-
-Schemas schemasOf(ISchemaSelectionList *list)
-{
-    Schemas schemas;
-    for (int i = 0; i < list->Count(); ++i) {
-        com::ComPtr<com::IDispatch> item;
-        EXPECT_TRUE(list->GetItem(i, item));
-        const auto entry = item.query<ISchemaSelectionItem>();
-        schemas.emplace_back(entry->Name(), entry->Selected());
-    }
-    return schemas;
 }
 
 void fill(ISchemaSelectionList *list, const Schemas &schemas)

@@ -1,7 +1,8 @@
 #pragma once
 // What the options tests share: the server's classes and the shared lists
 // registered in process, a registry store and a home folder of the test's
-// own (the documents folder lies below it), and a recording events object.
+// own (the documents folder lies below it), a recording events object,
+// and the reading of a schema selection list.
 
 #include "ioptions.h"
 #include "options.h"
@@ -23,10 +24,30 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tamzo::options::testing {
 
 inline const QString kOptionsKey = QStringLiteral("\\Software\\SQL Tamzo V4\\Options");
+
+// A schema selection list's entries as (name, selected) pairs, in order.
+using Schemas = std::vector<std::pair<QString, int>>;
+
+// The entries of `list`; none for no list.
+inline Schemas schemasOf(ISchemaSelectionList *list)
+{
+    Schemas schemas;
+    if (!list)
+        return schemas;
+    for (int i = 0; i < list->Count(); ++i) {
+        com::ComPtr<com::IDispatch> item;
+        EXPECT_TRUE(list->GetItem(i, item));
+        const auto entry = item.query<ISchemaSelectionItem>();
+        schemas.emplace_back(entry->Name(), entry->Selected());
+    }
+    return schemas;
+}
 
 class OptionsFixture : public ::testing::Test
 {

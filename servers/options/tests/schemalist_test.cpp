@@ -14,22 +14,6 @@ using tamzo::EventsMember;
 
 namespace {
 
-using Schemas = std::vector<std::pair<QString, int>>;
-
-Schemas schemasOf(ISchemaSelectionList *list)
-{
-    Schemas schemas;
-    if (!list)
-        return schemas;
-    for (int i = 0; i < list->Count(); ++i) {
-        com::ComPtr<com::IDispatch> item;
-        EXPECT_TRUE(list->GetItem(i, item));
-        const auto entry = item.query<ISchemaSelectionItem>();
-        schemas.emplace_back(entry->Name(), entry->Selected());
-    }
-    return schemas;
-}
-
 class SchemaListTest : public OptionsFixture
 {
 protected:
