@@ -1629,7 +1629,7 @@ bool TDBxmlSchema::saveKind(const ItemSpec &spec, IObjectList *list)
     try {
         if (!m_out)
             throw std::logic_error("StartSave was not called");
-        Writer writer{*m_out, OracleServer};
+        Writer writer{savingOut(), OracleServer};
         m_out->open(spec.collection);
         for (int i = 0, n = list->Count(); i < n; ++i) {
             com::ComPtr<com::IDispatch> entry;
@@ -1865,19 +1865,19 @@ void TDBxmlSchema::LoadUDTTable(pugi::xml_node BaseNode, IUDT *UDT)
 
 void TDBxmlSchema::SaveSubProperties(IPropertyList *Properties)
 {
-    Writer writer{*m_out, OracleServer};
+    Writer writer{savingOut(), OracleServer};
     writer.writeParts("Properties", "Property", model::kind_SQLExtendedProperty(), Properties);
 }
 
 void TDBxmlSchema::SaveSubPermissions(IPropertyList *Permissions)
 {
-    Writer writer{*m_out, OracleServer};
+    Writer writer{savingOut(), OracleServer};
     writer.writeParts("Permissions", "Permission", model::kind_SQLPermission(), Permissions);
 }
 
 void TDBxmlSchema::SaveSubDependencies(IPropertyList *Dependencies)
 {
-    Writer writer{*m_out, OracleServer};
+    Writer writer{savingOut(), OracleServer};
     writer.writeParts("Dependencies", "Dependency", model::kind_SQLDependency(), Dependencies);
 }
 
@@ -1908,32 +1908,39 @@ void TDBxmlSchema::LoadSubStopwords(pugi::xml_node BaseNode, IPropertyList *Stop
 
 void TDBxmlSchema::SaveSubMessages(IPropertyList *Messages)
 {
-    Writer writer{*m_out, OracleServer};
+    Writer writer{savingOut(), OracleServer};
     writer.writeParts("Messages", "Message", model::kind_SQLContractMessage(), Messages);
 }
 
 void TDBxmlSchema::SaveSubFiles(IPropertyList *Files)
 {
-    Writer writer{*m_out, OracleServer};
+    Writer writer{savingOut(), OracleServer};
     writer.writeParts("Files", "File", model::kind_SQLAssemblyFile(), Files);
 }
 
 void TDBxmlSchema::SaveStopwords(IPropertyList *Stopwords)
 {
-    Writer writer{*m_out, OracleServer};
+    Writer writer{savingOut(), OracleServer};
     writer.writeParts("Stopwords", "Stopword", model::kind_SQLStopword(), Stopwords);
 }
 
 void TDBxmlSchema::SaveAssignedRoles(IPropertyList *AssignedRoles)
 {
-    if (AssignedRoles && AssignedRoles->Count() > 0 && m_out)
-        m_out->emptyElement("AssignedRoles");
+    if (AssignedRoles && AssignedRoles->Count() > 0)
+        savingOut().emptyElement("AssignedRoles");
 }
 
 void TDBxmlSchema::SaveQuotas(IPropertyList *Quotas)
 {
-    if (Quotas && Quotas->Count() > 0 && m_out)
-        m_out->emptyElement("Quotas");
+    if (Quotas && Quotas->Count() > 0)
+        savingOut().emptyElement("Quotas");
+}
+
+snapshot::XmlOut &TDBxmlSchema::savingOut()
+{
+    if (!m_out)
+        throw std::logic_error("StartSave was not called");
+    return *m_out;
 }
 
 } // namespace tamzo

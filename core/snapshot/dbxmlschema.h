@@ -274,6 +274,8 @@ private:
     bool loadPlaceholder(const char *collection, const char *item, int listType, const char *words);
     bool savePlaceholder(const char *collection, IObjectList *list, const char *name);
     com::ComPtr<IObjectList> &listField(int listType);
+    // The document being saved; raises std::logic_error before StartSave.
+    snapshot::XmlOut &savingOut();
     pugi::xml_node rootElement() const;
     pugi::xml_node collectionElement(const char *name);
     void forgetCollectionsWithin(pugi::xml_node container, const QByteArray &itemName);

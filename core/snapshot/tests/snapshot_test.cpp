@@ -1007,6 +1007,15 @@ TEST_F(SnapshotTest, SecurityBrokerAndOtherKindsInTheFile)
     EXPECT_FALSE(between("<Name>Bare</Name>", "</Assembly>").contains("<Files"));
     EXPECT_FALSE(between("<PartitionFunctions>", "</PartitionFunctions>").contains("<Permissions"));
 
+    // The sub-list writers: the odd ones write an empty element; before a
+    // save is started they raise instead of writing.
+    const auto roles = com::createObject<IPropertyList>(catalogue::CLASS_PropertyList);
+    int index = 0;
+    roles->Add(make<ISQLPermission>(catalogue::CLASS_SQLPermission).get(), index);
+    TDBxmlSchema unsaved;
+    EXPECT_THROW(unsaved.SaveSubMessages(roles.get()), std::logic_error);
+    EXPECT_THROW(unsaved.SaveQuotas(roles.get()), std::logic_error);
+
     // Sequences and packages: an empty element for a list with entries.
     const auto sequences = com::createObject<IObjectList>(catalogue::CLASS_ObjectList);
     EXPECT_TRUE(doc.SaveSequences(sequences.get()));
