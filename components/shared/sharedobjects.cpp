@@ -15,46 +15,168 @@ using com::IDispatch;
 using com::WordBool;
 using shared::ItemStore;
 
-// Lists with the plain members: Initialise(Events), Add(Item, out Index),
-// GetItem, Count, Clear. Initialising empties the list.
-template <class I>
-class TPlainList : public com::ComObject<I>
+// ---- Lists -------------------------------------------------------------
+//
+// Every list keeps its items in an ItemStore. StoreList<Base> (Base the
+// list's com::ComObject<I>) writes the members that only forward to the
+// store, once for all lists, each in the form interface I declares:
+// Add(Item, out Index), Add(Item) or Add(Position, Item) (Position is not
+// interpreted); Delete where I has it; Clear or ClearList; Initialise(Events)
+// or Initialise(ListType, Events) (ListType kept, not interpreted).
+// Initialising empties the list. A list class adds only its own members.
+// Each layer below overrides one member group. Where I also has an inline
+// alias of a shorter form (IColumnList's Add(Item) and Clear), the virtual
+// form is the one chosen. The compiler checks that each chosen form
+// overrides I's member and that no member is left out.
+
+template <class B>
+concept IndexedAdd = requires(B &b, IDispatch *item, int &index) { b.Add(item, index); };
+template <class B>
+concept PositionAdd = requires(B &b, int position, IDispatch *item) { b.Add(position, item); };
+template <class B>
+concept HasDelete = requires(B &b, int index) { b.Delete(index); };
+template <class B>
+concept HasClearList = requires(B &b) { b.ClearList(); };
+template <class B>
+concept TypedInitialise = requires(B &b, int listType, IEvents *events) { b.Initialise(listType, events); };
+
+// The store and the members every list has.
+template <class Base>
+class StoreCore : public Base
 {
 public:
-    void Initialise(IEvents *Events) override
-    {
-        m_store.clear();
-        m_store.setEvents(Events);
-    }
-    bool Add(IDispatch *Item, int &Index) override
-    {
-        Index = m_store.add(Item);
-        return true;
-    }
     bool GetItem(int Index, ComPtr<IDispatch> &Item) override { return m_store.getItem(Index, Item); }
     int Count() override { return m_store.count(); }
-    bool Clear() override
-    {
-        m_store.clear();
-        return true;
-    }
 
 protected:
     ItemStore m_store;
 };
 
-using TCompareOrder = TPlainList<ICompareOrder>;
-using TSchemaOrderList = TPlainList<ISchemaOrderList>;
-using TDataOrderList = TPlainList<IDataOrderList>;
-using TProjectList = TPlainList<IProjectList>;
-using TSnapshotList = TPlainList<ISnapshotList>;
-using TToolList = TPlainList<IToolList>;
-using TSchemaSelectionList = TPlainList<ISchemaSelectionList>;
+// Add: appends.
+template <class Base>
+class StoreAdd : public StoreCore<Base>
+{
+public:
+    bool Add(IDispatch *Item) override
+    {
+        this->m_store.add(Item);
+        return true;
+    }
+};
+
+template <class Base>
+    requires IndexedAdd<Base>
+class StoreAdd<Base> : public StoreCore<Base>
+{
+public:
+    bool Add(IDispatch *Item, int &Index) override
+    {
+        Index = this->m_store.add(Item);
+        return true;
+    }
+};
+
+template <class Base>
+    requires PositionAdd<Base>
+class StoreAdd<Base> : public StoreCore<Base>
+{
+public:
+    bool Add(int /*Position*/, IDispatch *Item) override
+    {
+        this->m_store.add(Item);
+        return true;
+    }
+};
+
+// Delete, where the interface has it.
+template <class Base>
+class StoreDelete : public StoreAdd<Base>
+{
+};
+
+template <class Base>
+    requires HasDelete<Base>
+class StoreDelete<Base> : public StoreAdd<Base>
+{
+public:
+    bool Delete(int Index) override { return this->m_store.remove(Index); }
+};
+
+// Emptying: Clear, or ClearList where the interface names it so.
+template <class Base>
+class StoreClear : public StoreDelete<Base>
+{
+public:
+    bool Clear() override
+    {
+        this->m_store.clear();
+        return true;
+    }
+};
+
+template <class Base>
+    requires HasClearList<Base>
+class StoreClear<Base> : public StoreDelete<Base>
+{
+public:
+    bool ClearList() override
+    {
+        this->m_store.clear();
+        return true;
+    }
+};
+
+// Initialise: empties the list and takes the events object.
+template <class Base>
+class StoreList : public StoreClear<Base>
+{
+public:
+    void Initialise(IEvents *Events) override
+    {
+        this->m_store.clear();
+        this->m_store.setEvents(Events);
+    }
+};
+
+template <class Base>
+    requires TypedInitialise<Base>
+class StoreList<Base> : public StoreClear<Base>
+{
+public:
+    void Initialise(int ListType, IEvents *Events) override
+    {
+        this->m_store.clear();
+        m_listType = ListType;
+        this->m_store.setEvents(Events);
+    }
+
+protected:
+    int m_listType = 0;
+};
+
+// A list with no members beyond the store's.
+template <class I>
+class TStoreList final : public StoreList<com::ComObject<I>>
+{
+};
+
+using TCompareOrder = TStoreList<ICompareOrder>;
+using TSchemaOrderList = TStoreList<ISchemaOrderList>;
+using TDataOrderList = TStoreList<IDataOrderList>;
+using TProjectList = TStoreList<IProjectList>;
+using TSnapshotList = TStoreList<ISnapshotList>;
+using TToolList = TStoreList<IToolList>;
+using TSchemaSelectionList = TStoreList<ISchemaSelectionList>;
+using TDisplayList = TStoreList<IDisplayList>;
+using TComparisonList = TStoreList<IComparisonList>;
+using TDroppedKeyList = TStoreList<IDroppedKeyList>;
+using TFieldList = TStoreList<IFieldList>;
+using TServerList = TStoreList<IServerList>;
 
 // Lists of schema objects and of their parts (IObjectList, IPropertyList):
 // sortable by a property of their items.
 template <class I>
-class TSortableList final : public com::ComObject<I>
+class TSortableList final : public StoreList<com::ComObject<I>>
 {
 public:
     QString SortField() override { return m_sortField; }
@@ -63,7 +185,7 @@ public:
     {
         const QString field = shared::unquotedField(m_sortField);
         try {
-            return m_store.sort([&](IDispatch *item, QVariant &key) {
+            return this->m_store.sort([&](IDispatch *item, QVariant &key) {
                 if (!item)
                     return true; // an empty entry: no key, sorts first
                 const auto sortable = com::queryAs<ISortableObject>(item);
@@ -73,132 +195,23 @@ public:
                 return true;
             });
         } catch (const std::exception &e) {
-            shared::reportError(m_store.events(), QStringLiteral("Error in Sort: ") + QString::fromUtf8(e.what()));
+            shared::reportError(this->m_store.events(),
+                                QStringLiteral("Error in Sort: ") + QString::fromUtf8(e.what()));
             return false;
         }
     }
-    bool Add(IDispatch *Item, int &Index) override
-    {
-        Index = m_store.add(Item);
-        return true;
-    }
-    bool Delete(int Index) override { return m_store.remove(Index); }
-    bool GetItem(int Index, ComPtr<IDispatch> &Item) override { return m_store.getItem(Index, Item); }
-    int Count() override { return m_store.count(); }
-    bool Clear() override
-    {
-        m_store.clear();
-        return true;
-    }
-    void Initialise(int ListType, IEvents *Events) override
-    {
-        m_store.clear();
-        m_listType = ListType;
-        m_store.setEvents(Events);
-    }
 
 private:
-    ItemStore m_store;
     QString m_sortField;
-    int m_listType = 0;
 };
 
 using TObjectList = TSortableList<IObjectList>;
 using TPropertyList = TSortableList<IPropertyList>;
 
-class TDisplayList final : public com::ComObject<IDisplayList>
+// Column pairs, sorted by their FieldIndex.
+class TColumnList final : public StoreList<com::ComObject<IColumnList>>
 {
 public:
-    void Initialise(IEvents *Events) override
-    {
-        m_store.clear();
-        m_store.setEvents(Events);
-    }
-    bool Add(IDispatch *Item) override
-    {
-        m_store.add(Item);
-        return true;
-    }
-    bool Delete(int Index) override { return m_store.remove(Index); }
-    bool GetItem(int Index, ComPtr<IDispatch> &Item) override { return m_store.getItem(Index, Item); }
-    int Count() override { return m_store.count(); }
-    bool Clear() override
-    {
-        m_store.clear();
-        return true;
-    }
-
-private:
-    ItemStore m_store;
-};
-
-class TComparisonList final : public com::ComObject<IComparisonList>
-{
-public:
-    bool Add(IDispatch *Item, int &Index) override
-    {
-        Index = m_store.add(Item);
-        return true;
-    }
-    bool Delete(int Index) override { return m_store.remove(Index); }
-    bool GetItem(int Index, ComPtr<IDispatch> &Item) override { return m_store.getItem(Index, Item); }
-    int Count() override { return m_store.count(); }
-    bool Clear() override
-    {
-        m_store.clear();
-        return true;
-    }
-    void Initialise(int ListType, IEvents *Events) override
-    {
-        m_store.clear();
-        m_listType = ListType;
-        m_store.setEvents(Events);
-    }
-
-private:
-    ItemStore m_store;
-    int m_listType = 0;
-};
-
-class TDroppedKeyList final : public com::ComObject<IDroppedKeyList>
-{
-public:
-    void Initialise(IEvents *Events) override
-    {
-        m_store.clear();
-        m_store.setEvents(Events);
-    }
-    bool Add(IDispatch *Item) override
-    {
-        m_store.add(Item);
-        return true;
-    }
-    bool GetItem(int Index, ComPtr<IDispatch> &Item) override { return m_store.getItem(Index, Item); }
-    int Count() override { return m_store.count(); }
-    bool Clear() override
-    {
-        m_store.clear();
-        return true;
-    }
-
-private:
-    ItemStore m_store;
-};
-
-class TColumnList final : public com::ComObject<IColumnList>
-{
-public:
-    void Initialise(IEvents *Events) override
-    {
-        m_store.clear();
-        m_store.setEvents(Events);
-    }
-    bool Add(IDispatch *Item, int &Index) override
-    {
-        Index = m_store.add(Item);
-        return true;
-    }
-    bool Delete(int Index) override { return m_store.remove(Index); }
     bool Sort() override
     {
         return m_store.sort([](IDispatch *item, QVariant &key) {
@@ -209,66 +222,6 @@ public:
             return true;
         });
     }
-    bool GetItem(int Index, ComPtr<IDispatch> &Item) override { return m_store.getItem(Index, Item); }
-    int Count() override { return m_store.count(); }
-    bool ClearList() override
-    {
-        m_store.clear();
-        return true;
-    }
-
-private:
-    ItemStore m_store;
-};
-
-class TFieldList final : public com::ComObject<IFieldList>
-{
-public:
-    void Initialise(IEvents *Events) override
-    {
-        m_store.clear();
-        m_store.setEvents(Events);
-    }
-    bool Add(IDispatch *Item) override
-    {
-        m_store.add(Item);
-        return true;
-    }
-    bool Clear() override
-    {
-        m_store.clear();
-        return true;
-    }
-    bool GetItem(int Index, ComPtr<IDispatch> &Item) override { return m_store.getItem(Index, Item); }
-    int Count() override { return m_store.count(); }
-
-private:
-    ItemStore m_store;
-};
-
-class TServerList final : public com::ComObject<IServerList>
-{
-public:
-    void Initialise(IEvents *Events) override
-    {
-        m_store.clear();
-        m_store.setEvents(Events);
-    }
-    bool Add(int /*Position*/, IDispatch *Item) override
-    {
-        m_store.add(Item);
-        return true;
-    }
-    bool GetItem(int Index, ComPtr<IDispatch> &Item) override { return m_store.getItem(Index, Item); }
-    int Count() override { return m_store.count(); }
-    bool Clear() override
-    {
-        m_store.clear();
-        return true;
-    }
-
-private:
-    ItemStore m_store;
 };
 
 // ---- Items -------------------------------------------------------------
