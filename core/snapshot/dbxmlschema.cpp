@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -528,6 +529,68 @@ struct SectionUse
     bool sqlOnly; // read and written only while OracleServer is off
 };
 
+// Every kind of the file, in the order of the file, written once:
+//   X(Words, collection, item, list type, class, sqlOnlyClass, bareSaveName, sections...)
+// Words names the kind's operations (LoadTables, SaveTables) and its list
+// (FTables). A writer's error report names "Save" + Words, or only Words
+// when bareSaveName is set. The sections follow the properties in file
+// order. A user's login comes after its sub-lists; a stoplist's words
+// come before its extended properties.
+#define TAMZO_OBJECT_SECTIONS {S::Properties, false}, {S::Permissions, false}
+#define TAMZO_CODE_SECTIONS {S::Properties, false}, {S::Permissions, false}, {S::Dependencies, false}
+#define TAMZO_PROPERTY_SECTIONS {S::Properties, false}
+#define TAMZO_SNAPSHOT_KINDS(X)                                                                                        \
+    X(Tables, "Tables", "Table", 0, SQLTable, true, false, {S::Columns, false}, {S::Indexes, false},                \
+      {S::Constraints, false}, {S::ForeignKeys, false}, {S::Properties, false}, {S::Permissions, false},              \
+      {S::FullTextIndex, true}, {S::Partitions, true})                                                                 \
+    X(Views, "Views", "View", 1, SQLView, true, false, TAMZO_CODE_SECTIONS, {S::Indexes, false},                       \
+      {S::FullTextIndex, true})                                                                                        \
+    X(Procedures, "Procedures", "Procedure", 2, SQLStoredProcedure, true, false, TAMZO_CODE_SECTIONS,                 \
+      {S::NumberedProcedures, true})                                                                                   \
+    X(Triggers, "Triggers", "Trigger", 3, SQLTrigger, true, false, TAMZO_CODE_SECTIONS)                               \
+    X(Functions, "Functions", "Function", 4, SQLUserFunction, true, false, TAMZO_CODE_SECTIONS)                       \
+    X(Defaults, "Defaults", "Default", 5, SQLDefault, false, false, TAMZO_OBJECT_SECTIONS)                            \
+    X(Rules, "Rules", "Rule", 6, SQLRule, false, false, TAMZO_OBJECT_SECTIONS)                                        \
+    X(UDTs, "UDTs", "UDT", 7, SQLUDT, true, false, {S::UDTTable, true}, TAMZO_OBJECT_SECTIONS)                        \
+    X(Users, "Users", "User", 8, SQLUser, true, false, TAMZO_OBJECT_SECTIONS, {S::Login, true})                       \
+    X(Roles, "Roles", "Role", 9, SQLRole, true, false, TAMZO_OBJECT_SECTIONS)                                         \
+    X(Catalogs, "Catalogs", "Catalog", 11, SQLCatalog, true, false, {S::Permissions, false})                          \
+    X(Diagrams, "Diagrams", "Diagram", 12, SQLDiagram, false, false)                                                  \
+    X(Properties, "DBProperties", "Property", 10, SQLExtendedProperty, true, false)                                   \
+    X(Synonyms, "Synonyms", "Synonym", 13, SQLSynonym, true, false, TAMZO_OBJECT_SECTIONS)                            \
+    X(DDLTriggers, "DDLTriggers", "DDLTrigger", 14, SQLTrigger, true, false, TAMZO_CODE_SECTIONS)                     \
+    X(Assemblies, "Assemblies", "Assembly", 15, SQLAssembly, false, false, TAMZO_OBJECT_SECTIONS, {S::Files, false})  \
+    X(XMLSchemaCollections, "XMLSchemaCollections", "XMLSchemaCollection", 16, SQLXMLSchemaCollection, false, false,  \
+      TAMZO_OBJECT_SECTIONS)                                                                                           \
+    X(MessageTypes, "MessageTypes", "MessageType", 17, SQLMessageType, false, false, TAMZO_OBJECT_SECTIONS)           \
+    X(Contracts, "Contracts", "Contract", 18, SQLContract, false, false, TAMZO_OBJECT_SECTIONS, {S::Messages, false}) \
+    X(Queues, "Queues", "Queue", 19, SQLQueue, false, false, TAMZO_OBJECT_SECTIONS)                                   \
+    X(Services, "Services", "Service", 20, SQLService, false, false, TAMZO_OBJECT_SECTIONS)                           \
+    X(Routes, "Routes", "Route", 21, SQLRoute, false, false, TAMZO_OBJECT_SECTIONS)                                   \
+    X(RemoteServiceBindings, "RemoteServiceBindings", "RemoteServiceBinding", 22, SQLRemoteServiceBinding, false,     \
+      false, TAMZO_OBJECT_SECTIONS)                                                                                    \
+    X(Schemas, "DBSchemas", "DBSchema", 23, SQLDBSchema, false, false, TAMZO_OBJECT_SECTIONS)                         \
+    X(PartitionFunctions, "PartitionFunctions", "PartitionFunction", 24, SQLPartitionFunction, false, false,          \
+      TAMZO_PROPERTY_SECTIONS)                                                                                         \
+    X(PartitionSchemes, "PartitionSchemes", "PartitionScheme", 25, SQLPartitionScheme, false, false,                  \
+      TAMZO_PROPERTY_SECTIONS)                                                                                         \
+    X(Certificates, "Certificates", "Certificate", 26, SQLCertificate, false, false, TAMZO_OBJECT_SECTIONS)           \
+    X(AsymmetricKeys, "AsymmetricKeys", "AsymmetricKey", 27, SQLAsymmetricKey, false, false, TAMZO_OBJECT_SECTIONS)   \
+    X(SymmetricKeys, "SymmetricKeys", "SymmetricKey", 28, SQLSymmetricKey, false, false, TAMZO_OBJECT_SECTIONS)       \
+    X(EventNotifications, "EventNotifications", "EventNotification", 29, SQLEventNotification, false, true,           \
+      TAMZO_PROPERTY_SECTIONS)                                                                                         \
+    X(Stoplists, "Stoplists", "Stoplist", 32, SQLStoplist, false, true, {S::Stopwords, false},                        \
+      {S::Properties, false})                                                                                          \
+    X(PlanGuides, "PlanGuides", "PlanGuide", 33, SQLPlanGuide, false, true, TAMZO_PROPERTY_SECTIONS)                  \
+    X(BrokerPriorities, "BrokerPriorities", "BrokerPriority", 34, SQLBrokerPriority, false, true,                     \
+      TAMZO_PROPERTY_SECTIONS)
+
+// The kinds that have no class: a list of such a kind never holds objects.
+//   X(Words, item, list type); the collection element is Words.
+#define TAMZO_SNAPSHOT_PLACEHOLDERS(X)                                                                                 \
+    X(Sequences, "Sequence", 30)                                                                                       \
+    X(Packages, "Package", 31)
+
 // One kind of the file: its collection and item elements, list type, class
 // and the sections after its properties, in file order.
 struct ItemSpec
@@ -543,233 +606,28 @@ struct ItemSpec
     const char *saveName = nullptr;
 };
 
-namespace {
-using S = Section;
-const std::vector<SectionUse> kObjectSections = {{S::Properties, false}, {S::Permissions, false}};
-const std::vector<SectionUse> kPropertySections = {{S::Properties, false}};
-const std::vector<SectionUse> kCodeSections = {{S::Properties, false}, {S::Permissions, false},
-                                               {S::Dependencies, false}};
-} // namespace
+enum class Kind {
+#define TAMZO_KIND_ENUM(Words, ...) Words,
+    TAMZO_SNAPSHOT_KINDS(TAMZO_KIND_ENUM)
+#undef TAMZO_KIND_ENUM
+};
 
-const ItemSpec &specTables()
+// Every kind, in the order of the file. Built on first use, so that no
+// other file's static initialisation depends on it.
+std::span<const ItemSpec> allSpecs()
 {
-    static const ItemSpec spec{"Tables", "Table", 0, &model::kind_SQLTable, true, "Tables",
-                               {{S::Columns, false}, {S::Indexes, false}, {S::Constraints, false},
-                                {S::ForeignKeys, false}, {S::Properties, false}, {S::Permissions, false},
-                                {S::FullTextIndex, true}, {S::Partitions, true}}};
-    return spec;
-}
-const ItemSpec &specViews()
-{
-    static const ItemSpec spec{"Views", "View", 1, &model::kind_SQLView, true, "Views",
-                               {{S::Properties, false}, {S::Permissions, false}, {S::Dependencies, false},
-                                {S::Indexes, false}, {S::FullTextIndex, true}}};
-    return spec;
-}
-const ItemSpec &specProcedures()
-{
-    static const ItemSpec spec{"Procedures", "Procedure", 2, &model::kind_SQLStoredProcedure, true, "Procedures",
-                               {{S::Properties, false}, {S::Permissions, false}, {S::Dependencies, false},
-                                {S::NumberedProcedures, true}}};
-    return spec;
-}
-const ItemSpec &specTriggers()
-{
-    static const ItemSpec spec{"Triggers", "Trigger", 3, &model::kind_SQLTrigger, true, "Triggers", kCodeSections};
-    return spec;
-}
-const ItemSpec &specFunctions()
-{
-    static const ItemSpec spec{"Functions", "Function", 4, &model::kind_SQLUserFunction, true, "Functions",
-                               kCodeSections};
-    return spec;
-}
-const ItemSpec &specDefaults()
-{
-    static const ItemSpec spec{"Defaults", "Default", 5, &model::kind_SQLDefault, false, "Defaults", kObjectSections};
-    return spec;
-}
-const ItemSpec &specRules()
-{
-    static const ItemSpec spec{"Rules", "Rule", 6, &model::kind_SQLRule, false, "Rules", kObjectSections};
-    return spec;
-}
-const ItemSpec &specUDTs()
-{
-    static const ItemSpec spec{"UDTs", "UDT", 7, &model::kind_SQLUDT, true, "UDTs",
-                               {{S::UDTTable, true}, {S::Properties, false}, {S::Permissions, false}}};
-    return spec;
-}
-const ItemSpec &specDiagrams()
-{
-    static const ItemSpec spec{"Diagrams", "Diagram", 12, &model::kind_SQLDiagram, false, "Diagrams", {}};
-    return spec;
-}
-const ItemSpec &specProperties()
-{
-    static const ItemSpec spec{"DBProperties", "Property", 10, &model::kind_SQLExtendedProperty, true, "Properties",
-                               {}};
-    return spec;
-}
-const ItemSpec &specSynonyms()
-{
-    static const ItemSpec spec{"Synonyms", "Synonym", 13, &model::kind_SQLSynonym, true, "Synonyms",
-                               kObjectSections};
-    return spec;
-}
-const ItemSpec &specDDLTriggers()
-{
-    static const ItemSpec spec{"DDLTriggers", "DDLTrigger", 14, &model::kind_SQLTrigger, true, "DDLTriggers",
-                               kCodeSections};
-    return spec;
-}
-
-// Principals and security objects. A user's login comes after its
-// sub-lists.
-const ItemSpec &specUsers()
-{
-    static const ItemSpec spec{"Users", "User", 8, &model::kind_SQLUser, true, "Users",
-                               {{S::Properties, false}, {S::Permissions, false}, {S::Login, true}}};
-    return spec;
-}
-const ItemSpec &specRoles()
-{
-    static const ItemSpec spec{"Roles", "Role", 9, &model::kind_SQLRole, true, "Roles", kObjectSections};
-    return spec;
-}
-const ItemSpec &specSchemas()
-{
-    static const ItemSpec spec{"DBSchemas", "DBSchema", 23, &model::kind_SQLDBSchema, false, "Schemas",
-                               kObjectSections};
-    return spec;
-}
-const ItemSpec &specCertificates()
-{
-    static const ItemSpec spec{"Certificates", "Certificate", 26, &model::kind_SQLCertificate, false, "Certificates",
-                               kObjectSections};
-    return spec;
-}
-const ItemSpec &specAsymmetricKeys()
-{
-    static const ItemSpec spec{"AsymmetricKeys", "AsymmetricKey", 27, &model::kind_SQLAsymmetricKey, false,
-                               "AsymmetricKeys", kObjectSections};
-    return spec;
-}
-const ItemSpec &specSymmetricKeys()
-{
-    static const ItemSpec spec{"SymmetricKeys", "SymmetricKey", 28, &model::kind_SQLSymmetricKey, false,
-                               "SymmetricKeys", kObjectSections};
-    return spec;
-}
-
-// Service Broker and event notifications.
-const ItemSpec &specMessageTypes()
-{
-    static const ItemSpec spec{"MessageTypes", "MessageType", 17, &model::kind_SQLMessageType, false, "MessageTypes",
-                               kObjectSections};
-    return spec;
-}
-const ItemSpec &specContracts()
-{
-    static const ItemSpec spec{"Contracts", "Contract", 18, &model::kind_SQLContract, false, "Contracts",
-                               {{S::Properties, false}, {S::Permissions, false}, {S::Messages, false}}};
-    return spec;
-}
-const ItemSpec &specQueues()
-{
-    static const ItemSpec spec{"Queues", "Queue", 19, &model::kind_SQLQueue, false, "Queues", kObjectSections};
-    return spec;
-}
-const ItemSpec &specServices()
-{
-    static const ItemSpec spec{"Services", "Service", 20, &model::kind_SQLService, false, "Services",
-                               kObjectSections};
-    return spec;
-}
-const ItemSpec &specRoutes()
-{
-    static const ItemSpec spec{"Routes", "Route", 21, &model::kind_SQLRoute, false, "Routes", kObjectSections};
-    return spec;
-}
-const ItemSpec &specRemoteServiceBindings()
-{
-    static const ItemSpec spec{"RemoteServiceBindings", "RemoteServiceBinding", 22,
-                               &model::kind_SQLRemoteServiceBinding, false, "RemoteServiceBindings", kObjectSections};
-    return spec;
-}
-const ItemSpec &specEventNotifications()
-{
-    static const ItemSpec spec{"EventNotifications", "EventNotification", 29, &model::kind_SQLEventNotification,
-                               false, "EventNotifications", kPropertySections, "EventNotifications"};
-    return spec;
-}
-const ItemSpec &specBrokerPriorities()
-{
-    static const ItemSpec spec{"BrokerPriorities", "BrokerPriority", 34, &model::kind_SQLBrokerPriority, false,
-                               "BrokerPriorities", kPropertySections, "BrokerPriorities"};
-    return spec;
-}
-
-// The other kinds.
-const ItemSpec &specCatalogs()
-{
-    static const ItemSpec spec{"Catalogs", "Catalog", 11, &model::kind_SQLCatalog, true, "Catalogs",
-                               {{S::Permissions, false}}};
-    return spec;
-}
-const ItemSpec &specAssemblies()
-{
-    static const ItemSpec spec{"Assemblies", "Assembly", 15, &model::kind_SQLAssembly, false, "Assemblies",
-                               {{S::Properties, false}, {S::Permissions, false}, {S::Files, false}}};
-    return spec;
-}
-const ItemSpec &specXMLSchemaCollections()
-{
-    static const ItemSpec spec{"XMLSchemaCollections", "XMLSchemaCollection", 16, &model::kind_SQLXMLSchemaCollection,
-                               false, "XMLSchemaCollections", kObjectSections};
-    return spec;
-}
-const ItemSpec &specPartitionFunctions()
-{
-    static const ItemSpec spec{"PartitionFunctions", "PartitionFunction", 24, &model::kind_SQLPartitionFunction,
-                               false, "PartitionFunctions", kPropertySections};
-    return spec;
-}
-const ItemSpec &specPartitionSchemes()
-{
-    static const ItemSpec spec{"PartitionSchemes", "PartitionScheme", 25, &model::kind_SQLPartitionScheme, false,
-                               "PartitionSchemes", kPropertySections};
-    return spec;
-}
-// A stoplist's words come before its extended properties.
-const ItemSpec &specStoplists()
-{
-    static const ItemSpec spec{"Stoplists", "Stoplist", 32, &model::kind_SQLStoplist, false, "Stoplists",
-                               {{S::Stopwords, false}, {S::Properties, false}}, "Stoplists"};
-    return spec;
-}
-const ItemSpec &specPlanGuides()
-{
-    static const ItemSpec spec{"PlanGuides", "PlanGuide", 33, &model::kind_SQLPlanGuide, false, "PlanGuides",
-                               kPropertySections, "PlanGuides"};
-    return spec;
-}
-
-// Every kind, in the order of the file.
-const std::vector<const ItemSpec *> &allSpecs()
-{
-    static const std::vector<const ItemSpec *> specs = {
-        &specTables(),         &specViews(),          &specProcedures(),        &specTriggers(),
-        &specFunctions(),      &specDefaults(),       &specRules(),             &specUDTs(),
-        &specUsers(),          &specRoles(),          &specCatalogs(),          &specDiagrams(),
-        &specProperties(),     &specSynonyms(),       &specDDLTriggers(),       &specAssemblies(),
-        &specXMLSchemaCollections(), &specMessageTypes(), &specContracts(),     &specQueues(),
-        &specServices(),       &specRoutes(),         &specRemoteServiceBindings(), &specSchemas(),
-        &specPartitionFunctions(), &specPartitionSchemes(), &specCertificates(), &specAsymmetricKeys(),
-        &specSymmetricKeys(),  &specEventNotifications(), &specStoplists(),     &specPlanGuides(),
-        &specBrokerPriorities()};
+    using S = Section;
+    static const ItemSpec specs[] = {
+#define TAMZO_KIND_ROW(Words, collection, item, listType, Class, sqlOnlyClass, bareSaveName, ...)                     \
+    {collection, item, listType, &model::kind_##Class, sqlOnlyClass, #Words, {__VA_ARGS__},                            \
+     bareSaveName ? #Words : nullptr},
+        TAMZO_SNAPSHOT_KINDS(TAMZO_KIND_ROW)
+#undef TAMZO_KIND_ROW
+    };
     return specs;
 }
+
+const ItemSpec &itemSpec(Kind kind) { return allSpecs()[std::size_t(kind)]; }
 
 // What a walk below one element looks for: the fields of a kind that
 // apply, then further element names. Built once per kind and flag.
@@ -822,11 +680,11 @@ QString passwordClause(const QString &password)
 // a role's; empty for the other kinds.
 QString definitionPassword(const ItemSpec &spec, const KindRef &item)
 {
-    if (&spec == &specUsers()) {
+    if (&spec == &itemSpec(Kind::Users)) {
         const com::ComPtr<ILogin> login = static_cast<ISQLUser *>(item.get())->Login();
         return login ? login->Password() : QString();
     }
-    if (&spec == &specRoles())
+    if (&spec == &itemSpec(Kind::Roles))
         return static_cast<ISQLRole *>(item.get())->Password();
     return {};
 }
@@ -952,6 +810,14 @@ struct Reader
         if (n == std::size_t(lower.size()) && equalsIgnoringAsciiCase(element, lower.constData(), n))
             return true;
         return hasNonAscii(element, n) && QString::fromUtf8(element).toLower() == QString::fromUtf8(lower);
+    }
+
+    // The entries of a sub-list below the first element of its collection
+    // name below `base`.
+    void readSection(pugi::xml_node base, Section section, com::IUnknown *list)
+    {
+        const SectionInfo &info = sectionInfo(section);
+        readParts(firstDescendant(base, info.collection), info.entry, info.entryKind(), info.sqlOnlyClass, list);
     }
 
     // A list of parts of `kind` below `collection`.
@@ -1099,17 +965,17 @@ struct Reader
             }
         }
         if (const QString password = definitionPassword(spec, item); !password.isEmpty()) {
-            IBaseDefinition *definition = &spec == &specUsers()
+            IBaseDefinition *definition = &spec == &itemSpec(Kind::Users)
                                               ? static_cast<IBaseDefinition *>(static_cast<ISQLUser *>(item.get()))
                                               : static_cast<ISQLRole *>(item.get());
             definition->SetDefinition(
                 definition->Definition().replace(kMaskedPasswordClause, passwordClause(password)));
         }
-        if (&spec == &specDiagrams())
+        if (&spec == &itemSpec(Kind::Diagrams))
             setDiagramBinaries(static_cast<ISQLDiagram *>(item.get()));
-        else if (&spec == &specCertificates())
+        else if (&spec == &itemSpec(Kind::Certificates))
             setThumbprintBytes(static_cast<ISQLCertificate *>(item.get()));
-        else if (&spec == &specAsymmetricKeys())
+        else if (&spec == &itemSpec(Kind::AsymmetricKeys))
             setThumbprintBytes(static_cast<ISQLAsymmetricKey *>(item.get()));
     }
 
@@ -1179,6 +1045,12 @@ struct Writer
     static com::ComPtr<com::IUnknown> child(const KindRef &object, const char *name)
     {
         return Reader::child(object, name);
+    }
+
+    void writeSection(Section section, com::IUnknown *list)
+    {
+        const SectionInfo &info = sectionInfo(section);
+        writeParts(info.collection, info.entry, info.entryKind(), list);
     }
 
     // A list of parts: collection, then each entry with its own sub-lists.
@@ -1327,41 +1199,13 @@ TDBxmlSchema::~TDBxmlSchema() = default;
 com::ComPtr<IObjectList> &TDBxmlSchema::listField(int listType)
 {
     switch (listType) {
-    case 0: return FTables;
-    case 1: return FViews;
-    case 2: return FProcedures;
-    case 3: return FTriggers;
-    case 4: return FFunctions;
-    case 5: return FDefaults;
-    case 6: return FRules;
-    case 7: return FUDTs;
-    case 8: return FUsers;
-    case 9: return FRoles;
-    case 10: return FProperties;
-    case 11: return FCatalogs;
-    case 12: return FDiagrams;
-    case 13: return FSynonyms;
-    case 14: return FDDLTriggers;
-    case 15: return FAssemblies;
-    case 16: return FXMLSchemaCollections;
-    case 17: return FMessageTypes;
-    case 18: return FContracts;
-    case 19: return FQueues;
-    case 20: return FServices;
-    case 21: return FRoutes;
-    case 22: return FRemoteServiceBindings;
-    case 23: return FSchemas;
-    case 24: return FPartitionFunctions;
-    case 25: return FPartitionSchemes;
-    case 26: return FCertificates;
-    case 27: return FAsymmetricKeys;
-    case 28: return FSymmetricKeys;
-    case 29: return FEventNotifications;
-    case 30: return FSequences;
-    case 31: return FPackages;
-    case 32: return FStoplists;
-    case 33: return FPlanGuides;
-    case 34: return FBrokerPriorities;
+#define TAMZO_LIST_CASE(Words, collection, item, listType, ...)                                                        \
+    case listType: return F##Words;
+#define TAMZO_PLACEHOLDER_LIST_CASE(Words, item, listType) case listType: return F##Words;
+        TAMZO_SNAPSHOT_KINDS(TAMZO_LIST_CASE)
+        TAMZO_SNAPSHOT_PLACEHOLDERS(TAMZO_PLACEHOLDER_LIST_CASE)
+#undef TAMZO_LIST_CASE
+#undef TAMZO_PLACEHOLDER_LIST_CASE
     }
     throw std::logic_error("no list of that type");
 }
@@ -1381,10 +1225,11 @@ pugi::xml_node TDBxmlSchema::collectionElement(const char *name)
     // first "Table", which the tables reader starts from).
     static const std::vector<const char *> names = [] {
         std::vector<const char *> result;
-        for (const ItemSpec *spec : allSpecs())
-            result.push_back(spec->collection);
-        result.push_back("Sequences");
-        result.push_back("Packages");
+        for (const ItemSpec &spec : allSpecs())
+            result.push_back(spec.collection);
+#define TAMZO_PLACEHOLDER_COLLECTION(Words, ...) result.push_back(#Words);
+        TAMZO_SNAPSHOT_PLACEHOLDERS(TAMZO_PLACEHOLDER_COLLECTION)
+#undef TAMZO_PLACEHOLDER_COLLECTION
         result.push_back("Table");
         return result;
     }();
@@ -1496,7 +1341,7 @@ bool TDBxmlSchema::loadKind(const ItemSpec &spec)
             return true;
         // The tables reader starts from the first "Table" below the root.
         const pugi::xml_node first =
-            &spec == &specTables() ? collectionElement("Table") : firstDescendant(collection, spec.item);
+            &spec == &itemSpec(Kind::Tables) ? collectionElement("Table") : firstDescendant(collection, spec.item);
         if (!first || !hasChildNodes(first))
             return true;
         com::ComPtr<IObjectList> &list = listField(spec.listType);
@@ -1545,41 +1390,17 @@ void TDBxmlSchema::forgetCollectionsWithin(pugi::xml_node container, const QByte
     }
 }
 
-bool TDBxmlSchema::LoadTables() { return loadKind(specTables()); }
-bool TDBxmlSchema::LoadViews() { return loadKind(specViews()); }
-bool TDBxmlSchema::LoadProcedures() { return loadKind(specProcedures()); }
-bool TDBxmlSchema::LoadTriggers() { return loadKind(specTriggers()); }
-bool TDBxmlSchema::LoadFunctions() { return loadKind(specFunctions()); }
-bool TDBxmlSchema::LoadDefaults() { return loadKind(specDefaults()); }
-bool TDBxmlSchema::LoadRules() { return loadKind(specRules()); }
-bool TDBxmlSchema::LoadUDTs() { return loadKind(specUDTs()); }
-bool TDBxmlSchema::LoadDiagrams() { return loadKind(specDiagrams()); }
-bool TDBxmlSchema::LoadProperties() { return loadKind(specProperties()); }
-bool TDBxmlSchema::LoadSynonyms() { return loadKind(specSynonyms()); }
-bool TDBxmlSchema::LoadDDLTriggers() { return loadKind(specDDLTriggers()); }
-bool TDBxmlSchema::LoadUsers() { return loadKind(specUsers()); }
-bool TDBxmlSchema::LoadRoles() { return loadKind(specRoles()); }
-bool TDBxmlSchema::LoadCatalogs() { return loadKind(specCatalogs()); }
-bool TDBxmlSchema::LoadAssemblies() { return loadKind(specAssemblies()); }
-bool TDBxmlSchema::LoadXMLSchemaCollections() { return loadKind(specXMLSchemaCollections()); }
-bool TDBxmlSchema::LoadMessageTypes() { return loadKind(specMessageTypes()); }
-bool TDBxmlSchema::LoadContracts() { return loadKind(specContracts()); }
-bool TDBxmlSchema::LoadQueues() { return loadKind(specQueues()); }
-bool TDBxmlSchema::LoadServices() { return loadKind(specServices()); }
-bool TDBxmlSchema::LoadRoutes() { return loadKind(specRoutes()); }
-bool TDBxmlSchema::LoadRemoteServiceBindings() { return loadKind(specRemoteServiceBindings()); }
-bool TDBxmlSchema::LoadSchemas() { return loadKind(specSchemas()); }
-bool TDBxmlSchema::LoadPartitionFunctions() { return loadKind(specPartitionFunctions()); }
-bool TDBxmlSchema::LoadPartitionSchemes() { return loadKind(specPartitionSchemes()); }
-bool TDBxmlSchema::LoadCertificates() { return loadKind(specCertificates()); }
-bool TDBxmlSchema::LoadAsymmetricKeys() { return loadKind(specAsymmetricKeys()); }
-bool TDBxmlSchema::LoadSymmetricKeys() { return loadKind(specSymmetricKeys()); }
-bool TDBxmlSchema::LoadEventNotifications() { return loadKind(specEventNotifications()); }
-bool TDBxmlSchema::LoadSequences() { return loadPlaceholder("Sequences", "Sequence", 30, "Sequences"); }
-bool TDBxmlSchema::LoadPackages() { return loadPlaceholder("Packages", "Package", 31, "Packages"); }
-bool TDBxmlSchema::LoadStoplists() { return loadKind(specStoplists()); }
-bool TDBxmlSchema::LoadPlanGuides() { return loadKind(specPlanGuides()); }
-bool TDBxmlSchema::LoadBrokerPriorities() { return loadKind(specBrokerPriorities()); }
+// The readers and writers of the kinds.
+#define TAMZO_KIND_OPERATIONS(Words, ...)                                                                              \
+    bool TDBxmlSchema::Load##Words() { return loadKind(itemSpec(Kind::Words)); }                                       \
+    bool TDBxmlSchema::Save##Words(IObjectList *List) { return saveKind(itemSpec(Kind::Words), List); }
+#define TAMZO_PLACEHOLDER_OPERATIONS(Words, item, listType)                                                            \
+    bool TDBxmlSchema::Load##Words() { return loadPlaceholder(#Words, item, listType, #Words); }                       \
+    bool TDBxmlSchema::Save##Words(IObjectList *List) { return savePlaceholder(#Words, List, #Words); }
+TAMZO_SNAPSHOT_KINDS(TAMZO_KIND_OPERATIONS)
+TAMZO_SNAPSHOT_PLACEHOLDERS(TAMZO_PLACEHOLDER_OPERATIONS)
+#undef TAMZO_KIND_OPERATIONS
+#undef TAMZO_PLACEHOLDER_OPERATIONS
 
 bool TDBxmlSchema::loadPlaceholder(const char *collection, const char *item, int listType, const char *words)
 {
@@ -1656,44 +1477,6 @@ bool TDBxmlSchema::saveKind(const ItemSpec &spec, IObjectList *list)
     }
 }
 
-bool TDBxmlSchema::SaveTables(IObjectList *List) { return saveKind(specTables(), List); }
-bool TDBxmlSchema::SaveViews(IObjectList *List) { return saveKind(specViews(), List); }
-bool TDBxmlSchema::SaveProcedures(IObjectList *List) { return saveKind(specProcedures(), List); }
-bool TDBxmlSchema::SaveTriggers(IObjectList *List) { return saveKind(specTriggers(), List); }
-bool TDBxmlSchema::SaveFunctions(IObjectList *List) { return saveKind(specFunctions(), List); }
-bool TDBxmlSchema::SaveDefaults(IObjectList *List) { return saveKind(specDefaults(), List); }
-bool TDBxmlSchema::SaveRules(IObjectList *List) { return saveKind(specRules(), List); }
-bool TDBxmlSchema::SaveUDTs(IObjectList *List) { return saveKind(specUDTs(), List); }
-bool TDBxmlSchema::SaveDiagrams(IObjectList *List) { return saveKind(specDiagrams(), List); }
-bool TDBxmlSchema::SaveProperties(IObjectList *List) { return saveKind(specProperties(), List); }
-bool TDBxmlSchema::SaveSynonyms(IObjectList *List) { return saveKind(specSynonyms(), List); }
-bool TDBxmlSchema::SaveDDLTriggers(IObjectList *List) { return saveKind(specDDLTriggers(), List); }
-bool TDBxmlSchema::SaveUsers(IObjectList *List) { return saveKind(specUsers(), List); }
-bool TDBxmlSchema::SaveRoles(IObjectList *List) { return saveKind(specRoles(), List); }
-bool TDBxmlSchema::SaveCatalogs(IObjectList *List) { return saveKind(specCatalogs(), List); }
-bool TDBxmlSchema::SaveAssemblies(IObjectList *List) { return saveKind(specAssemblies(), List); }
-bool TDBxmlSchema::SaveXMLSchemaCollections(IObjectList *List) { return saveKind(specXMLSchemaCollections(), List); }
-bool TDBxmlSchema::SaveMessageTypes(IObjectList *List) { return saveKind(specMessageTypes(), List); }
-bool TDBxmlSchema::SaveContracts(IObjectList *List) { return saveKind(specContracts(), List); }
-bool TDBxmlSchema::SaveQueues(IObjectList *List) { return saveKind(specQueues(), List); }
-bool TDBxmlSchema::SaveServices(IObjectList *List) { return saveKind(specServices(), List); }
-bool TDBxmlSchema::SaveRoutes(IObjectList *List) { return saveKind(specRoutes(), List); }
-bool TDBxmlSchema::SaveRemoteServiceBindings(IObjectList *List)
-{
-    return saveKind(specRemoteServiceBindings(), List);
-}
-bool TDBxmlSchema::SaveSchemas(IObjectList *List) { return saveKind(specSchemas(), List); }
-bool TDBxmlSchema::SavePartitionFunctions(IObjectList *List) { return saveKind(specPartitionFunctions(), List); }
-bool TDBxmlSchema::SavePartitionSchemes(IObjectList *List) { return saveKind(specPartitionSchemes(), List); }
-bool TDBxmlSchema::SaveCertificates(IObjectList *List) { return saveKind(specCertificates(), List); }
-bool TDBxmlSchema::SaveAsymmetricKeys(IObjectList *List) { return saveKind(specAsymmetricKeys(), List); }
-bool TDBxmlSchema::SaveSymmetricKeys(IObjectList *List) { return saveKind(specSymmetricKeys(), List); }
-bool TDBxmlSchema::SaveEventNotifications(IObjectList *List) { return saveKind(specEventNotifications(), List); }
-bool TDBxmlSchema::SaveSequences(IObjectList *List) { return savePlaceholder("Sequences", List, "Sequences"); }
-bool TDBxmlSchema::SavePackages(IObjectList *List) { return savePlaceholder("Packages", List, "Packages"); }
-bool TDBxmlSchema::SaveStoplists(IObjectList *List) { return saveKind(specStoplists(), List); }
-bool TDBxmlSchema::SavePlanGuides(IObjectList *List) { return saveKind(specPlanGuides(), List); }
-bool TDBxmlSchema::SaveBrokerPriorities(IObjectList *List) { return saveKind(specBrokerPriorities(), List); }
 
 bool TDBxmlSchema::savePlaceholder(const char *collection, IObjectList *list, const char *name)
 {
@@ -1782,45 +1565,32 @@ void TDBxmlSchema::ClearLists()
 
 // ---- Named sub-list helpers ------------------------------------------------------------------------------------------
 
-void TDBxmlSchema::LoadSubProperties(pugi::xml_node BaseNode, IPropertyList *Properties)
-{
-    Reader reader{*this, OracleServer};
-    reader.readParts(firstDescendant(BaseNode, "Properties"), "Property", model::kind_SQLExtendedProperty(), true,
-                     Properties);
-}
-
-void TDBxmlSchema::LoadSubPermissions(pugi::xml_node BaseNode, IPropertyList *Permissions)
-{
-    Reader reader{*this, OracleServer};
-    reader.readParts(firstDescendant(BaseNode, "Permissions"), "Permission", model::kind_SQLPermission(), true,
-                     Permissions);
-}
-
-void TDBxmlSchema::LoadSubDependencies(pugi::xml_node BaseNode, IPropertyList *Dependencies)
-{
-    Reader reader{*this, OracleServer};
-    reader.readParts(firstDescendant(BaseNode, "Dependencies"), "Dependency", model::kind_SQLDependency(), true,
-                     Dependencies);
-}
-
-void TDBxmlSchema::LoadTableColumns(pugi::xml_node BaseNode, IPropertyList *Columns)
-{
-    Reader reader{*this, OracleServer};
-    reader.readParts(firstDescendant(BaseNode, "Columns"), "Column", model::kind_SQLColumn(), true, Columns);
-}
-
-void TDBxmlSchema::LoadSubIndexes(pugi::xml_node BaseNode, IPropertyList *Indexes)
-{
-    Reader reader{*this, OracleServer};
-    reader.readParts(firstDescendant(BaseNode, "Indexes"), "Index", model::kind_SQLIndex(), true, Indexes);
-}
-
-void TDBxmlSchema::LoadSubConstraints(pugi::xml_node BaseNode, IPropertyList *Constraints)
-{
-    Reader reader{*this, OracleServer};
-    reader.readParts(firstDescendant(BaseNode, "Constraints"), "Constraint", model::kind_SQLConstraint(), true,
-                     Constraints);
-}
+// The sub-lists read and written through their section: (member, section).
+#define TAMZO_SECTION_READER(Name, Of)                                                                                 \
+    void TDBxmlSchema::Name(pugi::xml_node BaseNode, IPropertyList *List)                                              \
+    {                                                                                                                  \
+        Reader{*this, OracleServer}.readSection(BaseNode, Section::Of, List);                                          \
+    }
+#define TAMZO_SECTION_WRITER(Name, Of)                                                                                 \
+    void TDBxmlSchema::Name(IPropertyList *List) { Writer{savingOut(), OracleServer}.writeSection(Section::Of, List); }
+TAMZO_SECTION_READER(LoadSubProperties, Properties)
+TAMZO_SECTION_READER(LoadSubPermissions, Permissions)
+TAMZO_SECTION_READER(LoadSubDependencies, Dependencies)
+TAMZO_SECTION_READER(LoadTableColumns, Columns)
+TAMZO_SECTION_READER(LoadSubIndexes, Indexes)
+TAMZO_SECTION_READER(LoadSubConstraints, Constraints)
+TAMZO_SECTION_READER(LoadTablePartitions, Partitions)
+TAMZO_SECTION_READER(LoadSubMessages, Messages)
+TAMZO_SECTION_READER(LoadSubFiles, Files)
+TAMZO_SECTION_READER(LoadSubStopwords, Stopwords)
+TAMZO_SECTION_WRITER(SaveSubProperties, Properties)
+TAMZO_SECTION_WRITER(SaveSubPermissions, Permissions)
+TAMZO_SECTION_WRITER(SaveSubDependencies, Dependencies)
+TAMZO_SECTION_WRITER(SaveSubMessages, Messages)
+TAMZO_SECTION_WRITER(SaveSubFiles, Files)
+TAMZO_SECTION_WRITER(SaveStopwords, Stopwords)
+#undef TAMZO_SECTION_READER
+#undef TAMZO_SECTION_WRITER
 
 void TDBxmlSchema::LoadSubConstraintCols(pugi::xml_node BaseNode, IPropertyList *ConstraintCols)
 {
@@ -1840,13 +1610,6 @@ void TDBxmlSchema::LoadSubFullTextIndex(pugi::xml_node BaseNode, IFullTextIndex 
     reader.readFullTextIndex(firstDescendant(BaseNode, "FullTextIndex"), FullTextIndex);
 }
 
-void TDBxmlSchema::LoadTablePartitions(pugi::xml_node BaseNode, IPropertyList *Partitions)
-{
-    Reader reader{*this, OracleServer};
-    reader.readParts(firstDescendant(BaseNode, "Partitions"), "Partition", model::kind_SQLTablePartition(), true,
-                     Partitions);
-}
-
 void TDBxmlSchema::LoadNumberedProcedures(pugi::xml_node BaseNode, IStoredProcedure *StoredProcedure)
 {
     Reader reader{*this, OracleServer};
@@ -1863,65 +1626,10 @@ void TDBxmlSchema::LoadUDTTable(pugi::xml_node BaseNode, IUDT *UDT)
         reader.readUDTTable(firstDescendant(BaseNode, "Table"), type.get());
 }
 
-void TDBxmlSchema::SaveSubProperties(IPropertyList *Properties)
-{
-    Writer writer{savingOut(), OracleServer};
-    writer.writeParts("Properties", "Property", model::kind_SQLExtendedProperty(), Properties);
-}
-
-void TDBxmlSchema::SaveSubPermissions(IPropertyList *Permissions)
-{
-    Writer writer{savingOut(), OracleServer};
-    writer.writeParts("Permissions", "Permission", model::kind_SQLPermission(), Permissions);
-}
-
-void TDBxmlSchema::SaveSubDependencies(IPropertyList *Dependencies)
-{
-    Writer writer{savingOut(), OracleServer};
-    writer.writeParts("Dependencies", "Dependency", model::kind_SQLDependency(), Dependencies);
-}
-
 void TDBxmlSchema::LoadSubLogin(pugi::xml_node BaseNode, ILogin *Login)
 {
     Reader reader{*this, OracleServer};
     reader.readObject(firstDescendant(BaseNode, "Login"), Login, model::kind_SQLLogin());
-}
-
-void TDBxmlSchema::LoadSubMessages(pugi::xml_node BaseNode, IPropertyList *Messages)
-{
-    Reader reader{*this, OracleServer};
-    reader.readParts(firstDescendant(BaseNode, "Messages"), "Message", model::kind_SQLContractMessage(), false,
-                     Messages);
-}
-
-void TDBxmlSchema::LoadSubFiles(pugi::xml_node BaseNode, IPropertyList *Files)
-{
-    Reader reader{*this, OracleServer};
-    reader.readParts(firstDescendant(BaseNode, "Files"), "File", model::kind_SQLAssemblyFile(), false, Files);
-}
-
-void TDBxmlSchema::LoadSubStopwords(pugi::xml_node BaseNode, IPropertyList *Stopwords)
-{
-    Reader reader{*this, OracleServer};
-    reader.readParts(firstDescendant(BaseNode, "Stopwords"), "Stopword", model::kind_SQLStopword(), false, Stopwords);
-}
-
-void TDBxmlSchema::SaveSubMessages(IPropertyList *Messages)
-{
-    Writer writer{savingOut(), OracleServer};
-    writer.writeParts("Messages", "Message", model::kind_SQLContractMessage(), Messages);
-}
-
-void TDBxmlSchema::SaveSubFiles(IPropertyList *Files)
-{
-    Writer writer{savingOut(), OracleServer};
-    writer.writeParts("Files", "File", model::kind_SQLAssemblyFile(), Files);
-}
-
-void TDBxmlSchema::SaveStopwords(IPropertyList *Stopwords)
-{
-    Writer writer{savingOut(), OracleServer};
-    writer.writeParts("Stopwords", "Stopword", model::kind_SQLStopword(), Stopwords);
 }
 
 void TDBxmlSchema::SaveAssignedRoles(IPropertyList *AssignedRoles)
