@@ -133,7 +133,10 @@ bool TXMLExec::ProcessXML()
             PlaySound(sound);
         step = 11;
     } catch (const std::exception &e) {
-        DoError(QStringLiteral("Error in Process XML : %1, Pos:%2").arg(QString::fromUtf8(e.what())).arg(step));
+        // One substitution for both values: a "%1" inside the message must
+        // stay as it is.
+        DoError(QStringLiteral("Error in Process XML : %1, Pos:%2")
+                    .arg(QString::fromUtf8(e.what()), QString::number(step)));
     } catch (...) {
         DoError(QStringLiteral("Error in Process XML : Unknown error, Pos:%1").arg(step));
     }

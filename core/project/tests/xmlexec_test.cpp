@@ -38,6 +38,8 @@ struct RunCase
     QStringList expectedCalls;
     QStringList expectedErrors;
     QStringList expectedSounds;
+    // The message of the raising report handler.
+    const char *raisedMessage = "disk full";
 };
 
 void buildProject(TXMLComponent &p, int reports)
@@ -93,6 +95,16 @@ TEST(XMLExec, RunsTheStepsAndLogsThem)
          {"structure s1 s2 1", "data db1 db2 1", "report R1 1", "report R2 1"},
          {"Error in Process XML : disk full, Pos:6"},
          {}},
+        {"a raised message holding placeholders is passed on as it is",
+         true,
+         {true, true},
+         0,
+         false,
+         {"Report Defined, 2 Report Items Specified"},
+         {"structure s1 s2 1", "data db1 db2 1", "report R1 1"},
+         {"Error in Process XML : 100% of %1 used, Pos:6"},
+         {},
+         "100% of %1 used"},
         {"a failed structure comparison skips data and reports",
          false,
          {true},
@@ -124,7 +136,7 @@ TEST(XMLExec, RunsTheStepsAndLogsThem)
         exec.OnGenerateReport = [&](TXMLExec *, const TReport *r, bool &success) {
             calls << QStringLiteral("report %1 %2").arg(r->Name).arg(success);
             if (reportIndex == c.raisingReport)
-                throw std::runtime_error("disk full");
+                throw std::runtime_error(c.raisedMessage);
             success = c.reportOutcomes[std::size_t(reportIndex++)];
         };
         exec.OnSetupEmail = [&](TXMLExec *, QString &, QString &, bool &, bool &, bool &, bool &errors) {
