@@ -145,7 +145,7 @@ public:
             case u'C': {
                 count();
                 append(ShortDateFormat, depth + 1);
-                if (m_time.hour() != 0 || m_time.minute() != 0 || m_time.second() != 0) {
+                if (m_time.hour() != 0 || m_time.minute() != 0 || m_time.second() != 0 || m_time.msec() != 0) {
                     m_out += u' ';
                     append(LongTimeFormat, depth + 1);
                 }

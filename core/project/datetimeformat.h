@@ -18,7 +18,7 @@
 //   n nn  s ss      minutes, seconds
 //   z zzz           milliseconds without / with leading zeros
 //   am/pm a/p       half-day marker in the case written; ampm "AM"/"PM"
-//   c               short date, then the long time unless it is midnight
+//   c               short date, then the long time unless it is exactly midnight
 //   t tt            short time "h:nn ampm" / long time "h:nn:ss ampm"
 //   / :             the date and time separators "/" and ":"
 

@@ -593,6 +593,7 @@ TEST(DateTimeFormat, Tokens)
         {"z zzz", when, "45 045"},
         {"c", when, "3/5/2024 2:07:09 PM"},
         {"c", QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "3/5/2024"},
+        {"c", QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0, 500)), "3/5/2024 12:00:00 AM"},
         {"t|tt", when, "2:07 PM|2:07:09 PM"},
         {"'yyyy'\"mm\"yyy", when, "yyyymm2024"},
         {"[x]#", when, "[x]#"},
