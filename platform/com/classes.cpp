@@ -238,7 +238,13 @@ QString pluginFolder()
     QString base = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     if (base.isEmpty())
         base = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    return QDir(base).absoluteFilePath(QStringLiteral("plugins"));
+    // Installed: "plugins" beside the program; in the build tree programs
+    // sit in bin/ and servers in plugins/ next to it.
+    const QString beside = QDir(base).absoluteFilePath(QStringLiteral("plugins"));
+    const QString sibling = QDir(base).absoluteFilePath(QStringLiteral("../plugins"));
+    if (!QFileInfo(beside).isDir() && QFileInfo(sibling).isDir())
+        return QDir::cleanPath(sibling);
+    return beside;
 }
 
 void freeUnusedLibraries()

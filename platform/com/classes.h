@@ -106,7 +106,8 @@ HResult unregisterServer(const QString &libraryPath);
 // registered and lists the failures in `errors` when given.
 int registerPluginFolder(const QString &folder, QStringList *errors = nullptr);
 // The program's plug-in folder: $TAMZO_PLUGIN_DIR when set, else
-// "plugins" beside the program.
+// "plugins" beside the program (or "../plugins" when only that exists, as
+// in the build tree).
 QString pluginFolder();
 
 // The server library registered for a class ("" when none).
