@@ -63,7 +63,7 @@ struct IEvents;
     virtual com::WordBool GetColumnBoolValue(const QString &ID) = 0;
 
 // An interface whose own members are its value properties (and, for a
-// part, the part members).
+// sub-item such as a column, the sub-item members).
 #define TAMZO_MODEL_VALUE_INTERFACE(Name, Parent)                                                        \
     struct Name : Parent                                                                                  \
     {                                                                                                     \

@@ -219,7 +219,8 @@ using ArgDateTime = const QDateTime &;
 // ---- Shared sub-items -----------------------------------------------------------
 
 // Parent, ParentType and ParentOwner name the object that carries the
-// property, OwnerName and OwnerType the part of it (such as a column).
+// property, OwnerName and OwnerType the piece of it the property is on
+// (such as a column).
 #define TAMZO_FIELDS_IExtendedProperty(F)                                                                \
     F(Text, Parent, Plain)                                                                                \
     F(Text, ParentType, Plain)                                                                            \

@@ -593,7 +593,7 @@ struct SectionUse
 
 // One kind of the file: its collection and item elements, list type, class
 // and the sections after its properties, in file order.
-struct ItemSpec
+struct KindRow
 {
     const char *collection;
     const char *item;
@@ -614,20 +614,20 @@ enum class Kind {
 
 // Every kind, in the order of the file. Built on first use, so that no
 // other file's static initialisation depends on it.
-std::span<const ItemSpec> allSpecs()
+std::span<const KindRow> allKindRows()
 {
     using S = Section;
-    static const ItemSpec specs[] = {
+    static const KindRow rows[] = {
 #define TAMZO_KIND_ROW(Words, collection, item, listType, Class, sqlOnlyClass, bareSaveName, ...)                     \
     {collection, item, listType, &model::kind_##Class, sqlOnlyClass, #Words, {__VA_ARGS__},                            \
      bareSaveName ? #Words : nullptr},
         TAMZO_SNAPSHOT_KINDS(TAMZO_KIND_ROW)
 #undef TAMZO_KIND_ROW
     };
-    return specs;
+    return rows;
 }
 
-const ItemSpec &itemSpec(Kind kind) { return allSpecs()[std::size_t(kind)]; }
+const KindRow &kindRow(Kind kind) { return allKindRows()[std::size_t(kind)]; }
 
 // What a walk below one element looks for: the fields of a kind that
 // apply, then further element names. Built once per kind and flag.
@@ -678,13 +678,13 @@ QString passwordClause(const QString &password)
 
 // The password that the item's definition may hold: a user's login's or
 // a role's; empty for the other kinds.
-QString definitionPassword(const ItemSpec &spec, const KindRef &item)
+QString definitionPassword(const KindRow &row, const KindRef &item)
 {
-    if (&spec == &itemSpec(Kind::Users)) {
+    if (&row == &kindRow(Kind::Users)) {
         const com::ComPtr<ILogin> login = static_cast<ISQLUser *>(item.get())->Login();
         return login ? login->Password() : QString();
     }
-    if (&spec == &itemSpec(Kind::Roles))
+    if (&row == &kindRow(Kind::Roles))
         return static_cast<ISQLRole *>(item.get())->Password();
     return {};
 }
@@ -700,7 +700,7 @@ struct Reader
 
     IEvents *events() const { return doc.Events.get(); }
 
-    // The layout of an item of `spec`: its fields and its sections'
+    // The layout of an item of `row`: its fields and its sections'
     // collection elements.
     // Layouts are made once and shared by every document (a loader may save
     // on its own thread while the main program loads).
@@ -710,16 +710,16 @@ struct Reader
         return lock;
     }
 
-    const Layout &itemLayout(const ItemSpec &spec)
+    const Layout &itemLayout(const KindRow &row)
     {
-        static std::map<std::pair<const ItemSpec *, bool>, std::unique_ptr<Layout>> cache;
+        static std::map<std::pair<const KindRow *, bool>, std::unique_ptr<Layout>> cache;
         const std::lock_guard<std::mutex> guard(layoutLock());
-        auto &slot = cache[{&spec, oracle}];
+        auto &slot = cache[{&row, oracle}];
         if (!slot) {
             std::vector<const char *> extra;
-            for (const SectionUse &use : spec.sections)
+            for (const SectionUse &use : row.sections)
                 extra.push_back(sectionInfo(use.section).collection);
-            slot = std::make_unique<Layout>(spec.kind(), oracle, extra);
+            slot = std::make_unique<Layout>(row.kind(), oracle, extra);
         }
         return *slot;
     }
@@ -930,14 +930,14 @@ struct Reader
     }
 
     // One item of a kind: its fields, then its sections in order.
-    void readItem(const ItemSpec &spec, pugi::xml_node node, const KindRef &item)
+    void readItem(const KindRow &row, pugi::xml_node node, const KindRef &item)
     {
-        const Layout &layout = itemLayout(spec);
+        const Layout &layout = itemLayout(row);
         std::vector<pugi::xml_node> found;
         firstDescendants(node, layout.names(), found);
         setFields(layout, item.get(), found);
-        for (std::size_t s = 0; s < spec.sections.size(); ++s) {
-            const SectionUse &use = spec.sections[s];
+        for (std::size_t s = 0; s < row.sections.size(); ++s) {
+            const SectionUse &use = row.sections[s];
             if (use.sqlOnly && oracle)
                 continue;
             const SectionInfo &info = sectionInfo(use.section);
@@ -964,18 +964,18 @@ struct Reader
                 readParts(element, info.entry, info.entryKind(), info.sqlOnlyClass, child(item, info.child).get());
             }
         }
-        if (const QString password = definitionPassword(spec, item); !password.isEmpty()) {
-            IBaseDefinition *definition = &spec == &itemSpec(Kind::Users)
+        if (const QString password = definitionPassword(row, item); !password.isEmpty()) {
+            IBaseDefinition *definition = &row == &kindRow(Kind::Users)
                                               ? static_cast<IBaseDefinition *>(static_cast<ISQLUser *>(item.get()))
                                               : static_cast<ISQLRole *>(item.get());
             definition->SetDefinition(
                 definition->Definition().replace(kMaskedPasswordClause, passwordClause(password)));
         }
-        if (&spec == &itemSpec(Kind::Diagrams))
+        if (&row == &kindRow(Kind::Diagrams))
             setDiagramBinaries(static_cast<ISQLDiagram *>(item.get()));
-        else if (&spec == &itemSpec(Kind::Certificates))
+        else if (&row == &kindRow(Kind::Certificates))
             setThumbprintBytes(static_cast<ISQLCertificate *>(item.get()));
-        else if (&spec == &itemSpec(Kind::AsymmetricKeys))
+        else if (&row == &kindRow(Kind::AsymmetricKeys))
             setThumbprintBytes(static_cast<ISQLAsymmetricKey *>(item.get()));
     }
 
@@ -1089,10 +1089,10 @@ struct Writer
         }
     }
 
-    void writeItem(const ItemSpec &spec, const KindRef &item)
+    void writeItem(const KindRow &row, const KindRef &item)
     {
-        writeFields(spec.kind(), item.get(), definitionPassword(spec, item));
-        for (const SectionUse &use : spec.sections) {
+        writeFields(row.kind(), item.get(), definitionPassword(row, item));
+        for (const SectionUse &use : row.sections) {
             if (use.sqlOnly && oracle)
                 continue;
             const SectionInfo &info = sectionInfo(use.section);
@@ -1225,8 +1225,8 @@ pugi::xml_node TDBxmlSchema::collectionElement(const char *name)
     // first "Table", which the tables reader starts from).
     static const std::vector<const char *> names = [] {
         std::vector<const char *> result;
-        for (const ItemSpec &spec : allSpecs())
-            result.push_back(spec.collection);
+        for (const KindRow &row : allKindRows())
+            result.push_back(row.collection);
 #define TAMZO_PLACEHOLDER_COLLECTION(Words, ...) result.push_back(#Words);
         TAMZO_SNAPSHOT_PLACEHOLDERS(TAMZO_PLACEHOLDER_COLLECTION)
 #undef TAMZO_PLACEHOLDER_COLLECTION
@@ -1331,24 +1331,24 @@ QString errorText(const std::exception &e)
 }
 } // namespace
 
-bool TDBxmlSchema::loadKind(const ItemSpec &spec)
+bool TDBxmlSchema::loadKind(const KindRow &row)
 {
-    const QString operation = QStringLiteral("Load") + QLatin1String(spec.words);
+    const QString operation = QStringLiteral("Load") + QLatin1String(row.words);
     try {
         Reader reader{*this, OracleServer};
-        pugi::xml_node collection = collectionElement(spec.collection);
+        pugi::xml_node collection = collectionElement(row.collection);
         if (!collection)
             return true;
         // The tables reader starts from the first "Table" below the root.
         const pugi::xml_node first =
-            &spec == &itemSpec(Kind::Tables) ? collectionElement("Table") : firstDescendant(collection, spec.item);
+            &row == &kindRow(Kind::Tables) ? collectionElement("Table") : firstDescendant(collection, row.item);
         if (!first || !hasChildNodes(first))
             return true;
-        com::ComPtr<IObjectList> &list = listField(spec.listType);
+        com::ComPtr<IObjectList> &list = listField(row.listType);
         list = com::createObject<IObjectList>(catalogue::CLASS_ObjectList);
-        list->Initialise(spec.listType, Events.get());
+        list->Initialise(row.listType, Events.get());
         const QByteArray name = QByteArray(first.name()).toLower();
-        const bool schemaObject = spec.kind().objectType >= 0;
+        const bool schemaObject = row.kind().objectType >= 0;
         pugi::xml_node container = first.parent();
         if (ReleaseReadItems)
             forgetCollectionsWithin(container, name);
@@ -1357,10 +1357,10 @@ bool TDBxmlSchema::loadKind(const ItemSpec &spec)
             next = node.next_sibling();
             if (node != first && (node.type() != pugi::node_element || !Reader::sameName(node.name(), name)))
                 continue;
-            if (spec.sqlOnlyClass && OracleServer)
+            if (row.sqlOnlyClass && OracleServer)
                 continue;
-            KindRef item = reader.create(spec.kind(), schemaObject);
-            reader.readItem(spec, node, item);
+            KindRef item = reader.create(row.kind(), schemaObject);
+            reader.readItem(row, node, item);
             int index = 0;
             list->Add(Reader::dispatch(item), index);
             if (ReleaseReadItems)
@@ -1392,8 +1392,8 @@ void TDBxmlSchema::forgetCollectionsWithin(pugi::xml_node container, const QByte
 
 // The readers and writers of the kinds.
 #define TAMZO_KIND_OPERATIONS(Words, ...)                                                                              \
-    bool TDBxmlSchema::Load##Words() { return loadKind(itemSpec(Kind::Words)); }                                       \
-    bool TDBxmlSchema::Save##Words(IObjectList *List) { return saveKind(itemSpec(Kind::Words), List); }
+    bool TDBxmlSchema::Load##Words() { return loadKind(kindRow(Kind::Words)); }                                       \
+    bool TDBxmlSchema::Save##Words(IObjectList *List) { return saveKind(kindRow(Kind::Words), List); }
 #define TAMZO_PLACEHOLDER_OPERATIONS(Words, item, listType)                                                            \
     bool TDBxmlSchema::Load##Words() { return loadPlaceholder(#Words, item, listType, #Words); }                       \
     bool TDBxmlSchema::Save##Words(IObjectList *List) { return savePlaceholder(#Words, List, #Words); }
@@ -1440,29 +1440,29 @@ void TDBxmlSchema::StartSave(IEvents *EventHandler, const QString &ServerName, c
     m_out->close();
 }
 
-bool TDBxmlSchema::saveKind(const ItemSpec &spec, IObjectList *list)
+bool TDBxmlSchema::saveKind(const KindRow &row, IObjectList *list)
 {
     if (!list || list->Count() <= 0)
         return true;
     const QString operation =
-        spec.saveName ? QLatin1String(spec.saveName) : QStringLiteral("Save") + QLatin1String(spec.words);
+        row.saveName ? QLatin1String(row.saveName) : QStringLiteral("Save") + QLatin1String(row.words);
     const std::size_t depth = m_out ? m_out->depth() : 0;
     try {
         if (!m_out)
             throw std::logic_error("StartSave was not called");
         Writer writer{savingOut(), OracleServer};
-        m_out->open(spec.collection);
+        m_out->open(row.collection);
         for (int i = 0, n = list->Count(); i < n; ++i) {
             com::ComPtr<com::IDispatch> entry;
             list->GetItem(i, entry);
-            KindRef item(entry.get(), spec.kind());
+            KindRef item(entry.get(), row.kind());
             if (!item)
                 throw std::runtime_error(QStringLiteral("item %1 of the list is not a %2")
                                              .arg(i)
-                                             .arg(QLatin1String(spec.kind().className))
+                                             .arg(QLatin1String(row.kind().className))
                                              .toStdString());
-            m_out->open(spec.item);
-            writer.writeItem(spec, item);
+            m_out->open(row.item);
+            writer.writeItem(row, item);
             m_out->close();
         }
         m_out->close();

@@ -65,7 +65,7 @@ private:
 namespace snapshot {
 class TextCache;
 class XmlOut;
-struct ItemSpec;
+struct KindRow;
 struct Reader;
 } // namespace snapshot
 
@@ -269,8 +269,8 @@ public:
 
 private:
     friend struct snapshot::Reader;
-    bool loadKind(const snapshot::ItemSpec &spec);
-    bool saveKind(const snapshot::ItemSpec &spec, IObjectList *list);
+    bool loadKind(const snapshot::KindRow &row);
+    bool saveKind(const snapshot::KindRow &row, IObjectList *list);
     bool loadPlaceholder(const char *collection, const char *item, int listType, const char *words);
     bool savePlaceholder(const char *collection, IObjectList *list, const char *name);
     com::ComPtr<IObjectList> &listField(int listType);

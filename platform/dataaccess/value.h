@@ -16,7 +16,7 @@ class Value
 public:
     // What a value holds. Exact numerics (decimal, numeric, money) are kept
     // as their decimal text so that no digit is lost; date-times are naive
-    // (the server's wall-clock fields, carried with the UTC spec only so
+    // (the server's wall-clock fields, carried as UTC only so
     // that no local-time rule can shift them).
     enum Kind { Null, Bool, Integer, Decimal, Double, DateTime, Text, Bytes };
 

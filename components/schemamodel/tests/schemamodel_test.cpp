@@ -64,7 +64,7 @@ TEST_F(SchemaModelTest, EveryClassAnswersItsInterfacePath)
     EXPECT_EQ(classes, 48);
 }
 
-// The parts answer their interface and ISortableObject but not
+// Sub-items answer their interface and ISortableObject but not
 // IBaseObject; the stopword dictionary answers neither.
 TEST_F(SchemaModelTest, PartsAndDictionaryAreNotSchemaObjects)
 {

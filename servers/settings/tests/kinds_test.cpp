@@ -67,14 +67,14 @@ protected:
     }
     bool merge(Leaf *target, Arg *a, Arg *b) { return target->MergeSettings(a, b, events->asEvents()); }
     QStringList messages() { return errorMessages(*events); }
-    QString text(const LayerSpec &layer, const char *message)
+    QString text(const LayerShape &layer, const char *message)
     {
         return QStringLiteral("Error in ") + QLatin1String(layer.className) + QStringLiteral(".MergeSettings: ")
             + QLatin1String(message);
     }
 
-    const KindSpec &spec = K::spec();
-    const std::vector<ExpectedFlag> expected = expectedFlags(K::spec());
+    const KindShape &shape = K::shape();
+    const std::vector<ExpectedFlag> expected = expectedFlags(K::shape());
     const std::vector<Accessor<Leaf>> accessors = K::accessors();
     ComPtr<tamzo::testing::RecordingEvents> events = tamzo::testing::RecordingEvents::create();
     Reads reads;
@@ -165,7 +165,7 @@ TYPED_TEST(SettingsKind, LookupIgnoresCaseKeepsBlanksAndFindsOnlyItsOwnFlag)
     }
     // With every flag set, texts that name no flag still answer False.
     this->setAll(o.get(), WordTrue);
-    QStringList unknown = QString::fromLatin1(this->spec.unknownIds).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList unknown = QString::fromLatin1(this->shape.unknownIds).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     unknown << QString() << QStringLiteral("nosuchflag") << QStringLiteral(" ");
     for (const QString &id : unknown)
         EXPECT_EQ(o->GetColumnBoolValue(id), WordFalse) << '"' << id.toStdString() << '"';
@@ -243,10 +243,10 @@ TYPED_TEST(SettingsKind, EachLayerAsksSideBForItsInterfaceAsItsClassSays)
         this->reads.clear();
         auto target = this->filled(WordFalse);
         ASSERT_TRUE(this->merge(target.get(), this->arg(a.get()).get(), bArg.get()));
-        for (const LayerSpec &layer : this->spec.layers) {
+        for (const LayerShape &layer : this->shape.layers) {
             int flags = 0;
             for (const ExpectedFlag &e : this->expected)
-                flags += &this->spec.layers[e.layer] == &layer;
+                flags += &this->shape.layers[e.layer] == &layer;
             const int want = layer.mode == Query::AsPassed ? 0
                 : layer.mode == Query::Once                ? 1
                 : aFlags                                   ? flags
@@ -259,8 +259,8 @@ TYPED_TEST(SettingsKind, EachLayerAsksSideBForItsInterfaceAsItsClassSays)
 
 TYPED_TEST(SettingsKind, EachLayerReportsAnAbsentSideBUnderItsOwnText)
 {
-    for (int l = 0; l < int(this->spec.layers.size()); ++l) {
-        const LayerSpec &layer = this->spec.layers[l];
+    for (int l = 0; l < int(this->shape.layers.size()); ++l) {
+        const LayerShape &layer = this->shape.layers[l];
         this->events->clearLog();
         auto a = this->filled(WordFalse);
         this->setLayer(a.get(), l, WordTrue);
@@ -286,13 +286,13 @@ TYPED_TEST(SettingsKind, EachLayerReportsAnAbsentSideBUnderItsOwnText)
     auto b = this->filled(WordTrue);
     auto target = this->filled(1);
     EXPECT_FALSE(this->merge(target.get(), nullptr, this->arg(b.get()).get()));
-    EXPECT_EQ(this->messages(), QStringList{this->text(this->spec.layers.front(), "Settings object not assigned")});
+    EXPECT_EQ(this->messages(), QStringList{this->text(this->shape.layers.front(), "Settings object not assigned")});
 }
 
 TYPED_TEST(SettingsKind, SideBWithoutALayersInterfaceFailsThatLayerOnly)
 {
-    for (int l = 0; l < int(this->spec.layers.size()); ++l) {
-        const LayerSpec &layer = this->spec.layers[l];
+    for (int l = 0; l < int(this->shape.layers.size()); ++l) {
+        const LayerShape &layer = this->shape.layers[l];
         if (!layer.withoutLayer)
             continue;
         ComPtr<com::IUnknown> partial = layer.withoutLayer();
@@ -316,7 +316,7 @@ TYPED_TEST(SettingsKind, SideBWithoutALayersInterfaceFailsThatLayerOnly)
         // A false from this layer on: a layer that asks SettingsB once still
         // fails; one that asks per flag never asks and succeeds.
         this->events->clearLog();
-        for (int up = l; up < int(this->spec.layers.size()); ++up)
+        for (int up = l; up < int(this->shape.layers.size()); ++up)
             this->setLayer(a.get(), up, WordFalse);
         target = this->filled(1);
         const bool ok = this->merge(target.get(), this->arg(a.get()).get(), bArg.get());

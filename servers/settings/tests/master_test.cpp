@@ -185,7 +185,7 @@ TEST_F(MasterSettings, InitialiseSetsTheKindFlagsAndMakesEveryKindInitialised)
         ASSERT_EQ(o->queryInterface(leaf->id, &out), com::S_Ok) << r.kind;
         static_cast<com::IUnknown *>(out)->release();
         const std::vector<WordBool> flags = r.all(o.get());
-        const std::vector<ExpectedFlag> expected = expectedFlags(specOf(r.kind));
+        const std::vector<ExpectedFlag> expected = expectedFlags(shapeOf(r.kind));
         ASSERT_EQ(flags.size(), expected.size()) << r.kind;
         for (std::size_t i = 0; i < flags.size(); ++i)
             EXPECT_EQ(flags[i], expected[i].defaultValue ? WordTrue : WordFalse)
@@ -322,7 +322,7 @@ TEST_F(MasterSettings, FailingKindStopsTheMergeWithItsOwnMessageOnly)
         EXPECT_EQ((merged.get()->*kFlagAccessors[i].get)(), want) << kFlagAccessors[i].name;
     }
     const int index = referenceIndex("Index");
-    const std::vector<ExpectedFlag> indexFlags = expectedFlags(specOf("Index"));
+    const std::vector<ExpectedFlag> indexFlags = expectedFlags(shapeOf("Index"));
     for (int k = 0; k < int(kReferences.size()); ++k) {
         const std::vector<WordBool> flags = kReferences[k].all(kReferences[k].get(merged.get()).get());
         for (std::size_t i = 0; i < flags.size(); ++i) {

@@ -9,12 +9,12 @@ using namespace tamzo::catalogue;
 namespace {
 
 // The three base classes.
-const LayerSpec kBaseObject{"TBaseObjectSettings", IID_IBaseObjectSettings, Query::AsPassed,
+const LayerShape kBaseObject{"TBaseObjectSettings", IID_IBaseObjectSettings, Query::AsPassed,
                             "id+ name+ owner+ objecttype+ systemobject+ principal-", nullptr};
-const LayerSpec kBaseDefinition{"TBaseDefinitionSettings", IID_IBaseDefinitionSettings, Query::Once,
+const LayerShape kBaseDefinition{"TBaseDefinitionSettings", IID_IBaseDefinitionSettings, Query::Once,
                                 "definition+ properties+",
                                 partialObject<TBaseObjectSettings, IBaseObjectSettings>};
-const LayerSpec kGeneralDefinition{"TGeneralDefinitionSettings", IID_IGeneralDefinitionSettings, Query::Once,
+const LayerShape kGeneralDefinition{"TGeneralDefinitionSettings", IID_IGeneralDefinitionSettings, Query::Once,
                                    "permissions-",
                                    partialObject<TBaseDefinitionSettings, IBaseDefinitionSettings>};
 
@@ -23,34 +23,34 @@ constexpr ObjectFactory kBelowBaseDefinition = partialObject<TBaseDefinitionSett
 constexpr ObjectFactory kBelowGeneralDefinition =
     partialObject<TGeneralDefinitionSettings, IGeneralDefinitionSettings>;
 
-std::vector<LayerSpec> general(std::initializer_list<LayerSpec> own)
+std::vector<LayerShape> general(std::initializer_list<LayerShape> own)
 {
-    std::vector<LayerSpec> layers{kBaseObject, kBaseDefinition, kGeneralDefinition};
+    std::vector<LayerShape> layers{kBaseObject, kBaseDefinition, kGeneralDefinition};
     layers.insert(layers.end(), own);
     return layers;
 }
-std::vector<LayerSpec> definition(std::initializer_list<LayerSpec> own)
+std::vector<LayerShape> definition(std::initializer_list<LayerShape> own)
 {
-    std::vector<LayerSpec> layers{kBaseObject, kBaseDefinition};
+    std::vector<LayerShape> layers{kBaseObject, kBaseDefinition};
     layers.insert(layers.end(), own);
     return layers;
 }
-std::vector<LayerSpec> object(std::initializer_list<LayerSpec> own)
+std::vector<LayerShape> object(std::initializer_list<LayerShape> own)
 {
-    std::vector<LayerSpec> layers{kBaseObject};
+    std::vector<LayerShape> layers{kBaseObject};
     layers.insert(layers.end(), own);
     return layers;
 }
 
-LayerSpec trigger()
+LayerShape trigger()
 {
-    LayerSpec l{"TTriggerSettings", IID_ITriggerSettings, Query::Once, "ownerowner- ownername- enabled-",
+    LayerShape l{"TTriggerSettings", IID_ITriggerSettings, Query::Once, "ownerowner- ownername- enabled-",
                 kBelowGeneralDefinition};
     l.absentArgumentClearsFlags = true;
     return l;
 }
 
-std::vector<KindSpec> makeSpecs()
+std::vector<KindShape> makeShapes()
 {
     return {
         {"Column",
@@ -267,26 +267,26 @@ std::vector<KindSpec> makeSpecs()
 
 } // namespace
 
-const std::vector<KindSpec> &allSpecs()
+const std::vector<KindShape> &allSpecs()
 {
-    static const std::vector<KindSpec> specs = makeSpecs();
-    return specs;
+    static const std::vector<KindShape> shapes = makeShapes();
+    return shapes;
 }
 
-const KindSpec &specOf(const char *kind)
+const KindShape &shapeOf(const char *kind)
 {
-    for (const KindSpec &s : allSpecs())
+    for (const KindShape &s : allSpecs())
         if (QLatin1String(s.kind) == QLatin1String(kind))
             return s;
-    throw std::logic_error(std::string("no spec for kind ") + kind);
+    throw std::logic_error(std::string("no shape for kind ") + kind);
 }
 
-std::vector<ExpectedFlag> expectedFlags(const KindSpec &spec)
+std::vector<ExpectedFlag> expectedFlags(const KindShape &shape)
 {
     std::vector<ExpectedFlag> flags;
-    for (int layer = 0; layer < int(spec.layers.size()); ++layer) {
+    for (int layer = 0; layer < int(shape.layers.size()); ++layer) {
         const QStringList words =
-            QString::fromLatin1(spec.layers[layer].flags).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QString::fromLatin1(shape.layers[layer].flags).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString &w : words)
             flags.push_back({w.chopped(1), w.endsWith(QLatin1Char('+')), layer});
     }

@@ -42,7 +42,7 @@ com::ComPtr<com::IUnknown> partialObject()
 // for it, its flags as "identifier+" (default True) or "identifier-"
 // (default False) in interface order, and an object that has every layer
 // below but not this one (none for a layer rooted at IDispatch).
-struct LayerSpec
+struct LayerShape
 {
     const char *className;
     tamzo::com::Guid iid;
@@ -52,16 +52,16 @@ struct LayerSpec
     bool absentArgumentClearsFlags = false;
 };
 
-struct KindSpec
+struct KindShape
 {
     const char *kind;              // "Column": coclass SQLColumnSettings
-    std::vector<LayerSpec> layers; // from the root up
+    std::vector<LayerShape> layers; // from the root up
     const char *unknownIds;        // identifiers this kind must not know (blank separated)
 };
 
-// The spec of a kind by name (see settingstestsupport.cpp).
-const KindSpec &specOf(const char *kind);
-const std::vector<KindSpec> &allSpecs();
+// The shape of a kind by name (see settingstestsupport.cpp).
+const KindShape &shapeOf(const char *kind);
+const std::vector<KindShape> &allSpecs();
 
 // One expected flag, with the index of its layer.
 struct ExpectedFlag
@@ -70,7 +70,7 @@ struct ExpectedFlag
     bool defaultValue;
     int layer;
 };
-std::vector<ExpectedFlag> expectedFlags(const KindSpec &spec);
+std::vector<ExpectedFlag> expectedFlags(const KindShape &shape);
 
 // What a counting double saw.
 struct Reads
@@ -210,7 +210,7 @@ QStringList errorMessages(tamzo::testing::RecordingEvents &events);
                 return Leaf::queryInterface(id, out);                                              \
             }                                                                                      \
         };                                                                                         \
-        static const settingstest::KindSpec &spec() { return settingstest::specOf(#Kind); }       \
+        static const settingstest::KindShape &shape() { return settingstest::shapeOf(#Kind); }       \
     };
 
 namespace settingstest {
