@@ -52,7 +52,6 @@ struct LoadedServer
 {
     void *handle = nullptr;
     DllGetClassObjectFn getClassObject = nullptr;
-    DllCanUnloadNowFn canUnloadNow = nullptr;
 };
 
 struct ClassTables
@@ -72,7 +71,9 @@ const QString kClsidRoot = QStringLiteral("\\CLSID\\");
 
 QString classKey(const Guid &classId) { return kClsidRoot + guidToString(classId); }
 
-// Loads (once) the server library at `path`.
+// Loads (once) the server library at `path`. Server libraries stay loaded
+// for the life of the process: code a cached pointer may still reach is
+// never unloaded.
 HResult loadServer(const QString &path, LoadedServer *out)
 {
     ClassTables &t = tables();
@@ -92,7 +93,6 @@ HResult loadServer(const QString &path, LoadedServer *out)
     LoadedServer s;
     s.handle = handle;
     s.getClassObject = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
-    s.canUnloadNow = reinterpret_cast<DllCanUnloadNowFn>(dlsym(handle, "DllCanUnloadNow"));
     if (!s.getClassObject) {
         dlclose(handle);
         return Co_E_ErrorInDll;
@@ -245,13 +245,6 @@ QString pluginFolder()
     if (!QFileInfo(beside).isDir() && QFileInfo(sibling).isDir())
         return QDir::cleanPath(sibling);
     return beside;
-}
-
-void freeUnusedLibraries()
-{
-    // Servers stay loaded for the life of the process: unloading code that a
-    // static object or a cached pointer may still reach is never worth it.
-    // Nothing else to do here.
 }
 
 // ---- server side --------------------------------------------------------

@@ -117,9 +117,4 @@ QString registeredServer(const Guid &classId);
 // registry store).
 bool isClassRegistered(const Guid &classId);
 
-// Lets loaded servers that answer DllCanUnloadNow with S_Ok go (the
-// platform's CoFreeUnusedLibraries). Libraries are never unloaded while
-// any of their objects live.
-void freeUnusedLibraries();
-
 } // namespace tamzo::com

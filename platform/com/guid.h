@@ -57,10 +57,4 @@ inline QString guidToString(const Guid &g)
     return g.toString(QUuid::WithBraces).toUpper();
 }
 
-// Accepts the brace form (any case); a null Guid when the text is not one.
-inline Guid guidFromText(const QString &text)
-{
-    return QUuid::fromString(text);
-}
-
 } // namespace tamzo::com
