@@ -56,41 +56,44 @@ enum class EventsMember : int {
     ShowRespMsgDialog = 201,
 };
 
+// The 16 members shared by IEvents and IEventsLink, in interface order:
+// - UpdateProgress: progress of a long operation; answers true when the
+//   user asked to cancel.
+// - ErrorDetails: an error in message markup with its code; the main
+//   program decides by the code how to show, log or report it.
+// - DataError: a data error; answers a Status ordinal: 0 continue,
+//   1 continue without further messages, 2 skip, 3 cancel.
+// - Update...Tabs: Tabs holds the tab texts (empty clears them).
+// - ShowRespMsgDialog: a response dialog. Btns "0" asks for the standard
+//   button, otherwise custom buttons separated by "|" (each may carry a
+//   note after "\n"); Icon an IconType ordinal, DisplayStyle 1 shows
+//   command links. Answers 100 for the first custom button, 101 for the
+//   second and so on, plus 1000 when the check box was ticked.
+#define TAMZO_EVENTS_MEMBERS                                                                                    \
+    virtual bool UpdateProgress(const QString &Processing, int Completed, int Count, int TotP) = 0;             \
+    virtual void ErrorDetails(const QString &Message, int ErrorCode) = 0;                                       \
+    virtual int DataError(const QString &DisplayName, const QString &Message) = 0;                              \
+    virtual void ShowProgress() = 0;                                                                            \
+    virtual void CloseProgress() = 0;                                                                           \
+    virtual void StartProgressDebugMode() = 0;                                                                  \
+    virtual void EndProgressDebugMode() = 0;                                                                    \
+    virtual void UpdateStructureComparisonTabs(const QString &Tabs) = 0;                                        \
+    virtual void RefreshStructureComparison() = 0;                                                              \
+    virtual void RefreshRowComparison() = 0;                                                                    \
+    virtual void DisplayRowComparisonResults() = 0;                                                             \
+    virtual void ClearRowComparisonResults() = 0;                                                               \
+    virtual void CloseRowComparisonResults() = 0;                                                               \
+    virtual void UpdateRowComparisonTabs(const QString &Tabs) = 0;                                              \
+    virtual void CloseSplash() = 0;                                                                             \
+    virtual int ShowRespMsgDialog(const QString &Title, const QString &Instruct, const QString &Content,        \
+                                  const QString &Footer, const QString &CheckBoxText, const QString &Reserved,  \
+                                  const QString &Btns, int Icon, int DisplayStyle) = 0;
+
 // What components call. Answers: see the file comment.
 struct IEvents : com::IDispatch
 {
     TAMZO_DECLARE_INTERFACE(IEvents, com::IDispatch)
-
-    // Progress of a long operation; answers true when the user asked to
-    // cancel.
-    virtual bool UpdateProgress(const QString &Processing, int Completed, int Count, int TotP) = 0;
-    // An error in message markup with its code; the main program decides by
-    // the code how to show, log or report it.
-    virtual void ErrorDetails(const QString &Message, int ErrorCode) = 0;
-    // A data error; answers a Status ordinal: 0 continue, 1 continue without
-    // further messages, 2 skip, 3 cancel.
-    virtual int DataError(const QString &DisplayName, const QString &Message) = 0;
-    virtual void ShowProgress() = 0;
-    virtual void CloseProgress() = 0;
-    virtual void StartProgressDebugMode() = 0;
-    virtual void EndProgressDebugMode() = 0;
-    // Tabs: the tab texts (empty clears them).
-    virtual void UpdateStructureComparisonTabs(const QString &Tabs) = 0;
-    virtual void RefreshStructureComparison() = 0;
-    virtual void RefreshRowComparison() = 0;
-    virtual void DisplayRowComparisonResults() = 0;
-    virtual void ClearRowComparisonResults() = 0;
-    virtual void CloseRowComparisonResults() = 0;
-    virtual void UpdateRowComparisonTabs(const QString &Tabs) = 0;
-    virtual void CloseSplash() = 0;
-    // A response dialog. Btns "0" asks for the standard button, otherwise
-    // custom buttons separated by "|" (each may carry a note after "\n");
-    // Icon an IconType ordinal, DisplayStyle 1 shows command links. Answers
-    // 100 for the first custom button, 101 for the second and so on, plus
-    // 1000 when the check box was ticked.
-    virtual int ShowRespMsgDialog(const QString &Title, const QString &Instruct, const QString &Content,
-                                  const QString &Footer, const QString &CheckBoxText, const QString &Reserved,
-                                  const QString &Btns, int Icon, int DisplayStyle) = 0;
+    TAMZO_EVENTS_MEMBERS
 
 protected:
     ~IEvents() = default;
@@ -103,25 +106,7 @@ protected:
 struct IEventsLink : com::IDispatch
 {
     TAMZO_DECLARE_INTERFACE(IEventsLink, com::IDispatch)
-
-    virtual bool UpdateProgress(const QString &Processing, int Completed, int Count, int TotP) = 0;
-    virtual void ErrorDetails(const QString &Message, int ErrorCode) = 0;
-    virtual int DataError(const QString &DisplayName, const QString &Message) = 0;
-    virtual void ShowProgress() = 0;
-    virtual void CloseProgress() = 0;
-    virtual void StartProgressDebugMode() = 0;
-    virtual void EndProgressDebugMode() = 0;
-    virtual void UpdateStructureComparisonTabs(const QString &Tabs) = 0;
-    virtual void RefreshStructureComparison() = 0;
-    virtual void RefreshRowComparison() = 0;
-    virtual void DisplayRowComparisonResults() = 0;
-    virtual void ClearRowComparisonResults() = 0;
-    virtual void CloseRowComparisonResults() = 0;
-    virtual void UpdateRowComparisonTabs(const QString &Tabs) = 0;
-    virtual void CloseSplash() = 0;
-    virtual int ShowRespMsgDialog(const QString &Title, const QString &Instruct, const QString &Content,
-                                  const QString &Footer, const QString &CheckBoxText, const QString &Reserved,
-                                  const QString &Btns, int Icon, int DisplayStyle) = 0;
+    TAMZO_EVENTS_MEMBERS
 
 protected:
     ~IEventsLink() = default;
