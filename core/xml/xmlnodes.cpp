@@ -68,17 +68,35 @@ bool isElement(pugi::xml_node node) { return node.type() == pugi::node_element; 
 
 QString fromUtf8(const char *text) { return QString::fromUtf8(text); }
 
-pugi::xml_node childSearch(pugi::xml_node start, const NameMatcher &name)
+// The first node met walking pre-order from `start` through its following
+// siblings, each with its whole subtree before the next sibling, for which
+// `found` holds. Walks with parent links rather than recursion, so that a
+// file nested however deep cannot exhaust the stack.
+template <class Found>
+pugi::xml_node preOrderSearch(pugi::xml_node start, Found found)
 {
-    for (pugi::xml_node node = start; node; node = node.next_sibling()) {
-        if (isElement(node) && name.matches(node.name()))
+    const pugi::xml_node top = start.parent(); // the walk ends on climbing back to it
+    pugi::xml_node node = start;
+    while (node) {
+        if (found(node))
             return node;
         if (pugi::xml_node first = node.first_child()) {
-            if (pugi::xml_node found = childSearch(first, name))
-                return found;
+            node = first;
+            continue;
         }
+        while (!node.next_sibling()) {
+            node = node.parent();
+            if (!node || node == top)
+                return {};
+        }
+        node = node.next_sibling();
     }
     return {};
+}
+
+pugi::xml_node childSearch(pugi::xml_node start, const NameMatcher &name)
+{
+    return preOrderSearch(start, [&](pugi::xml_node node) { return isElement(node) && name.matches(node.name()); });
 }
 
 bool hasAttributeValue(pugi::xml_node node, const QString &value)
@@ -91,15 +109,9 @@ bool hasAttributeValue(pugi::xml_node node, const QString &value)
 
 pugi::xml_node attrSearch(pugi::xml_node start, const NameMatcher &name, const QString &attrValue)
 {
-    for (pugi::xml_node node = start; node; node = node.next_sibling()) {
-        if (isElement(node) && name.matches(node.name()) && hasAttributeValue(node, attrValue))
-            return node;
-        if (pugi::xml_node first = node.first_child()) {
-            if (pugi::xml_node found = attrSearch(first, name, attrValue))
-                return found;
-        }
-    }
-    return {};
+    return preOrderSearch(start, [&](pugi::xml_node node) {
+        return isElement(node) && name.matches(node.name()) && hasAttributeValue(node, attrValue);
+    });
 }
 
 // Collects the serialised document for QSaveFile.

@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <memory>
 
 using namespace tamzo;
 
@@ -513,6 +516,96 @@ TEST_F(ProjectFile, UnreadableValuesEndTheLoad)
         TXMLComponent p;
         EXPECT_THROW(p.LoadFile(write(QStringLiteral("bad%1.sdp").arg(++n), c.xml)), EXMLComponentError);
         EXPECT_EQ(p.LoadPosition, c.position);
+    }
+}
+
+// ---- Hostile files ------------------------------------------------------------------------
+
+// `depth` nested elements named `wrapper` around `inner`.
+QByteArray nested(const char *wrapper, int depth, const QByteArray &inner)
+{
+    const QByteArray open = QByteArray("<") + wrapper + ">", close = QByteArray("</") + wrapper + ">";
+    return open.repeated(depth) + inner + close.repeated(depth);
+}
+
+// Runs `work` on a thread with a 512 KiB stack: a reader that recursed once
+// per level of nesting would run out of it at the depths used here.
+void onSmallStack(const std::function<void()> &work)
+{
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->setStackSize(512 * 1024);
+    thread->start();
+    thread->wait();
+}
+
+TEST_F(ProjectFile, DeeplyNestedFilesLoad)
+{
+    constexpr int deep = 30000;
+    const ReadCase cases[] = {
+        {"options and their schema list below 30,000 levels, a section after them", nullptr,
+         [](const TXMLComponent &p) {
+             const TTamzoOptions &o = p.TamzoOptions;
+             EXPECT_FALSE(o.CompareTables);
+             EXPECT_EQ(o.CommandTimeout, 5);
+             ASSERT_EQ(o.SchemaSelectionList.size(), 2u);
+             EXPECT_EQ(o.SchemaSelectionList[0]->Name, "dbo");
+             EXPECT_TRUE(o.SchemaSelectionList[0]->Selected);
+             EXPECT_EQ(o.SchemaSelectionList[1]->Name, "sales");
+             ASSERT_TRUE(p.StructureComparison);
+             EXPECT_TRUE(p.StructureComparison->Execute);
+         }},
+        {"a connection's fields below 30,000 levels, a generated name configured after them", nullptr,
+         [](const TXMLComponent &p) {
+             ASSERT_EQ(p.ConnectionItems.size(), 1u);
+             EXPECT_EQ(p.ConnectionItems[0]->Side, "A");
+             EXPECT_EQ(p.ConnectionItems[0]->ServerName, "deep");
+             ASSERT_TRUE(p.Data);
+             EXPECT_TRUE(p.Data->Filename.endsWith("deep.sql")) << qPrintable(p.Data->Filename);
+         }},
+    };
+    const QByteArray files[] = {
+        "<Project><Version>5.0</Version>"
+            + nested("x", deep,
+                     "<Options><CompareTables>false</CompareTables><CommandTimeout>5</CommandTimeout>"
+                     "<UserList>" + nested("group", deep, "<UserItem><Username>dbo</Username><Selected>true</Selected>"
+                                                          "</UserItem><UserItem><Username>sales</Username></UserItem>")
+                         + "</UserList></Options>")
+            + "<Structure><Execute>true</Execute></Structure></Project>",
+        "<Project><Connections><LItem><Side>A</Side>" + nested("x", deep, "<ServerName>deep</ServerName>")
+            + "</LItem></Connections><Data><Filename><RANDOMFILE>4</RANDOMFILE></Filename></Data>"
+            + nested("y", deep, "<CFGRANDOMFILE ID=\"4\">'deep.sql'</CFGRANDOMFILE>") + "</Project>",
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString file = write(QStringLiteral("deep%1.sdp").arg(i), files[i]);
+        onSmallStack([&] {
+            TXMLComponent p;
+            ASSERT_NO_THROW(p.LoadFile(file));
+            cases[i].check(p);
+        });
+    }
+}
+
+TEST_F(ProjectFile, TruncatedFilesFailTheLoad)
+{
+    TXMLComponent saved;
+    fillProject(saved);
+    ASSERT_TRUE(saved.SaveFile(path("whole.sdp")));
+    const QByteArray whole = read(path("whole.sdp")).trimmed();
+    // Cuts short of the whole file (at every tag boundary and every few
+    // characters between): refused with a message, never read in part.
+    for (qsizetype cut = 0; cut < whole.size(); ++cut) {
+        if (whole[cut] != '<' && (cut == 0 || whole[cut - 1] != '>') && cut % 11 != 0)
+            continue;
+        TXMLComponent p;
+        try {
+            p.LoadFile(write(QStringLiteral("cut.sdp"), whole.left(cut)));
+            ADD_FAILURE() << "a file cut at " << cut << " loaded";
+        } catch (const EXMLComponentError &e) {
+            EXPECT_FALSE(e.message().isEmpty());
+            EXPECT_EQ(p.LoadPosition, 0) << cut;
+            EXPECT_TRUE(p.ConnectionItems.empty()) << cut;
+        }
     }
 }
 

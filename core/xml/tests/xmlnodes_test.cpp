@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <memory>
 
 using namespace tamzo::xml;
 
@@ -187,4 +191,117 @@ TEST(XmlNodes, LoadFailuresAreReported)
     error.clear();
     EXPECT_FALSE(loadFile(doc, dir.filePath(QStringLiteral("missing.xml")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// ---- Hostile input ------------------------------------------------------------------------
+
+namespace {
+
+// `depth` nested elements named `wrapper` around `inner`, followed (inside
+// `root`) by `after`.
+QByteArray nested(const char *root, const char *wrapper, int depth, const QByteArray &inner, const QByteArray &after)
+{
+    QByteArray text = QByteArray("<") + root + ">";
+    const QByteArray open = QByteArray("<") + wrapper + ">", close = QByteArray("</") + wrapper + ">";
+    text.reserve(text.size() + depth * (open.size() + close.size()) + inner.size() + after.size() + 16);
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text + after + "</" + root + ">";
+}
+
+constexpr int kDeep = 30000;
+
+// Runs `work` on a thread with a 512 KiB stack: a reader that recursed once
+// per level would run out of it well before the depth used here.
+void onSmallStack(const std::function<void()> &work)
+{
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->setStackSize(512 * 1024);
+    thread->start();
+    thread->wait();
+}
+
+} // namespace
+
+TEST(XmlNodes, DeepNestingIsWalkedWithoutRecursion)
+{
+    // A users.xml-shaped file and a project-shaped one, each with its items
+    // buried 30,000 levels down and more after the deep branch: every
+    // search walks all the way down and climbs all the way back.
+    const QByteArray users =
+        nested("userlist", "group", kDeep,
+               "<useritem id=\"deep\"><username>dbo</username><default>true</default></useritem>"
+               "<UserItem id=\"next\"><username>sales</username></UserItem>",
+               "<useritem id=\"after\"><username>hr</username></useritem>");
+    const QByteArray project = nested("Project", "Options", kDeep, "<CFGRANDOMFILE id=\"cfg\" ID=\"2\">x</CFGRANDOMFILE>",
+                                      "<Structure id=\"s\"><Execute>true</Execute></Structure>");
+
+    struct Case
+    {
+        const char *name;
+        const QByteArray *xml;
+        std::function<pugi::xml_node(const pugi::xml_document &)> search;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"first item below the deep branch", &users,
+         [](const pugi::xml_document &d) { return GetNode(d, QStringLiteral("useritem")); }, "deep"},
+        {"element after the deep branch", &project,
+         [](const pugi::xml_document &d) { return GetNode(d.document_element(), QStringLiteral("structure")); }, "s"},
+        {"missing element: the whole tree walked", &users,
+         [](const pugi::xml_document &d) { return GetNode(d, QStringLiteral("missing")); }, "<none>"},
+        {"attribute search below the deep branch", &project,
+         [](const pugi::xml_document &d) { return GetNodeAttr(d, QStringLiteral("cfgrandomfile"), QStringLiteral("2")); },
+         "cfg"},
+        {"attribute search with no match", &project,
+         [](const pugi::xml_document &d) { return GetNodeAttr(d, QStringLiteral("cfgrandomfile"), QStringLiteral("3")); },
+         "<none>"},
+        {"siblings walk from a deep item", &users,
+         [](const pugi::xml_document &d) {
+             return GetChildNode(GetNode(d, QStringLiteral("useritem")), QStringLiteral("USERITEM"));
+         },
+         "deep"},
+        {"a sibling walk ends at its own level", &users,
+         [](const pugi::xml_document &d) {
+             return GetChildNode(GetNode(d, QStringLiteral("useritem")).next_sibling(), QStringLiteral("group"));
+         },
+         "<none>"},
+    };
+    onSmallStack([&] {
+        for (const Case &c : cases) {
+            pugi::xml_document doc;
+            ASSERT_TRUE(doc.load_buffer(c.xml->constData(), size_t(c.xml->size()))) << c.name;
+            EXPECT_EQ(idOf(c.search(doc)), QString::fromUtf8(c.expected)) << c.name;
+        }
+
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(users.constData(), size_t(users.size())));
+        EXPECT_EQ(FindNodeText(doc, QStringLiteral("username")), QStringLiteral("dbo"));
+        EXPECT_TRUE(FindNodeBool(doc, QStringLiteral("default"), false));
+        EXPECT_EQ(GetNodeAttrText(doc, QStringLiteral("useritem"), QStringLiteral("ID")), QStringLiteral("deep"));
+    });
+}
+
+TEST(XmlNodes, TruncatedFilesAreRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray whole = nested("userlist", "group", 50, "<useritem><username>dbo</username></useritem>",
+                                    "<!-- end --><x a=\"1\"/>");
+    const QString file = dir.filePath(QStringLiteral("users.xml"));
+    // Cut at every length except the whole: none is well-formed.
+    for (qsizetype cut = 0; cut < whole.size(); ++cut) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(whole.left(cut));
+        f.close();
+        pugi::xml_document doc;
+        QString error;
+        EXPECT_FALSE(loadFile(doc, file, &error)) << cut;
+        EXPECT_FALSE(error.isEmpty()) << cut;
+        EXPECT_FALSE(GetNode(doc, QStringLiteral("useritem"))) << cut;
+    }
 }
