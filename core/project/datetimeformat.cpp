@@ -200,6 +200,9 @@ private:
 
 QString FormatDateTime(const QString &Pattern, const QDateTime &When)
 {
+    // An invalid date has no month or day to name.
+    if (!When.isValid())
+        return {};
     Formatter f(When);
     f.append(Pattern, 0);
     return f.result();

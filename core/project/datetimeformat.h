@@ -27,6 +27,7 @@
 
 namespace tamzo {
 
+// `When` formatted by `Pattern`; "" when `When` is not a valid date and time.
 QString FormatDateTime(const QString &Pattern, const QDateTime &When);
 
 } // namespace tamzo

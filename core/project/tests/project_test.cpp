@@ -696,4 +696,14 @@ TEST(DateTimeFormat, Tokens)
         EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.pattern), c.when), QString::fromUtf8(c.expected)) << c.pattern;
 }
 
+TEST(DateTimeFormat, AnInvalidDateFormatsAsEmpty)
+{
+    // Month and day names would be looked up with index -1.
+    const QDateTime invalid[] = {QDateTime(), QDateTime(QDate(2024, 2, 30), QTime(1, 2, 3)),
+                                 QDateTime(QDate(), QTime(10, 0))};
+    for (const QDateTime &when : invalid)
+        for (const char *pattern : {"mmm", "mmmm", "ddd", "dddd", "dddddd", "c", "mmddyyhhnnss", "'x'"})
+            EXPECT_EQ(FormatDateTime(QString::fromUtf8(pattern), when), QString()) << pattern;
+}
+
 } // namespace
