@@ -68,8 +68,11 @@ QString Lower(const QString &S, bool ToLower, bool RemoveSpaces)
     QString out = S;
     if (RemoveSpaces)
         out.remove(QLatin1Char(' '));
-    if (ToLower)
-        out = out.toLower();
+    if (ToLower) {
+        // QString::toLower would turn U+0130 into two units.
+        for (QChar &c : out)
+            c = QChar(LowerChar(c.unicode()));
+    }
     return out;
 }
 

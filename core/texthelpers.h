@@ -44,8 +44,20 @@ QString CharToBinary(QChar Ch);
 QString StringtoHex(const QString &S);
 
 // A copy of S: every blank removed when RemoveSpaces, then lower-cased
-// (Unicode) when ToLower.
+// when ToLower, character by character (LowerChar), so that without
+// RemoveSpaces the copy has the length of S and a position found in it is
+// the same position in S.
 QString Lower(const QString &S, bool ToLower, bool RemoveSpaces);
+
+// The Unicode lower case of one UTF-16 unit (QChar::toLower), quick for
+// ASCII. One unit in, one unit out: a unit whose lower case takes two
+// (U+0130) and a surrogate stay as they are.
+inline char16_t LowerChar(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar::toLower(c);
+}
 
 // Orders two texts by the fixed collating alphabet: blank, apostrophe,
 // hyphen, ! " # $ & ( ) * , . / : ; ? @ [ \ ] ^ _ ` { | } ~ + < = >, the

@@ -194,6 +194,22 @@ TEST(TextHelpers, FileNamesPathsAndLowerCase)
     EXPECT_EQ(Lower(QStringLiteral("ÄÖ\tX"), true, true), QStringLiteral("äö\tx"));
 }
 
+// Lower-casing keeps the length, so that a position found in the lower-cased
+// copy is the same position in the text: U+0130 (capital I with dot above),
+// whose lower case is "i" and a combining dot, stays one unit; a surrogate
+// pair stays as it is.
+TEST(TextHelpers, LowerKeepsTheLength)
+{
+    const QString text = QStringLiteral("\u0130X dbo.\U0001D400\u0130");
+    const QString lower = Lower(text, true, false);
+    EXPECT_EQ(lower.size(), text.size());
+    EXPECT_EQ(lower, QStringLiteral("\u0130x dbo.\U0001D400\u0130"));
+    EXPECT_EQ(lower.indexOf(QStringLiteral("dbo")), text.indexOf(QStringLiteral("dbo")));
+    EXPECT_EQ(Lower(QStringLiteral("\u0130 A"), true, true), QStringLiteral("\u0130a"));
+    for (char16_t c : {u'A', u'Z', u'\u00C4', u'\u0130', u'\u212A', u'a', u'1', u' '})
+        EXPECT_EQ(LowerChar(c), QChar::toLower(c)) << int(c);
+}
+
 TEST(TextHelpers, CompareStringByCollatingAlphabet)
 {
     struct Row
