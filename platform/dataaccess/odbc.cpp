@@ -596,7 +596,13 @@ public:
             throwBadIndex(index);
         return m_fields[index];
     }
-    bool eof() const override { return m_atEnd || isClosed(); }
+    bool eof() const override
+    {
+        if (isClosed())
+            return true;
+        throwIfFailed();
+        return m_atEnd;
+    }
     void moveNext() override
     {
         if (eof())
@@ -624,17 +630,23 @@ protected:
     }
 
 private:
+    // Moves to the next row and reads it whole. A failure, of the move or
+    // of a value, fails the reader: the cursor may have moved already.
     void fetch(SQLHSTMT st)
     {
-        const SQLRETURN rc = SQLFetch(st);
-        if (rc == SQL_NO_DATA) {
-            m_atEnd = true;
-            m_row.clear();
-            return;
+        m_row.clear();
+        try {
+            const SQLRETURN rc = SQLFetch(st);
+            if (rc == SQL_NO_DATA) {
+                m_atEnd = true;
+                return;
+            }
+            if (!SQL_SUCCEEDED(rc))
+                throwFor(rc, SQL_HANDLE_STMT, st, QStringLiteral("Cannot read the next row"));
+            m_row = readRow(st, m_columns);
+        } catch (...) {
+            fail(std::current_exception());
         }
-        if (!SQL_SUCCEEDED(rc))
-            throwFor(rc, SQL_HANDLE_STMT, st, QStringLiteral("Cannot read the next row"));
-        m_row = readRow(st, m_columns);
     }
 
     std::shared_ptr<Link> m_link;

@@ -119,4 +119,16 @@ void Reader::close()
     m_open.reset();
 }
 
+void Reader::fail(std::exception_ptr error)
+{
+    m_failure = error;
+    std::rethrow_exception(error);
+}
+
+void Reader::throwIfFailed() const
+{
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+}
+
 } // namespace tamzo::data

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <memory>
 
 namespace tamzo::data {
@@ -100,6 +101,11 @@ private:
 // on the first row. While a reader is open its connection runs no other
 // statement (SQL Server serves one active result per connection); close()
 // or destruction ends it.
+//
+// A move that cannot read the row it goes to fails the reader: the result
+// has moved on and cannot go back, so from then on eof(), moveNext() and
+// value() raise that same error (never the row before it again, nor the
+// row after it) until the reader is closed.
 class Reader : public Rows
 {
 public:
@@ -109,17 +115,25 @@ public:
     void close();
     // Closed by close() or by closing its connection.
     bool isClosed() const { return !m_open || !*m_open; }
+    // A move could not read its row (see above).
+    bool hasFailed() const { return bool(m_failure); }
 
 protected:
     // Releases the result on the server; called once, by close(), while
     // the connection is still open.
     virtual void doClose() = 0;
 
+    // Fails the reader with `error` and raises it.
+    [[noreturn]] void fail(std::exception_ptr error);
+    // Raises the error of a failed reader; does nothing otherwise.
+    void throwIfFailed() const;
+
 private:
     friend class Connection;
     // True while open; the connection watches it and clears it when it
     // ends the reader itself.
     std::shared_ptr<bool> m_open;
+    std::exception_ptr m_failure;
 };
 
 } // namespace tamzo::data

@@ -518,7 +518,10 @@ bool TSQL2005Load::GetDataRecords(const QVariant &Fields, QVariant &Records)
             Records = block;
             return true;
         } catch (const std::exception &e) {
-            if (++attempts <= ReadRetries)
+            // A reader that failed has moved past the row it could not read
+            // and raises that error for good: no point in trying again.
+            const auto *reader = dynamic_cast<const data::Reader *>(Q->Recordset().get());
+            if (!(reader && reader->hasFailed()) && ++attempts <= ReadRetries)
                 continue; // a forward-only result has no bookmark to go back to
             ReportError(QStringLiteral("Cannot Load Data##The current table either has significant record activity "
                                        "or has significantly changed since the data compare process started. This "

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tamzo::data;
 
 namespace {
@@ -94,6 +96,57 @@ TEST_F(FixtureTest, ABatchAnswersEveryResultErrorAndMessage)
         EXPECT_THROW(m_db->query(failing), DataError) << failing;
         EXPECT_THROW(m_db->openReader(failing), DataError) << failing;
         EXPECT_TRUE(m_source->log().last().failed);
+    }
+}
+
+// A reader that cannot read a row fails for good, as the ODBC one does;
+// a whole result read at once does not see the failing row.
+TEST_F(FixtureTest, AReaderFailsForGoodOnItsFailingRow)
+{
+    const Recordset rows({fixtureField("id", adInteger)}, {{1}, {2}, {3}});
+    const Diagnostic error{QStringLiteral("HY000"), 8115, QStringLiteral("Arithmetic overflow error.")};
+    for (int failingRow : {0, 1, 2, 3}) {
+        SCOPED_TRACE(failingRow);
+        const QString sql = QStringLiteral("SELECT id FROM t%1").arg(failingRow);
+        RecordedResponse response;
+        response.recordsets << rows;
+        response.failingRow = failingRow;
+        response.rowError = error;
+        m_source->addResponse(sql, response);
+        EXPECT_EQ(m_db->query(sql).recordCount(), 3);
+
+        QList<qint64> seen;
+        int failures = 0;
+        std::unique_ptr<Reader> reader;
+        try {
+            reader = m_db->openReader(sql);
+            for (; !reader->eof(); reader->moveNext())
+                seen << reader->value(0).toInt64();
+        } catch (const DataError &e) {
+            ++failures;
+            EXPECT_EQ(e.nativeError(), 8115);
+        }
+        QList<qint64> expected{1, 2, 3};
+        expected.resize(qMin(failingRow, 3));
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(failures, failingRow < 3 ? 1 : 0);
+        if (!reader || failingRow >= 3)
+            continue;
+        // Every later move or read raises the same error: no row comes twice or is skipped.
+        EXPECT_TRUE(reader->hasFailed());
+        for (int i = 0; i < 3; ++i) {
+            for (const auto &call : std::initializer_list<std::function<void()>>{
+                     [&] { reader->eof(); }, [&] { reader->moveNext(); }, [&] { reader->value(0); }}) {
+                try {
+                    call();
+                    ADD_FAILURE() << "a failed reader answered";
+                } catch (const DataError &e) {
+                    EXPECT_EQ(e.nativeError(), 8115);
+                }
+            }
+        }
+        reader->close();
+        EXPECT_TRUE(reader->eof());
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace tamzo::data;
 
 namespace {
@@ -158,6 +160,49 @@ TEST_F(OdbcTest, ReaderStreamsRowsAndHoldsTheConnectionUntilClosed)
     EXPECT_TRUE(reader->isClosed());
     EXPECT_TRUE(reader->eof());
     reader.reset();
+}
+
+// A row that cannot be read fails the reader for good: the driver has
+// moved past it, so neither the row before it nor the one after it may
+// come next.
+TEST_F(OdbcTest, AReaderThatCannotReadARowFailsForGood)
+{
+    m_db->execute("create table o (id integer)");
+    for (int i = 1; i <= 4; ++i)
+        m_db->execute(Command("insert into o values (?)", {i}));
+    // Stepping mode: the driver computes each row as it is fetched, so row 2
+    // fails when the reader moves onto it.
+    auto stepping = DataSource::odbc().createConnection();
+    stepping->setConnectionString(connectionString() + QStringLiteral("StepAPI=1;"));
+    stepping->open();
+    std::unique_ptr<Reader> reader =
+        stepping->openReader("select case when id = 2 then abs(-9223372036854775808) else id end from o");
+    ASSERT_FALSE(reader->eof());
+    EXPECT_EQ(reader->value(0).toInt64(), 1);
+    QString first;
+    try {
+        reader->moveNext();
+        FAIL() << "row 2 was read";
+    } catch (const DataError &e) {
+        first = e.message();
+        EXPECT_TRUE(first.contains(QLatin1String("integer overflow"))) << first.toStdString();
+    }
+    EXPECT_TRUE(reader->hasFailed());
+    for (int i = 0; i < 3; ++i) {
+        for (const auto &call : std::initializer_list<std::function<void()>>{
+                 [&] { reader->eof(); }, [&] { reader->moveNext(); }, [&] { reader->value(0); }}) {
+            try {
+                call();
+                ADD_FAILURE() << "a failed reader answered";
+            } catch (const DataError &e) {
+                EXPECT_EQ(e.message(), first);
+            }
+        }
+    }
+    reader->close();
+    EXPECT_TRUE(reader->eof());
+    EXPECT_FALSE(stepping->hasOpenReader());
+    EXPECT_EQ(count(*stepping, QStringLiteral("o")), 4); // the connection goes on working
 }
 
 TEST_F(OdbcTest, RollbackUndoesAndCommitKeeps)

@@ -188,6 +188,46 @@ TEST_F(DataTest, DataQueryRowsAndRecordBlocks)
     EXPECT_TRUE(loader->CloseConnection());
 }
 
+// A row that cannot be read fails the table: no row is handed out twice
+// and none is skipped, and the report carries the driver's error.
+TEST_F(DataTest, ARowThatCannotBeReadFailsTheTable)
+{
+    const QString sql = "SELECT [id] FROM [dbo].[t] ORDER BY [id]";
+    data::RecordedResponse response;
+    response.recordsets << data::Recordset({fixtureField("id", data::adInteger)}, {{1}, {2}, {3}});
+    response.failingRow = 1;
+    response.rowError = data::Diagnostic{"HY000", 8115, "Arithmetic overflow error converting to data type int."};
+    source->addResponse(sql, response);
+    ASSERT_TRUE(loader->OpenConnection());
+    ASSERT_TRUE(loader->OpenDataQuery(sql, "[dbo].[t]"));
+
+    QVariantList handedOut;
+    for (int call = 0; call < 4; ++call) {
+        QVariant records;
+        if (loader->GetDataRecords(QVariantList{"id"}, records))
+            handedOut << records.toList().value(0).toList();
+    }
+    EXPECT_EQ(handedOut, QVariantList{}); // row 1 was read, but the move past it failed
+    ASSERT_EQ(reports().size(), 4);
+    for (const QString &report : reports()) {
+        EXPECT_TRUE(report.startsWith("-15|Cannot Load Data##")) << report.toStdString();
+        EXPECT_TRUE(report.endsWith("\r\nError:Arithmetic overflow error converting to data type int.")) << report.toStdString();
+    }
+
+    // The row-by-row calls fail alike.
+    loader->SetupRecordset();
+    EXPECT_FALSE(loader->MoveNext());
+    QVariant value = "stale";
+    loader->GetFieldValue(0, value);
+    com::WordBool eof = 7;
+    loader->Eof(eof);
+    EXPECT_EQ(eof, 7);
+    ASSERT_EQ(reports().size(), 7);
+    for (const QString &report : reports().mid(4))
+        EXPECT_TRUE(report.endsWith("Arithmetic overflow error converting to data type int.")) << report.toStdString();
+    EXPECT_TRUE(loader->CloseDataQuery());
+}
+
 TEST_F(DataTest, DataQueryFailuresSayWhatHappened)
 {
     source->addError("SELECT [x] FROM t", 207, "Invalid column name 'x'.");
