@@ -1041,30 +1041,52 @@ QString TXMLComponent::DefaultDataScriptHeader()
                           " \r\n");
 }
 
+namespace {
+
+// Every option to its default; DisplayFilters is kept.
+void setOptionDefaults(O &o)
+{
+    for (const OptRow &row : optionRows) {
+        switch (row.kind) {
+        case OptKind::Flag:
+        case OptKind::LateFlag: o.*row.flag = row.defaultValue != 0; break;
+        case OptKind::StrictInt:
+        case OptKind::Timeout:
+        case OptKind::Export: o.*row.number = row.defaultValue; break;
+        case OptKind::ScriptHead: o.ScriptHeader = TXMLComponent::DefaultScriptHeader(); break;
+        case OptKind::DataHead: o.DataScriptHeader = TXMLComponent::DefaultDataScriptHeader(); break;
+        case OptKind::OwnerMap: o.OwnerMapping.clear(); break;
+        case OptKind::UserList: o.SchemaSelectionList.clear(); break;
+        case OptKind::Filters: break; // kept as it is
+        }
+    }
+}
+
+// A header element: an empty element is an empty header, a text element
+// its text with line ends kept; anything else (or no element) leaves `header`
+// as it is.
+void readHeader(pugi::xml_node options, const char *element, QString &header)
+{
+    const pugi::xml_node node = GetNode(options, QLatin1String(element));
+    if (node && !node.first_child())
+        header.clear();
+    else if (isTextElement(node))
+        header = elementText(node);
+}
+
+} // namespace
+
 void TXMLComponent::LoadOptions()
 {
+    O &o = TamzoOptions;
+    // A file without options gets the defaults, as an empty Options element
+    // does, rather than whatever the component held before.
+    setOptionDefaults(o);
     const pugi::xml_node options = GetNode(Document, QStringLiteral("Options"));
     if (!options)
         return;
-    O &o = TamzoOptions;
     const bool current = Version == QLatin1String("4.0") || Version == QLatin1String("5.0");
     try {
-        // Every option to its default first, so that a failure part way
-        // leaves the defaults in force for the rest.
-        for (const OptRow &row : optionRows) {
-            switch (row.kind) {
-            case OptKind::Flag:
-            case OptKind::LateFlag: o.*row.flag = row.defaultValue != 0; break;
-            case OptKind::StrictInt:
-            case OptKind::Timeout:
-            case OptKind::Export: o.*row.number = row.defaultValue; break;
-            case OptKind::ScriptHead: o.ScriptHeader = DefaultScriptHeader(); break;
-            case OptKind::DataHead: o.DataScriptHeader = DefaultDataScriptHeader(); break;
-            case OptKind::OwnerMap: o.OwnerMapping.clear(); break;
-            case OptKind::UserList: o.SchemaSelectionList.clear(); break;
-            case OptKind::Filters: break; // kept as it is
-            }
-        }
         for (const OptRow &row : optionRows) {
             const QString name = QLatin1String(row.element);
             const QString text = FindNodeText(options, name);
@@ -1074,14 +1096,8 @@ void TXMLComponent::LoadOptions()
                     o.*row.flag = readBool(options, row.element, row.defaultValue != 0);
                 break;
             case OptKind::StrictInt: o.*row.number = readStrictInt(options, row.element, row.defaultValue); break;
-            case OptKind::ScriptHead:
-                if (!text.isEmpty())
-                    o.ScriptHeader = FindNodeTextNoStrip(options, name);
-                break;
-            case OptKind::DataHead:
-                if (!text.isEmpty())
-                    o.DataScriptHeader = FindNodeTextNoStrip(options, name);
-                break;
+            case OptKind::ScriptHead: readHeader(options, row.element, o.ScriptHeader); break;
+            case OptKind::DataHead: readHeader(options, row.element, o.DataScriptHeader); break;
             case OptKind::OwnerMap:
                 if (!text.isEmpty())
                     o.OwnerMapping = CommaTextToList(FindNodeText(options, name));

@@ -141,7 +141,9 @@ public:
     // ---- Options ----
     static QString DefaultScriptHeader();
     static QString DefaultDataScriptHeader();
-    // Loading step 7; errors end the options reading silently.
+    // Loading step 7: every option to its default (DisplayFilters kept),
+    // then the values of the first "Options" element; an empty header
+    // element is an empty header. Errors end the options reading silently.
     void LoadOptions();
     void SaveOptions(pugi::xml_node ProjectNode);
 

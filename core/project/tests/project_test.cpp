@@ -324,11 +324,13 @@ struct ReadCase
 };
 
 const ReadCase readCases[] = {
-    {"version missing, fresh options untouched without Options element",
+    {"version missing, the option defaults without Options element",
      "<Project><Comment>c</Comment></Project>",
      [](const TXMLComponent &p) {
          EXPECT_EQ(p.Version, "1.0");
-         EXPECT_FALSE(p.TamzoOptions.CompareTables);
+         EXPECT_TRUE(p.TamzoOptions.CompareTables);
+         EXPECT_EQ(p.TamzoOptions.CommandTimeout, 600);
+         EXPECT_EQ(p.TamzoOptions.ScriptHeader, TXMLComponent::DefaultScriptHeader());
          EXPECT_EQ(p.StructureComparison, nullptr);
          EXPECT_EQ(p.Data, nullptr);
      }},
@@ -426,6 +428,12 @@ const ReadCase readCases[] = {
          EXPECT_EQ(o.ScriptHeader, TXMLComponent::DefaultScriptHeader());
          EXPECT_EQ(o.DataScriptHeader, TXMLComponent::DefaultDataScriptHeader());
      }},
+    {"empty header elements are empty headers; text, CDATA or none as before",
+     "<Project><Options><ScriptHeader/><DataScriptHeader><![CDATA[x]]></DataScriptHeader></Options></Project>",
+     [](const TXMLComponent &p) {
+         EXPECT_EQ(p.TamzoOptions.ScriptHeader, "");
+         EXPECT_EQ(p.TamzoOptions.DataScriptHeader, TXMLComponent::DefaultDataScriptHeader());
+     }},
     {"a broken SortColsBy stops the options reading",
      "<Project><Version>5.0</Version><Options><CompareTables>false</CompareTables><SortColsBy>x</SortColsBy>"
      "<IgnoreDefaults>true</IgnoreDefaults><CommandTimeout>5</CommandTimeout></Options>"
@@ -492,6 +500,33 @@ TEST_F(ProjectFile, ReadingCases)
         ASSERT_NO_THROW(p.LoadFile(file));
         c.check(p);
     }
+}
+
+TEST_F(ProjectFile, OptionsRoundTripAndDefaults)
+{
+    // Empty headers are saved as empty elements and come back empty.
+    TXMLComponent saved;
+    saved.TamzoOptions.ScriptHeader.clear();
+    saved.TamzoOptions.DataScriptHeader.clear();
+    saved.TamzoOptions.CompareTables = true;
+    ASSERT_TRUE(saved.SaveFile(path("empty-headers.sdp")));
+    TXMLComponent p;
+    ASSERT_TRUE(p.LoadFile(path("empty-headers.sdp")));
+    EXPECT_EQ(p.TamzoOptions.ScriptHeader, "");
+    EXPECT_EQ(p.TamzoOptions.DataScriptHeader, "");
+    EXPECT_TRUE(p.TamzoOptions.CompareTables);
+
+    // A project without options loaded into the same component gets the
+    // defaults, not the options of the project loaded before.
+    p.TamzoOptions.CompareTables = false;
+    p.TamzoOptions.CommandTimeout = 5;
+    p.TamzoOptions.SchemaSelectionList.push_back(std::make_unique<TSchemaSelectionItem>(TSchemaSelectionItem{"x", true}));
+    ASSERT_TRUE(p.LoadFile(write("no-options.sdp", "<Project><Version>5.0</Version></Project>")));
+    EXPECT_TRUE(p.TamzoOptions.CompareTables);
+    EXPECT_EQ(p.TamzoOptions.CommandTimeout, 600);
+    EXPECT_EQ(p.TamzoOptions.ScriptHeader, TXMLComponent::DefaultScriptHeader());
+    EXPECT_EQ(p.TamzoOptions.DataScriptHeader, TXMLComponent::DefaultDataScriptHeader());
+    EXPECT_TRUE(p.TamzoOptions.SchemaSelectionList.empty());
 }
 
 struct FailCase
@@ -599,7 +634,7 @@ TEST_F(ProjectFile, TruncatedFilesFailTheLoad)
             continue;
         TXMLComponent p;
         try {
-            p.LoadFile(write(QStringLiteral("cut.sdp"), whole.left(cut)));
+            p.LoadFile(write(QStringLiteral("cut%1.sdp").arg(cut), whole.left(cut)));
             ADD_FAILURE() << "a file cut at " << cut << " loaded";
         } catch (const EXMLComponentError &e) {
             EXPECT_FALSE(e.message().isEmpty());

@@ -291,11 +291,11 @@ TEST(XmlNodes, TruncatedFilesAreRefused)
     ASSERT_TRUE(dir.isValid());
     const QByteArray whole = nested("userlist", "group", 50, "<useritem><username>dbo</username></useritem>",
                                     "<!-- end --><x a=\"1\"/>");
-    const QString file = dir.filePath(QStringLiteral("users.xml"));
     // Cut at every length except the whole: none is well-formed.
     for (qsizetype cut = 0; cut < whole.size(); ++cut) {
+        const QString file = dir.filePath(QStringLiteral("users%1.xml").arg(cut));
         QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(whole.left(cut));
         f.close();
         pugi::xml_document doc;
