@@ -355,6 +355,8 @@ bool TSQL2005Load::AddColumnToQuery(IColumn *Column, QString &Query)
             const int precision = size.toInt(&ok);
             if (!ok)
                 throw std::runtime_error(("'" + size + "' is not a valid integer value").toStdString());
+            if (precision < 1 || precision > 38)
+                throw std::runtime_error(("'" + size + "' is not a precision from 1 to 38").toStdString());
             Query += QStringLiteral("CAST(") + c + QStringLiteral(" AS varchar(") + QString::number(precision + 12) +
                      QStringLiteral(")) as ") + a;
         } else if (baseType == QLatin1String("time") || baseType == QLatin1String("datetimeoffset")) {

@@ -361,15 +361,32 @@ TEST_F(DataTest, ColumnExpressions)
         EXPECT_EQ(order, QString::fromUtf8(row.order));
     }
 
-    const com::ComPtr<IColumn> bad = CoSQLColumn::Create<IColumn>();
-    bad->Initialise(events->asEvents());
-    bad->SetUDTType(-1);
-    bad->SetBaseType("decimal");
-    bad->SetSize("max");
-    QString select;
-    EXPECT_FALSE(loader->AddColumnToQuery(bad.get(), select));
-    ASSERT_EQ(reports().size(), 1);
-    EXPECT_TRUE(reports()[0].startsWith("-150|Error in AddColumnToQuery: "));
+    // A precision that is no number, or outside 1 to 38, is refused.
+    const char *badSizes[] = {"max", "", "0", "-1", "39", "2147483647", "2147483647,2", "99999999999"};
+    for (const char *size : badSizes) {
+        events->clearLog();
+        const com::ComPtr<IColumn> bad = CoSQLColumn::Create<IColumn>();
+        bad->Initialise(events->asEvents());
+        bad->SetUDTType(-1);
+        bad->SetBaseType("decimal");
+        bad->SetSize(size);
+        QString select = "SELECT ";
+        EXPECT_FALSE(loader->AddColumnToQuery(bad.get(), select)) << size;
+        EXPECT_EQ(select, "SELECT ") << size;
+        ASSERT_EQ(reports().size(), 1) << size;
+        EXPECT_TRUE(reports()[0].startsWith("-150|Error in AddColumnToQuery: ")) << size;
+    }
+    for (const char *size : {"1", "38,38"}) {
+        const com::ComPtr<IColumn> edge = CoSQLColumn::Create<IColumn>();
+        edge->Initialise(events->asEvents());
+        edge->SetUDTType(-1);
+        edge->SetBaseType("numeric");
+        edge->SetColName("e");
+        edge->SetSize(size);
+        QString select;
+        EXPECT_TRUE(loader->AddColumnToQuery(edge.get(), select)) << size;
+        EXPECT_EQ(select, QStringLiteral("CAST([e] AS varchar(%1)) as [tamzo_e]").arg(QString::fromLatin1(size).section(u',', 0, 0).toInt() + 12));
+    }
 }
 
 } // namespace tamzo::load::testing
