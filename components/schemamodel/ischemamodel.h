@@ -424,10 +424,10 @@ struct ISchema : com::IDispatch
     virtual com::ComPtr<IObjectList> List(int ListType) = 0;
 
     // Lookups through a hash index kept by each list (built on first use,
-    // rebuilt after the list or an object's identity changed): the first
-    // object in list order with that owner and name (compared without
-    // regard to letter case unless CaseSensitive), or with that ID; null
-    // when none.
+    // then kept up to date with the list and its objects' identities): the
+    // first object in list order with that owner and name (compared
+    // without regard to letter case unless CaseSensitive), or with that
+    // ID; null when none.
     virtual com::ComPtr<IBaseObject> FindObject(int ListType, const QString &Owner, const QString &Name,
                                                 bool CaseSensitive) = 0;
     virtual com::ComPtr<IBaseObject> FindObjectByID(int ListType, int ID) = 0;

@@ -3,21 +3,25 @@
 // plus a hash index over the schema objects it holds, for lookups by owner
 // and name or by ID without a walk through the list.
 //
-// The index is built on the first lookup and rebuilt on a later lookup
-// when the list changed (add, clear, sort) or when any object's ID, Name
-// or Owner was set since (identityEpoch). Main thread only.
+// The index is built on the first lookup and kept up to date from then
+// on: entries added since are indexed on the next lookup, and the objects
+// whose ID, Name or Owner was set since (the thread's identity log) are
+// indexed again under their new values. A removal, a clear or a sort, or
+// more changes than the log keeps, build it afresh from the whole list.
+// Lists and their objects belong to one thread at a time.
 
 #include "ischemamodel.h"
 #include "itemstore.h"
 
 #include <QHash>
 
-#include <atomic>
+#include <vector>
 
 namespace tamzo::model {
 
-// Counts the changes of ID, Name and Owner of every object of the model.
-std::atomic<quint64> &identityEpoch();
+// Notes that the ID, Name or Owner of a schema object changed, for the
+// lists that index it.
+void identityChanged(IBaseObject *object);
 
 template <class I>
 class TModelList final : public com::ComObject<I>
@@ -29,12 +33,11 @@ public:
     bool Add(com::IDispatch *Item, int &Index) override
     {
         Index = m_store.add(Item);
-        ++m_version;
         return true;
     }
     bool Delete(int Index) override
     {
-        ++m_version;
+        m_indexValid = false;
         return m_store.remove(Index);
     }
     bool GetItem(int Index, com::ComPtr<com::IDispatch> &Item) override { return m_store.getItem(Index, Item); }
@@ -42,7 +45,7 @@ public:
     bool Clear() override
     {
         m_store.clear();
-        ++m_version;
+        m_indexValid = false;
         return true;
     }
     void Initialise(int ListType, IEvents *Events) override
@@ -61,7 +64,19 @@ public:
     com::ComPtr<IBaseObject> findByID(int id);
 
 private:
+    // A position of the list as indexed: its schema object (null for an
+    // entry that is none) and the key and ID it is indexed under.
+    struct Entry
+    {
+        IBaseObject *object = nullptr;
+        QString key;
+        int id = 0;
+    };
+
     void ensureIndex();
+    void rebuildIndex();
+    void indexEntry(int position);
+    void reindexEntry(int position);
     static QString nameKey(const QString &owner, const QString &name)
     {
         return owner.toCaseFolded() + QChar(0x1F) + name.toCaseFolded();
@@ -70,12 +85,16 @@ private:
     shared::ItemStore m_store;
     QString m_sortField;
     int m_listType = 0;
-    quint64 m_version = 0;
-    // Index: folded owner+name -> positions; ID -> first position.
+    // The index: one entry per indexed position; folded owner+name ->
+    // positions; ID -> positions; object -> positions.
+    std::vector<Entry> m_entries;
     QMultiHash<QString, int> m_byName;
-    QHash<int, int> m_byID;
-    quint64 m_indexVersion = ~0ull;
-    quint64 m_indexEpoch = ~0ull;
+    QMultiHash<int, int> m_byID;
+    QMultiHash<IBaseObject *, int> m_positions;
+    bool m_indexValid = false;
+    // The identity log the index has caught up with, and how far.
+    quint64 m_logSerial = 0;
+    quint64 m_logPosition = 0;
 };
 
 extern template class TModelList<IObjectList>;

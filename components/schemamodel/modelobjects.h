@@ -29,7 +29,8 @@ inline void valueIn(int &s, int v) { s = v; }
 inline void valueIn(bool &s, com::WordBool v) { s = v != 0; }
 inline void valueIn(QDateTime &s, const QDateTime &v) { s = v; }
 
-// ID, Name and Owner are what the lists' indexes are keyed by.
+// ID, Name and Owner of a schema object are what the lists' indexes are
+// keyed by (parts are not indexed).
 constexpr bool isIdentityName(const char *name)
 {
     auto same = [](const char *a, const char *b) {
@@ -48,8 +49,8 @@ constexpr bool isIdentityName(const char *name)
     void Set##Name(::tamzo::model::Arg##Type Value) override                                              \
     {                                                                                                     \
         ::tamzo::model::valueIn(m_values.Name, Value);                                                    \
-        if constexpr (::tamzo::model::isIdentityName(#Name))                                              \
-            ::tamzo::model::identityEpoch().fetch_add(1, std::memory_order_relaxed);                      \
+        if constexpr (::tamzo::model::isIdentityName(#Name) && std::is_base_of_v<IBaseObject, B>)         \
+            ::tamzo::model::identityChanged(static_cast<IBaseObject *>(this));                            \
     }
 
 // The layer of one interface's value properties.

@@ -213,5 +213,8 @@ private:
 // and Events.
 com::ComPtr<IObjectList> newObjectList(int listType, IEvents *events);
 com::ComPtr<IPropertyList> newPropertyList(int listType, IEvents *events);
+// How many times a list of this module built its lookup index from the
+// whole list (what the lookups cost, for tests).
+quint64 indexRebuilds();
 
 } // namespace tamzo::model

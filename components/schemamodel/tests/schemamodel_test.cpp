@@ -227,6 +227,76 @@ TEST_F(SchemaModelTest, FindObjectByNameAndID)
     EXPECT_EQ(schema->FindObjectByID(0, -5)->Name(), QStringLiteral("Late"));
 }
 
+// A load's pattern: a key's ID set, its table looked up, a table renamed
+// and found under its new name, a table added and found. The lists'
+// indexes are built once whatever the schema's size: each change touches
+// only the entries of the object changed.
+TEST_F(SchemaModelTest, LookupsBetweenChangesDoNotRebuildTheIndex)
+{
+    quint64 rebuilds[2] = {};
+    const int sizes[2] = {300, 3000};
+    for (int s = 0; s < 2; ++s) {
+        const int n = sizes[s];
+        auto schema = CoSQLSchema::Create();
+        for (int i = 0; i < n; ++i)
+            add(schema->Tables().get(), table(i, QStringLiteral("dbo"), QStringLiteral("T%1").arg(i)).get());
+        const quint64 before = model::indexRebuilds();
+        for (int i = 0; i < n; ++i) {
+            auto key = CoSQLForeignKey::Create();
+            key->SetID(i);
+            const auto found = schema->FindObjectByID(0, i);
+            ASSERT_TRUE(found) << i;
+            found->SetName(QStringLiteral("R%1").arg(i));
+            ASSERT_TRUE(schema->FindObject(0, QStringLiteral("dbo"), QStringLiteral("r%1").arg(i), false)) << i;
+            EXPECT_FALSE(schema->FindObject(0, QStringLiteral("dbo"), QStringLiteral("T%1").arg(i), false)) << i;
+            add(schema->Tables().get(), table(n + i, QStringLiteral("x"), QStringLiteral("N%1").arg(i)).get());
+            ASSERT_TRUE(schema->FindObjectByID(0, n + i)) << i;
+        }
+        rebuilds[s] = model::indexRebuilds() - before;
+    }
+    EXPECT_LE(rebuilds[0], 1u);
+    EXPECT_EQ(rebuilds[1], rebuilds[0]);
+}
+
+// After changes the lookups still answer the first object in list order:
+// an earlier object renamed to (or given the ID of) a later one is found
+// in its place; a deleted or re-sorted list is looked up afresh.
+TEST_F(SchemaModelTest, LookupsAfterChangesKeepListOrder)
+{
+    auto schema = CoSQLSchema::Create();
+    auto first = table(1, QStringLiteral("dbo"), QStringLiteral("A"));
+    auto second = table(2, QStringLiteral("dbo"), QStringLiteral("B"));
+    add(schema->Tables().get(), first.get());
+    add(schema->Tables().get(), second.get());
+    EXPECT_EQ(schema->FindObject(0, QStringLiteral("dbo"), QStringLiteral("B"), true)->ID(), 2);
+    first->SetName(QStringLiteral("B"));
+    first->SetID(2);
+    EXPECT_EQ(schema->FindObject(0, QStringLiteral("dbo"), QStringLiteral("b"), false)->Name(), QStringLiteral("B"));
+    EXPECT_TRUE(com::sameObject(schema->FindObject(0, QStringLiteral("dbo"), QStringLiteral("B"), true).get(),
+                                first.get()));
+    EXPECT_TRUE(com::sameObject(schema->FindObjectByID(0, 2).get(), first.get()));
+    EXPECT_FALSE(schema->FindObject(0, QStringLiteral("dbo"), QStringLiteral("A"), false));
+    first->SetOwner(QStringLiteral("sales"));
+    EXPECT_TRUE(com::sameObject(schema->FindObject(0, QStringLiteral("dbo"), QStringLiteral("B"), true).get(),
+                                second.get()));
+    // The same object twice in one list, then removed once.
+    add(schema->Tables().get(), second.get());
+    second->SetID(7);
+    EXPECT_TRUE(com::sameObject(schema->FindObjectByID(0, 7).get(), second.get()));
+    ASSERT_TRUE(schema->Tables()->Delete(1));
+    EXPECT_TRUE(com::sameObject(schema->FindObjectByID(0, 7).get(), second.get()));
+    ASSERT_TRUE(schema->Tables()->Delete(1));
+    EXPECT_FALSE(schema->FindObjectByID(0, 7));
+    schema->Tables()->SetSortField(QStringLiteral("Name"));
+    add(schema->Tables().get(), table(3, QStringLiteral("sales"), QStringLiteral("A")).get());
+    ASSERT_TRUE(schema->Tables()->Sort());
+    com::ComPtr<com::IDispatch> top;
+    schema->Tables()->GetItem(0, top);
+    EXPECT_EQ(com::queryAs<IBaseObject>(top.get())->ID(), 3);
+    EXPECT_EQ(schema->FindObject(0, QStringLiteral("SALES"), QStringLiteral("a"), false)->ID(), 3);
+    EXPECT_EQ(schema->FindObject(0, QStringLiteral("SALES"), QStringLiteral("b"), false)->ID(), 2);
+}
+
 // Values by name through the field table, and copies compared by value.
 TEST_F(SchemaModelTest, ValuesByNameCopiesAndComparison)
 {
