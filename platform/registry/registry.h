@@ -55,14 +55,15 @@ public:
 
     // A path starting with "\" is taken from the root, any other from the
     // current key. Answers false when the key is missing and canCreate is
-    // false.
+    // false, or when it would be created beyond the registry's limits: 512
+    // names below the root key, 255 characters a name.
     bool openKey(const QString &path, bool canCreate);
     bool openKeyReadOnly(const QString &path); // writes through it then fail
     void closeKey();
     QString currentPath() const; // "" for the root itself
 
     bool keyExists(const QString &path) const;
-    bool createKey(const QString &path);
+    bool createKey(const QString &path); // RegistryError beyond the limits above
     bool deleteKey(const QString &path); // with all its subkeys and values
     QStringList getKeyNames() const;    // subkeys of the current key, as written
     QStringList getValueNames() const;  // values of the current key, as written

@@ -19,7 +19,9 @@
 // %uXXXX. Every key has a section, subkeys sorted by name without regard to
 // case; a root key has one only when it holds values. A line that cannot be
 // read is skipped with a warning and the rest loads; values under a section
-// that cannot be read are skipped with it.
+// that cannot be read are skipped with it. A key path may be at most 512
+// names deep and a name at most 255 characters long, the registry's own
+// limits: a deeper or longer section is such a line.
 //
 // Writing: a change goes into the shared tree at once (every handle in the
 // process sees it) and is remembered as pending. The pending changes are
@@ -72,6 +74,9 @@ namespace {
 
 constexpr int kRootCount = 3;
 constexpr int kLockWaitMs = 10000;
+// The registry's own limits: levels below a root key, characters a key name.
+constexpr int kMaxKeyDepth = 512;
+constexpr int kMaxKeyNameLength = 255;
 
 const char *const kRootNames[kRootCount] = {"HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT", "HKEY_LOCAL_MACHINE"};
 
@@ -182,6 +187,25 @@ Key *findKey(Key &root, const QStringList &path)
             return nullptr;
     }
     return k;
+}
+
+// Why a key path is beyond the registry's limits; "" when it is within
+// them. The file writes the whole path of every key, so an unlimited depth
+// would make it grow with the square of the depth.
+QString pathLimitError(const QStringList &path)
+{
+    if (path.size() > kMaxKeyDepth)
+        return QStringLiteral("the key path has %1 levels, more than the %2 a key can be deep")
+            .arg(path.size())
+            .arg(kMaxKeyDepth);
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (path.at(i).size() > kMaxKeyNameLength)
+            return QStringLiteral("key name %1 of the path has %2 characters, more than the %3 a key name can have")
+                .arg(i + 1)
+                .arg(path.at(i).size())
+                .arg(kMaxKeyNameLength);
+    }
+    return {};
 }
 
 Key *createKey(Key &root, const QStringList &path, bool *created)
@@ -498,6 +522,10 @@ Key *parseSection(const QString &inner, Roots &roots, QString *why)
         *why = QStringLiteral("unknown root key \"%1\"").arg(parts.first());
         return nullptr;
     }
+    if (parts.size() - 1 > kMaxKeyDepth) {
+        *why = pathLimitError(parts.mid(1));
+        return nullptr;
+    }
     QStringList path;
     for (qsizetype i = 1; i < parts.size(); ++i) {
         QString name;
@@ -507,6 +535,9 @@ Key *parseSection(const QString &inner, Roots &roots, QString *why)
         }
         path.append(name);
     }
+    *why = pathLimitError(path);
+    if (!why->isEmpty())
+        return nullptr;
     bool created = false;
     return createKey(roots[root], path, &created);
 }
@@ -827,6 +858,8 @@ bool Registry::openKey(const QString &path, bool canCreate)
     std::lock_guard guard(s.lock);
     s.refresh();
     const QStringList target = d->resolve(path);
+    if (canCreate && !pathLimitError(target).isEmpty())
+        return false;
     if (canCreate) {
         if (s.change(Change{Change::CreateKey, d->rootIndex(), target, {}}))
             d->changed = true;
@@ -880,7 +913,13 @@ bool Registry::createKey(const QString &path)
     Store &s = store();
     std::lock_guard guard(s.lock);
     s.refresh();
-    if (s.change(Change{Change::CreateKey, d->rootIndex(), d->resolve(path), {}}))
+    const QStringList target = d->resolve(path);
+    const QString tooLong = pathLimitError(target);
+    if (!tooLong.isEmpty())
+        throw RegistryError(QStringLiteral("Failed to create key %1: %2")
+                                .arg(quotedName(path.size() > 100 ? path.left(100) + QStringLiteral("...") : path), tooLong)
+                                .toStdString());
+    if (s.change(Change{Change::CreateKey, d->rootIndex(), target, {}}))
         d->changed = true;
     return true;
 }

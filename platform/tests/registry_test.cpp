@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -484,6 +485,94 @@ TEST_F(RegistryTest, UnreadableLinesAreSkippedAndTheRestLoads)
     Registry::reloadStore();
     EXPECT_TRUE(reg.keyExists(QStringLiteral("\\Software\\Good")));
     EXPECT_EQ(warnings.messages, QStringList());
+}
+
+// Key paths stop at the registry's own limits, 512 names deep and 255
+// characters a name: every key's section names its whole path, so a deeper
+// key would make the file grow with the square of its depth.
+TEST_F(RegistryTest, KeysBeyondTheRegistryLimitsAreRefused)
+{
+    const auto deepPath = [](int levels, const QString &name = QStringLiteral("k")) {
+        QString path;
+        for (int i = 0; i < levels; ++i)
+            path += QLatin1Char('\\') + name;
+        return path;
+    };
+    Registry reg;
+    const struct
+    {
+        QString path;
+        const char *refusal; // nullptr: accepted
+    } cases[] = {
+        {deepPath(512), nullptr},
+        {deepPath(513), "the key path has 513 levels, more than the 512"},
+        {deepPath(3000), "the key path has 3000 levels, more than the 512"},
+        {deepPath(2, QString(255, u'n')), nullptr},
+        {deepPath(2, QString(256, u'n')), "key name 1 of the path has 256 characters, more than the 255"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.size());
+        if (!c.refusal) {
+            EXPECT_TRUE(reg.createKey(c.path));
+            EXPECT_TRUE(reg.keyExists(c.path));
+            EXPECT_TRUE(reg.openKey(c.path, true));
+            continue;
+        }
+        try {
+            reg.createKey(c.path);
+            ADD_FAILURE() << "created";
+        } catch (const RegistryError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Failed to create key '"))) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.refusal))) << e.what();
+        }
+        EXPECT_FALSE(reg.openKey(c.path, true));
+        EXPECT_FALSE(reg.keyExists(c.path));
+        // Relative to an open key the whole path counts.
+        ASSERT_TRUE(reg.openKey(QStringLiteral("\\k"), true));
+        EXPECT_FALSE(reg.openKey(c.path.mid(1), true));
+        reg.closeKey();
+    }
+}
+
+// A file with a key deeper than the limit loads without it (with a
+// warning), so the next write stays as small at any depth.
+TEST_F(RegistryTest, DeepKeysInTheFileAreSkippedAndNotWrittenBack)
+{
+    QList<qint64> written;
+    for (int depth : {600, 3000}) {
+        SCOPED_TRACE(depth);
+        QByteArray text = "[HKEY_CURRENT_USER\\Software\\Kept]\n\"A\"=dword:1\n[HKEY_CURRENT_USER";
+        for (int i = 0; i < depth; ++i)
+            text += "\\k";
+        text += "]\n\"Deep\"=dword:2\n";
+        replaceFile(file(), text);
+        Registry::reloadStore();
+
+        WarningCatcher warnings;
+        {
+            Registry reg;
+            ASSERT_TRUE(reg.openKey(QStringLiteral("\\Software\\Kept"), false));
+            reg.writeInteger(QStringLiteral("B"), 3); // the store is written when the handle goes
+            EXPECT_FALSE(reg.keyExists(QStringLiteral("\\k")));
+        }
+        ASSERT_EQ(warnings.messages.size(), 1);
+        EXPECT_TRUE(warnings.messages[0].contains(QStringLiteral("line 3:"))) << qPrintable(warnings.messages[0]);
+        EXPECT_TRUE(warnings.messages[0].contains(QStringLiteral("levels, more than the 512")))
+            << qPrintable(warnings.messages[0]);
+        written << QFileInfo(file()).size();
+        EXPECT_FALSE(fileText().contains(QStringLiteral("\\k"))) << depth;
+    }
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_LT(written[1], 1000);
+
+    // Names longer than 255 characters are skipped alike.
+    replaceFile(file(), "[HKEY_CURRENT_USER\\" + QByteArray(256, 'n') + "]\n\"V\"=dword:1\n");
+    Registry::reloadStore();
+    WarningCatcher warnings;
+    Registry reg;
+    EXPECT_FALSE(reg.keyExists(QLatin1Char('\\') + QString(256, u'n')));
+    ASSERT_EQ(warnings.messages.size(), 1);
+    EXPECT_TRUE(warnings.messages[0].contains(QStringLiteral("more than the 255"))) << qPrintable(warnings.messages[0]);
 }
 
 TEST_F(RegistryTest, SeesWhatOtherWritersLeaveAndKeepsItsOwnChanges)
