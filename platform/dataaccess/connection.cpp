@@ -1,5 +1,7 @@
 #include "connection.h"
 
+#include "connectionstring.h"
+
 #include <QStringList>
 
 #include <mutex>
@@ -54,6 +56,7 @@ void Connection::open()
 {
     if (m_open)
         close();
+    parseConnectionString(m_connectionString); // a string drivers would read differently never reaches one
     doOpen();
     m_open = true;
     m_inTransaction = false;

@@ -93,7 +93,8 @@ public:
     int commandTimeout() const { return m_commandTimeout; }
 
     // Connects with the connection string; DataError when the driver or
-    // server refuses. Opening an open connection closes it first.
+    // server refuses, or when the string holds text after a braced value
+    // (parseConnectionString). Opening an open connection closes it first.
     void open();
     // Ends an open reader and rolls back an open transaction, then
     // disconnects. Never throws; does nothing on a closed connection.

@@ -2,6 +2,7 @@
 
 #include "connection.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <array>
@@ -19,7 +20,11 @@ struct Pair
     qsizetype valueEnd; // one past its last character (past the closing "}")
 };
 
-QList<Pair> scan(const QString &text)
+// The pairs of `text`. A braced value must end its pair: text between its
+// closing "}" and the next ";" is refused with DataError (naming the key,
+// never the value), or with `lenient` (for masking) taken as part of the
+// value.
+QList<Pair> scan(const QString &text, bool lenient = false)
 {
     QList<Pair> pairs;
     qsizetype pos = 0;
@@ -29,14 +34,17 @@ QList<Pair> scan(const QString &text)
             ++pos;
             continue;
         }
-        const qsizetype eq = text.indexOf(u'=', pos);
-        const qsizetype semi = text.indexOf(u';', pos);
-        if (eq < 0 || (semi >= 0 && semi < eq)) { // a word without "=": skip it
-            if (semi < 0)
-                break;
+        qsizetype semi = text.indexOf(u';', pos);
+        if (semi < 0)
+            semi = n;
+        // "=" is looked for in this word only, so that each character is
+        // looked at once however many words lack one.
+        const qsizetype eqInWord = QStringView(text).sliced(pos, semi - pos).indexOf(u'=');
+        if (eqInWord < 0) { // a word without "=": skip it
             pos = semi + 1;
             continue;
         }
+        const qsizetype eq = pos + eqInWord;
         Pair p;
         p.key = text.mid(pos, eq - pos).trimmed();
         qsizetype v = eq + 1;
@@ -62,13 +70,21 @@ QList<Pair> scan(const QString &text)
             }
             p.value = value;
             p.valueEnd = closed ? i : n;
-            const qsizetype next = text.indexOf(u';', p.valueEnd);
-            pos = next < 0 ? n : next + 1;
+            qsizetype next = text.indexOf(u';', p.valueEnd);
+            if (next < 0)
+                next = n;
+            if (next > p.valueEnd) {
+                if (!lenient)
+                    throw DataError(QStringLiteral("The connection string holds text between the closing \"}\" of "
+                                                   "the value of %1 and the next \";\"")
+                                        .arg(p.key));
+                p.valueEnd = next;
+            }
+            pos = next + 1;
         } else {
-            const qsizetype end = semi < 0 ? n : semi;
-            p.value = text.mid(v, end - v).trimmed();
-            p.valueEnd = end;
-            pos = end + 1;
+            p.value = text.mid(v, semi - v).trimmed();
+            p.valueEnd = semi;
+            pos = semi + 1;
         }
         if (!p.key.isEmpty())
             pairs << p;
@@ -124,11 +140,21 @@ std::optional<QString> connectionStringValue(const QString &text, const QString 
 QString maskPassword(const QString &text)
 {
     QString masked = text;
-    const QList<Pair> pairs = scan(text);
+    const QList<Pair> pairs = scan(text, true);
     for (auto it = pairs.crbegin(); it != pairs.crend(); ++it) {
         if (isPasswordKey(it->key))
             masked.replace(it->valueStart, it->valueEnd - it->valueStart, QStringLiteral("***"));
     }
+    return masked;
+}
+
+QString maskStatementPasswords(const QString &sql)
+{
+    // The literal with its doubled quotes; one left open runs to the end.
+    static const QRegularExpression literal(QStringLiteral(R"(\b((?:OLD_)?PASSWORD\s*=\s*N?)'(?:[^']++|'')*+(?:'|\z))"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString masked = sql;
+    masked.replace(literal, QStringLiteral("\\1'***'"));
     return masked;
 }
 

@@ -30,13 +30,22 @@ QString buildConnectionString(const QList<QPair<QString, QString>> &pairs);
 
 // The pairs of a connection string, values unquoted; braced values may
 // hold ";" and doubled "}". Keys keep their case; empty pairs are skipped.
+// DataError (naming the key, never the value) for text between a braced
+// value's closing "}" and the next ";": drivers read such a string
+// differently.
 QList<QPair<QString, QString>> parseConnectionString(const QString &text);
-// The value of a key (letter case ignored), or nullopt.
+// The value of a key (letter case ignored), or nullopt. DataError as above.
 std::optional<QString> connectionStringValue(const QString &text, const QString &key);
 
 // The string with the value of every password key (PWD, Password) replaced
-// by "***", for logs, messages and displays.
+// by "***", for logs, messages and displays; text after a braced password
+// up to the next ";" is masked with it.
 QString maskPassword(const QString &text);
+
+// A statement with the string literal after every PASSWORD = or
+// OLD_PASSWORD = (logins, application roles, keys) replaced by '***', for
+// error reports that show the statement.
+QString maskStatementPasswords(const QString &sql);
 
 // How the system reaches a SQL Server: one profile per provider choice of
 // the option ADODriverID. Each maps to a TDS protocol version of the

@@ -553,8 +553,8 @@ bool TSQL2005Load::ExecuteQuery(const QString &SQL, com::WordBool ShowError, QSt
         return true;
     } catch (const std::exception &e) {
         if (ShowError)
-            ReportError(QStringLiteral("Cannot execute SQL Command##The following statement failed ") + SQL +
-                            QStringLiteral(" with the error: ") + exceptionText(e),
+            ReportError(QStringLiteral("Cannot execute SQL Command##The following statement failed ") +
+                            data::maskStatementPasswords(SQL) + QStringLiteral(" with the error: ") + exceptionText(e),
                         -15);
         else
             ErrorText = exceptionText(e);
@@ -649,8 +649,8 @@ bool TSQL2005Load::ExecParamQuery(com::WordBool ShowError, QString &ErrorText)
         return true;
     } catch (const std::exception &e) {
         if (ShowError)
-            ReportError(QStringLiteral("Cannot Execute SQL Statment##") + Q->SQL() + QStringLiteral(" failed with ") +
-                            exceptionText(e),
+            ReportError(QStringLiteral("Cannot Execute SQL Statment##") + data::maskStatementPasswords(Q->SQL()) +
+                            QStringLiteral(" failed with ") + exceptionText(e),
                         -15);
         else
             ErrorText = exceptionText(e);

@@ -1,7 +1,10 @@
 #include "dataaccess/connection.h"
 #include "dataaccess/connectionstring.h"
+#include "dataaccess/fixture/datafixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tamzo::data;
 
@@ -44,6 +47,96 @@ TEST(ConnectionString, PasswordsAreMaskedWhereverTheyStand)
         EXPECT_FALSE(masked.contains(QLatin1String("secret")));
         EXPECT_FALSE(masked.contains(QLatin1String("se;cr")));
     }
+}
+
+// Text between a braced value's closing "}" and the next ";" is read
+// differently by the drivers: it is refused (naming the key, never the
+// value), and masking hides it with the password.
+TEST(ConnectionString, TextAfterABracedValueIsRefused)
+{
+    const struct
+    {
+        const char *text;
+        const char *key; // nullptr: accepted
+        const char *masked;
+    } cases[] = {
+        {"PWD={Zq}secret;Server=x;", "PWD", "PWD=***;Server=x;"},
+        {"Server=x;Password={Zq;ss}secret", "Password", "Server=x;Password=***"},
+        {"PWD={Zq}}secret};Server=x;", nullptr, "PWD=***;Server=x;"},
+        {"UID={sa} ;PWD={pw};", "UID", "UID={sa} ;PWD=***;"},
+        {"PWD={pw};;Server=x", nullptr, "PWD=***;;Server=x"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(maskPassword(text), QString::fromUtf8(c.masked)) << c.text;
+        auto fixture = std::make_shared<FixtureSource>();
+        std::unique_ptr<Connection> db = fixture->createConnection();
+        db->setConnectionString(text);
+        const std::function<void()> uses[] = {
+            [&] { parseConnectionString(text); },
+            [&] { connectionStringValue(text, QStringLiteral("Server")); },
+            [&] { db->open(); },
+        };
+        for (const auto &use : uses) {
+            if (!c.key) {
+                EXPECT_NO_THROW(use()) << c.text;
+                continue;
+            }
+            try {
+                use();
+                ADD_FAILURE() << "accepted " << c.text;
+            } catch (const DataError &e) {
+                EXPECT_TRUE(e.message().contains(QLatin1String(c.key))) << e.what();
+                EXPECT_FALSE(e.message().contains(QLatin1String("Zq"))) << e.what();
+                EXPECT_FALSE(e.message().contains(QLatin1String("secret"))) << e.what();
+            }
+        }
+        EXPECT_EQ(fixture->log().isEmpty(), c.key != nullptr) << c.text; // refused before the driver sees it
+    }
+}
+
+// Words without "=" are skipped in one pass: a string of a million of
+// them is read in a normal test run.
+TEST(ConnectionString, ManyWordsWithoutAValueAreSkippedInOnePass)
+{
+    const QString text = QStringLiteral("x;").repeated(1000000) + QStringLiteral("PWD={secret};Server=y");
+    EXPECT_EQ(parseConnectionString(text), (QList<QPair<QString, QString>>{{"PWD", "secret"}, {"Server", "y"}}));
+    EXPECT_EQ(maskPassword(text).right(16), QStringLiteral("PWD=***;Server=y"));
+}
+
+// Statements shown in reports keep no password literal of a login,
+// application role or key.
+TEST(StatementPasswords, LiteralsAfterPasswordAreMasked)
+{
+    const struct
+    {
+        const char *sql;
+        const char *masked;
+    } cases[] = {
+        {"CREATE LOGIN [a] WITH PASSWORD = N'se''cr et', CHECK_POLICY = OFF",
+         "CREATE LOGIN [a] WITH PASSWORD = N'***', CHECK_POLICY = OFF"},
+        {"alter login [a] with password=N'secret' old_password   =  N'secret2'",
+         "alter login [a] with password=N'***' old_password   =  N'***'"},
+        {"CREATE APPLICATION ROLE [r] WITH DEFAULT_SCHEMA = [dbo], PASSWORD = N'secret'",
+         "CREATE APPLICATION ROLE [r] WITH DEFAULT_SCHEMA = [dbo], PASSWORD = N'***'"},
+        {"ALTER APPLICATION ROLE r WITH NAME = r2, PassWord\r\n=\tn'secret''' -- done",
+         "ALTER APPLICATION ROLE r WITH NAME = r2, PassWord\r\n=\tn'***' -- done"},
+        {"CREATE MASTER KEY ENCRYPTION BY PASSWORD = 'secret'; SELECT 1",
+         "CREATE MASTER KEY ENCRYPTION BY PASSWORD = '***'; SELECT 1"},
+        {"CREATE LOGIN b WITH PASSWORD = N'secret", "CREATE LOGIN b WITH PASSWORD = N'***'"},
+        {"CREATE LOGIN c WITH PASSWORD = 0x0100 HASHED", "CREATE LOGIN c WITH PASSWORD = 0x0100 HASHED"},
+        {"UPDATE t SET mypassword = N'kept', x = N'kept'", "UPDATE t SET mypassword = N'kept', x = N'kept'"},
+        {"SELECT 1", "SELECT 1"},
+    };
+    for (const auto &c : cases) {
+        const QString masked = maskStatementPasswords(QString::fromUtf8(c.sql));
+        EXPECT_EQ(masked, QString::fromUtf8(c.masked)) << c.sql;
+        EXPECT_FALSE(masked.contains(QLatin1String("secret"))) << c.sql;
+    }
+    // A long literal is masked whole.
+    const QString longPassword(200000, u'x');
+    EXPECT_EQ(maskStatementPasswords("CREATE LOGIN d WITH PASSWORD = N'" + longPassword + "'"),
+              QStringLiteral("CREATE LOGIN d WITH PASSWORD = N'***'"));
 }
 
 TEST(ConnectionString, ServerStringsFollowTheProfileAndTheLoginKind)

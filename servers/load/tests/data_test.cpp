@@ -107,6 +107,25 @@ TEST_F(DataTest, StatementsRunOnTheStoredConnectionString)
     EXPECT_TRUE(reports()[1].startsWith("-150|Error in AddQueryParam: ")) << reports()[1].toStdString();
 }
 
+// Reports of failed statements show them without their passwords.
+TEST_F(DataTest, FailedStatementsAreReportedWithoutPasswords)
+{
+    const QString login = "CREATE LOGIN [a] WITH PASSWORD = N'se''cret', CHECK_POLICY = OFF";
+    const QString role = "ALTER APPLICATION ROLE [r] WITH PASSWORD = N'secret', OLD_PASSWORD = N'secret0'";
+    source->addError(login, 15118, "Password validation failed.");
+    source->addError(role, 15151, "Cannot alter the application role 'r'.");
+    QString errorText;
+    EXPECT_FALSE(loader->ExecuteQuery(login, com::WordTrue, errorText));
+    EXPECT_TRUE(loader->QueryParamCheck(com::WordFalse, role));
+    EXPECT_FALSE(loader->ExecParamQuery(com::WordTrue, errorText));
+    EXPECT_EQ(reports(), (QStringList{
+                             "-15|Cannot execute SQL Command##The following statement failed CREATE LOGIN [a] WITH "
+                             "PASSWORD = N'***', CHECK_POLICY = OFF with the error: Password validation failed.",
+                             "-15|Cannot Execute SQL Statment##ALTER APPLICATION ROLE [r] WITH PASSWORD = N'***', "
+                             "OLD_PASSWORD = N'***' failed with Cannot alter the application role 'r'.",
+                         }));
+}
+
 TEST_F(DataTest, DataQueryRowsAndRecordBlocks)
 {
     source->addResult("SELECT COUNT(*) FROM t", data::Recordset({fixtureField("", data::adInteger)}, {{42}}));
