@@ -177,6 +177,8 @@ public:
         KindRef source(Source, kindInfo());
         if (!source)
             return false;
+        if (source.get() == self())
+            return true;
         copyObject(kindInfo(), self(), source.get(), Deep, m_events.get());
         afterCopy(source.get(), Deep);
         return true;

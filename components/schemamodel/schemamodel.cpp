@@ -216,6 +216,9 @@ com::IDispatch *asDispatch(const KindRef &ref)
 
 void copyObject(const KindInfo &kind, void *target, void *source, bool deep, IEvents *events)
 {
+    // Onto itself: the sub-lists would be emptied before they are read.
+    if (target == source)
+        return;
     copyValues(kind, target, source);
     if (!deep)
         return;
@@ -234,8 +237,11 @@ void copyObject(const KindInfo &kind, void *target, void *source, bool deep, IEv
                 entryKind.copyFrom(toRef.get(), asDispatch(fromRef));
             continue;
         }
+        const com::ComPtr<com::IUnknown> to = child.get(target);
+        if (!to || to == from)
+            continue;
         const AnyList fromList(from.get());
-        const AnyList toList(child.get(target).get());
+        const AnyList toList(to.get());
         if (!toList)
             continue;
         toList.clear();

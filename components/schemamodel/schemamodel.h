@@ -175,7 +175,8 @@ QString dateTimeText(const QDateTime &value);
 
 // Copies every value of `source` into `target` (both as `kind`); with
 // `deep` also the owned sub-lists (new entries made by the entry kind's
-// maker, initialised with `events`) and sub-objects.
+// maker, initialised with `events`) and sub-objects. An object copied onto
+// itself is left as it is.
 void copyObject(const KindInfo &kind, void *target, void *source, bool deep, IEvents *events);
 
 // Compares two objects of one kind by value, with their owned sub-lists

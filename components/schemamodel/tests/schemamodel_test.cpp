@@ -363,6 +363,39 @@ TEST_F(SchemaModelTest, ValuesByNameCopiesAndComparison)
     EXPECT_EQ(shallow->Columns()->Count(), 0);
 }
 
+// An object copied onto itself stays as it was, its sub-lists included.
+TEST_F(SchemaModelTest, CopyOntoItselfChangesNothing)
+{
+    auto t = table(5, QStringLiteral("dbo"), QStringLiteral("T"));
+    auto column = CoSQLColumn::Create();
+    column->SetColName(QStringLiteral("C"));
+    add(t->Columns().get(), column.get());
+    auto index = CoSQLIndex::Create();
+    auto keyColumn = CoSQLConstraintCol::Create();
+    keyColumn->SetColName(QStringLiteral("C"));
+    add(index->Columns().get(), keyColumn.get());
+    add(t->Indexes().get(), index.get());
+    auto key = CoSQLForeignKey::Create();
+    key->SetTable(t.get());
+    add(key->Columns().get(), CoSQLConstraintCol::Create().get());
+    add(t->ForeignKeys().get(), key.get());
+    t->FullTextIndex()->SetCatalog(QStringLiteral("cat"));
+    auto before = CoSQLTable::Create();
+    ASSERT_TRUE(before->CopyFrom(t.get(), true));
+
+    EXPECT_TRUE(t->CopyFrom(t.get(), true));
+    EXPECT_TRUE(t->Assign(t.get(), true));
+    EXPECT_TRUE(index->CopyFrom(index.get()));
+    EXPECT_TRUE(key->Assign(key.get()));
+    QString where;
+    EXPECT_TRUE(model::sameValues(model::kind_SQLTable(), static_cast<ISQLTable *>(t.get()),
+                                  static_cast<ISQLTable *>(before.get()), &where))
+        << where.toStdString();
+    EXPECT_EQ(index->Columns()->Count(), 1);
+    EXPECT_EQ(key->Columns()->Count(), 1);
+    EXPECT_TRUE(com::sameObject(key->Table().get(), t.get()));
+}
+
 } // namespace
 
 namespace {
