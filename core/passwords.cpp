@@ -7,11 +7,14 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 
 #include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tamzo {
@@ -74,8 +77,62 @@ QString decipherWithOuterKey(const QString &text, const QString &outerKey)
     return cm.DecodeString(text, outerKey, kLowerHex, false);
 }
 
+[[noreturn]] void fail(const QString &what, const QString &path, int error)
+{
+    throw EPasswordError(QStringLiteral("Cannot %1 the password key file \"%2\": %3")
+                             .arg(what, path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// Makes every missing folder of `folder` with mode 0700; existing folders
+// are left as they are.
+void makeFolders(const QString &folder, const QString &keyFile)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString path;
+    for (const QString &part : absolute.split(u'/', Qt::SkipEmptyParts)) {
+        path += u'/' + part;
+        if (QFileInfo(path).isDir())
+            continue;
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
+            fail(QStringLiteral("create the folder of"), keyFile, errno);
+    }
+    if (!QFileInfo(absolute).isDir())
+        fail(QStringLiteral("create the folder of"), keyFile, ENOTDIR);
+}
+
+void writeAll(int fd, const QByteArray &bytes, const QString &keyFile)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(QStringLiteral("write"), keyFile, n < 0 ? errno : EIO);
+        data += n;
+        left -= n;
+    }
+}
+
+KeyValues readKeyFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EPasswordError(QStringLiteral("Cannot read the password key file \"%1\": %2").arg(path, f.errorString()));
+    KeyValues v;
+    if (!parseKeyFile(f.readAll(), &v))
+        throw EPasswordError(
+            QStringLiteral("The password key file \"%1\" does not hold an outer key and a working key").arg(path));
+    return v;
+}
+
 // Makes the key file; when another process made it first, keeps theirs.
-bool createKeyFile(const QString &path, KeyValues *out)
+// The values are written to a private file of a name no one can guess
+// (mode 0600, never through a link, never over an existing file) in a
+// private folder, and linked under the key file's name only when complete:
+// link() never replaces an existing file, so the first creator wins.
+KeyValues createKeyFile(const QString &path)
 {
     KeyValues v;
     v.outerKey = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -84,52 +141,58 @@ bool createKeyFile(const QString &path, KeyValues *out)
                             "OuterKey=" + v.outerKey.toLatin1() + "\nWorkingKey=" + v.encipheredWorking.toLatin1()
         + "\n";
 
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString temp = path + QStringLiteral(".new-") + QString::number(::getpid());
-    {
-        QFile f(temp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        if (f.write(body) != body.size() || !f.flush()) {
-            f.remove();
-            return false;
-        }
-        ::fsync(f.handle());
+    makeFolders(QFileInfo(path).absolutePath(), path);
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp = target + ".new-" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno != EEXIST || attempt == 9))
+            fail(QStringLiteral("create"), path, errno);
     }
-    // link() never replaces an existing file: the first creator wins.
-    const int rc = ::link(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData());
-    const int err = errno;
-    QFile::remove(temp);
-    if (rc != 0 && err != EEXIST)
-        return false;
-    if (rc != 0) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) && parseKeyFile(f.readAll(), out);
+    try {
+        writeAll(fd, body, path);
+        if (::fsync(fd) != 0)
+            fail(QStringLiteral("write"), path, errno);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        throw;
     }
-    *out = v;
-    return true;
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        fail(QStringLiteral("write"), path, err);
+    }
+    const int rc = ::link(temp.constData(), target.constData());
+    const int linkError = errno;
+    if (::unlink(temp.constData()) != 0)
+        fail(QStringLiteral("remove the temporary copy of"), path, errno);
+    if (rc == 0)
+        return v;
+    if (linkError != EEXIST)
+        fail(QStringLiteral("create"), path, linkError);
+    return readKeyFile(path);
 }
 
-bool keyValues(KeyValues *out)
+KeyValues keyValues()
 {
     QMutexLocker lock(&keyLock);
     const QString path = passwordKeyFile();
-    QFile f(path);
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        return parseKeyFile(f.readAll(), out);
-    }
-    return createKeyFile(path, out);
+    if (QFileInfo::exists(path))
+        return readKeyFile(path);
+    return createKeyFile(path);
 }
 
 QString workingKey()
 {
-    KeyValues v;
-    if (!keyValues(&v))
-        return {};
-    return decipherWithOuterKey(v.encipheredWorking, v.outerKey);
+    const KeyValues v = keyValues();
+    const QString key = decipherWithOuterKey(v.encipheredWorking, v.outerKey);
+    if (key.isEmpty())
+        throw EPasswordError(
+            QStringLiteral("The password key file \"%1\" holds no usable working key").arg(passwordKeyFile()));
+    return key;
 }
 
 } // namespace
@@ -149,10 +212,7 @@ QString GenProcess(const QString &S)
 {
     QString result = QStringLiteral("...");
     try {
-        KeyValues v;
-        if (!keyValues(&v))
-            return result;
-        result = decipherWithOuterKey(S, v.outerKey);
+        result = decipherWithOuterKey(S, keyValues().outerKey);
     } catch (...) {
     }
     return result;
@@ -162,10 +222,7 @@ QString EnProcess(const QString &S)
 {
     QString result = QStringLiteral("...");
     try {
-        KeyValues v;
-        if (!keyValues(&v))
-            return result;
-        result = encipherWithOuterKey(S, v.outerKey);
+        result = encipherWithOuterKey(S, keyValues().outerKey);
     } catch (...) {
     }
     return result;
@@ -175,14 +232,12 @@ QString EncodePassword(const QString &Password, bool)
 {
     if (Password.isEmpty())
         return {};
+    const QString key = workingKey();
     try {
-        const QString key = workingKey();
-        if (key.isEmpty())
-            return {};
         TCipherManager cm;
         return QLatin1Char('!') + cm.EncodeString(Password, key, kMime32, true);
-    } catch (...) {
-        return {};
+    } catch (const std::exception &e) {
+        throw EPasswordError(QStringLiteral("Cannot encipher the password: ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -12,10 +12,29 @@
 
 #include <QString>
 
+#include <stdexcept>
+
 namespace tamzo {
 
-// The stored form of a password; "" for an empty password or on failure.
-// `Flag` has no effect.
+// Raised when a password cannot be put in its stored form: the key file
+// cannot be read, made or understood, or the cipher fails. The message
+// names the key file and the reason.
+class EPasswordError : public std::runtime_error
+{
+public:
+    explicit EPasswordError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The stored form of a password; "" for an empty password. Raises
+// EPasswordError on failure, never answering an empty stored form for a
+// password that is not empty. `Flag` has no effect.
 QString EncodePassword(const QString &Password, bool Flag = false);
 
 // The password of a stored form (the "!" form, or the older form without
@@ -30,7 +49,8 @@ QString EnProcess(const QString &S);
 
 // The file that holds the outer key and the enciphered working key:
 // $TAMZO_PASSWORD_KEY_FILE when set, else "sqltamzo/password.key" under the
-// user's configuration folder. Created with mode 0600 on first use.
+// user's configuration folder. Created on first use with mode 0600, in a
+// folder made with mode 0700 when it is missing.
 QString passwordKeyFile();
 
 namespace passwords_detail {

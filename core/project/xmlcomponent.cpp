@@ -207,12 +207,18 @@ bool TXMLComponent::SaveFile(const QString &Value)
     addText(project, "Version", QStringLiteral("5.0"));
     addText(project, "Comment", Comment);
     addInt(project, "StartUp", StartUp);
-    SaveConnections(project);
-    SaveOptions(project);
-    SaveStructureDetails(project);
-    SaveDataDetails(project);
-    SaveReportData(project);
-    SaveEmailData(project);
+    try {
+        SaveConnections(project);
+        SaveOptions(project);
+        SaveStructureDetails(project);
+        SaveDataDetails(project);
+        SaveReportData(project);
+        SaveEmailData(project);
+    } catch (const EPasswordError &e) {
+        // Never a file with a password left out: the file stays as it was.
+        Document.reset();
+        throw EXMLComponentError(QStringLiteral("Cannot save the project \"%1\": %2").arg(Value, e.message()));
+    }
     QString error;
     if (!saveFile(Document, Value, &error))
         throw EXMLComponentError(error);

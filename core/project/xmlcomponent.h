@@ -89,7 +89,8 @@ public:
     // Reads every section from the parsed Document without clearing first.
     void LoadFileData();
     // Writes the records to the file (replacing it). Raises
-    // EXMLComponentError on failure; the file is only replaced at the end.
+    // EXMLComponentError on failure, also when a password cannot be put in
+    // its stored form; the file is only replaced at the end.
     bool SaveFile(const QString &Value);
 
     // A file name held by the element Key below Node, or the generated name

@@ -3,11 +3,19 @@
 
 #include "passwords.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 using namespace tamzo;
 
@@ -86,6 +94,148 @@ TEST_F(PasswordsTest, KeyFileIsPrivateAndKeptAcrossUses)
     EXPECT_EQ(DecodePassword(stored), QStringLiteral("secret"));
     qputenv("TAMZO_PASSWORD_KEY_FILE", QFile::encodeName(m_dir.filePath(QStringLiteral("other.key"))));
     EXPECT_NE(DecodePassword(stored), QStringLiteral("secret"));
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st{};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 07777;
+}
+
+TEST_F(PasswordsTest, KeyFileIsMadePrivatelyInPrivateFolders)
+{
+    // Missing folders are made 0700 and the key file 0600 whatever the
+    // umask; existing folders are left alone.
+    const QString folder = m_dir.filePath(QStringLiteral("config/sqltamzo"));
+    const QString key = folder + QStringLiteral("/password.key");
+    qputenv("TAMZO_PASSWORD_KEY_FILE", QFile::encodeName(key));
+    const mode_t oldMask = ::umask(0);
+    const QString stored = EncodePassword(QStringLiteral("secret"));
+    ::umask(oldMask);
+    EXPECT_EQ(DecodePassword(stored), QStringLiteral("secret"));
+    EXPECT_EQ(modeOf(key), mode_t(0600));
+    EXPECT_EQ(modeOf(folder), mode_t(0700));
+    EXPECT_EQ(modeOf(m_dir.filePath(QStringLiteral("config"))), mode_t(0700));
+    // No temporary copy is left beside it.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("password.key")});
+}
+
+TEST_F(PasswordsTest, KeyFileIsNeverWrittenThroughALink)
+{
+    // Links planted where an earlier version put its temporary copy (the key
+    // file's name, ".new-" and the process number) are not followed: their
+    // target keeps its content and the key file is a file of its own.
+    const QString victim = m_dir.filePath(QStringLiteral("victim"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("untouched");
+    }
+    ASSERT_TRUE(QFile::link(victim, keyFile() + QStringLiteral(".new-") + QString::number(::getpid())));
+    const QString stored = EncodePassword(QStringLiteral("secret"));
+    EXPECT_EQ(DecodePassword(stored), QStringLiteral("secret"));
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("untouched"));
+    EXPECT_FALSE(QFileInfo(keyFile()).isSymLink());
+    EXPECT_EQ(modeOf(keyFile()), mode_t(0600));
+}
+
+TEST_F(PasswordsTest, KeyFileFailuresRaiseWithTheReason)
+{
+    const QString plainFile = m_dir.filePath(QStringLiteral("plain"));
+    {
+        QFile f(plainFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a folder");
+    }
+    const QString garbage = m_dir.filePath(QStringLiteral("garbage.key"));
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("OuterKey=short\nWorkingKey=\n");
+    }
+    const QString folderKey = m_dir.filePath(QStringLiteral("folder.key"));
+    ASSERT_TRUE(QDir().mkdir(folderKey));
+    const QString dangling = m_dir.filePath(QStringLiteral("dangling.key"));
+    const QString danglingTarget = m_dir.filePath(QStringLiteral("nowhere.key"));
+    ASSERT_TRUE(QFile::link(danglingTarget, dangling));
+
+    struct Case
+    {
+        const char *name;
+        QString keyFile;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"folder cannot be made", plainFile + QStringLiteral("/sub/password.key"), "Cannot create the folder of"},
+        {"no key values in the file", garbage, "does not hold an outer key"},
+        {"the key file is a folder", folderKey, "Cannot read"},
+        {"a link to nowhere", dangling, "Cannot read"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("TAMZO_PASSWORD_KEY_FILE", QFile::encodeName(c.keyFile));
+        try {
+            const QString stored = EncodePassword(QStringLiteral("secret"));
+            ADD_FAILURE() << "answered " << stored.toStdString();
+        } catch (const EPasswordError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.keyFile)) << e.message().toStdString();
+        }
+        // Nothing to keep needs no key; reading and the outer-key routines
+        // still never raise.
+        EXPECT_EQ(EncodePassword(QString()), QString());
+        EXPECT_NO_THROW(DecodePassword(QStringLiteral("!abc")));
+        EXPECT_EQ(GenProcess(QStringLiteral("00")), QStringLiteral("..."));
+    }
+    EXPECT_FALSE(QFile::exists(danglingTarget));
+}
+
+TEST_F(PasswordsTest, ProcessesStartingTogetherShareOneKey)
+{
+    // Several processes making the key file at the same moment: one wins,
+    // the others read its values, so every stored form is the same.
+    constexpr int processes = 6;
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < processes; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(gate[1]);
+            char c;
+            while (::read(gate[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            int code = 1;
+            try {
+                QFile out(m_dir.filePath(QStringLiteral("stored-%1").arg(i)));
+                if (out.open(QIODevice::WriteOnly) && out.write(EncodePassword(QStringLiteral("pw")).toLatin1()) > 0)
+                    code = 0;
+            } catch (...) {
+            }
+            ::_exit(code);
+        }
+        children.push_back(pid);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]); // opens the gate for every child at once
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const QString expected = EncodePassword(QStringLiteral("pw"));
+    for (int i = 0; i < processes; ++i) {
+        QFile in(m_dir.filePath(QStringLiteral("stored-%1").arg(i)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLatin1(in.readAll()), expected) << i;
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("password.key*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("password.key")});
 }
 
 TEST(PasswordsOlderForm, HexPairsMakeCharacters)

@@ -314,6 +314,57 @@ TEST_F(ProjectFile, EverySectionRoundTrips)
     EXPECT_EQ(read(path("third.sdp")).size(), read(again).size());
 }
 
+TEST_F(ProjectFile, APasswordThatCannotBeStoredFailsTheSave)
+{
+    // The key file's folder cannot be made: a password cannot be put in its
+    // stored form, so the save fails with the reason and the file on disk
+    // stays as it was.
+    write("plain", "not a folder");
+    const QString badKey = path("plain/sqltamzo/password.key");
+    const QString target = write("kept.sdp", "<Project><Comment>before</Comment></Project>");
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(TXMLComponent &)> fill;
+    };
+    const Case cases[] = {
+        {"e-mail password",
+         [](TXMLComponent &p) {
+             auto e = TXMLComponent::CreateEmail();
+             e->Password = "mail-secret";
+             p.EmailItems.push_back(std::move(e));
+         }},
+        {"connection password typed in clear",
+         [](TXMLComponent &p) {
+             p.AddConnectionItem("A", "", "srv", "sa", "typed", "db", "", 2, 0, 1, 90, "");
+             p.ConnectionItems[0]->PassIsClear = true;
+         }},
+    };
+    qputenv("TAMZO_PASSWORD_KEY_FILE", QFile::encodeName(badKey));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TXMLComponent p;
+        p.Comment = "after";
+        c.fill(p);
+        try {
+            p.SaveFile(target);
+            ADD_FAILURE() << "saved";
+        } catch (const EXMLComponentError &e) {
+            EXPECT_TRUE(e.message().contains(target)) << qPrintable(e.message());
+            EXPECT_TRUE(e.message().contains(badKey)) << qPrintable(e.message());
+        }
+        EXPECT_EQ(read(target), "<Project><Comment>before</Comment></Project>");
+    }
+
+    // Without a password to store, the key file is not needed.
+    TXMLComponent p;
+    p.AddConnectionItem("A", "", "srv", "sa", "", "db", "", 2, 0, 1, 90, "");
+    p.EmailItems.push_back(TXMLComponent::CreateEmail());
+    EXPECT_NO_THROW(p.SaveFile(target));
+    EXPECT_FALSE(QFile::exists(badKey));
+}
+
 // ---- Reading cases ------------------------------------------------------------------
 
 struct ReadCase
