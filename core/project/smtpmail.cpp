@@ -87,7 +87,13 @@ SmtpResult SendSmtpMail(const TSmtpSettings &Settings, const TMailMessage &Messa
     const QByteArray url = smtpUrl(Settings.Host, Settings.Port).toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    // A login is never sent in clear: with a user name the session must
+    // turn to TLS (STARTTLS) first; without one TLS is used when offered.
+    const bool login = !Settings.User.isEmpty();
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    const QByteArray caFile = QFile::encodeName(Settings.CaFile);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
     // Give up on a server that stops answering.
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -96,7 +102,7 @@ SmtpResult SendSmtpMail(const TSmtpSettings &Settings, const TMailMessage &Messa
 
     const QByteArray user = Settings.User.toUtf8();
     const QByteArray password = Settings.Password.toUtf8();
-    if (!Settings.User.isEmpty()) {
+    if (login) {
         curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
         curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
@@ -156,6 +162,10 @@ SmtpResult SendSmtpMail(const TSmtpSettings &Settings, const TMailMessage &Messa
     if (rc == CURLE_OK)
         return SmtpResult::Sent;
     Error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+    if (rc == CURLE_USE_SSL_FAILED)
+        Error = QStringLiteral("The SMTP server does not offer TLS (STARTTLS); with a user name set, the login and "
+                               "the mail are only sent over TLS (%1)")
+                    .arg(Error);
     if (rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_PROXY)
         return SmtpResult::ConnectFailed;
     return SmtpResult::SendFailed;

@@ -1,8 +1,11 @@
 #pragma once
 // Sending one notification e-mail over SMTP (libcurl).
 //
-// Plain SMTP on the given host and port; STARTTLS is used when the server
-// offers it. With a user name the client logs in with AUTH LOGIN. The
+// SMTP on the given host and port. With a user name the session turns to
+// TLS (STARTTLS) before anything else is sent and the client then logs in
+// with AUTH LOGIN; a server that does not offer STARTTLS gets neither the
+// login nor the mail. Without a user name STARTTLS is used when the server
+// offers it. The server's certificate is always verified. The
 // message is multipart MIME: the body as UTF-8 text, then each attachment
 // base64-encoded with the content type of its file and the disposition
 // "attachment" with its file name. Blind copy recipients get the message
@@ -30,6 +33,9 @@ struct TSmtpSettings
     int Port = 25;
     QString User; // empty: no authentication
     QString Password;
+    // PEM file of the certificate authorities trusted for the server's
+    // certificate; empty: the system's.
+    QString CaFile;
 };
 
 enum class SmtpResult { Sent, ConnectFailed, SendFailed };

@@ -16,6 +16,8 @@ QString nameWithoutFolder(const QString &file)
     return file.mid(cut + 1);
 }
 
+const QString SendFailedText = QStringLiteral("Unable to send email. Please check your host, port and login details");
+
 } // namespace
 
 void PlayProjectSound(const QString &Sound)
@@ -179,8 +181,12 @@ void TXMLExec::processEmail(const TEmail &Email, int Number, int &Step)
         }
         message.Body = body;
 
-        if (Email.Port < 0 || Email.Port > 65535)
-            return; // an item that cannot be sent is dropped
+        if (Email.Port < 0 || Email.Port > 65535) {
+            // The item cannot be sent: said so, then the next one.
+            DoError(SendFailedText + QLatin1String("\r\n")
+                    + QStringLiteral("Email %1: the port %2 is outside 0 to 65535").arg(Number).arg(Email.Port));
+            return;
+        }
         TSmtpSettings settings;
         settings.Host = Email.Host;
         settings.Port = Email.Port;
@@ -193,16 +199,14 @@ void TXMLExec::processEmail(const TEmail &Email, int Number, int &Step)
         case SmtpResult::ConnectFailed:
             DoError(QStringLiteral("Unable to connect to SMTP Server. Please check your host, port and login details")
                     + QLatin1String("\r\n") + error);
-            DoError(QStringLiteral("Unable to send email. Please check your host, port and login details")
-                    + QLatin1String("\r\n") + error);
+            DoError(SendFailedText + QLatin1String("\r\n") + error);
             break;
-        case SmtpResult::SendFailed:
-            DoError(QStringLiteral("Unable to send email. Please check your host, port and login details")
-                    + QLatin1String("\r\n") + error);
-            break;
+        case SmtpResult::SendFailed: DoError(SendFailedText + QLatin1String("\r\n") + error); break;
         }
-    } catch (const std::exception &) {
-        // The item is dropped; the run goes on with the next one.
+    } catch (const std::exception &e) {
+        // The item is dropped, with the reason; the run goes on with the
+        // next one.
+        DoError(SendFailedText + QLatin1String("\r\n") + QString::fromUtf8(e.what()));
     }
 }
 

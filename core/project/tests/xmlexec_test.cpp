@@ -2,16 +2,23 @@
 #include "project/xmlexec.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <memory>
 
 #include <stdexcept>
 #include <string>
@@ -194,13 +201,45 @@ TEST(XMLExec, PlaysSoundsWithAPlayerProgram)
 
 // ---- Notification e-mail over SMTP ------------------------------------------------------
 
+// A throw-away certificate for 127.0.0.1 and its key, made with the openssl
+// program in a folder of their own; the certificate is its own authority.
+struct TestCertificate
+{
+    QTemporaryDir dir;
+    QString cert, key;
+
+    TestCertificate()
+    {
+        cert = dir.filePath("cert.pem");
+        key = dir.filePath("key.pem");
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                  "-nodes", "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1",
+                                  "-addext", "subjectAltName=IP:127.0.0.1"});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+            throw std::runtime_error("openssl could not make a certificate: "
+                                     + openssl.readAllStandardError().toStdString());
+    }
+};
+
 // A single-connection SMTP responder on 127.0.0.1 that records what it is
-// sent. Every wait is bounded so that a broken client cannot hang the test.
+// sent. Given a certificate it offers STARTTLS and, once the client has
+// turned to TLS, records each line it reads with "[tls] " before it: a line
+// so marked can only have come through the encrypted session. Every wait is
+// bounded so that a broken client cannot hang the test.
 class SmtpResponder
 {
 public:
-    SmtpResponder()
+    explicit SmtpResponder(const TestCertificate *certificate = nullptr)
     {
+        if (certificate) {
+            ::signal(SIGPIPE, SIG_IGN); // a client that hangs up mid-write
+            m_tls.reset(SSL_CTX_new(TLS_server_method()));
+            if (!m_tls
+                || SSL_CTX_use_certificate_file(m_tls.get(), QFile::encodeName(certificate->cert), SSL_FILETYPE_PEM) != 1
+                || SSL_CTX_use_PrivateKey_file(m_tls.get(), QFile::encodeName(certificate->key), SSL_FILETYPE_PEM) != 1)
+                throw std::runtime_error("cannot set up TLS");
+        }
         m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -230,6 +269,12 @@ public:
     std::string data() const { return m_data; }
 
 private:
+    struct SslFree
+    {
+        void operator()(SSL_CTX *c) const { SSL_CTX_free(c); }
+        void operator()(SSL *s) const { SSL_free(s); }
+    };
+
     bool readLine(int fd, std::string &line)
     {
         line.clear();
@@ -240,17 +285,21 @@ private:
                 m_buffer.erase(0, pos + 2);
                 return true;
             }
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 10000) <= 0)
-                return false;
             char chunk[4096];
-            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            const ssize_t n = m_session ? SSL_read(m_session.get(), chunk, sizeof chunk) : ::recv(fd, chunk, sizeof chunk, 0);
             if (n <= 0)
                 return false;
             m_buffer.append(chunk, std::size_t(n));
         }
     }
-    void send(int fd, const std::string &text) { ::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
+    void send(int fd, const std::string &text)
+    {
+        if (m_session)
+            SSL_write(m_session.get(), text.data(), int(text.size()));
+        else
+            ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    }
+    void record(const std::string &line) { m_log += (m_session ? "[tls] " : "") + line + "\n"; }
 
     void serve()
     {
@@ -260,10 +309,13 @@ private:
         const int fd = ::accept(m_listen, nullptr, nullptr);
         if (fd < 0)
             return;
+        const timeval limit{10, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         send(fd, "220 localhost ESMTP test\r\n");
         std::string line;
         while (readLine(fd, line)) {
-            m_log += line + "\n";
+            record(line);
             const std::string upper = [&] {
                 std::string u = line;
                 for (char &ch : u)
@@ -271,7 +323,16 @@ private:
                 return u;
             }();
             if (upper.rfind("EHLO", 0) == 0) {
-                send(fd, "250-localhost\r\n250 AUTH LOGIN PLAIN\r\n");
+                send(fd, m_tls && !m_session ? "250-localhost\r\n250-STARTTLS\r\n250 AUTH LOGIN PLAIN\r\n"
+                                             : "250-localhost\r\n250 AUTH LOGIN PLAIN\r\n");
+            } else if (upper.rfind("STARTTLS", 0) == 0 && m_tls && !m_session) {
+                send(fd, "220 ready for TLS\r\n");
+                m_session.reset(SSL_new(m_tls.get()));
+                SSL_set_fd(m_session.get(), fd);
+                if (SSL_accept(m_session.get()) != 1) {
+                    m_log += "handshake failed\n";
+                    break;
+                }
             } else if (upper.rfind("AUTH LOGIN", 0) == 0) {
                 std::string user, pass;
                 if (line.size() > 11)
@@ -282,7 +343,8 @@ private:
                 }
                 send(fd, "334 UGFzc3dvcmQ6\r\n");
                 readLine(fd, pass);
-                m_log += "user " + user + "\npass " + pass + "\n";
+                record("user " + user);
+                record("pass " + pass);
                 send(fd, "235 ok\r\n");
             } else if (upper.rfind("DATA", 0) == 0) {
                 send(fd, "354 go ahead\r\n");
@@ -297,9 +359,14 @@ private:
                 send(fd, "250 ok\r\n");
             }
         }
+        if (m_session)
+            SSL_shutdown(m_session.get());
+        m_session.reset();
         ::close(fd);
     }
 
+    std::unique_ptr<SSL_CTX, SslFree> m_tls;
+    std::unique_ptr<SSL, SslFree> m_session;
     int m_listen = -1;
     int m_port = 0;
     std::thread m_thread;
@@ -334,7 +401,8 @@ TEST(XMLExec, SendsTheNotificationWithAttachments)
         out.write(f.content);
     }
 
-    SmtpResponder server;
+    const TestCertificate certificate;
+    SmtpResponder server(&certificate);
     TXMLComponent project;
     auto e = TXMLComponent::CreateEmail();
     e->Host = "127.0.0.1";
@@ -358,6 +426,11 @@ TEST(XMLExec, SendsTheNotificationWithAttachments)
         subject += " - errors\r\nX-Injected: 1"; // header values stay on one line
         errors = true;
     };
+    exec.SendMail = [&](const TSmtpSettings &settings, const TMailMessage &message, QString &error) {
+        TSmtpSettings trusting = settings;
+        trusting.CaFile = certificate.cert;
+        return SendSmtpMail(trusting, message, error);
+    };
     exec.XMLComp = &project;
     EXPECT_TRUE(exec.ProcessXML());
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
@@ -365,6 +438,14 @@ TEST(XMLExec, SendsTheNotificationWithAttachments)
 
     const QString log = QString::fromStdString(server.finish());
     const QByteArray data = QByteArray::fromStdString(server.data());
+    // Only the greeting and STARTTLS go in clear; the login, the envelope
+    // and the message come through the encrypted session.
+    const QStringList lines = log.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("EHLO ")) << qPrintable(log);
+    EXPECT_EQ(lines[1], "STARTTLS");
+    for (qsizetype i = 2; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].startsWith("[tls] ")) << qPrintable(lines[i]);
     EXPECT_TRUE(log.contains("user " + QString::fromLatin1(QByteArray("robot").toBase64()))) << qPrintable(log);
     EXPECT_TRUE(log.contains("pass " + QString::fromLatin1(QByteArray("s3cret").toBase64())));
     EXPECT_TRUE(log.contains("MAIL FROM:<tamzo@example.com>"));
@@ -385,6 +466,63 @@ TEST(XMLExec, SendsTheNotificationWithAttachments)
     EXPECT_TRUE(headers.contains("Content-Type: application/octet-stream")) << headers.constData();
 }
 
+TEST(SmtpMail, ALoginIsOnlySentOverTls)
+{
+    const TestCertificate certificate;
+    struct Case
+    {
+        const char *name;
+        bool offersTls;
+        bool trusted;
+        const char *user;
+        bool sent;
+        const char *error; // part of the client's message on failure
+    };
+    const Case cases[] = {
+        {"STARTTLS offered, certificate trusted", true, true, "robot", true, ""},
+        {"certificate not trusted: no login", true, false, "robot", false, "certificate"},
+        {"no STARTTLS and a user name: no login, no mail", false, true, "robot", false, "does not offer TLS (STARTTLS)"},
+        {"no STARTTLS and no user name: plain SMTP", false, true, "", true, ""},
+        {"STARTTLS offered without a user name is used", true, true, "", true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpResponder server(c.offersTls ? &certificate : nullptr);
+        TSmtpSettings settings;
+        settings.Host = "127.0.0.1";
+        settings.Port = server.port();
+        settings.User = QString::fromUtf8(c.user);
+        settings.Password = "s3cret";
+        if (c.trusted)
+            settings.CaFile = certificate.cert;
+        TMailMessage message;
+        message.From = "tamzo@example.com";
+        message.To = "team@example.com";
+        message.Subject = "Run";
+        message.Body = "Hello";
+        QString error;
+        const SmtpResult result = SendSmtpMail(settings, message, error);
+        const QString log = QString::fromStdString(server.finish());
+        EXPECT_EQ(result == SmtpResult::Sent, c.sent) << qPrintable(error);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << qPrintable(error);
+        // The password never crosses the wire in clear, and with a user name
+        // nothing of the mail does either.
+        for (const QString &line : log.split('\n', Qt::SkipEmptyParts)) {
+            if (!line.startsWith("[tls] ")) {
+                EXPECT_FALSE(line.contains("AUTH", Qt::CaseInsensitive)) << qPrintable(line);
+                EXPECT_FALSE(line.startsWith("pass ")) << qPrintable(line);
+                if (*c.user) {
+                    EXPECT_FALSE(line.startsWith("MAIL FROM")) << qPrintable(line);
+                }
+            }
+        }
+        EXPECT_EQ(log.contains("[tls] MAIL FROM:<tamzo@example.com>"), c.sent && c.offersTls) << qPrintable(log);
+        EXPECT_EQ(log.contains("[tls] pass " + QString::fromLatin1(QByteArray("s3cret").toBase64())),
+                  c.sent && *c.user)
+            << qPrintable(log);
+    }
+}
+
 TEST(XMLExec, UnreachableServerReportsAndGoesOn)
 {
     // A port that was just free: nothing listens there.
@@ -399,7 +537,7 @@ TEST(XMLExec, UnreachableServerReportsAndGoesOn)
     ::close(probe);
 
     TXMLComponent project;
-    for (int port2 : {port, 70000}) {
+    for (int port2 : {port, 70000, -1}) {
         auto e = TXMLComponent::CreateEmail();
         e->Host = "127.0.0.1";
         e->Port = port2;
@@ -410,13 +548,20 @@ TEST(XMLExec, UnreachableServerReportsAndGoesOn)
     TXMLExec exec;
     QStringList errors;
     int setups = 0;
-    exec.OnError = [&](TXMLExec *, const QString &msg) { errors << msg.section("\r\n", 0, 0); };
+    exec.OnError = [&](TXMLExec *, const QString &msg) { errors << msg; };
     exec.OnSetupEmail = [&](TXMLExec *, QString &, QString &, bool &, bool &, bool &, bool &) { ++setups; };
     exec.XMLComp = &project;
     EXPECT_TRUE(exec.ProcessXML()); // e-mail outcomes never change the result
-    EXPECT_EQ(setups, 2);
-    EXPECT_EQ(errors, (QStringList{"Unable to connect to SMTP Server. Please check your host, port and login details",
-                                   "Unable to send email. Please check your host, port and login details"}));
+    EXPECT_EQ(setups, 3);
+    ASSERT_EQ(errors.size(), 4);
+    EXPECT_TRUE(errors[0].startsWith("Unable to connect to SMTP Server. Please check your host, port and login "
+                                     "details\r\n"));
+    EXPECT_TRUE(errors[1].startsWith("Unable to send email. Please check your host, port and login details\r\n"));
+    // Items with a port no server can have are not dropped in silence.
+    EXPECT_EQ(errors[2], "Unable to send email. Please check your host, port and login details\r\n"
+                         "Email 2: the port 70000 is outside 0 to 65535");
+    EXPECT_EQ(errors[3], "Unable to send email. Please check your host, port and login details\r\n"
+                         "Email 3: the port -1 is outside 0 to 65535");
 }
 
 } // namespace
