@@ -73,33 +73,38 @@ QString classKey(const Guid &classId) { return kClsidRoot + guidToString(classId
 
 // Loads (once) the server library at `path`. Server libraries stay loaded
 // for the life of the process: code a cached pointer may still reach is
-// never unloaded.
+// never unloaded. A library that cannot be loaded is reported once the
+// class tables are unlocked (the message sink may create objects itself).
 HResult loadServer(const QString &path, LoadedServer *out)
 {
-    ClassTables &t = tables();
-    QMutexLocker lock(&t.lock);
-    auto it = t.servers.find(path);
-    if (it != t.servers.end()) {
-        *out = *it;
-        return S_Ok;
+    QString failure;
+    {
+        ClassTables &t = tables();
+        QMutexLocker lock(&t.lock);
+        auto it = t.servers.find(path);
+        if (it != t.servers.end()) {
+            *out = *it;
+            return S_Ok;
+        }
+        if (!QFileInfo::exists(path))
+            return Co_E_DllNotFound;
+        void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (handle) {
+            LoadedServer s;
+            s.handle = handle;
+            s.getClassObject = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
+            if (!s.getClassObject) {
+                dlclose(handle);
+                return Co_E_ErrorInDll;
+            }
+            t.servers.insert(path, s);
+            *out = s;
+            return S_Ok;
+        }
+        failure = QString::fromLocal8Bit(dlerror());
     }
-    if (!QFileInfo::exists(path))
-        return Co_E_DllNotFound;
-    void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        showPlainMessage(QStringLiteral("DLL Error: ") + QString::fromLocal8Bit(dlerror()));
-        return Co_E_ErrorInDll;
-    }
-    LoadedServer s;
-    s.handle = handle;
-    s.getClassObject = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
-    if (!s.getClassObject) {
-        dlclose(handle);
-        return Co_E_ErrorInDll;
-    }
-    t.servers.insert(path, s);
-    *out = s;
-    return S_Ok;
+    showPlainMessage(QStringLiteral("DLL Error: ") + failure);
+    return Co_E_ErrorInDll;
 }
 
 HResult callServerEntry(const QString &libraryPath, const char *entry)
@@ -109,9 +114,12 @@ HResult callServerEntry(const QString &libraryPath, const char *entry)
     if (!handle)
         return QFileInfo::exists(path) ? Co_E_ErrorInDll : Co_E_DllNotFound;
     auto fn = reinterpret_cast<DllRegisterServerFn>(dlsym(handle, entry));
-    HResult hr = fn ? fn() : Co_E_ErrorInDll;
-    // Keep the library loaded: objects may be created from it next.
-    return hr;
+    if (!fn) { // not a server: nothing of it is used
+        dlclose(handle);
+        return Co_E_ErrorInDll;
+    }
+    // A server stays loaded: objects may be created from it next.
+    return fn();
 }
 
 } // namespace

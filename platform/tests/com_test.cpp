@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 using namespace tamzo::com;
 using namespace tamzo::testserver;
 
@@ -200,6 +202,49 @@ TEST_F(ComTest, PluginFolderRegistration)
     EXPECT_GE(registerPluginFolder(pluginFolder(), &errors), 1);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(isClassRegistered(CLASS_TestSquare));
+}
+
+// A library in the plug-in folder that is no server is left unloaded; a
+// server library that cannot be loaded is reported with the class tables
+// unlocked, so the message sink may use them.
+TEST_F(ComTest, LibrariesThatAreNoServersAreUnloadedAndReportedOutsideTheLock)
+{
+    QTemporaryDir plugins;
+    ASSERT_TRUE(plugins.isValid());
+    const QString notAServer = plugins.filePath(QStringLiteral("notaserver.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAMZO_NOT_A_SERVER), notAServer));
+    QStringList errors;
+    EXPECT_EQ(registerPluginFolder(plugins.path(), &errors), 0);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.value(0).startsWith(QStringLiteral("notaserver.so: "))) << errors.join(u'\n').toStdString();
+    void *still = dlopen(QFile::encodeName(notAServer).constData(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(still, nullptr) << "the library stays loaded";
+    if (still)
+        dlclose(still);
+
+    const QString broken = plugins.filePath(QStringLiteral("broken.so"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a library");
+    }
+    constexpr Guid brokenClass = guidFromString("{5E0B3C61-2F1A-4C8E-9B27-0D4A51C3EC01}");
+    {
+        tamzo::platform::Registry reg(tamzo::platform::RegRoot::ClassesRoot);
+        ASSERT_TRUE(reg.openKey(QStringLiteral("\\CLSID\\") + guidToString(brokenClass) + QStringLiteral("\\InprocServer32"),
+                                true));
+        reg.writeString(QString(), broken);
+    }
+    QStringList seen;
+    setMessageSink([&](const QString &text) {
+        seen << text;
+        EXPECT_FALSE(isClassRegistered(CLASS_LocalSquare)); // takes the class tables' lock
+    });
+    void *out = nullptr;
+    EXPECT_EQ(createInstance(brokenClass, ITestShape::iid, &out), Co_E_ErrorInDll);
+    setMessageSink({});
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].startsWith(QStringLiteral("DLL Error: "))) << seen[0].toStdString();
 }
 
 TEST(ComErrors, PlainMessagesGoToTheReplaceableSink)
