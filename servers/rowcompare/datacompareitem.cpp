@@ -162,15 +162,12 @@ bool TDataCompareItem::CopySelectColumns(IColumnList *Columns)
 {
     if (!Columns || !FSelectCols)
         return false;
-    try {
+    return guarded("TDataCompareItem.CopySelectColumns", [&] {
         const int count = Columns->Count();
         for (int i = 0; i < count; ++i)
             appendColumnPair(FSelectCols.get(), newColumnPair(columnPairAt(Columns, i).get(), i).get());
         return true;
-    } catch (const std::exception &) {
-        reportFailure("TDataCompareItem.CopySelectColumns");
-        return false;
-    }
+    });
 }
 
 void TDataCompareItem::copyKeyColumnsByName(IPropertyList *Columns, QString (*nameOf)(com::IDispatch *))
@@ -189,29 +186,23 @@ void TDataCompareItem::copyKeyColumnsByName(IPropertyList *Columns, QString (*na
 
 bool TDataCompareItem::CopyKeyColumns(IPropertyList *Columns)
 {
-    try {
+    return guarded("TDataCompareItem.CopyKeyColumns", [&] {
         copyKeyColumnsByName(Columns, columnName);
         return true;
-    } catch (const std::exception &) {
-        reportFailure("TDataCompareItem.CopyKeyColumns");
-        return false;
-    }
+    });
 }
 
 bool TDataCompareItem::CopyConstraintColumns(IPropertyList *Columns)
 {
-    try {
+    return guarded("TDataCompareItem.CopyConstraintColumns", [&] {
         copyKeyColumnsByName(Columns, constraintColumnName);
         return true;
-    } catch (const std::exception &) {
-        reportFailure("TDataCompareItem.CopyConstraintColumns");
-        return false;
-    }
+    });
 }
 
 bool TDataCompareItem::CopyCompareColumns(IColumnList *Columns)
 {
-    try {
+    return guarded("TDataCompareItem.CopyCompareColumns", [&] {
         requireList(FCompareCols);
         if (!Columns)
             throw com::ComError(com::E_Pointer, QStringLiteral("Column list not assigned"));
@@ -226,10 +217,7 @@ bool TDataCompareItem::CopyCompareColumns(IColumnList *Columns)
                 appendColumnPair(FCompareCols.get(), newColumnPair(entry.get(), p).get());
         }
         return true;
-    } catch (const std::exception &) {
-        reportFailure("TDataCompareItem.CopyCompareColumns");
-        return false;
-    }
+    });
 }
 
 QString TDataCompareItem::DisplayKeyCols()
@@ -311,46 +299,34 @@ RowSelections &TDataCompareItem::selections()
 
 bool TDataCompareItem::SelectAllUpdates(int RecordType)
 {
-    try {
+    return guarded("TDataCompareItem.SelectAllUpdates", [&] {
         selections().setAll(wholeKindsOf(RecordType), true);
         return true;
-    } catch (const std::exception &) {
-        reportFailure("TDataCompareItem.SelectAllUpdates");
-        return false;
-    }
+    });
 }
 
 bool TDataCompareItem::DeselectAllUpdates(int RecordType)
 {
-    try {
+    return guarded("TDataCompareItem.DeselectAllUpdates", [&] {
         selections().setAll(wholeKindsOf(RecordType), false);
         return true;
-    } catch (const std::exception &) {
-        reportFailure("TDataCompareItem.DeselectAllUpdates");
-        return false;
-    }
+    });
 }
 
 bool TDataCompareItem::GetUpdateStatus(int RecordType, int ID, com::WordBool &Update)
 {
-    try {
+    return guarded("TDataCompareItem.GetUpdateStatus", [&] {
         Update = selections().isSelected(rowKindOf(RecordType), ID) ? com::WordTrue : com::WordFalse;
         return true;
-    } catch (const std::exception &) {
-        reportFailure("TDataCompareItem.GetUpdateStatus");
-        return false;
-    }
+    });
 }
 
 bool TDataCompareItem::SetUpdateStatus(int RecordType, int ID)
 {
-    try {
+    return guarded("TDataCompareItem.SetUpdateStatus", [&] {
         selections().flip(rowKindOf(RecordType), ID);
         return true;
-    } catch (const std::exception &) {
-        reportFailure("TDataCompareItem.SetUpdateStatus");
-        return false;
-    }
+    });
 }
 
 } // namespace tamzo::rowcompare

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 namespace tamzo::rowcompare {
@@ -153,6 +154,18 @@ private:
     // Reports "Error in " + Operation + ": " + the current exception's
     // message with code 0 (call inside a catch block).
     void reportFailure(const char *Operation);
+    // Runs work (answering its flag); an exception is reported as
+    // Operation's failure and answers false.
+    template <class Work>
+    bool guarded(const char *Operation, Work &&work)
+    {
+        try {
+            return work();
+        } catch (const std::exception &) {
+            reportFailure(Operation);
+            return false;
+        }
+    }
     // Name between the item's quoting strings, the closing one doubled
     // inside; unchanged when they are empty.
     QString quoted(const QString &Name) const;

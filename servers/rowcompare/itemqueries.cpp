@@ -110,12 +110,8 @@ bool TDataCompareItem::CreateSelectQuery(ILoad *LoadA, ILoad *LoadB, QString &Qu
 {
     QueryA.clear();
     QueryB.clear();
-    try {
-        return buildSelect(LoadA, sideA(), QueryA) && buildSelect(LoadB, sideB(), QueryB);
-    } catch (const std::exception &) {
-        reportFailure("CreateSelectQuery");
-        return false;
-    }
+    return guarded("CreateSelectQuery",
+                   [&] { return buildSelect(LoadA, sideA(), QueryA) && buildSelect(LoadB, sideB(), QueryB); });
 }
 
 bool TDataCompareItem::countRows(ILoad *Load, const Side &side, int &Count)
@@ -182,18 +178,14 @@ bool TDataCompareItem::LoadRecordSets(ILoad *LoadA, ILoad *LoadB)
 
 bool TDataCompareItem::CloseRecordSets(ILoad *LoadA, ILoad *LoadB)
 {
-    try {
-        return requiredLoader(LoadA)->CloseDataQuery() && requiredLoader(LoadB)->CloseDataQuery();
-    } catch (const std::exception &) {
-        reportFailure("CloseRecordSets");
-        return false;
-    }
+    return guarded("CloseRecordSets",
+                   [&] { return requiredLoader(LoadA)->CloseDataQuery() && requiredLoader(LoadB)->CloseDataQuery(); });
 }
 
 bool TDataCompareItem::LoadColumnNames(ILoad *LoadA, ILoad *LoadB, QVariant &FieldsA, QVariant &FieldsB,
                                        QString &FieldList)
 {
-    try {
+    return guarded("LoadColumnNames", [&] {
         if (!FSelectCols || !FKeyCols || !FCompareCols)
             throw com::ComError(com::E_Pointer, QStringLiteral("The data comparison item has not been initialised"));
         if (!requiredLoader(LoadA)->LoadDataColumnNames(FieldsA, FieldList, FSelectCols.get(), com::WordFalse))
@@ -210,20 +202,12 @@ bool TDataCompareItem::LoadColumnNames(ILoad *LoadA, ILoad *LoadB, QVariant &Fie
             }
         }
         return true;
-    } catch (const std::exception &) {
-        reportFailure("LoadColumnNames");
-        return false;
-    }
+    });
 }
 
 bool TDataCompareItem::GetRecords(ILoad *Load, const QVariant &Fields, QVariant &Records)
 {
-    try {
-        return requiredLoader(Load)->GetDataRecords(Fields, Records);
-    } catch (const std::exception &) {
-        reportFailure("GetRecords");
-        return false;
-    }
+    return guarded("GetRecords", [&] { return requiredLoader(Load)->GetDataRecords(Fields, Records); });
 }
 
 } // namespace tamzo::rowcompare
