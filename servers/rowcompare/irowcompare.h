@@ -119,7 +119,8 @@ struct IDataCompareItem : com::IDispatch
     // The row count of each side (filter applied) into RecordCountA and
     // RecordCountB; runs before the data queries are opened, since a count
     // closes a loader's open data query. A count that raises is shown in a
-    // "Record count detection" dialog.
+    // "Record count detection" dialog (the old count stays); when that
+    // dialog fails too, its error reaches the caller.
     virtual bool LoadRecordCounts(ILoad *LoadA, ILoad *LoadB) = 0;
     // Builds both statements and opens each as its loader's data query; a
     // side of more than 1,000,000 rows is opened without a time-out
