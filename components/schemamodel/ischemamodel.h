@@ -13,9 +13,13 @@
 // the events and options objects; a part on ISortableObject (column,
 // index, key column, permission, dependency ...) takes the events object
 // alone. Initialising again with nothing drops the object's references to
-// them and, for tables, the links between their parts and other objects,
-// so that a schema whose tables were so treated (or whose root was
-// cleared) is released with its last outside reference.
+// them and, for tables, the links between their parts and other objects.
+//
+// Ownership: objects hold their sub-lists and sub-objects, lists their
+// entries, the root its lists. A pointer back to an owner or across to
+// another object (a foreign key's table and referenced table, the root's
+// loader) holds nothing, so that releasing the last outside reference to
+// a root, a list or an object frees everything it owns.
 //
 // Properties: one getter and one setter per value property, named as in
 // schemafields.h (the snapshot file's element names); the by-name getters
@@ -141,8 +145,9 @@ struct ITable;
 
 // A foreign key: Columns its own key columns, References the referenced
 // columns (both IConstraintCol); Table the table it belongs to and
-// RefTable the referenced table (links, not owned: dropped when the table
-// is initialised again with nothing).
+// RefTable the referenced table (links that do not hold the table: null
+// once it is gone; dropped when the key's table is initialised again with
+// nothing). Only the model's own tables can be linked.
 struct IForeignKey : ISortableObject
 {
     TAMZO_DECLARE_INTERFACE(IForeignKey, ISortableObject)
@@ -383,7 +388,9 @@ struct ISchema : com::IDispatch
     TAMZO_DECLARE_INTERFACE(ISchema, com::IDispatch)
 
     // Events, the options object and the owning loader, in this order;
-    // all null drops the references.
+    // all null drops the references. The loader is not held: a loader
+    // that hands itself here initialises the root again without itself
+    // when it lets the root go.
     virtual void Initialise(IEvents *Events, com::IDispatch *Options, com::IDispatch *Loader) = 0;
     // Empties every list, first cutting the links between the objects so
     // that they are released.

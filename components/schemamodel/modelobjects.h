@@ -12,7 +12,56 @@
 #include "modellist.h"
 #include "schemamodel.h"
 
+#include <memory>
+
 namespace tamzo::model {
+
+// ---- Pointers that do not hold ----------------------------------------------------------------
+//
+// Owners hold their parts; a pointer back to an owner or across to another
+// object (a foreign key's table and referenced table) holds nothing, so
+// that releasing the last outside reference to a root, a list or an
+// object frees everything it owns.
+
+// The cell through which foreign keys point at a table: the table empties
+// it when it is destroyed.
+struct TableLink
+{
+    ITable *table = nullptr;
+};
+
+// Answered by the model's tables, for the model alone (no catalogue
+// entry): the table's link cell, made on first use.
+struct ITableLinkSource : com::IUnknown
+{
+    static constexpr com::Guid iid = com::guidFromString("{64CF52C6-33FD-4977-9377-B77D429BC94E}");
+    using Base = com::IUnknown;
+    static constexpr const char *interfaceName() { return "ITableLinkSource"; }
+
+    virtual std::shared_ptr<TableLink> tableLink() = 0;
+
+protected:
+    ~ITableLinkSource() = default;
+};
+
+// A pointer to a table that does not hold it: null once the table is
+// gone. Only the model's own tables can be pointed at.
+class TableRef
+{
+public:
+    com::ComPtr<ITable> get() const
+    {
+        return m_link && m_link->table ? com::ComPtr<ITable>(m_link->table) : nullptr;
+    }
+    void set(ITable *table)
+    {
+        const auto source = com::queryAs<ITableLinkSource>(table);
+        m_link = source ? source->tableLink() : nullptr;
+    }
+
+private:
+    std::shared_ptr<TableLink> m_link;
+};
 
 // Stored forms of the four value types.
 using StoreText = QString;
@@ -160,9 +209,10 @@ protected:
     com::ComPtr<IEvents> m_events;
 };
 
-// The root layer of a schema object (on IBaseObject).
-template <class I>
-class TBaseObject : public com::ComObject<I>
+// The root layer of a schema object (on IBaseObject); Internal the
+// model's own interfaces that the class answers besides.
+template <class I, class... Internal>
+class TBaseObject : public com::ComObject<I, Internal...>
 {
 public:
     void Initialise(IEvents *Events, com::IDispatch *Options) override

@@ -60,25 +60,27 @@ class TSQLForeignKey final : public Layer_IForeignKey<TPart<ISQLForeignKey>>
 public:
     com::ComPtr<IPropertyList> Columns() override { return partList(m_columns, 6); }
     com::ComPtr<IPropertyList> References() override { return partList(m_references, 6); }
-    com::ComPtr<ITable> Table() override { return m_table; }
-    void SetTable(ITable *Value) override { m_table = com::ComPtr<ITable>(Value); }
-    com::ComPtr<ITable> RefTable() override { return m_refTable; }
-    void SetRefTable(ITable *Value) override { m_refTable = com::ComPtr<ITable>(Value); }
+    com::ComPtr<ITable> Table() override { return m_table.get(); }
+    void SetTable(ITable *Value) override { m_table.set(Value); }
+    com::ComPtr<ITable> RefTable() override { return m_refTable.get(); }
+    void SetRefTable(ITable *Value) override { m_refTable.set(Value); }
     bool CopyFrom(com::IDispatch *Source) override
     {
         if (!TPart::CopyFrom(Source))
             return false;
         const auto source = com::queryAs<IForeignKey>(Source);
-        m_table = source->Table();
-        m_refTable = source->RefTable();
+        m_table.set(source->Table().get());
+        m_refTable.set(source->RefTable().get());
         return true;
     }
 
 private:
     com::ComPtr<IPropertyList> m_columns;
     com::ComPtr<IPropertyList> m_references;
-    com::ComPtr<ITable> m_table;
-    com::ComPtr<ITable> m_refTable;
+    // Neither is held: the table owns the key, and a key pointing at its
+    // own table is common.
+    TableRef m_table;
+    TableRef m_refTable;
 };
 
 class TSQLPermission final : public Layer_IPermission<TPart<ISQLPermission>>
@@ -138,11 +140,24 @@ class TSQLTablePartition final : public Layer_ISQLTablePartition<TPart<ISQLTable
 public:                                                                                                   \
     Class() { this->SetObjectType(Type); }
 
-class TSQLTable final : public Layer_ISQLTable<Layer_ITable<Layer_IBaseObject<TBaseObject<ISQLTable>>>>
+class TSQLTable final
+    : public Layer_ISQLTable<Layer_ITable<Layer_IBaseObject<TBaseObject<ISQLTable, ITableLinkSource>>>>
 {
     TAMZO_KIND_OF(SQLTable)
     TAMZO_OBJECT_TYPE(TSQLTable, 0)
 public:
+    ~TSQLTable() override
+    {
+        if (m_link)
+            m_link->table = nullptr;
+    }
+    std::shared_ptr<TableLink> tableLink() override
+    {
+        if (!m_link)
+            m_link = std::make_shared<TableLink>(TableLink{this});
+        return m_link;
+    }
+
     com::ComPtr<IPropertyList> Columns() override { return partList(m_columns, ptColumn); }
     com::ComPtr<IPropertyList> Indexes() override { return partList(m_indexes, ptIndex); }
     com::ComPtr<IPropertyList> Constraints() override { return partList(m_constraints, ptConstraint); }
@@ -190,6 +205,7 @@ private:
     com::ComPtr<IPropertyList> m_columns, m_indexes, m_constraints, m_foreignKeys, m_partitions;
     com::ComPtr<IObjectList> m_triggers;
     com::ComPtr<IFullTextIndex> m_fullTextIndex;
+    std::shared_ptr<TableLink> m_link;
 };
 
 class TSQLView final : public Layer_IView<TCodeObject<ISQLView>>

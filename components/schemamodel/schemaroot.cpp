@@ -18,13 +18,12 @@ class TSQLSchema final : public com::ComObject<ISQLSchema>
 {
 public:
     TSQLSchema() { makeLists(); }
-    ~TSQLSchema() override { Clear(); }
 
     void Initialise(IEvents *Events, com::IDispatch *Options, com::IDispatch *Loader) override
     {
         m_events = com::ComPtr<IEvents>(Events);
         m_options = com::ComPtr<com::IDispatch>(Options);
-        m_loader = com::ComPtr<com::IDispatch>(Loader);
+        m_loader = Loader;
         for (const auto &list : m_lists)
             if (list)
                 list->setEvents(Events);
@@ -33,8 +32,8 @@ public:
     bool Clear() override
     {
         // Cut the links first (foreign keys to their tables, triggers in
-        // their parents' lists, the tables of table types), so that emptying
-        // the lists releases the objects.
+        // their parents' lists, the tables of table types), so that an
+        // object still held elsewhere keeps nothing of the schema.
         for (const int type : {0, 1, 7}) {
             const auto &list = m_lists[type];
             for (int i = 0, n = list->Count(); i < n; ++i) {
@@ -142,7 +141,7 @@ public:
 
     com::ComPtr<IEvents> Events() override { return m_events; }
     com::ComPtr<com::IDispatch> Options() override { return m_options; }
-    com::ComPtr<com::IDispatch> Loader() override { return m_loader; }
+    com::ComPtr<com::IDispatch> Loader() override { return com::ComPtr<com::IDispatch>(m_loader); }
 
 private:
     static com::WordBool flag(bool value) { return value ? com::WordTrue : com::WordFalse; }
@@ -166,7 +165,9 @@ private:
     std::array<com::ComPtr<TModelList<IObjectList>>, kListCount> m_lists;
     com::ComPtr<IEvents> m_events;
     com::ComPtr<com::IDispatch> m_options;
-    com::ComPtr<com::IDispatch> m_loader;
+    // Not held: the loader owns the root and takes itself away (Initialise
+    // again) before it goes.
+    com::IDispatch *m_loader = nullptr;
     QString m_displayName, m_serverName, m_databaseName, m_saved;
     int m_serverVersion = 0;
     bool m_offline = false, m_propertiesFailed = false, m_diagramsFailed = false, m_permissionsUnavailable = false,

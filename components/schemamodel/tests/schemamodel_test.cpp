@@ -200,6 +200,60 @@ TEST_F(SchemaModelTest, ClearReleasesLinkedObjects)
     EXPECT_EQ(com::moduleObjectCount(), before);
 }
 
+// Releasing the last outside reference frees a whole schema, with no
+// clearing first: foreign keys do not hold their table or the referenced
+// one, nor the root its loader. A link reads as null once its table is
+// gone, also from a key that outlives the table or was copied from one
+// of its keys.
+TEST_F(SchemaModelTest, ReleasingTheLastReferenceFreesEverything)
+{
+    const long before = com::moduleObjectCount();
+    com::ComPtr<IForeignKey> survivor, copied;
+    {
+        auto loader = com::makeObject<com::ComObject<com::IDispatch>>();
+        auto schema = CoSQLSchema::Create();
+        schema->Initialise(nullptr, nullptr, loader->self());
+        EXPECT_TRUE(com::sameObject(schema->Loader().get(), loader->self()));
+        auto a = table(1, QStringLiteral("dbo"), QStringLiteral("A"));
+        auto b = table(2, QStringLiteral("dbo"), QStringLiteral("B"));
+        for (const auto &[owner, referenced] : {std::pair{a, b}, std::pair{b, a}, std::pair{a, a}}) {
+            auto key = CoSQLForeignKey::Create();
+            key->SetTable(owner.get());
+            key->SetRefTable(referenced.get());
+            add(owner->ForeignKeys().get(), key.get());
+        }
+        auto trigger = CoSQLTrigger::Create();
+        add(a->Triggers().get(), trigger.get());
+        add(schema->Triggers().get(), trigger.get());
+        add(schema->Tables().get(), a.get());
+        add(schema->Tables().get(), b.get());
+        auto type = CoSQLUDT::Create();
+        type->CreateTableType(9, QStringLiteral("tt"), QStringLiteral("dbo"));
+        auto typeKey = CoSQLForeignKey::Create();
+        typeKey->SetTable(type->Table().get());
+        typeKey->SetRefTable(type->Table().get());
+        add(type->Table()->ForeignKeys().get(), typeKey.get());
+        add(schema->UDTs().get(), type.get());
+
+        com::ComPtr<com::IDispatch> item;
+        ASSERT_TRUE(b->ForeignKeys()->GetItem(0, item));
+        survivor = com::queryAs<IForeignKey>(item.get());
+        EXPECT_TRUE(com::sameObject(survivor->Table().get(), b.get()));
+        EXPECT_TRUE(com::sameObject(survivor->RefTable().get(), a.get()));
+        copied = CoSQLForeignKey::Create();
+        ASSERT_TRUE(copied->CopyFrom(survivor.get()));
+        EXPECT_TRUE(com::sameObject(copied->Table().get(), b.get()));
+        EXPECT_GT(com::moduleObjectCount(), before);
+    }
+    EXPECT_FALSE(survivor->Table());
+    EXPECT_FALSE(survivor->RefTable());
+    EXPECT_FALSE(copied->Table());
+    survivor = nullptr;
+    copied = nullptr;
+    EXPECT_EQ(com::moduleObjectCount(), before);
+
+}
+
 // Lookups through the lists' index: first in list order, with or without
 // regard to case, and still right after an object was renamed or the list
 // grew.
