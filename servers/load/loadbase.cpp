@@ -88,6 +88,32 @@ LoadBase::LoadBase() = default;
 LoadBase::~LoadBase()
 {
     FreeTestObjects();
+    releaseSchema();
+}
+
+void LoadBase::takeSchema(const com::ComPtr<ISchema> &root, com::IDispatch *loader)
+{
+    releaseSchema();
+    root->Initialise(FEvents.get(), FOptions.get(), loader);
+    FSchema = root;
+    m_schemaNamesLoader = true;
+}
+
+void LoadBase::setSchema(ISchema *root)
+{
+    if (root == FSchema.get())
+        return;
+    releaseSchema();
+    FSchema = com::ComPtr<ISchema>(root);
+}
+
+void LoadBase::releaseSchema()
+{
+    // The root does not hold its loader: take the loader away from it
+    // before the loader may go.
+    if (FSchema && m_schemaNamesLoader)
+        FSchema->Initialise(FSchema->Events().get(), FSchema->Options().get(), nullptr);
+    m_schemaNamesLoader = false;
     FSchema = nullptr;
 }
 
@@ -95,7 +121,7 @@ void LoadBase::BaseInitialise(IEvents *Events, IOptions *Options)
 {
     FEvents = com::ComPtr<IEvents>(Events);
     FOptions = com::ComPtr<IOptions>(Options);
-    FSchema = nullptr;
+    releaseSchema();
     FServer.clear();
     FUser.clear();
     FPassword.clear();

@@ -83,6 +83,15 @@ protected:
     // connection details. Cannot fail.
     void BaseInitialise(IEvents *Events, IOptions *Options);
 
+    // The schema root. The loader owns the root it makes and hands itself
+    // to it (takeSchema); the root does not hold the loader, so the loader
+    // takes itself away from that root whenever it lets it go (another
+    // root set, Initialise, the loader's end). A root set from outside
+    // (setSchema) is only held.
+    void takeSchema(const com::ComPtr<ISchema> &root, com::IDispatch *loader);
+    void setSchema(ISchema *root);
+    void releaseSchema();
+
     // The connection test (see TestConnection in iload.h).
     bool BaseTestConnection(const QString &Server, int Port, const QString &User, const QString &Password,
                             const QString &Database, int AuthMode, int &ServerType, QString &ErrorText);
@@ -141,6 +150,7 @@ private:
     int driverId() const;
     void setDriverId(int value);
 
+    bool m_schemaNamesLoader = false; // FSchema was handed this loader (takeSchema)
     QString *m_errorText = nullptr; // the running test's ErrorText
     QList<data::Diagnostic> m_lastErrors; // of the test connection's last failed open
     int m_serverVersion = 0; // when there is no schema root
@@ -277,7 +287,7 @@ public:
     int ServerType() override { return FServerType; }
     void SetServerType(int Value) override { FServerType = std::uint8_t(Value); }
     com::ComPtr<ISchema> Schema() override { return FSchema; }
-    void SetSchema(ISchema *Value) override { FSchema = com::ComPtr<ISchema>(Value); }
+    void SetSchema(ISchema *Value) override { setSchema(Value); }
 
     // ---- rows ----
     void SetupRecordset() override { NotOverridden("SetupRecordset", true); }

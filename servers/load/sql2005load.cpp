@@ -107,13 +107,12 @@ void TSQL2005Load::CreateWorkingObjects()
 void TSQL2005Load::Initialise(IEvents *Events, IOptions *Options)
 {
     if (!Events) {
+        releaseSchema();
         FreeWorkingObjects();
         return;
     }
     BaseInitialise(Events, Options);
-    const com::ComPtr<ISQLSchema> root = com::createObject<ISQLSchema>(catalogue::CLASS_SQLSchema);
-    FSchema = root;
-    root->Initialise(FEvents.get(), FOptions.get(), static_cast<com::IDispatch *>(self()));
+    takeSchema(com::createObject<ISQLSchema>(catalogue::CLASS_SQLSchema), static_cast<com::IDispatch *>(self()));
     FRecordset.reset();
     CreateWorkingObjects();
 }

@@ -13,7 +13,7 @@
 // SQLSchema of the schema object model) and hands it the events object,
 // the options object and the loader; it raises com::ComError when the root
 // cannot be created. Initialise with no events object frees DB and Q and
-// nothing else.
+// lets the schema root go (the root then no longer names the loader).
 //
 // Threading: apartment-threaded; main thread only.
 

@@ -3,6 +3,8 @@
 
 #include "loadtestsupport.h"
 
+#include "schemamodelserver.h"
+
 #include <functional>
 
 namespace tamzo::load::testing {
@@ -205,12 +207,51 @@ TEST_F(LoadTest, InitialiseMakesAnEmptyRootAndWithNoEventsFreesTheConnection)
     loader->Initialise(events->asEvents(), options.get());
     const com::ComPtr<ISchema> second = loader->Schema();
     EXPECT_FALSE(com::sameObject(first.get(), second.get()));
-    first->Initialise(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(first->Loader()) << "a root let go no longer names the loader";
+    EXPECT_TRUE(com::sameObject(second->Events().get(), events->asEvents()));
 
     loader->Initialise(nullptr, nullptr);
-    EXPECT_TRUE(com::sameObject(loader->Schema().get(), second.get())); // the root stays
+    EXPECT_FALSE(loader->Schema()); // the root is let go as well
+    EXPECT_FALSE(second->Loader());
+    EXPECT_TRUE(com::sameObject(second->Events().get(), events->asEvents()));
     EXPECT_FALSE(loader->OpenConnection());
     EXPECT_EQ(reports(), QStringList{"-150|Q not assigned 1"});
+
+    // A root set from outside is only held: the loader leaves it alone.
+    loader->SetSchema(first.get());
+    loader->SetSchema(nullptr);
+    EXPECT_FALSE(first->Loader());
+    EXPECT_TRUE(com::sameObject(first->Events().get(), events->asEvents()));
+}
+
+// The loader owns its root and the root does not hold the loader:
+// releasing the last outside references frees both and everything in the
+// root, with or without Initialise with nothing first; a root still held
+// elsewhere then no longer names the loader.
+TEST_F(LoadTest, ReleasingTheLoaderFreesItsRoot)
+{
+    const long before = com::moduleObjectCount();
+    for (const bool initialiseFirst : {false, true}) {
+        SCOPED_TRACE(initialiseFirst);
+        auto other = com::createObject<ISQL2005Load>(catalogue::CLASS_SQL2005Load);
+        other->Initialise(events->asEvents(), options.get());
+        com::ComPtr<ISchema> kept = other->Schema();
+        auto table = CoSQLTable::Create();
+        auto key = CoSQLForeignKey::Create();
+        key->SetTable(table.get());
+        key->SetRefTable(table.get());
+        int index = 0;
+        table->ForeignKeys()->Add(key.get(), index);
+        kept->Tables()->Add(table.get(), index);
+        table = nullptr;
+        key = nullptr;
+        if (initialiseFirst)
+            other->Initialise(nullptr, nullptr);
+        other = nullptr;
+        EXPECT_FALSE(kept->Loader());
+        kept = nullptr;
+        EXPECT_EQ(com::moduleObjectCount(), before);
+    }
 }
 
 } // namespace tamzo::load::testing

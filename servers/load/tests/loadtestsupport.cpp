@@ -33,12 +33,9 @@ void LoadTest::SetUp()
 
 void LoadTest::TearDown()
 {
-    if (loader) {
-        // The root holds the loader: let both go.
-        if (const com::ComPtr<ISchema> root = loader->Schema())
-            root->Initialise(nullptr, nullptr, nullptr);
+    // As the main program lets a loader go.
+    if (loader)
         loader->Initialise(nullptr, nullptr);
-    }
     loader = nullptr;
     options = nullptr;
     data::DataSource::setCurrent(nullptr);
