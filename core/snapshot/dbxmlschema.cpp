@@ -1007,6 +1007,18 @@ struct Reader
 
 // ---- Writing items -----------------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether the object holds its kind's values of a new object.
+bool untouched(const KindRef &object)
+{
+    const KindInfo &kind = object.kind();
+    const KindRef fresh(kind.make().get(), kind);
+    return fresh && model::sameValues(kind, object.get(), fresh.get());
+}
+
+} // namespace
+
 struct Writer
 {
     XmlOut &out;
@@ -1101,6 +1113,10 @@ struct Writer
             case Section::Login: {
                 const com::ComPtr<com::IUnknown> object = child(item, info.child);
                 KindRef held(object.get(), info.entryKind());
+                // Every user holds a login: one never filled is left out, as
+                // its empty date would read back as the current time.
+                if (held && use.section == Section::Login && untouched(held))
+                    break;
                 if (held) {
                     out.open(info.collection);
                     writePart(held);
@@ -1194,6 +1210,10 @@ QDateTime parseSnapshotDate(const QString &text, bool &ok)
 
 TDBxmlSchema::TDBxmlSchema() : m_texts(std::make_unique<TextCache>()) {}
 
+// The lists are released, not emptied: a load ends with the caller taking
+// the lists it wants and freeing the document. Nothing read holds itself
+// (a foreign key does not hold its table), so the last release of a list
+// frees its objects.
 TDBxmlSchema::~TDBxmlSchema() = default;
 
 com::ComPtr<IObjectList> &TDBxmlSchema::listField(int listType)

@@ -18,10 +18,10 @@
 // in decimal, flags "true"/"false" (read in any case or as a number),
 // dates in ISO 8601 form (read also in the local short date and long time
 // form that older files hold; a missing or unreadable date reads as the
-// current time). Passwords (of logins and application roles) only in
-// their stored, enciphered form (passwords.h); an assembly file's
-// hexadecimal lines on one line, each backslash-CR-LF end as backslash
-// "n". A value that cannot be read takes its form's default (empty, 0,
+// current time; so a user's login that holds nothing is not written).
+// Passwords (of logins and application roles) only in their stored,
+// enciphered form (passwords.h); an assembly file's hexadecimal lines on
+// one line, each backslash-CR-LF end as backslash "n". A value that cannot be read takes its form's default (empty, 0,
 // false, now); a file that is not well-formed XML is rejected by
 // StartLoad as a whole.
 //

@@ -775,6 +775,77 @@ TEST_F(SnapshotTest, FixtureSchemaRoundTripsByValue)
     EXPECT_EQ(once.Tables()->Count(), 2);
 }
 
+// Releasing the document and what was taken from it frees every object
+// read, although each foreign key points at its table; lists taken from
+// the document outlive it whole.
+TEST_F(SnapshotTest, ReleasingTheDocumentFreesWhatWasRead)
+{
+    const QString file = path("fixture.xml");
+    {
+        TDBxmlSchema doc;
+        doc.StartSave(m_events->asEvents(), QStringLiteral("SRV1"), QStringLiteral("Sales"), 7, 3);
+        saveAll(doc, fixtureSchema().get());
+        doc.EndSave(file);
+    }
+    const long before = com::moduleObjectCount();
+    com::ComPtr<IObjectList> tables;
+    {
+        TDBxmlSchema doc;
+        ASSERT_TRUE(doc.StartLoad(file, m_events->asEvents(), nullptr));
+        loadAll(doc);
+        tables = doc.Tables();
+        EXPECT_GT(com::moduleObjectCount(), before);
+    }
+    ASSERT_EQ(tables->Count(), 2);
+    com::ComPtr<com::IDispatch> item, keyItem;
+    tables->GetItem(0, item);
+    auto orders = com::queryAs<ITable>(item.get());
+    orders->ForeignKeys()->GetItem(0, keyItem);
+    EXPECT_TRUE(com::sameObject(com::queryAs<IForeignKey>(keyItem.get())->Table().get(), orders.get()));
+    item = nullptr;
+    keyItem = nullptr;
+    tables = nullptr;
+    EXPECT_GT(com::moduleObjectCount(), before) << "the table is still held here";
+    orders = nullptr;
+    EXPECT_EQ(com::moduleObjectCount(), before);
+}
+
+// A user whose login was never filled is written without a "Login"
+// element, so its login reads back as it was instead of with a date of
+// now; a filled login (even one without a name) is written.
+TEST_F(SnapshotTest, AnUntouchedLoginIsNotWritten)
+{
+    auto schema = make<ISQLSchema>(catalogue::CLASS_SQLSchema);
+    auto plain = make<ISQLUser>(catalogue::CLASS_SQLUser);
+    setBase(plain.get(), 1, QString(), QStringLiteral("plain"));
+    add(schema->Users().get(), plain.get());
+    auto withLogin = make<ISQLUser>(catalogue::CLASS_SQLUser);
+    setBase(withLogin.get(), 2, QString(), QStringLiteral("other"));
+    withLogin->Login()->SetLoginType(2);
+    withLogin->Login()->SetModified(kModified);
+    add(schema->Users().get(), withLogin.get());
+
+    TDBxmlSchema doc;
+    doc.StartSave(m_events->asEvents(), QStringLiteral("S"), QStringLiteral("D"), 2, 3);
+    ASSERT_TRUE(doc.SaveUsers(schema->Users().get()));
+    const QByteArray text = doc.documentText();
+    EXPECT_EQ(text.count("<Login>"), 1) << text.constData();
+    EXPECT_LT(text.indexOf("<Name>other</Name>"), text.indexOf("<Login>"));
+
+    const QString file = path("users.xml");
+    doc.EndSave(file);
+    TDBxmlSchema read;
+    ASSERT_TRUE(read.StartLoad(file, m_events->asEvents(), nullptr));
+    ASSERT_TRUE(read.LoadUsers());
+    QString where;
+    EXPECT_TRUE(model::sameLists(model::kind_SQLUser(), schema->Users().get(), read.Users().get(), &where,
+                                 QStringLiteral("Users")))
+        << where.toStdString();
+    com::ComPtr<com::IDispatch> item;
+    read.Users()->GetItem(0, item);
+    EXPECT_FALSE(com::queryAs<IUser>(item.get())->Login()->Modified().isValid());
+}
+
 // The saved text keeps what must survive exactly and is well-formed after
 // a failed writer.
 TEST_F(SnapshotTest, ValueFormsInTheFile)
