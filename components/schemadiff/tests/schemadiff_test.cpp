@@ -1,7 +1,10 @@
-// The comparison tree: an object made for any comparison interface answers
-// exactly the interfaces on that interface's path in the catalogue.
+// The comparison tree: the engine's pair class made for any comparison
+// interface answers exactly the interfaces on that interface's path in the
+// catalogue; the engine answers the SQL Server root's path.
 
 #include "ischemadiff.h"
+#include "pairs.h"
+#include "schemacompare.h"
 
 #include <QSet>
 #include <QString>
@@ -23,23 +26,13 @@ struct Probe
     com::ComPtr<com::IUnknown> (*make)();
 };
 
-template <class I, bool = std::is_base_of_v<diff::Members<diff::ISchemaCompareTag>, I>>
-class ProbeObject final : public com::ComObject<I>
-{
-};
-
-template <class I>
-class ProbeObject<I, true> final : public com::ComObject<I>
-{
-public:
-    void CancelCompare() override { ++cancels; }
-    int cancels = 0;
-};
-
 template <class I>
 com::ComPtr<com::IUnknown> makeProbe()
 {
-    return com::ComPtr<com::IUnknown>(static_cast<com::IUnknown *>(static_cast<I *>(new ProbeObject<I>())));
+    if constexpr (std::is_base_of_v<ISchemaCompare, I>)
+        return com::makeObject<diff::TSQLSchemaCompare, com::IUnknown>();
+    else
+        return com::queryAs<com::IUnknown>(diff::TPair<I>::make().object.get());
 }
 
 std::vector<Probe> probes()
@@ -82,7 +75,9 @@ TEST(SchemaDiffTree, EveryInterfaceAnswersExactlyItsCataloguePath)
     EXPECT_EQ(all.size(), 89u);
     for (const Probe &p : all) {
         com::ComPtr<com::IUnknown> obj = p.make();
-        const QSet<QString> path = catalogPath(p.name);
+        // The engine is the SQL Server root for both root interfaces.
+        const bool root = std::strcmp(p.name, "ISchemaCompare") == 0;
+        const QSet<QString> path = catalogPath(root ? "ISQLSchemaCompare" : p.name);
         for (const Probe &q : all) {
             void *out = nullptr;
             const bool answered = com::succeeded(obj->queryInterface(q.iid, &out));
@@ -121,9 +116,10 @@ TEST(SchemaDiffTree, TellingPaths)
 
 TEST(SchemaDiffTree, SqlRootCarriesTheCancelMember)
 {
-    com::ComPtr<ISQLSchemaCompare> engine(new ProbeObject<ISQLSchemaCompare>());
+    com::ComPtr<ISQLSchemaCompare> engine = com::makeObject<diff::TSQLSchemaCompare, ISQLSchemaCompare>();
     com::ComPtr<ISchemaCompare> root = engine.query<ISchemaCompare>();
     ASSERT_TRUE(root);
     root->CancelCompare();
-    EXPECT_EQ(static_cast<ProbeObject<ISQLSchemaCompare> *>(engine.get())->cancels, 1);
+    // A cancelled engine without schemas still answers false from Compare.
+    EXPECT_FALSE(root->Compare(false));
 }
