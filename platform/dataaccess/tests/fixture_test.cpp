@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace tamzo::data;
 
@@ -115,19 +116,19 @@ TEST_F(FixtureTest, AReaderFailsForGoodOnItsFailingRow)
         m_source->addResponse(sql, response);
         EXPECT_EQ(m_db->query(sql).recordCount(), 3);
 
-        QList<qint64> seen;
+        std::vector<qint64> seen;
         int failures = 0;
         std::unique_ptr<Reader> reader;
         try {
             reader = m_db->openReader(sql);
             for (; !reader->eof(); reader->moveNext())
-                seen << reader->value(0).toInt64();
+                seen.push_back(reader->value(0).toInt64());
         } catch (const DataError &e) {
             ++failures;
             EXPECT_EQ(e.nativeError(), 8115);
         }
-        QList<qint64> expected{1, 2, 3};
-        expected.resize(qMin(failingRow, 3));
+        std::vector<qint64> expected{1, 2, 3};
+        expected.resize(size_t(qMin(failingRow, 3)));
         EXPECT_EQ(seen, expected);
         EXPECT_EQ(failures, failingRow < 3 ? 1 : 0);
         if (!reader || failingRow >= 3)
