@@ -2,9 +2,10 @@
 
 #include "dataaccess/fixture/datafixture.h"
 
+#include "failedreader.h"
+
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 using namespace tamzo::data;
@@ -133,21 +134,7 @@ TEST_F(FixtureTest, AReaderFailsForGoodOnItsFailingRow)
         EXPECT_EQ(failures, failingRow < 3 ? 1 : 0);
         if (!reader || failingRow >= 3)
             continue;
-        // Every later move or read raises the same error: no row comes twice or is skipped.
-        EXPECT_TRUE(reader->hasFailed());
-        for (int i = 0; i < 3; ++i) {
-            for (const auto &call : std::initializer_list<std::function<void()>>{
-                     [&] { reader->eof(); }, [&] { reader->moveNext(); }, [&] { reader->value(0); }}) {
-                try {
-                    call();
-                    ADD_FAILURE() << "a failed reader answered";
-                } catch (const DataError &e) {
-                    EXPECT_EQ(e.nativeError(), 8115);
-                }
-            }
-        }
-        reader->close();
-        EXPECT_TRUE(reader->eof());
+        expectFailedForGood(*reader, error.message);
     }
 }
 

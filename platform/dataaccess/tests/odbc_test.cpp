@@ -3,11 +3,11 @@
 
 #include "dataaccess/dataaccess.h"
 
+#include "failedreader.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-
-#include <functional>
 
 using namespace tamzo::data;
 
@@ -187,20 +187,7 @@ TEST_F(OdbcTest, AReaderThatCannotReadARowFailsForGood)
         first = e.message();
         EXPECT_TRUE(first.contains(QLatin1String("integer overflow"))) << first.toStdString();
     }
-    EXPECT_TRUE(reader->hasFailed());
-    for (int i = 0; i < 3; ++i) {
-        for (const auto &call : std::initializer_list<std::function<void()>>{
-                 [&] { reader->eof(); }, [&] { reader->moveNext(); }, [&] { reader->value(0); }}) {
-            try {
-                call();
-                ADD_FAILURE() << "a failed reader answered";
-            } catch (const DataError &e) {
-                EXPECT_EQ(e.message(), first);
-            }
-        }
-    }
-    reader->close();
-    EXPECT_TRUE(reader->eof());
+    expectFailedForGood(*reader, first);
     EXPECT_FALSE(stepping->hasOpenReader());
     EXPECT_EQ(count(*stepping, QStringLiteral("o")), 4); // the connection goes on working
 }
