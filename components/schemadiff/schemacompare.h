@@ -14,7 +14,7 @@
 
 namespace tamzo::diff {
 
-class TSQLSchemaCompare final : public com::ComObject<ISQLSchemaCompare>
+class TSQLSchemaCompare : public com::ComObject<ISQLSchemaCompare>
 {
 public:
     TSQLSchemaCompare();

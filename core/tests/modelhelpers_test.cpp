@@ -8,6 +8,7 @@
 #include "catalogue/catalogue.h"
 #include "testsupport/recordingevents.h"
 #include "schemadiff/ischemadiff.h"
+#include "schemadiff/schemacompare.h"
 #include "schemamodel/ischemamodel.h"
 #include "schemamodel/schemamodelserver.h"
 #include "shared/ishared.h"
@@ -46,10 +47,15 @@ protected:
     com::ComPtr<RecordingEvents> m_events;
 };
 
-class CountingEngine final : public com::ComObject<ISQLSchemaCompare>
+// The comparison engine, counting the calls of CancelCompare.
+class CountingEngine final : public diff::TSQLSchemaCompare
 {
 public:
-    void CancelCompare() override { ++cancels; }
+    void CancelCompare() override
+    {
+        ++cancels;
+        TSQLSchemaCompare::CancelCompare();
+    }
     int cancels = 0;
 };
 
