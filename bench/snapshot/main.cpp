@@ -14,6 +14,7 @@
 // kinds are read (see TDBxmlSchema::ReleaseReadItems);
 // TAMZO_BENCH_KEEP_FILE=1 leaves the snapshot file in place.
 
+#include "benchschema.h"
 #include "dbxmlschema.h"
 #include "schemamodelserver.h"
 #include "shared/sharedserver.h"
@@ -29,147 +30,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <string>
 
 using namespace tamzo;
 
 namespace {
 
-// Resident memory now and its peak since the last reset, in bytes (Linux).
-qint64 statusValue(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stoll(line.substr(std::strlen(key))) * 1024;
-    return -1;
-}
-qint64 residentNow() { return statusValue("VmRSS:"); }
-qint64 residentPeak() { return statusValue("VmHWM:"); }
-void resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
+using bench::residentNow;
+using bench::residentPeak;
+using bench::resetPeak;
 
-template <class I>
-com::ComPtr<I> make(const com::Guid &classId)
-{
-    return com::createObject<I>(classId);
-}
-
-void add(IPropertyList *list, com::IDispatch *item)
-{
-    int index = 0;
-    list->Add(item, index);
-}
-
-void keyColumn(IPropertyList *list, const QString &name, int pos)
-{
-    auto column = make<ISQLConstraintCol>(catalogue::CLASS_SQLConstraintCol);
-    column->SetColName(name);
-    column->SetColPos(pos);
-    column->SetSortDir(1);
-    add(list, column.get());
-}
-
-com::ComPtr<ISQLSchema> generate(int tables, int procedures)
-{
-    static const char *types[] = {"int", "nvarchar", "datetime", "decimal", "bit", "varchar", "bigint"};
-    const QDateTime modified(QDate(2024, 3, 15), QTime(14, 30, 5, 123));
-    auto schema = make<ISQLSchema>(catalogue::CLASS_SQLSchema);
-    for (int t = 0; t < tables; ++t) {
-        auto table = make<ISQLTable>(catalogue::CLASS_SQLTable);
-        table->SetID(1000 + t);
-        table->SetName(QStringLiteral("Table%1").arg(t));
-        table->SetOwner(QStringLiteral("dbo"));
-        table->SetModified(modified.addSecs(t));
-        table->SetPrincipal(QStringLiteral("dbo"));
-        table->SetFileGroup(QStringLiteral("PRIMARY"));
-        for (int c = 0; c < 20; ++c) {
-            auto column = make<ISQLColumn>(catalogue::CLASS_SQLColumn);
-            const char *type = types[(t + c) % 7];
-            column->SetColName(c == 0 ? QStringLiteral("ID") : QStringLiteral("Column%1").arg(c));
-            column->SetPos(c + 1);
-            column->SetUDTType(-1);
-            column->SetDataType(QLatin1String(type));
-            column->SetBaseType(QLatin1String(type));
-            if (type[0] == 'n' || type[0] == 'v')
-                column->SetSize(QStringLiteral("50"));
-            if (type[1] == 'e')
-                column->SetSize(QStringLiteral("18, 2"));
-            if (type[0] == 'n' || type[0] == 'v')
-                column->SetCollation(QStringLiteral("SQL_Latin1_General_CP1_CI_AS"));
-            column->SetNullable(c > 0 ? com::WordTrue : com::WordFalse);
-            if (c == 0) {
-                column->SetIdentity(com::WordTrue);
-                column->SetIdentitySettings(QStringLiteral("(1, 1)"));
-            }
-            if (c == 5) {
-                column->SetDefaultValue(QStringLiteral("((0))"));
-                column->SetDefaultName(QStringLiteral("DF_Table%1_Column5").arg(t));
-            }
-            column->SetAnsiPadded(com::WordTrue);
-            add(table->Columns().get(), column.get());
-        }
-        auto primary = make<ISQLIndex>(catalogue::CLASS_SQLIndex);
-        primary->SetIndexName(QStringLiteral("PK_Table%1").arg(t));
-        primary->SetIndexType(0);
-        primary->SetIsUnique(com::WordTrue);
-        primary->SetIsClustered(com::WordTrue);
-        primary->SetIndexGroup(QStringLiteral("PRIMARY"));
-        primary->SetAllowRowLocks(com::WordTrue);
-        primary->SetAllowPageLocks(com::WordTrue);
-        primary->SetIndexID(1);
-        keyColumn(primary->Columns().get(), QStringLiteral("ID"), 1);
-        add(table->Indexes().get(), primary.get());
-        auto index = make<ISQLIndex>(catalogue::CLASS_SQLIndex);
-        index->SetIndexName(QStringLiteral("IX_Table%1_Column1").arg(t));
-        index->SetIndexType(1);
-        index->SetFillFactor(90);
-        index->SetIndexGroup(QStringLiteral("PRIMARY"));
-        index->SetIndexID(2);
-        keyColumn(index->Columns().get(), QStringLiteral("Column1"), 1);
-        keyColumn(index->Columns().get(), QStringLiteral("Column2"), 2);
-        add(table->Indexes().get(), index.get());
-        if (t > 0) {
-            auto key = make<ISQLForeignKey>(catalogue::CLASS_SQLForeignKey);
-            key->SetID(500000 + t);
-            key->SetKeyName(QStringLiteral("FK_Table%1_Table%2").arg(t).arg(t - 1));
-            key->SetRefTableID(1000 + t - 1);
-            key->SetTable(table.get());
-            keyColumn(key->Columns().get(), QStringLiteral("Column3"), 1);
-            keyColumn(key->References().get(), QStringLiteral("ID"), 1);
-            add(table->ForeignKeys().get(), key.get());
-        }
-        int at = 0;
-        schema->Tables()->Add(table.get(), at);
-    }
-    for (int p = 0; p < procedures; ++p) {
-        auto procedure = make<ISQLStoredProcedure>(catalogue::CLASS_SQLStoredProcedure);
-        procedure->SetID(900000 + p);
-        procedure->SetName(QStringLiteral("Procedure%1").arg(p));
-        procedure->SetOwner(QStringLiteral("dbo"));
-        procedure->SetModified(modified);
-        QString text = QStringLiteral("CREATE PROCEDURE [dbo].[Procedure%1]\r\n  @id int\r\nAS\r\nBEGIN\r\n").arg(p);
-        for (int line = 0; line < 8; ++line)
-            text += QStringLiteral("  SELECT c.[Column%1], c.[Column2] FROM [dbo].[Table%2] c WHERE c.[ID] = @id;\r\n")
-                        .arg(line + 1)
-                        .arg((p * 5 + line) % qMax(tables, 1));
-        text += QStringLiteral("END");
-        procedure->SetDefinition(text);
-        procedure->SetQuoted(com::WordTrue);
-        procedure->SetAnsiNulls(com::WordTrue);
-        int at = 0;
-        schema->Procedures()->Add(procedure.get(), at);
-    }
-    return schema;
-}
-
-double mb(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
+double mb(qint64 bytes) { return bench::megabytes(bytes); }
 
 // Reads and parses the file in place with the snapshot document's flags:
 // the seconds taken.
@@ -222,7 +92,7 @@ int loadPart(const QString &file, int tables, int procedures, bool keepDocument,
         again.ClearLists();
     }
 
-    const auto schema = generate(tables, procedures);
+    const auto schema = bench::generateSchema(tables, procedures);
     QString where;
     const bool same =
         model::sameLists(model::kind_SQLTable(), schema->Tables().get(), loaded.Tables().get(), &where,
@@ -279,7 +149,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    auto schema = generate(tables, procedures);
+    auto schema = bench::generateSchema(tables, procedures);
     std::printf("generated         %d tables x 20 columns, %d procedures in %.2f s\n", tables, procedures,
                 timer.elapsed() / 1000.0);
 

@@ -1,0 +1,30 @@
+#pragma once
+// What the benchmarks share: the generated schema they save, load and
+// compare, and the process's resident memory.
+
+#include "ischemamodel.h"
+
+#include <QtGlobal>
+
+namespace tamzo::bench {
+
+// A schema of `tables` tables with 20 columns, two indexes and a foreign
+// key to the table before each (IDs from 1000), and `procedures`
+// procedures (IDs from 900000) that select from the tables. The classes of
+// the schema model and the shared lists must be registered.
+com::ComPtr<ISQLSchema> generateSchema(int tables, int procedures);
+
+// One generated table or procedure, for callers that add or alter some.
+com::ComPtr<ISQLTable> generateTable(int number);
+com::ComPtr<ISQLStoredProcedure> generateProcedure(int number, int tables);
+
+// Resident memory now and its peak since the last reset, in bytes (Linux;
+// -1 when unknown).
+qint64 residentNow();
+qint64 residentPeak();
+void resetPeak();
+// The bytes the allocator has handed out and not got back (glibc).
+qint64 heapInUse();
+inline double megabytes(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+} // namespace tamzo::bench

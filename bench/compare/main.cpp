@@ -1,0 +1,260 @@
+// Structure comparison benchmark: saves the generated schema of 10,000
+// tables (20 columns, two indexes and a foreign key each) and 2,000
+// procedures as a snapshot file, loads it twice, changes about 3% of the
+// second copy (objects and parts added, dropped and altered) and compares
+// the two with the default options and settings and no converters.
+// Prints the load and compare times, the peak memory, the differences
+// found against the changes made, and the compare time over the load time
+// of one copy (goal below 1).
+//
+//   compare_bench [tables] [procedures] [file]
+//
+// TAMZO_BENCH_KEEP_FILE=1 leaves the snapshot file in place.
+
+#include "benchschema.h"
+#include "dbxmlschema.h"
+#include "ioptions.h"
+#include "ischemadiff.h"
+#include "isettings.h"
+#include "options.h"
+#include "schemadiffserver.h"
+#include "schemamodelserver.h"
+#include "settingsserver.h"
+#include "shared/sharedserver.h"
+#include "tamzoconstants.h"
+
+#include "catalogue/catalogue.h"
+#include "com/classes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+using namespace tamzo;
+
+namespace {
+
+double seconds(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e9; }
+
+// Reads the snapshot's tables and procedures into a new schema root: the
+// seconds taken.
+double load(const QString &file, ISQLSchema *root)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TDBxmlSchema doc;
+    doc.ReleaseReadItems = true;
+    if (!doc.StartLoad(file, nullptr, nullptr) || !doc.LoadTables() || !doc.LoadProcedures())
+        std::exit(4);
+    for (int type : {int(otTable), int(otSP)}) {
+        const com::ComPtr<IObjectList> from = doc.List(type);
+        const com::ComPtr<IObjectList> to = root->List(type);
+        for (int i = 0, n = from ? from->Count() : 0; i < n; ++i) {
+            com::ComPtr<com::IDispatch> item;
+            from->GetItem(i, item);
+            int at = 0;
+            to->Add(item.get(), at);
+        }
+    }
+    return seconds(timer);
+}
+
+template <class I>
+com::ComPtr<I> itemOf(IObjectList *list, int index)
+{
+    com::ComPtr<com::IDispatch> item;
+    list->GetItem(index, item);
+    return com::queryAs<I>(item.get());
+}
+
+template <class I>
+com::ComPtr<I> partOf(IPropertyList *list, int index)
+{
+    com::ComPtr<com::IDispatch> item;
+    list->GetItem(index, item);
+    return com::queryAs<I>(item.get());
+}
+
+struct Changes
+{
+    int tables = 0;     // tables added, dropped or altered
+    int procedures = 0; // procedures added, dropped or altered
+    int parts = 0;      // columns and indexes added, dropped or altered in the altered tables
+};
+
+// Changes one in a hundred tables and procedures of each sort: the last
+// ones dropped (nothing refers to them then), new ones added, and ones
+// spread over the rest altered, a table in one of its parts.
+Changes change(ISQLSchema *schema, int tables, int procedures)
+{
+    Changes made;
+    const int tableShare = qMax(1, tables / 100);
+    const com::ComPtr<IObjectList> tableList = schema->Tables();
+    for (int i = 0; i < tableShare && tableList->Count() > 0; ++i, ++made.tables)
+        tableList->Delete(tableList->Count() - 1);
+    const int kept = tableList->Count();
+    for (int i = 0; i < tableShare; ++i, ++made.tables) {
+        int at = 0;
+        tableList->Add(bench::generateTable(tables + i).get(), at);
+    }
+    const int step = qMax(1, kept / tableShare);
+    for (int i = 0; i < tableShare && 1 + i * step < kept; ++i, ++made.tables, ++made.parts) {
+        const auto table = itemOf<ISQLTable>(tableList.get(), 1 + i * step);
+        switch (i % 4) {
+        case 0: partOf<ISQLColumn>(table->Columns().get(), 2)->SetSize(QStringLiteral("99")); break;
+        case 1: {
+            auto column = CoSQLColumn::Create();
+            column->SetColName(QStringLiteral("Added"));
+            column->SetDataType(QStringLiteral("int"));
+            column->SetPos(21);
+            int at = 0;
+            table->Columns()->Add(column.get(), at);
+            break;
+        }
+        case 2: table->Columns()->Delete(10); break;
+        default: partOf<ISQLIndex>(table->Indexes().get(), 1)->SetFillFactor(70); break;
+        }
+    }
+
+    const int procedureShare = qMax(1, procedures / 100);
+    const com::ComPtr<IObjectList> procedureList = schema->Procedures();
+    for (int i = 0; i < procedureShare && procedureList->Count() > 0; ++i, ++made.procedures)
+        procedureList->Delete(procedureList->Count() - 1);
+    const int keptProcedures = procedureList->Count();
+    for (int i = 0; i < procedureShare; ++i, ++made.procedures) {
+        int at = 0;
+        procedureList->Add(bench::generateProcedure(procedures + i, tables).get(), at);
+    }
+    const int procedureStep = qMax(1, keptProcedures / procedureShare);
+    for (int i = 0; i < procedureShare && i * procedureStep < keptProcedures; ++i, ++made.procedures) {
+        const auto procedure = itemOf<ISQLStoredProcedure>(procedureList.get(), i * procedureStep);
+        procedure->SetDefinition(procedure->Definition() + QStringLiteral("\r\n-- changed"));
+    }
+    return made;
+}
+
+// The parts that differ within the modified table pairs.
+int partsFound(IComparisonList *tables)
+{
+    int found = 0;
+    for (int i = 0, n = tables->Count(); i < n; ++i) {
+        com::ComPtr<com::IDispatch> item;
+        tables->GetItem(i, item);
+        const auto table = com::queryAs<ITableCompare>(item.get());
+        if (!table || table->Status() != osModified)
+            continue;
+        for (const com::ComPtr<IComparisonList> &parts :
+             {table->ColumnCompares(), table->IndexCompares(), table->ConstraintCompares(), table->ForeignKeyCompares()})
+            for (int j = 0, m = parts->Count(); j < m; ++j) {
+                com::ComPtr<com::IDispatch> part;
+                parts->GetItem(j, part);
+                found += com::queryAs<IBaseCompare>(part.get())->Status() != osSame;
+            }
+    }
+    return found;
+}
+
+// Every pair of the lists and of their tables' parts.
+double partsAndPairs(IComparisonList *tables, int pairs)
+{
+    double count = pairs;
+    for (int i = 0, n = tables->Count(); i < n; ++i) {
+        com::ComPtr<com::IDispatch> item;
+        tables->GetItem(i, item);
+        const auto table = com::queryAs<ITableCompare>(item.get());
+        count += table->ColumnCompares()->Count() + table->IndexCompares()->Count() +
+                 table->ForeignKeyCompares()->Count();
+        if (table->FullTextIndexCompare())
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const int tables = args.size() > 0 ? args[0].toInt() : 10000;
+    const int procedures = args.size() > 1 ? args[1].toInt() : 2000;
+    const QString file = args.size() > 2 ? args[2] : QDir::temp().filePath(QStringLiteral("tamzo_compare_bench.xml"));
+
+    registerSharedClassesInProcess();
+    registerSchemaModelClassesInProcess();
+    com::registerClassesInProcess(settings::settingsClasses());
+    com::registerClassesInProcess(options::optionsClasses());
+    registerSchemaDiffClassesInProcess();
+
+    {
+        auto schema = bench::generateSchema(tables, procedures);
+        TDBxmlSchema doc;
+        doc.StartSave(nullptr, QStringLiteral("BENCH"), QStringLiteral("Bench"), 7, 3);
+        if (!doc.SaveTables(schema->Tables().get()) || !doc.SaveProcedures(schema->Procedures().get()))
+            return 2;
+        doc.EndSave(file);
+        doc.ClearLists();
+        schema->Clear();
+    }
+    std::printf("snapshot          %d tables x 20 columns, %d procedures, %.1f MB (%s)\n", tables, procedures,
+                bench::megabytes(QFileInfo(file).size()), qPrintable(file));
+
+    auto schemaA = CoSQLSchema::Create();
+    auto schemaB = CoSQLSchema::Create();
+    const double loadA = load(file, schemaA.get());
+    const double loadB = load(file, schemaB.get());
+    const Changes made = change(schemaB.get(), tables, procedures);
+
+    auto options = CoOptions::Create();
+    options->Initialise(nullptr);
+    auto settings = CoSQLCompareSettings::Create();
+    settings->Initialise();
+    auto engine = CoSQLSchemaCompare::Create();
+    engine->Initialise(nullptr, options.get(), settings.get(), schemaA.get(), schemaB.get(), nullptr, nullptr);
+
+    const qint64 beforeCompare = bench::residentNow();
+    const qint64 heapBefore = bench::heapInUse();
+    bench::resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    const bool compared = engine->Compare(false);
+    const double compareSeconds = seconds(timer);
+    const qint64 comparePeak = bench::residentPeak() - beforeCompare;
+    const qint64 resultHeap = bench::heapInUse() - heapBefore;
+    if (!compared)
+        return 5;
+
+    const int tablesFound = engine->DifferenceCount(engine->Tables().get());
+    const int proceduresFound = engine->DifferenceCount(engine->Procedures().get());
+    const int partsSeen = partsFound(engine->Tables().get());
+    const int pairs = engine->Tables()->Count() + engine->Procedures()->Count();
+
+    std::printf("load              %.2f s (A), %.2f s (B)\n", loadA, loadB);
+    std::printf("changes made      %d tables, %d procedures (%.1f%% of %d objects); %d parts of altered tables\n",
+                made.tables, made.procedures, 100.0 * (made.tables + made.procedures) / (tables + procedures),
+                tables + procedures, made.parts);
+    std::printf("compare           %.2f s, %d pairs, %.0f objects/s\n", compareSeconds, pairs,
+                (tables + procedures) * 2 / compareSeconds);
+    std::printf("differences found %d tables, %d procedures, %d parts: %s\n", tablesFound, proceduresFound, partsSeen,
+                tablesFound == made.tables && proceduresFound == made.procedures && partsSeen == made.parts
+                    ? "all changes, nothing else"
+                    : "DIFFERENT FROM THE CHANGES MADE");
+    std::printf("compare memory    the result holds %.0f MB (%.0f bytes a pair and part); resident +%.0f MB during "
+                "the compare; process peak %.0f MB\n",
+                bench::megabytes(resultHeap), double(resultHeap) / partsAndPairs(engine->Tables().get(), pairs),
+                bench::megabytes(comparePeak), bench::megabytes(bench::residentPeak()));
+    std::printf("compare / load    %.2f of one copy's load time (goal < 1)\n", compareSeconds / loadA);
+
+    timer.restart();
+    engine->ClearComparison();
+    schemaA->Clear();
+    schemaB->Clear();
+    std::printf("clear             %.2f s (the comparison and both schemas)\n", seconds(timer));
+    if (!qEnvironmentVariableIsSet("TAMZO_BENCH_KEEP_FILE"))
+        QFile::remove(file);
+    return tablesFound == made.tables && proceduresFound == made.procedures ? 0 : 1;
+}
