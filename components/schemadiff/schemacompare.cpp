@@ -24,6 +24,7 @@ TSQLSchemaCompare::~TSQLSchemaCompare()
 void TSQLSchemaCompare::Initialise(IEvents *Events, IOptions *Options, ICompareSettings *Settings, ISchema *SchemaA,
                                    ISchema *SchemaB, IConverter *ConverterA, IConverter *ConverterB)
 {
+    ClearComparison();
     FEvents = com::ComPtr<IEvents>(Events);
     FOptions = com::ComPtr<IOptions>(Options);
     FCompareSettings = com::ComPtr<ICompareSettings>(Settings);
