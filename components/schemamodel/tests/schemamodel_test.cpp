@@ -160,28 +160,41 @@ com::ComPtr<ISQLTable> table(int id, const QString &owner, const QString &name)
     return table;
 }
 
-// Clearing the root (or dropping it) releases every object, although
-// foreign keys point back at their tables and triggers sit in their
-// tables' lists.
+// A root whose objects point at one another: tables A and B with foreign
+// keys A to B, B to A and A to itself, a trigger in A's and the root's
+// lists, a type whose table has a key to itself; the root names `loader`.
+com::ComPtr<ISQLSchema> linkedSchema(com::IDispatch *loader)
+{
+    auto schema = CoSQLSchema::Create();
+    schema->Initialise(nullptr, nullptr, loader);
+    auto a = table(1, QStringLiteral("dbo"), QStringLiteral("A"));
+    auto b = table(2, QStringLiteral("dbo"), QStringLiteral("B"));
+    auto type = CoSQLUDT::Create();
+    type->CreateTableType(9, QStringLiteral("tt"), QStringLiteral("dbo"));
+    const com::ComPtr<ITable> typeTable = type->Table();
+    using Link = std::pair<ITable *, ITable *>;
+    for (const auto &[owner, referenced] : {Link{a.get(), b.get()}, Link{b.get(), a.get()}, Link{a.get(), a.get()},
+                                            Link{typeTable.get(), typeTable.get()}}) {
+        auto key = CoSQLForeignKey::Create();
+        key->SetTable(owner);
+        key->SetRefTable(referenced);
+        add(owner->ForeignKeys().get(), key.get());
+    }
+    auto trigger = CoSQLTrigger::Create();
+    add(a->Triggers().get(), trigger.get());
+    add(schema->Triggers().get(), trigger.get());
+    add(schema->Tables().get(), a.get());
+    add(schema->Tables().get(), b.get());
+    add(schema->UDTs().get(), type.get());
+    return schema;
+}
+
+// Clearing the root releases every object and leaves none of them linked.
 TEST_F(SchemaModelTest, ClearReleasesLinkedObjects)
 {
     const long before = com::moduleObjectCount();
     {
-        auto schema = CoSQLSchema::Create();
-        for (int i = 0; i < 3; ++i) {
-            auto t = table(i, QStringLiteral("dbo"), QStringLiteral("T%1").arg(i));
-            auto key = CoSQLForeignKey::Create();
-            key->SetTable(t.get());
-            key->SetRefTable(t.get());
-            add(t->ForeignKeys().get(), key.get());
-            auto trigger = CoSQLTrigger::Create();
-            add(t->Triggers().get(), trigger.get());
-            add(schema->Triggers().get(), trigger.get());
-            add(schema->Tables().get(), t.get());
-        }
-        auto type = CoSQLUDT::Create();
-        type->CreateTableType(9, QStringLiteral("tt"), QStringLiteral("dbo"));
-        add(schema->UDTs().get(), type.get());
+        auto schema = linkedSchema(nullptr);
         EXPECT_GT(com::moduleObjectCount(), before);
         EXPECT_TRUE(schema->Clear());
         EXPECT_EQ(schema->Tables()->Count(), 0);
@@ -211,30 +224,13 @@ TEST_F(SchemaModelTest, ReleasingTheLastReferenceFreesEverything)
     com::ComPtr<IForeignKey> survivor, copied;
     {
         auto loader = com::makeObject<com::ComObject<com::IDispatch>>();
-        auto schema = CoSQLSchema::Create();
-        schema->Initialise(nullptr, nullptr, loader->self());
+        auto schema = linkedSchema(loader->self());
         EXPECT_TRUE(com::sameObject(schema->Loader().get(), loader->self()));
-        auto a = table(1, QStringLiteral("dbo"), QStringLiteral("A"));
-        auto b = table(2, QStringLiteral("dbo"), QStringLiteral("B"));
-        for (const auto &[owner, referenced] : {std::pair{a, b}, std::pair{b, a}, std::pair{a, a}}) {
-            auto key = CoSQLForeignKey::Create();
-            key->SetTable(owner.get());
-            key->SetRefTable(referenced.get());
-            add(owner->ForeignKeys().get(), key.get());
-        }
-        auto trigger = CoSQLTrigger::Create();
-        add(a->Triggers().get(), trigger.get());
-        add(schema->Triggers().get(), trigger.get());
-        add(schema->Tables().get(), a.get());
-        add(schema->Tables().get(), b.get());
-        auto type = CoSQLUDT::Create();
-        type->CreateTableType(9, QStringLiteral("tt"), QStringLiteral("dbo"));
-        auto typeKey = CoSQLForeignKey::Create();
-        typeKey->SetTable(type->Table().get());
-        typeKey->SetRefTable(type->Table().get());
-        add(type->Table()->ForeignKeys().get(), typeKey.get());
-        add(schema->UDTs().get(), type.get());
-
+        const auto named = [&schema](const char *name) {
+            return com::queryAs<ITable>(schema->FindObject(0, QStringLiteral("dbo"), QLatin1String(name), true).get());
+        };
+        const auto a = named("A");
+        const auto b = named("B");
         com::ComPtr<com::IDispatch> item;
         ASSERT_TRUE(b->ForeignKeys()->GetItem(0, item));
         survivor = com::queryAs<IForeignKey>(item.get());
@@ -251,7 +247,6 @@ TEST_F(SchemaModelTest, ReleasingTheLastReferenceFreesEverything)
     survivor = nullptr;
     copied = nullptr;
     EXPECT_EQ(com::moduleObjectCount(), before);
-
 }
 
 // Lookups through the lists' index: first in list order, with or without

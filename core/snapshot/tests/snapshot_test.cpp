@@ -665,6 +665,15 @@ void saveAll(TDBxmlSchema &doc, ISQLSchema *schema)
     EXPECT_TRUE(doc.SaveBrokerPriorities(schema->BrokerPriorities().get()));
 }
 
+// The fixture schema saved to `file`.
+void saveFixtureFile(IEvents *events, const QString &file)
+{
+    TDBxmlSchema doc;
+    doc.StartSave(events, QStringLiteral("S"), QStringLiteral("D"), 2, 3);
+    saveAll(doc, fixtureSchema().get());
+    doc.EndSave(file);
+}
+
 void loadAll(TDBxmlSchema &doc)
 {
     EXPECT_TRUE(doc.LoadTables());
@@ -781,12 +790,7 @@ TEST_F(SnapshotTest, FixtureSchemaRoundTripsByValue)
 TEST_F(SnapshotTest, ReleasingTheDocumentFreesWhatWasRead)
 {
     const QString file = path("fixture.xml");
-    {
-        TDBxmlSchema doc;
-        doc.StartSave(m_events->asEvents(), QStringLiteral("SRV1"), QStringLiteral("Sales"), 7, 3);
-        saveAll(doc, fixtureSchema().get());
-        doc.EndSave(file);
-    }
+    saveFixtureFile(m_events->asEvents(), file);
     const long before = com::moduleObjectCount();
     com::ComPtr<IObjectList> tables;
     {
@@ -1262,12 +1266,7 @@ TEST_F(SnapshotTest, UsersLookupAndOracleVersion)
 TEST_F(SnapshotTest, ErrorTextsOfEveryKind)
 {
     const QString file = path("all.xml");
-    {
-        TDBxmlSchema doc;
-        doc.StartSave(m_events->asEvents(), QStringLiteral("S"), QStringLiteral("D"), 2, 3);
-        saveAll(doc, fixtureSchema().get());
-        doc.EndSave(file);
-    }
+    saveFixtureFile(m_events->asEvents(), file);
     struct Kind
     {
         const char *load;
