@@ -1,5 +1,7 @@
 #include "benchschema.h"
 
+#include "dbxmlschema.h"
+
 #include "catalogue/catalogue.h"
 #include "com/classes.h"
 
@@ -149,6 +151,17 @@ com::ComPtr<ISQLStoredProcedure> generateProcedure(int p, int tables)
     procedure->SetQuoted(com::WordTrue);
     procedure->SetAnsiNulls(com::WordTrue);
     return procedure;
+}
+
+bool saveSchema(ISQLSchema *schema, const QString &file)
+{
+    TDBxmlSchema doc;
+    doc.StartSave(nullptr, QStringLiteral("BENCH"), QStringLiteral("Bench"), 7, 3);
+    if (!doc.SaveTables(schema->Tables().get()) || !doc.SaveProcedures(schema->Procedures().get()))
+        return false;
+    doc.EndSave(file);
+    doc.ClearLists();
+    return true;
 }
 
 com::ComPtr<ISQLSchema> generateSchema(int tables, int procedures)

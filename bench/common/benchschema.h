@@ -14,6 +14,10 @@ namespace tamzo::bench {
 // the schema model and the shared lists must be registered.
 com::ComPtr<ISQLSchema> generateSchema(int tables, int procedures);
 
+// Saves the schema's tables and procedures as a snapshot file; false when
+// a kind cannot be written (raises when the file cannot).
+bool saveSchema(ISQLSchema *schema, const QString &file);
+
 // One generated table or procedure, for callers that add or alter some.
 com::ComPtr<ISQLTable> generateTable(int number);
 com::ComPtr<ISQLStoredProcedure> generateProcedure(int number, int tables);

@@ -192,12 +192,8 @@ int main(int argc, char **argv)
 
     {
         auto schema = bench::generateSchema(tables, procedures);
-        TDBxmlSchema doc;
-        doc.StartSave(nullptr, QStringLiteral("BENCH"), QStringLiteral("Bench"), 7, 3);
-        if (!doc.SaveTables(schema->Tables().get()) || !doc.SaveProcedures(schema->Procedures().get()))
+        if (!bench::saveSchema(schema.get(), file))
             return 2;
-        doc.EndSave(file);
-        doc.ClearLists();
         schema->Clear();
     }
     std::printf("snapshot          %d tables x 20 columns, %d procedures, %.1f MB (%s)\n", tables, procedures,

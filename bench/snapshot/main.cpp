@@ -156,14 +156,8 @@ int main(int argc, char **argv)
     const qint64 beforeSave = residentNow();
     resetPeak();
     timer.restart();
-    {
-        TDBxmlSchema doc;
-        doc.StartSave(nullptr, QStringLiteral("BENCH"), QStringLiteral("Bench"), 7, 3);
-        if (!doc.SaveTables(schema->Tables().get()) || !doc.SaveProcedures(schema->Procedures().get()))
-            return 2;
-        doc.EndSave(file);
-        doc.ClearLists();
-    }
+    if (!bench::saveSchema(schema.get(), file))
+        return 2;
     const double saveSeconds = timer.nsecsElapsed() / 1e9;
     const qint64 savePeak = residentPeak() - beforeSave;
     const qint64 size = QFileInfo(file).size();

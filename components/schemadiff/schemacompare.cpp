@@ -136,26 +136,25 @@ void TSQLSchemaCompare::forEachPair(Visit visit)
     }
 }
 
-bool TSQLSchemaCompare::MakeAEqualB()
+bool TSQLSchemaCompare::makeLike(int (*action)(int status))
 {
-    forEachPair([](PairState &p) {
-        if (const int fix = PairState::actionAlikeB(p.status))
+    forEachPair([action](PairState &p) {
+        if (const int fix = action(p.status))
             p.setFix(fix);
     });
-    if (const int fix = PairState::actionAlikeB(m_dbStatus))
+    if (const int fix = action(m_dbStatus))
         setDatabaseFix(fix);
     return true;
 }
 
+bool TSQLSchemaCompare::MakeAEqualB()
+{
+    return makeLike(&PairState::actionAlikeB);
+}
+
 bool TSQLSchemaCompare::MakeBEqualA()
 {
-    forEachPair([](PairState &p) {
-        if (const int fix = PairState::actionBlikeA(p.status))
-            p.setFix(fix);
-    });
-    if (const int fix = PairState::actionBlikeA(m_dbStatus))
-        setDatabaseFix(fix);
-    return true;
+    return makeLike(&PairState::actionBlikeA);
 }
 
 bool TSQLSchemaCompare::ClearSelection()

@@ -89,6 +89,9 @@ private:
     // database row's, not pairs of their own here).
     template <class Visit>
     void forEachPair(Visit visit);
+    // Every pair that differs (and the database row) gets the action
+    // `action` gives its status, where it gives one.
+    bool makeLike(int (*action)(int status));
     bool ignoreStatus(int status);
     bool setDatabaseFix(int value);
     void report(const QString &message);
