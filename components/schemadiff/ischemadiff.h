@@ -342,7 +342,8 @@ struct ISQLUDTCompareTag;
 template <>
 struct Members<ISQLUDTCompareTag>
 {
-    // The pair of the two table types' tables; null for other types.
+    // The pair of the two table types' tables; null for other types and
+    // when the type settings do not compare the table ("Table").
     virtual com::ComPtr<ITableCompare> TableCompare() = 0;
 
 protected:

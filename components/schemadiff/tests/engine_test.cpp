@@ -105,6 +105,88 @@ TEST_F(Engine, FlippedTableTakesItsColumnsAlong)
     }
 }
 
+// The sub-lists of other kinds pair as a table's columns do: numbered
+// procedures by number, a contract's messages, a stoplist's words, a
+// full-text index's columns, and a table type's table as one sub-pair.
+TEST_F(Engine, SubListsOfOtherKinds)
+{
+    settings->GetStoredProcedureSettings().query<ISQLStoredProcedureSettings>()->SetNumberedProcedures(com::WordTrue);
+    settings->GetUDTSettings().query<ISQLUDTSettings>()->SetTable(com::WordTrue);
+    compareEveryKind();
+    const auto procA = com::queryAs<ISQLStoredProcedure>(object(a.get(), otSP, QStringLiteral("P")).get());
+    const auto procB = com::queryAs<ISQLStoredProcedure>(object(b.get(), otSP, QStringLiteral("P")).get());
+    procA->AddNumberedProcedure(1, QStringLiteral("one"));
+    procA->AddNumberedProcedure(2, QStringLiteral("two"));
+    procB->AddNumberedProcedure(2, QStringLiteral("TWO"));
+    procB->AddNumberedProcedure(3, QStringLiteral("three"));
+
+    const auto message = [this](IContract *contract, const QString &name) {
+        auto m = CoSQLContractMessage::Create();
+        m->SetName(name);
+        add(contract->Messages().get(), m.get());
+    };
+    const auto contractA = com::queryAs<IContract>(object(a.get(), otContract, QStringLiteral("C")).get());
+    const auto contractB = com::queryAs<IContract>(object(b.get(), otContract, QStringLiteral("C")).get());
+    message(contractA.get(), QStringLiteral("Same"));
+    message(contractB.get(), QStringLiteral("Same"));
+    message(contractB.get(), QStringLiteral("New"));
+
+    const auto word = [this](ISQLStoplist *stoplist, const QString &text) {
+        auto w = CoSQLStopword::Create();
+        w->SetWord(text);
+        add(stoplist->Stopwords().get(), w.get());
+    };
+    word(com::queryAs<ISQLStoplist>(object(a.get(), otStoplist, QStringLiteral("S")).get()).get(), QStringLiteral("the"));
+    object(b.get(), otStoplist, QStringLiteral("S"));
+
+    auto ta = table(a.get(), QStringLiteral("T"));
+    auto tb = table(b.get(), QStringLiteral("T"));
+    for (ITable *t : {static_cast<ITable *>(ta.get()), static_cast<ITable *>(tb.get())}) {
+        auto c = CoSQLFullTextColumn::Create();
+        c->SetColName(QStringLiteral("Body"));
+        c->SetLanguage(t == ta.get() ? 1033 : 1031);
+        add(t->FullTextIndex()->FullTextColumns().get(), c.get());
+    }
+
+    const auto typeA = com::queryAs<ISQLUDT>(object(a.get(), otUDT, QStringLiteral("TT")).get());
+    const auto typeB = com::queryAs<ISQLUDT>(object(b.get(), otUDT, QStringLiteral("TT")).get());
+    typeA->CreateTableType(1, QStringLiteral("TT"), QStringLiteral("dbo"));
+    typeB->CreateTableType(2, QStringLiteral("TT"), QStringLiteral("dbo"));
+    column(typeA->Table().get(), QStringLiteral("id"));
+    object(a.get(), otUDT, QStringLiteral("Plain"));
+    object(b.get(), otUDT, QStringLiteral("Plain"));
+    ASSERT_TRUE(compare());
+
+    const auto procedure = item<ISQLStoredProcedureCompare>(engine->Procedures().get(), 0);
+    EXPECT_EQ(row(procedure.get()), "P 3 6");
+    QStringList numbered;
+    const auto numbers = procedure->NumberedProcedures();
+    for (int i = 0; i < numbers->Count(); ++i) {
+        const auto pair = item<IBaseCompare>(numbers.get(), i);
+        const auto object = com::queryAs<IBaseObject>((pair->LeftItem() ? pair->LeftItem() : pair->RightItem()).get());
+        numbered << QStringLiteral("%1 %2 %3").arg(object->ID()).arg(pair->Status()).arg(pair->FixStatus());
+    }
+    EXPECT_EQ(numbered, QStringList({"1 2 3", "2 3 6", "3 1 4"}));
+
+    const auto contract = item<IContractCompare>(engine->Contracts().get(), 0);
+    EXPECT_EQ(rows(contract->Messages().get()), QStringList({"New 1 4", "Same 0 0"}));
+    const auto stoplist = item<ISQLStoplistCompare>(engine->Stoplists().get(), 0);
+    EXPECT_EQ(rows(stoplist->Stopwords().get()), QStringList({"the 2 3"}));
+
+    const auto fullText = item<ITableCompare>(engine->Tables().get(), 0)->FullTextIndexCompare();
+    ASSERT_TRUE(fullText);
+    EXPECT_EQ(rows(fullText->ColumnCompares().get()), QStringList({"Body 3 6"}));
+    EXPECT_EQ(row(item<IBaseCompare>(engine->Tables().get(), 0).get()), "T 3 6");
+
+    const auto plainType = item<ISQLUDTCompare>(engine->UDTs().get(), 0);
+    EXPECT_EQ(row(plainType.get()), "Plain 0 0");
+    EXPECT_FALSE(plainType->TableCompare());
+    const auto tableType = item<ISQLUDTCompare>(engine->UDTs().get(), 1);
+    EXPECT_EQ(row(tableType.get()), "TT 3 6");
+    ASSERT_TRUE(tableType->TableCompare());
+    EXPECT_EQ(rows(tableType->TableCompare()->Columns().get()), QStringList({"id 2 3"}));
+}
+
 // The selection calls of an unattended run and the counts that follow.
 TEST_F(Engine, SelectionCallsAndCounts)
 {
