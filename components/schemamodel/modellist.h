@@ -8,7 +8,10 @@
 // whose ID, Name or Owner was set since (the thread's identity log) are
 // indexed again under their new values. A removal, a clear or a sort, or
 // more changes than the log keeps, build it afresh from the whole list.
-// Lists and their objects belong to one thread at a time.
+// Lists and their objects belong to one thread at a time. Each module that
+// holds the model's code keeps its own log: a list follows the changes of
+// objects made by the same module, as are all the objects the class
+// catalogue serves in one process.
 
 #include "ischemamodel.h"
 #include "itemstore.h"
