@@ -392,8 +392,8 @@ struct ISchema : com::IDispatch
     // that hands itself here initialises the root again without itself
     // when it lets the root go.
     virtual void Initialise(IEvents *Events, com::IDispatch *Options, com::IDispatch *Loader) = 0;
-    // Empties every list, first cutting the links between the objects so
-    // that they are released.
+    // Empties every list, first cutting the links between the objects
+    // (an object still held elsewhere keeps nothing of the schema).
     virtual bool Clear() = 0;
 
     virtual com::ComPtr<IObjectList> Tables() = 0;
