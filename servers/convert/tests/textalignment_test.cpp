@@ -1,0 +1,139 @@
+// The alignment walk and the two tests the converters put around it.
+
+#include "textalignment.h"
+#include "qstringprinter.h"
+
+#include <gtest/gtest.h>
+
+using namespace tamzo::convert;
+
+TEST(AlignParentheses, Table)
+{
+    struct Row
+    {
+        const char *text, *reference, *result;
+        bool changed;
+    };
+    const Row rows[] = {
+        {"(0)", "((0))", "((0))", true},
+        {"((0))", "(0)", "(0)", true},
+        {"getdate()", "(getdate())", "(getdate())", true},
+        {"(getdate())", "getdate()", "getdate()", true},
+        {"( 0 )", "(0)", "(0)", true},
+        {"(0)", "( 0 )", "( 0 )", true},
+        // Differing digits are passed over; the marks around them still follow.
+        {"((1))", "(2)", "(1)", true},
+        // Only the leading marks of the reference are taken over.
+        {"", "(0)", "(", true},
+        // Leading marks are deleted up to the first other character.
+        {"(0)", "", "0)", true},
+        {"[a]+[b]", "([a]+[b])", "([a]+[b])", true},
+        {"[a] > 0", "([a] > (0))", "([a] > (0))", true},
+        // Trailing blanks: deleted when the reference lacks them, appended
+        // when it has them.
+        {"(0) ", "(0)", "(0)", true},
+        {"(0)", "(0) ", "(0) ", true},
+        {"(0)", "(0)", "(0)", false},
+        {"abc", "xyz", "abc", false},
+        // The walk only sees marks: it regroups and changes literals.
+        {"(a+b)*c", "a+(b*c)", "a+(b*c)", true},
+        {"('a b')", "(('ab'))", "(('ab'))", true},
+        // A longer text stops at its first other character past the end.
+        {"(0)x)", "(0", "(0x)", true},
+    };
+    for (const Row &r : rows) {
+        QString text = QString::fromUtf8(r.text);
+        EXPECT_EQ(AlignParentheses(text, QString::fromUtf8(r.reference)), r.changed) << r.text << " / " << r.reference;
+        EXPECT_EQ(text, QString::fromUtf8(r.result)) << r.text << " / " << r.reference;
+    }
+}
+
+// Long texts go through in one pass.
+TEST(AlignParentheses, LongTexts)
+{
+    QString text = QString(100000, u'a');
+    const QString reference = u'(' + QString(100000, u'a') + u')';
+    EXPECT_TRUE(AlignParentheses(text, reference));
+    EXPECT_EQ(text, reference);
+}
+
+TEST(SameExpression, Table)
+{
+    struct Row
+    {
+        const char *a, *b;
+        bool same;
+    };
+    const Row rows[] = {
+        // Parentheses around the whole text, around one operand, around
+        // another pair; blanks outside literals.
+        {"(0)", "((0))", true},
+        {"getdate()", "(getdate())", true},
+        {"(N'ABC')", "((N'ABC'))", true},
+        {"([a] > 0)", "([a]>(0))", true},
+        {"[a]>0and[b]<5", "[a]>(0)and[b]<(5)", true},
+        {"(-1)", "((-1))", true},
+        {"( - 1 )", "(-1)", true},
+        {"a-1", "a - 1", true},
+        {"(([a]+[b])*(2))", "([a]+[b])*2", true},
+        {"isnull([a],(0))", "isnull([a],0)", true},
+        {"[dbo].[f]((1))", "([dbo].[f](1))", true},
+        {"([a] IS NOT NULL)", "[a] IS NOT NULL", true},
+        {"(case when [a]=(1) then (1) else (0) end)", "(case when [a] = 1 then 1 else 0 end)", true},
+        {"(1.5e-3)", "1.5e-3", true},
+        {"(0x1F)", "0x1F", true},
+        // Regrouping.
+        {"(a+b)*c", "a+(b*c)", false},
+        {"a*(b+c)", "a*b+c", false},
+        // Literals and names keep their blanks and their prefix.
+        {"('a b')", "(('ab'))", false},
+        {"'it''s'", "'it' 's'", false},
+        {"N'a'", "'a'", false},
+        {"[a b]", "[ab]", false},
+        // Blanks that separate words, and a parenthesis inside a word.
+        {"a b", "ab", false},
+        {"ab", "a(b)", false},
+        // Call and list parentheses stay.
+        {"f(x)", "f x", false},
+        {"[a] in (1)", "[a] in 1", false},
+        {"getdate()", "getdate", false},
+        // Parentheses that do not balance: token by token as they stand.
+        {"(0", "((0", false},
+        {"0)", "0)", true},
+        {"(0)", "0)", false},
+        // Comments are tokens: "a-(-1)" without its parentheses is a
+        // comment after a.
+        {"a-(-1)", "a--1", false},
+        {"1 /* x */", "(1)", false},
+        // Different expressions that mention null.
+        {"([a] IS NOT NULL)", "([a] is not null and [b]>(0))", false},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(SameExpression(QString::fromUtf8(r.a), QString::fromUtf8(r.b)), r.same) << r.a << " / " << r.b;
+        EXPECT_EQ(SameExpression(QString::fromUtf8(r.b), QString::fromUtf8(r.a)), r.same) << r.b << " / " << r.a;
+    }
+}
+
+TEST(DifferOnlyInNullCase, Table)
+{
+    struct Row
+    {
+        const char *a, *b;
+        bool only;
+    };
+    const Row rows[] = {
+        {"([a] IS NOT NULL)", "([a] is not null)", true},
+        {"([a] Is Null)", "([a] is null)", true},
+        {"([a]ISNOTNULL)", "([a]isnotnull)", true},
+        {"(ISNULL([a],(0))=(1))", "(isnull([a],(0))=(1))", true},
+        // Anything else that differs.
+        {"([a] IS NOT NULL)", "([a] is not null and [b]>(0))", false},
+        {"([a] IS NOT NULL AND [b]>(0))", "([a] is not null and [b]>(0))", false},
+        {"([NullCount]>(0))", "([nullcount]>(0))", false},
+        {"([a]=N'NULL')", "([a]=N'null')", false},
+        {"([Nota] IS NULL)", "([nota] is null)", false},
+        {"([a] IS NOT NULL)", "([a]  is not null)", false},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(DifferOnlyInNullCase(QString::fromUtf8(r.a), QString::fromUtf8(r.b)), r.only) << r.a << " / " << r.b;
+}
