@@ -46,9 +46,8 @@ quint64 indexRebuilds() { return rebuilds; }
 template <class I>
 bool TModelList<I>::Sort()
 {
+    // No sort field: each item's own key (the model's order).
     const QString field = shared::unquotedField(m_sortField);
-    if (field.isEmpty())
-        return false;
     const bool done = m_store.sort([&field](com::IDispatch *item, QVariant &key) {
         const auto sortable = com::queryAs<ISortableObject>(item);
         if (!sortable)

@@ -142,8 +142,34 @@ bool columnBoolValue(const KindInfo &kind, void *object, const QString &id)
     return false;
 }
 
+namespace {
+
+// The key of an object when its list has no sort field: a schema object's
+// owner, then its name; a part's position where it has one (columns in
+// their table's order, key columns in key order), else its name.
+QVariant ownSortKey(const KindInfo &kind, void *object)
+{
+    if (kind.objectType >= 0) {
+        const int owner = kind.fieldIndex(u"Owner");
+        const int name = kind.fieldIndex(u"Name");
+        if (owner >= 0 && name >= 0)
+            return QVariant(kind.fields[owner].get.Text(object) + QChar(1) + kind.fields[name].get.Text(object));
+    }
+    for (const char16_t *field : {u"Pos", u"ColPos", u"KeyName"}) {
+        const int i = kind.fieldIndex(field);
+        if (i >= 0)
+            return fieldVariant(kind.fields[i], object);
+    }
+    const int i = kind.nameField();
+    return i < 0 ? QVariant() : fieldVariant(kind.fields[i], object);
+}
+
+} // namespace
+
 QVariant sortValue(const KindInfo &kind, void *object, const QString &fieldName)
 {
+    if (fieldName.isEmpty())
+        return ownSortKey(kind, object);
     const int i = kind.fieldIndex(fieldName);
     return i < 0 ? QVariant() : fieldVariant(kind.fields[i], object);
 }

@@ -165,7 +165,8 @@ QString columnValue(const KindInfo &kind, void *object, const QString &id);
 int columnIntValue(const KindInfo &kind, void *object, const QString &id);
 bool columnBoolValue(const KindInfo &kind, void *object, const QString &id);
 // The sort value of ISortableObject::SortValue: invalid for an unknown
-// field.
+// field; for an empty name the object's own key (a schema object's owner
+// and name, a part's position or else its name).
 QVariant sortValue(const KindInfo &kind, void *object, const QString &fieldName);
 
 // Dates in the model's text form.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 using namespace tamzo;
 
@@ -344,6 +345,44 @@ TEST_F(SchemaModelTest, LookupsAfterChangesKeepListOrder)
     EXPECT_EQ(com::queryAs<IBaseObject>(top.get())->ID(), 3);
     EXPECT_EQ(schema->FindObject(0, QStringLiteral("SALES"), QStringLiteral("a"), false)->ID(), 3);
     EXPECT_EQ(schema->FindObject(0, QStringLiteral("SALES"), QStringLiteral("b"), false)->ID(), 2);
+}
+
+// A list without a sort field sorts by each item's own key: schema
+// objects by owner, then name (ignoring case); columns by position, other
+// parts by name.
+TEST_F(SchemaModelTest, ListsWithoutASortFieldUseTheModelsOrder)
+{
+    auto schema = CoSQLSchema::Create();
+    for (const auto &[id, owner, name] : {std::tuple{1, "sales", "A"}, {2, "dbo", "b"}, {3, "db", "Z"}, {4, "dbo", "A"}})
+        add(schema->Tables().get(), table(id, QString::fromLatin1(owner), QString::fromLatin1(name)).get());
+    ASSERT_TRUE(schema->Tables()->Sort());
+    QList<int> ids;
+    for (int i = 0; i < 4; ++i) {
+        com::ComPtr<com::IDispatch> item;
+        schema->Tables()->GetItem(i, item);
+        ids << com::queryAs<IBaseObject>(item.get())->ID();
+    }
+    EXPECT_EQ(ids, (QList<int>{3, 4, 2, 1}));
+
+    auto t = table(5, QStringLiteral("dbo"), QStringLiteral("T"));
+    for (const auto &[pos, name] : {std::pair{2, "a"}, {1, "z"}}) {
+        auto column = CoSQLColumn::Create();
+        column->SetPos(pos);
+        column->SetColName(QString::fromLatin1(name));
+        add(t->Columns().get(), column.get());
+    }
+    for (const char *name : {"IX_b", "IX_a"}) {
+        auto index = CoSQLIndex::Create();
+        index->SetIndexName(QString::fromLatin1(name));
+        add(t->Indexes().get(), index.get());
+    }
+    ASSERT_TRUE(t->Columns()->Sort());
+    ASSERT_TRUE(t->Indexes()->Sort());
+    com::ComPtr<com::IDispatch> item;
+    t->Columns()->GetItem(0, item);
+    EXPECT_EQ(com::queryAs<IColumn>(item.get())->ColName(), QStringLiteral("z"));
+    t->Indexes()->GetItem(0, item);
+    EXPECT_EQ(com::queryAs<IIndex>(item.get())->IndexName(), QStringLiteral("IX_a"));
 }
 
 // Values by name through the field table, and copies compared by value.
