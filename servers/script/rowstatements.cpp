@@ -1,0 +1,594 @@
+// The row statements of a data update: one DELETE, UPDATE or INSERT per
+// recorded row, and the SQL literal of each recorded value.
+
+#include "scripter.h"
+
+#include "recordeddate.h"
+#include "scripttext.h"
+
+#include "iload.h"
+#include "irowcompare.h"
+#include "texthelpers.h"
+
+#include "com/errors.h"
+#include "project/datetimeformat.h"
+#include "schemamodel/ischemamodel.h"
+#include "shared/ishared.h"
+
+#include <QRegularExpression>
+
+namespace tamzo::script {
+
+namespace {
+
+const QString kLineMarker = QStringLiteral("<{CRLF}>");
+
+[[noreturn]] void raise(const QString &Message)
+{
+    throw com::ComError(com::E_Fail, Message);
+}
+
+// How a recorded value of a field type becomes a literal.
+enum class ValueForm {
+    Date, // a date and time literal
+    Integer, // digits, bare
+    Decimal, // a number, bare, "." as separator
+    National, // N'...'
+    Bit, // 0 or 1
+    Variant, // a CAST of the base type
+    UnsignedByte, // the absolute value
+    Guid, // '...'
+    Binary, // 0x and hexadecimal digits
+    Text, // '...'
+    AsIs, // the value as recorded
+    TimeStamp, // a date and time (TO_TIMESTAMP for server type 3)
+    Xml, // CONVERT(xml, N'...', 1)
+    LongNational, // xml by the column's type, else N'...'
+};
+
+// The form of each field type code (the platform's data-access codes);
+// any other code is written as a text literal.
+const struct
+{
+    int code;
+    ValueForm form;
+} kValueForms[] = {
+    {0, ValueForm::Date},       {7, ValueForm::Date},       {64, ValueForm::Date},
+    {133, ValueForm::Date},     {134, ValueForm::Date},     {2, ValueForm::Integer},
+    {3, ValueForm::Integer},    {18, ValueForm::Integer},   {19, ValueForm::Integer},
+    {20, ValueForm::Integer},   {21, ValueForm::Integer},   {4, ValueForm::Decimal},
+    {5, ValueForm::Decimal},    {6, ValueForm::Decimal},    {14, ValueForm::Decimal},
+    {131, ValueForm::Decimal},  {139, ValueForm::Decimal},  {8, ValueForm::National},
+    {130, ValueForm::National}, {202, ValueForm::National}, {11, ValueForm::Bit},
+    {12, ValueForm::Variant},   {17, ValueForm::UnsignedByte}, {72, ValueForm::Guid},
+    {128, ValueForm::Binary},   {204, ValueForm::Binary},   {205, ValueForm::Binary},
+    {129, ValueForm::Text},     {200, ValueForm::Text},     {201, ValueForm::Text},
+    {132, ValueForm::AsIs},     {135, ValueForm::TimeStamp}, {141, ValueForm::Xml},
+    {203, ValueForm::LongNational},
+};
+
+ValueForm valueFormOf(int Code)
+{
+    for (const auto &row : kValueForms)
+        if (row.code == Code)
+            return row.form;
+    return ValueForm::Text;
+}
+
+bool isInteger(const QString &Text)
+{
+    static const QRegularExpression form(QStringLiteral(R"(^[+-]?\d+$)"));
+    return form.match(Text).hasMatch();
+}
+
+bool isNumber(const QString &Text)
+{
+    static const QRegularExpression form(QStringLiteral(R"(^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$)"));
+    return form.match(Text).hasMatch();
+}
+
+bool isHexBinary(const QString &Text)
+{
+    static const QRegularExpression form(QStringLiteral(R"(^0x[0-9A-Fa-f]*$)"));
+    return form.match(Text).hasMatch();
+}
+
+// A line break starts at Pos (CR, LF or the line marker of the row
+// statements).
+bool lineBreakAt(const QString &Text, qsizetype Pos)
+{
+    if (Pos >= Text.size())
+        return false;
+    const QChar c = Text.at(Pos);
+    return c == u'\r' || c == u'\n' || QStringView(Text).mid(Pos).startsWith(kLineMarker);
+}
+
+// The literal of Text in pieces: a character U+0000, and a backslash
+// right before a line break (which the server would drop as a line
+// continuation), each go in as a CHAR piece joined by "+".
+QString quoteLiteral(const QString &Text, bool National)
+{
+    const QString p = National ? QStringLiteral("N") : QString();
+    QString inner;
+    inner.reserve(Text.size() + 8);
+    bool afterPiece = false;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        const char *piece = nullptr;
+        if (c == QChar(0))
+            piece = "CHAR(0)";
+        else if (c == u'\\' && lineBreakAt(Text, i + 1))
+            piece = "CHAR(92)";
+        if (afterPiece)
+            inner += u'+' + p + u'\'';
+        afterPiece = piece != nullptr;
+        if (piece)
+            inner += QStringLiteral("'+") + p + QLatin1String(piece);
+        else if (c == u'\'')
+            inner += QStringLiteral("''");
+        else
+            inner += c;
+    }
+    if (afterPiece)
+        inner += u'+' + p + u'\'';
+    return p + u'\'' + inner + u'\'';
+}
+
+QString columnName(IColumn *Column)
+{
+    return QuoteName(Column->ColName());
+}
+
+com::ComPtr<IColumnListItem> columnItemAt(IColumnList *Columns, int Index)
+{
+    com::ComPtr<com::IDispatch> entry;
+    Columns->GetItem(Index, entry);
+    com::ComPtr<IColumnListItem> item = entry.query<IColumnListItem>();
+    if (!item)
+        raise(QStringLiteral("Column list item ") + QString::number(Index) + QStringLiteral(" not assigned"));
+    return item;
+}
+
+com::ComPtr<IFieldListItem> fieldAt(IFieldList *Fields, int Index)
+{
+    com::ComPtr<com::IDispatch> entry;
+    Fields->GetItem(Index, entry);
+    com::ComPtr<IFieldListItem> field = entry.query<IFieldListItem>();
+    if (!field)
+        raise(QStringLiteral("Field ") + QString::number(Index) + QStringLiteral(" not assigned"));
+    return field;
+}
+
+bool fieldInRange(IFieldList *Fields, int Index)
+{
+    return Fields && Index >= 0 && Index < Fields->Count();
+}
+
+template <class T>
+T *requiredArgument(T *Object, const char *Name)
+{
+    if (!Object)
+        raise(QString::fromLatin1(Name) + QStringLiteral(" not assigned"));
+    return Object;
+}
+
+bool isTimestamp(IColumn *Column)
+{
+    return Column->BaseType().compare(QLatin1String("timestamp"), Qt::CaseInsensitive) == 0;
+}
+
+// The column of the changed side of a column pair.
+com::ComPtr<IColumn> changedColumn(IDataCompareItem *Item, IColumnListItem *Pair)
+{
+    const com::ComPtr<IColumn> column =
+        (Item->Direction() == mvLeft ? Pair->LeftColumn() : Pair->RightColumn()).query<IColumn>();
+    if (!column)
+        raise(QStringLiteral("Column not assigned"));
+    return column;
+}
+
+} // namespace
+
+QString ScripterBase::QuoteTextValue(const QString &Text, bool National)
+{
+    // A value marked as binary digits goes in as a binary literal, but only
+    // when hexadecimal digits are all it holds.
+    if (Text.size() > 3 && Text.startsWith(QStringLiteral("0x\u0004"))) {
+        const QString binary = QStringLiteral("0x") + Text.mid(3);
+        if (isHexBinary(binary))
+            return binary;
+    }
+    return quoteLiteral(Text, National);
+}
+
+QString ScripterBase::SplitLongValue(const QString &V)
+{
+    constexpr qsizetype kPiece = 1024;
+    QString rest = V;
+    bool split = false;
+    while (rest.size() > kPiece) {
+        SplitValue << rest.left(kPiece);
+        rest.remove(0, kPiece);
+        split = true;
+    }
+    if (!split)
+        return V;
+    SplitValue << rest;
+    return QString();
+}
+
+QString ScripterBase::dateLiteral(const QString &FieldValue, IColumn *Column) const
+{
+    QDateTime when;
+    if (!readRecordedDate(FieldValue, when))
+        raise(QStringLiteral("The value of column ") + columnName(Column) +
+              QStringLiteral(" cannot be read as a date and time"));
+    const bool dateOnly = trimText(FieldValue).size() < 11;
+    if (serverType() == stOracle) {
+        return dateOnly ? QStringLiteral("TO_DATE('") + FormatDateTime(QStringLiteral("dd/mm/yyyy"), when) +
+                              QStringLiteral("', 'DD/MM/YYYY')")
+                        : QStringLiteral("TO_DATE('") + FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), when) +
+                              QStringLiteral("', 'DD/MM/YYYY HH24:MI:SS')");
+    }
+    return u'\'' + FormatDateTime(dateOnly ? QStringLiteral("yyyymmdd") : QStringLiteral("yyyymmdd hh:nn:ss.zzz"), when) +
+           u'\'';
+}
+
+QString ScripterBase::variantLiteral(const QString &FieldValue, IColumn *Column) const
+{
+    int digit = 7;
+    QString v = FieldValue;
+    if (v.startsWith(QChar(5))) {
+        if (v.size() > 1 && v.at(1) >= u'0' && v.at(1) <= u'9')
+            digit = v.at(1).unicode() - u'0';
+        v = v.mid(2);
+    }
+    // A value not in its base type's form goes in as text for the server
+    // to convert or refuse.
+    const auto cast = [&](bool wellFormed, const char *type) {
+        return QStringLiteral("CAST(") + (wellFormed ? v : quoteLiteral(v, true)) + QStringLiteral(" as ") +
+               QLatin1String(type) + u')';
+    };
+    switch (digit) {
+    case 0:
+        return cast(isInteger(v), "int");
+    case 1:
+        return cast(isInteger(v), "smallint");
+    case 2:
+        return cast(isInteger(v), "BigInt");
+    case 3:
+        return cast(isNumber(v), "real");
+    case 4:
+        return cast(isNumber(v), "float");
+    case 5:
+        return cast(isNumber(v), "money");
+    case 6:
+        return QStringLiteral("CAST(") + dateLiteral(v, Column) + QStringLiteral(" as DateTime)");
+    case 8:
+        return v.toLower() == QLatin1String("true") ? QStringLiteral("CAST(1 as bit)")
+                                                     : QStringLiteral("CAST(0 as bit)");
+    case 9: {
+        if (!isHexBinary(v))
+            raise(QStringLiteral("The value of column ") + columnName(Column) +
+                  QStringLiteral(" is no binary value"));
+        const qsizetype bytes = std::max<qsizetype>(1, (v.size() - 1) / 2);
+        return QStringLiteral("CAST(") + v + QStringLiteral(" as VarBinary(") + QString::number(bytes) +
+               QStringLiteral("))");
+    }
+    default:
+        return QStringLiteral("CAST(") + quoteLiteral(v, true) + QStringLiteral(" as NVarChar(") +
+               QString::number(std::max<qsizetype>(1, v.size())) + QStringLiteral("))");
+    }
+}
+
+void ScripterBase::FormatFieldValue(IColumnListItem *ColumnItem, IColumn *Column, QString &ColumnText,
+                                    const QString &FieldValue, bool IsNull, QString &Value)
+{
+    Value.clear();
+    requiredArgument(ColumnItem, "Column list item");
+    requiredArgument(Column, "Column");
+    const QString name = delimitName(Column->ColName(), ColDelimLeft, ColDelimRight);
+    if (ColumnText == QLatin1String("$IGNORE$")) {
+        ColumnText = name;
+    } else {
+        ColumnText += name;
+        SplitValue.clear();
+    }
+    if (IsNull) {
+        Value = QStringLiteral("NULL");
+        return;
+    }
+
+    const int type = serverType();
+    int code = ColumnItem->FieldType();
+    if (type == stOracle) {
+        if (code == 3) {
+            code = 131;
+        } else {
+            const com::ComPtr<IColumn> left = ColumnItem->LeftColumn().query<IColumn>();
+            const QString dataType = left ? left->DataType().toLower() : QString();
+            code = dataType == QLatin1String("timestamp")     ? 135
+                   : dataType.startsWith(QLatin1String("interval")) ? 132
+                                                                  : 200;
+        }
+    }
+
+    const QString national = QuoteTextValue(FieldValue, true);
+    switch (valueFormOf(code)) {
+    case ValueForm::Date:
+        Value = dateLiteral(FieldValue, Column);
+        break;
+    case ValueForm::Integer:
+        Value = isInteger(FieldValue) ? FieldValue : national;
+        break;
+    case ValueForm::Decimal: {
+        QString number = FieldValue;
+        const qsizetype comma = number.indexOf(u',');
+        if (comma >= 0)
+            number[comma] = u'.';
+        Value = isNumber(number) ? number : national;
+        break;
+    }
+    case ValueForm::National:
+        Value = national;
+        break;
+    case ValueForm::Bit: {
+        const QString lower = FieldValue.toLower();
+        if (lower == QLatin1String("false"))
+            Value = QStringLiteral("0");
+        else if (lower == QLatin1String("true") || FieldValue == QLatin1String("-1"))
+            Value = QStringLiteral("1");
+        else if (FieldValue == QLatin1String("0") || FieldValue == QLatin1String("1"))
+            Value = FieldValue;
+        else
+            Value = national;
+        break;
+    }
+    case ValueForm::Variant:
+        Value = variantLiteral(FieldValue, Column);
+        break;
+    case ValueForm::UnsignedByte: {
+        bool ok = false;
+        const qlonglong number = FieldValue.toLongLong(&ok);
+        Value = ok ? QString::number(number < 0 ? -number : number) : national;
+        break;
+    }
+    case ValueForm::Guid:
+        Value = QuotedStr(FieldValue, u'\'');
+        break;
+    case ValueForm::Binary:
+        if (type == stOracle) {
+            const QString digits = FieldValue.startsWith(QLatin1String("0x")) ? FieldValue.mid(2) : FieldValue;
+            const QString rest = SplitLongValue(digits);
+            Value = SplitValue.isEmpty() ? QuotedStr(rest, u'\'') : QString();
+        } else {
+            const QString binary =
+                FieldValue.startsWith(QLatin1String("0x")) ? FieldValue : QStringLiteral("0x") + FieldValue;
+            Value = isHexBinary(binary) ? binary : national;
+        }
+        break;
+    case ValueForm::Text:
+        Value = QuoteTextValue(FieldValue, false);
+        break;
+    case ValueForm::AsIs:
+        Value = FieldValue;
+        break;
+    case ValueForm::TimeStamp:
+        Value = type == stOracle ? QStringLiteral("TO_TIMESTAMP('") + QuoteStr(FieldValue) +
+                                       QStringLiteral("', 'DD/MM/YYYY HH24:MI:SSxFF')")
+                                 : dateLiteral(FieldValue, Column);
+        break;
+    case ValueForm::Xml:
+        Value = QStringLiteral("CONVERT(xml,") + quoteLiteral(FieldValue, true) + QStringLiteral(",1)");
+        break;
+    case ValueForm::LongNational:
+        if (Column->BaseType().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
+            Value = QStringLiteral("CONVERT(xml,") + quoteLiteral(FieldValue, true) + QStringLiteral(",1)");
+        else
+            Value = type == stOracle ? SplitLongValue(national) : national;
+        break;
+    }
+}
+
+// ---- the row statements ------------------------------------------------------------
+
+QString ScripterBase::keyCondition(IDataCompareItem *Item, IFieldList *Fields, const char *Verb, bool OracleNulls)
+{
+    const QString side = Item->Direction() == mvLeft ? QStringLiteral("target") : QStringLiteral("source");
+    const com::ComPtr<IColumnList> keys = Item->KeyCols();
+    QString condition;
+    const int count = keys ? keys->Count() : 0;
+    for (int i = 0; i < count; ++i) {
+        if (!condition.isEmpty())
+            condition += QStringLiteral(" AND ");
+        const com::ComPtr<IColumnListItem> pair = columnItemAt(keys.get(), i);
+        const com::ComPtr<IColumn> column = changedColumn(Item, pair.get());
+        const int index = pair->FieldIndex();
+        if (!fieldInRange(Fields, index))
+            raise(QStringLiteral("Cannot ") + QLatin1String(Verb) + QStringLiteral(" using ") + side +
+                  QStringLiteral(" data, ") + side + QStringLiteral(" field missing."));
+        const com::ComPtr<IFieldListItem> field = fieldAt(Fields, index);
+        QString name;
+        QString literal;
+        FormatFieldValue(pair.get(), column.get(), name, field->Value(), field->IsNull() != 0, literal);
+        if (literal == QLatin1String("NULL"))
+            condition += name + (OracleNulls ? QStringLiteral(" IS NULL ") : QStringLiteral(" IS NULL"));
+        else
+            condition += name + QStringLiteral(" = ") + literal;
+    }
+    return condition;
+}
+
+QString ScripterBase::largeValueText(IColumn *Column, const QString &TableName, const QString &Where)
+{
+    const QString dataType = Column->DataType().toLower();
+    const QString x = dataType == QLatin1String("blob")    ? QStringLiteral("B")
+                      : dataType == QLatin1String("clob")  ? QStringLiteral("C")
+                      : dataType == QLatin1String("nclob") ? QStringLiteral("N")
+                      : dataType == QLatin1String("long")  ? QStringLiteral("L")
+                                                           : QStringLiteral("R");
+    const QString name = delimitName(Column->ColName(), QStringLiteral("\""), QStringLiteral("\""));
+    QStringList lines;
+    lines << QStringLiteral("EXECUTE IMMEDIATE 'SELECT ") + name + QStringLiteral(" FROM ") + TableName +
+                 QStringLiteral(" WHERE ") + Where + QStringLiteral("' INTO ") + x + u'1' + ScriptLineTermination;
+    for (qsizetype i = 1; i < SplitValue.size(); ++i) {
+        const QString piece = SplitValue.at(i);
+        const QString value = x == QLatin1String("C")   ? u'\'' + piece + u'\''
+                              : x == QLatin1String("N") ? QStringLiteral("N'") + piece + u'\''
+                                                        : QStringLiteral("HexToRaw('") + piece + QStringLiteral("')");
+        lines << x + QStringLiteral("2 := ") + value + ScriptLineTermination + QStringLiteral("dbms_lob.append(") + x +
+                     QStringLiteral("1, ") + x + QStringLiteral("2);");
+    }
+    lines << QStringLiteral("EXECUTE IMMEDIATE 'UPDATE ") + TableName + QStringLiteral(" SET ") + name +
+                 QStringLiteral(" = :Value WHERE ") + Where + QStringLiteral("' USING ") + x + u'1' +
+                 ScriptLineTermination;
+    return lines.join(CrLf);
+}
+
+void ScripterBase::sendRowStatement(const QString &Statement)
+{
+    if (!Load)
+        raise(QStringLiteral("Internal error, Data Loader not defined"));
+    STime = Now();
+    QString errorText;
+    if (!Load->ExecuteQuery(Statement, com::WordFalse, errorText))
+        raise(errorText);
+    AdjustTimer();
+}
+
+bool ScripterBase::ScriptDeleteRow(IDataCompareItem *Item, IFieldList *Fields, bool, const QString &TableName,
+                                   QString &Script, bool Execute)
+{
+    requiredArgument(Item, "Data compare item");
+    const QString condition = keyCondition(Item, Fields, "set", false);
+    const QString statement = ShortScriptLines(
+        QStringLiteral("DELETE FROM ") + TableName + QStringLiteral(" WHERE ") + trimText(condition).replace(kLineMarker, CrLf),
+        false);
+    Script += statement + ScriptLineTermination;
+    if (Execute && !DelayedExec && !DontExecScript)
+        sendRowStatement(statement);
+    return true;
+}
+
+bool ScripterBase::ScriptUpdateRow(IDataCompareItem *Item, IFieldList *FieldsA, IFieldList *FieldsB,
+                                   IColumnList *Columns, bool, const QString &TableName, QString &Script,
+                                   bool Execute)
+{
+    requiredArgument(Item, "Data compare item");
+    requiredArgument(Columns, "Column list");
+    const bool target = Item->Direction() == mvLeft;
+    IFieldList *values = target ? FieldsB : FieldsA;
+    const QString side = target ? QStringLiteral("target") : QStringLiteral("source");
+    const int type = serverType();
+
+    QString setList;
+    QString extra;
+    bool force = false;
+    const int count = Columns->Count();
+    for (int i = 0; i < count; ++i) {
+        const com::ComPtr<IColumnListItem> pair = columnItemAt(Columns, i);
+        const com::ComPtr<IColumn> column = changedColumn(Item, pair.get());
+        if (column->Computed() || isTimestamp(column.get()))
+            continue;
+        const int index = pair->FieldIndex();
+        if ((fieldInRange(FieldsA, index) && fieldAt(FieldsA, index)->Modified() == 0) ||
+            (fieldInRange(FieldsB, index) && fieldAt(FieldsB, index)->Modified() == 0))
+            continue;
+        if (!setList.isEmpty())
+            setList += QStringLiteral(", ");
+        if (!fieldInRange(values, index))
+            raise(QStringLiteral("Cannot update using ") + side + QStringLiteral(" data, ") + side +
+                  QStringLiteral(" field missing."));
+        const com::ComPtr<IFieldListItem> field = fieldAt(values, index);
+        QString name;
+        QString literal;
+        FormatFieldValue(pair.get(), column.get(), name, field->Value(), field->IsNull() != 0, literal);
+        if (type == stOracle && !SplitValue.isEmpty()) {
+            literal = QuotedStr(SplitValue.first(), u'\'');
+            extra += largeValueText(column.get(), TableName, QStringLiteral("%INSERTWHERE%"));
+        }
+        setList += name + QStringLiteral(" = ") + literal;
+        force = force || literal.startsWith(QLatin1String("0x")) || literal.startsWith(QLatin1String("CONVERT"));
+    }
+    if (setList.isEmpty())
+        return true;
+
+    const QString condition = trimText(keyCondition(Item, values, "update", false));
+    if (condition.isEmpty())
+        raise(QStringLiteral("The script generator returned an empty where clause for the update script."));
+    const QString statement = ShortScriptLines(
+        QStringLiteral("UPDATE ") + TableName + QStringLiteral(" SET ") +
+            QString(setList + QStringLiteral(" WHERE ") + condition).replace(kLineMarker, CrLf),
+        force);
+    QString text = statement + ScriptLineTermination;
+    if (type == stOracle && !extra.isEmpty())
+        text += extra.replace(QStringLiteral("%INSERTWHERE%"), QuoteStr(condition)) + CrLf;
+    Script += text;
+    if (Execute && !DelayedExec)
+        sendRowStatement(type == stOracle ? oracleDeclarations() + QStringLiteral("BEGIN") + CrLf + statement + CrLf +
+                                                QStringLiteral("END;")
+                                          : statement);
+    return true;
+}
+
+bool ScripterBase::ScriptInsertRow(IDataCompareItem *Item, IFieldList *Fields, IColumnList *Columns, bool,
+                                   const QString &TableName, QString &Script, bool Execute)
+{
+    requiredArgument(Item, "Data compare item");
+    requiredArgument(Columns, "Column list");
+    SplitValue.clear();
+    const QString side = Item->Direction() == mvLeft ? QStringLiteral("target") : QStringLiteral("source");
+    const int type = serverType();
+
+    // Server type 3: the row's key condition, for the statements that
+    // append long values (taken first, since a literal's pieces are
+    // dropped with the next value formatted).
+    const QString oracleWhere = type == stOracle ? QuoteStr(keyCondition(Item, Fields, "insert", true)) : QString();
+
+    QString columnList;
+    QString valueList;
+    QString extra;
+    const int count = Columns->Count();
+    for (int i = 0; i < count; ++i) {
+        const com::ComPtr<IColumnListItem> pair = columnItemAt(Columns, i);
+        const com::ComPtr<IColumn> column = changedColumn(Item, pair.get());
+        if (column->Computed() || isTimestamp(column.get()))
+            continue;
+        if (!valueList.isEmpty()) {
+            columnList += QStringLiteral(", ");
+            valueList += QStringLiteral(", ");
+        }
+        const int index = pair->FieldIndex();
+        if (!fieldInRange(Fields, index))
+            raise(QStringLiteral("Cannot insert using ") + side + QStringLiteral(" data, ") + side +
+                  QStringLiteral(" field missing."));
+        const com::ComPtr<IFieldListItem> field = fieldAt(Fields, index);
+        QString literal;
+        FormatFieldValue(pair.get(), column.get(), columnList, field->Value(), field->IsNull() != 0, literal);
+        if (type == stOracle) {
+            literal = SplitLongValue(literal);
+            if (!SplitValue.isEmpty()) {
+                literal = QuotedStr(SplitValue.first(), u'\'');
+                extra += largeValueText(column.get(), TableName, oracleWhere);
+            }
+        }
+        valueList += literal;
+    }
+
+    const QString statement = ShortScriptLines(QString(QStringLiteral("INSERT INTO ") + TableName +
+                                                       QStringLiteral(" (") + columnList + QStringLiteral(") VALUES (") +
+                                                       valueList + u')')
+                                                   .replace(kLineMarker, CrLf),
+                                               false);
+    QString text = statement + ScriptLineTermination;
+    if (type == stOracle && !extra.isEmpty())
+        text += extra + CrLf;
+    Script += text;
+    if (Execute && !DelayedExec)
+        sendRowStatement(type == stOracle ? oracleDeclarations() + QStringLiteral("BEGIN") + CrLf + statement + CrLf +
+                                                QStringLiteral("END;")
+                                          : statement);
+    return true;
+}
+
+} // namespace tamzo::script

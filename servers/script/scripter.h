@@ -1,0 +1,336 @@
+#pragma once
+// The scripter base: what every SQL Server scripter shares whatever its
+// server version.
+//
+// ScripterBase holds the objects every scripter needs (events, options,
+// both schemas, comparison settings, both converters, warnings) and the
+// settings of a data update, and writes the parts of a script that do not
+// depend on an object kind: the header from the header template, the
+// transaction wrapper of a batch, the row statements of a data update and
+// the statements that drop and restore keys, indexes and triggers around
+// it; it runs scripts line by line through the loader, each failed line
+// becoming a warning. TScripter<Interface> is the component: it
+// implements every member of IScripter (Interface is IScripter or an
+// interface derived from it) on top of ScripterBase; the per-kind script
+// members answer false until a server version's scripter overrides them.
+//
+// The steps a server version's scripter may replace (ExecuteScriptLines,
+// FormatFieldValue, the eight key and trigger steps, the three row
+// statements) are virtual in ScripterBase and in the interface alike: an
+// override in a derived scripter serves the interface and every caller in
+// the base.
+//
+// Threading: apartment-threaded; nothing is locked.
+
+#include "iscripter.h"
+
+#include "tamzoconstants.h"
+
+#include "com/unknown.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace tamzo {
+struct IComparisonList;
+struct IPropertyList;
+} // namespace tamzo
+
+namespace tamzo::script {
+
+class ScripterBase
+{
+public:
+    ScripterBase();
+    virtual ~ScripterBase();
+    ScripterBase(const ScripterBase &) = delete;
+    ScripterBase &operator=(const ScripterBase &) = delete;
+
+    // ---- steps a server version's scripter may replace ----
+    virtual bool ExecuteScriptLines(const QString &Script, const QString &MessagePrefix);
+    virtual void FormatFieldValue(IColumnListItem *ColumnItem, IColumn *Column, QString &ColumnText,
+                                  const QString &FieldValue, bool IsNull, QString &Value);
+    virtual bool DropIndexesAndTriggers(bool DebugMode, QString &ForeignKeys, QString &Constraints,
+                                        QString &Triggers, bool Execute);
+    virtual bool DropForeignKeysForTables(ITable *Table, QString &Script);
+    virtual bool DropIndexesAndConstraintsForTables(ITable *Table, const QString &IndexName,
+                                                    const QString &KeyColumns, QString &Script);
+    virtual bool CreateForeignKeysForTables(ITable *Table, QString &Script);
+    // Writes nothing in the base: the scripters of the server versions
+    // re-create what DropIndexesAndConstraintsForTables dropped.
+    virtual bool CreateIndexesAndConstraintsForTables(ITable *Table, const QString &IndexName,
+                                                      const QString &KeyColumns, QString &Script);
+    virtual bool DropTriggersForTables(ITable *Table, QString &Script);
+    virtual bool EnableTriggersForTables(ITable *Table, QString &Script);
+    virtual bool RecreateIndexesAndTriggers(bool DebugMode, QString &ForeignKeys, QString &Constraints,
+                                            QString &Triggers, bool Execute);
+    virtual bool ScriptDeleteRow(IDataCompareItem *Item, IFieldList *Fields, bool DebugMode,
+                                 const QString &TableName, QString &Script, bool Execute);
+    virtual bool ScriptUpdateRow(IDataCompareItem *Item, IFieldList *FieldsA, IFieldList *FieldsB,
+                                 IColumnList *Columns, bool DebugMode, const QString &TableName, QString &Script,
+                                 bool Execute);
+    virtual bool ScriptInsertRow(IDataCompareItem *Item, IFieldList *Fields, IColumnList *Columns, bool DebugMode,
+                                 const QString &TableName, QString &Script, bool Execute);
+
+protected:
+    // ---- members of the interface that the base implements ----
+    void BaseInitialise(IEvents *Events, IOptions *Options, ISchema *SchemaA, ISchema *SchemaB,
+                        ICompareSettings *CompareSettings, IConverter *ConverterA, IConverter *ConverterB,
+                        IWarnings *Warnings);
+    bool BaseGenerateScriptHeader(QString &Header, const QString &Action, const QString &ObjectType,
+                                  const QString &ObjectName, const QString &DisplayName);
+
+    // ---- internal operations ----
+    // Appends Text to the script file in Encoding; nothing for an empty text.
+    void WriteToScript(const QString &Text);
+    // Kind 1: the SET ... ON statement that starts a data update; 2: SET
+    // NUMERIC_ROUNDABORT OFF; any other: "".
+    static QString GetSetStatement(int Kind);
+    // The text that opens a transaction before Text.
+    QString BeginTransactionText(const QString &Text, bool Open);
+    // The text that closes a batch and its transaction after Statement.
+    QString WrapBatch(const QString &Statement, const QString &SuccessText, const QString &FailText, bool Final);
+    // Each non-blank line of Lines as its own guarded batch.
+    QString WrapScriptLines(const QString &Lines);
+    // Sends the two SET statements before a data update. Raises when there
+    // is no loader.
+    bool PrelimScript();
+    // Statement as a call of Exec on a literal cut into pieces of at most
+    // 2,000 characters, when longer than that or when Force.
+    QString ShortScriptLines(const QString &Statement, bool Force);
+    // The file to write a script to (FileName or a replacement), or the
+    // temporary folder for an empty FileName; "" (reported) when there is
+    // none.
+    QString CheckScriptPath(const QString &FileName);
+    // Paces progress reports by the time the last row statement took.
+    void AdjustTimer();
+    // The text literal of Text, national (N'...') when National.
+    static QString QuoteTextValue(const QString &Text, bool National);
+    // Long values of server type 3: moves 1,024-character pieces of V
+    // into SplitValue; V when none was made, else "".
+    QString SplitLongValue(const QString &V);
+
+    // Delimiters and statement end of the server type of Load, set at the
+    // start of a data update: "[" "]" and CR LF for SQL Server, double
+    // quotes, ";" CR LF and one row per batch for type 3, none for type 6.
+    // LiveRun (an update of the database, not a script file) also switches
+    // batches on for SQL Server and type 3.
+    void SetServerDelimiters(bool LiveRun);
+
+    // The server type of Load; raises when there is no loader.
+    int serverType() const;
+    // The current time (replaced by tests).
+    virtual QDateTime Now() const;
+    // StoreErrorDetails with the scripter's events object.
+    void ReportError(const QString &Text, int Code) const;
+
+    // ---- fields ----
+    com::ComPtr<IEvents> FEvents;
+    com::ComPtr<IOptions> FOptions;
+    com::ComPtr<ISchema> FSchemaA;
+    com::ComPtr<ISchema> FSchemaB;
+    com::ComPtr<ICompareSettings> FCompareSettings;
+    com::ComPtr<IConverter> FConverterA;
+    com::ComPtr<IConverter> FConverterB;
+    com::ComPtr<IWarnings> FWarnings;
+    com::WordBool FExecutableScriptMode = com::WordFalse;
+    bool FNoTransactions = false; // leave out the transaction texts
+    com::ComPtr<ILoad> Load; // loader of the database being updated
+    com::ComPtr<IDataCompare> DataCompare;
+    QString CurrentDataFile;
+    int ScriptMaxRows = -1; // rows per table in a script file; -1 none
+    int BulkMaxScriptRows = 400; // rows per bulk batch
+    int DisplayBreak = 25; // progress every DisplayBreak rows
+    QDateTime STime; // when the last row statement was sent
+    QStringList SplitValue; // pieces of a long value (server type 3)
+    QString KeyName; // " with Bulk Scripts " or " without Bulk Scripts "
+    bool DelayedExec = false; // row statements are collected and sent in batches
+    QString LeftSquareBracket = QStringLiteral("[");
+    QString RightSquareBracket = QStringLiteral("]");
+    QString ColDelimLeft = QStringLiteral("[");
+    QString ColDelimRight = QStringLiteral("]");
+    QChar ScriptQuote = u'\'';
+    QString ScriptLineTermination = QStringLiteral("\r\n");
+    bool OracleHasSetBegin = false; // the opening block of type 3 was written
+    bool BlobFound = false;
+    bool ClobFound = false;
+    bool NClobFound = false;
+    bool LongFound = false;
+    bool LongRawFound = false;
+    bool DontExecScript = false; // statements go to a script file
+    QString Triggers; // the scripts between drop and restore
+    QString Constraints;
+    QString ForeignKeys;
+    std::unique_ptr<QFile> Script; // the open data script file
+    TSaveFormat Encoding = sfUnicode; // of the data script file
+
+private:
+    // The row statements' shared steps.
+    struct RowCondition;
+    QString keyCondition(IDataCompareItem *Item, IFieldList *Fields, const char *Verb, bool OracleNulls);
+    QString largeValueText(IColumn *Column, const QString &TableName, const QString &Where);
+    void sendRowStatement(const QString &Statement);
+    QString oracleDeclarations() const;
+    // The literal of a date value.
+    QString dateLiteral(const QString &FieldValue, IColumn *Column) const;
+    QString variantLiteral(const QString &FieldValue, IColumn *Column) const;
+
+    // The drop and restore walk over the data comparison's tables.
+    enum class KeyWalk { Drop, Restore };
+    bool walkTables(KeyWalk Walk, QString &ForeignKeys, QString &Constraints, QString &Triggers);
+    com::ComPtr<IComparisonList> dataCompareItems() const;
+};
+
+// The scripter component over an interface that is IScripter or derives
+// from it.
+template <class Interface>
+class TScripter : public com::ComObject<Interface>, public ScripterBase
+{
+public:
+    void Initialise(IEvents *Events, IOptions *Options, ISchema *SchemaA, ISchema *SchemaB,
+                    ICompareSettings *CompareSettings, IConverter *ConverterA, IConverter *ConverterB,
+                    IWarnings *Warnings) override
+    {
+        BaseInitialise(Events, Options, SchemaA, SchemaB, CompareSettings, ConverterA, ConverterB, Warnings);
+    }
+
+    // ---- object scripts: a server version's scripter writes them ----
+    bool CreatePropertyScript(int, IBaseCompare *, QString &) override { return false; }
+#define TAMZO_SCRIPTER_NO_OBJECT_SCRIPT(Form, Name)                                                    \
+    bool Name(TAMZO_SCRIPTER_PARAMS(Form)) override { return false; }
+    TAMZO_SCRIPTER_OBJECT_SCRIPTS(TAMZO_SCRIPTER_NO_OBJECT_SCRIPT)
+#undef TAMZO_SCRIPTER_NO_OBJECT_SCRIPT
+
+    // ---- data update ----
+    // The data synchronisation run and the data script file come with the
+    // data update operations; until then they answer false.
+    bool ExecuteDataUpdateScript(IDataOrderList *, IDataCompare *, ILoad *, int, int, bool) override
+    {
+        return false;
+    }
+    bool CreateDataUpdateScript(IDataOrderList *, IDataCompare *, ILoad *, int, int, const QString &,
+                                int) override
+    {
+        return false;
+    }
+    bool ExecuteCommandLineDataUpdateScript(IDataOrderList *, IDataCompare *, ILoad *, int, int,
+                                            const QVariant &) override
+    {
+        return false;
+    }
+    bool ProcessDeleteScript(IDataCompareItem *, const QString &, const QString &, bool, bool &, bool &) override
+    {
+        return false;
+    }
+    bool ProcessUpdateScript(IDataCompareItem *, const QString &, bool, bool &, bool &) override { return false; }
+    bool ProcessInsertScript(IDataCompareItem *, const QString &, const QString &, bool, bool &, bool &) override
+    {
+        return false;
+    }
+
+    // ---- name fixing, diagrams, reserved members: a server version's ----
+    bool CreateQualifyNameScript(const QString &, IComplexDefinition *, QString &, int &, int &) override
+    {
+        return false;
+    }
+    bool CreateStarViewScript(const QString &, IView *, QString &, int &, int &) override { return false; }
+    bool CreateIncorrectNameScript(const QString &, ISchema *, IDefinition *, QString &, int &, int &) override
+    {
+        return false;
+    }
+    bool SaveIncorrectNameDefinition(IDefinition *, const QString &) override { return false; }
+    bool CopyDiagram(IBaseCompare *, ILoad *, int, QString &) override { return false; }
+    bool ReservedDeleteScript(const QVariant &, const QVariant &, const QVariant &, const QVariant &,
+                              const QVariant &, const QVariant &) override
+    {
+        return false;
+    }
+    bool ReservedUpdateScript(const QVariant &, const QVariant &, const QVariant &, const QVariant &,
+                              const QVariant &, const QVariant &, const QVariant &) override
+    {
+        return false;
+    }
+    bool ReservedInsertScript(const QVariant &, const QVariant &, const QVariant &, const QVariant &,
+                              const QVariant &, const QVariant &) override
+    {
+        return false;
+    }
+
+    com::WordBool ExecutableScriptMode() override { return FExecutableScriptMode; }
+    void SetExecutableScriptMode(com::WordBool Value) override { FExecutableScriptMode = Value; }
+
+    bool GenerateScriptHeader(QString &Header, const QString &Action, const QString &ObjectType,
+                              const QString &ObjectName, const QString &DisplayName) override
+    {
+        return BaseGenerateScriptHeader(Header, Action, ObjectType, ObjectName, DisplayName);
+    }
+
+    // ---- the replaceable steps: one overrider for the interface and the base ----
+    bool ExecuteScriptLines(const QString &Script, const QString &MessagePrefix) override
+    {
+        return ScripterBase::ExecuteScriptLines(Script, MessagePrefix);
+    }
+    void FormatFieldValue(IColumnListItem *ColumnItem, IColumn *Column, QString &ColumnText,
+                          const QString &FieldValue, bool IsNull, QString &Value) override
+    {
+        ScripterBase::FormatFieldValue(ColumnItem, Column, ColumnText, FieldValue, IsNull, Value);
+    }
+    bool DropIndexesAndTriggers(bool DebugMode, QString &ForeignKeys, QString &Constraints, QString &Triggers,
+                                bool Execute) override
+    {
+        return ScripterBase::DropIndexesAndTriggers(DebugMode, ForeignKeys, Constraints, Triggers, Execute);
+    }
+    bool DropForeignKeysForTables(ITable *Table, QString &Script) override
+    {
+        return ScripterBase::DropForeignKeysForTables(Table, Script);
+    }
+    bool DropIndexesAndConstraintsForTables(ITable *Table, const QString &IndexName, const QString &KeyColumns,
+                                            QString &Script) override
+    {
+        return ScripterBase::DropIndexesAndConstraintsForTables(Table, IndexName, KeyColumns, Script);
+    }
+    bool CreateForeignKeysForTables(ITable *Table, QString &Script) override
+    {
+        return ScripterBase::CreateForeignKeysForTables(Table, Script);
+    }
+    bool CreateIndexesAndConstraintsForTables(ITable *Table, const QString &IndexName, const QString &KeyColumns,
+                                              QString &Script) override
+    {
+        return ScripterBase::CreateIndexesAndConstraintsForTables(Table, IndexName, KeyColumns, Script);
+    }
+    bool DropTriggersForTables(ITable *Table, QString &Script) override
+    {
+        return ScripterBase::DropTriggersForTables(Table, Script);
+    }
+    bool EnableTriggersForTables(ITable *Table, QString &Script) override
+    {
+        return ScripterBase::EnableTriggersForTables(Table, Script);
+    }
+    bool RecreateIndexesAndTriggers(bool DebugMode, QString &ForeignKeys, QString &Constraints, QString &Triggers,
+                                    bool Execute) override
+    {
+        return ScripterBase::RecreateIndexesAndTriggers(DebugMode, ForeignKeys, Constraints, Triggers, Execute);
+    }
+    bool ScriptDeleteRow(IDataCompareItem *Item, IFieldList *Fields, bool DebugMode, const QString &TableName,
+                         QString &Script, bool Execute) override
+    {
+        return ScripterBase::ScriptDeleteRow(Item, Fields, DebugMode, TableName, Script, Execute);
+    }
+    bool ScriptUpdateRow(IDataCompareItem *Item, IFieldList *FieldsA, IFieldList *FieldsB, IColumnList *Columns,
+                         bool DebugMode, const QString &TableName, QString &Script, bool Execute) override
+    {
+        return ScripterBase::ScriptUpdateRow(Item, FieldsA, FieldsB, Columns, DebugMode, TableName, Script,
+                                             Execute);
+    }
+    bool ScriptInsertRow(IDataCompareItem *Item, IFieldList *Fields, IColumnList *Columns, bool DebugMode,
+                         const QString &TableName, QString &Script, bool Execute) override
+    {
+        return ScripterBase::ScriptInsertRow(Item, Fields, Columns, DebugMode, TableName, Script, Execute);
+    }
+};
+
+} // namespace tamzo::script

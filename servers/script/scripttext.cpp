@@ -1,0 +1,96 @@
+#include "scripttext.h"
+
+#include "texthelpers.h"
+
+namespace tamzo::script {
+
+QString trimText(const QString &Text)
+{
+    qsizetype first = 0;
+    qsizetype last = Text.size();
+    while (first < last && Text.at(first).unicode() <= 0x20)
+        ++first;
+    while (last > first && Text.at(last - 1).unicode() <= 0x20)
+        --last;
+    return Text.mid(first, last - first);
+}
+
+bool isBlank(const QString &Text)
+{
+    for (const QChar c : Text)
+        if (c.unicode() > 0x20)
+            return false;
+    return true;
+}
+
+QStringList splitLines(const QString &Text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = Text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = Text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            lines << Text.mid(start, i - start);
+            if (c == u'\r' && i + 1 < size && Text.at(i + 1) == u'\n')
+                ++i;
+            start = ++i;
+            continue;
+        }
+        ++i;
+    }
+    if (start < size)
+        lines << Text.mid(start);
+    return lines;
+}
+
+QString joinLines(const QStringList &Lines)
+{
+    QString text;
+    for (const QString &line : Lines)
+        text += line + CrLf;
+    return text;
+}
+
+QString replaceIgnoringCase(const QString &Text, const QString &What, const QString &With)
+{
+    QString result = Text;
+    result.replace(What, With, Qt::CaseInsensitive);
+    return result;
+}
+
+bool hasLineBreak(const QString &Text)
+{
+    return Text.contains(u'\r') || Text.contains(u'\n');
+}
+
+QString lineBreaksAsBlanks(const QString &Text)
+{
+    if (!hasLineBreak(Text))
+        return Text;
+    QString result;
+    result.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < Text.size() && Text.at(i + 1) == u'\n')
+                ++i;
+            result += u' ';
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+QString delimitName(const QString &Name, const QString &Left, const QString &Right)
+{
+    if (Left == QLatin1String("[") && Right == QLatin1String("]"))
+        return QuoteName(Name);
+    if (Left == QLatin1String("\"") && Right == QLatin1String("\""))
+        return u'"' + QString(Name).replace(u'"', QLatin1String("\"\"")) + u'"';
+    return Left + Name + Right;
+}
+
+} // namespace tamzo::script

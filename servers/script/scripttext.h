@@ -1,0 +1,41 @@
+#pragma once
+// Text helpers of the scripters: line ends, trimming and line lists the
+// way the scripts are cut, and the names written into them.
+//
+// Scripts end every line with CR LF. A "line list" is split the way the
+// header templates and multi-line scripts are read: at CR LF, a lone CR or
+// a lone LF; a line break at the very end does not start another line; an
+// empty text has no lines.
+
+#include <QString>
+#include <QStringList>
+
+namespace tamzo::script {
+
+inline const QString CrLf = QStringLiteral("\r\n");
+
+// The text without the characters up to U+0020 (blanks and control
+// characters) at both ends.
+QString trimText(const QString &Text);
+// True when nothing but characters up to U+0020 is in the text.
+bool isBlank(const QString &Text);
+
+// The lines of a text (see above), without their line ends.
+QStringList splitLines(const QString &Text);
+// Each line followed by CR LF.
+QString joinLines(const QStringList &Lines);
+
+// Every occurrence of What replaced by With, letters compared without
+// regard to case.
+QString replaceIgnoringCase(const QString &Text, const QString &What, const QString &With);
+
+// Whether the text holds a CR or an LF.
+bool hasLineBreak(const QString &Text);
+// The text with every CR LF, CR and LF written as one blank.
+QString lineBreaksAsBlanks(const QString &Text);
+
+// A name between the delimiters of a server: "[" and "]" (the name through
+// QuoteName), double quotes (a double quote inside doubled), or none.
+QString delimitName(const QString &Name, const QString &Left, const QString &Right);
+
+} // namespace tamzo::script

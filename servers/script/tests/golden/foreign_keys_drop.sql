@@ -1,0 +1,3 @@
+ALTER TABLE [dbo].[Or]]ders] DROP CONSTRAINT [FK_Cust]
+ALTER TABLE [dbo].[Or]]ders] NOCHECK CONSTRAINT [FK_Loose]
+ALTER TABLE [dbo].[Or]]ders] DROP CONSTRAINT [FK_Plain]

@@ -1,0 +1,234 @@
+// Foreign keys, indexes, constraints and triggers around a data update:
+// the statements of one table, their reports, and the walk over the data
+// comparison's tables run through the loader.
+
+#include "scripttestsupport.h"
+
+#include "tamzoconstants.h"
+
+#include <functional>
+
+namespace tamzo::script::testing {
+
+namespace {
+
+class KeysTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        table = newTable("dbo", "Or]ders");
+        customers = newTable("sales", "Cust'omers");
+        parent = newTable("dbo", "Parent");
+    }
+
+    ComPtr<IForeignKey> addForeignKey(ITable *Table, const QString &Name, const QStringList &Columns,
+                                      ITable *Referenced, const QStringList &References)
+    {
+        ComPtr<IForeignKey> key = CoSQLForeignKey::Create<IForeignKey>();
+        key->Initialise(events->asEvents());
+        key->SetKeyName(Name);
+        int index = 0;
+        for (const QString &c : Columns)
+            key->Columns()->Add(newKeyColumn(c).get(), index);
+        for (const QString &c : References)
+            key->References()->Add(newKeyColumn(c).get(), index);
+        key->SetTable(Table);
+        key->SetRefTable(Referenced);
+        Table->ForeignKeys()->Add(key.get(), index);
+        return key;
+    }
+
+    ComPtr<IIndex> addIndex(const QString &Name, int Type, const QStringList &Columns, bool Statistic = false)
+    {
+        ComPtr<IIndex> index = CoSQLIndex::Create<IIndex>();
+        index->Initialise(events->asEvents());
+        index->SetIndexName(Name);
+        index->SetIndexType(Type);
+        index->SetStatistic(Statistic ? com::WordTrue : com::WordFalse);
+        int at = 0;
+        for (const QString &c : Columns)
+            index->Columns()->Add(newKeyColumn(c).get(), at);
+        table->Indexes()->Add(index.get(), at);
+        return index;
+    }
+
+    ComPtr<IConstraint> addConstraint(const QString &Name, int Type, const QStringList &Columns, bool NotTrusted,
+                                      bool Disabled)
+    {
+        ComPtr<IConstraint> constraint = CoSQLConstraint::Create<IConstraint>();
+        constraint->Initialise(events->asEvents());
+        constraint->SetConstraintName(Name);
+        constraint->SetConstraintType(Type);
+        constraint->SetNotTrusted(NotTrusted ? com::WordTrue : com::WordFalse);
+        constraint->SetDisabled(Disabled ? com::WordTrue : com::WordFalse);
+        int at = 0;
+        for (const QString &c : Columns)
+            constraint->Columns()->Add(newKeyColumn(c).get(), at);
+        table->Constraints()->Add(constraint.get(), at);
+        return constraint;
+    }
+
+    void addTrigger(ITable *Table, const QString &Name, bool Enabled)
+    {
+        ComPtr<ITrigger> trigger = CoSQLTrigger::Create<ITrigger>();
+        trigger->Initialise(events->asEvents(), options.get());
+        trigger->SetName(Name);
+        trigger->SetEnabled(Enabled ? com::WordTrue : com::WordFalse);
+        int at = 0;
+        Table->Triggers()->Add(trigger.get(), at);
+    }
+
+    // The foreign keys of the golden files, and one whose name holds a
+    // line break.
+    void addForeignKeys()
+    {
+        const ComPtr<IForeignKey> cust = addForeignKey(table.get(), "FK_Cust", {"CustId"}, customers.get(), {"Id"});
+        cust->SetUpdateAction(raCascade);
+        cust->SetDeleteAction(raSetNull);
+        cust->SetNotReplicated(com::WordTrue);
+        addForeignKey(table.get(), "FK_Off", {"X"}, parent.get(), {"X"})->SetDisabled(com::WordTrue);
+        addForeignKey(table.get(), "FK_Loose", {"Y"}, nullptr, {"Y"})->SetNotTrusted(com::WordTrue);
+        const ComPtr<IForeignKey> plain = addForeignKey(table.get(), "FK_Plain", {"A", "B"}, parent.get(), {"A", "B"});
+        plain->SetUpdateAction(raSetDefault);
+        plain->SetDeleteAction(raCascade);
+        addForeignKey(table.get(), "FK_Bad\r\nDROP TABLE x", {"Z"}, parent.get(), {"Z"});
+    }
+
+    // The indexes and constraints of the golden files, processed from the
+    // last to the first.
+    void addIndexesAndConstraints()
+    {
+        addIndex("PK_Orders", itPrimary, {"Id"});
+        addIndex("IX_Stat", itIndex, {"Name"}, true);
+        addIndex("UX_Code", itIndex, {"Code"});
+        addIndex("PK_Alt", itPrimary, {"Alt"});
+        addIndex("IX_Key", itIndex, {"ID"});
+        addIndex("IX_Quote'd", itIndex, {"Name"});
+        addIndex("IX_Bad\nx", itIndex, {"Name"});
+        addConstraint("CK_On", ctCheck, {}, false, false);
+        addConstraint("CK_Off", ctCheck, {}, true, true);
+        addConstraint("CK_Loose", ctCheck, {}, true, false);
+        addConstraint("UQ_Key", ctUnique, {"Id"}, false, false);
+        addConstraint("UQ_Name", ctUnique, {"Name"}, false, false);
+    }
+
+    ComPtr<ITable> table;
+    ComPtr<ITable> customers;
+    ComPtr<ITable> parent;
+};
+
+QString lines(const QString &Script)
+{
+    return Script + QStringLiteral("\r\n");
+}
+
+const char *const kLeftOut = " is left as it is, a name it uses holds a line break";
+
+} // namespace
+
+// Disabled keys are left alone; a key whose name holds a line break is
+// left out of both scripts and reported once.
+TEST_F(KeysTest, ForeignKeys)
+{
+    addForeignKeys();
+    QString script = QStringLiteral("stale");
+    EXPECT_TRUE(scripter->DropForeignKeysForTables(table.get(), script));
+    EXPECT_SAME_TEXT(lines(script), golden("foreign_keys_drop.sql"));
+    EXPECT_EQ(reports(), QStringList{QStringLiteral("-150|Cannot Drop Foreignkeys: the foreign key "
+                                                    "dbo.Or]ders.FK_Bad DROP TABLE x") +
+                                     QLatin1String(kLeftOut)});
+    EXPECT_TRUE(scripter->CreateForeignKeysForTables(table.get(), script));
+    EXPECT_SAME_TEXT(lines(script), golden("foreign_keys_restore.sql"));
+    EXPECT_EQ(reports().size(), 1);
+}
+
+// The comparison key index (by name or by columns) and statistics stay;
+// server type 1 drops an index by its three-part name.
+TEST_F(KeysTest, IndexesAndConstraints)
+{
+    addIndexesAndConstraints();
+    const struct
+    {
+        int serverType;
+        const char *golden;
+    } rows[] = {{stSQLServer2005, "indexes_drop_2005.sql"},
+                {stSQLServer2008, "indexes_drop_2005.sql"},
+                {stSQLServer, "indexes_drop_2000.sql"}};
+    for (const auto &row : rows) {
+        setServerType(row.serverType);
+        QString script;
+        EXPECT_TRUE(scripter->DropIndexesAndConstraintsForTables(table.get(), "pk_orders", "[id]", script));
+        EXPECT_SAME_TEXT(lines(script), golden(row.golden));
+    }
+    EXPECT_EQ(reports(), QStringList(3, QStringLiteral("-150|Error in DropIndexesAndConstraintsForTables: the index "
+                                                       "dbo.Or]ders.IX_Bad x") +
+                                            QLatin1String(kLeftOut)));
+}
+
+// A key column text brackets names with or without their "]" doubled.
+TEST_F(KeysTest, ComparisonKeyByItsColumns)
+{
+    addIndex("IX_Odd", itIndex, {"Co]de", "Line"});
+    addIndex("IX_Other", itIndex, {"Line"});
+    for (const char *keyColumns : {"[Co]de], [Line]", "[Co]]de], [Line]"}) {
+        QString script;
+        EXPECT_TRUE(scripter->DropIndexesAndConstraintsForTables(table.get(), "PK", keyColumns, script));
+        EXPECT_SAME_TEXT(script, "IF EXISTS (SELECT name FROM sysindexes WHERE name = N'IX_Other') DROP INDEX "
+                                 "[IX_Other] ON [dbo].[Or]]ders]");
+    }
+}
+
+// Enabled triggers only; a line end before every trigger once the script
+// holds something, so a disabled one between two leaves an empty line.
+TEST_F(KeysTest, Triggers)
+{
+    addTrigger(table.get(), "TR_Off", false);
+    addTrigger(table.get(), "TR_A", true);
+    addTrigger(table.get(), "TR_B", false);
+    addTrigger(table.get(), "TR_C", true);
+    addTrigger(table.get(), "TR_Bad\r\nGO", true);
+    QString script;
+    EXPECT_TRUE(scripter->DropTriggersForTables(table.get(), script));
+    EXPECT_SAME_TEXT(script, "ALTER TABLE [dbo].[Or]]ders] DISABLE TRIGGER [TR_A]\r\n\r\n"
+                             "ALTER TABLE [dbo].[Or]]ders] DISABLE TRIGGER [TR_C]\r\n");
+    EXPECT_EQ(reports(), QStringList{QStringLiteral("-150|Error in DropTriggersForTables: the trigger "
+                                                    "dbo.Or]ders.TR_Bad GO") +
+                                     QLatin1String(kLeftOut)});
+    EXPECT_TRUE(scripter->EnableTriggersForTables(table.get(), script));
+    EXPECT_SAME_TEXT(script, "ALTER TABLE [dbo].[Or]]ders] ENABLE TRIGGER [TR_A]\r\n\r\n"
+                             "ALTER TABLE [dbo].[Or]]ders] ENABLE TRIGGER [TR_C]\r\n");
+}
+
+TEST_F(KeysTest, FailuresOfTheTableSteps)
+{
+    addForeignKey(table.get(), "FK_Gone", {"X"}, nullptr, {"X"});
+    const struct
+    {
+        std::function<bool(TestScripter &, QString &)> call;
+        const char *report;
+    } rows[] = {
+        {[&](TestScripter &s, QString &script) { return s.DropForeignKeysForTables(table.get(), script); },
+         "-150|Cannot Drop ForeignkeysThe referenced table of foreign key [FK_Gone] is not loaded"},
+        {[&](TestScripter &s, QString &script) { return s.CreateForeignKeysForTables(table.get(), script); },
+         "-15|Cannot Create Foreign Keys##Cannot recreate foreign keys at this time, run schema compare to ensure "
+         "your target is correct.|The referenced table of foreign key [FK_Gone] is not loaded"},
+        {[](TestScripter &s, QString &script) {
+             return s.DropIndexesAndConstraintsForTables(nullptr, "PK", "[Id]", script);
+         },
+         "-150|Error in DropIndexesAndConstraintsForTables: Table not assigned"},
+        {[](TestScripter &s, QString &script) { return s.DropTriggersForTables(nullptr, script); },
+         "-150|Error in DropTriggersForTables: Table not assigned"},
+        {[](TestScripter &s, QString &script) { return s.EnableTriggersForTables(nullptr, script); },
+         "-15|Cannot Enable Triggers##Cannot enable triggers at this time.|Table not assigned"},
+    };
+    for (const auto &row : rows) {
+        events->clearLog();
+        QString script;
+        EXPECT_FALSE(row.call(*scripter, script)) << row.report;
+        EXPECT_EQ(reports(), QStringList{QString::fromUtf8(row.report)});
+    }
+}
+
+} // namespace tamzo::script::testing
