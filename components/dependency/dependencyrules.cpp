@@ -1,0 +1,255 @@
+// The dependency rules and their reading through the schema model's kind
+// tables.
+
+#include "dependencyrules.h"
+
+#include "schemamodel.h"
+#include "tamzoconstants.h"
+
+#include <QStringList>
+
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+namespace tamzo::dependency {
+
+namespace {
+
+// What SQL Server's object IDs number: what a code object's dependencies
+// name.
+constexpr KindSet objectKinds =
+    kinds({otTable, otView, otSP, otFunction, otDefault, otRule, otSynonym, otQueue});
+constexpr KindSet codeKinds = kinds({otView, otSP, otTrigger, otFunction, otDDLTrigger});
+// The kinds whose Owner is the schema they belong to.
+constexpr KindSet schemaScoped = kinds({otTable, otView, otSP, otTrigger, otFunction, otDefault, otRule, otUDT,
+                                        otSynonym, otXMLSchemaCollection, otQueue});
+constexpr KindSet principals = kinds({otUser, otRole});
+// Every kind that can be owned by a database principal (its Principal).
+constexpr KindSet ownedKinds = ~kinds({otUser, otDB}) & ((KindSet(1) << (otBrokerPriority + 1)) - 1);
+
+// The column rules, of a table's columns and of a table type's.
+#define TAMZO_COLUMN_RULES(From, Path)                                                                   \
+    Rule{From, Path, "UDTType", nullptr, kinds({otUDT}), Match::ById},                                    \
+        Rule{From, Path, "DataType", "UDTOwner", kinds({otUDT}), Match::ByName},                          \
+        Rule{From, Path, "CollectionName", "CollectionOwner", kinds({otXMLSchemaCollection}), Match::ByName}, \
+        Rule{From, Path, "DefaultName", "DefaultOwner", kinds({otDefault}), Match::ByName},               \
+        Rule{From, Path, "RuleName", "RuleOwner", kinds({otRule}), Match::ByName},
+
+const Rule table[] = {
+    // Code objects, triggers, tables and their parts.
+    Rule{codeKinds, "Dependencies", "DependencyID", nullptr, objectKinds, Match::ById},
+    Rule{kinds({otTrigger}), "", "ParentID", nullptr, kinds({otTable, otView}), Match::ById},
+    Rule{kinds({otTable}), "ForeignKeys", "RefTableID", nullptr, kinds({otTable}), Match::ById, true},
+    TAMZO_COLUMN_RULES(kinds({otTable}), "Columns")
+    TAMZO_COLUMN_RULES(kinds({otUDT}), "Table.Columns")
+    Rule{kinds({otUDT}), "", "DefaultName", "DefaultOwner", kinds({otDefault}), Match::ByName},
+    Rule{kinds({otUDT}), "", "RuleName", "RuleOwner", kinds({otRule}), Match::ByName},
+    Rule{kinds({otUDT}), "", "Assembly", nullptr, kinds({otAssembly}), Match::ByName},
+    // Storage: partition schemes, full-text catalogs and stoplists.
+    Rule{kinds({otPartitionScheme}), "", "FunctionName", nullptr, kinds({otPartitionFunction}), Match::ByName},
+    Rule{kinds({otTable}), "", "FileGroup", nullptr, kinds({otPartitionScheme}), Match::ByName},
+    Rule{kinds({otTable, otView}), "Indexes", "IndexGroup", nullptr, kinds({otPartitionScheme}), Match::ByName},
+    Rule{kinds({otTable, otView}), "FullTextIndex", "Catalog", nullptr, kinds({otCatalog}), Match::ByName},
+    Rule{kinds({otTable, otView}), "FullTextIndex", "Stoplist", nullptr, kinds({otStoplist}), Match::ByName},
+    // Schemas and principals.
+    Rule{schemaScoped, "", "Owner", nullptr, kinds({otSchema}), Match::ByName},
+    Rule{ownedKinds, "", "Principal", nullptr, principals, Match::ByName},
+    Rule{kinds({otUser}), "", "Certificate", nullptr, kinds({otCertificate}), Match::ByName},
+    Rule{kinds({otUser}), "", "AsymmetricKey", nullptr, kinds({otAsymmetricKey}), Match::ByName},
+    Rule{kinds({otUser}), "Login", "Certificate", nullptr, kinds({otCertificate}), Match::ByName},
+    Rule{kinds({otUser}), "Login", "AsymmetricKey", nullptr, kinds({otAsymmetricKey}), Match::ByName},
+    // Service Broker.
+    Rule{kinds({otMessageType}), "", "CollectionName", "CollectionOwner", kinds({otXMLSchemaCollection}),
+         Match::ByName},
+    Rule{kinds({otContract}), "Messages", "Name", nullptr, kinds({otMessageType}), Match::ByName},
+    Rule{kinds({otQueue}), "", "ActivationProcedure", nullptr, kinds({otSP}), Match::ByQualified},
+    Rule{kinds({otService}), "", "QueueName", "QueueOwner", kinds({otQueue}), Match::ByName},
+    Rule{kinds({otService}), "", "Contracts", nullptr, kinds({otContract}), Match::ByNameLines},
+    Rule{kinds({otRemoteServiceBinding, otEventNotification}), "", "ServiceName", nullptr, kinds({otService}),
+         Match::ByName},
+    Rule{kinds({otEventNotification}), "", "QueueName", "QueueOwner", kinds({otQueue}), Match::ByName},
+    Rule{kinds({otRemoteServiceBinding}), "", "RemoteUser", nullptr, kinds({otUser}), Match::ByName},
+    Rule{kinds({otBrokerPriority}), "", "ServiceContract", nullptr, kinds({otContract}), Match::ByName},
+    Rule{kinds({otBrokerPriority}), "", "LocalService", nullptr, kinds({otService}), Match::ByName},
+};
+
+#undef TAMZO_COLUMN_RULES
+
+// A rule read against one kind: the children walked and the fields read.
+struct Resolved
+{
+    const Rule *rule;
+    std::vector<const model::ChildDef *> steps;
+    const model::FieldDef *field;
+    const model::FieldDef *owner;
+};
+
+constexpr int kindCount = otBrokerPriority + 1;
+
+struct KindRules
+{
+    const model::KindInfo *kind = nullptr;
+    std::vector<Resolved> rules;
+};
+
+const model::FieldDef *fieldOf(const model::KindInfo &kind, const char *name, const Rule &rule)
+{
+    const int index = kind.fieldIndex(QString::fromLatin1(name));
+    if (index < 0)
+        throw std::logic_error(std::string("dependency rule on ") + rule.field + ": " + kind.className +
+                               " has no field " + name);
+    return &kind.fields[std::size_t(index)];
+}
+
+Resolved resolve(const Rule &rule, const model::KindInfo &start)
+{
+    Resolved out{&rule, {}, nullptr, nullptr};
+    const model::KindInfo *kind = &start;
+    const QString path = QLatin1String(rule.path);
+    for (const QString &name : path.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+        const model::ChildDef *found = nullptr;
+        for (const model::ChildDef &child : kind->children)
+            if (name == QLatin1String(child.name))
+                found = &child;
+        if (!found)
+            throw std::logic_error(std::string("dependency rule on ") + rule.field + ": " + kind->className +
+                                   " has no " + name.toStdString());
+        out.steps.push_back(found);
+        kind = &found->entry();
+    }
+    out.field = fieldOf(*kind, rule.field, rule);
+    out.owner = rule.ownerField ? fieldOf(*kind, rule.ownerField, rule) : nullptr;
+    return out;
+}
+
+const std::array<KindRules, kindCount> &resolvedRules()
+{
+    static const std::array<KindRules, kindCount> byKind = [] {
+        std::array<KindRules, kindCount> out;
+        for (int type = 0; type < kindCount; ++type) {
+            out[std::size_t(type)].kind = model::kindOfListType(type);
+            if (!out[std::size_t(type)].kind)
+                continue;
+            for (const Rule &rule : table)
+                if (holds(rule.from, type))
+                    out[std::size_t(type)].rules.push_back(resolve(rule, *out[std::size_t(type)].kind));
+        }
+        return out;
+    }();
+    return byKind;
+}
+
+void read(const Resolved &r, void *object, const std::function<void(const Target &)> &visit)
+{
+    Target target;
+    target.rule = r.rule;
+    switch (r.rule->match) {
+    case Match::ById:
+        target.id = r.field->type == model::FieldType::Integer ? r.field->get.Integer(object)
+                                                                : model::fieldText(*r.field, object).toInt();
+        if (target.id > 0)
+            visit(target);
+        return;
+    case Match::ByName:
+        target.name = model::fieldText(*r.field, object).trimmed();
+        if (r.owner) {
+            target.owner = model::fieldText(*r.owner, object).trimmed();
+            target.hasOwner = true;
+            if (target.owner.isEmpty())
+                return;
+        }
+        if (!target.name.isEmpty())
+            visit(target);
+        return;
+    case Match::ByQualified:
+        splitQualified(model::fieldText(*r.field, object), target.owner, target.name, target.hasOwner);
+        if (!target.name.isEmpty())
+            visit(target);
+        return;
+    case Match::ByNameLines:
+        for (const QString &line : model::fieldText(*r.field, object).split(QLatin1Char('\n'))) {
+            target.name = line.trimmed();
+            if (!target.name.isEmpty())
+                visit(target);
+        }
+        return;
+    }
+}
+
+void walk(const Resolved &r, std::size_t step, void *object, const std::function<void(const Target &)> &visit)
+{
+    if (step == r.steps.size()) {
+        read(r, object, visit);
+        return;
+    }
+    const model::ChildDef &child = *r.steps[step];
+    const com::ComPtr<com::IUnknown> sub = child.get(object);
+    if (!sub)
+        return;
+    if (child.shape == model::ChildDef::Object) {
+        const model::KindRef ref(sub.get(), child.entry());
+        if (ref)
+            walk(r, step + 1, ref.get(), visit);
+        return;
+    }
+    const model::AnyList list(sub.get());
+    for (int i = 0, n = list.count(); i < n; ++i) {
+        const com::ComPtr<com::IDispatch> item = list.item(i);
+        const model::KindRef ref(item.get(), child.entry());
+        if (ref)
+            walk(r, step + 1, ref.get(), visit);
+    }
+}
+
+} // namespace
+
+std::span<const Rule> rules()
+{
+    return table;
+}
+
+void references(int kind, com::IDispatch *object, const std::function<void(const Target &)> &visit)
+{
+    if (kind < 0 || kind >= kindCount || !object)
+        return;
+    const KindRules &entry = resolvedRules()[std::size_t(kind)];
+    if (!entry.kind || entry.rules.empty())
+        return;
+    const model::KindRef ref(object, *entry.kind);
+    if (!ref)
+        return;
+    for (const Resolved &r : entry.rules)
+        walk(r, 0, ref.get(), visit);
+}
+
+void splitQualified(const QString &text, QString &owner, QString &name, bool &hasOwner)
+{
+    QStringList parts;
+    QString current;
+    bool bracketed = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (bracketed) {
+            if (c != QLatin1Char(']'))
+                current += c;
+            else if (i + 1 < text.size() && text[i + 1] == QLatin1Char(']'))
+                current += text[++i];
+            else
+                bracketed = false;
+        } else if (c == QLatin1Char('[')) {
+            bracketed = true;
+        } else if (c == QLatin1Char('.')) {
+            parts << current.trimmed();
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts << current.trimmed();
+    name = parts.last();
+    hasOwner = parts.size() > 1;
+    owner = hasOwner ? parts[parts.size() - 2] : QString();
+}
+
+} // namespace tamzo::dependency
