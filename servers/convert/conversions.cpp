@@ -1,6 +1,10 @@
 #include "conversions.h"
 
+#include "textalignment.h"
+
 #include "texthelpers.h"
+
+#include <optional>
 
 namespace tamzo::convert {
 
@@ -39,17 +43,26 @@ com::ComPtr<com::IUnknown> createKindObject(const ConvertKind &kind)
     return com::ComPtr<com::IUnknown>::adopt(static_cast<com::IUnknown *>(out));
 }
 
-bool adjustDefinition(const ConverterReferences &references, const ConverterClass &converterClass,
-                      IDefinition *created, IDefinition *object, IDefinition *other, const ConvertRequest &request,
-                      bool lowerNames)
+void raiseNoInterface(const com::Guid &classId)
 {
-    DefinitionArguments arguments;
-    arguments.ConvertOnly = request.ConvertOnly;
-    // The header loses its delimiters when this side writes them and the
-    // other side does not.
-    arguments.RemoveBrackets = other && created->BracketName() && !other->BracketName();
-    arguments.RemoveQuotes = other && created->QuoteName() && !other->QuoteName();
+    throw com::ComError(com::E_NoInterface, com::statusText(com::E_NoInterface), classId);
+}
 
+void reportFailure(const ConverterReferences &references, const ConvertKind &kind)
+{
+    references.report(QStringLiteral("Error in ") + QLatin1String(kind.member) + QStringLiteral(": ")
+                      + com::currentExceptionMessage());
+}
+
+namespace {
+
+// Fills the owner arguments: the owners stay when "CompareOwners" is on
+// and the two owners are the same (or there is no other object);
+// otherwise they are rewritten as OwnerMode says, a request for the other
+// object's owner falling back to no rewrite when there is no other object.
+void setOwnerArguments(const ConverterReferences &references, IBaseObject *object, IBaseObject *other,
+                       const ConvertRequest &request, bool lowerNames, DefinitionArguments &arguments)
+{
     int ownerMode = request.OwnerMode;
     QString otherOwner;
     if (ownerMode == omReplace) {
@@ -58,8 +71,6 @@ bool adjustDefinition(const ConverterReferences &references, const ConverterClas
         else
             ownerMode = omLeave;
     }
-    // Owners compared and the same on both sides (or no other side): the
-    // owners stay; otherwise they are rewritten as the mode says.
     if (references.option("CompareOwners")
         && (!other || Lower(object->Owner(), lowerNames, false) == Lower(other->Owner(), lowerNames, false))) {
         arguments.ReplaceOwner = false;
@@ -69,11 +80,13 @@ bool adjustDefinition(const ConverterReferences &references, const ConverterClas
         arguments.OtherOwner = otherOwner;
         arguments.OwnerMode = ownerMode;
     }
-    arguments.OwnerLine = created->OwnerLine();
-    arguments.OwnerPos = created->OwnerPos();
-    arguments.Name = created->Name();
-    arguments.Owner = created->Owner();
+}
 
+// Rewrites the new object's definition; false when the normalisation
+// failed (the copied definition stays).
+bool rewriteDefinition(const ConverterReferences &references, const ConverterClass &converterClass,
+                       IBaseDefinition *created, const DefinitionArguments &arguments)
+{
     QString result;
     if (!prepareDefinition(references, converterClass, created->Definition(), arguments, result))
         return false;
@@ -81,10 +94,206 @@ bool adjustDefinition(const ConverterReferences &references, const ConverterClas
     return true;
 }
 
-void reportFailure(const ConverterReferences &references, const ConvertKind &kind)
+// The arguments of a definition without a header to fix.
+DefinitionArguments headerlessArguments(const ConvertRequest &request)
 {
-    references.report(QStringLiteral("Error in ") + QLatin1String(kind.member) + QStringLiteral(": ")
-                      + com::currentExceptionMessage());
+    DefinitionArguments arguments;
+    arguments.ConvertOnly = request.ConvertOnly;
+    arguments.OwnerLine = 0;
+    arguments.OwnerPos = 0;
+    return arguments;
+}
+
+// The aligned text, when the alignment changed it and it is still the
+// same expression; an empty optional otherwise.
+std::optional<QString> alignedText(const QString &text, const QString &reference)
+{
+    QString aligned = text;
+    if (AlignParentheses(aligned, reference) && SameExpression(aligned, text))
+        return aligned;
+    return std::nullopt;
+}
+
+QString lowerAToZ(QString text)
+{
+    for (QChar &c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return text;
+}
+
+bool containsNull(const QString &text)
+{
+    return lowerAToZ(text).contains(QStringLiteral("null"));
+}
+
+// Trims characters up to U+0020 at both ends.
+QStringView trimmedControls(QStringView text)
+{
+    while (!text.isEmpty() && text.front().unicode() <= 0x20)
+        text = text.mid(1);
+    while (!text.isEmpty() && text.back().unicode() <= 0x20)
+        text.chop(1);
+    return text;
+}
+
+// The action names of the permission action codes of SQL Server 2000.
+const char *actionName(int code)
+{
+    struct Action
+    {
+        int code;
+        const char *name;
+    };
+    static constexpr Action actions[] = {
+        {26, "REFERENCES"},      {178, "CREATE FUNCTION"}, {193, "SELECT"},
+        {195, "INSERT"},         {196, "DELETE"},          {197, "UPDATE"},
+        {198, "CREATE TABLE"},   {207, "CREATE VIEW"},     {222, "CREATE PROCEDURE"},
+        {224, "EXECUTE"},        {233, "CREATE DEFAULT"},  {236, "CREATE RULE"},
+    };
+    for (const Action &a : actions)
+        if (a.code == code)
+            return a.name;
+    return nullptr;
+}
+
+} // namespace
+
+bool adjustNamedDefinition(const ConverterReferences &references, const ConverterClass &converterClass,
+                           IDefinition *created, IDefinition *object, IDefinition *other,
+                           const ConvertRequest &request, bool lowerNames)
+{
+    DefinitionArguments arguments;
+    arguments.ConvertOnly = request.ConvertOnly;
+    // The header loses its delimiters when this side writes them and the
+    // other side does not.
+    arguments.RemoveBrackets = other && created->BracketName() && !other->BracketName();
+    arguments.RemoveQuotes = other && created->QuoteName() && !other->QuoteName();
+    setOwnerArguments(references, object, other, request, lowerNames, arguments);
+    arguments.OwnerLine = created->OwnerLine();
+    arguments.OwnerPos = created->OwnerPos();
+    arguments.Name = created->Name();
+    arguments.Owner = created->Owner();
+    return rewriteDefinition(references, converterClass, created, arguments);
+}
+
+bool adjustDefinition(const ConverterReferences &references, const ConverterClass &converterClass,
+                      IBaseDefinition *created, const ConvertRequest &request)
+{
+    return rewriteDefinition(references, converterClass, created, headerlessArguments(request));
+}
+
+bool adjustOwnedDefinition(const ConverterReferences &references, const ConverterClass &converterClass,
+                           IBaseDefinition *created, IBaseObject *object, IBaseObject *other,
+                           const ConvertRequest &request, bool lowerNames)
+{
+    DefinitionArguments arguments = headerlessArguments(request);
+    setOwnerArguments(references, object, other, request, lowerNames, arguments);
+    if (arguments.ReplaceOwner)
+        arguments.Owner = created->Owner();
+    return rewriteDefinition(references, converterClass, created, arguments);
+}
+
+void adjustColumn(const ConverterReferences &references, const ColumnForm &form, IColumn *created, IColumn *other)
+{
+    if (form.size == SizeRule::Limited && created->Size() == u"-1") {
+        const QString type = created->DataType();
+        if (type == u"nvarchar")
+            created->SetSize(QStringLiteral("4000"));
+        else if (type == u"varbinary" || type == u"varchar")
+            created->SetSize(QStringLiteral("8000"));
+    }
+    if (other) {
+        if (form.size == SizeRule::Unlimited) {
+            const QString type = other->DataType();
+            if (created->DataType() == type && other->Size() == u"-1"
+                && (type == u"nvarchar" || type == u"varbinary" || type == u"varchar")) {
+                if (type == u"nvarchar" && created->Size() == u"4000")
+                    created->SetSize(QStringLiteral("-1"));
+                else if (created->Size() == u"8000")
+                    created->SetSize(QStringLiteral("-1"));
+            }
+        }
+        const bool lower = references.option("IgnoreObjectNameCase");
+        const bool spaces = form.ignoreSpaces && references.option("IgnoreSpaces");
+
+        // A default only when both columns have one: aligning with an
+        // empty text would leave a stray parenthesis or take one away.
+        const QString text = Lower(created->DefaultValue(), lower, spaces);
+        const QString reference = Lower(other->DefaultValue(), lower, spaces);
+        if (!text.isEmpty() && !reference.isEmpty() && text != reference)
+            if (const auto aligned = alignedText(text, reference))
+                created->SetDefaultValue(*aligned);
+
+        const QString computed = Lower(created->ComputedValue(), lower, spaces);
+        const QString otherComputed = Lower(other->ComputedValue(), lower, spaces);
+        if (created->Computed() && other->Computed() && computed != otherComputed)
+            if (const auto aligned = alignedText(computed, otherComputed))
+                created->SetComputedValue(*aligned);
+    }
+    if (form.clearUDTOwner)
+        created->SetUDTOwner(QString());
+}
+
+void adjustConstraint(const ConverterReferences &references, ConstraintForm form, IConstraint *created,
+                      IConstraint *other)
+{
+    if (form == ConstraintForm::Copy)
+        return;
+    const bool prepared = form == ConstraintForm::AlignPrepared;
+    if (prepared) {
+        created->SetAllowRowLocks(com::WordTrue);
+        created->SetAllowPageLocks(com::WordTrue);
+    }
+    if (!other)
+        return;
+    QString text = created->CheckClause();
+    QString reference = other->CheckClause();
+    if (references.option("IgnoreObjectNameCase")) {
+        if (prepared) {
+            text = lowerAToZ(text);
+            reference = lowerAToZ(reference);
+            created->SetCheckClause(text);
+        } else {
+            text = Lower(text, true, false);
+            reference = Lower(reference, true, false);
+        }
+    }
+    if (references.option("IgnoreSpaces")) {
+        text = Lower(text, false, true);
+        reference = Lower(reference, false, true);
+        created->SetCheckClause(text);
+    }
+    if (text == reference)
+        return;
+    // Clauses that differ only in the case of NULL, IS and NOT take the
+    // other side's text; any others are aligned.
+    if (containsNull(text) && containsNull(reference) && DifferOnlyInNullCase(text, reference))
+        created->SetCheckClause(reference);
+    else if (const auto aligned = alignedText(text, reference))
+        created->SetCheckClause(*aligned);
+}
+
+void adjustIndex(bool locks, IIndex *created)
+{
+    if (locks) {
+        created->SetAllowRowLocks(com::WordTrue);
+        created->SetAllowPageLocks(com::WordTrue);
+    }
+}
+
+void adjustPermission(PermissionForm form, IPermission *created, IPermission *object)
+{
+    if (form == PermissionForm::Copy)
+        return;
+    if (trimmedControls(created->ActionName()).isEmpty())
+        if (const char *name = actionName(object->GetColumnIntValue(QStringLiteral("Action")) & 0xFF))
+            created->SetActionName(QLatin1String(name));
+    if (form == PermissionForm::ActionNameAndOwner) {
+        created->SetDatabasePermission(com::WordFalse);
+        created->SetOwnerClass(QStringLiteral("OBJECT"));
+        created->SetIncludeOwner(com::WordTrue);
+    }
 }
 
 } // namespace detail

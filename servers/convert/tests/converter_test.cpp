@@ -7,6 +7,7 @@
 #include "converterclasses.h"
 #include "iconverter.h"
 #include "versionconverter.h"
+#include "conversionfixture.h"
 #include "qstringprinter.h"
 
 #include "schemamodelserver.h"
@@ -21,20 +22,9 @@
 
 using namespace tamzo;
 using namespace tamzo::convert;
-using com::ComPtr;
-using tamzo::testing::RecordingEvents;
+using namespace tamzo::convert::testing;
 
 namespace {
-
-QStringList errorTexts(RecordingEvents &events)
-{
-    QStringList texts;
-    for (const auto &call : events.callsOf(EventsMember::ErrorDetails)) {
-        EXPECT_EQ(call.args.value(1), QStringLiteral("0"));
-        texts << call.args.value(0);
-    }
-    return texts;
-}
 
 std::uint32_t referenceCount(com::IUnknown *object)
 {
@@ -150,68 +140,6 @@ TEST(ConverterBase, InitialiseKeepsAndReplacesItsReferences)
 }
 
 namespace {
-
-// The options of a test: "CompareOwners", "IgnoreObjectNameCase" and the
-// definition comparison options all on, unless a test turns them off.
-class ConversionTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_events = RecordingEvents::create();
-        m_options = CoOptions::Create();
-        ASSERT_TRUE(m_options->Initialise(m_events->asEvents()));
-        ASSERT_TRUE(m_options->LoadDefaults());
-        setOptions(true, true, true);
-        m_events->clearLog();
-    }
-
-    void setOptions(bool compareOwners, bool ignoreNameCase, bool definitionOptions)
-    {
-        const auto on = [](bool v) { return v ? com::WordTrue : com::WordFalse; };
-        m_options->OwnerOptions()->SetCompareOwners(on(compareOwners));
-        m_options->GeneralOptions()->SetIgnoreObjectNameCase(on(ignoreNameCase));
-        const auto d = m_options->DefinitionCompareOptions();
-        d->SetIgnoreCRLF(on(definitionOptions));
-        d->SetIgnoreSETStatements(on(definitionOptions));
-        d->SetIgnoreCase(on(definitionOptions));
-        d->SetIgnoreSpaces(on(definitionOptions));
-        d->SetIgnoreTabs(on(definitionOptions));
-        d->SetIgnoreComments(on(definitionOptions));
-    }
-
-    ComPtr<IConverter> converter(const ConverterClass &c = converterClassOf(catalogue::IID_ISQL2005Converter),
-                                 bool withOptions = true)
-    {
-        auto object = c.maker().query<IConverter>();
-        object->Initialise(m_events->asEvents(), withOptions ? m_options.get() : nullptr, nullptr, nullptr);
-        return object;
-    }
-
-    template <class T>
-    ComPtr<T> definition(const com::Guid &classId, const QString &owner, const QString &text, int ownerLine = -1,
-                         int ownerPos = -1, bool brackets = false, bool quotes = false)
-    {
-        const auto object = com::createObject<T>(classId);
-        object->Initialise(m_events->asEvents(), m_options.get());
-        object->SetName(QStringLiteral("Sales"));
-        object->SetOwner(owner);
-        object->SetDefinition(text);
-        object->SetOwnerLine(ownerLine);
-        object->SetOwnerPos(ownerPos);
-        object->SetBracketName(brackets ? com::WordTrue : com::WordFalse);
-        object->SetQuoteName(quotes ? com::WordTrue : com::WordFalse);
-        return object;
-    }
-    ComPtr<IView> view(const QString &owner, const QString &text, int ownerLine = -1, int ownerPos = -1,
-                       bool brackets = false, bool quotes = false)
-    {
-        return definition<IView>(catalogue::CLASS_SQLView, owner, text, ownerLine, ownerPos, brackets, quotes);
-    }
-
-    ComPtr<RecordingEvents> m_events;
-    ComPtr<IOptions> m_options;
-};
 
 // One definition kind: its class, interface and member.
 struct KindCase
