@@ -81,29 +81,13 @@ QString statement(KeyForm Form, bool Restore, const QStringList &Values)
     return result;
 }
 
-template <class T>
-com::ComPtr<T> entryAt(IPropertyList *List, int Index)
-{
-    com::ComPtr<com::IDispatch> entry;
-    List->GetItem(Index, entry);
-    return entry.query<T>();
-}
-
-template <class T>
-com::ComPtr<T> entryAt(IObjectList *List, int Index)
-{
-    com::ComPtr<com::IDispatch> entry;
-    List->GetItem(Index, entry);
-    return entry.query<T>();
-}
-
 // The names of a part's columns (IConstraintCol), in order.
 QStringList columnNames(const com::ComPtr<IPropertyList> &Columns)
 {
     QStringList names;
     const int count = Columns ? Columns->Count() : 0;
     for (int i = 0; i < count; ++i)
-        if (const com::ComPtr<IConstraintCol> column = entryAt<IConstraintCol>(Columns.get(), i))
+        if (const com::ComPtr<IConstraintCol> column = listEntry<IConstraintCol>(Columns.get(), i))
             names << column->ColName();
     return names;
 }
@@ -223,7 +207,7 @@ static bool foreignKeyStatements(ITable *Table, QString &Script, bool Restore, c
     const com::ComPtr<IPropertyList> keys = requiredTable(Table)->ForeignKeys();
     const int count = keys ? keys->Count() : 0;
     for (int i = 0; i < count; ++i) {
-        const com::ComPtr<IForeignKey> key = entryAt<IForeignKey>(keys.get(), i);
+        const com::ComPtr<IForeignKey> key = listEntry<IForeignKey>(keys.get(), i);
         if (!key || key->Disabled())
             continue;
         const ForeignKeyText text = foreignKeyText(Table, key.get());
@@ -290,7 +274,7 @@ bool ScripterBase::DropIndexesAndConstraintsForTables(ITable *Table, const QStri
 
         const com::ComPtr<IPropertyList> indexes = Table->Indexes();
         for (int i = (indexes ? indexes->Count() : 0) - 1; i >= 0; --i) {
-            const com::ComPtr<IIndex> index = entryAt<IIndex>(indexes.get(), i);
+            const com::ComPtr<IIndex> index = listEntry<IIndex>(indexes.get(), i);
             if (!index || index->Statistic())
                 continue;
             const QString name = index->IndexName();
@@ -304,7 +288,7 @@ bool ScripterBase::DropIndexesAndConstraintsForTables(ITable *Table, const QStri
 
         const com::ComPtr<IPropertyList> constraints = Table->Constraints();
         for (int i = (constraints ? constraints->Count() : 0) - 1; i >= 0; --i) {
-            const com::ComPtr<IConstraint> constraint = entryAt<IConstraint>(constraints.get(), i);
+            const com::ComPtr<IConstraint> constraint = listEntry<IConstraint>(constraints.get(), i);
             if (!constraint)
                 continue;
             const QString name = constraint->ConstraintName();
@@ -341,7 +325,7 @@ static void triggerStatements(ITable *Table, QString &Script, bool Restore, cons
     for (int i = 0; i < count; ++i) {
         if (!Script.isEmpty())
             Script += Termination;
-        const com::ComPtr<ITrigger> trigger = entryAt<ITrigger>(triggers.get(), i);
+        const com::ComPtr<ITrigger> trigger = listEntry<ITrigger>(triggers.get(), i);
         if (!trigger || !trigger->Enabled())
             continue;
         const QString name = trigger->Name();
@@ -399,18 +383,18 @@ bool ScripterBase::walkTables(KeyWalk Walk, QString &ForeignKeys, QString &Const
     const int count = items ? items->Count() : 0;
     const bool drop = Walk == KeyWalk::Drop;
     for (int i = 0; i < count; ++i) {
-        com::ComPtr<com::IDispatch> entry;
-        items->GetItem(i, entry);
-        const com::ComPtr<IDataCompareItem> item = entry.query<IDataCompareItem>();
+        const com::ComPtr<IDataCompareItem> item = listEntry<IDataCompareItem>(items.get(), i);
         if (!item || !(item->ModifiedSelected() || item->MissingSelected() || item->AddedSelected()))
             continue;
         const com::ComPtr<ITable> table =
             (item->Direction() == mvLeft ? item->LeftItem() : item->RightItem()).query<ITable>();
+        // A fresh text per step: a step may leave its text untouched.
         QString script;
         if (item->DisableForeignKeys()) {
             if (!(drop ? DropForeignKeysForTables(table.get(), script) : CreateForeignKeysForTables(table.get(), script)))
                 return false;
             appendPart(ForeignKeys, script);
+            script.clear();
         }
         if (item->DisableIndexesAndConstraints()) {
             const QString indexName = item->IndexName();
@@ -419,6 +403,7 @@ bool ScripterBase::walkTables(KeyWalk Walk, QString &ForeignKeys, QString &Const
                        : CreateIndexesAndConstraintsForTables(table.get(), indexName, keyColumns, script)))
                 return false;
             appendPart(Constraints, script);
+            script.clear();
         }
         if (item->DisableTriggers()) {
             if (!(drop ? DropTriggersForTables(table.get(), script) : EnableTriggersForTables(table.get(), script)))

@@ -139,24 +139,24 @@ QString columnName(IColumn *Column)
     return QuoteName(Column->ColName());
 }
 
+// The entry at Index, or a raised error naming what is missing.
+template <class T, class List>
+com::ComPtr<T> requiredEntry(List *Entries, int Index, const char *What)
+{
+    com::ComPtr<T> entry = listEntry<T>(Entries, Index);
+    if (!entry)
+        raise(QLatin1String(What) + u' ' + QString::number(Index) + QStringLiteral(" not assigned"));
+    return entry;
+}
+
 com::ComPtr<IColumnListItem> columnItemAt(IColumnList *Columns, int Index)
 {
-    com::ComPtr<com::IDispatch> entry;
-    Columns->GetItem(Index, entry);
-    com::ComPtr<IColumnListItem> item = entry.query<IColumnListItem>();
-    if (!item)
-        raise(QStringLiteral("Column list item ") + QString::number(Index) + QStringLiteral(" not assigned"));
-    return item;
+    return requiredEntry<IColumnListItem>(Columns, Index, "Column list item");
 }
 
 com::ComPtr<IFieldListItem> fieldAt(IFieldList *Fields, int Index)
 {
-    com::ComPtr<com::IDispatch> entry;
-    Fields->GetItem(Index, entry);
-    com::ComPtr<IFieldListItem> field = entry.query<IFieldListItem>();
-    if (!field)
-        raise(QStringLiteral("Field ") + QString::number(Index) + QStringLiteral(" not assigned"));
-    return field;
+    return requiredEntry<IFieldListItem>(Fields, Index, "Field");
 }
 
 bool fieldInRange(IFieldList *Fields, int Index)

@@ -42,6 +42,16 @@ struct IPropertyList;
 
 namespace tamzo::script {
 
+// The entry at Index of a shared list or schema list, as the interface T;
+// null when there is none or it lacks T.
+template <class T, class List>
+com::ComPtr<T> listEntry(List *Entries, int Index)
+{
+    com::ComPtr<com::IDispatch> entry;
+    Entries->GetItem(Index, entry);
+    return entry.template query<T>();
+}
+
 class ScripterBase
 {
 public:

@@ -40,7 +40,8 @@ protected:
         return key;
     }
 
-    ComPtr<IIndex> addIndex(const QString &Name, int Type, const QStringList &Columns, bool Statistic = false)
+    ComPtr<IIndex> addIndex(ITable *Table, const QString &Name, int Type, const QStringList &Columns,
+                            bool Statistic = false)
     {
         ComPtr<IIndex> index = CoSQLIndex::Create<IIndex>();
         index->Initialise(events->asEvents());
@@ -50,7 +51,7 @@ protected:
         int at = 0;
         for (const QString &c : Columns)
             index->Columns()->Add(newKeyColumn(c).get(), at);
-        table->Indexes()->Add(index.get(), at);
+        Table->Indexes()->Add(index.get(), at);
         return index;
     }
 
@@ -100,13 +101,13 @@ protected:
     // last to the first.
     void addIndexesAndConstraints()
     {
-        addIndex("PK_Orders", itPrimary, {"Id"});
-        addIndex("IX_Stat", itIndex, {"Name"}, true);
-        addIndex("UX_Code", itIndex, {"Code"});
-        addIndex("PK_Alt", itPrimary, {"Alt"});
-        addIndex("IX_Key", itIndex, {"ID"});
-        addIndex("IX_Quote'd", itIndex, {"Name"});
-        addIndex("IX_Bad\nx", itIndex, {"Name"});
+        addIndex(table.get(), "PK_Orders", itPrimary, {"Id"});
+        addIndex(table.get(), "IX_Stat", itIndex, {"Name"}, true);
+        addIndex(table.get(), "UX_Code", itIndex, {"Code"});
+        addIndex(table.get(), "PK_Alt", itPrimary, {"Alt"});
+        addIndex(table.get(), "IX_Key", itIndex, {"ID"});
+        addIndex(table.get(), "IX_Quote'd", itIndex, {"Name"});
+        addIndex(table.get(), "IX_Bad\nx", itIndex, {"Name"});
         addConstraint("CK_On", ctCheck, {}, false, false);
         addConstraint("CK_Off", ctCheck, {}, true, true);
         addConstraint("CK_Loose", ctCheck, {}, true, false);
@@ -170,8 +171,8 @@ TEST_F(KeysTest, IndexesAndConstraints)
 // A key column text brackets names with or without their "]" doubled.
 TEST_F(KeysTest, ComparisonKeyByItsColumns)
 {
-    addIndex("IX_Odd", itIndex, {"Co]de", "Line"});
-    addIndex("IX_Other", itIndex, {"Line"});
+    addIndex(table.get(), "IX_Odd", itIndex, {"Co]de", "Line"});
+    addIndex(table.get(), "IX_Other", itIndex, {"Line"});
     for (const char *keyColumns : {"[Co]de], [Line]", "[Co]]de], [Line]"}) {
         QString script;
         EXPECT_TRUE(scripter->DropIndexesAndConstraintsForTables(table.get(), "PK", keyColumns, script));
@@ -229,6 +230,156 @@ TEST_F(KeysTest, FailuresOfTheTableSteps)
         EXPECT_FALSE(row.call(*scripter, script)) << row.report;
         EXPECT_EQ(reports(), QStringList{QString::fromUtf8(row.report)});
     }
+}
+
+// ---- the walk over the data comparison's tables, run through the loader ----
+
+namespace {
+
+// Two tables of a data comparison: [dbo].[Orders] (foreign keys FK_A and
+// FK_B, index IX_1, trigger TR_1; A is updated, every kind handled) and
+// [sales].[Lines] (trigger TR_3; B is updated, triggers only); a third
+// item without selected rows is passed over.
+class WalkTest : public KeysTest
+{
+protected:
+    void SetUp() override
+    {
+        KeysTest::SetUp();
+        orders = newTable("dbo", "Orders");
+        orderLines = newTable("sales", "Lines");
+        skipped = newTable("dbo", "Skipped");
+        addForeignKey(orders.get(), "FK_A", {"P"}, parent.get(), {"Id"});
+        addForeignKey(orders.get(), "FK_B", {"Q"}, parent.get(), {"Id"});
+        addIndex(orders.get(), "IX_1", itIndex, {"X"});
+        addTrigger(orders.get(), "TR_1", true);
+        addTrigger(orderLines.get(), "TR_3", true);
+        addTrigger(skipped.get(), "TR_X", true);
+
+        dataCompare = CoDataCompare::Create();
+        dataCompare->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, loader.get(),
+                                loader.get());
+        const ComPtr<IDataCompareItem> first = newItem(orders.get(), nullptr, mvLeft);
+        first->SetModifiedSelected(com::WordTrue);
+        first->SetDisableForeignKeys(com::WordTrue);
+        first->SetDisableIndexesAndConstraints(com::WordTrue);
+        first->SetDisableTriggers(com::WordTrue);
+        first->SetIndexName("PK_Orders");
+        const ComPtr<IDataCompareItem> none = newItem(skipped.get(), skipped.get(), mvLeft);
+        none->SetDisableTriggers(com::WordTrue);
+        const ComPtr<IDataCompareItem> second = newItem(nullptr, orderLines.get(), mvRight);
+        second->SetAddedSelected(com::WordTrue);
+        second->SetDisableTriggers(com::WordTrue);
+        int at = 0;
+        for (const ComPtr<IDataCompareItem> &item : {first, none, second})
+            dataCompare->ComparisonList()->Add(item.get(), at);
+        scripter->setDataCompare(dataCompare.get());
+    }
+
+    void TearDown() override
+    {
+        scripter->setDataCompare(nullptr);
+        dataCompare = nullptr;
+        KeysTest::TearDown();
+    }
+
+    // Answers every statement of the walk.
+    void recordStatements(const QStringList &Failing = {})
+    {
+        for (const QString &statement : dropStatements() + restoreStatements()) {
+            if (Failing.contains(statement))
+                source->addError(statement, 547, "The ALTER TABLE statement conflicted with the FOREIGN KEY "
+                                                 "constraint \"FK_B\".");
+            else
+                source->addRowCount(statement, 0);
+        }
+    }
+
+    static QStringList dropStatements()
+    {
+        return {"ALTER TABLE [dbo].[Orders] DROP CONSTRAINT [FK_A]",
+                "ALTER TABLE [dbo].[Orders] DROP CONSTRAINT [FK_B]",
+                "IF EXISTS (SELECT name FROM sysindexes WHERE name = N'IX_1') DROP INDEX [IX_1] ON [dbo].[Orders]",
+                "ALTER TABLE [dbo].[Orders] DISABLE TRIGGER [TR_1]",
+                "ALTER TABLE [sales].[Lines] DISABLE TRIGGER [TR_3]"};
+    }
+
+    static QStringList restoreStatements()
+    {
+        return {"ALTER TABLE [dbo].[Orders] ADD CONSTRAINT [FK_A] FOREIGN KEY ([P]) REFERENCES [dbo].[Parent] ([Id])",
+                "ALTER TABLE [dbo].[Orders] ADD CONSTRAINT [FK_B] FOREIGN KEY ([Q]) REFERENCES [dbo].[Parent] ([Id])",
+                "ALTER TABLE [dbo].[Orders] ENABLE TRIGGER [TR_1]",
+                "ALTER TABLE [sales].[Lines] ENABLE TRIGGER [TR_3]"};
+    }
+
+    ComPtr<ITable> orders;
+    ComPtr<ITable> orderLines;
+    ComPtr<ITable> skipped;
+    ComPtr<IDataCompare> dataCompare;
+};
+
+} // namespace
+
+// The drop runs statement by statement, without a transaction around them.
+TEST_F(WalkTest, DropBuildsAndRunsEachStatementOnItsOwn)
+{
+    recordStatements();
+    QString keys;
+    QString constraints;
+    QString triggers;
+    EXPECT_TRUE(scripter->DropIndexesAndTriggers(false, keys, constraints, triggers, false));
+    EXPECT_TRUE(source->log().isEmpty());
+    EXPECT_SAME_TEXT(keys, dropStatements().mid(0, 2).join("\r\n"));
+    EXPECT_SAME_TEXT(constraints, dropStatements().at(2));
+    EXPECT_SAME_TEXT(triggers, dropStatements().mid(3).join("\r\n"));
+
+    EXPECT_TRUE(scripter->DropIndexesAndTriggers(false, keys, constraints, triggers, true));
+    EXPECT_EQ(fixtureLog(), dropStatements());
+    EXPECT_TRUE(warningMessages().isEmpty());
+    EXPECT_TRUE(reports().isEmpty());
+}
+
+// A failed restore line is one warning; the lines before it stay applied
+// and the rest still run. Indexes and constraints come back before the
+// foreign keys that may reference them.
+TEST_F(WalkTest, AFailedRestoreLineLeavesTheOthersApplied)
+{
+    recordStatements({restoreStatements().at(1)});
+    QString keys;
+    QString constraints;
+    QString triggers;
+    EXPECT_TRUE(scripter->RecreateIndexesAndTriggers(false, keys, constraints, triggers, false));
+    EXPECT_EQ(fixtureLog(), restoreStatements());
+    EXPECT_EQ(warningMessages(), QStringList{"Enable Foreign KeysThe ALTER TABLE statement conflicted with the "
+                                             "FOREIGN KEY constraint \"FK_B\"."});
+    EXPECT_TRUE(reports().isEmpty());
+
+    // Writing a script file: built, not run.
+    source->clearLog();
+    scripter->DontExecScript = true;
+    EXPECT_TRUE(scripter->RecreateIndexesAndTriggers(false, keys, constraints, triggers, true));
+    EXPECT_TRUE(source->log().isEmpty());
+    EXPECT_SAME_TEXT(keys, restoreStatements().mid(0, 2).join("\r\n"));
+    EXPECT_EQ(constraints, QString());
+}
+
+// A table step that fails stops the walk before anything runs.
+TEST_F(WalkTest, AFailedTableStepStopsTheWalk)
+{
+    recordStatements();
+    addForeignKey(orders.get(), "FK_Gone", {"R"}, nullptr, {"Id"});
+    QString keys;
+    QString constraints;
+    QString triggers;
+    EXPECT_FALSE(scripter->DropIndexesAndTriggers(false, keys, constraints, triggers, true));
+    EXPECT_TRUE(source->log().isEmpty());
+    EXPECT_EQ(reports(), QStringList{"-150|Cannot Drop ForeignkeysThe referenced table of foreign key [FK_Gone] is "
+                                     "not loaded"});
+
+    scripter->setDataCompare(nullptr);
+    EXPECT_FALSE(scripter->DropIndexesAndTriggers(false, keys, constraints, triggers, true));
+    EXPECT_EQ(reports().last(), QStringLiteral("0|Error in DropIndexesAndTriggers: Internal error, Data Compare not "
+                                               "defined"));
 }
 
 } // namespace tamzo::script::testing

@@ -187,7 +187,7 @@ TEST_F(ValuesTest, ColumnText)
 }
 
 // Server type 3: the type comes from the left column's declared type.
-TEST_F(ValuesTest, LiteralsOfServerType3)
+TEST_F(ValuesTest, LiteralsOfOtherServers)
 {
     setServerType(stOracle);
     scripter->SetServerDelimiters(true);
@@ -198,6 +198,12 @@ TEST_F(ValuesTest, LiteralsOfServerType3)
                      "TO_TIMESTAMP('3/7/2010 14:05:09', 'DD/MM/YYYY HH24:MI:SSxFF')");
     EXPECT_SAME_TEXT(literal(200, "+02 03:04:05", "interval day to second"), "+02 03:04:05");
     EXPECT_SAME_TEXT(literal(7, "O'B", "varchar2"), "'O''B'");
+
+    // Server type 6 writes names bare.
+    setServerType(stMySQL);
+    scripter->SetServerDelimiters(true);
+    expectedName = QStringLiteral("Na]me");
+    EXPECT_SAME_TEXT(literal(3, "42"), "42");
 }
 
 // Server type 3 cuts long values into pieces of 1,024 characters.
