@@ -5,7 +5,11 @@
 // the two with the default options and settings and no converters.
 // Prints the load and compare times, the peak memory, the differences
 // found against the changes made, and the compare time over the load time
-// of one copy (goal below 1).
+// of one copy (goal below 1). Then orders the changes for scripting
+// (OrderSchema of the dependency engine) and does the same for the whole
+// schema compared with an empty one, where every object is created: the
+// seconds and changes ordered a second beside the compare time. The
+// procedures are given the dependencies on the tables they select from.
 //
 //   compare_bench [tables] [procedures] [file]
 //
@@ -13,6 +17,7 @@
 
 #include "benchschema.h"
 #include "dbxmlschema.h"
+#include "dependencyengine.h"
 #include "ioptions.h"
 #include "ischemadiff.h"
 #include "isettings.h"
@@ -137,6 +142,40 @@ Changes change(ISQLSchema *schema, int tables, int procedures)
     return made;
 }
 
+// Gives each procedure the dependencies on the tables it selects from
+// (the generator writes table (p * 5 + line) % tables on line 0 to 7).
+void addDependencies(ISQLSchema *schema, int tables)
+{
+    const com::ComPtr<IObjectList> procedures = schema->Procedures();
+    for (int i = 0, n = procedures->Count(); i < n; ++i) {
+        const auto procedure = itemOf<ISQLStoredProcedure>(procedures.get(), i);
+        const int p = procedure->ID() - 900000;
+        for (int line = 0; line < 8; ++line) {
+            auto dependency = CoSQLDependency::Create();
+            dependency->SetParentID(procedure->ID());
+            dependency->SetDependencyID(1000 + (p * 5 + line) % qMax(tables, 1));
+            int at = 0;
+            procedure->Dependencies()->Add(dependency.get(), at);
+        }
+    }
+}
+
+// Orders the changes of a comparison for scripting: the seconds taken and
+// the changes ordered.
+double orderChanges(IDependencyEngine *dependencies, ISchemaCompare *engine, int &ordered)
+{
+    auto order = CoSchemaOrderList::Create();
+    order->Initialise(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    if (!dependencies->OrderSchema(engine, order.get()))
+        std::exit(6);
+    const double taken = seconds(timer);
+    ordered = order->Count();
+    order->Clear();
+    return taken;
+}
+
 // The parts that differ within the modified table pairs.
 int partsFound(IComparisonList *tables)
 {
@@ -189,6 +228,7 @@ int main(int argc, char **argv)
     com::registerClassesInProcess(settings::settingsClasses());
     com::registerClassesInProcess(options::optionsClasses());
     registerSchemaDiffClassesInProcess();
+    dependency::registerDependencyClassesInProcess();
 
     {
         auto schema = bench::generateSchema(tables, procedures);
@@ -203,6 +243,8 @@ int main(int argc, char **argv)
     auto schemaB = CoSQLSchema::Create();
     const double loadA = load(file, schemaA.get());
     const double loadB = load(file, schemaB.get());
+    addDependencies(schemaA.get(), tables);
+    addDependencies(schemaB.get(), tables);
     const Changes made = change(schemaB.get(), tables, procedures);
 
     auto options = CoOptions::Create();
@@ -244,6 +286,28 @@ int main(int argc, char **argv)
                 bench::megabytes(resultHeap), double(resultHeap) / partsAndPairs(engine->Tables().get(), pairs),
                 bench::megabytes(comparePeak), bench::megabytes(bench::residentPeak()));
     std::printf("compare / load    %.2f of one copy's load time (goal < 1)\n", compareSeconds / loadA);
+
+    auto dependencies = CoSQL2008DependencyEngine::Create();
+    dependencies->Initialise(nullptr, options.get());
+    int ordered = 0;
+    const double orderSeconds = orderChanges(dependencies.get(), engine.get(), ordered);
+    std::printf("order changes     %.3f s, %d changes, %.0f changes/s; %.3f of the compare time\n", orderSeconds,
+                ordered, ordered / orderSeconds, orderSeconds / compareSeconds);
+
+    // Every object of A created on an empty B.
+    auto empty = CoSQLSchema::Create();
+    auto creating = CoSQLSchemaCompare::Create();
+    creating->Initialise(nullptr, options.get(), settings.get(), schemaA.get(), empty.get(), nullptr, nullptr);
+    timer.restart();
+    if (!creating->Compare(false))
+        return 5;
+    const double createCompare = seconds(timer);
+    int created = 0;
+    const double createOrder = orderChanges(dependencies.get(), creating.get(), created);
+    std::printf("order all created %.3f s, %d changes, %.0f changes/s; compare against the empty schema %.2f s, "
+                "the order %.3f of it\n",
+                createOrder, created, created / createOrder, createCompare, createOrder / createCompare);
+    creating->ClearComparison();
 
     timer.restart();
     engine->ClearComparison();

@@ -76,13 +76,20 @@ const Rule table[] = {
 
 #undef TAMZO_COLUMN_RULES
 
-// A rule read against one kind: the children walked and the fields read.
-struct Resolved
+// A rule read against one kind: the field read and the owner's field.
+struct Leaf
 {
     const Rule *rule;
-    std::vector<const model::ChildDef *> steps;
     const model::FieldDef *field;
     const model::FieldDef *owner;
+};
+
+// The rules of one kind that walk the same children, so that each entry
+// of a sub-list is visited once for all of them.
+struct PathRules
+{
+    std::vector<const model::ChildDef *> steps;
+    std::vector<Leaf> leaves;
 };
 
 constexpr int kindCount = otBrokerPriority + 1;
@@ -90,7 +97,7 @@ constexpr int kindCount = otBrokerPriority + 1;
 struct KindRules
 {
     const model::KindInfo *kind = nullptr;
-    std::vector<Resolved> rules;
+    std::vector<PathRules> paths;
 };
 
 const model::FieldDef *fieldOf(const model::KindInfo &kind, const char *name, const Rule &rule)
@@ -102,9 +109,10 @@ const model::FieldDef *fieldOf(const model::KindInfo &kind, const char *name, co
     return &kind.fields[std::size_t(index)];
 }
 
-Resolved resolve(const Rule &rule, const model::KindInfo &start)
+// Adds `rule` to the rules of `start`, with the other rules of its path.
+void resolve(const Rule &rule, const model::KindInfo &start, std::vector<PathRules> &paths)
 {
-    Resolved out{&rule, {}, nullptr, nullptr};
+    std::vector<const model::ChildDef *> steps;
     const model::KindInfo *kind = &start;
     const QString path = QLatin1String(rule.path);
     for (const QString &name : path.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
@@ -115,12 +123,17 @@ Resolved resolve(const Rule &rule, const model::KindInfo &start)
         if (!found)
             throw std::logic_error(std::string("dependency rule on ") + rule.field + ": " + kind->className +
                                    " has no " + name.toStdString());
-        out.steps.push_back(found);
+        steps.push_back(found);
         kind = &found->entry();
     }
-    out.field = fieldOf(*kind, rule.field, rule);
-    out.owner = rule.ownerField ? fieldOf(*kind, rule.ownerField, rule) : nullptr;
-    return out;
+    const Leaf leaf{&rule, fieldOf(*kind, rule.field, rule),
+                    rule.ownerField ? fieldOf(*kind, rule.ownerField, rule) : nullptr};
+    for (PathRules &known : paths)
+        if (known.steps == steps) {
+            known.leaves.push_back(leaf);
+            return;
+        }
+    paths.push_back({std::move(steps), {leaf}});
 }
 
 const std::array<KindRules, kindCount> &resolvedRules()
@@ -128,47 +141,50 @@ const std::array<KindRules, kindCount> &resolvedRules()
     static const std::array<KindRules, kindCount> byKind = [] {
         std::array<KindRules, kindCount> out;
         for (int type = 0; type < kindCount; ++type) {
-            out[std::size_t(type)].kind = model::kindOfListType(type);
-            if (!out[std::size_t(type)].kind)
+            KindRules &entry = out[std::size_t(type)];
+            entry.kind = model::kindOfListType(type);
+            if (!entry.kind)
                 continue;
             for (const Rule &rule : table)
                 if (holds(rule.from, type))
-                    out[std::size_t(type)].rules.push_back(resolve(rule, *out[std::size_t(type)].kind));
+                    resolve(rule, *entry.kind, entry.paths);
         }
         return out;
     }();
     return byKind;
 }
 
-void read(const Resolved &r, void *object, const std::function<void(const Target &)> &visit)
+void read(const Leaf &leaf, void *object, const std::function<void(const Target &)> &visit)
 {
     Target target;
-    target.rule = r.rule;
-    switch (r.rule->match) {
+    target.rule = leaf.rule;
+    switch (leaf.rule->match) {
     case Match::ById:
-        target.id = r.field->type == model::FieldType::Integer ? r.field->get.Integer(object)
-                                                                : model::fieldText(*r.field, object).toInt();
+        target.id = leaf.field->type == model::FieldType::Integer ? leaf.field->get.Integer(object)
+                                                                   : model::fieldText(*leaf.field, object).toInt();
         if (target.id > 0)
             visit(target);
         return;
     case Match::ByName:
-        target.name = model::fieldText(*r.field, object).trimmed();
-        if (r.owner) {
-            target.owner = model::fieldText(*r.owner, object).trimmed();
+        // The owner first: most columns name no bound default, rule, XML
+        // schema collection or type of their own, and have none.
+        if (leaf.owner) {
+            target.owner = model::fieldText(*leaf.owner, object).trimmed();
             target.hasOwner = true;
             if (target.owner.isEmpty())
                 return;
         }
+        target.name = model::fieldText(*leaf.field, object).trimmed();
         if (!target.name.isEmpty())
             visit(target);
         return;
     case Match::ByQualified:
-        splitQualified(model::fieldText(*r.field, object), target.owner, target.name, target.hasOwner);
+        splitQualified(model::fieldText(*leaf.field, object), target.owner, target.name, target.hasOwner);
         if (!target.name.isEmpty())
             visit(target);
         return;
     case Match::ByNameLines:
-        for (const QString &line : model::fieldText(*r.field, object).split(QLatin1Char('\n'))) {
+        for (const QString &line : model::fieldText(*leaf.field, object).split(QLatin1Char('\n'))) {
             target.name = line.trimmed();
             if (!target.name.isEmpty())
                 visit(target);
@@ -177,20 +193,21 @@ void read(const Resolved &r, void *object, const std::function<void(const Target
     }
 }
 
-void walk(const Resolved &r, std::size_t step, void *object, const std::function<void(const Target &)> &visit)
+void walk(const PathRules &rules, std::size_t step, void *object, const std::function<void(const Target &)> &visit)
 {
-    if (step == r.steps.size()) {
-        read(r, object, visit);
+    if (step == rules.steps.size()) {
+        for (const Leaf &leaf : rules.leaves)
+            read(leaf, object, visit);
         return;
     }
-    const model::ChildDef &child = *r.steps[step];
+    const model::ChildDef &child = *rules.steps[step];
     const com::ComPtr<com::IUnknown> sub = child.get(object);
     if (!sub)
         return;
     if (child.shape == model::ChildDef::Object) {
         const model::KindRef ref(sub.get(), child.entry());
         if (ref)
-            walk(r, step + 1, ref.get(), visit);
+            walk(rules, step + 1, ref.get(), visit);
         return;
     }
     const model::AnyList list(sub.get());
@@ -198,7 +215,7 @@ void walk(const Resolved &r, std::size_t step, void *object, const std::function
         const com::ComPtr<com::IDispatch> item = list.item(i);
         const model::KindRef ref(item.get(), child.entry());
         if (ref)
-            walk(r, step + 1, ref.get(), visit);
+            walk(rules, step + 1, ref.get(), visit);
     }
 }
 
@@ -214,13 +231,13 @@ void references(int kind, com::IDispatch *object, const std::function<void(const
     if (kind < 0 || kind >= kindCount || !object)
         return;
     const KindRules &entry = resolvedRules()[std::size_t(kind)];
-    if (!entry.kind || entry.rules.empty())
+    if (!entry.kind || entry.paths.empty())
         return;
     const model::KindRef ref(object, *entry.kind);
     if (!ref)
         return;
-    for (const Resolved &r : entry.rules)
-        walk(r, 0, ref.get(), visit);
+    for (const PathRules &rules : entry.paths)
+        walk(rules, 0, ref.get(), visit);
 }
 
 void splitQualified(const QString &text, QString &owner, QString &name, bool &hasOwner)

@@ -88,14 +88,18 @@ class NodeIndex
 public:
     explicit NodeIndex(const std::vector<Node> &nodes)
     {
+        m_byId.reserve(qsizetype(nodes.size()));
+        m_byName.reserve(qsizetype(nodes.size()));
+        m_byBareName.reserve(qsizetype(nodes.size()));
         for (int i = 0; i < int(nodes.size()); ++i) {
             const Node &node = nodes[std::size_t(i)];
             if (!node.source)
                 continue;
+            const int group = groupOf(node.left, node.kind);
             if (node.id > 0)
-                insertFirst(m_byId, idKey(node.left, node.kind, node.id), i);
-            insertFirst(m_byName, nameKey(node.left, node.kind, node.ownerKey, node.nameKey), i);
-            insertFirst(m_byBareName, nameKey(node.left, node.kind, QString(), node.nameKey), i);
+                insertFirst(m_byId, IdKey{group, node.id}, i);
+            insertFirst(m_byName, NameKey{group, node.ownerKey, node.nameKey}, i);
+            insertFirst(m_byBareName, NameKey{group, QString(), node.nameKey}, i);
         }
     }
 
@@ -106,25 +110,36 @@ public:
         const QString owner = target.owner.toLower();
         const QString name = target.name.toLower();
         for (KindSet kinds = target.rule->to; kinds; kinds &= kinds - 1) {
-            const int kind = std::countr_zero(kinds);
-            if (target.rule->match == Match::ById) {
-                const auto it = m_byId.constFind(idKey(left, kind, target.id));
-                if (it != m_byId.cend())
-                    return *it;
-            } else if (target.hasOwner) {
-                const auto it = m_byName.constFind(nameKey(left, kind, owner, name));
-                if (it != m_byName.cend())
-                    return *it;
-            } else {
-                const auto it = m_byBareName.constFind(nameKey(left, kind, QString(), name));
-                if (it != m_byBareName.cend())
-                    return *it;
-            }
+            const int group = groupOf(left, std::countr_zero(kinds));
+            const int found = target.rule->match == Match::ById ? m_byId.value(IdKey{group, target.id}, -1)
+                              : target.hasOwner ? m_byName.value(NameKey{group, owner, name}, -1)
+                                                : m_byBareName.value(NameKey{group, QString(), name}, -1);
+            if (found >= 0)
+                return found;
         }
         return -1;
     }
 
 private:
+    struct IdKey
+    {
+        int group;
+        int id;
+        bool operator==(const IdKey &) const = default;
+        friend size_t qHash(const IdKey &key, size_t seed) { return qHashMulti(seed, key.group, key.id); }
+    };
+    struct NameKey
+    {
+        int group;
+        QString owner, name; // lower case
+        bool operator==(const NameKey &) const = default;
+        friend size_t qHash(const NameKey &key, size_t seed)
+        {
+            return qHashMulti(seed, key.group, key.owner, key.name);
+        }
+    };
+
+    static int groupOf(bool left, int kind) { return kind * 2 + int(left); }
     // The first node found under a key keeps it.
     template <class Key>
     static void insertFirst(QHash<Key, int> &hash, const Key &key, int node)
@@ -132,18 +147,10 @@ private:
         if (!hash.contains(key))
             hash.insert(key, node);
     }
-    static qint64 idKey(bool left, int kind, int id)
-    {
-        return (qint64(kind) << 33) | (qint64(left) << 32) | qint64(quint32(id));
-    }
-    static QString nameKey(bool left, int kind, const QString &owner, const QString &name)
-    {
-        return QString::number(kind * 2 + int(left)) + QChar(1) + owner + QChar(1) + name;
-    }
 
-    QHash<qint64, int> m_byId;
-    QHash<QString, int> m_byName;
-    QHash<QString, int> m_byBareName;
+    QHash<IdKey, int> m_byId;
+    QHash<NameKey, int> m_byName;
+    QHash<NameKey, int> m_byBareName;
 };
 
 // Orders one group (the drops, or the creates and changes) and appends it.
