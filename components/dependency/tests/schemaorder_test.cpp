@@ -332,6 +332,143 @@ TEST_F(SchemaOrder, SameInputSameOrder)
     EXPECT_EQ(dependtest::reports(*events), reported);
 }
 
+// What the rules read, named "path.field: what": owner.name, a name alone,
+// or #ID.
+struct RuleCase
+{
+    const char *name;
+    int kind;
+    std::function<void(SchemaOrder &, IBaseObject *)> build;
+    QStringList named;
+};
+
+const RuleCase ruleCases[] = {
+    {"a table's columns: types, bound defaults and rules, XML schema collections", otTable,
+     [](SchemaOrder &, IBaseObject *o) {
+         const auto columns = com::queryAs<ITable>(o)->Columns();
+         auto c = CoSQLColumn::Create();
+         c->SetDataType("Money2");
+         c->SetUDTOwner("dbo");
+         c->SetUDTType(12);
+         c->SetDefaultName("D");
+         c->SetDefaultOwner("dbo");
+         c->SetRuleName("R");
+         c->SetRuleOwner("s");
+         int at = 0;
+         columns->Add(c.get(), at);
+         auto x = CoSQLColumn::Create();
+         x->SetDataType("xml");
+         x->SetCollectionName("X");
+         x->SetCollectionOwner("s");
+         x->SetDefaultName("DF_T_x"); // a default constraint: no owner
+         x->SetUDTType(-1);
+         columns->Add(x.get(), at);
+     },
+     {"Columns.UDTType: #12", "Columns.DataType: dbo.Money2", "Columns.DefaultName: dbo.D",
+      "Columns.RuleName: s.R", "Columns.CollectionName: s.X", "Owner: dbo"}},
+    {"a table's storage, full-text catalog and stoplist", otTable,
+     [](SchemaOrder &, IBaseObject *o) {
+         const auto t = com::queryAs<ISQLTable>(o);
+         t->SetFileGroup("PS");
+         t->SetPrincipal("U");
+         auto index = CoSQLIndex::Create();
+         index->SetIndexGroup("PS2");
+         int at = 0;
+         t->Indexes()->Add(index.get(), at);
+         const auto fullText = com::queryAs<ISQLFullTextIndex>(t->FullTextIndex().get());
+         fullText->SetCatalog("Cat");
+         fullText->SetStoplist("SL");
+     },
+     {"FileGroup: PS", "Indexes.IndexGroup: PS2", "FullTextIndex.Catalog: Cat", "FullTextIndex.Stoplist: SL",
+      "Owner: dbo", "Principal: U"}},
+    {"a table type's columns", otUDT,
+     [](SchemaOrder &, IBaseObject *o) {
+         const auto type = com::queryAs<ISQLUDT>(o);
+         type->CreateTableType(3, "TT", "dbo");
+         auto c = CoSQLColumn::Create();
+         c->SetDefaultName("D");
+         c->SetDefaultOwner("dbo");
+         int at = 0;
+         type->Table()->Columns()->Add(c.get(), at);
+         type->SetAssembly("Asm");
+     },
+     {"Table.Columns.DefaultName: dbo.D", "Assembly: Asm", "Owner: dbo"}},
+    {"a trigger's parent", otTrigger,
+     [](SchemaOrder &, IBaseObject *o) { com::queryAs<ITrigger>(o)->SetParentID(5); },
+     {"ParentID: #5", "Owner: dbo"}},
+    {"a user's certificate and its login's key", otUser,
+     [](SchemaOrder &, IBaseObject *o) {
+         const auto user = com::queryAs<ISQLUser>(o);
+         user->SetCertificate("Cert");
+         user->Login()->SetAsymmetricKey("Key");
+     },
+     {"Certificate: Cert", "Login.AsymmetricKey: Key"}},
+    {"a partition scheme's function", otPartitionScheme,
+     [](SchemaOrder &, IBaseObject *o) { com::queryAs<IPartitionScheme>(o)->SetFunctionName("PF"); },
+     {"FunctionName: PF"}},
+    {"a queue's activation procedure, brackets and all", otQueue,
+     [](SchemaOrder &, IBaseObject *o) { com::queryAs<IQueue>(o)->SetActivationProcedure("[dbo].[Act]]ivate]"); },
+     {"ActivationProcedure: dbo.Act]ivate", "Owner: dbo"}},
+    {"a service's queue and contracts, one a line", otService,
+     [](SchemaOrder &, IBaseObject *o) {
+         const auto service = com::queryAs<IService>(o);
+         service->SetQueueName("Q");
+         service->SetQueueOwner("dbo");
+         service->SetContracts("C1\r\nC2\r\n");
+     },
+     {"QueueName: dbo.Q", "Contracts: C1", "Contracts: C2"}},
+    {"a contract's message types", otContract,
+     [](SchemaOrder &, IBaseObject *o) {
+         auto message = CoSQLContractMessage::Create();
+         message->SetName("M");
+         int at = 0;
+         com::queryAs<IContract>(o)->Messages()->Add(message.get(), at);
+     },
+     {"Messages.Name: M"}},
+};
+
+TEST_F(SchemaOrder, RulesNameTheObjectsUsed)
+{
+    for (const RuleCase &c : ruleCases) {
+        SCOPED_TRACE(c.name);
+        auto o = object(a.get(), c.kind, "O", 1, c.kind == otUser || c.kind == otService || c.kind == otContract ||
+                                                         c.kind == otPartitionScheme
+                                                     ? QString()
+                                                     : QStringLiteral("dbo"));
+        c.build(*this, o.get());
+        QStringList named;
+        dependency::references(c.kind, o.get(), [&](const dependency::Target &t) {
+            const QString path = QLatin1String(t.rule->path);
+            named << (path.isEmpty() ? QString() : path + '.') + QLatin1String(t.rule->field) + ": " +
+                         (t.rule->match == dependency::Match::ById ? "#" + QString::number(t.id)
+                          : t.hasOwner                              ? t.owner + '.' + t.name
+                                                                    : t.name);
+        });
+        named.sort();
+        QStringList expected = c.named;
+        expected.sort();
+        EXPECT_EQ(named, expected);
+    }
+}
+
+TEST(SplitQualified, NamesWithAndWithoutOwner)
+{
+    struct Row
+    {
+        const char *text, *owner, *name;
+        bool hasOwner;
+    };
+    for (const Row &r : {Row{"[dbo].[a]]b]", "dbo", "a]b", true}, Row{"p", "", "p", false},
+                         Row{"db.dbo.p", "dbo", "p", true}, Row{"[a.b]", "", "a.b", false}}) {
+        QString owner, name;
+        bool hasOwner = false;
+        dependency::splitQualified(QString::fromLatin1(r.text), owner, name, hasOwner);
+        EXPECT_EQ(owner, QLatin1String(r.owner)) << r.text;
+        EXPECT_EQ(name, QLatin1String(r.name)) << r.text;
+        EXPECT_EQ(hasOwner, r.hasOwner) << r.text;
+    }
+}
+
 // Every kind's rules read objects of that kind (a rule naming a field or
 // child the model does not have would raise here).
 TEST_F(SchemaOrder, EveryKindsRulesReadItsObjects)
