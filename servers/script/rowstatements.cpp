@@ -313,24 +313,24 @@ void ScripterBase::FormatFieldValue(IColumnListItem *ColumnItem, IColumn *Column
         }
     }
 
-    const QString national = QuoteTextValue(FieldValue, true);
+    const auto national = [&FieldValue] { return QuoteTextValue(FieldValue, true); };
     switch (valueFormOf(code)) {
     case ValueForm::Date:
         Value = dateLiteral(FieldValue, Column);
         break;
     case ValueForm::Integer:
-        Value = isInteger(FieldValue) ? FieldValue : national;
+        Value = isInteger(FieldValue) ? FieldValue : national();
         break;
     case ValueForm::Decimal: {
         QString number = FieldValue;
         const qsizetype comma = number.indexOf(u',');
         if (comma >= 0)
             number[comma] = u'.';
-        Value = isNumber(number) ? number : national;
+        Value = isNumber(number) ? number : national();
         break;
     }
     case ValueForm::National:
-        Value = national;
+        Value = national();
         break;
     case ValueForm::Bit: {
         const QString lower = FieldValue.toLower();
@@ -341,7 +341,7 @@ void ScripterBase::FormatFieldValue(IColumnListItem *ColumnItem, IColumn *Column
         else if (FieldValue == QLatin1String("0") || FieldValue == QLatin1String("1"))
             Value = FieldValue;
         else
-            Value = national;
+            Value = national();
         break;
     }
     case ValueForm::Variant:
@@ -350,7 +350,7 @@ void ScripterBase::FormatFieldValue(IColumnListItem *ColumnItem, IColumn *Column
     case ValueForm::UnsignedByte: {
         bool ok = false;
         const qlonglong number = FieldValue.toLongLong(&ok);
-        Value = ok ? QString::number(number < 0 ? -number : number) : national;
+        Value = ok ? QString::number(number < 0 ? -number : number) : national();
         break;
     }
     case ValueForm::Guid:
@@ -364,7 +364,7 @@ void ScripterBase::FormatFieldValue(IColumnListItem *ColumnItem, IColumn *Column
         } else {
             const QString binary =
                 FieldValue.startsWith(QLatin1String("0x")) ? FieldValue : QStringLiteral("0x") + FieldValue;
-            Value = isHexBinary(binary) ? binary : national;
+            Value = isHexBinary(binary) ? binary : national();
         }
         break;
     case ValueForm::Text:
@@ -385,7 +385,7 @@ void ScripterBase::FormatFieldValue(IColumnListItem *ColumnItem, IColumn *Column
         if (Column->BaseType().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
             Value = QStringLiteral("CONVERT(xml,") + quoteLiteral(FieldValue, true) + QStringLiteral(",1)");
         else
-            Value = type == stOracle ? SplitLongValue(national) : national;
+            Value = type == stOracle ? SplitLongValue(national()) : national();
         break;
     }
 }
