@@ -1,5 +1,10 @@
 #include "datafiles.h"
 
+#include "project/datetimeformat.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <initializer_list>
 #include <type_traits>
@@ -182,6 +187,44 @@ std::int64_t TotalRows(const TDataHeader &Header, TCalcStyle Style)
     case csTargetDiff: return t[4];
     }
     return 0;
+}
+
+QString indexFileNameOf(const QString &DataFileName)
+{
+    // The extension begins at the last "." of the last path element.
+    const qsizetype slash = DataFileName.lastIndexOf(u'/');
+    const qsizetype dot = DataFileName.lastIndexOf(u'.');
+    if (dot > slash)
+        return DataFileName.left(dot) + QStringLiteral(".dex");
+    return DataFileName + QStringLiteral(".dex");
+}
+
+QString dataFileDateText(const QDateTime &When)
+{
+    if (!When.isValid())
+        return QString();
+    const QTime t = When.time();
+    const bool midnight = t.hour() == 0 && t.minute() == 0 && t.second() == 0 && t.msec() == 0;
+    return FormatDateTime(midnight ? QStringLiteral("ddddd") : QStringLiteral("ddddd hh:nn:ss.zzz"), When);
+}
+
+QDateTime parseDataFileDate(const QString &Text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?: (\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
+    const QRegularExpressionMatch m = form.match(Text.trimmed());
+    if (!m.hasMatch())
+        return QDateTime();
+    const QDate date(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+    QTime time(0, 0);
+    if (m.hasCaptured(4)) {
+        const QString fraction = m.captured(7);
+        const int msec = fraction.isEmpty() ? 0 : fraction.leftJustified(3, u'0').toInt();
+        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), msec);
+    }
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
 }
 
 } // namespace tamzo

@@ -12,6 +12,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -115,5 +117,22 @@ bool infoColumnDiffers(const TInfoArr &info, int column);
 // csAdded T2; csEqual T0; csSourceOnly, csSourceDiff T3; csTargetDiff T4;
 // any other style 0. An overflow gives 0.
 std::int64_t TotalRows(const TDataHeader &Header, TCalcStyle Style);
+
+// The index file of a data file: its name with the last extension
+// replaced by ".dex" ("_Tamzo7_dbo.Orders.Tmp" -> "_Tamzo7_dbo.Orders.dex");
+// ".dex" is appended to a name without extension.
+QString indexFileNameOf(const QString &DataFileName);
+
+// The one form of dates and times in a data file, whatever the machine's
+// locale: the short date "m/d/yyyy", then, unless the time is exactly
+// midnight, a blank and "hh:nn:ss.zzz" (24-hour clock, milliseconds):
+// "3/7/2010 14:05:09.250", "12/31/1999". The wall-clock fields of `When`
+// are written as they are (no time-zone conversion). "" for an invalid
+// date-time.
+QString dataFileDateText(const QDateTime &When);
+// Reads that form back (the time may have 0 to 3 decimals and may lack
+// its seconds); the result carries the wall-clock fields as UTC, as the
+// data access does. An invalid QDateTime for any other text.
+QDateTime parseDataFileDate(const QString &Text);
 
 } // namespace tamzo

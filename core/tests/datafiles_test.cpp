@@ -1,9 +1,11 @@
 // The stored form of the data comparison index records against hand-made
-// byte images, and the column and row arithmetic.
+// byte images, the column and row arithmetic, the index file's name and
+// the one date form of the data files.
 
 #include "datafiles.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <limits>
@@ -218,4 +220,36 @@ TEST(DataFiles, TotalRowsByStyle)
     h.TotalRows = {std::numeric_limits<std::int64_t>::max(), 1, 0, 0, 0};
     EXPECT_EQ(TotalRows(h, csAll), 0);
     EXPECT_EQ(TotalRows(h, csEqual), std::numeric_limits<std::int64_t>::max());
+}
+
+TEST(DataFiles, IndexFileNames)
+{
+    EXPECT_EQ(indexFileNameOf(QStringLiteral("/tmp/_Tamzo7_dbo.Orders.Tmp")),
+              QStringLiteral("/tmp/_Tamzo7_dbo.Orders.dex"));
+    EXPECT_EQ(indexFileNameOf(QStringLiteral("/tmp.d/data")), QStringLiteral("/tmp.d/data.dex"));
+}
+
+TEST(DataFiles, OneDateFormWhateverTheLocale)
+{
+    const struct
+    {
+        QDateTime when;
+        const char *text;
+    } rows[] = {
+        {QDateTime(QDate(2010, 3, 7), QTime(14, 5, 9, 250), Qt::UTC), "3/7/2010 14:05:09.250"},
+        {QDateTime(QDate(1999, 12, 31), QTime(0, 0), Qt::UTC), "12/31/1999"},
+        {QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0, 1), Qt::UTC), "1/1/2000 00:00:00.001"},
+        {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 997), Qt::UTC), "12/31/9999 23:59:59.997"},
+    };
+    for (const auto &r : rows) {
+        EXPECT_EQ(dataFileDateText(r.when), QLatin1String(r.text));
+        EXPECT_EQ(parseDataFileDate(QLatin1String(r.text)), r.when) << r.text;
+    }
+    EXPECT_EQ(dataFileDateText(QDateTime()), QString());
+    EXPECT_EQ(parseDataFileDate(QStringLiteral("3/7/2010 14:05")),
+              QDateTime(QDate(2010, 3, 7), QTime(14, 5), Qt::UTC));
+    EXPECT_EQ(parseDataFileDate(QStringLiteral("3/7/2010 14:05:09.5")),
+              QDateTime(QDate(2010, 3, 7), QTime(14, 5, 9, 500), Qt::UTC));
+    for (const char *wrong : {"2010-03-07", "13/1/2010", "2/30/2010", "3/7/2010 24:00", "3/7/2010 1:2", ""})
+        EXPECT_FALSE(parseDataFileDate(QLatin1String(wrong)).isValid()) << wrong;
 }
