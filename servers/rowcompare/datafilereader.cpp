@@ -1,0 +1,189 @@
+#include "datafilereader.h"
+
+#include "valuetext.h"
+
+#include <QtEndian>
+
+namespace tamzo::rowcompare {
+
+std::uint32_t statusesOf(int Mode)
+{
+    constexpr std::uint32_t all = 0x1F;
+    switch (Mode) {
+    case csAll:
+    case csSource:
+    case csSourceOnly: return all;
+    case csDiff: return (1u << 3) | (1u << 4);
+    case csMissing: return 1u << 1;
+    case csAdded: return 1u << 2;
+    case csEqual: return 1u << 0;
+    case csSourceDiff: return 1u << 3;
+    case csTargetDiff: return 1u << 4;
+    default: return 0;
+    }
+}
+
+void DataFileReader::open(const QString &DataFileName)
+{
+    close();
+    auto data = std::make_unique<QFile>(DataFileName);
+    auto index = std::make_unique<QFile>(indexFileNameOf(DataFileName));
+    for (QFile *file : {data.get(), index.get()}) {
+        if (!file->open(QIODevice::ReadOnly))
+            throw DataFileError(QStringLiteral("Cannot open %1: %2").arg(file->fileName(), file->errorString()));
+    }
+    TDataHeader header;
+    if (!decodeDataHeader(index->read(DataHeaderSize), header))
+        throw DataFileError(QStringLiteral("The index file %1 holds no header").arg(index->fileName()));
+    m_header = header;
+    m_data = std::move(data);
+    m_index = std::move(index);
+}
+
+void DataFileReader::close()
+{
+    m_data.reset();
+    m_index.reset();
+    m_header = TDataHeader();
+}
+
+DataFileReader::Next DataFileReader::nextRecord(std::uint32_t Statuses, std::int64_t Total, std::int64_t &CurRow,
+                                                TIndexData &Record)
+{
+    if (!m_index)
+        throw DataFileError(QStringLiteral("No data file is open"));
+    for (;;) {
+        if (CurRow >= Total)
+            return Next::End;
+        if (CurRow < 0 || CurRow > std::int64_t(UINT32_MAX))
+            throw DataFileError(QStringLiteral("There is no record %1").arg(CurRow));
+        if (!m_index->seek(indexRecordPosition(std::uint32_t(CurRow))))
+            throw DataFileError(QStringLiteral("Cannot move to record %1: %2").arg(CurRow).arg(m_index->errorString()));
+        TIndexData record;
+        if (!decodeIndexData(m_index->read(IndexDataSize), record))
+            return Next::Unreadable;
+        ++CurRow;
+        if (record.Status >= 0 && record.Status < 32 && (Statuses >> record.Status) & 1u) {
+            Record = record;
+            return Next::Found;
+        }
+    }
+}
+
+bool DataFileReader::rowText(const TIndexData &Record, QString &Text)
+{
+    if (!m_data)
+        return false;
+    const std::uint32_t length = Record.EndOfRec - std::uint32_t(Record.Start);
+    const qint64 position = Record.Start + 2;
+    if (Record.Start < 0 || length % 2 != 0 || position + qint64(length) > m_data->size())
+        return false;
+    if (!m_data->seek(position))
+        return false;
+    const QByteArray bytes = m_data->read(length);
+    if (bytes.size() != qsizetype(length))
+        return false;
+    Text.resize(bytes.size() / 2);
+    qFromLittleEndian<char16_t>(bytes.constData(), Text.size(), Text.data());
+    return true;
+}
+
+// ---- the row parser ------------------------------------------------------------------
+
+namespace {
+
+const QString StoreFailedText = QStringLiteral(
+    "Binary Data Store Failed##The size of the binary object cannot be calculated with the most likely cause a "
+    "local storage corruption. Re-run the data compare.|");
+const QString LoadFailedText = QStringLiteral(
+    "Binary Data Load Failure##A binary data column cannot be loaded from local storage. This may indicate a local "
+    "store corruption or the data exceeds your resource limits. | Bin Size:");
+const QString BlobFailedText = QStringLiteral(
+    "Binary Data Load Failure##A binary data column (some form of BLOB type) cannot be loaded from local storage. "
+    "This may indicate a local store corruption or the data exceeds your computer resource limits. | Bin Size:");
+const QString ConversionFailedText = QStringLiteral(
+    "Binary Data Conversion Failure##A binary data column cannot be loaded from local storage. This may indicate a "
+    "local store corruption or the data exceeds your resource limits. | Bin Size:");
+
+bool isHexDigits(QStringView units)
+{
+    for (QChar c : units) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<StoredField> parseStoredRow(QStringView Units, QStringList &Failures)
+{
+    std::vector<StoredField> fields;
+    StoredField current;
+    const qsizetype n = Units.size();
+    qsizetype i = 0;
+    while (i < n && Units[i] != QChar(RowEnd)) {
+        const char16_t unit = Units[i].unicode();
+        ++i;
+        switch (unit) {
+        case FieldSeparator:
+            fields.push_back(std::move(current));
+            current = StoredField();
+            break;
+        case NullMark: current.IsNull = true; break;
+        case BinaryMark:
+        case LengthMark: {
+            // A variant's tag stays in front of its text.
+            const bool tagged = unit == LengthMark && current.Value.size() == 2 &&
+                                current.Value[0] == QChar(VariantMark);
+            const QString prefix = tagged ? current.Value : QString();
+            current.Value.clear();
+            if (n - i < 4) {
+                Failures << StoreFailedText + QStringLiteral("The row ends inside the length of a value");
+                i = n;
+                break;
+            }
+            std::uint32_t length = 0;
+            for (int b = 0; b < 4; ++b)
+                length |= std::uint32_t(Units[i + b].unicode() & 0xFF) << (8 * b);
+            i += 4;
+            try {
+                if (qint64(length) > n - i) {
+                    Failures << LoadFailedText + QString::number(length) +
+                                    QStringLiteral(" The row holds only %1 more characters").arg(n - i);
+                    i = n;
+                    break;
+                }
+                const QStringView text = Units.mid(i, length);
+                i += length;
+                current.DataLength = int(length);
+                if (unit == BinaryMark) {
+                    if (!isHexDigits(text)) {
+                        Failures << ConversionFailedText + QString::number(length) +
+                                        QStringLiteral(" The value holds characters that are no hexadecimal digits");
+                        break;
+                    }
+                    current.Value = QStringLiteral("0x");
+                } else {
+                    current.Value = prefix;
+                }
+                current.Value.append(text);
+            } catch (const std::exception &e) {
+                Failures << BlobFailedText + QString::number(length) + u' ' + QString::fromUtf8(e.what());
+                current.Value.clear();
+            }
+            break;
+        }
+        default: current.Value += QChar(unit); break;
+        }
+        if (i < n && Units[i] == QChar(ModifiedMark)) {
+            current.Modified = true;
+            ++i;
+        }
+    }
+    fields.push_back(std::move(current));
+    return fields;
+}
+
+} // namespace tamzo::rowcompare

@@ -1,0 +1,61 @@
+#pragma once
+// One side's current row as the row comparisons and the data file writer
+// read it, field by field, and the description of its fields.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace tamzo {
+struct ILoad;
+}
+
+namespace tamzo::rowcompare {
+
+// The values of one row by field position (from 0). value() may raise when
+// a value cannot be read; the caller names the field in its report.
+class FieldValues
+{
+public:
+    virtual ~FieldValues() = default;
+    virtual QVariant value(int Field) const = 0;
+};
+
+// A row held as a list (positions outside the list read NULL).
+class ListValues final : public FieldValues
+{
+public:
+    explicit ListValues(const QList<QVariant> &Values) : m_values(Values) {}
+    QVariant value(int Field) const override { return m_values.value(Field); }
+
+private:
+    const QList<QVariant> &m_values;
+};
+
+// The current record of a loader's bound record set (GetFieldValue).
+class LoaderValues final : public FieldValues
+{
+public:
+    explicit LoaderValues(ILoad *Load) : m_load(Load) {}
+    QVariant value(int Field) const override;
+
+private:
+    ILoad *m_load;
+};
+
+// What the writer and the comparisons need of one field of a record set.
+struct FieldInfo
+{
+    QString Name;
+    int Type = 0; // field type code (fieldtypes.h)
+    int Precision = 0;
+    int Scale = 0;
+};
+
+// The fields of a loader's bound record set (GetFieldCount, GetFieldName,
+// GetFieldType, GetFieldPrecision, GetFieldScale).
+std::vector<FieldInfo> fieldsOf(ILoad *Load);
+
+} // namespace tamzo::rowcompare
