@@ -1,6 +1,11 @@
 #pragma once
 // Interfaces of the data comparison server (RowComparison).
 //
+// IDataCompare compares the rows of pairs of tables of two databases: it
+// holds the comparison list of data comparison items and its working
+// copy, writes a data file and an index file per table during the run,
+// and reads rows of those files back for the scripts and reports.
+//
 // IDataCompareItem describes the data comparison of one pair of tables:
 // the table of each side, the key, selected and compared columns, the row
 // filters, the row and result counts, the data file of its rows and the
@@ -30,6 +35,8 @@ namespace tamzo {
 
 struct IEvents;
 struct ILoad;
+struct IOptions;
+struct ISchemaCompare;
 
 #define TAMZO_ITEM_VALUE_Flag ::tamzo::com::WordBool
 #define TAMZO_ITEM_VALUE_Int int
@@ -154,5 +161,97 @@ struct IDataCompareItem : com::IDispatch
 protected:
     ~IDataCompareItem() = default;
 };
+
+// Which categories of rows the run writes to the data files: X(Name).
+#define TAMZO_DATACOMPARE_SAVE_FLAGS(X) X(SaveIdentical) X(SaveModified) X(SaveMissing) X(SaveAdded)
+
+#define TAMZO_DATACOMPARE_PURE_FLAG(Name)                                                           \
+    virtual com::WordBool Name() = 0;                                                               \
+    virtual void Set##Name(com::WordBool Value) = 0;
+
+// The data comparison of a list of table pairs.
+//
+// Life of one comparison: Initialise (Reinitialise for new schemas and
+// loaders), fill ComparisonList with data comparison items, optionally set
+// the Save flags and DatabaseType, TestComparisonItems (the working list
+// becomes a copy of the comparison list), CompareData (the working list's
+// tables), MoveRowComparisonItems (the working list's items into the
+// comparison list). Afterwards SetDataFileName and GetFileRow read the
+// files of one table at a time.
+//
+// Acting operations answer their success flag (true = success) and report
+// failures, "Error in <name>: <message>" with code 0, to the events
+// object. Members without a flag raise com::ComError instead.
+struct IDataCompare : com::IDispatch
+{
+    TAMZO_DECLARE_INTERFACE(IDataCompare, com::IDispatch)
+
+    // Keeps the seven objects (each with a reference of its own), makes
+    // a new comparison list and working list (list type 35), sets every
+    // Save flag and DatabaseType 0, and starts a new log file when logging
+    // is on.
+    virtual void Initialise(IEvents *EventHandler, IOptions *CompareOptions, ISchema *SchemaDBA, ISchema *SchemaDBB,
+                            ISchemaCompare *SchemaCompare, ILoad *LoaderA, ILoad *LoaderB) = 0;
+    // Replaces the schemas, the structure comparison and the loaders only.
+    virtual void Reinitialise(ISchema *SchemaDBA, ISchema *SchemaDBB, ISchemaCompare *SchemaCompare, ILoad *LoaderA,
+                              ILoad *LoaderB) = 0;
+
+    // The caller's list of data comparison items (the object's own list).
+    virtual com::ComPtr<IComparisonList> ComparisonList() = 0;
+    // The working list: fresh copies of the items, compared by CompareData.
+    virtual com::ComPtr<IComparisonList> NewComparisonList() = 0;
+    // Empties the working list; failures are ignored.
+    virtual void ClearNewCompList() = 0;
+
+    TAMZO_DATACOMPARE_SAVE_FLAGS(TAMZO_DATACOMPARE_PURE_FLAG)
+    // Handed to every item TestComparisonItems makes; 0 is SQL Server.
+    virtual int DatabaseType() = 0;
+    virtual void SetDatabaseType(int Value) = 0;
+    virtual com::ComPtr<ISchema> SchemaA() = 0;
+    virtual com::ComPtr<ISchema> SchemaB() = 0;
+
+    // Examines nothing: true.
+    virtual bool CheckComparisonItems(IDisplayList *Items) = 0;
+    // Examines nothing in Items: ItemIndex -1, Filter "", true when both
+    // loaders' connections open (both are closed again).
+    virtual bool CheckComparisonFilters(IDisplayList *Items, int &ItemIndex, QString &Filter) = 0;
+    // The working list becomes one fresh copy of every item of the
+    // comparison list, in order; both connections are open meanwhile.
+    virtual bool TestComparisonItems() = 0;
+    // Compares the tables of the working list.
+    virtual bool CompareData() = 0;
+    // The comparison list becomes the working list's items (the working
+    // list keeps them).
+    virtual bool MoveRowComparisonItems() = 0;
+    // Every item of the comparison list: the three Selected flags and
+    // Updated false, the error and skip counts 0.
+    virtual bool ResetCompareItemStatuses() = 0;
+    // The items of the comparison list with an update of any kind set:
+    // Direction 1 in CountA, 2 in CountB.
+    virtual void GetUpdateCounts(int &CountA, int &CountB) = 0;
+    // Over the comparison list: the items with a difference, and the
+    // sums of the identical, modified, added and missing counts.
+    virtual void GetStatusCounts(int &Tables, int &Equal, int &Modified, int &Added, int &Deleted) = 0;
+
+    // ---- reading a table's files ----
+    // Closes the files read so far and, when Value is not empty, opens
+    // the data file Value and its index file and reads the header.
+    virtual void SetDataFileName(const QString &Value) = 0;
+    // Reads into FieldList (emptied first) the next row from index record
+    // CurRow on whose status belongs to Mode (a TCalcStyle), leaving CurRow
+    // just past its record. Answers 1 when the row was read, 3 when that
+    // row is not selected (nothing read), 0 when no such row is left. The
+    // index records counted are those of the categories the Save flags
+    // write, so reader and writer must agree on them.
+    virtual int GetFileRow(int Mode, int &CurRow, IFieldList *FieldList) = 0;
+    // "status", "side" or "selected" (any letter case) of the record read
+    // last.
+    virtual int GetDataIndexProp(const QString &PropValue) = 0;
+
+protected:
+    ~IDataCompare() = default;
+};
+
+#undef TAMZO_DATACOMPARE_PURE_FLAG
 
 } // namespace tamzo

@@ -1,0 +1,343 @@
+// The data comparison object's row matching over the bound record sets,
+// the data files a table's rows are written to, and the reading of those
+// files for the scripts and reports.
+
+#include "datacompare.h"
+
+#include "columnlists.h"
+
+#include "eventhelpers.h"
+
+#include "catalogue/catalogue.h"
+#include "com/errors.h"
+
+namespace tamzo::rowcompare {
+
+namespace {
+
+const QString FileUnreadable = QStringLiteral(
+    "Data read error##The file holding your data from your comparison is corrupt or cannot be read. Re-run the "
+    "comparison to correct this error or restart SQL Tamzo.");
+const QString IndexUnreadable = QStringLiteral(
+    "Data read error##The index of the file holding your data from your comparison is corrupt or cannot be read. "
+    "Re-run the comparison to correct this error or restart SQL Tamzo.");
+const QString HeaderWriteFailure = QStringLiteral(
+    "Data Store Header Write Failure##Cannot write the data header to the temporary data file. This could be a file "
+    "error so please check the temp file setting in options.|");
+
+// The declared type of a pair's column ("" without one).
+QString declaredType(const com::ComPtr<com::IDispatch> &Column)
+{
+    const com::ComPtr<IColumn> column = asColumn(Column);
+    return column ? column->BaseType() : QString();
+}
+
+// The name of a pair's left column, or a null text when it has none.
+QString nameOrNull(IColumnListItem *Pair)
+{
+    try {
+        return leftColumnName(Pair);
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+void requireRecordsets(ILoad *A, ILoad *B)
+{
+    if (!A || !B)
+        throw com::ComError(com::E_Pointer, QStringLiteral("The record sets are not bound"));
+}
+
+bool atEnd(ILoad *Load)
+{
+    com::WordBool eof = com::WordFalse;
+    Load->Eof(eof);
+    return eof != com::WordFalse;
+}
+
+} // namespace
+
+// ---- row matching ---------------------------------------------------------------------
+
+void TDataCompare::useRecordsets(ILoad *A, ILoad *B)
+{
+    RSA = com::ComPtr<ILoad>(A);
+    RSB = com::ComPtr<ILoad>(B);
+}
+
+ValueSettings TDataCompare::valueSettings()
+{
+    ValueSettings settings;
+    settings.IgnoreCase = IgnoreCase;
+    settings.MatchNullToEmptyString = [options = FOptions] {
+        return options && options->GetColumnBoolValue(QStringLiteral("MatchNullToEmptyString")) != com::WordFalse;
+    };
+    return settings;
+}
+
+KeyOrder TDataCompare::keyOrderOf(IColumnList *ColList)
+{
+    requireRecordsets(RSA.get(), RSB.get());
+    if (!ColList)
+        throw com::ComError(com::E_Pointer, QStringLiteral("Column list not assigned"));
+    std::vector<KeyPart> parts;
+    const int count = ColList->Count();
+    for (int i = 0; i < count; ++i) {
+        const com::ComPtr<IColumnListItem> pair = columnPairAt(ColList, i);
+        KeyPart part;
+        part.FieldIndex = pair->FieldIndex();
+        int typeB = 0;
+        RSA->GetFieldType(part.FieldIndex, part.FieldType);
+        RSB->GetFieldType(part.FieldIndex, typeB);
+        RSA->GetFieldPrecision(part.FieldIndex, part.Precision);
+        RSA->GetFieldScale(part.FieldIndex, part.Scale);
+        part.Kind = keyKindOf(declaredType(pair->LeftColumn()), declaredType(pair->RightColumn()), part.FieldType,
+                              typeB);
+        part.Name = nameOrNull(pair.get());
+        parts.push_back(std::move(part));
+    }
+    return KeyOrder(std::move(parts), IgnoreCase);
+}
+
+std::vector<ComparedColumn> TDataCompare::comparedColumnsOf(IColumnList *ColList)
+{
+    requireRecordsets(RSA.get(), RSB.get());
+    if (!ColList)
+        throw com::ComError(com::E_Pointer, QStringLiteral("Column list not assigned"));
+    std::vector<ComparedColumn> columns;
+    const int count = ColList->Count();
+    for (int i = 0; i < count; ++i) {
+        const com::ComPtr<IColumnListItem> pair = columnPairAt(ColList, i);
+        ComparedColumn column;
+        column.FieldIndex = pair->FieldIndex();
+        RSA->GetFieldType(column.FieldIndex, column.TypeA);
+        RSB->GetFieldType(column.FieldIndex, column.TypeB);
+        RSA->GetFieldPrecision(column.FieldIndex, column.PrecisionA);
+        RSA->GetFieldScale(column.FieldIndex, column.ScaleA);
+        column.Name = nameOrNull(pair.get());
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+int TDataCompare::CompareKeyFields(IColumnList *ColList, TInfoArr &)
+{
+    try {
+        requireRecordsets(RSA.get(), RSB.get());
+        if (atEnd(RSA.get()))
+            return 2;
+        if (atEnd(RSB.get()))
+            return 1;
+        return keyOrderOf(ColList).compare(LoaderValues(RSA.get()), LoaderValues(RSB.get()));
+    } catch (const ColumnCompareError &e) {
+        if (!e.column().isNull()) {
+            reportFailure(QStringLiteral("Cannot Compare a Key Column##A key column (name: ") + e.column() +
+                              QStringLiteral(") cannot be compared at this time. Try changing your key details "
+                                             "to exclude this column.|") +
+                              e.message(),
+                          -15);
+            return -2;
+        }
+        reportFailure(QStringLiteral("Cannot Compare a Key Column##An internal problem is prevent the comparison.|") +
+                          e.message(),
+                      -15);
+        return -2;
+    } catch (const std::exception &) {
+        reportFailure(QStringLiteral("Cannot Compare a Key Column##An internal problem is prevent the comparison.|") +
+                          com::currentExceptionMessage(),
+                      -15);
+        return -2;
+    }
+}
+
+int TDataCompare::CompareFields(IColumnList *ColList, TInfoArr &Info, IColumnList *SelColList)
+{
+    const QString setupFailure = QStringLiteral(
+        "Compare Failed##During setup or column acquisition the compare process failed. A possible cause is "
+        "corrupted installation or internal error. Run Check for Updates to ensure you have the latest version of "
+        "SQL Tamzo.|");
+    try {
+        const std::vector<ComparedColumn> columns = comparedColumnsOf(ColList);
+        const int count = compareFields(columns, LoaderValues(RSA.get()), LoaderValues(RSB.get()), valueSettings(),
+                                        Info, FModified);
+        if (SelColList) {
+            const int selected = SelColList->Count();
+            for (int p : FModified.positions()) {
+                if (p < selected) {
+                    if (const com::ComPtr<IColumnListItem> pair = columnPairOrNullAt(SelColList, p))
+                        pair->SetModified(com::WordTrue);
+                }
+            }
+        }
+        return count;
+    } catch (const ColumnCompareError &e) {
+        if (!e.column().isNull())
+            reportFailure(QStringLiteral("Compare Failed##Cannot compare data in ") + e.column() +
+                              QStringLiteral(". The field type may not be supported or there is an internal "
+                                             "error. Run check for updates to ensure you have the latest version "
+                                             "of SQL Tamzo.|") +
+                              e.message(),
+                          -15);
+        else
+            reportFailure(setupFailure + e.message(), -15);
+        return -2;
+    } catch (const std::exception &) {
+        reportFailure(setupFailure + com::currentExceptionMessage(), -15);
+        return -2;
+    }
+}
+
+// ---- writing a table's files ----------------------------------------------------------
+
+void TDataCompare::attachDataFiles(std::unique_ptr<QIODevice> Data, std::unique_ptr<QIODevice> Index)
+{
+    FWriter.reset();
+    FPairUnselected = false;
+    auto writer = std::make_unique<DataFileWriter>(std::move(Data), std::move(Index));
+    writer->writeByteOrderMark();
+    FWriter = std::move(writer);
+}
+
+void TDataCompare::closeDataFiles()
+{
+    if (std::unique_ptr<DataFileWriter> writer = std::move(FWriter))
+        writer->close();
+}
+
+bool TDataCompare::SaveHeader(const TDataHeader &Hdr)
+{
+    if (!FWriter)
+        return true;
+    try {
+        FWriter->writeHeader(Hdr);
+        return true;
+    } catch (const DataFileError &e) {
+        if (e.shortWrite())
+            reportFailure(HeaderWriteFailure + QStringLiteral("Error Code:") + QString::number(e.osError()), -15);
+        else
+            reportFailure(HeaderWriteFailure + e.message(), -15);
+    } catch (const std::exception &) {
+        reportFailure(HeaderWriteFailure + com::currentExceptionMessage(), -15);
+    }
+    return false;
+}
+
+void TDataCompare::saveRow(const std::vector<FieldInfo> &Fields, const FieldValues &Values, int Status,
+                           std::uint8_t Side)
+{
+    if (!FWriter)
+        throw DataFileError(QStringLiteral("No data file is open for writing"));
+    const bool pair = Status == 3 || Status == 4;
+    bool readFailed = false;
+    const QString text = storedRowText(Fields, Values, pair ? &FModified : nullptr, FDataErrors, readFailed);
+    // A value that could not be read leaves its row, and the other row of
+    // a modified pair, out of every update.
+    const bool selected = !readFailed && !(Status == 4 && FPairUnselected);
+    FWriter->appendRow(text, Status, Side, selected);
+    if (Status == 3) {
+        FPairUnselected = readFailed;
+    } else if (Status == 4) {
+        if (readFailed && !FPairUnselected && FWriter->rowCount() >= 2)
+            FWriter->deselect(std::uint32_t(FWriter->rowCount() - 2));
+        FPairUnselected = false;
+    }
+}
+
+void TDataCompare::SaveRow(ILoad *RSx, int Status, qint64 &RowNum, qint64 &TotalBytesOut, std::uint8_t Side)
+{
+    if (!RSx)
+        throw com::ComError(com::E_Pointer, QStringLiteral("Loader not assigned"));
+    if (atEnd(RSx))
+        return;
+    saveRow(fieldsOf(RSx), LoaderValues(RSx), Status, Side);
+    RowNum = FWriter->rowCount();
+    TotalBytesOut = FWriter->dataBytes();
+}
+
+qint64 TDataCompare::TotalSavedRows(const TDataHeader &Hdr, int Style) const
+{
+    const bool saved[5] = {FSaveIdentical != com::WordFalse, FSaveMissing != com::WordFalse,
+                           FSaveAdded != com::WordFalse, FSaveModified != com::WordFalse,
+                           FSaveModified != com::WordFalse};
+    TDataHeader counted = Hdr;
+    for (int i = 0; i < 5; ++i)
+        counted.TotalRows[std::size_t(i)] = saved[i] ? std::int64_t(std::uint32_t(Hdr.TotalRows[std::size_t(i)])) : 0;
+    return TotalRows(counted, TCalcStyle(Style));
+}
+
+// ---- reading a table's files ----------------------------------------------------------
+
+void TDataCompare::SetDataFileName(const QString &Value)
+{
+    FReader.close();
+    if (Value.isEmpty())
+        return;
+    try {
+        FReader.open(Value);
+    } catch (const std::exception &e) {
+        throw com::ComError(com::E_Fail, QString::fromUtf8(e.what()));
+    }
+}
+
+bool TDataCompare::ReadIndexRecord(int Mode, int &CurRow)
+{
+    DataFileReader::Next next = DataFileReader::Next::End;
+    try {
+        if (!FReader.isOpen())
+            throw DataFileError(QStringLiteral("No data file is open"));
+        std::int64_t row = CurRow;
+        next = FReader.nextRecord(statusesOf(Mode), TotalSavedRows(FReader.header(), csAll), row, IndexData);
+        CurRow = int(row);
+    } catch (const std::exception &) {
+        throw com::ComError(com::E_Fail, FileUnreadable);
+    }
+    if (next == DataFileReader::Next::Unreadable)
+        reportFailure(IndexUnreadable, 100);
+    return next == DataFileReader::Next::Found;
+}
+
+int TDataCompare::GetFileRow(int Mode, int &CurRow, IFieldList *FieldList)
+{
+    if (!FieldList)
+        throw com::ComError(com::E_Pointer, QStringLiteral("Internal error - Field List not created, cannot load data"));
+    FieldList->Clear();
+    if (!ReadIndexRecord(Mode, CurRow))
+        return 0;
+    if (!IndexData.Selected)
+        return 3;
+    QString text;
+    if (!FReader.rowText(IndexData, text)) {
+        // The record points outside the data file.
+        reportFailure(IndexUnreadable, 100);
+        return 0;
+    }
+    QStringList failures;
+    const std::vector<StoredField> fields = parseStoredRow(text, failures);
+    for (const QString &failure : failures)
+        reportFailure(failure, -15);
+    for (const StoredField &field : fields) {
+        const com::ComPtr<IFieldListItem> item = CoFieldListItem::Create();
+        item->Initialise();
+        item->SetValue(field.Value);
+        item->SetDataLength(field.DataLength);
+        item->SetModified(field.Modified ? 1 : 0);
+        item->SetIsNull(field.IsNull ? com::WordTrue : com::WordFalse);
+        if (!FieldList->Add(item.get()))
+            throw com::ComError(com::E_Fail, QStringLiteral("The field list refused a value"));
+    }
+    return 1;
+}
+
+int TDataCompare::GetDataIndexProp(const QString &PropValue)
+{
+    const QString name = PropValue.toLower();
+    if (name == QLatin1String("status"))
+        return IndexData.Status;
+    if (name == QLatin1String("side"))
+        return IndexData.Side;
+    if (name == QLatin1String("selected"))
+        return IndexData.Selected ? 1 : 0;
+    throw com::ComError(com::E_InvalidArg, QStringLiteral("Invalid Index Property Request for Data Index"));
+}
+
+} // namespace tamzo::rowcompare
