@@ -838,6 +838,510 @@ void TSQL2005Load::GetDatatypeName(const QString &TypeText, QString &Name)
     }
 }
 
+// ---- the live load ----------------------------------------------------------------------
+
+namespace {
+
+// The per-item sub-lists of the sort pass. An item without the row's
+// interface, or a sub-list that is missing, raises.
+template <class List>
+bool sorted(const com::ComPtr<List> &list)
+{
+    if (!list)
+        throw std::runtime_error("List not assigned");
+    return list->Sort();
+}
+
+template <class I>
+com::ComPtr<I> itemAs(com::IDispatch *item)
+{
+    const com::ComPtr<I> object = com::queryAs<I>(item);
+    if (!object)
+        throw std::runtime_error("Invalid class typecast");
+    return object;
+}
+
+com::ComPtr<IPropertyList> fullTextColumns(const com::ComPtr<IFullTextIndex> &index)
+{
+    if (!index)
+        throw std::runtime_error("Full-text index not assigned");
+    return index->FullTextColumns();
+}
+
+bool on2008(ISchema *root)
+{
+    return root->ServerVersion() == sv10;
+}
+
+bool tableLists(com::IDispatch *item, ISchema *)
+{
+    const auto t = itemAs<ISQLTable>(item);
+    return sorted(t->Indexes()) && sorted(t->Constraints()) && sorted(t->ForeignKeys()) && sorted(t->Properties()) &&
+           sorted(t->Permissions()) && sorted(fullTextColumns(t->FullTextIndex())) && sorted(t->Triggers());
+}
+
+bool viewLists(com::IDispatch *item, ISchema *root)
+{
+    const auto v = itemAs<ISQLView>(item);
+    return sorted(v->Indexes()) && sorted(v->Properties()) && sorted(v->Permissions()) && sorted(v->Triggers()) &&
+           (!on2008(root) || sorted(fullTextColumns(v->FullTextIndex())));
+}
+
+bool procedureLists(com::IDispatch *item, ISchema *root)
+{
+    const auto p = itemAs<ISQLStoredProcedure>(item);
+    if (!sorted(p->Properties()) || !sorted(p->Permissions()))
+        return false;
+    if (!on2008(root))
+        return true;
+    const com::ComPtr<IObjectList> numbered = p->NumberedProcedures();
+    return !numbered || numbered->Sort();
+}
+
+bool typeLists(com::IDispatch *item, ISchema *root)
+{
+    if (!sorted(itemAs<IUDT>(item)->Properties()))
+        return false;
+    if (!on2008(root))
+        return true;
+    const com::ComPtr<ISQLTable> table = itemAs<ISQLUDT>(item)->Table();
+    return !table || (sorted(table->Columns()) && sorted(table->Indexes()) && sorted(table->Constraints()));
+}
+
+template <class I>
+bool propertyList(com::IDispatch *item, ISchema *)
+{
+    return sorted(itemAs<I>(item)->Properties());
+}
+
+template <class I>
+bool propertyAndPermissionLists(com::IDispatch *item, ISchema *)
+{
+    const auto object = itemAs<I>(item);
+    return sorted(object->Properties()) && sorted(object->Permissions());
+}
+
+// The sort pass: each root list, then the listed sub-lists of each of its
+// items. The first two rows have a guard of their own.
+struct SortRow
+{
+    const char *step;
+    com::ComPtr<IObjectList> (ISchema::*list)();
+    bool (*items)(com::IDispatch *item, ISchema *root); // null: the list alone
+    bool guarded = false;
+};
+
+const SortRow sortRows[] = {
+    {"Error in Sort Lists: ", &ISchema::Diagrams, nullptr, true},
+    {"Error in Sort Lists: ", &ISchema::Catalogs, nullptr, true},
+    {"Error in Executing Table Sort List: ", &ISchema::Tables, tableLists},
+    {"Error in View Sort List: ", &ISchema::Views, viewLists},
+    {"Error in Procedures.: ", &ISchema::Procedures, procedureLists},
+    {"Error Triggers sort list.: ", &ISchema::Triggers, propertyList<ITrigger>},
+    {"Error in Functions sort list: ", &ISchema::Functions, propertyAndPermissionLists<IUserFunction>},
+    {"Error in Defaults sort list: ", &ISchema::Defaults, propertyList<IDefault>},
+    {"Error in Rules sort list.: ", &ISchema::Rules, propertyList<IRule>},
+    {"Error in UDTs sort list: ", &ISchema::UDTs, typeLists},
+    {"Error Users sortlist .: ", &ISchema::Users, propertyAndPermissionLists<IUser>},
+    {"Error in Roles sort list: ", &ISchema::Roles, propertyAndPermissionLists<IRole>},
+    {"Error in Properties sort list: ", &ISchema::Properties, nullptr},
+    {"Error in Synonyms sort list.: ", &ISchema::Synonyms, nullptr},
+    {"Error DDLTriggers sort list: ", &ISchema::DDLTriggers, propertyList<ITrigger>},
+    {"Error in Assemblies sort list: ", &ISchema::Assemblies, nullptr},
+    {"Error in XMLSchemaCollections: ", &ISchema::XMLSchemaCollections, nullptr},
+    {"Error in MessageTypes sort list: ", &ISchema::MessageTypes, nullptr},
+    {"Error in Contracts sort list.: ", &ISchema::Contracts, nullptr},
+    {"Error in Queues sort list: ", &ISchema::Queues, nullptr},
+    {"Error in Services sort list.: ", &ISchema::Services, nullptr},
+    {"Error in Routes sort list: ", &ISchema::Routes, nullptr},
+    {"Error RemoteServiceBindings sort list: ", &ISchema::RemoteServiceBindings, nullptr},
+    {"Error in Schemas sort list.: ", &ISchema::Schemas, nullptr},
+    {"Error in PartitionFunctions sort list: ", &ISchema::PartitionFunctions, nullptr},
+    {"Error in PartitionSchemes soft list: ", &ISchema::PartitionSchemes, nullptr},
+    {"Error in Certificates sort list: ", &ISchema::Certificates, nullptr},
+    {"Error in AsymmetricKeys: ", &ISchema::AsymmetricKeys, nullptr},
+    {"Error SymmetricKeys sort list.: ", &ISchema::SymmetricKeys, nullptr},
+    {"Error EventNotifications sort list.: ", &ISchema::EventNotifications, nullptr},
+};
+
+} // namespace
+
+bool TSQL2005Load::LoadSchema()
+{
+    // Failures before the connection is touched reach the caller.
+    FSchema->SetHasIncorrectNames(com::WordFalse);
+    if (!FSchema->Clear()) {
+        FSchema->SetDisplayName(QString());
+        return false;
+    }
+    if (!FOptions) {
+        ReportError(QStringLiteral("Load Schema Error##Options has not been set. The most likely cause of this error "
+                                   "is a missing options component. You may wish to reinstall SQL Tamzo."),
+                    -15);
+        FSchema->SetDisplayName(QString());
+        return false;
+    }
+    if (!CheckAssignment(0))
+        return false;
+
+    bool Error = false;
+    QString step;
+    QString failure; // the report of an exception, when one was raised
+    try {
+        Error = runLoad(step);
+    } catch (const std::exception &e) {
+        failure = step + exceptionText(e);
+    }
+    // The cleanup, however the load ended: each part runs even when an
+    // earlier one raised, so that a failed load never leaves a filled
+    // root; an exception here is the one reported.
+    const auto cleanup = [&](const char *text, auto &&part) {
+        step = QString::fromLatin1(text);
+        try {
+            part();
+        } catch (const std::exception &e) {
+            failure = step + exceptionText(e);
+        }
+    };
+    cleanup("Closing down the loader: ", [&] {
+        if (Q->Active())
+            Q->Close();
+        if (DB->isOpen())
+            DB->close();
+    });
+    cleanup("Cleaning up the Loader: ", [&] {
+        if (!Error) {
+            FSchema->SetDisplayName(QString());
+            FSchema->Clear();
+        }
+    });
+    if (!failure.isEmpty())
+        ReportError(failure, 0);
+    return Error;
+}
+
+bool TSQL2005Load::driverCancelled(const char *text)
+{
+    return cancelled(QString::fromLatin1(text), -1, -1, -2);
+}
+
+bool TSQL2005Load::runLoad(QString &step)
+{
+    step = QStringLiteral("Error Connecting to Database: ");
+    FSchema->SetPropertiesFailed(com::WordFalse);
+    FSchema->SetDiagramsFailed(com::WordFalse);
+    FSchema->SetLoadFlag(com::WordFalse);
+    if (Q->Active())
+        Q->Close();
+    Q->SetCommandTimeout(intOption(QStringLiteral("CommandTimeout")));
+    if (DB->isOpen())
+        DB->close();
+    DB->setConnectionString(FConnectionString);
+    DB->setLoginTimeout(intOption(QStringLiteral("ConnectionTimeout")));
+    DB->setCommandTimeout(intOption(QStringLiteral("CommandTimeout")));
+    DB->open();
+    if (!CheckServerVersion(true)) {
+        FSchema->SetDisplayName(QString());
+        return false;
+    }
+    if (driverCancelled("Starting Load Process...") || driverCancelled("Getting Object Counts..."))
+        return false;
+    step = QStringLiteral("Getting Object Counts: ");
+    if (!GetObjectCounts() || !runReaders(step))
+        return false;
+    return sortLists(step);
+}
+
+bool TSQL2005Load::runReaders(QString &step)
+{
+    // What the gates of later rows look back on.
+    struct Run
+    {
+        bool lastRan = false; // the reader of the previous reader row was called
+        int version = -1;     // the server version, read once for the 2008 readers
+    };
+    using L = TSQL2005Load;
+    using Gate = bool (*)(L &, Run &);
+    // A reader is called when its count is above 0, its gate holds and its
+    // option is on, tested in that order (each only when the earlier ones
+    // held); a row without a reader only names the step.
+    struct Row
+    {
+        const char *step;
+        bool (L::*reader)() = nullptr;
+        int L::*count = nullptr;
+        Gate gate = nullptr;
+        const char *option = nullptr;
+    };
+    static constexpr Gate tablesRead = [](L &l, Run &) {
+        return l.Tables > 0 && l.boolOption(QStringLiteral("CompareTables"));
+    };
+    static constexpr Gate tableTypesOnly = [](L &l, Run &run) {
+        return !tablesRead(l, run) && l.UDTTypeTables > 0;
+    };
+    static constexpr Gate on2008Once = [](L &l, Run &run) {
+        if (run.version < 0)
+            run.version = l.rootServerVersion();
+        return run.version == sv10;
+    };
+    static const Row rows[] = {
+        {"General Processing in SQL5/8 Loader: "},
+        {"Processing Load Catalogs: ", &L::LoadCatalogs, &L::Catalogs},
+        {"General Processing in SQL5/8 Loader (2): "},
+        {"Error in Load Tables: ", &L::LoadTables, nullptr, tablesRead},
+        {"Error in Load UD Tables: ", &L::LoadUDTTables, nullptr,
+         [](L &l, Run &run) { return tablesRead(l, run) && l.UDTTypeTables > 0; }},
+        {"Error in System Tables: ", &L::LoadSystemTables, nullptr,
+         [](L &l, Run &run) { return tablesRead(l, run) && l.SystemTables > 0; }},
+        {"Error in Columns: ", &L::LoadColumns, nullptr, tablesRead},
+        {"Error in secondary UD Tables: ", &L::LoadUDTTables, nullptr, tableTypesOnly},
+        {"Error in secondary Columns: ", &L::LoadColumns, nullptr, tableTypesOnly},
+        {"General Processing in SQL5/8 Loader (3): "},
+        {"Error in Defaults : ", &L::LoadDefaults, nullptr, [](L &l, Run &) { return l.Defaults + l.ColDefaults > 0; }},
+        {"Error in Rules: ", &L::LoadRules, &L::Rules},
+        {"Error in Views: ", &L::LoadViews, &L::Views, nullptr, "CompareViews"},
+        {"Error during Index, Constraint and Stats load: ", &L::LoadIndexesAndConstraints, nullptr,
+         [](L &l, Run &) {
+             return l.boolOption(QStringLiteral("CompareTables")) || l.boolOption(QStringLiteral("CompareViews")) ||
+                    l.UDTTypeTables > 0;
+         }},
+        {"Error during Index, Constraint and Stats load: ", &L::LoadStatistics, nullptr,
+         [](L &, Run &run) { return run.lastRan; }},
+        {"Spatial Indexes: ", &L::LoadSpatialIndexes, nullptr,
+         [](L &l, Run &run) { return run.lastRan && l.rootServerVersion() == sv10; }},
+        {"General Processing in SQL5/8 Loader (4): "},
+        {"Error during Check Constraints: ", &L::LoadCheckConstraints, &L::CheckConstraints},
+        {"Error during XML schemas: ", &L::LoadXMLSchemaCollections, nullptr, nullptr, "CompareXMLSchemaCollections"},
+        {"Error during UDTs: ", &L::LoadUDTs, &L::UDTs, nullptr, "CompareUDTs"},
+        {"Error during Procedure Load: ", &L::LoadProcedures, &L::Procedures},
+        {"Error in Numbered Procs: ", &L::LoadNumberedProcedures, nullptr, nullptr, "CompareProcedures"},
+        {"Error in CLR Procedures: ", &L::LoadCLRProcedures, &L::CLRProcedures},
+        {"Error in Functions: ", &L::LoadFunctions, &L::Functions},
+        {"Error in CLR Funcs: ", &L::LoadCLRFunctions, &L::CLRFunctions},
+        {"Error in Triggers: ", &L::LoadTriggers, &L::Triggers},
+        {"Error in CLR Triggers: ", &L::LoadCLRTriggers, &L::CLRTriggers},
+        {"Error in Users: ", &L::LoadUsers, &L::Users},
+        {"Error in Roles: ", &L::LoadRoles, &L::Roles},
+        {"Error in Full Text: ", &L::LoadFullTextIndexes, &L::Tables,
+         [](L &l, Run &) { return l.FullTextIndexes > 0; }},
+        {"Error in Load FK: ", &L::LoadForeignKeys, &L::Tables},
+        {"Error in Dependencies: ", &L::LoadDependencies},
+        {"Error in Synonyms: ", &L::LoadSynonyms, nullptr, nullptr, "CompareSynonyms"},
+        {"Error in Assemblies: ", &L::LoadAssemblies, nullptr, nullptr, "CompareAssemblies"},
+        {"Error in MT: ", &L::LoadMessageTypes, nullptr, nullptr, "CompareMessageTypes"},
+        {"Error in Contracts: ", &L::LoadContracts, nullptr, nullptr, "CompareContracts"},
+        {"Error in Queues: ", &L::LoadQueues, nullptr, nullptr, "CompareQueues"},
+        {"Error in Services: ", &L::LoadServices, nullptr, nullptr, "CompareServices"},
+        {"Error in Routes: ", &L::LoadRoutes, nullptr, nullptr, "CompareRoutes"},
+        {"Error in RSB: ", &L::LoadRemoteServiceBindings, nullptr, nullptr, "CompareRemoteServiceBindings"},
+        {"Error in Schemas: ", &L::LoadSchemas, nullptr, nullptr, "CompareSchemas"},
+        {"Error in PF: ", &L::LoadPartitionFunctions, nullptr, nullptr, "ComparePartitionFunctions"},
+        {"Error in PS: ", &L::LoadPartitionSchemes, nullptr, nullptr, "ComparePartitionSchemes"},
+        {"Error in Certificates: ", &L::LoadCertificates, nullptr, nullptr, "CompareCertificates"},
+        {"Error in ASymmetric Keys: ", &L::LoadAsymmetricKeys, nullptr, nullptr, "CompareAsymmetricKeys"},
+        {"Error in Sym Keys: ", &L::LoadSymmetricKeys, nullptr, nullptr, "CompareSymmetricKeys"},
+        {"Error in Event Note: ", &L::LoadEventNotifications, nullptr, nullptr, "CompareEventNotifications"},
+        {"Error in Diagrams: ", &L::LoadDiagrams, nullptr, nullptr, "CompareDiagrams"},
+        {"Error in Stop Lists: ", &L::LoadStoplists, nullptr, on2008Once, "CompareStoplists"},
+        {"Error in Plan Guides: ", &L::LoadPlanGuides, nullptr, on2008Once, "ComparePlanGuides"},
+        {"Error in Broker Priorities: ", &L::LoadBrokerPriorities, nullptr, on2008Once, "CompareBrokerPriorities"},
+        {"Error in Properties: ", &L::LoadProperties, nullptr, nullptr, "CompareProperties"},
+        {"Error in Permissions: ", &L::LoadPermissions, nullptr, nullptr, "ComparePermissions"},
+        {"Error in Update Definitions: ", &L::UpdateDefinitions},
+    };
+
+    Run run;
+    for (const Row &row : rows) {
+        step = QString::fromLatin1(row.step);
+        if (!row.reader)
+            continue;
+        run.lastRan = (!row.count || this->*row.count > 0) && (!row.gate || row.gate(*this, run)) &&
+                      (!row.option || boolOption(QString::fromLatin1(row.option)));
+        if (run.lastRan && !(this->*row.reader)())
+            return false;
+    }
+    return true;
+}
+
+bool TSQL2005Load::sortLists(QString &step)
+{
+    for (const SortRow &row : sortRows) {
+        step = QString::fromLatin1(row.step);
+        if (row.guarded) {
+            try {
+                if (!rootList(row.list)->Sort())
+                    return false;
+            } catch (const std::exception &e) {
+                ReportError(QStringLiteral("There is a problem with the Diagram or Catalog sort list ") +
+                                exceptionText(e),
+                            -200);
+            }
+            continue;
+        }
+        const com::ComPtr<IObjectList> list = rootList(row.list);
+        if (!list->Sort())
+            return false;
+        if (!row.items)
+            continue;
+        const int count = list->Count();
+        for (int i = 0; i < count; ++i) {
+            com::ComPtr<com::IDispatch> item;
+            list->GetItem(i, item);
+            if (!row.items(item.get(), FSchema.get()))
+                return false;
+        }
+    }
+    return true;
+}
+
+// ---- the count pass ------------------------------------------------------------------------
+
+namespace {
+
+// One count. A kind whose gate does not hold gets 0 without a query. A
+// direct count runs its text on the connection; a built one runs its
+// lines on the query, followed by the shipped-object filter unless system
+// objects are loaded.
+struct CountRow
+{
+    enum Gate { Always, Option, OptionOff, SystemObjects, On2008 };
+    bool progressFirst; // a driver progress report (and cancel question) comes first
+    const char *kind;   // the words of the failure report
+    int TSQL2005Load::*count;
+    Gate gate;
+    const char *option;
+    const char *direct;                // a direct count's text
+    const char *direct2008;            // its text on SQL Server 2008 where it differs
+    const char *built[2];              // a built count's lines
+    const char *filterLead = nullptr;  // "Where CAST(" or "And CAST("
+    const char *alias = nullptr;
+    const char *elseWords = nullptr;   // where not "Else 0 end"
+};
+
+} // namespace
+
+bool TSQL2005Load::GetObjectCounts()
+{
+    using L = TSQL2005Load;
+    using R = CountRow;
+    static const CountRow rows[] = {
+        {false, "Properties", &L::Properties, R::Option, "CompareProperties",
+         "Select Count(*) From sys.extended_properties WITH (NOLOCK) Where Not (minor_id = 0 And class = 1 And name "
+         "= N'microsoft_database_tools_support')",
+         nullptr, {}},
+        {false, "Diagrams", &L::Diagrams, R::Option, "CompareDiagrams",
+         "Select Count(*) From sys.objects WITH (NOLOCK) Where name = N'fn_diagramobjects'", nullptr, {}},
+        {false, "Catalogs", &L::Catalogs, R::Option, "CompareCatalogs",
+         "Select Count(*) From sys.fulltext_catalogs WITH (NOLOCK)", nullptr, {}},
+        {false, "Tables", &L::Tables, R::Always, nullptr, nullptr, nullptr,
+         {"Select Count(*) From sys.tables tbl WITH (NOLOCK)"}, "Where CAST(", "tbl", "else 0 end"},
+        {true, "Tables", &L::SystemTables, R::SystemObjects, nullptr,
+         "Select Count(*) From sys.all_objects WITH (NOLOCK) Where type = N'S'", nullptr, {}},
+        {false, "Views", &L::Views, R::Always, nullptr, nullptr, nullptr,
+         {"Select Count(*) From sys.all_views v WITH (NOLOCK)"}, "Where CAST(", "v"},
+        {false, "Procedures", &L::Procedures, R::Option, "CompareProcedures", nullptr, nullptr,
+         {"Select Count(*) From sys.procedures sp WITH (NOLOCK)", "Where sp.type = N'P'"}, "And CAST(", "sp"},
+        {false, "CLR Procedures", &L::CLRProcedures, R::Option, "CompareProcedures", nullptr, nullptr,
+         {"Select Count(*) From sys.procedures sp WITH (NOLOCK)", "Where sp.type = N'PC'"}, "And CAST(", "sp"},
+        {false, "Functions", &L::Functions, R::Option, "CompareFunctions", nullptr, nullptr,
+         {"Select Count(*) From sys.all_objects f WITH (NOLOCK)", "Where f.type in (N'TF', N'FN', N'IF')"},
+         "And CAST(", "f"},
+        {true, "CLR Functions", &L::CLRFunctions, R::Option, "CompareFunctions", nullptr, nullptr,
+         {"Select Count(*) From sys.all_objects f WITH (NOLOCK)", "Where f.type in (N'FS', N'FT', N'AF')"},
+         "And CAST(", "f"},
+        {false, "Triggers", &L::Triggers, R::Option, "CompareTriggers",
+         "Select Count(*) From sys.triggers t WITH (NOLOCK) Where t.type = N'TR'", nullptr, {}},
+        {false, "CLR Triggers", &L::CLRTriggers, R::Option, "CompareTriggers",
+         "Select Count(*) From sys.triggers t WITH (NOLOCK) Where t.type = N'TA'", nullptr, {}},
+        {false, "Defaults", &L::Defaults, R::Always, nullptr,
+         "Select Count(*) From sys.objects obj WITH (NOLOCK) Where obj.type = N'D' And Not (obj.parent_object_id > 0)",
+         nullptr, {}},
+        {false, "Defaults", &L::ColDefaults, R::Always, nullptr,
+         "Select Count(*) From sys.default_constraints WITH (NOLOCK)", nullptr, {}},
+        {true, "Rules", &L::Rules, R::Always, nullptr,
+         "Select Count(*) From sys.objects obj WITH (NOLOCK) Where obj.type = N'R' And Not (obj.parent_object_id > 0)",
+         nullptr, {}},
+        {false, "UDTs", &L::UDTs, R::Always, nullptr,
+         "Select Count(*) From sys.types st WITH (NOLOCK) Where st.schema_id != 4 And st.user_type_id != "
+         "st.system_type_id",
+         "Select Count(*) From sys.types st WITH (NOLOCK) Where st.is_user_defined = 1", {}},
+        {false, "UDTTableTypes", &L::UDTTypeTables, R::On2008, nullptr,
+         "Select Count(*) From sys.types st WITH (NOLOCK) Where st.is_table_type = 1", nullptr, {}},
+        {false, "Users", &L::Users, R::Option, "CompareUsers",
+         "Select Count(*) From sys.database_principals u WITH (NOLOCK) Where u.type in (N'U', N'S', N'G', N'C', N'K')",
+         nullptr, {}},
+        {false, "Roles", &L::Roles, R::Option, "CompareRoles",
+         "Select Count(*) From sys.database_principals r WITH (NOLOCK) Where r.type in (N'R', N'A')", nullptr, {}},
+        {true, "FileGroups", &L::FileGroups, R::OptionOff, "IgnoreFileGroups",
+         "Select Count(*) From sys.filegroups WITH (NOLOCK)", nullptr, {}},
+        {false, "FullText Indexes", &L::FullTextIndexes, R::OptionOff, "IgnoreFullTextIndexes",
+         "Select Count(*) From sys.fulltext_indexes WITH (NOLOCK)", nullptr, {}},
+        {false, "Check Constraints", &L::CheckConstraints, R::OptionOff, "IgnoreCheckConstraints",
+         "Select Count(*) From sys.check_constraints WITH (NOLOCK)", nullptr, {}},
+    };
+
+    if (!CheckAssignment(10))
+        return false;
+    QString kind;
+    try {
+        const bool system = systemObjects();
+        for (const CountRow &row : rows) {
+            if (row.progressFirst && driverCancelled("Getting Object Counts..."))
+                return false;
+            kind = QString::fromLatin1(row.kind);
+            const bool quiet = row.count == &L::Properties; // fails without a message
+            if (quiet)
+                FSchema->SetPropertiesFailed(com::WordFalse);
+            bool wanted = true;
+            switch (row.gate) {
+            case R::Always: break;
+            case R::Option: wanted = boolOption(QString::fromLatin1(row.option)); break;
+            case R::OptionOff: wanted = !boolOption(QString::fromLatin1(row.option)); break;
+            case R::SystemObjects: wanted = system; break;
+            case R::On2008: wanted = on2008(); break;
+            }
+            if (!wanted) {
+                this->*row.count = 0;
+                continue;
+            }
+            try {
+                Q->Close();
+                if (row.direct) {
+                    Q->Attach(DB->query(QString::fromLatin1(row.direct2008 && on2008() ? row.direct2008 : row.direct)));
+                } else {
+                    QStringList sql;
+                    for (const char *line : row.built)
+                        if (line)
+                            sql << QString::fromLatin1(line);
+                    if (!system)
+                        sql << shippedObjectLines({QString::fromLatin1(row.filterLead), QString::fromLatin1(row.alias),
+                                                   QStringLiteral(" = 0"), QString(), QString(),
+                                                   row.elseWords ? QString::fromLatin1(row.elseWords) : QString()},
+                                                  propertiesFailed());
+                    openQuery(sql);
+                }
+                this->*row.count = Q->Recordset()->value(0).toInt();
+                Q->Close();
+            } catch (const std::exception &) {
+                if (!quiet)
+                    throw;
+                Q->Close();
+                FSchema->SetPropertiesFailed(com::WordTrue);
+            }
+        }
+        Q->Close();
+        return true;
+    } catch (const std::exception &e) {
+        ReportError(QStringLiteral("Cannot Calculate Object Counts##For object type ") + kind +
+                        QStringLiteral(" cannot determine the object count. Please ensure your have sufficient "
+                                       "permission to access the database.|") +
+                        exceptionText(e),
+                    -15);
+        Q->Close();
+        return false;
+    }
+}
+
 // ---- the server's class ----------------------------------------------------------------------
 
 std::span<const com::ServerClass> sql2005LoadClasses()

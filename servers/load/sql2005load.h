@@ -4,10 +4,17 @@
 //
 // Adds to the loader base its own working connection DB and query Q, the
 // recordset reference of row-by-row reading, one object count per kind,
-// server discovery, the database lists, opening and closing the
-// connection, and the data access of the data comparison and script runs.
-// The schema readers are not here yet: LoadSchema and the snapshot
-// operations still answer the base's "function not overridden".
+// the live schema load (LoadSchema: counts, one reader per object kind,
+// sort pass), server discovery, the database lists, opening and closing
+// the connection, and the data access of the data comparison and script
+// runs. The snapshot operations still answer the base's "function not
+// overridden".
+//
+// The schema readers are virtual members, one source file per family
+// (load_tables.cpp, load_code.cpp, load_types.cpp, load_broker.cpp,
+// load_clr.cpp, load_properties.cpp) on the shared frame of
+// readerframe.cpp; a reader not built yet answers the "not overridden"
+// report, so a load that reaches it stops.
 //
 // Initialise with an events object creates the schema root (class
 // SQLSchema of the schema object model) and hands it the events object,
@@ -18,9 +25,11 @@
 // Threading: apartment-threaded; main thread only.
 
 #include "loadbase.h"
+#include "readerframe.h"
 
 #include "com/server.h"
 
+#include <functional>
 #include <span>
 
 namespace tamzo::load {
@@ -33,6 +42,11 @@ public:
 
     // ---- ILoad ----
     void Initialise(IEvents *Events, IOptions *Options) override;
+    // The live load: empties the root, opens DB, checks the version,
+    // counts, runs the readers in their order and sorts the lists. True
+    // only when all of it completed; any stop leaves an empty root without
+    // a display name. DB and Q are closed afterwards in every case.
+    bool LoadSchema() override;
     bool SortSchema() override { return true; }
     bool FixSchemaDefinitions() override { return true; }
     bool SchemaLoaded(int) override { return true; }
@@ -81,6 +95,71 @@ public:
         return NotOverridden("LoadOfflineBrokerPrioriries", true);
     }
 
+    // ---- the schema load ----
+    // The count pass: sets the twenty-two counts below; false when the
+    // user cancelled or a count failed (reported).
+    virtual bool GetObjectCounts();
+
+    // ---- the readers, each true to go on, false to stop the load ----
+    // Tables, columns, check constraints, indexes, statistics (load_tables.cpp).
+    bool LoadTables() override;
+    virtual bool LoadUDTTables();
+    virtual bool LoadSystemTables();
+    bool LoadColumns() override;
+    virtual bool LoadCheckConstraints();
+    virtual bool LoadIndexesAndConstraints();
+    virtual bool LoadStatistics();
+    virtual bool LoadSpatialIndexes();
+    // Defaults, rules, views, procedures, functions, triggers, full-text
+    // indexes, foreign keys, dependencies, definitions (load_code.cpp).
+    virtual bool LoadDefaults();
+    virtual bool LoadRules();
+    bool LoadViews() override;
+    bool LoadProcedures() override;
+    virtual bool LoadNumberedProcedures();
+    bool LoadFunctions() override;
+    bool LoadTriggers() override;
+    bool LoadFullTextIndexes() override;
+    bool LoadForeignKeys() override;
+    bool LoadDependencies() override;
+    bool UpdateDefinitions() override;
+    // Catalogs, XML schema collections, types, users, roles, synonyms,
+    // assemblies, partitions, diagrams (load_types.cpp).
+    bool LoadCatalogs() override;
+    virtual bool LoadXMLSchemaCollections();
+    bool LoadUDTs() override;
+    bool LoadUsers() override;
+    bool LoadRoles() override;
+    virtual bool LoadSynonyms();
+    virtual bool LoadAssemblies();
+    virtual bool LoadPartitionFunctions();
+    virtual bool LoadPartitionSchemes();
+    bool LoadDiagrams() override;
+    // Service Broker objects, schemas, certificates, keys, event
+    // notifications, stoplists, plan guides, broker priorities
+    // (load_broker.cpp).
+    virtual bool LoadMessageTypes();
+    virtual bool LoadContracts();
+    virtual bool LoadQueues();
+    virtual bool LoadServices();
+    virtual bool LoadRoutes();
+    virtual bool LoadRemoteServiceBindings();
+    virtual bool LoadSchemas();
+    virtual bool LoadCertificates();
+    virtual bool LoadAsymmetricKeys();
+    virtual bool LoadSymmetricKeys();
+    virtual bool LoadEventNotifications();
+    virtual bool LoadStoplists();
+    virtual bool LoadPlanGuides();
+    virtual bool LoadBrokerPriorities();
+    // CLR procedures, functions and triggers (load_clr.cpp).
+    virtual bool LoadCLRProcedures();
+    virtual bool LoadCLRFunctions();
+    virtual bool LoadCLRTriggers();
+    // Extended properties and permissions (load_properties.cpp).
+    bool LoadProperties() override;
+    bool LoadPermissions() override;
+
     // ---- shared by the readers ----
     // DB and Q exist: true; else reports "Q not assigned N" or "DB not
     // assigned N" with code -150.
@@ -125,7 +204,61 @@ public:
     int FullTextIndexes = 0;
     int CheckConstraints = 0;
 
+protected:
+    // ---- the reader frame (readerframe.cpp) ----
+    // What a reader passes to its frame: its assignment check number, its
+    // "Locating ..." text (empty: no such report), and the text and code
+    // its failures are reported with (the exception's text follows).
+    struct ReaderInfo
+    {
+        int check;
+        const char *locating;
+        const char *failure;
+        int code;
+    };
+    // The frame of a reader: the assignment check, the "Locating ..."
+    // report (a cancel answers false), then `body`, whose answer is the
+    // reader's. An exception is reported as info.failure + its text with
+    // info.code and answers false. Q is closed on every path.
+    bool runReader(const ReaderInfo &info, const std::function<bool()> &body);
+    // Closes Q, gives it the lines (CR LF between them), opens it and
+    // answers its rows (valid until Q closes).
+    data::Rows &openQuery(const QStringList &lines);
+    // The progress question of a load (CancelProcess with the root): true
+    // when the user cancelled (the root is then empty).
+    bool cancelled(const QString &text, int completed, int count, int totP);
+    // The per-object report: asked for every even index only, with -1.
+    bool cancelledAt(const QString &text, int index, int count);
+    // One pass of a merge: for each owner of the list the progress
+    // question (even indexes), the end test, then the rows are moved up to
+    // the owner and `visit` called (it reads the owner's rows, if any).
+    // False when the user cancelled or `visit` answered false.
+    bool mergeOwners(OwnerMerge &rows, const MergePass &pass, const std::function<bool(const PassOwner &)> &visit);
+    // The reader's view of the root and the options.
+    bool on2008();
+    bool propertiesFailed();
+    bool systemObjects();
+    // The root's lists by name (raise when the root or the list is gone).
+    com::ComPtr<IObjectList> rootList(com::ComPtr<IObjectList> (ISchema::*list)());
+    // Adds an item to a list, raising when the list refuses it.
+    static void addTo(IObjectList *list, com::IDispatch *item);
+    static void addTo(IPropertyList *list, com::IDispatch *item);
+
 private:
+    // The steps of the live load inside its cleanup; `step` names the one
+    // in progress.
+    bool runLoad(QString &step);
+    bool runReaders(QString &step);
+    bool sortLists(QString &step);
+    // A driver progress report (-1, -1, -2): true when cancelled.
+    bool driverCancelled(const char *text);
+    // The index and key-constraint builders of the index reader
+    // (load_tables.cpp): one object from the current row and the rows of
+    // its other columns, added to the owner's list; false when the
+    // assignment check fails.
+    bool buildIndex(OwnerMerge &rows, const PassOwner &owner, bool ignoreFileGroups);
+    bool buildKeyConstraint(OwnerMerge &rows, const PassOwner &owner, bool ignoreFileGroups);
+
     // The quoted comma list of the server's databases ("" on any failure);
     // `reconnect` first points the connection at FConnectionString again.
     QString readDatabaseList(bool reconnect);

@@ -177,15 +177,13 @@ TEST(LoadBase, FieldsAndTheStoredConnectionString)
 }
 
 // The 2005 loader keeps the base's answer for what it does not provide yet.
-TEST_F(LoadTest, The2005LoaderAnswersNotOverriddenForTheSchemaLoad)
+TEST_F(LoadTest, The2005LoaderAnswersNotOverriddenForWhatItLacks)
 {
     QString text;
-    EXPECT_FALSE(loader->LoadSchema());
     EXPECT_FALSE(loader->InsertOwnersIntoDefinitions());
     EXPECT_FALSE(loader->LoadOfflineStoplists(nullptr));
     EXPECT_FALSE(loader->TestOfflineSchema("f.xml", text));
-    EXPECT_EQ(reports(), (QStringList{"0|TLoad.LoadSchema function not overridden",
-                                      "0|TLoad.InsertOwnersIntoDefinitions: function not overridden",
+    EXPECT_EQ(reports(), (QStringList{"0|TLoad.InsertOwnersIntoDefinitions: function not overridden",
                                       "0|TLoad.LoadOfflineStoplists: function not overridden",
                                       "0|TLoad.TestOfflineSchema function not overridden"}));
     // Three schema operations that no caller uses do nothing and succeed.

@@ -1,0 +1,169 @@
+#pragma once
+// What the schema readers of the 2005 loader share, besides the frame
+// members of the loader itself (runReader, openQuery, mergeOwners and the
+// progress questions, in readerframe.cpp):
+//
+//   shippedObjectLines  the lines that mark or leave out objects shipped
+//                       with the server or marked as the database tools'
+//   OwnerNullMessage    the report of a row without a schema owner, and
+//   OwnerNullRows       its rule: the first such row of a reader call is
+//                       reported, the others counted into one summary
+//   OwnerMerge          rows ordered by (owner kind, owner id) walked
+//                       forward against owner lists in ascending ID
+//
+// Threading: main thread, like the loader.
+
+#include "schemamodel/ischemamodel.h"
+
+#include "dataaccess/dataaccess.h"
+#include "events/ievents.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tamzo::load {
+
+// ---- values of the current row ---------------------------------------------------
+
+// A value by position as the readers take it: NULL reads as "", 0 or
+// false.
+inline bool nullAt(const data::Rows &rows, int column)
+{
+    return rows.value(column).isNull();
+}
+inline QString textAt(const data::Rows &rows, int column)
+{
+    return rows.value(column).toString();
+}
+inline int intAt(const data::Rows &rows, int column)
+{
+    return rows.value(column).toInt();
+}
+inline com::WordBool flagAt(const data::Rows &rows, int column)
+{
+    return rows.value(column).toBool() ? com::WordTrue : com::WordFalse;
+}
+
+// ---- shipped objects ------------------------------------------------------------
+
+// One form of the test for shipped objects: an object counts as shipped
+// when its is_ms_shipped is 1 or, unless extended properties cannot be
+// read, when it carries the property microsoft_database_tools_support.
+// The readers write it as a column (IsMSShipped) or as a filter; the
+// words differ between queries and the recorded answers count every
+// letter, so each query states its own.
+struct ShippedTest
+{
+    QString lead = {};      // "CAST(", "And CAST(", "Where CAST("
+    QString alias = {};     // of is_ms_shipped: "tbl"
+    QString tail = {};      // after "AS bit)": " As IsMSShipped" or " = 0"
+    QString also = {};      // between "= 1" and " Then 1": " And tbl.type != N'TT'"
+    QString majorId = {};   // the extended property's owner; empty: alias + ".object_id"
+    QString elseWords = {}; // the short form's words; empty: "Else 0 end"
+};
+
+// The first line, then either the short form (extended properties cannot
+// be read) or the two lines of the tools test.
+QStringList shippedObjectLines(const ShippedTest &test, bool propertiesFailed);
+
+// The column form of most readers: "CAST(0 As bit) As IsMSShipped" when
+// system objects are not loaded, else the test as a column.
+QStringList shippedColumn(const QString &alias, bool systemObjects, bool propertiesFailed);
+// The filter form "And CAST(... = 0" of most readers (no lines when
+// system objects are loaded).
+QStringList shippedFilter(const QString &alias, bool systemObjects, bool propertiesFailed,
+                          const QString &also = QString());
+
+// ---- rows without an owner ------------------------------------------------------
+
+// "Owner or Schema is Unexpectedly Null## " + Kind + Name + the rest of
+// the text; Kind ends with a blank ("Table ", "View ").
+QString OwnerNullMessage(const QString &Kind, const QString &Name);
+
+// The owner-null rows of one reader call: the first is reported (code
+// -15), the others only counted; finish() reports "Multiple errors in
+// processing##" + the count + summaryTail when there were several.
+class OwnerNullRows
+{
+public:
+    OwnerNullRows(IEvents *events, const QString &kind, const QString &summaryTail)
+        : m_events(events), m_kind(kind), m_summaryTail(summaryTail)
+    {
+    }
+    void add(const QString &name);
+    void finish();
+    int count() const { return m_count; }
+
+private:
+    IEvents *m_events;
+    QString m_kind;
+    QString m_summaryTail;
+    int m_count = 0;
+};
+
+// ---- the forward merge -----------------------------------------------------------
+
+// The rows of one query, ordered by owner kind (0 tables, then views or
+// table types as the query numbers them) and owner object id, walked
+// forward once against owner lists that are in ascending ID order.
+class OwnerMerge
+{
+public:
+    // idColumn holds the owner's object id; kindColumn the owner kind, or
+    // -1 when every row is of kind 0.
+    OwnerMerge(data::Rows &rows, int idColumn, int kindColumn) : m_rows(rows), m_id(idColumn), m_kind(kindColumn) {}
+
+    data::Rows &rows() const { return m_rows; }
+    bool atEnd() const { return m_rows.eof(); }
+    int kind() const { return m_kind < 0 ? 0 : m_rows.value(m_kind).toInt(); }
+    int id() const { return m_rows.value(m_id).toInt(); }
+    void next() { m_rows.moveNext(); }
+
+    // Passes over the rows of kinds below `kind`.
+    void skipKindsBelow(int kind)
+    {
+        while (!atEnd() && this->kind() < kind)
+            next();
+    }
+    // Passes over the rows of `kind` whose owner id is below `id` (rows of
+    // another kind end it).
+    void skipTo(int id, int kind)
+    {
+        while (!atEnd() && this->kind() == kind && this->id() < id)
+            next();
+    }
+    // The current row belongs to owner `id` of `kind`.
+    bool at(int id, int kind) const { return !atEnd() && this->kind() == kind && this->id() == id; }
+
+private:
+    data::Rows &m_rows;
+    int m_id;
+    int m_kind;
+};
+
+// The owner lists a merge walks.
+enum class OwnerList { Tables, Views, TableTypes };
+
+// One owner of a pass: a table (of the Tables list or of a table type) or
+// a view, with its ID.
+struct PassOwner
+{
+    com::ComPtr<ITable> table;
+    com::ComPtr<IView> view;
+    int id = 0;
+};
+
+// One pass of a merge over an owner list.
+struct MergePass
+{
+    QString text;        // the "Loading ..." text of its progress reports
+    int kind = 0;        // the owners' kind in the rows
+    OwnerList owners = OwnerList::Tables;
+    int offset = 0;      // added to the owner's index in the reports
+    int total = 0;       // the count the reports pass
+    // The pass ends at the first row of a later kind; otherwise only at
+    // the end of the rows (the owners left are still reported).
+    bool endAtLaterKind = true;
+};
+
+} // namespace tamzo::load
