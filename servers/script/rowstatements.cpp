@@ -3,9 +3,9 @@
 
 #include "scripter.h"
 
-#include "recordeddate.h"
 #include "scripttext.h"
 
+#include "datafiles.h"
 #include "iload.h"
 #include "irowcompare.h"
 #include "texthelpers.h"
@@ -219,8 +219,9 @@ QString ScripterBase::SplitLongValue(const QString &V)
 
 QString ScripterBase::dateLiteral(const QString &FieldValue, IColumn *Column) const
 {
-    QDateTime when;
-    if (!readRecordedDate(FieldValue, when))
+    // Read in the data files' one form, never by the machine's locale.
+    const QDateTime when = parseDataFileDate(FieldValue);
+    if (!when.isValid())
         raise(QStringLiteral("The value of column ") + columnName(Column) +
               QStringLiteral(" cannot be read as a date and time"));
     const bool dateOnly = trimText(FieldValue).size() < 11;

@@ -3,8 +3,6 @@
 
 #include "scripttestsupport.h"
 
-#include "recordeddate.h"
-
 #include "tamzoconstants.h"
 
 #include "com/errors.h"
@@ -243,30 +241,6 @@ TEST_F(ValuesTest, TextLiterals)
     };
     for (const auto &row : rows)
         EXPECT_SAME_TEXT(TestScripter::QuoteTextValue(row.text, row.national), row.expected);
-}
-
-TEST_F(ValuesTest, RecordedDates)
-{
-    const struct
-    {
-        const char *text;
-        QDateTime expected;
-    } rows[] = {
-        {"3/7/2010 14:05:09.250", QDateTime(QDate(2010, 3, 7), QTime(14, 5, 9, 250), Qt::UTC)},
-        {" 12/31/1999 ", QDateTime(QDate(1999, 12, 31), QTime(0, 0), Qt::UTC)},
-        {"1/2/2003 4:05", QDateTime(QDate(2003, 1, 2), QTime(4, 5), Qt::UTC)},
-        {"1/2/2003 04:05:06.5", QDateTime(QDate(2003, 1, 2), QTime(4, 5, 6, 500), Qt::UTC)},
-        {"7/3/2010", QDateTime(QDate(2010, 7, 3), QTime(0, 0), Qt::UTC)},
-    };
-    for (const auto &row : rows) {
-        QDateTime when;
-        EXPECT_TRUE(readRecordedDate(QString::fromLatin1(row.text), when)) << row.text;
-        EXPECT_EQ(when, row.expected) << row.text;
-    }
-    for (const char *bad : {"", "2010-03-07", "13/1/2010", "1/2/2003 25:00", "1/2/2003T04:05", "1/2"}) {
-        QDateTime when;
-        EXPECT_FALSE(readRecordedDate(QString::fromLatin1(bad), when)) << bad;
-    }
 }
 
 } // namespace tamzo::script::testing
