@@ -102,6 +102,9 @@ protected:
     static QString GetSetStatement(int Kind);
     // The text that opens a transaction before Text.
     QString BeginTransactionText(const QString &Text, bool Open);
+    // Server type 3: the DECLARE section of the large-value variables of
+    // the table being scripted ("" when it has none).
+    QString oracleDeclarations() const;
     // The text that closes a batch and its transaction after Statement.
     QString WrapBatch(const QString &Statement, const QString &SuccessText, const QString &FailText, bool Final);
     // Each non-blank line of Lines as its own guarded batch.
@@ -109,8 +112,10 @@ protected:
     // Sends the two SET statements before a data update. Raises when there
     // is no loader.
     bool PrelimScript();
-    // Statement as a call of Exec on a literal cut into pieces of at most
-    // 2,000 characters, when longer than that or when Force.
+    // Statement as one Exec call of national literals joined by "+", each
+    // of at most 2,000 characters of quoted text, when it is longer than
+    // that or when Force (server type 3: always as it is). A doubled quote
+    // is never cut in two. "" (reported) on a failure.
     QString ShortScriptLines(const QString &Statement, bool Force);
     // The file to write a script to (FileName or a replacement), or the
     // temporary folder for an empty FileName; "" (reported) when there is
@@ -118,7 +123,11 @@ protected:
     QString CheckScriptPath(const QString &FileName);
     // Paces progress reports by the time the last row statement took.
     void AdjustTimer();
-    // The text literal of Text, national (N'...') when National.
+    // The text literal of Text, national (N'...') when National: quotes
+    // doubled; U+0000, and a backslash right before a line break (which the
+    // server would drop), as CHAR pieces joined by "+". A text of "0x",
+    // U+0004 and hexadecimal digits alone is the binary literal of the
+    // digits.
     static QString QuoteTextValue(const QString &Text, bool National);
     // Long values of server type 3: moves 1,024-character pieces of V
     // into SplitValue; V when none was made, else "".
@@ -179,13 +188,16 @@ protected:
     TSaveFormat Encoding = sfUnicode; // of the data script file
 
 private:
-    // The row statements' shared steps.
-    struct RowCondition;
+    // The key condition of a row ("[Id] = 5 AND [Line] IS NULL"); a
+    // missing key field raises "Cannot <Verb> using ...". OracleNulls
+    // writes " IS NULL " with a blank after it.
     QString keyCondition(IDataCompareItem *Item, IFieldList *Fields, const char *Verb, bool OracleNulls);
+    // Server type 3: the statements that append the pieces of a long value.
     QString largeValueText(IColumn *Column, const QString &TableName, const QString &Where);
+    // Sends one row statement; the loader's error text raises.
     void sendRowStatement(const QString &Statement);
-    QString oracleDeclarations() const;
-    // The literal of a date value.
+    // The literals of a date value and of a sql_variant value; a value
+    // that cannot be written as its type raises, naming the column.
     QString dateLiteral(const QString &FieldValue, IColumn *Column) const;
     QString variantLiteral(const QString &FieldValue, IColumn *Column) const;
 
