@@ -217,10 +217,26 @@ bool adjustDefinition(const ConverterReferences &references, const ConverterClas
 bool adjustOwnedDefinition(const ConverterReferences &references, const ConverterClass &converterClass,
                            IBaseDefinition *created, IBaseObject *object, IBaseObject *other,
                            const ConvertRequest &request, bool lowerNames);
+//
+// Column: the size rule; then, with an other column, its default and
+// computed texts (each lower-cased under "IgnoreObjectNameCase" and, where
+// the form counts it, stripped of blanks under "IgnoreSpaces") are aligned
+// with the other column's when they differ - the defaults only when both
+// are there, the computed texts only when both columns are computed - and
+// the aligned text is stored when the alignment changed it and it is the
+// same expression as before (textalignment.h); last the type owner is
+// cleared where the form says so.
 void adjustColumn(const ConverterReferences &references, const ColumnForm &form, IColumn *created, IColumn *other);
+// Constraint: with an other constraint, the check clause prepared the same
+// way; two clauses that mention null and differ only in the letter case of
+// NULL, IS and NOT give the other clause; any others are aligned and
+// stored as columns are.
 void adjustConstraint(const ConverterReferences &references, ConstraintForm form, IConstraint *created,
                       IConstraint *other);
 void adjustIndex(bool locks, IIndex *created);
+// Permission: an action name that is empty once blanks and control
+// characters are trimmed becomes the name of the source's action code
+// (its low byte), when the code has one.
 void adjustPermission(PermissionForm form, IPermission *created, IPermission *object);
 
 // The object as the work interface W: itself when W is its own type,

@@ -10,17 +10,19 @@ namespace tamzo::convert {
 
 namespace {
 
-// The forms of the version pairs.
-//                                     kinds converted     size rule           blanks  type owner
-//                                     constraint                      index locks  permission
-constexpr ConverterForms from2008To2005{KindVersion::Sql2008, {SizeRule::Kept, false, false},
-                                        ConstraintForm::Align, false, PermissionForm::Copy};
-constexpr ConverterForms from2005To2000{KindVersion::Sql2005, {SizeRule::Limited, true, true},
-                                        ConstraintForm::Align, false, PermissionForm::Copy};
-constexpr ConverterForms from2005To2008{KindVersion::Sql2005, {SizeRule::Kept, false, false},
-                                        ConstraintForm::Align, false, PermissionForm::Copy};
+// The forms of the version pairs: the kinds converted; the column's size
+// rule, whether "IgnoreSpaces" counts and whether the type owner is
+// cleared; the constraint form; whether indexes allow row and page locks;
+// the permission form.
+constexpr ConverterForms from2008To2005{KindVersion::Sql2008, {SizeRule::Kept, false, false}, ConstraintForm::Align,
+                                        false, PermissionForm::Copy};
+constexpr ConverterForms from2005To2000{KindVersion::Sql2005, {SizeRule::Limited, true, true}, ConstraintForm::Align,
+                                        false, PermissionForm::Copy};
+constexpr ConverterForms from2005To2008{KindVersion::Sql2005, {SizeRule::Kept, false, false}, ConstraintForm::Align,
+                                        false, PermissionForm::Copy};
 constexpr ConverterForms same2005{KindVersion::Sql2005, {SizeRule::Kept, true, false}, ConstraintForm::Copy, false,
                                   PermissionForm::Copy};
+// 2000 to 2005 and 2000 to 2008 alike.
 constexpr ConverterForms from2000{KindVersion::Sql2000, {SizeRule::Unlimited, true, true},
                                   ConstraintForm::AlignPrepared, true, PermissionForm::ActionNameAndOwner};
 // Columns and constraints as SQL Server 2005 with itself.
