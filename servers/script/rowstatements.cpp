@@ -244,25 +244,23 @@ QString ScripterBase::variantLiteral(const QString &FieldValue, IColumn *Column)
             digit = v.at(1).unicode() - u'0';
         v = v.mid(2);
     }
-    // A value not in its base type's form goes in as text for the server
-    // to convert or refuse.
-    const auto cast = [&](bool wellFormed, const char *type) {
+    // The numeric base types by type digit. A value not in its type's
+    // form goes in as text for the server to convert or refuse.
+    const struct
+    {
+        int digit;
+        bool integer;
+        const char *type;
+    } numbers[] = {{0, true, "int"},   {1, true, "smallint"}, {2, true, "BigInt"},
+                   {3, false, "real"}, {4, false, "float"},   {5, false, "money"}};
+    for (const auto &number : numbers) {
+        if (number.digit != digit)
+            continue;
+        const bool wellFormed = number.integer ? isInteger(v) : isNumber(v);
         return QStringLiteral("CAST(") + (wellFormed ? v : quoteLiteral(v, true)) + QStringLiteral(" as ") +
-               QLatin1String(type) + u')';
-    };
+               QLatin1String(number.type) + u')';
+    }
     switch (digit) {
-    case 0:
-        return cast(isInteger(v), "int");
-    case 1:
-        return cast(isInteger(v), "smallint");
-    case 2:
-        return cast(isInteger(v), "BigInt");
-    case 3:
-        return cast(isNumber(v), "real");
-    case 4:
-        return cast(isNumber(v), "float");
-    case 5:
-        return cast(isNumber(v), "money");
     case 6:
         return QStringLiteral("CAST(") + dateLiteral(v, Column) + QStringLiteral(" as DateTime)");
     case 8:
