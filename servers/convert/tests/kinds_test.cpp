@@ -205,10 +205,11 @@ TEST_F(KindTest, EveryKindInEveryClass)
                 const QStringList after = values(*modelKind, result.get());
                 for (qsizetype i = 0; i < before.size(); ++i) {
                     const QLatin1String field(modelKind->fields[i].name);
-                    if (field == QLatin1String("Definition") && expected.definition)
+                    if (field == QLatin1String("Definition") && expected.definition) {
                         EXPECT_EQ(after[i], QStringLiteral("Definition=") + normalisedDefinition);
-                    else if (!adjustedByForm(kind, field))
+                    } else if (!adjustedByForm(kind, field)) {
                         EXPECT_EQ(after[i], before[i]);
+                    }
                 }
             }
             EXPECT_EQ(values(*modelKind, source.get()), before) << "the source changed";
