@@ -48,6 +48,39 @@ void requireRecordsets(ILoad *A, ILoad *B)
         throw com::ComError(com::E_Pointer, QStringLiteral("The record sets are not bound"));
 }
 
+// What the key order and the field comparison read of each pair of a
+// column list over the bound record sets.
+struct PairField
+{
+    com::ComPtr<IColumnListItem> pair;
+    int index = 0;
+    int typeA = 0;
+    int typeB = 0;
+    int precision = 0; // side A's
+    int scale = 0;
+    QString name; // null when the pair has no left column
+};
+
+template <class Use>
+void forEachPairField(IColumnList *ColList, ILoad *A, ILoad *B, Use use)
+{
+    requireRecordsets(A, B);
+    if (!ColList)
+        throw com::ComError(com::E_Pointer, QStringLiteral("Column list not assigned"));
+    const int count = ColList->Count();
+    for (int i = 0; i < count; ++i) {
+        PairField f;
+        f.pair = columnPairAt(ColList, i);
+        f.index = f.pair->FieldIndex();
+        A->GetFieldType(f.index, f.typeA);
+        B->GetFieldType(f.index, f.typeB);
+        A->GetFieldPrecision(f.index, f.precision);
+        A->GetFieldScale(f.index, f.scale);
+        f.name = nameOrNull(f.pair.get());
+        use(f);
+    }
+}
+
 bool atEnd(ILoad *Load)
 {
     com::WordBool eof = com::WordFalse;
@@ -77,46 +110,27 @@ ValueSettings TDataCompare::valueSettings()
 
 KeyOrder TDataCompare::keyOrderOf(IColumnList *ColList)
 {
-    requireRecordsets(RSA.get(), RSB.get());
-    if (!ColList)
-        throw com::ComError(com::E_Pointer, QStringLiteral("Column list not assigned"));
     std::vector<KeyPart> parts;
-    const int count = ColList->Count();
-    for (int i = 0; i < count; ++i) {
-        const com::ComPtr<IColumnListItem> pair = columnPairAt(ColList, i);
+    forEachPairField(ColList, RSA.get(), RSB.get(), [&](const PairField &f) {
         KeyPart part;
-        part.FieldIndex = pair->FieldIndex();
-        int typeB = 0;
-        RSA->GetFieldType(part.FieldIndex, part.FieldType);
-        RSB->GetFieldType(part.FieldIndex, typeB);
-        RSA->GetFieldPrecision(part.FieldIndex, part.Precision);
-        RSA->GetFieldScale(part.FieldIndex, part.Scale);
-        part.Kind = keyKindOf(declaredType(pair->LeftColumn()), declaredType(pair->RightColumn()), part.FieldType,
-                              typeB);
-        part.Name = nameOrNull(pair.get());
+        part.FieldIndex = f.index;
+        part.FieldType = f.typeA;
+        part.Precision = f.precision;
+        part.Scale = f.scale;
+        part.Kind = keyKindOf(declaredType(f.pair->LeftColumn()), declaredType(f.pair->RightColumn()), f.typeA,
+                              f.typeB);
+        part.Name = f.name;
         parts.push_back(std::move(part));
-    }
+    });
     return KeyOrder(std::move(parts), IgnoreCase);
 }
 
 std::vector<ComparedColumn> TDataCompare::comparedColumnsOf(IColumnList *ColList)
 {
-    requireRecordsets(RSA.get(), RSB.get());
-    if (!ColList)
-        throw com::ComError(com::E_Pointer, QStringLiteral("Column list not assigned"));
     std::vector<ComparedColumn> columns;
-    const int count = ColList->Count();
-    for (int i = 0; i < count; ++i) {
-        const com::ComPtr<IColumnListItem> pair = columnPairAt(ColList, i);
-        ComparedColumn column;
-        column.FieldIndex = pair->FieldIndex();
-        RSA->GetFieldType(column.FieldIndex, column.TypeA);
-        RSB->GetFieldType(column.FieldIndex, column.TypeB);
-        RSA->GetFieldPrecision(column.FieldIndex, column.PrecisionA);
-        RSA->GetFieldScale(column.FieldIndex, column.ScaleA);
-        column.Name = nameOrNull(pair.get());
-        columns.push_back(std::move(column));
-    }
+    forEachPairField(ColList, RSA.get(), RSB.get(), [&](const PairField &f) {
+        columns.push_back(ComparedColumn{f.index, f.typeA, f.typeB, f.precision, f.scale, f.name});
+    });
     return columns;
 }
 

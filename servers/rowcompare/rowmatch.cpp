@@ -120,29 +120,6 @@ int ordinal(const QString &a, const QString &b)
     return sign(QStringView(a).compare(QStringView(b), Qt::CaseSensitive));
 }
 
-bool isIntegerValue(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::ULong: return true;
-    case QMetaType::ULongLong: return v.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
-    default: return false;
-    }
-}
-
-bool isDoubleValue(const QVariant &v)
-{
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-}
-
 bool isNumericValue(const QVariant &v)
 {
     return isIntegerValue(v) || isDoubleValue(v) || v.typeId() == QMetaType::ULongLong ||

@@ -26,22 +26,12 @@ Kind kindOf(const QVariant &v)
 {
     if (isNullValue(v))
         return Kind::Null;
+    if (isIntegerValue(v))
+        return Kind::Integer;
+    if (isDoubleValue(v) || v.typeId() == QMetaType::ULongLong)
+        return Kind::Double;
     switch (v.typeId()) {
     case QMetaType::Bool: return Kind::Bool;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::ULong: return Kind::Integer;
-    case QMetaType::ULongLong:
-        return v.toULongLong() > quint64(std::numeric_limits<qint64>::max()) ? Kind::Double : Kind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float: return Kind::Double;
     case QMetaType::QString: return Kind::Text;
     case QMetaType::QDateTime:
     case QMetaType::QDate:
@@ -311,6 +301,29 @@ int compareOther(const QVariant &Source, const QVariant &Target, int SrcType, in
 bool isNullValue(const QVariant &Value)
 {
     return !Value.isValid() || Value.isNull();
+}
+
+bool isIntegerValue(const QVariant &Value)
+{
+    switch (Value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong: return true;
+    case QMetaType::ULongLong: return Value.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
+    default: return false;
+    }
+}
+
+bool isDoubleValue(const QVariant &Value)
+{
+    return Value.typeId() == QMetaType::Double || Value.typeId() == QMetaType::Float;
 }
 
 QString asciiLower(const QString &Text)

@@ -40,6 +40,10 @@ struct ValueSettings
 };
 
 bool isNullValue(const QVariant &Value);
+// Values of the integer types (an unsigned 64-bit value only while it fits
+// the signed range) and of the floating-point types.
+bool isIntegerValue(const QVariant &Value);
+bool isDoubleValue(const QVariant &Value);
 
 // Text with the letters A to Z lowered (no other character changes).
 QString asciiLower(const QString &Text);

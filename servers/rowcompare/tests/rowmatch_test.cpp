@@ -5,6 +5,8 @@
 
 #include "rowmatch.h"
 
+#include "valuetestsupport.h"
+
 #include "dataaccess/datatypes.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +20,7 @@ namespace tamzo::rowcompare {
 namespace {
 
 using namespace tamzo::data;
-
-const QVariant Null;
-
-QVariant bytes(const char *hex)
-{
-    return QVariant(QByteArray::fromHex(hex));
-}
-
-QVariant text(const char16_t *s)
-{
-    return QVariant(QString::fromUtf16(s));
-}
-
-QVariant dateTime(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
-{
-    return QVariant(QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC));
-}
+using namespace tamzo::rowcompare::testing;
 
 QString describe(const QVariant &v)
 {
