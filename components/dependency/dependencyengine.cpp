@@ -4,6 +4,7 @@
 #include "schemaorder.h"
 
 #include "eventhelpers.h"
+#include "irowcompare.h"
 
 #include "catalogue/catalogue.h"
 #include "com/errors.h"
@@ -72,9 +73,10 @@ bool EngineCore::orderData(IDataCompare *compare, IDataOrderList *order)
     return guarded(FEvents.get(), "OrderData", order, [&] {
         if (!compare)
             throw std::invalid_argument("no data comparison to order");
-        // The data comparison object does not offer its list of table
-        // items yet; dependency::orderData orders such a list.
-        throw std::runtime_error("the data comparison does not give its list of tables");
+        const com::ComPtr<IComparisonList> tables = compare->ComparisonList();
+        if (!tables)
+            throw std::invalid_argument("the data comparison has no list of tables");
+        dependency::orderData(tables.get(), order);
     });
 }
 

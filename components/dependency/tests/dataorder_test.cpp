@@ -4,6 +4,8 @@
 #include "dependtest.h"
 
 #include "dataorder.h"
+#include "idependency.h"
+#include "ioptions.h"
 #include "irowcompare.h"
 #include "ischemamodel.h"
 #include "tamzoconstants.h"
@@ -157,6 +159,28 @@ TEST_F(DataOrder, Cases)
         dependency::orderData(items.get(), order.get());
         EXPECT_EQ(rows(), c.order);
     }
+}
+
+// The engine orders the comparison list of a data comparison object, and
+// answers false for one that has none (not initialised).
+TEST_F(DataOrder, ThroughTheEngine)
+{
+    auto events = tamzo::testing::RecordingEvents::create();
+    auto engine = CoSQL2005DependencyEngine::Create();
+    engine->Initialise(events->asEvents(), nullptr);
+    auto data = CoDataCompare::Create();
+    EXPECT_FALSE(engine->OrderData(data.get(), order.get()));
+    EXPECT_EQ(dependtest::reports(*events),
+              QStringList({"0: Error in OrderData: the data comparison has no list of tables"}));
+
+    auto options = CoOptions::Create();
+    options->Initialise(nullptr);
+    data->Initialise(nullptr, options.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    items = data->ComparisonList();
+    item("C", 2, {1}, mvRight, true, true, false);
+    item("P", 1, {}, mvRight, false, true, false);
+    ASSERT_TRUE(engine->OrderData(data.get(), order.get()));
+    EXPECT_EQ(rows(), QStringList({"C 0", "P 1", "C 1"}));
 }
 
 } // namespace
