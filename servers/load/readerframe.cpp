@@ -110,7 +110,7 @@ bool TSQL2005Load::mergeOwners(OwnerMerge &rows, const MergePass &pass,
                                                      : &ISchema::UDTs);
     const int count = list->Count();
     for (int i = 0; i < count; ++i) {
-        if (cancelledAt(pass.text, pass.offset + i, pass.total))
+        if (i % 2 == 0 && cancelled(pass.text, pass.offset + i, pass.total, -1))
             return false;
         if (rows.atEnd() || (pass.endAtLaterKind && rows.kind() > pass.kind))
             break;

@@ -230,7 +230,7 @@ protected:
     // The per-object report: asked for every even index only, with -1.
     bool cancelledAt(const QString &text, int index, int count);
     // One pass of a merge: for each owner of the list the progress
-    // question (even indexes), the end test, then the rows are moved up to
+    // question (even indexes; offset + index is reported), the end test, then the rows are moved up to
     // the owner and `visit` called (it reads the owner's rows, if any).
     // False when the user cancelled or `visit` answered false.
     bool mergeOwners(OwnerMerge &rows, const MergePass &pass, const std::function<bool(const PassOwner &)> &visit);

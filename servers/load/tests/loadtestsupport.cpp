@@ -4,6 +4,8 @@
 #include "schemamodelserver.h"
 #include "shared/sharedserver.h"
 
+#include <type_traits>
+
 namespace tamzo::load::testing {
 
 void LoadTest::SetUpTestSuite()
@@ -91,6 +93,79 @@ void LoadTest::recordCompatibilityLevel(const QString &database, const QString &
 TSQL2005Load *LoadTest::loaderObject() const
 {
     return static_cast<TSQL2005Load *>(loader.get());
+}
+
+com::ComPtr<ISQLSchema> LoadTest::root() const
+{
+    return loader->Schema().query<ISQLSchema>();
+}
+
+namespace {
+
+// Calls the setter when it takes a number (flags included).
+template <class Group, class Arg>
+bool setNumber(Group *group, void (Group::*setter)(Arg), int value)
+{
+    if constexpr (std::is_arithmetic_v<std::remove_cvref_t<Arg>>) {
+        (group->*setter)(std::remove_cvref_t<Arg>(value));
+        return true;
+    } else {
+        return false;
+    }
+}
+
+} // namespace
+
+void LoadTest::setOption(const char *name, int value)
+{
+    const QLatin1String wanted(name);
+#define TAMZO_SET_OPTION(Name, ...)                                                                             \
+    if (wanted == QLatin1String(#Name)) {                                                                       \
+        ASSERT_TRUE(setNumber(group.get(), &std::remove_cvref_t<decltype(*group)>::Set##Name, value)) << name;  \
+        return;                                                                                                 \
+    }
+    {
+        const auto group = options->ObjectFilters();
+        TAMZO_OBJECTFILTERS_OPTIONS(TAMZO_SET_OPTION)
+    }
+    {
+        const auto group = options->TableCompareOptions();
+        TAMZO_TABLECOMPARE_OPTIONS(TAMZO_SET_OPTION)
+    }
+    {
+        const auto group = options->GeneralOptions();
+        TAMZO_GENERAL_OPTIONS(TAMZO_SET_OPTION)
+    }
+#undef TAMZO_SET_OPTION
+    FAIL() << "no option " << name;
+}
+
+void LoadTest::loadFixture(const char *database, const char *family)
+{
+    source->loadFile(QStringLiteral(TAMZO_LOAD_FIXTURES "/%1/%2.json").arg(QLatin1String(database), QLatin1String(family)));
+}
+
+void LoadTest::useDatabase(const char *database)
+{
+    const bool is2008 = QLatin1String(database) == QLatin1String("db2008");
+    root()->SetDatabaseName(is2008 ? QStringLiteral("Sales2008") : QStringLiteral("Sales2005"));
+    root()->SetServerVersion(is2008 ? sv10 : sv9);
+    loaderObject()->FileGroups = is2008 ? 3 : 1;
+    setOption("IgnoreFileGroups", 0);
+}
+
+QString LoadTest::lastStatement() const
+{
+    const QStringList all = source->statements();
+    return all.isEmpty() ? QString() : all.last();
+}
+
+QStringList LoadTest::progress() const
+{
+    QStringList out;
+    for (const auto &call : events->callsOf(EventsMember::UpdateProgress))
+        out << call.args.join(QStringLiteral(", "));
+    return out;
 }
 
 } // namespace tamzo::load::testing

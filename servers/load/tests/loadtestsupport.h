@@ -16,7 +16,6 @@
 #include <QStringList>
 
 #include <memory>
-
 #include <ostream>
 
 // Readable QString values in failure messages.
@@ -49,6 +48,27 @@ protected:
 
     // The 2005 loader as its class (the same object as `loader`).
     TSQL2005Load *loaderObject() const;
+    // Its schema root.
+    com::ComPtr<ISQLSchema> root() const;
+
+    // Sets an option of the object filters, table comparison or general
+    // options by its name (a flag as -1 or 0, or a number).
+    void setOption(const char *name, int value);
+
+    // The fixture databases: "db2005" (Sales2005 on SQL Server 2005, one
+    // file group) and "db2008" (Sales2008 on SQL Server 2008, three file
+    // groups, a table type). Adds the recorded answers of one family of
+    // readers ("driver": version check and counts; "tables": tables and
+    // their parts).
+    void loadFixture(const char *database, const char *family);
+    // Points the loader at a fixture database for a reader called alone:
+    // the root's database name and server version, the file-group count.
+    void useDatabase(const char *database);
+
+    // The last statement sent, and the progress reports so far as
+    // "text, completed, count, total".
+    QString lastStatement() const;
+    QStringList progress() const;
 
     tamzo::testing::ScopedRegistryFile m_registry;
     std::shared_ptr<data::FixtureSource> source;
@@ -56,5 +76,19 @@ protected:
     com::ComPtr<IOptions> options;
     com::ComPtr<ISQL2005Load> loader;
 };
+
+// The items of a list as interface I (null for items that lack it).
+template <class I, class List>
+QList<com::ComPtr<I>> itemsOf(const com::ComPtr<List> &list)
+{
+    QList<com::ComPtr<I>> out;
+    const int n = list ? list->Count() : 0;
+    for (int i = 0; i < n; ++i) {
+        com::ComPtr<com::IDispatch> item;
+        list->GetItem(i, item);
+        out << item.template query<I>();
+    }
+    return out;
+}
 
 } // namespace tamzo::load::testing
