@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <functional>
 
@@ -366,6 +367,34 @@ TEST(DataFileReader, RecordsOfAModeFromARowOnAndTheirTexts)
 
     EXPECT_THROW(reader.open(dir.filePath(QStringLiteral("missing.Tmp"))), DataFileError);
     EXPECT_FALSE(reader.isOpen());
+}
+
+TEST(DataFileReader, ARowBeyondFourGigabytesByThe32BitLength)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("large.Tmp"));
+    const qint64 start = (qint64(1) << 32) + 8; // rows before it: over 4 GB
+    const QString row = rowOf(u"far");
+    {
+        QFile data(name);
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(data.seek(2 + start)); // the file stays sparse
+        QByteArray bytes(row.size() * 2, Qt::Uninitialized);
+        qToLittleEndian<char16_t>(row.utf16(), row.size(), bytes.data());
+        ASSERT_EQ(data.write(bytes), bytes.size());
+        QFile index(indexFileNameOf(name));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        const DataHeaderBytes header = encodeDataHeader(TDataHeader{});
+        index.write(reinterpret_cast<const char *>(header.data()), DataHeaderSize);
+    }
+    DataFileReader reader;
+    reader.open(name);
+    TIndexData record;
+    record.Start = start;
+    record.EndOfRec = std::uint32_t(start + row.size() * 2); // the low 32 bits only
+    QString text;
+    ASSERT_TRUE(reader.rowText(record, text));
+    EXPECT_EQ(text, row);
 }
 
 TEST(StatusesOf, EveryMode)
