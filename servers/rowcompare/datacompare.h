@@ -77,8 +77,9 @@ public:
 
     // Option "IgnoreDataCase" as the run read it.
     bool ignoreCase() const { return IgnoreCase; }
-    void setIgnoreCase(bool Value) { IgnoreCase = Value; }
-    // The record sets whose current rows are matched (RSA, RSB).
+    void setIgnoreCase(bool Value);
+    // The record sets whose current rows are matched (RSA, RSB); call it
+    // once a table's record sets are open.
     void useRecordsets(ILoad *A, ILoad *B);
 
     // The key order of ColList's key columns over the bound record sets:
@@ -90,6 +91,7 @@ public:
     // The current rows' keys: 0 same key, 1 A's row first (only in A), 2
     // B's row first (only in B); 2 when A is at its end, else 1 when B is.
     // -2 when the keys cannot be compared (reported). Info is not read.
+    // The key order is made once per column list and record sets.
     int CompareKeyFields(IColumnList *ColList, TInfoArr &Info);
     // The number of compared columns that differ in the matched pair
     // (ModifiedColumns names them), their bits set in Info and Modified
@@ -158,6 +160,8 @@ private:
     bool LogError = false;
     com::ComPtr<ILoad> RSA;
     com::ComPtr<ILoad> RSB;
+    std::unique_ptr<KeyOrder> FKeyOrder; // of FKeyOrderList over RSA and RSB
+    com::ComPtr<IColumnList> FKeyOrderList;
     rowcompare::ModifiedColumns FModified;
     DataErrors FDataErrors;
     std::unique_ptr<DataFileWriter> FWriter; // FS, FIS while writing

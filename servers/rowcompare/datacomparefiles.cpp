@@ -96,6 +96,15 @@ void TDataCompare::useRecordsets(ILoad *A, ILoad *B)
 {
     RSA = com::ComPtr<ILoad>(A);
     RSB = com::ComPtr<ILoad>(B);
+    FKeyOrder.reset();
+    FKeyOrderList = nullptr;
+}
+
+void TDataCompare::setIgnoreCase(bool Value)
+{
+    IgnoreCase = Value;
+    FKeyOrder.reset();
+    FKeyOrderList = nullptr;
 }
 
 ValueSettings TDataCompare::valueSettings()
@@ -142,7 +151,11 @@ int TDataCompare::CompareKeyFields(IColumnList *ColList, TInfoArr &)
             return 2;
         if (atEnd(RSB.get()))
             return 1;
-        return keyOrderOf(ColList).compare(LoaderValues(RSA.get()), LoaderValues(RSB.get()));
+        if (!FKeyOrder || FKeyOrderList.get() != ColList) {
+            FKeyOrder = std::make_unique<KeyOrder>(keyOrderOf(ColList));
+            FKeyOrderList = com::ComPtr<IColumnList>(ColList);
+        }
+        return FKeyOrder->compare(LoaderValues(RSA.get()), LoaderValues(RSB.get()));
     } catch (const ColumnCompareError &e) {
         if (!e.column().isNull()) {
             reportFailure(QStringLiteral("Cannot Compare a Key Column##A key column (name: ") + e.column() +
