@@ -8,10 +8,15 @@
 
 namespace tamzo::convert {
 
+namespace {
+
+// The marks the alignment inserts and deletes.
 bool IsAlignmentMark(QChar c)
 {
     return c == u'(' || c == u')' || c == u' ';
 }
+
+} // namespace
 
 // The walk never goes back, so the text is rebuilt in one pass: `out`
 // holds the characters before the position (its length is the position)

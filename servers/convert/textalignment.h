@@ -18,9 +18,6 @@
 
 namespace tamzo::convert {
 
-// The marks: "(", ")" and the blank (U+0020).
-bool IsAlignmentMark(QChar c);
-
 // Makes the parentheses and blanks of Text follow those of Reference,
 // position by position from the first character, and answers true when it
 // inserted or deleted at least one character. At a position where both
