@@ -969,6 +969,12 @@ const SortRow sortRows[] = {
 bool TSQL2005Load::LoadSchema()
 {
     // Failures before the connection is touched reach the caller.
+    if (!FSchema) {
+        // Initialised with nothing: neither root nor query is left.
+        if (CheckAssignment(0))
+            throw com::ComError(com::E_Pointer, QStringLiteral("The loader has no schema root"));
+        return false;
+    }
     FSchema->SetHasIncorrectNames(com::WordFalse);
     if (!FSchema->Clear()) {
         FSchema->SetDisplayName(QString());

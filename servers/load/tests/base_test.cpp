@@ -253,3 +253,36 @@ TEST_F(LoadTest, ReleasingTheLoaderFreesItsRoot)
 }
 
 } // namespace tamzo::load::testing
+
+namespace tamzo::load::testing {
+
+// Readers of kinds not built yet stop a load with the base's report; none
+// answers true without reading.
+TEST_F(LoadTest, ReadersNotBuiltYetAnswerNotOverridden)
+{
+    const struct
+    {
+        const char *name;
+        bool (TSQL2005Load::*reader)();
+    } rows[] = {
+#define ROW(Name) {#Name, &TSQL2005Load::Name},
+        ROW(LoadDefaults) ROW(LoadRules) ROW(LoadViews) ROW(LoadProcedures) ROW(LoadNumberedProcedures)
+        ROW(LoadFunctions) ROW(LoadTriggers) ROW(LoadFullTextIndexes) ROW(LoadForeignKeys) ROW(LoadDependencies)
+        ROW(UpdateDefinitions) ROW(LoadCatalogs) ROW(LoadXMLSchemaCollections) ROW(LoadUDTs) ROW(LoadUsers)
+        ROW(LoadRoles) ROW(LoadSynonyms) ROW(LoadAssemblies) ROW(LoadPartitionFunctions) ROW(LoadPartitionSchemes)
+        ROW(LoadDiagrams) ROW(LoadMessageTypes) ROW(LoadContracts) ROW(LoadQueues) ROW(LoadServices)
+        ROW(LoadRoutes) ROW(LoadRemoteServiceBindings) ROW(LoadSchemas) ROW(LoadCertificates)
+        ROW(LoadAsymmetricKeys) ROW(LoadSymmetricKeys) ROW(LoadEventNotifications) ROW(LoadStoplists)
+        ROW(LoadPlanGuides) ROW(LoadBrokerPriorities) ROW(LoadCLRProcedures) ROW(LoadCLRFunctions)
+        ROW(LoadCLRTriggers) ROW(LoadProperties) ROW(LoadPermissions)
+#undef ROW
+    };
+    for (const auto &r : rows) {
+        events->clearLog();
+        EXPECT_FALSE((loaderObject()->*r.reader)()) << r.name;
+        EXPECT_EQ(reports(), QStringList{QStringLiteral("0|TLoad.%1 function not overridden").arg(QLatin1String(r.name))});
+    }
+    EXPECT_TRUE(source->log().isEmpty());
+}
+
+} // namespace tamzo::load::testing
