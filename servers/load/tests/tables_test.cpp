@@ -222,6 +222,47 @@ TEST_F(TablesTest, ShippedAndToolsObjects)
     EXPECT_FALSE(lastStatement().contains(QLatin1String("extended_properties")));
 }
 
+// The shipped-object test in each reader's own words: without extended
+// properties the tools test is left out of columns and filters alike.
+TEST_F(TablesTest, ShippedObjectFormsOfEachReader)
+{
+    const struct
+    {
+        const char *database;
+        bool system;
+        bool propertiesFailed;
+        QList<bool (TSQL2005Load::*)()> readers;
+        QList<int> tables;
+    } rows[] = {
+        {"db2005", true, true, {&TSQL2005Load::LoadTables}, {101, 102, 103, 105}},
+        {"db2005", false, true,
+         {&TSQL2005Load::LoadTables, &TSQL2005Load::LoadColumns, &TSQL2005Load::LoadIndexesAndConstraints},
+         {101, 102, 103}},
+        {"db2008", false, true,
+         {&TSQL2005Load::LoadTables, &TSQL2005Load::LoadUDTTables, &TSQL2005Load::LoadColumns,
+          &TSQL2005Load::LoadIndexesAndConstraints},
+         {101, 102, 103, 104}},
+        {"db2008", true, false, {&TSQL2005Load::LoadIndexesAndConstraints}, {}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(r.database).arg(r.system).arg(r.propertiesFailed).toStdString());
+        source = std::make_shared<data::FixtureSource>();
+        data::DataSource::setCurrent(source);
+        loader->Initialise(events->asEvents(), options.get());
+        use(r.database);
+        setOption("LoadSystemDatabasesAndObjects", r.system ? -1 : 0);
+        root()->SetPropertiesFailed(r.propertiesFailed ? com::WordTrue : com::WordFalse);
+        for (auto reader : r.readers)
+            EXPECT_TRUE((l().*reader)());
+        EXPECT_EQ(tableIds(), r.tables);
+        if (r.tables.contains(105))
+            EXPECT_FALSE(table(105)->SystemObject()) << "only the extended property marks it";
+        for (const QString &sql : source->statements())
+            EXPECT_EQ(sql.contains(QLatin1String("extended_properties")), !r.propertiesFailed && !r.system);
+        EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+    }
+}
+
 TEST_F(TablesTest, SystemTablesJoinTheListInIdOrder)
 {
     use("db2005");
@@ -339,6 +380,10 @@ TEST_F(TablesTest, ColumnsOf2005)
     ASSERT_TRUE(l().LoadTables());
     events->clearLog();
     ASSERT_TRUE(l().LoadColumns());
+    // The identity of a table whose name holds "]": the server quotes the
+    // names, so IDENT_SEED still finds the table.
+    EXPECT_TRUE(lastStatement().contains(
+        QLatin1String("IDENT_SEED(QUOTENAME(s.name) + '.' + QUOTENAME(tbl.name))")));
     const struct
     {
         int table;
@@ -464,6 +509,15 @@ TEST_F(TablesTest, ColumnsCarryTypeDefaultRuleAndCollectionNames)
     ASSERT_TRUE(l().LoadTables());
     ASSERT_TRUE(l().LoadColumns());
     EXPECT_EQ(column(table(101), "RowGuid")->DefaultValue(), QStringLiteral("[].[DF_Customers_RowGuid]"));
+    EXPECT_EQ(column(table(101), "RowGuid")->DefaultOwner(), QString());
+
+    // Neither kind counted: the query asks for no names.
+    root()->Clear();
+    l().ColDefaults = 0;
+    ASSERT_TRUE(l().LoadTables());
+    ASSERT_TRUE(l().LoadColumns());
+    EXPECT_EQ(column(table(101), "RowGuid")->DefaultID(), 1001);
+    EXPECT_EQ(column(table(101), "RowGuid")->DefaultName(), QString());
     EXPECT_EQ(column(table(101), "RowGuid")->DefaultOwner(), QString());
 
     // Collations ignored.
