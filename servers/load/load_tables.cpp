@@ -480,35 +480,21 @@ bool TSQL2005Load::LoadColumns()
                 << "Order By tbl.object_id, col.column_id";
 
         OwnerMerge rows(openQuery(sql), 0, tableTypes ? 32 : -1);
-        const int tableCount = rootList(&ISchema::Tables)->Count();
-        const int total = tableCount + rootList(&ISchema::UDTs)->Count();
-        const auto columnsOf = [&](int kind) {
-            return [&, kind](const PassOwner &owner) {
-                bool largeObjects = false;
-                const QString partitionId = owner.table->PartitionCol();
-                const com::ComPtr<IPropertyList> columns = owner.table->Columns();
-                for (; rows.at(owner.id, kind); rows.next()) {
-                    const com::ComPtr<ISQLColumn> column = columnOf(rows.rows(), c, largeObjects);
-                    addTo(columns.get(), column.get());
-                    if (!partitionId.isEmpty() && QString::number(column->Pos()) == partitionId)
-                        owner.table->SetPartitionCol(column->ColName());
-                }
-                if (!largeObjects)
-                    owner.table->SetTextFileGroup(QString());
-                return true;
-            };
+        const auto columns = [&](const PassOwner &owner, int kind) {
+            bool largeObjects = false;
+            const QString partitionId = owner.table->PartitionCol();
+            const com::ComPtr<IPropertyList> list = owner.table->Columns();
+            for (; rows.at(owner.id, kind); rows.next()) {
+                const com::ComPtr<ISQLColumn> column = columnOf(rows.rows(), c, largeObjects);
+                addTo(list.get(), column.get());
+                if (!partitionId.isEmpty() && QString::number(column->Pos()) == partitionId)
+                    owner.table->SetPartitionCol(column->ColName());
+            }
+            if (!largeObjects)
+                owner.table->SetTextFileGroup(QString());
+            return true;
         };
-        const QString loading = QStringLiteral("Loading Columns");
-        if (!mergeOwners(rows, {loading, 0, OwnerList::Tables, 0, total}, columnsOf(0)) ||
-            cancelled(loading, 100, 100, TotalProgress()))
-            return false;
-        if (UDTTypeTables > 0) {
-            rows.skipKindsBelow(1);
-            if (!mergeOwners(rows, {loading, 1, OwnerList::TableTypes, tableCount, total}, columnsOf(1)) ||
-                cancelled(loading, 100, 100, -2))
-                return false;
-        }
-        return true;
+        return mergeTablesAndTypes(rows, QStringLiteral("Loading Columns"), -2, columns);
     });
 }
 
@@ -532,38 +518,24 @@ bool TSQL2005Load::LoadCheckConstraints()
             sql << "Order By cc.parent_object_id, cc.name";
 
         OwnerMerge rows(openQuery(sql), 0, tableTypes ? 7 : -1);
-        const int tableCount = rootList(&ISchema::Tables)->Count();
-        const int total = tableCount + rootList(&ISchema::UDTs)->Count();
-        const auto checksOf = [&](int kind) {
-            return [&, kind](const PassOwner &owner) {
-                const com::ComPtr<IPropertyList> constraints = owner.table->Constraints();
-                for (; rows.at(owner.id, kind); rows.next()) {
-                    const data::Rows &r = rows.rows();
-                    const com::ComPtr<ISQLConstraint> check = CoSQLConstraint::Create();
-                    check->Initialise(FEvents.get());
-                    check->SetConstraintName(textAt(r, 2));
-                    check->SetConstraintType(ctCheck);
-                    check->SetCheckClause(textAt(r, 3));
-                    check->SetNotTrusted(flagAt(r, 4));
-                    check->SetDisabled(flagAt(r, 5));
-                    check->SetNotReplicated(flagAt(r, 6));
-                    check->SetConstraintGroup(QString());
-                    addTo(constraints.get(), check.get());
-                }
-                return true;
-            };
+        const auto checks = [&](const PassOwner &owner, int kind) {
+            const com::ComPtr<IPropertyList> constraints = owner.table->Constraints();
+            for (; rows.at(owner.id, kind); rows.next()) {
+                const data::Rows &r = rows.rows();
+                const com::ComPtr<ISQLConstraint> check = CoSQLConstraint::Create();
+                check->Initialise(FEvents.get());
+                check->SetConstraintName(textAt(r, 2));
+                check->SetConstraintType(ctCheck);
+                check->SetCheckClause(textAt(r, 3));
+                check->SetNotTrusted(flagAt(r, 4));
+                check->SetDisabled(flagAt(r, 5));
+                check->SetNotReplicated(flagAt(r, 6));
+                check->SetConstraintGroup(QString());
+                addTo(constraints.get(), check.get());
+            }
+            return true;
         };
-        const QString loading = QStringLiteral("Loading Check Constraints");
-        if (!mergeOwners(rows, {loading, 0, OwnerList::Tables, 0, total}, checksOf(0)) ||
-            cancelled(loading, 100, 100, TotalProgress()))
-            return false;
-        if (UDTTypeTables > 0) {
-            rows.skipKindsBelow(1);
-            if (!mergeOwners(rows, {loading, 1, OwnerList::TableTypes, tableCount, total}, checksOf(1)) ||
-                cancelled(loading, 100, 100, -1))
-                return false;
-        }
-        return true;
+        return mergeTablesAndTypes(rows, QStringLiteral("Loading Check Constraints"), -1, checks);
     });
 }
 

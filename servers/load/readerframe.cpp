@@ -142,6 +142,24 @@ bool TSQL2005Load::mergeOwners(OwnerMerge &rows, const MergePass &pass,
     return true;
 }
 
+bool TSQL2005Load::mergeTablesAndTypes(OwnerMerge &rows, const QString &text, int lastTotP,
+                                       const std::function<bool(const PassOwner &, int)> &visit)
+{
+    const int tableCount = rootList(&ISchema::Tables)->Count();
+    const int total = tableCount + rootList(&ISchema::UDTs)->Count();
+    const auto kindOf = [&visit](int kind) {
+        return [&visit, kind](const PassOwner &owner) { return visit(owner, kind); };
+    };
+    if (!mergeOwners(rows, {text, 0, OwnerList::Tables, 0, total}, kindOf(0)) ||
+        cancelled(text, 100, 100, TotalProgress()))
+        return false;
+    if (UDTTypeTables <= 0)
+        return true;
+    rows.skipKindsBelow(1);
+    return mergeOwners(rows, {text, 1, OwnerList::TableTypes, tableCount, total}, kindOf(1)) &&
+           !cancelled(text, 100, 100, lastTotP);
+}
+
 bool TSQL2005Load::on2008()
 {
     return rootServerVersion() == sv10;

@@ -234,6 +234,12 @@ protected:
     // the owner and `visit` called (it reads the owner's rows, if any).
     // False when the user cancelled or `visit` answered false.
     bool mergeOwners(OwnerMerge &rows, const MergePass &pass, const std::function<bool(const PassOwner &)> &visit);
+    // The passes of a reader of table parts: the tables (kind 0), the
+    // report 100/100/TotalProgress, then, when there are table types, their
+    // tables (kind 1) and the report 100/100/lastTotP. `visit` gets the
+    // owner and the kind of its rows.
+    bool mergeTablesAndTypes(OwnerMerge &rows, const QString &text, int lastTotP,
+                             const std::function<bool(const PassOwner &, int)> &visit);
     // The reader's view of the root and the options.
     bool on2008();
     bool propertiesFailed();

@@ -280,7 +280,8 @@ TEST_F(LoadTest, ReadersNotBuiltYetAnswerNotOverridden)
     for (const auto &r : rows) {
         events->clearLog();
         EXPECT_FALSE((loaderObject()->*r.reader)()) << r.name;
-        EXPECT_EQ(reports(), QStringList{QStringLiteral("0|TLoad.%1 function not overridden").arg(QLatin1String(r.name))});
+        EXPECT_EQ(reports(),
+                  QStringList{QStringLiteral("0|TLoad.%1 function not overridden").arg(QLatin1String(r.name))});
     }
     EXPECT_TRUE(source->log().isEmpty());
 }

@@ -142,7 +142,8 @@ void LoadTest::setOption(const char *name, int value)
 
 void LoadTest::loadFixture(const char *database, const char *family)
 {
-    source->loadFile(QStringLiteral(TAMZO_LOAD_FIXTURES "/%1/%2.json").arg(QLatin1String(database), QLatin1String(family)));
+    source->loadFile(
+        QStringLiteral(TAMZO_LOAD_FIXTURES "/%1/%2.json").arg(QLatin1String(database), QLatin1String(family)));
 }
 
 void LoadTest::useDatabase(const char *database)
