@@ -29,6 +29,7 @@ struct IColumn;
 struct IColumnList;
 struct IColumnListItem;
 struct ICompareSettings;
+struct IComparisonList;
 struct IComplexDefinition;
 struct IConverter;
 struct IDataCompare;
@@ -98,8 +99,9 @@ struct IScripter : com::IDispatch
                             IWarnings *Warnings) = 0;
 
     // ---- object scripts ----
-    // Status selects which extended properties are scripted.
-    virtual bool CreatePropertyScript(int Status, IBaseCompare *Item, QString &Script) = 0;
+    // The script of the database's own extended properties: Status is the
+    // action (a TFixStatus) on them, Comparisons their pairs.
+    virtual bool CreatePropertyScript(int Status, IComparisonList *Comparisons, QString &Script) = 0;
     TAMZO_SCRIPTER_OBJECT_SCRIPTS(TAMZO_SCRIPTER_PURE_OBJECT_SCRIPT)
 
     // ---- data update ----

@@ -221,7 +221,7 @@ public:
     }
 
     // ---- object scripts: a server version's scripter writes them ----
-    bool CreatePropertyScript(int, IBaseCompare *, QString &) override { return false; }
+    bool CreatePropertyScript(int, IComparisonList *, QString &) override { return false; }
 #define TAMZO_SCRIPTER_NO_OBJECT_SCRIPT(Form, Name)                                                    \
     bool Name(TAMZO_SCRIPTER_PARAMS(Form)) override { return false; }
     TAMZO_SCRIPTER_OBJECT_SCRIPTS(TAMZO_SCRIPTER_NO_OBJECT_SCRIPT)
