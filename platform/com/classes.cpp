@@ -298,19 +298,27 @@ HResult registerServer(const char *library, const Guid &libraryId, std::span<con
         for (const ServerClass &c : classes) {
             const QString name = QString::fromUtf8(c.name);
             const QString progId = lib + QLatin1Char('.') + name;
+            const QString description =
+                c.description ? QString::fromUtf8(c.description) : name + QStringLiteral(" Object");
             const QString key = classKey(c.classId);
             if (!reg.openKey(key, true))
                 return E_Fail;
-            reg.writeString(QString(), name + QStringLiteral(" Object"));
+            reg.writeString(QString(), description);
             reg.openKey(key + QStringLiteral("\\InprocServer32"), true);
             reg.writeString(QString(), path);
             reg.writeString(QStringLiteral("ThreadingModel"), QStringLiteral("Apartment"));
             reg.openKey(key + QStringLiteral("\\ProgID"), true);
             reg.writeString(QString(), progId);
+            // The class's type library and its version (every library here
+            // is at 1.0).
             if (!libraryId.isNull()) {
                 reg.openKey(key + QStringLiteral("\\TypeLib"), true);
                 reg.writeString(QString(), guidToString(libraryId));
+                reg.openKey(key + QStringLiteral("\\Version"), true);
+                reg.writeString(QString(), QStringLiteral("1.0"));
             }
+            reg.openKey(QStringLiteral("\\") + progId, true);
+            reg.writeString(QString(), description);
             reg.openKey(QStringLiteral("\\") + progId + QStringLiteral("\\CLSID"), true);
             reg.writeString(QString(), guidToString(c.classId));
         }

@@ -20,13 +20,17 @@
 
 namespace tamzo::com {
 
-// One class served: identifier, name (the registry's description and the
-// second half of the ProgID "Library.Class") and how to make an object.
+// One class served: identifier, name (the second half of the ProgID
+// "Library.Class") and how to make an object.
 struct ServerClass
 {
     Guid classId;
     const char *name;
     ObjectMaker maker;
+    // The class description the registry holds (under the class key and
+    // as the ProgID's value): null for "<name> Object"; "" registers an
+    // empty description.
+    const char *description = nullptr;
 };
 
 // A maker for an implementation class with a default constructor.

@@ -148,6 +148,57 @@ TEST_F(ComTest, ServerLibraryRegistersAndServesItsClasses)
     EXPECT_FALSE(isClassRegistered(CLASS_TestSquare));
 }
 
+// The registry entries of a server's classes: the description (by default
+// "<Class> Object", or the row's own, which may be empty) under the class
+// key and as the ProgID's value, the ProgID both ways, the type library
+// with its version, and nothing left after unregistration.
+TEST_F(ComTest, ServerRegistrationWritesDescriptionsProgIdsAndVersion)
+{
+    constexpr Guid library = guidFromString("{5E0B3C61-2F1A-4C8E-9B27-0D4A51C3EC01}");
+    const ServerClass classes[] = {
+        {guidFromString("{5E0B3C61-2F1A-4C8E-9B27-0D4A51C3EC02}"), "Plain", makerOf<LocalSquare>()},
+        {guidFromString("{5E0B3C61-2F1A-4C8E-9B27-0D4A51C3EC03}"), "Named", makerOf<LocalSquare>(), "Own Text"},
+        {guidFromString("{5E0B3C61-2F1A-4C8E-9B27-0D4A51C3EC04}"), "Blank", makerOf<LocalSquare>(), ""},
+    };
+    const char *descriptions[] = {"Plain Object", "Own Text", ""};
+    const void *inThisModule = reinterpret_cast<const void *>(&pluginFolder);
+    ASSERT_EQ(server::registerServer("TestLib", library, classes, inThisModule), S_Ok);
+
+    tamzo::platform::Registry reg(tamzo::platform::RegRoot::ClassesRoot);
+    for (std::size_t i = 0; i < std::size(classes); ++i) {
+        SCOPED_TRACE(classes[i].name);
+        const QString key = QStringLiteral("\\CLSID\\") + guidToString(classes[i].classId);
+        const QString progId = QStringLiteral("TestLib.") + QLatin1String(classes[i].name);
+        const struct
+        {
+            QString key;
+            QString value;
+        } expected[] = {
+            {key, QLatin1String(descriptions[i])},
+            {key + QStringLiteral("\\ProgID"), progId},
+            {key + QStringLiteral("\\TypeLib"), guidToString(library)},
+            {key + QStringLiteral("\\Version"), QStringLiteral("1.0")},
+            {QStringLiteral("\\") + progId, QLatin1String(descriptions[i])},
+            {QStringLiteral("\\") + progId + QStringLiteral("\\CLSID"), guidToString(classes[i].classId)},
+        };
+        for (const auto &e : expected) {
+            ASSERT_TRUE(reg.openKeyReadOnly(e.key)) << e.key.toStdString();
+            EXPECT_TRUE(reg.valueExists(QString())) << e.key.toStdString();
+            EXPECT_EQ(reg.readString(QString()), e.value) << e.key.toStdString();
+        }
+        ASSERT_TRUE(reg.openKeyReadOnly(key + QStringLiteral("\\InprocServer32")));
+        EXPECT_EQ(reg.readString(QStringLiteral("ThreadingModel")), QStringLiteral("Apartment"));
+    }
+    reg.closeKey();
+
+    ASSERT_EQ(server::unregisterServer("TestLib", library, classes), S_Ok);
+    for (const ServerClass &c : classes) {
+        EXPECT_FALSE(reg.keyExists(QStringLiteral("\\CLSID\\") + guidToString(c.classId))) << c.name;
+        EXPECT_FALSE(reg.keyExists(QStringLiteral("\\TestLib.") + QLatin1String(c.name))) << c.name;
+    }
+    EXPECT_FALSE(reg.keyExists(QStringLiteral("\\TypeLib\\") + guidToString(library)));
+}
+
 TEST_F(ComTest, CreationFailuresCarryTheirStatus)
 {
     ASSERT_EQ(registerServer(serverPath()), S_Ok);
