@@ -1,14 +1,18 @@
 #pragma once
 // The converter classes as one table: one row per class, in the order of
-// the version pairs. A row names the class (coclass and its interface),
-// says how to make an object of it, and holds what tells the classes
-// apart: the message of a failed definition normalisation, the kinds the
-// class converts and the forms its column, constraint, index and
-// permission conversions take. Everything else they share
+// the version pairs. A row names the class (coclass, its interface and
+// the server library that serves it), says how to make an object of it,
+// and holds what tells the classes apart: the message of a failed
+// definition normalisation, the kinds the class converts, the forms its
+// column, constraint, index and permission conversions take and the
+// settings it writes (comparerules.h). Everything else they share
 // (versionconverter.h, conversions.h).
+
+#include "comparerules.h"
 
 #include "com/classes.h"
 #include "com/guid.h"
+#include "com/server.h"
 
 #include <span>
 
@@ -64,6 +68,7 @@ struct ConverterForms
     ConstraintForm constraint;
     bool indexLocks; // whether a converted index allows row and page locks
     PermissionForm permission;
+    RuleForms rules; // what SetCompareRules writes
 };
 
 struct ConverterClass
@@ -71,15 +76,25 @@ struct ConverterClass
     const char *name;         // the coclass ("SQL2005Converter")
     com::Guid classId;
     com::Guid interfaceId;    // its interface, IConverter with no member of its own
+    const char *library;      // the server library, also its type library ("MsSql2005Converter")
+    com::Guid libraryId;
+    const char *description;  // the registry's class description (null: "<name> Object")
     const char *prepareError; // put before the message of a failed PrepareDefinition
     com::ObjectMaker maker;   // a new object of the class as IUnknown
     ConverterForms forms;
 };
 
 // SQL2008To2005Converter, SQL2005To2000Converter, SQL2005To2008Converter,
-// SQL2005Converter, SQL2000To2005Converter, SQL2000To2008Converter and
-// SQLConverter.
+// SQL2005Converter, SQL2000To2005Converter, SQL2000To2008Converter,
+// SQLConverter, and SQL2008Converter, the converter of SQL Server 2008
+// objects for comparison with SQL Server 2008 that the comparison run
+// gives every SQL Server 2008 side.
 std::span<const ConverterClass> converterClasses();
+
+// What the server library `library` serves: its one converter class, or
+// nothing for a library that serves none (ConverterCore, which carries
+// only the interface's type library).
+std::span<const com::ServerClass> converterServerClasses(const char *library);
 
 // The row whose interface is `interfaceId`; raises std::out_of_range when
 // there is none.

@@ -1,9 +1,10 @@
 #pragma once
 // The converter of one version pair: TConverter with every Convert member
 // of the interface answered from the kind table (conversions.h) and the
-// forms of the class's row (converterclasses.h). Every class is this
-// template over its own interface; TSQL2005Converter and the others are
-// its names.
+// forms of the class's row (converterclasses.h), and SetCompareRules
+// writing the settings of the row's rule forms (comparerules.h). Every
+// class is this template over its own interface; TSQL2005Converter and
+// the others are its names.
 //
 // A kind newer than the class's version is answered as the base answers:
 // false, NewObject untouched, no message. Every other kind is converted
@@ -43,6 +44,9 @@ public:
     TVersionConverter() : m_class(converterClassOf(I::iid)) {}
 
     TAMZO_CONVERTER_MEMBERS(TAMZO_VERSION_MEMBER)
+
+    // The settings of this class's version pair (comparerules.h).
+    bool SetCompareRules() override { return setCompareRules(this->references(), m_class.forms.rules); }
 
     // The normalisation with this class's failure message (conversions.h).
     bool PrepareDefinition(const QString &Definition, const DefinitionArguments &Arguments, QString &Result) const
@@ -85,5 +89,6 @@ using TSQL2005Converter = TVersionConverter<ISQL2005Converter>;
 using TSQL2000To2005Converter = TVersionConverter<ISQL2000To2005Converter>;
 using TSQL2000To2008Converter = TVersionConverter<ISQL2000To2008Converter>;
 using TSQLConverter = TVersionConverter<ISQLConverter>;
+using TSQL2008Converter = TVersionConverter<ISQL2008Converter>;
 
 } // namespace tamzo::convert

@@ -19,17 +19,18 @@ using namespace tamzo::convert::testing;
 namespace {
 
 // The classes in table order: SQL2008To2005, SQL2005To2000, SQL2005To2008,
-// SQL2005, SQL2000To2005, SQL2000To2008, SQLConverter.
-constexpr std::size_t classCount = 7;
+// SQL2005, SQL2000To2005, SQL2000To2008, SQLConverter, SQL2008 (columns
+// and constraints as SQL2005).
+constexpr std::size_t classCount = 8;
 template <class T>
 using PerClass = std::array<T, classCount>;
 
 // Whether the class strips blanks from column texts under "IgnoreSpaces",
 // and which constraint form it has.
-constexpr PerClass<bool> countsBlanks = {false, true, false, true, true, true, true};
+constexpr PerClass<bool> countsBlanks = {false, true, false, true, true, true, true, true};
 enum class Clause { Copy, Align, Prepared };
-constexpr PerClass<Clause> clauseForm = {Clause::Align, Clause::Align,    Clause::Align,   Clause::Copy,
-                                         Clause::Prepared, Clause::Prepared, Clause::Copy};
+constexpr PerClass<Clause> clauseForm = {Clause::Align,    Clause::Align,    Clause::Align, Clause::Copy,
+                                         Clause::Prepared, Clause::Prepared, Clause::Copy,  Clause::Copy};
 
 struct ColumnSpec
 {
@@ -94,23 +95,23 @@ TEST_F(ColumnTest, SizeRulesAndTypeOwner)
         PerClass<const char *> expected;
     };
     const Row rows[] = {
-        {"nvarchar", "-1", nullptr, nullptr, {"-1", "4000", "-1", "-1", "-1", "-1", "-1"}},
-        {"varchar", "-1", nullptr, nullptr, {"-1", "8000", "-1", "-1", "-1", "-1", "-1"}},
-        {"varbinary", "-1", nullptr, nullptr, {"-1", "8000", "-1", "-1", "-1", "-1", "-1"}},
-        {"VARCHAR", "-1", nullptr, nullptr, {"-1", "-1", "-1", "-1", "-1", "-1", "-1"}},
-        {"int", "-1", nullptr, nullptr, {"-1", "-1", "-1", "-1", "-1", "-1", "-1"}},
-        {"nvarchar", "-1", "nvarchar", "-1", {"-1", "4000", "-1", "-1", "-1", "-1", "-1"}},
-        {"nvarchar", "4000", "nvarchar", "-1", {"4000", "4000", "4000", "4000", "-1", "-1", "4000"}},
-        {"nvarchar", "4000", "nvarchar", "4000", {"4000", "4000", "4000", "4000", "4000", "4000", "4000"}},
-        {"nvarchar", "8000", "nvarchar", "-1", {"8000", "8000", "8000", "8000", "-1", "-1", "8000"}},
-        {"varchar", "8000", "varchar", "-1", {"8000", "8000", "8000", "8000", "-1", "-1", "8000"}},
-        {"varbinary", "8000", "varbinary", "-1", {"8000", "8000", "8000", "8000", "-1", "-1", "8000"}},
-        {"varchar", "4000", "varchar", "-1", {"4000", "4000", "4000", "4000", "4000", "4000", "4000"}},
-        {"VARCHAR", "8000", "VARCHAR", "-1", {"8000", "8000", "8000", "8000", "8000", "8000", "8000"}},
-        {"varchar", "8000", "nvarchar", "-1", {"8000", "8000", "8000", "8000", "8000", "8000", "8000"}},
-        {"varchar", "8000", "varchar", "8000", {"8000", "8000", "8000", "8000", "8000", "8000", "8000"}},
+        {"nvarchar", "-1", nullptr, nullptr, {"-1", "4000", "-1", "-1", "-1", "-1", "-1", "-1"}},
+        {"varchar", "-1", nullptr, nullptr, {"-1", "8000", "-1", "-1", "-1", "-1", "-1", "-1"}},
+        {"varbinary", "-1", nullptr, nullptr, {"-1", "8000", "-1", "-1", "-1", "-1", "-1", "-1"}},
+        {"VARCHAR", "-1", nullptr, nullptr, {"-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"}},
+        {"int", "-1", nullptr, nullptr, {"-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1"}},
+        {"nvarchar", "-1", "nvarchar", "-1", {"-1", "4000", "-1", "-1", "-1", "-1", "-1", "-1"}},
+        {"nvarchar", "4000", "nvarchar", "-1", {"4000", "4000", "4000", "4000", "-1", "-1", "4000", "4000"}},
+        {"nvarchar", "4000", "nvarchar", "4000", {"4000", "4000", "4000", "4000", "4000", "4000", "4000", "4000"}},
+        {"nvarchar", "8000", "nvarchar", "-1", {"8000", "8000", "8000", "8000", "-1", "-1", "8000", "8000"}},
+        {"varchar", "8000", "varchar", "-1", {"8000", "8000", "8000", "8000", "-1", "-1", "8000", "8000"}},
+        {"varbinary", "8000", "varbinary", "-1", {"8000", "8000", "8000", "8000", "-1", "-1", "8000", "8000"}},
+        {"varchar", "4000", "varchar", "-1", {"4000", "4000", "4000", "4000", "4000", "4000", "4000", "4000"}},
+        {"VARCHAR", "8000", "VARCHAR", "-1", {"8000", "8000", "8000", "8000", "8000", "8000", "8000", "8000"}},
+        {"varchar", "8000", "nvarchar", "-1", {"8000", "8000", "8000", "8000", "8000", "8000", "8000", "8000"}},
+        {"varchar", "8000", "varchar", "8000", {"8000", "8000", "8000", "8000", "8000", "8000", "8000", "8000"}},
     };
-    const PerClass<const char *> typeOwner = {"dbo", "", "dbo", "dbo", "", "", "dbo"};
+    const PerClass<const char *> typeOwner = {"dbo", "", "dbo", "dbo", "", "", "dbo", "dbo"};
     for (const Row &r : rows) {
         SCOPED_TRACE(std::string(r.type) + " " + r.size + " / " + (r.otherType ? r.otherType : "-"));
         const auto source = column({r.type, r.size});
@@ -272,7 +273,7 @@ TEST_F(ConstraintTest, CheckClauseInEachForm)
 // page locks.
 TEST_F(ConversionTest, IndexLocks)
 {
-    const PerClass<bool> locks = {false, false, false, false, true, true, false};
+    const PerClass<bool> locks = {false, false, false, false, true, true, false, false};
     const auto source = CoSQLIndex::Create<IIndex>();
     source->Initialise(m_events->asEvents());
     source->SetIndexName(QStringLiteral("IX_Amount"));
@@ -312,7 +313,7 @@ TEST_F(ConversionTest, PermissionActionNames)
         {"", 236, "CREATE RULE"},
     };
     enum Form { Copy, Named, NamedObject };
-    const PerClass<Form> forms = {Copy, Copy, Copy, Copy, NamedObject, NamedObject, Named};
+    const PerClass<Form> forms = {Copy, Copy, Copy, Copy, NamedObject, NamedObject, Named, Copy};
     for (const Row &r : rows) {
         SCOPED_TRACE(std::string("\"") + r.name + "\" " + std::to_string(r.code));
         const auto source = CoSQLPermission::Create<IPermission>();

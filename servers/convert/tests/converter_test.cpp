@@ -34,7 +34,7 @@ std::uint32_t referenceCount(com::IUnknown *object)
 
 } // namespace
 
-TEST(ConverterClasses, SevenClassesEachAnsweringItsInterface)
+TEST(ConverterClasses, EightClassesEachAnsweringItsInterface)
 {
     const QStringList expected = {
         "SQL2008To2005Converter:Error in PrepareDefinition 2008 To 2005: ",
@@ -44,6 +44,7 @@ TEST(ConverterClasses, SevenClassesEachAnsweringItsInterface)
         "SQL2000To2005Converter:Error in PrepareDefinition 2000 to 2005: ",
         "SQL2000To2008Converter:Error in PrepareDefinition 2000 to 2008: ",
         "SQLConverter:Error in PrepareDefinition SQL Converter: ",
+        "SQL2008Converter:Error in PrepareDefinition SQL 2008: ",
     };
     QStringList rows;
     for (const ConverterClass &c : converterClasses()) {
@@ -69,11 +70,11 @@ TEST(ConverterClasses, SevenClassesEachAnsweringItsInterface)
         }
         // Not another class's interface.
         void *out = nullptr;
-        EXPECT_EQ(object->queryInterface(catalogue::IID_ISQL2008Converter, &out), com::E_NoInterface);
+        EXPECT_EQ(object->queryInterface(catalogue::IID_ISQL2008To2000Converter, &out), com::E_NoInterface);
         EXPECT_FALSE(com::sameObject(object.get(), c.maker().get()));
     }
     EXPECT_EQ(rows, expected);
-    EXPECT_THROW(converterClassOf(catalogue::IID_ISQL2008Converter), std::out_of_range);
+    EXPECT_THROW(converterClassOf(catalogue::IID_ISQL2008To2000Converter), std::out_of_range);
 }
 
 // Every member of the base class answers false, creates nothing, leaves

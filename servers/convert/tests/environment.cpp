@@ -1,9 +1,10 @@
 // Every converter test runs with the classes it creates registered in this
-// process (the shared lists, the options and the schema model) and with a
-// registry store of its own.
+// process (the shared lists, the options, the comparison settings and the
+// schema model) and with a registry store of its own.
 
 #include "options.h"
 #include "schemamodelserver.h"
+#include "settingsserver.h"
 #include "shared/sharedserver.h"
 
 #include "testsupport/scopedregistryfile.h"
@@ -23,9 +24,11 @@ public:
         tamzo::registerSharedClassesInProcess();
         tamzo::registerSchemaModelClassesInProcess();
         tamzo::com::registerClassesInProcess(tamzo::options::optionsClasses());
+        tamzo::com::registerClassesInProcess(tamzo::settings::settingsClasses());
     }
     void TearDown() override
     {
+        tamzo::com::revokeClassesInProcess(tamzo::settings::settingsClasses());
         tamzo::com::revokeClassesInProcess(tamzo::options::optionsClasses());
         tamzo::revokeSchemaModelClassesInProcess();
         tamzo::revokeSharedClassesInProcess();

@@ -53,11 +53,12 @@ const MemberCall memberCalls[] = {TAMZO_CONVERTER_MEMBERS(TAMZO_TEST_CALL)};
 static_assert(std::size(memberCalls) == std::size_t(KindId::Count));
 
 // The newest server version whose kinds each class converts, in the order
-// of the class table: only 2008 to 2005 converts the five kinds of SQL
-// Server 2008; the SQL Server 2000 converters none of 2005.
-constexpr std::array<KindVersion, 7> newestKinds = {KindVersion::Sql2008, KindVersion::Sql2005, KindVersion::Sql2005,
+// of the class table: only 2008 to 2005 and 2008 with itself convert the
+// five kinds of SQL Server 2008; the SQL Server 2000 converters none of
+// 2005.
+constexpr std::array<KindVersion, 8> newestKinds = {KindVersion::Sql2008, KindVersion::Sql2005, KindVersion::Sql2005,
                                                     KindVersion::Sql2005, KindVersion::Sql2000, KindVersion::Sql2000,
-                                                    KindVersion::Sql2000};
+                                                    KindVersion::Sql2000, KindVersion::Sql2008};
 
 // What each kind converts into, in the order of the kinds: the coclass of
 // the new object, the server version that brought the kind, and whether
