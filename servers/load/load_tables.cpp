@@ -858,18 +858,21 @@ bool TSQL2005Load::LoadSpatialIndexes()
                 addTo(index->Columns().get(), column.get());
                 index->SetSpatialIndexType(intAt(r, 12));
                 // The bounding box is floating-point: each edge to the
-                // nearest integer, halves to the even one.
-                void (ISQLIndex::*const box[])(int) = {&ISQLIndex::SetBoxXMin, &ISQLIndex::SetBoxYMin,
-                                                       &ISQLIndex::SetBoxXMax, &ISQLIndex::SetBoxYMax};
-                for (int i = 0; i < 4; ++i)
-                    if (!nullAt(r, 13 + i))
-                        (index.get()->*box[i])(roundHalfEven(r.value(13 + i).toDouble()));
-                void (ISQLIndex::*const grid[])(int) = {&ISQLIndex::SetLvl1Grid, &ISQLIndex::SetLvl2Grid,
-                                                        &ISQLIndex::SetLvl3Grid, &ISQLIndex::SetLvl4Grid,
-                                                        &ISQLIndex::SetCellsPerObject};
-                for (int i = 0; i < 5; ++i)
-                    if (!nullAt(r, 17 + i))
-                        (index.get()->*grid[i])(intAt(r, 17 + i));
+                // nearest integer, halves to the even one. A missing value
+                // (no box, no grid) is left unset.
+                const auto set = [&r](int column, bool box, auto &&setter) {
+                    if (!nullAt(r, column))
+                        setter(box ? roundHalfEven(r.value(column).toDouble()) : intAt(r, column));
+                };
+                set(13, true, [&](int v) { index->SetBoxXMin(v); });
+                set(14, true, [&](int v) { index->SetBoxYMin(v); });
+                set(15, true, [&](int v) { index->SetBoxXMax(v); });
+                set(16, true, [&](int v) { index->SetBoxYMax(v); });
+                set(17, false, [&](int v) { index->SetLvl1Grid(v); });
+                set(18, false, [&](int v) { index->SetLvl2Grid(v); });
+                set(19, false, [&](int v) { index->SetLvl3Grid(v); });
+                set(20, false, [&](int v) { index->SetLvl4Grid(v); });
+                set(21, false, [&](int v) { index->SetCellsPerObject(v); });
                 addTo(indexes.get(), index.get());
             }
             return true;
