@@ -32,9 +32,10 @@ const QString DataQuestionCheckBox = QStringLiteral("Perform the same for all");
 
 } // namespace
 
-bool CancelProcess(IEvents *Events, const QString &Processing, int Completed, int Count, int TotP)
+bool CancelProcess(bool CommandLine, IEvents *Events, const QString &Processing, int Completed, int Count,
+                   int TotP)
 {
-    if (CommandLineMode)
+    if (CommandLine)
         return false;
     try {
         return events(Events).UpdateProgress(Processing, Completed, Count, TotP);
@@ -44,10 +45,10 @@ bool CancelProcess(IEvents *Events, const QString &Processing, int Completed, in
     }
 }
 
-bool CancelProcess(IEvents *Events, ISchema *Schema, const QString &Processing, int Completed, int Count,
-                   int TotP)
+bool CancelProcess(bool CommandLine, IEvents *Events, ISchema *Schema, const QString &Processing, int Completed,
+                   int Count, int TotP)
 {
-    if (CommandLineMode)
+    if (CommandLine)
         return false;
     try {
         if (!events(Events).UpdateProgress(Processing, Completed, Count, TotP))
@@ -63,10 +64,10 @@ bool CancelProcess(IEvents *Events, ISchema *Schema, const QString &Processing, 
     }
 }
 
-bool CancelProcess(IEvents *Events, ISchemaCompare *SchemaCompare, const QString &Processing, int Completed,
-                   int Count, int TotP)
+bool CancelProcess(bool CommandLine, IEvents *Events, ISchemaCompare *SchemaCompare, const QString &Processing,
+                   int Completed, int Count, int TotP)
 {
-    if (CommandLineMode)
+    if (CommandLine)
         return false;
     try {
         if (!events(Events).UpdateProgress(Processing, Completed, Count, TotP))
@@ -80,10 +81,10 @@ bool CancelProcess(IEvents *Events, ISchemaCompare *SchemaCompare, const QString
     }
 }
 
-bool DataCancelProcess(IEvents *Events, const QString &Processing, int Completed, int Count, int TotP, bool Ask,
-                       int &Response)
+bool DataCancelProcess(bool CommandLine, IEvents *Events, const QString &Processing, int Completed, int Count,
+                       int TotP, bool Ask, int &Response)
 {
-    if (CommandLineMode)
+    if (CommandLine)
         return true;
     try {
         if (!events(Events).UpdateProgress(Processing, Completed, Count, TotP))
@@ -119,9 +120,10 @@ bool DataCancelProcess(IEvents *Events, const QString &Processing, int Completed
     }
 }
 
-bool DataMoveNextFailureResponse(IEvents *Events, const QString &TableName, int, int, int, bool, int &Response)
+bool DataMoveNextFailureResponse(bool CommandLine, IEvents *Events, const QString &TableName, int, int, int, bool,
+                                 int &Response)
 {
-    if (CommandLineMode)
+    if (CommandLine)
         return true;
     try {
         const int answer = DisplayRespMsgDialog(

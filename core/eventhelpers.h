@@ -9,7 +9,14 @@
 // "DLL Error: " (see each routine); only the long DisplayRespMsgDialog lets
 // errors through.
 //
-// While CommandLineMode is set, CancelProcess carries on, and the two data
+// The unattended flag: each module keeps its own. The program (with the
+// libraries it links) has tamzo::CommandLineMode; every component server
+// has a flag of its own in its namespace (load::CommandLineMode,
+// rowcompare::CommandLineMode, diff::CommandLineMode ...), hidden in its
+// plug-in, which it sets only around its own unattended operations. The
+// routines that ask or stop take the caller's flag as their first argument
+// (CommandLine), so that no module's flag changes another module's
+// questions. While it is set, CancelProcess carries on, and the two data
 // comparison questions stop, without asking.
 
 #include "events/ievents.h"
@@ -23,24 +30,25 @@ struct ISchemaCompare;
 
 // The cancel question: calls UpdateProgress(Processing, Completed, Count,
 // TotP) and answers true exactly when the user asked to cancel. Answers
-// false without asking while CommandLineMode is set. On failure shows
+// false without asking while CommandLine is set. On failure shows
 // "Cancel - DLL Error: " + the error's message and answers false.
-bool CancelProcess(IEvents *Events, const QString &Processing, int Completed, int Count, int TotP);
+bool CancelProcess(bool CommandLine, IEvents *Events, const QString &Processing, int Completed, int Count,
+                   int TotP);
 
 // The same while a schema loads: on cancel the root's DisplayName is
 // emptied and the schema cleared before answering true. On failure shows
 // "DLL Error: " + the error's message and answers false.
-bool CancelProcess(IEvents *Events, ISchema *Schema, const QString &Processing, int Completed, int Count,
-                   int TotP);
+bool CancelProcess(bool CommandLine, IEvents *Events, ISchema *Schema, const QString &Processing, int Completed,
+                   int Count, int TotP);
 
 // The same while two schemas are compared: on cancel the comparison engine
 // is asked to stop (CancelCompare) before answering true. On failure shows
 // "DLL Error: " + the error's message and answers false.
-bool CancelProcess(IEvents *Events, ISchemaCompare *SchemaCompare, const QString &Processing, int Completed,
-                   int Count, int TotP);
+bool CancelProcess(bool CommandLine, IEvents *Events, ISchemaCompare *SchemaCompare, const QString &Processing,
+                   int Completed, int Count, int TotP);
 
 // The cancel question of the data comparison, with the option to skip the
-// current object. Answers true to stop. While CommandLineMode is set:
+// current object. Answers true to stop. While CommandLine is set:
 // true without asking, Response unchanged. When the user did not cancel:
 // false. When cancelled and !Ask: true. When Ask, a response dialog offers
 // to skip the object (named by Processing from its 18th character on,
@@ -48,16 +56,16 @@ bool CancelProcess(IEvents *Events, ISchemaCompare *SchemaCompare, const QString
 // for all" ticked) and false; cancel gives Response 0 and true; any other
 // answer Response 0 and false. On failure shows "DLL Error: " + the
 // error's message and answers false.
-bool DataCancelProcess(IEvents *Events, const QString &Processing, int Completed, int Count, int TotP, bool Ask,
-                       int &Response);
+bool DataCancelProcess(bool CommandLine, IEvents *Events, const QString &Processing, int Completed, int Count,
+                       int TotP, bool Ask, int &Response);
 
 // The question after a failure to read the next row of TableName: retry
 // (Response 3), skip (Response 1, or 2 with the box ticked) answer false;
-// cancel answers true with Response unchanged. While CommandLineMode is
-// set: true without asking. The three numbers and Ask are not used. On
+// cancel answers true with Response unchanged. While CommandLine is set:
+// true without asking. The three numbers and Ask are not used. On
 // failure shows "DLL Error: " + the error's message and answers false.
-bool DataMoveNextFailureResponse(IEvents *Events, const QString &TableName, int Completed, int Count, int TotP,
-                                 bool Ask, int &Response);
+bool DataMoveNextFailureResponse(bool CommandLine, IEvents *Events, const QString &TableName, int Completed,
+                                 int Count, int TotP, bool Ask, int &Response);
 
 // The error report of every operation: Events->ErrorDetails(Msg,
 // ErrorCode); does nothing when Events is null. When the events object

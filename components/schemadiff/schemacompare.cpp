@@ -63,7 +63,7 @@ bool TSQLSchemaCompare::Compare(bool Debug)
                        {FConverterA.get(), FConverterB.get()}, nullptr};
     input.cancelled = [this](int done, int total, const QString &kind) {
         if (FEvents)
-            CancelProcess(FEvents.get(), this, QStringLiteral("Comparing ") + kind, done, total, -1);
+            CancelProcess(CommandLineMode, FEvents.get(), this, QStringLiteral("Comparing ") + kind, done, total, -1);
         return m_cancelled;
     };
     try {

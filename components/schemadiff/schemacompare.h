@@ -14,6 +14,9 @@
 
 namespace tamzo::diff {
 
+// This server's own unattended flag (see eventhelpers.h); it never sets it.
+inline bool CommandLineMode = false;
+
 class TSQLSchemaCompare : public com::ComObject<ISQLSchemaCompare>
 {
 public:

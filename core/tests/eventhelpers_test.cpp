@@ -29,13 +29,8 @@ protected:
     void SetUp() override
     {
         com::setMessageSink([this](const QString &text) { shown.append(text); });
-        CommandLineMode = false;
     }
-    void TearDown() override
-    {
-        com::setMessageSink({});
-        CommandLineMode = false;
-    }
+    void TearDown() override { com::setMessageSink({}); }
 
     // The events object handed to the routines.
     IEvents *sink() { return events->asEvents(); }
@@ -64,13 +59,14 @@ TEST_F(EventHelpers, CancelProcessAsksUnlessInCommandLineMode)
     const Row rows[] = {{false, false, false, 1}, {false, true, true, 1}, {true, true, false, 0}, {true, false, false, 0}};
     for (const Row &r : rows) {
         events->clearLog();
-        CommandLineMode = r.commandLine;
         events->setDefaultAnswer(EventsMember::UpdateProgress, r.userCancelled ? 1 : 0);
-        EXPECT_EQ(CancelProcess(sink(), QStringLiteral("Loading tables"), 1, 2, 3), r.expected);
+        EXPECT_EQ(CancelProcess(r.commandLine, sink(), QStringLiteral("Loading tables"), 1, 2, 3), r.expected);
         EXPECT_EQ(events->calls().size(), r.calls);
     }
+    // The program's flag is not the caller's: set, it changes nothing here.
+    CommandLineMode = true;
+    CancelProcess(false, sink(), QStringLiteral("Loading tables"), 1, 2, 3);
     CommandLineMode = false;
-    CancelProcess(sink(), QStringLiteral("Loading tables"), 1, 2, 3);
     EXPECT_EQ(events->callTexts(), QStringList{QStringLiteral("UpdateProgress(Loading tables, 1, 2, 3)")});
     EXPECT_TRUE(shown.isEmpty());
 }
@@ -79,11 +75,11 @@ TEST_F(EventHelpers, CancelProcessFallsBackWhenTheEventsObjectFails)
 {
     events->setFailureForAll(QStringLiteral("sink gone"));
     events->setDefaultAnswer(EventsMember::UpdateProgress, 1);
-    EXPECT_FALSE(CancelProcess(sink(), QStringLiteral("x"), 0, 0, 0));
+    EXPECT_FALSE(CancelProcess(false, sink(), QStringLiteral("x"), 0, 0, 0));
     EXPECT_EQ(shown, QStringList{QStringLiteral("Cancel - DLL Error: sink gone")});
 
     shown.clear();
-    EXPECT_FALSE(CancelProcess(nullptr, QStringLiteral("x"), 0, 0, 0));
+    EXPECT_FALSE(CancelProcess(false, nullptr, QStringLiteral("x"), 0, 0, 0));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Cancel - DLL Error: ")));
 }
@@ -113,12 +109,11 @@ TEST_F(EventHelpers, DataCancelProcessAnswers)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.dialogAnswer);
         events->clearLog();
-        CommandLineMode = r.commandLine;
         events->setDefaultAnswer(EventsMember::UpdateProgress, r.userCancelled ? 1 : 0);
         events->setDefaultAnswer(EventsMember::ShowRespMsgDialog, r.dialogAnswer);
         int response = 42;
-        EXPECT_EQ(DataCancelProcess(sink(), QStringLiteral("Starting compare  dbo.Orders "), 1, 2, 3, r.ask,
-                                    response),
+        EXPECT_EQ(DataCancelProcess(r.commandLine, sink(), QStringLiteral("Starting compare  dbo.Orders "), 1, 2, 3,
+                                    r.ask, response),
                   r.expected);
         EXPECT_EQ(response, r.expectedResponse);
         EXPECT_EQ(events->count(EventsMember::ShowRespMsgDialog) > 0, r.dialogShown);
@@ -155,11 +150,11 @@ TEST_F(EventHelpers, DataMoveNextFailureResponseAnswers)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.dialogAnswer);
         events->clearLog();
-        CommandLineMode = r.commandLine;
         events->setDefaultAnswer(EventsMember::ShowRespMsgDialog, r.dialogAnswer);
         int response = 42;
-        EXPECT_EQ(DataMoveNextFailureResponse(sink(), QStringLiteral("Orders"), 0, 0, 0, false, response),
-                  r.expected);
+        EXPECT_EQ(
+            DataMoveNextFailureResponse(r.commandLine, sink(), QStringLiteral("Orders"), 0, 0, 0, false, response),
+            r.expected);
         EXPECT_EQ(response, r.expectedResponse);
         EXPECT_EQ(events->calls().isEmpty(), r.commandLine);
     }
@@ -182,8 +177,8 @@ TEST_F(EventHelpers, DataQuestionsFallBackWhenTheEventsObjectFails)
 {
     events->setFailureForAll(QStringLiteral("sink gone"));
     int response = 42;
-    EXPECT_FALSE(DataCancelProcess(sink(), QStringLiteral("Starting compare x"), 0, 0, 0, true, response));
-    EXPECT_FALSE(DataMoveNextFailureResponse(sink(), QStringLiteral("t"), 0, 0, 0, true, response));
+    EXPECT_FALSE(DataCancelProcess(false, sink(), QStringLiteral("Starting compare x"), 0, 0, 0, true, response));
+    EXPECT_FALSE(DataMoveNextFailureResponse(false, sink(), QStringLiteral("t"), 0, 0, 0, true, response));
     EXPECT_EQ(response, 42);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("DLL Error: sink gone"), QStringLiteral("DLL Error: sink gone")}));
 }

@@ -32,7 +32,6 @@ protected:
     }
     void TearDown() override
     {
-        CommandLineMode = false;
         revokeSchemaModelClassesInProcess();
         revokeSharedClassesInProcess();
     }
@@ -81,10 +80,10 @@ TEST_F(ModelHelpersTest, CancelClearsTheSchemaOnlyWhenAsked)
         {false, true, true, 0},
     };
     for (const Case &c : cases) {
-        CommandLineMode = c.commandLine;
         m_events->clearLog();
         m_events->queueAnswer(EventsMember::UpdateProgress, c.userCancels ? 1 : 0);
-        EXPECT_EQ(CancelProcess(m_events->asEvents(), root.get(), QStringLiteral("Loading"), 1, 2, 3), c.answer);
+        EXPECT_EQ(CancelProcess(c.commandLine, m_events->asEvents(), root.get(), QStringLiteral("Loading"), 1, 2, 3),
+                  c.answer);
         EXPECT_EQ(root->Tables()->Count(), c.tablesLeft);
         EXPECT_EQ(m_events->count(EventsMember::UpdateProgress), c.commandLine ? 0 : 1);
     }
@@ -99,17 +98,17 @@ TEST_F(ModelHelpersTest, CancelStopsTheComparison)
     com::ComPtr<ISchemaCompare> root = engine.query<ISchemaCompare>();
 
     m_events->queueAnswer(EventsMember::UpdateProgress, 0);
-    EXPECT_FALSE(CancelProcess(m_events->asEvents(), root.get(), QStringLiteral("Comparing"), 1, 2, 3));
+    EXPECT_FALSE(CancelProcess(false, m_events->asEvents(), root.get(), QStringLiteral("Comparing"), 1, 2, 3));
     EXPECT_EQ(counting->cancels, 0);
     m_events->queueAnswer(EventsMember::UpdateProgress, 1);
-    EXPECT_TRUE(CancelProcess(m_events->asEvents(), root.get(), QStringLiteral("Comparing"), 1, 2, 3));
+    EXPECT_TRUE(CancelProcess(false, m_events->asEvents(), root.get(), QStringLiteral("Comparing"), 1, 2, 3));
     EXPECT_EQ(counting->cancels, 1);
 
     // A failing events object: "DLL Error: " and carry on.
     QStringList shown;
     com::setMessageSink([&](const QString &t) { shown << t; });
     m_events->setFailure(EventsMember::UpdateProgress, QStringLiteral("gone"));
-    EXPECT_FALSE(CancelProcess(m_events->asEvents(), root.get(), QStringLiteral("Comparing"), 1, 2, 3));
+    EXPECT_FALSE(CancelProcess(false, m_events->asEvents(), root.get(), QStringLiteral("Comparing"), 1, 2, 3));
     com::setMessageSink({});
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.front().startsWith(QStringLiteral("DLL Error: "))) << shown.front().toStdString();

@@ -30,6 +30,10 @@
 
 namespace tamzo::load {
 
+// The loader server's own unattended flag (see eventhelpers.h); each
+// plug-in that compiles the loader base has its own copy.
+inline bool CommandLineMode = false;
+
 // The text of an exception of any of the kinds the loader meets (data
 // errors, component errors, standard exceptions).
 QString exceptionText(const std::exception &e);

@@ -93,7 +93,7 @@ data::Rows &TSQL2005Load::openQuery(const QStringList &lines)
 
 bool TSQL2005Load::cancelled(const QString &text, int completed, int count, int totP)
 {
-    return CancelProcess(FEvents.get(), FSchema.get(), text, completed, count, totP);
+    return CancelProcess(CommandLineMode, FEvents.get(), FSchema.get(), text, completed, count, totP);
 }
 
 bool TSQL2005Load::cancelledAt(const QString &text, int index, int count)
