@@ -1,0 +1,170 @@
+// Full-text catalog scripts: creation, the comment for a changed catalog,
+// the drop with the full-text indexes that use the catalog, and the
+// sorting of compared full-text columns. Catalog scripts run outside a
+// transaction.
+
+#include "sql2008scripter.h"
+
+#include "sql2008text.h"
+#include "statussort.h"
+
+#include "iconverter.h"
+#include "texthelpers.h"
+
+namespace tamzo::script {
+
+namespace {
+
+const QString kCatalogType = QStringLiteral("Full-Text Catalog");
+
+QString batchEnd()
+{
+    return CrLf + QStringLiteral("GO") + CrLf;
+}
+
+// The catalog through Converter (itself without one); null when the
+// converter fails.
+com::ComPtr<ICatalog> convertedCatalog(ICatalog *Catalog, IConverter *Converter)
+{
+    if (!Catalog)
+        throw com::ComError(com::E_Pointer, QStringLiteral("No catalog"));
+    if (!Converter)
+        return com::ComPtr<ICatalog>(Catalog);
+    com::ComPtr<ICatalog> converted;
+    if (!Converter->ConvertCatalog(Catalog, converted))
+        return {};
+    return converted;
+}
+
+// N'[owner].[table]' for the full-text procedures.
+QString tableLiteral(ITable *Table)
+{
+    return QStringLiteral("N'") + QuoteStr(qualifiedName(Table->Owner(), Table->Name())) + u'\'';
+}
+
+} // namespace
+
+bool TSQL2008Scripter::ScriptAdddedCatalog(QString &Script, ICatalog *Catalog, const QString &DisplayName,
+                                           IConverter *Converter)
+{
+    return Guarded("ScriptAdddedCatalog", [&] {
+        const com::ComPtr<ICatalog> converted = convertedCatalog(Catalog, Converter);
+        if (!converted)
+            return false;
+        const QString title = converted->Name();
+        if (!CreateScriptHeader(Script, QStringLiteral("Create"), kCatalogType, title, DisplayName, false, false))
+            return false;
+        Script += CrLf + QStringLiteral("IF (SELECT DATABASEPROPERTY(DB_NAME(), 'IsFullTextEnabled')) <> 1") + CrLf +
+                  QStringLiteral("   exec sp_fulltext_database 'enable'") + CrLf + QStringLiteral("GO") + CrLf + CrLf;
+
+        // The statement is read from the catalog as it was handed in.
+        const QString name = Catalog->GetColumnValue(QStringLiteral("Name"));
+        Script += QStringLiteral("CREATE FULLTEXT CATALOG ") + QuoteName(name);
+        if (const QString group = Catalog->FileGroup(); !group.isEmpty())
+            Script += CrLf + QStringLiteral("ON FILEGROUP ") + QuoteName(group);
+        // The path stays a comment: a line break in it would end the
+        // comment, so it is written on one line.
+        if (const QString path = Catalog->Path(); !path.isEmpty())
+            Script += CrLf + QStringLiteral("--IN PATH N'") + QuoteStr(lineBreaksAsBlanks(path)) + u'\'';
+        Script += CrLf + (Catalog->AccentSensitive() ? QStringLiteral("WITH ACCENT_SENSITIVITY = ON")
+                                                     : QStringLiteral("WITH ACCENT_SENSITIVITY = OFF"));
+        if (Catalog->Default())
+            Script += CrLf + QStringLiteral("AS DEFAULT");
+        if (const QString principal = Catalog->Principal(); !principal.isEmpty())
+            Script += CrLf + QStringLiteral("AUTHORIZATION ") + QuoteName(principal);
+        Script += batchEnd();
+
+        const com::ComPtr<IPropertyList> permissions = Catalog->Permissions();
+        if (permissions && permissions->Count() > 0 &&
+            !ScriptAddedPermissions(Script, permissions.get(), Catalog->Owner(), name, Converter, true))
+            return false;
+        return CreateScriptFooter(Script, QStringLiteral("Added"), kCatalogType, title, false);
+    });
+}
+
+bool TSQL2008Scripter::ScriptModifiedCatalog(QString &Script, ICatalogCompare *, const QString &, IConverter *,
+                                             ISchema *)
+{
+    return Guarded("ScriptModifiedCatalog", [&] {
+        Script += QStringLiteral("-- Changes to Catalogs cannot be be scripted");
+        return true;
+    });
+}
+
+bool TSQL2008Scripter::ScriptDeletedCatalog(QString &Script, ICatalog *Catalog, const QString &DisplayName,
+                                            IConverter *Converter, ISchema *Schema)
+{
+    return Guarded("ScriptDeletedCatalog", [&] {
+        const com::ComPtr<ICatalog> converted = convertedCatalog(Catalog, Converter);
+        if (!converted)
+            return false;
+        const QString name = converted->Name();
+        if (!CreateScriptHeader(Script, QStringLiteral("Delete"), kCatalogType, name, DisplayName, false, false) ||
+            !DropCatalogReferences(Script, Schema, converted.get(), Converter))
+            return false;
+        Script += CrLf + QStringLiteral("DROP FULLTEXT CATALOG ") + QuoteName(name) + batchEnd();
+        return CreateScriptFooter(Script, QStringLiteral("Deleted"), kCatalogType, name, false);
+    });
+}
+
+bool TSQL2008Scripter::DropCatalogReferences(QString &Script, ISchema *Schema, ICatalog *Catalog,
+                                             IConverter *Converter)
+{
+    return Guarded("DropCatalogReferences", [&] {
+        if (!Schema || !Catalog)
+            throw com::ComError(com::E_Pointer, QString::fromLatin1(Schema ? "No catalog" : "No schema"));
+        const bool ignoreCase = IgnoreObjectNameCase();
+        const QString catalogName = Lower(Catalog->Name(), ignoreCase, false);
+        const com::ComPtr<IObjectList> tables = Schema->Tables();
+        const int count = tables ? tables->Count() : 0;
+        for (int i = 0; i < count; ++i) {
+            com::ComPtr<ITable> table = listEntry<ITable>(tables.get(), i);
+            if (!table)
+                throw com::ComError(com::E_NoInterface, QStringLiteral("Table %1 is not a table").arg(i));
+            const com::ComPtr<IFullTextIndex> ownIndex = table->FullTextIndex();
+            if (!ownIndex)
+                continue;
+            com::ComPtr<IFullTextIndex> index = ownIndex;
+            if (Converter) {
+                com::ComPtr<ITable> convertedTable;
+                com::ComPtr<IFullTextIndex> convertedIndex;
+                if (!Converter->ConvertTable(table.get(), convertedTable) ||
+                    !Converter->ConvertFullTextIndex(ownIndex.get(), convertedIndex))
+                    return false;
+                table = convertedTable;
+                index = convertedIndex;
+            }
+            if (Lower(index->Catalog(), ignoreCase, false) != catalogName)
+                continue;
+            const QString tableName = tableLiteral(table.get());
+            const com::ComPtr<IPropertyList> columns = ownIndex->FullTextColumns();
+            const int columnCount = columns ? columns->Count() : 0;
+            for (int c = 0; c < columnCount; ++c) {
+                com::ComPtr<IFullTextColumn> column = listEntry<IFullTextColumn>(columns.get(), c);
+                if (!column)
+                    throw com::ComError(com::E_NoInterface, QStringLiteral("Entry %1 is not a full-text column").arg(c));
+                if (Converter) {
+                    com::ComPtr<IFullTextColumn> convertedColumn;
+                    if (!Converter->ConvertFullTextColumn(column.get(), convertedColumn))
+                        return false;
+                    column = convertedColumn;
+                }
+                Script += CrLf + QStringLiteral("sp_fulltext_column ") + tableName + QStringLiteral(", N'") +
+                          QuoteStr(column->ColName()) + QStringLiteral("', 'drop'") + batchEnd();
+            }
+            Script += CrLf + QStringLiteral("sp_fulltext_table ") + tableName + QStringLiteral(", 'drop'") + batchEnd();
+        }
+        return true;
+    });
+}
+
+bool TSQL2008Scripter::DetermineFullTextColumnStatus(IPropertyList *Added, IPropertyList *ModifiedNew,
+                                                     IPropertyList *ModifiedOld, IPropertyList *Deleted,
+                                                     IComparisonList *Comparisons)
+{
+    return Guarded("DetermineFullTextColumnStatus", [&] {
+        return sortByStatus<IPropertyList>(Comparisons, {Added, ModifiedNew, ModifiedOld, Deleted}, kAddNewOldDelete);
+    });
+}
+
+} // namespace tamzo::script

@@ -1,0 +1,89 @@
+// The writers of the kinds that are not scripted yet: each answers false
+// and writes nothing, so the dispatch of its kind answers false. A kind's
+// own source file replaces its line here.
+
+#include "sql2008scripter.h"
+
+namespace tamzo::script {
+
+#define TAMZO_SQL2008_NO_WRITERS(Kind, Type, Compare)                                                   \
+    bool TSQL2008Scripter::ScriptAdded##Kind(QString &, Type *, Type *, const QString &, IConverter *)    \
+    {                                                                                                   \
+        return false;                                                                                   \
+    }                                                                                                   \
+    bool TSQL2008Scripter::ScriptModified##Kind(QString &, Type *, Type *, Type *, Type *, Compare *,       \
+                                                const QString &, IConverter *, IConverter *, ISchema *,     \
+                                                ISchema *)                                                  \
+    {                                                                                                   \
+        return false;                                                                                   \
+    }                                                                                                   \
+    bool TSQL2008Scripter::ScriptDeleted##Kind(QString &, Type *, Type *, const QString &, ISchema *)     \
+    {                                                                                                   \
+        return false;                                                                                   \
+    }
+
+TAMZO_SQL2008_NO_WRITERS(Default, IDefault, IDefaultCompare)
+TAMZO_SQL2008_NO_WRITERS(Rule, IRule, IRuleCompare)
+TAMZO_SQL2008_NO_WRITERS(UDT, ISQLUDT, IUDTCompare)
+TAMZO_SQL2008_NO_WRITERS(User, IUser, IUserCompare)
+TAMZO_SQL2008_NO_WRITERS(Role, IRole, IRoleCompare)
+TAMZO_SQL2008_NO_WRITERS(Synonym, ISynonym, ISynonymCompare)
+TAMZO_SQL2008_NO_WRITERS(Assembly, IAssembly, IAssemblyCompare)
+TAMZO_SQL2008_NO_WRITERS(XMLSchemaCollection, IXMLSchemaCollection, IXMLSchemaCollectionCompare)
+TAMZO_SQL2008_NO_WRITERS(MessageType, IMessageType, IMessageTypeCompare)
+TAMZO_SQL2008_NO_WRITERS(Contract, IContract, IContractCompare)
+TAMZO_SQL2008_NO_WRITERS(Queue, IQueue, IQueueCompare)
+TAMZO_SQL2008_NO_WRITERS(Service, IService, IServiceCompare)
+TAMZO_SQL2008_NO_WRITERS(Route, IRoute, IRouteCompare)
+TAMZO_SQL2008_NO_WRITERS(RemoteServiceBinding, IRemoteServiceBinding, IRemoteServiceBindingCompare)
+TAMZO_SQL2008_NO_WRITERS(DBSchema, IDBSchema, IDBSchemaCompare)
+TAMZO_SQL2008_NO_WRITERS(PartitionFunction, IPartitionFunction, IPartitionFunctionCompare)
+TAMZO_SQL2008_NO_WRITERS(PartitionScheme, IPartitionScheme, IPartitionSchemeCompare)
+TAMZO_SQL2008_NO_WRITERS(Certificate, ICertificate, ICertificateCompare)
+TAMZO_SQL2008_NO_WRITERS(AsymmetricKey, IAsymmetricKey, IAsymmetricKeyCompare)
+TAMZO_SQL2008_NO_WRITERS(SymmetricKey, ISymmetricKey, ISymmetricKeyCompare)
+TAMZO_SQL2008_NO_WRITERS(EventNotification, IEventNotification, IEventNotificationCompare)
+TAMZO_SQL2008_NO_WRITERS(Stoplist, ISQLStoplist, ISQLStoplistCompare)
+TAMZO_SQL2008_NO_WRITERS(PlanGuide, ISQLPlanGuide, ISQLPlanGuideCompare)
+TAMZO_SQL2008_NO_WRITERS(BrokerPriority, ISQLBrokerPriority, ISQLBrokerPriorityCompare)
+
+#undef TAMZO_SQL2008_NO_WRITERS
+
+bool TSQL2008Scripter::ScriptAddedComplexDefinition(QString &, int &, int &, IComplexDefinition *,
+                                                    IComplexDefinition *, const QString &, const QString &,
+                                                    IConverter *)
+{
+    return false;
+}
+
+bool TSQL2008Scripter::ScriptModifiedComplexDefinition(QString &, int &, int &, IComplexDefinition *,
+                                                       IComplexDefinition *, IComplexDefinition *,
+                                                       IComplexDefinition *, IComplexCompare *, const QString &,
+                                                       const QString &, IConverter *, IConverter *, ISchema *,
+                                                       ISchema *)
+{
+    return false;
+}
+
+bool TSQL2008Scripter::ScriptDeletedDefinition(QString &, IComplexDefinition *, const QString &, const QString &)
+{
+    return false;
+}
+
+bool TSQL2008Scripter::ScriptAddedTable(QString &, ITable *, const QString &, IConverter *, ISchema *)
+{
+    return false;
+}
+
+bool TSQL2008Scripter::ScriptModifiedTable(QString &, ITable *, ITable *, ITableCompare *, const QString &,
+                                           IConverter *, IConverter *, ISchema *, ISchema *)
+{
+    return false;
+}
+
+bool TSQL2008Scripter::ScriptDeletedTable(QString &, ITable *, const QString &, IConverter *, ISchema *)
+{
+    return false;
+}
+
+} // namespace tamzo::script

@@ -1,0 +1,254 @@
+#pragma once
+// The SQL Server 2008 scripter TSQL2008Scripter (class SQL2008Scripter of
+// the plug-in MsSql2008Scripter): the scripter base with everything
+// particular to SQL Server 2008.
+//
+// What it adds here:
+// - the per-kind script members of the interface: each reads the action
+//   of a compared pair, picks the side the script is for, has the other
+//   side's converter bring the object into comparable form and hands the
+//   objects to the kind's writers (ScriptAdded<Kind>, ScriptModified<Kind>,
+//   ScriptDeleted<Kind>); one routine over a table of kinds does it
+//   (sql2008dispatch.h), the database properties and diagrams take steps of
+//   their own;
+// - the frame of every object script (CreateScriptHeader,
+//   CreateScriptFooter), the extended property and permission statements,
+//   the full-text catalog scripts, and the sorting of compared properties,
+//   permissions and full-text columns by their action.
+//
+// The kinds' writers are virtual members: a writer not provided yet
+// answers false and writes nothing, so its dispatch answers false.
+//
+// Results: every member answers true when its whole script was written;
+// a member that catches a failure reports "Error in <member> 2008: " and
+// the message with code 0 to the events object and answers false, keeping
+// what it had written; a false from a member it called is passed on
+// without a further report.
+//
+// Threading: apartment-threaded; nothing is locked.
+
+#include "isql2008scripter.h"
+#include "scripter.h"
+
+#include "ischemadiff.h"
+#include "schemamodel/ischemamodel.h"
+
+#include "com/errors.h"
+
+#include <QString>
+
+namespace tamzo::script {
+
+struct KindDispatch;
+
+// The kinds whose writers take the common arguments:
+// X(Kind, object interface, comparison interface).
+#define TAMZO_SQL2008_OBJECT_KINDS(X)                                                                   \
+    X(Default, IDefault, IDefaultCompare)                                                               \
+    X(Rule, IRule, IRuleCompare)                                                                        \
+    X(UDT, ISQLUDT, IUDTCompare)                                                                        \
+    X(User, IUser, IUserCompare)                                                                        \
+    X(Role, IRole, IRoleCompare)                                                                        \
+    X(Synonym, ISynonym, ISynonymCompare)                                                               \
+    X(Assembly, IAssembly, IAssemblyCompare)                                                            \
+    X(XMLSchemaCollection, IXMLSchemaCollection, IXMLSchemaCollectionCompare)                           \
+    X(MessageType, IMessageType, IMessageTypeCompare)                                                   \
+    X(Contract, IContract, IContractCompare)                                                            \
+    X(Queue, IQueue, IQueueCompare)                                                                     \
+    X(Service, IService, IServiceCompare)                                                               \
+    X(Route, IRoute, IRouteCompare)                                                                     \
+    X(RemoteServiceBinding, IRemoteServiceBinding, IRemoteServiceBindingCompare)                        \
+    X(DBSchema, IDBSchema, IDBSchemaCompare)                                                            \
+    X(PartitionFunction, IPartitionFunction, IPartitionFunctionCompare)                                 \
+    X(PartitionScheme, IPartitionScheme, IPartitionSchemeCompare)                                       \
+    X(Certificate, ICertificate, ICertificateCompare)                                                   \
+    X(AsymmetricKey, IAsymmetricKey, IAsymmetricKeyCompare)                                             \
+    X(SymmetricKey, ISymmetricKey, ISymmetricKeyCompare)                                                \
+    X(EventNotification, IEventNotification, IEventNotificationCompare)                                 \
+    X(Stoplist, ISQLStoplist, ISQLStoplistCompare)                                                      \
+    X(PlanGuide, ISQLPlanGuide, ISQLPlanGuideCompare)                                                   \
+    X(BrokerPriority, ISQLBrokerPriority, ISQLBrokerPriorityCompare)
+
+// The three writers of such a kind. Added: NewObject is the object to
+// create as the source side's converter made it (the object itself when
+// that side has none), Object the same object as loaded (its extended
+// properties and permissions are scripted), DisplayName the display name
+// of the database the script is for, Converter the source side's (or
+// null). Modified: the target's and the source's object converted, then
+// both as loaded, the pair, the target's display name, both converters and
+// both schemas, target first. Deleted: the target's object twice, its
+// display name and schema. Script arrives empty and holds the one object's
+// whole script afterwards.
+#define TAMZO_SQL2008_DECLARE_WRITERS(Kind, Type, Compare)                                              \
+    virtual bool ScriptAdded##Kind(QString &Script, Type *NewObject, Type *Object, const QString &DisplayName, \
+                                   IConverter *Converter);                                              \
+    virtual bool ScriptModified##Kind(QString &Script, Type *NewTarget, Type *NewSource, Type *Target,      \
+                                      Type *Source, Compare *CompareItem, const QString &DisplayName,        \
+                                      IConverter *TargetConverter, IConverter *SourceConverter,              \
+                                      ISchema *TargetSchema, ISchema *SourceSchema);                         \
+    virtual bool ScriptDeleted##Kind(QString &Script, Type *Object, Type *SameObject, const QString &DisplayName, \
+                                     ISchema *Schema);
+
+class TSQL2008Scripter : public TScripter<ISQL2008Scripter>
+{
+public:
+    // ---- per-kind scripts of the interface ----
+    // FixStatus the action on the database's extended properties,
+    // Comparisons their pairs.
+    bool CreatePropertyScript(int FixStatus, IComparisonList *Comparisons, QString &Script) override;
+#define TAMZO_SQL2008_OBJECT_SCRIPT(Form, Name) bool Name(TAMZO_SCRIPTER_PARAMS(Form)) override;
+    TAMZO_SCRIPTER_OBJECT_SCRIPTS(TAMZO_SQL2008_OBJECT_SCRIPT)
+#undef TAMZO_SQL2008_OBJECT_SCRIPT
+    bool CreateStoplistScript(IBaseCompare *Item, QString &Script) override;
+    bool CreatePlanGuideScript(IBaseCompare *Item, QString &Script) override;
+    bool CreateBrokerPriorityScript(IBaseCompare *Item, QString &Script) override;
+
+    // The dispatch of one kind's row over a compared pair: Script is
+    // emptied, then the row's writer for the pair's action writes it.
+    // LineCount and StartLine (null for kinds without definition lines)
+    // go to the definition writers. True for a pair without action.
+    bool DispatchKind(const KindDispatch &Row, IBaseCompare *Item, QString &Script, int *LineCount = nullptr,
+                      int *StartLine = nullptr);
+
+    // ---- the frame of an object script ----
+    // Appends the configured script header, with Transaction the opening
+    // of a serializable transaction, the progress PRINT line ("Creating",
+    // "Deleting" or "Updating" by Action, ObjectName with quotes doubled,
+    // ObjectType) and with SetOptions the SET batches.
+    bool CreateScriptHeader(QString &Script, const QString &Action, const QString &ObjectType,
+                            const QString &ObjectName, const QString &DisplayName, bool Transaction,
+                            bool SetOptions);
+    // Appends an empty line and the success PRINT (Done: "Added",
+    // "Deleted", "Updated" ...) or, with Transaction, the commit on success
+    // and the rollback with the failure PRINT otherwise.
+    bool CreateScriptFooter(QString &Script, const QString &Done, const QString &ObjectType,
+                            const QString &ObjectName, bool Transaction);
+
+    // ---- extended properties ----
+    // One statement per property of the list, each in its own batch and,
+    // unless NoTransactions, after the error check. Converter (may be
+    // null) copies each property first; a failed copy ends the member with
+    // false, the statements before it kept. SkipForeignKey leaves out the
+    // properties of foreign keys, ForeignKeyOnly all others; OwnerName
+    // (trimmed, when not empty) keeps the properties of that part only,
+    // letters compared without regard to case.
+    bool ScriptAddedProperties(QString &Script, IObjectList *Properties, IConverter *Converter,
+                               bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions);
+    bool ScriptAddedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
+                               bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions,
+                               const QString &OwnerName = QString());
+    bool ScriptModifiedProperties(QString &Script, IObjectList *Properties, IConverter *Converter,
+                                  bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions);
+    bool ScriptModifiedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
+                                  bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions);
+    bool ScriptDeletedProperties(QString &Script, IObjectList *Properties, IConverter *Converter,
+                                 bool NoTransactions);
+    bool ScriptDeletedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
+                                 bool NoTransactions);
+    // The properties of foreign keys only; before the first one written,
+    // when HeaderWritten is false, the heading "-- Adding Foreign Keys"
+    // (HeaderWritten then true).
+    bool ScriptFKAddedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
+                                 bool NoTransactions, bool &HeaderWritten);
+    bool ScriptFKModifiedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
+                                    bool NoTransactions, bool &HeaderWritten);
+    // Sorts compared properties by action into the three lists (added:
+    // the object of the side the action copies from; modified: likewise;
+    // deleted: the object dropped). False, nothing done, without
+    // Comparisons.
+    bool DeterminePropertyStatus(IObjectList *Added, IObjectList *Modified, IObjectList *Deleted,
+                                 IComparisonList *Comparisons);
+    bool DeterminePropertyStatus(IPropertyList *Added, IPropertyList *Modified, IPropertyList *Deleted,
+                                 IComparisonList *Comparisons);
+
+    // ---- permissions ----
+    // GRANT or DENY per permission (consecutive column permissions of one
+    // grantee, permission and state as one statement), the securable
+    // [Owner].[ObjectName] (Owner when the permission includes it) after
+    // ON. A principal's own database permissions, scripted with the
+    // principal's name as ObjectName, have no ON. Object permissions come
+    // before database permissions; nothing is appended on a failure.
+    bool ScriptAddedPermissions(QString &Script, IPropertyList *Permissions, const QString &Owner,
+                                const QString &ObjectName, IConverter *Converter, bool NoTransactions);
+    // The REVOKE statements that take them away (a grant option first
+    // with CASCADE, then the permission); never after the error check.
+    bool ScriptDeletedPermissions(QString &Script, IPropertyList *Permissions, const QString &Owner,
+                                  const QString &ObjectName, IConverter *Converter, bool NoTransactions);
+    // Added and deleted permissions by action (a changed one arrives as a
+    // removal and an addition). False without Comparisons.
+    bool DeterminePermissionStatus(IPropertyList *Added, IPropertyList *Deleted, IComparisonList *Comparisons);
+
+    // ---- full-text catalogs ----
+    // Creates Catalog (full-text search enabled first); Converter, when
+    // given, the catalog's side's.
+    virtual bool ScriptAdddedCatalog(QString &Script, ICatalog *Catalog, const QString &DisplayName,
+                                     IConverter *Converter);
+    // A changed catalog cannot be scripted: one comment, no line end.
+    virtual bool ScriptModifiedCatalog(QString &Script, ICatalogCompare *CompareItem, const QString &DisplayName,
+                                       IConverter *Converter, ISchema *Schema);
+    // Drops Catalog of Schema after the full-text indexes that use it.
+    virtual bool ScriptDeletedCatalog(QString &Script, ICatalog *Catalog, const QString &DisplayName,
+                                      IConverter *Converter, ISchema *Schema);
+    // Drops the columns and the full-text index of every table of Schema
+    // whose index is on Catalog (names compared under option
+    // "IgnoreObjectNameCase").
+    bool DropCatalogReferences(QString &Script, ISchema *Schema, ICatalog *Catalog, IConverter *Converter);
+    // Compared full-text columns by action: added, modified (the new and
+    // the old column) and deleted. False without Comparisons.
+    bool DetermineFullTextColumnStatus(IPropertyList *Added, IPropertyList *ModifiedNew, IPropertyList *ModifiedOld,
+                                       IPropertyList *Deleted, IComparisonList *Comparisons);
+
+    // ---- writers of the kinds (see TAMZO_SQL2008_DECLARE_WRITERS) ----
+    TAMZO_SQL2008_OBJECT_KINDS(TAMZO_SQL2008_DECLARE_WRITERS)
+
+    // Views, procedures, functions and triggers. KindWord "View",
+    // "Procedure", "Function", "Trigger" (or "Aggregate" for a dropped
+    // aggregate); LineCount and StartLine receive the lines of the
+    // definition in the script and the script line it starts at.
+    virtual bool ScriptAddedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
+                                              IComplexDefinition *NewObject, IComplexDefinition *Object,
+                                              const QString &KindWord, const QString &DisplayName,
+                                              IConverter *Converter);
+    virtual bool ScriptModifiedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
+                                                 IComplexDefinition *NewTarget, IComplexDefinition *NewSource,
+                                                 IComplexDefinition *Target, IComplexDefinition *Source,
+                                                 IComplexCompare *CompareItem, const QString &KindWord,
+                                                 const QString &DisplayName, IConverter *TargetConverter,
+                                                 IConverter *SourceConverter, ISchema *TargetSchema,
+                                                 ISchema *SourceSchema);
+    virtual bool ScriptDeletedDefinition(QString &Script, IComplexDefinition *Object, const QString &KindWord,
+                                         const QString &DisplayName);
+
+    // Tables: the objects as loaded; the writers convert what they need.
+    virtual bool ScriptAddedTable(QString &Script, ITable *Table, const QString &DisplayName, IConverter *Converter,
+                                  ISchema *SourceSchema);
+    virtual bool ScriptModifiedTable(QString &Script, ITable *Target, ITable *Source, ITableCompare *CompareItem,
+                                     const QString &DisplayName, IConverter *TargetConverter,
+                                     IConverter *SourceConverter, ISchema *TargetSchema, ISchema *SourceSchema);
+    virtual bool ScriptDeletedTable(QString &Script, ITable *Table, const QString &DisplayName,
+                                    IConverter *Converter, ISchema *Schema);
+
+protected:
+    // Runs Body (answering the member's result); an exception is reported
+    // as "Error in <Operation> 2008: <message>" with code 0 and answers
+    // false.
+    template <class Body>
+    bool Guarded(const char *Operation, Body &&Run)
+    {
+        try {
+            return Run();
+        } catch (...) {
+            ReportGuardedFailure(Operation);
+            return false;
+        }
+    }
+    void ReportGuardedFailure(const char *Operation);
+
+    // The display name of a side's database, from its schema; raises when
+    // the scripter has no schema for that side.
+    QString DisplayNameOf(ISchema *Schema, const char *Side) const;
+    // Option "IgnoreObjectNameCase" (false without an options object).
+    bool IgnoreObjectNameCase() const;
+};
+
+} // namespace tamzo::script

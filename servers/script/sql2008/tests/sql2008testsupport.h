@@ -1,0 +1,277 @@
+#pragma once
+// What the SQL Server 2008 scripter tests share: a scripter over a
+// recording events object, a real options object with a fixed header
+// template and two schemas; names ("labels") for the objects a test hands
+// in, so that what a writer or converter received reads as text; a
+// converter double that logs each call, copies the object into a new one
+// of its class (labelled "c" + the source's label) or fails on chosen
+// members; and whole-text comparison with CR and LF shown.
+
+#include "sql2008scripter.h"
+
+#include "iconverter.h"
+#include "ioptions.h"
+
+#include "testsupport/recordingevents.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <ostream>
+
+namespace tamzo {
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '{';
+    for (const QString &s : l) {
+        PrintTo(s, os);
+        *os << ' ';
+    }
+    *os << '}';
+}
+} // namespace tamzo
+
+namespace tamzo::script::testing {
+
+using com::ComPtr;
+
+// Texts compared byte for byte; a mismatch names the first differing line
+// with CR and LF shown.
+::testing::AssertionResult sameText(const QString &Actual, const QString &Expected);
+#define EXPECT_SAME_TEXT(actual, expected) EXPECT_TRUE(::tamzo::script::testing::sameText(actual, expected))
+
+// Each line followed by CR LF.
+QString crlf(const QStringList &Lines);
+
+// Names of the objects of a test, by object identity; "-" for null, "?"
+// for an object without a name.
+class Labels
+{
+public:
+    template <class T>
+    void set(T *Object, const QString &Name)
+    {
+        m_names.insert(identity(Object), Name);
+    }
+    template <class T>
+    void set(const ComPtr<T> &Object, const QString &Name)
+    {
+        set(Object.get(), Name);
+    }
+    template <class T>
+    QString of(T *Object) const
+    {
+        return Object ? m_names.value(identity(Object), QStringLiteral("?")) : QStringLiteral("-");
+    }
+
+private:
+    template <class T>
+    static const void *identity(T *Object)
+    {
+        return com::queryAs<com::IUnknown>(Object).get();
+    }
+    QHash<const void *, QString> m_names;
+};
+
+// A converter that logs "<side> <member>(<arguments>)" per call (objects
+// by label, ConvertOnly as 1 or 0, the owner mode as its number) and
+// answers a new copy of the object, or false for the members in failOn.
+class ConverterDouble final : public com::ComObject<IConverter>
+{
+public:
+    ConverterDouble(QString Side, std::shared_ptr<Labels> Names, std::shared_ptr<QStringList> Log)
+        : side(std::move(Side)), labels(std::move(Names)), log(std::move(Log))
+    {
+    }
+
+    void Initialise(IEvents *, IOptions *, ICompareSettings *, ISchema *) override {}
+
+#define TAMZO_DOUBLE_Copy(Member, Type)                                                                 \
+    bool Member(Type *Object, ComPtr<Type> &NewObject) override                                         \
+    {                                                                                                   \
+        return convert(#Member, Object, {labels->of(Object)}, NewObject);                               \
+    }
+#define TAMZO_DOUBLE_Pair(Member, Type)                                                                 \
+    bool Member(Type *Object, Type *OtherObject, ComPtr<Type> &NewObject) override                      \
+    {                                                                                                   \
+        return convert(#Member, Object, {labels->of(Object), labels->of(OtherObject)}, NewObject);      \
+    }
+#define TAMZO_DOUBLE_Text(Member, Type)                                                                 \
+    bool Member(Type *Object, Type *OtherObject, ComPtr<Type> &NewObject, bool ConvertOnly) override    \
+    {                                                                                                   \
+        return convert(#Member, Object, {labels->of(Object), labels->of(OtherObject), flag(ConvertOnly)}, \
+                       NewObject);                                                                      \
+    }
+#define TAMZO_DOUBLE_Owned(Member, Type)                                                                \
+    bool Member(Type *Object, Type *OtherObject, ComPtr<Type> &NewObject, bool ConvertOnly, int OwnerMode) \
+        override                                                                                        \
+    {                                                                                                   \
+        return convert(#Member, Object,                                                                 \
+                       {labels->of(Object), labels->of(OtherObject), flag(ConvertOnly),                 \
+                        QString::number(OwnerMode)},                                                    \
+                       NewObject);                                                                      \
+    }
+#define TAMZO_DOUBLE_CopyText(Member, Type)                                                             \
+    bool Member(Type *Object, ComPtr<Type> &NewObject, bool ConvertOnly) override                       \
+    {                                                                                                   \
+        return convert(#Member, Object, {labels->of(Object), flag(ConvertOnly)}, NewObject);            \
+    }
+#define TAMZO_DOUBLE_Rules(Member, Type)                                                                \
+    bool Member() override { return false; }
+#define TAMZO_DOUBLE_MEMBER(Form, Member, Type) TAMZO_DOUBLE_##Form(Member, Type)
+    TAMZO_CONVERTER_MEMBERS(TAMZO_DOUBLE_MEMBER)
+#undef TAMZO_DOUBLE_MEMBER
+#undef TAMZO_DOUBLE_Copy
+#undef TAMZO_DOUBLE_Pair
+#undef TAMZO_DOUBLE_Text
+#undef TAMZO_DOUBLE_Owned
+#undef TAMZO_DOUBLE_CopyText
+#undef TAMZO_DOUBLE_Rules
+
+    QSet<QString> failOn; // members that answer false
+    // Only the call numbered failAt (from 1) of a member in failOnce fails.
+    QString failOnce;
+    int failAt = 0;
+
+private:
+    static QString flag(bool Value) { return Value ? QStringLiteral("1") : QStringLiteral("0"); }
+    // A new object of the class of Object, copied from it.
+    ComPtr<com::IUnknown> copyOf(com::IUnknown *Object) const;
+
+    template <class T>
+    bool convert(const char *Member, T *Object, const QStringList &Args, ComPtr<T> &NewObject)
+    {
+        const QString member = QString::fromLatin1(Member);
+        *log << side + u' ' + member + u'(' + Args.join(QStringLiteral(", ")) + u')';
+        if (failOn.contains(member) || (member == failOnce && ++m_calls == failAt))
+            return false;
+        const ComPtr<com::IUnknown> made = copyOf(Object);
+        NewObject = made.query<T>();
+        labels->set(made, u'c' + labels->of(Object));
+        return NewObject != nullptr;
+    }
+
+    QString side;
+    std::shared_ptr<Labels> labels;
+    std::shared_ptr<QStringList> log;
+    int m_calls = 0;
+};
+
+// The fixture: schemas A and B with the display names "DispA" and
+// "DispB" (labels "SA", "SB"), converters "A" and "B" (doubles sharing the
+// labels and one log), the header template "%Action% %ObjectType%
+// %ObjectName% on %ApplyDatabase%".
+template <class Scripter>
+class ScripterTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { registerClasses(); }
+
+    void SetUp() override
+    {
+        events = tamzo::testing::RecordingEvents::create();
+        options = CoOptions::Create();
+        ASSERT_TRUE(options->Initialise(events->asEvents()));
+        ASSERT_TRUE(options->LoadDefaults());
+        options->DefinitionCompareOptions()->SetScriptHeader(
+            QStringLiteral("%Action% %ObjectType% %ObjectName% on %ApplyDatabase%"));
+        options->DefinitionCompareOptions()->SetAddUseInSchema(com::WordFalse);
+        schemaA = newSchema(QStringLiteral("DispA"), QStringLiteral("SalesA"));
+        schemaB = newSchema(QStringLiteral("DispB"), QStringLiteral("SalesB"));
+        labels->set(schemaA, QStringLiteral("SA"));
+        labels->set(schemaB, QStringLiteral("SB"));
+        converterA = com::makeObject<ConverterDouble>(QStringLiteral("A"), labels, conversions);
+        converterB = com::makeObject<ConverterDouble>(QStringLiteral("B"), labels, conversions);
+        labels->set(static_cast<IConverter *>(converterA.get()), QStringLiteral("A"));
+        labels->set(static_cast<IConverter *>(converterB.get()), QStringLiteral("B"));
+        scripter = com::makeObject<Scripter>();
+        initialise(true);
+    }
+
+    // Initialise with both converters or none.
+    void initialise(bool WithConverters, IOptions *Options = nullptr, bool WithOptions = true)
+    {
+        scripter->Initialise(events->asEvents(), WithOptions ? (Options ? Options : options.get()) : nullptr,
+                             schemaA.get(), schemaB.get(), nullptr, WithConverters ? converterA.get() : nullptr,
+                             WithConverters ? converterB.get() : nullptr, nullptr);
+    }
+
+    ComPtr<ISchema> newSchema(const QString &DisplayName, const QString &Database)
+    {
+        ComPtr<ISchema> schema = CoSQLSchema::Create<ISchema>();
+        schema->Initialise(events->asEvents(), nullptr, nullptr);
+        schema->SetDisplayName(DisplayName);
+        schema->SetServerName(QStringLiteral("SRV"));
+        schema->SetDatabaseName(Database);
+        return schema;
+    }
+
+    // The error reports so far as "code|text", in order.
+    QStringList reports() const
+    {
+        QStringList out;
+        for (const auto &call : events->callsOf(EventsMember::ErrorDetails))
+            out << call.args.value(1) + u'|' + call.args.value(0);
+        return out;
+    }
+
+    // The configured header as the fixture's template gives it.
+    static QString header(const QString &Action, const QString &ObjectType, const QString &ObjectName,
+                          const QString &Database)
+    {
+        return crlf({QStringLiteral("-- ") + Action + u' ' + ObjectType + u' ' + ObjectName + QStringLiteral(" on ") +
+                         Database,
+                     QStringLiteral("-- ** Script Begin **")});
+    }
+
+    std::shared_ptr<Labels> labels = std::make_shared<Labels>();
+    std::shared_ptr<QStringList> conversions = std::make_shared<QStringList>();
+    ComPtr<tamzo::testing::RecordingEvents> events;
+    ComPtr<IOptions> options;
+    ComPtr<ISchema> schemaA;
+    ComPtr<ISchema> schemaB;
+    ComPtr<ConverterDouble> converterA;
+    ComPtr<ConverterDouble> converterB;
+    ComPtr<Scripter> scripter;
+
+private:
+    static void registerClasses();
+};
+
+// Registers the shared lists, the schema model and the options in process
+// (once).
+void registerTestClasses();
+
+template <class Scripter>
+void ScripterTest<Scripter>::registerClasses()
+{
+    registerTestClasses();
+}
+
+// ---- model objects ----
+// A new object of the kind a root list of ObjectType holds, as T.
+template <class T>
+ComPtr<T> newObject(int ObjectType);
+ComPtr<com::IUnknown> newObjectOfList(int ObjectType);
+template <class T>
+ComPtr<T> newObject(int ObjectType)
+{
+    return newObjectOfList(ObjectType).query<T>();
+}
+// A compared pair of the engine's class for ObjectType.
+ComPtr<IBaseCompare> newPair(int ObjectType, com::IDispatch *Left, com::IDispatch *Right, int FixStatus);
+// A comparison list of pairs.
+ComPtr<IComparisonList> newComparisons(const QList<ComPtr<IBaseCompare>> &Pairs);
+// A shared property list holding Items.
+ComPtr<IPropertyList> newPropertyList(const QList<ComPtr<com::IDispatch>> &Items);
+
+} // namespace tamzo::script::testing
