@@ -119,38 +119,15 @@ bool ScripterBase::BaseGenerateScriptHeader(QString &Header, const QString &Acti
 
         // Every template line outside a %StartExecute% ... %EndExecute%
         // block becomes a comment, so a value must not break its line.
-        const struct
-        {
-            const char *placeholder;
-            QString value;
-        } values[] = {
-            {"%Action%", lineBreaksAsBlanks(Action)},
-            {"%ObjectName%", lineBreaksAsBlanks(ObjectName)},
-            {"%ObjectType%", lineBreaksAsBlanks(ObjectType)},
-            {"%ApplyServer%", lineBreaksAsBlanks(server)},
-            {"%ApplyDatabase%", lineBreaksAsBlanks(database)},
-            {"%TimeStamp%", FormatDateTime(QStringLiteral("dddd, mmmm d, yyyy, \"at\" hh:mm AM/PM"), Now())},
-        };
-        const QString startExecute = QStringLiteral("%StartExecute%");
-        const QString endExecute = QStringLiteral("%EndExecute%");
         stage = 8;
-        bool executable = false;
-        for (QString &line : lines) {
-            stage = 9;
-            line = replaceIgnoringCase(line, QStringLiteral("** Script Begin **"), QString());
-            for (const auto &v : values)
-                line = replaceIgnoringCase(line, QString::fromLatin1(v.placeholder), v.value);
-            if (line.contains(startExecute, Qt::CaseInsensitive)) {
-                line = replaceIgnoringCase(line, startExecute, QStringLiteral("-- Start your script"));
-                executable = true;
-            }
-            if (line.contains(endExecute, Qt::CaseInsensitive)) {
-                line = replaceIgnoringCase(line, endExecute, QStringLiteral("-- End your script"));
-                executable = false;
-            }
-            if (!executable)
-                line.prepend(QStringLiteral("-- "));
-        }
+        const QString timeStamp = FormatDateTime(QStringLiteral("dddd, mmmm d, yyyy, \"at\" hh:mm AM/PM"), Now());
+        stage = 9;
+        lines = fillTemplateLines(lines, {{"%Action%", Action},
+                                          {"%ObjectName%", ObjectName},
+                                          {"%ObjectType%", ObjectType},
+                                          {"%ApplyServer%", server},
+                                          {"%ApplyDatabase%", database},
+                                          {"%TimeStamp%", timeStamp}});
 
         stage = 10;
         if (required(FOptions->DefinitionCompareOptions(), "Definition options")->AddUseInSchema()) {
@@ -300,8 +277,17 @@ bool ScripterBase::PrelimScript()
         const int type = load->ServerType();
         if (type == stOracle || (type > stSQLServer2005 && type != stSQLServer2008) || DontExecScript)
             return true;
+        // A run against the database keeps the session's transaction when
+        // a statement fails: the failed statement or batch is undone to its
+        // own savepoint, and what the table had applied before it stays.
+        // (XACT_ABORT would roll the whole transaction back unseen.) The
+        // script file keeps the setting, which its verdict of each table
+        // relies on.
+        QString settings = GetSetStatement(1);
+        settings.replace(QStringLiteral(", XACT_ABORT ON"), QStringLiteral(" ON"));
+        settings += CrLf + QStringLiteral("SET XACT_ABORT OFF");
         QString errorText;
-        return load->ExecuteQuery(GetSetStatement(1), com::WordTrue, errorText) &&
+        return load->ExecuteQuery(settings, com::WordTrue, errorText) &&
                load->ExecuteQuery(GetSetStatement(2), com::WordTrue, errorText);
     } catch (...) {
         ReportError(QStringLiteral("Error in PrelimScript: ") + com::currentExceptionMessage(), 0);
@@ -412,6 +398,8 @@ void ScripterBase::WriteToScript(const QString &Text)
     if (!Script)
         throw com::ComError(com::E_Pointer, QStringLiteral("Script file not open"));
     WriteToStream(*Script, Text, Encoding == sfUnicode);
+    if (Script->error() != QFileDevice::NoError)
+        throw com::ComError(com::E_Fail, Script->errorString());
 }
 
 void ScripterBase::SetServerDelimiters(bool LiveRun)

@@ -34,13 +34,22 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace tamzo {
 struct IComparisonList;
+struct IDataOrderItem;
 struct IPropertyList;
 } // namespace tamzo
 
 namespace tamzo::script {
+
+// The unattended flag of this server's scripter: while it is set, no
+// progress call asks whether to cancel. Every server that compiles the
+// scripter base in holds its own (hidden in its plug-in, apart from the
+// main program's); only the unattended data update sets it, and it gives
+// back the value it found.
+extern bool CommandLineMode;
 
 // The entry at Index of a shared list or schema list, as the interface T;
 // null when there is none or it lacks T.
@@ -51,6 +60,9 @@ com::ComPtr<T> listEntry(List *Entries, int Index)
     Entries->GetItem(Index, entry);
     return entry.template query<T>();
 }
+
+// The kinds of row a data update applies.
+enum class DataRowKind { Delete, Update, Insert };
 
 class ScripterBase
 {
@@ -93,6 +105,39 @@ protected:
                         IWarnings *Warnings);
     bool BaseGenerateScriptHeader(QString &Header, const QString &Action, const QString &ObjectType,
                                   const QString &ObjectName, const QString &DisplayName);
+
+    // ---- the data update ----
+    // The run against the database of Loader (ServerType is not read: the
+    // loader's is used). Each table of Order with selected rows of its kind
+    // goes in its own transaction, every statement or bulk batch sent under
+    // a savepoint of its own, so a failure leaves nothing of it before the
+    // retry or the user's choice. True when every table was applied or
+    // skipped by the user's choice.
+    bool BaseExecuteDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int ServerType,
+                                     int Direction, bool DebugMode);
+    // The same without asking anything (the scripter's CommandLineMode
+    // set meanwhile); Reserved is not read.
+    bool BaseExecuteCommandLineDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader,
+                                                int ServerType, int Direction, const QVariant &Reserved);
+    // The same statements written to the script file FileName (UTF-16 LE
+    // with its byte-order mark); MaxRows rows per table at most (-1 none).
+    bool BaseCreateDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int ServerType,
+                                    int Direction, const QString &FileName, int MaxRows);
+    // The rows of one kind of one table (Direction "rightleft" when
+    // database A is changed, else "leftright").
+    bool BaseProcessDeleteScript(IDataCompareItem *Item, const QString &TableName, const QString &Direction,
+                                 bool DebugMode, bool &TableSkipped, bool &IgnoreErrors);
+    bool BaseProcessUpdateScript(IDataCompareItem *Item, const QString &TableName, bool DebugMode,
+                                 bool &TableSkipped, bool &IgnoreErrors);
+    bool BaseProcessInsertScript(IDataCompareItem *Item, const QString &TableName, const QString &Direction,
+                                 bool DebugMode, bool &TableSkipped, bool &IgnoreErrors);
+    // The header of a data script file from Template: placeholders filled
+    // (%ObjectType% kept), lines outside a %StartExecute% ... %EndExecute%
+    // block as comments, the row limiter lines when Limiter, the script
+    // begin line, the USE block when the data options ask for it, and the
+    // SET statements of a SQL Server target.
+    QString BuildHeader(const QString &Template, const QString &ObjectName, const QString &Database,
+                        const QString &Server, const QString &Action, bool Limiter);
 
     // ---- internal operations ----
     // Appends Text to the script file in Encoding; nothing for an empty text.
@@ -146,6 +191,9 @@ protected:
     virtual QDateTime Now() const;
     // StoreErrorDetails with the scripter's events object.
     void ReportError(const QString &Text, int Code) const;
+    // The progress call of the data update; true when the user asked to
+    // cancel (never while CommandLineMode is set).
+    bool Cancelled(const QString &Text, int Completed, int Count, int Total) const;
 
     // ---- fields ----
     com::ComPtr<IEvents> FEvents;
@@ -201,6 +249,31 @@ private:
     QString dateLiteral(const QString &FieldValue, IColumn *Column) const;
     QString variantLiteral(const QString &FieldValue, IColumn *Column) const;
 
+    // ---- the data update's row loop (dataupdate.cpp) ----
+    class RowLoop;
+    friend class RowLoop;
+    bool processRows(DataRowKind Kind, IDataCompareItem *Item, const QString &TableName, bool LeftRight,
+                     bool DebugMode, bool &TableSkipped, bool &IgnoreErrors);
+    // The rows the last Process operation prepared (sent or written) and
+    // the item's counts they belong to, for a table whose commit fails.
+    struct PreparedRows
+    {
+        com::ComPtr<IDataCompareItem> item;
+        int counts = 0; // a TUpdateType: the item's Modified, Missing or Added counts
+        int prepared = 0;
+    } LastRows;
+    // The last Process operation lost its table's transaction.
+    bool TableLost = false;
+    // What a data order entry asks for: the kind of its rows (when they
+    // are selected) and the delimited name of the table they change.
+    struct TableStep
+    {
+        com::ComPtr<IDataCompareItem> item;
+        DataRowKind kind = DataRowKind::Update;
+        bool leftRight = false; // database B is changed
+        QString table;
+    };
+    std::optional<TableStep> tableStep(IDataOrderItem *Entry, int Direction) const;
     // The drop and restore walk over the data comparison's tables.
     enum class KeyWalk { Drop, Restore };
     bool walkTables(KeyWalk Walk, QString &ForeignKeys, QString &Constraints, QString &Triggers);
@@ -228,30 +301,35 @@ public:
 #undef TAMZO_SCRIPTER_NO_OBJECT_SCRIPT
 
     // ---- data update ----
-    // The data synchronisation run and the data script file come with the
-    // data update operations; until then they answer false.
-    bool ExecuteDataUpdateScript(IDataOrderList *, IDataCompare *, ILoad *, int, int, bool) override
+    bool ExecuteDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int ServerType,
+                                 int Direction, bool DebugMode) override
     {
-        return false;
+        return BaseExecuteDataUpdateScript(Order, Compare, Loader, ServerType, Direction, DebugMode);
     }
-    bool CreateDataUpdateScript(IDataOrderList *, IDataCompare *, ILoad *, int, int, const QString &,
-                                int) override
+    bool CreateDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int ServerType,
+                                int Direction, const QString &FileName, int MaxRows) override
     {
-        return false;
+        return BaseCreateDataUpdateScript(Order, Compare, Loader, ServerType, Direction, FileName, MaxRows);
     }
-    bool ExecuteCommandLineDataUpdateScript(IDataOrderList *, IDataCompare *, ILoad *, int, int,
-                                            const QVariant &) override
+    bool ExecuteCommandLineDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader,
+                                            int ServerType, int Direction, const QVariant &Reserved) override
     {
-        return false;
+        return BaseExecuteCommandLineDataUpdateScript(Order, Compare, Loader, ServerType, Direction, Reserved);
     }
-    bool ProcessDeleteScript(IDataCompareItem *, const QString &, const QString &, bool, bool &, bool &) override
+    bool ProcessDeleteScript(IDataCompareItem *Item, const QString &TableName, const QString &Direction,
+                             bool DebugMode, bool &TableSkipped, bool &IgnoreErrors) override
     {
-        return false;
+        return BaseProcessDeleteScript(Item, TableName, Direction, DebugMode, TableSkipped, IgnoreErrors);
     }
-    bool ProcessUpdateScript(IDataCompareItem *, const QString &, bool, bool &, bool &) override { return false; }
-    bool ProcessInsertScript(IDataCompareItem *, const QString &, const QString &, bool, bool &, bool &) override
+    bool ProcessUpdateScript(IDataCompareItem *Item, const QString &TableName, bool DebugMode, bool &TableSkipped,
+                             bool &IgnoreErrors) override
     {
-        return false;
+        return BaseProcessUpdateScript(Item, TableName, DebugMode, TableSkipped, IgnoreErrors);
+    }
+    bool ProcessInsertScript(IDataCompareItem *Item, const QString &TableName, const QString &Direction,
+                             bool DebugMode, bool &TableSkipped, bool &IgnoreErrors) override
+    {
+        return BaseProcessInsertScript(Item, TableName, Direction, DebugMode, TableSkipped, IgnoreErrors);
     }
 
     // ---- name fixing, diagrams, reserved members: a server version's ----

@@ -84,6 +84,29 @@ QString lineBreaksAsBlanks(const QString &Text)
     return result;
 }
 
+QStringList fillTemplateLines(QStringList Lines, std::initializer_list<TemplateValue> Values)
+{
+    const QString startExecute = QStringLiteral("%StartExecute%");
+    const QString endExecute = QStringLiteral("%EndExecute%");
+    bool executable = false;
+    for (QString &line : Lines) {
+        line = replaceIgnoringCase(line, QStringLiteral("** Script Begin **"), QString());
+        for (const TemplateValue &v : Values)
+            line = replaceIgnoringCase(line, QString::fromLatin1(v.placeholder), lineBreaksAsBlanks(v.value));
+        if (line.contains(startExecute, Qt::CaseInsensitive)) {
+            line = replaceIgnoringCase(line, startExecute, QStringLiteral("-- Start your script"));
+            executable = true;
+        }
+        if (line.contains(endExecute, Qt::CaseInsensitive)) {
+            line = replaceIgnoringCase(line, endExecute, QStringLiteral("-- End your script"));
+            executable = false;
+        }
+        if (!executable)
+            line.prepend(QStringLiteral("-- "));
+    }
+    return Lines;
+}
+
 QString delimitName(const QString &Name, const QString &Left, const QString &Right)
 {
     if (Left == QLatin1String("[") && Right == QLatin1String("]"))

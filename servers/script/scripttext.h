@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace tamzo::script {
 
 inline const QString CrLf = QStringLiteral("\r\n");
@@ -33,6 +35,21 @@ QString replaceIgnoringCase(const QString &Text, const QString &What, const QStr
 bool hasLineBreak(const QString &Text);
 // The text with every CR LF, CR and LF written as one blank.
 QString lineBreaksAsBlanks(const QString &Text);
+
+// The lines of a header template with its placeholders filled in: in
+// each line every "** Script Begin **" is removed and each placeholder of
+// Values (its name, such as "%Action%", and its value; letter case
+// ignored) replaced, a line break in a value written as a blank; a line
+// holding %StartExecute% or %EndExecute% gets "-- Start your script" or
+// "-- End your script" in its place and switches the executable block on
+// or off; every line outside the block is commented with "-- " (the line
+// with %EndExecute% too).
+struct TemplateValue
+{
+    const char *placeholder;
+    QString value;
+};
+QStringList fillTemplateLines(QStringList Lines, std::initializer_list<TemplateValue> Values);
 
 // A name between the delimiters of a server: "[" and "]" (the name through
 // QuoteName), double quotes (a double quote inside doubled), or none.

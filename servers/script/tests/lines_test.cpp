@@ -141,7 +141,10 @@ TEST_F(LinesTest, SetStatementsBeforeADataUpdate)
     EXPECT_EQ(TestScripter::GetSetStatement(2), QStringLiteral("SET NUMERIC_ROUNDABORT OFF"));
     EXPECT_EQ(TestScripter::GetSetStatement(0), QString());
 
-    const QString first = TestScripter::GetSetStatement(1);
+    // A run against the database leaves a failed statement's transaction
+    // open: XACT_ABORT goes off.
+    const QString first = QStringLiteral("SET ANSI_NULLS, ANSI_PADDING, ANSI_WARNINGS, ARITHABORT, QUOTED_IDENTIFIER, "
+                                         "CONCAT_NULL_YIELDS_NULL ON\r\nSET XACT_ABORT OFF");
     const QString second = TestScripter::GetSetStatement(2);
     source->addRowCount(first, 0);
     source->addRowCount(second, 0);
