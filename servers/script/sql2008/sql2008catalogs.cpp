@@ -7,6 +7,7 @@
 
 #include "sql2008text.h"
 #include "statussort.h"
+#include "worklists.h"
 
 #include "iconverter.h"
 #include "texthelpers.h"
@@ -118,37 +119,25 @@ bool TSQL2008Scripter::DropCatalogReferences(QString &Script, ISchema *Schema, I
         const com::ComPtr<IObjectList> tables = Schema->Tables();
         const int count = tables ? tables->Count() : 0;
         for (int i = 0; i < count; ++i) {
-            com::ComPtr<ITable> table = listEntry<ITable>(tables.get(), i);
-            if (!table)
-                throw com::ComError(com::E_NoInterface, QStringLiteral("Table %1 is not a table").arg(i));
-            const com::ComPtr<IFullTextIndex> ownIndex = table->FullTextIndex();
+            const com::ComPtr<ITable> ownTable = partAt<ITable>(tables.get(), i, nullptr, nullptr);
+            const com::ComPtr<IFullTextIndex> ownIndex = ownTable->FullTextIndex();
             if (!ownIndex)
                 continue;
+            com::ComPtr<ITable> table = ownTable;
             com::ComPtr<IFullTextIndex> index = ownIndex;
-            if (Converter) {
-                com::ComPtr<ITable> convertedTable;
-                com::ComPtr<IFullTextIndex> convertedIndex;
-                if (!Converter->ConvertTable(table.get(), convertedTable) ||
-                    !Converter->ConvertFullTextIndex(ownIndex.get(), convertedIndex))
-                    return false;
-                table = convertedTable;
-                index = convertedIndex;
-            }
+            if (Converter && (!Converter->ConvertTable(ownTable.get(), table) ||
+                              !Converter->ConvertFullTextIndex(ownIndex.get(), index)))
+                return false;
             if (Lower(index->Catalog(), ignoreCase, false) != catalogName)
                 continue;
             const QString tableName = tableLiteral(table.get());
             const com::ComPtr<IPropertyList> columns = ownIndex->FullTextColumns();
             const int columnCount = columns ? columns->Count() : 0;
             for (int c = 0; c < columnCount; ++c) {
-                com::ComPtr<IFullTextColumn> column = listEntry<IFullTextColumn>(columns.get(), c);
+                const com::ComPtr<IFullTextColumn> column =
+                    partAt(columns.get(), c, Converter, &IConverter::ConvertFullTextColumn);
                 if (!column)
-                    throw com::ComError(com::E_NoInterface, QStringLiteral("Entry %1 is not a full-text column").arg(c));
-                if (Converter) {
-                    com::ComPtr<IFullTextColumn> convertedColumn;
-                    if (!Converter->ConvertFullTextColumn(column.get(), convertedColumn))
-                        return false;
-                    column = convertedColumn;
-                }
+                    return false;
                 Script += CrLf + QStringLiteral("sp_fulltext_column ") + tableName + QStringLiteral(", N'") +
                           QuoteStr(column->ColName()) + QStringLiteral("', 'drop'") + batchEnd();
             }

@@ -5,6 +5,7 @@
 
 #include "sql2008text.h"
 #include "statussort.h"
+#include "worklists.h"
 
 #include "iconverter.h"
 #include "texthelpers.h"
@@ -68,15 +69,9 @@ QString batch(const QString &Statement)
 // the converter fails.
 bool readPermission(IPropertyList *Permissions, int Index, IConverter *Converter, PermissionText &Text)
 {
-    com::ComPtr<IPermission> permission = listEntry<IPermission>(Permissions, Index);
+    const com::ComPtr<IPermission> permission = partAt(Permissions, Index, Converter, &IConverter::ConvertPermission);
     if (!permission)
-        throw com::ComError(com::E_NoInterface, QStringLiteral("Entry %1 is not a permission").arg(Index));
-    if (Converter) {
-        com::ComPtr<IPermission> converted;
-        if (!Converter->ConvertPermission(permission.get(), converted))
-            return false;
-        permission = converted;
-    }
+        return false;
     Text.user = permission->GetColumnValue(QStringLiteral("User"));
     Text.action = permission->GetColumnValue(QStringLiteral("ActionName"));
     if (Text.action.isEmpty())

@@ -6,6 +6,7 @@
 
 #include "sql2008text.h"
 #include "statussort.h"
+#include "worklists.h"
 
 #include "iconverter.h"
 #include "texthelpers.h"
@@ -69,15 +70,10 @@ bool writeProperties(QString &Script, List *Properties, IConverter *Converter, P
 {
     const int count = Properties ? Properties->Count() : 0;
     for (int i = 0; i < count; ++i) {
-        com::ComPtr<IExtendedProperty> property = listEntry<IExtendedProperty>(Properties, i);
+        const com::ComPtr<IExtendedProperty> property =
+            partAt(Properties, i, Converter, &IConverter::ConvertExtendedProperty);
         if (!property)
-            throw com::ComError(com::E_NoInterface, QStringLiteral("Entry %1 is not an extended property").arg(i));
-        if (Converter) {
-            com::ComPtr<IExtendedProperty> converted;
-            if (!Converter->ConvertExtendedProperty(property.get(), converted))
-                return false;
-            property = converted;
-        }
+            return false;
         const bool foreignKey = property->ForeignKey();
         if ((Filter.skipForeignKey && foreignKey) || (Filter.foreignKeyOnly && !foreignKey))
             continue;

@@ -1,17 +1,43 @@
 #pragma once
-// Work lists of one scripting call: shared lists made by class identifier,
-// initialised with a list kind and the events object, and emptied when the
-// call ends, whichever way it ends; the last reference goes with them.
+// Lists in a scripting call: the entries of an object's part lists, read
+// through a converter, and work lists, shared lists made by class
+// identifier, initialised with a list kind and the events object, and
+// emptied when the call ends, whichever way it ends (the last reference
+// goes with them).
+
+#include "iconverter.h"
+#include "scripter.h"
 
 #include "events/ievents.h"
 #include "shared/ishared.h"
 
 #include "catalogue/catalogue.h"
+#include "com/errors.h"
 
 #include <array>
 #include <type_traits>
 
 namespace tamzo::script {
+
+// The entry at Index of Entries as T, copied by Convert (a converter
+// member such as &IConverter::ConvertPermission) when Converter is given;
+// null when the converter fails. Raises when the entry is not a T.
+template <class T, class List>
+com::ComPtr<T> partAt(List *Entries, int Index, IConverter *Converter,
+                      bool (IConverter::*Convert)(T *, com::ComPtr<T> &))
+{
+    const com::ComPtr<T> entry = listEntry<T>(Entries, Index);
+    if (!entry)
+        throw com::ComError(com::E_NoInterface, QStringLiteral("Entry %1 is not an %2")
+                                                    .arg(Index)
+                                                    .arg(QLatin1StringView(T::interfaceName())));
+    if (!Converter)
+        return entry;
+    com::ComPtr<T> converted;
+    if (!(Converter->*Convert)(entry.get(), converted))
+        return {};
+    return converted;
+}
 
 // List is IObjectList or IPropertyList.
 template <class List, int N>

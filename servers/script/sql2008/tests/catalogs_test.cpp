@@ -196,33 +196,18 @@ TEST_F(CatalogsTest, ChangedCatalogAndEmptySchema)
 
 TEST_F(CatalogsTest, FullTextColumnsSortedByAction)
 {
-    QList<ComPtr<IBaseCompare>> pairs;
-    QList<ComPtr<IFullTextColumn>> keep;
-    for (int fix = 0; fix < 8; ++fix) {
-        const auto l = CoSQLFullTextColumn::Create<IFullTextColumn>();
-        const auto r = CoSQLFullTextColumn::Create<IFullTextColumn>();
-        labels->set(l, QStringLiteral("L%1").arg(fix));
-        labels->set(r, QStringLiteral("R%1").arg(fix));
-        keep << l << r;
-        pairs << newPair(otTable, l.get(), r.get(), fix);
-    }
-    const auto comparisons = newComparisons(pairs);
+    const auto comparisons =
+        everyAction(otTable, [] { return CoSQLFullTextColumn::Create<IFullTextColumn>().query<com::IDispatch>(); });
     const auto added = newPropertyList({});
     const auto modifiedNew = newPropertyList({});
     const auto modifiedOld = newPropertyList({});
     const auto deleted = newPropertyList({});
     ASSERT_TRUE(scripter->DetermineFullTextColumnStatus(added.get(), modifiedNew.get(), modifiedOld.get(),
                                                         deleted.get(), comparisons.get()));
-    const auto names = [&](IPropertyList *List) {
-        QStringList out;
-        for (int i = 0; i < List->Count(); ++i)
-            out << labels->of(listEntry<IFullTextColumn>(List, i).get());
-        return out;
-    };
-    EXPECT_EQ(names(added.get()), (QStringList{"R1", "L3"}));
-    EXPECT_EQ(names(modifiedNew.get()), (QStringList{"R5", "L6"}));
-    EXPECT_EQ(names(modifiedOld.get()), (QStringList{"L5", "R6"}));
-    EXPECT_EQ(names(deleted.get()), (QStringList{"L2", "R4"}));
+    EXPECT_EQ(labelsIn(added.get()), (QStringList{"R1", "L3"}));
+    EXPECT_EQ(labelsIn(modifiedNew.get()), (QStringList{"R5", "L6", "R5h"}));
+    EXPECT_EQ(labelsIn(modifiedOld.get()), (QStringList{"L5", "R6", "L5h"}));
+    EXPECT_EQ(labelsIn(deleted.get()), (QStringList{"L2", "R4"}));
     EXPECT_FALSE(scripter->DetermineFullTextColumnStatus(added.get(), modifiedNew.get(), modifiedOld.get(),
                                                          deleted.get(), nullptr));
     EXPECT_TRUE(events->calls().isEmpty());

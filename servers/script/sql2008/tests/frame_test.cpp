@@ -72,6 +72,17 @@ TEST_F(FrameTest, HeaderWithoutOptionsStartsTheStatementsOnTheirOwnLine)
                                   QStringList{"PRINT 'Creating dbo.V View'", "GO"}));
 }
 
+// The footer inside a transaction: commit with the success line, or roll
+// back with the failure line.
+QStringList transactionFooter(const QString &Success, const QString &Failure)
+{
+    return {"",      "IF @@ERROR <> 0", "   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION",
+            "GO",    "",                "IF @@TRANCOUNT = 1",
+            "BEGIN", "   " + Success,   "   COMMIT TRANSACTION",
+            "END ELSE", "BEGIN",        "   " + Failure,
+            "END",   "GO"};
+}
+
 TEST_F(FrameTest, FooterByDoneWordAndTransaction)
 {
     const struct
@@ -82,44 +93,24 @@ TEST_F(FrameTest, FooterByDoneWordAndTransaction)
         bool transaction;
         QStringList expected;
     } rows[] = {
-        {"Added",
-         "View",
-         "dbo.Orders",
-         true,
-         {"", "IF @@ERROR <> 0", "   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION", "GO", "", "IF @@TRANCOUNT = 1", "BEGIN",
-          "   PRINT 'dbo.Orders View Added Successfully'", "   COMMIT TRANSACTION", "END ELSE", "BEGIN",
-          "   PRINT 'Failed To Add dbo.Orders View'", "END", "GO"}},
-        {"Deleted",
-         "Synonym",
-         "dbo.O'Brien",
-         true,
-         {"", "IF @@ERROR <> 0", "   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION", "GO", "", "IF @@TRANCOUNT = 1", "BEGIN",
-          "   PRINT 'dbo.O''Brien Synonym Deleted Successfully'", "   COMMIT TRANSACTION", "END ELSE", "BEGIN",
-          "   PRINT 'Failed To Delete dbo.O''Brien Synonym'", "END", "GO"}},
-        {"Updated",
-         "Table",
-         "t",
-         true,
-         {"", "IF @@ERROR <> 0", "   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION", "GO", "", "IF @@TRANCOUNT = 1", "BEGIN",
-          "   PRINT 't Table Updated Successfully'", "   COMMIT TRANSACTION", "END ELSE", "BEGIN",
-          "   PRINT 'Failed To Update t Table'", "END", "GO"}},
+        {"Added", "View", "dbo.Orders", true,
+         transactionFooter("PRINT 'dbo.Orders View Added Successfully'", "PRINT 'Failed To Add dbo.Orders View'")},
+        {"Deleted", "Synonym", "dbo.O'Brien", true,
+         transactionFooter("PRINT 'dbo.O''Brien Synonym Deleted Successfully'",
+                           "PRINT 'Failed To Delete dbo.O''Brien Synonym'")},
+        {"Updated", "Table", "t", true,
+         transactionFooter("PRINT 't Table Updated Successfully'", "PRINT 'Failed To Update t Table'")},
         // Any other word fails to "Update" but succeeds as given.
-        {"Modified",
-         "Table",
-         "t",
-         true,
-         {"", "IF @@ERROR <> 0", "   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION", "GO", "", "IF @@TRANCOUNT = 1", "BEGIN",
-          "   PRINT 't Table Modified Successfully'", "   COMMIT TRANSACTION", "END ELSE", "BEGIN",
-          "   PRINT 'Failed To Update t Table'", "END", "GO"}},
-        {"added",
-         "View",
-         "v",
-         true,
-         {"", "IF @@ERROR <> 0", "   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION", "GO", "", "IF @@TRANCOUNT = 1", "BEGIN",
-          "   PRINT 'v View added Successfully'", "   COMMIT TRANSACTION", "END ELSE", "BEGIN",
-          "   PRINT 'Failed To Update v View'", "END", "GO"}},
+        {"Modified", "Table", "t", true,
+         transactionFooter("PRINT 't Table Modified Successfully'", "PRINT 'Failed To Update t Table'")},
+        {"added", "View", "v", true,
+         transactionFooter("PRINT 'v View added Successfully'", "PRINT 'Failed To Update v View'")},
+        {"Added", "Database Properties", "", true,
+         transactionFooter("PRINT ' Database Properties Added Successfully'",
+                           "PRINT 'Failed To Add  Database Properties'")},
         {"Added", "Database Properties", "", false, {"", "PRINT ' Database Properties Added Successfully'", "GO"}},
-        {"Deleted", "Full-Text Catalog", "c'1", false, {"", "PRINT 'c''1 Full-Text Catalog Deleted Successfully'", "GO"}},
+        {"Deleted", "Full-Text Catalog", "c'1", false,
+         {"", "PRINT 'c''1 Full-Text Catalog Deleted Successfully'", "GO"}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.done);

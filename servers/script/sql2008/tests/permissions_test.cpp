@@ -187,28 +187,13 @@ TEST_F(PermissionsTest, FailedConversionAppendsNothing)
 
 TEST_F(PermissionsTest, SortingByAction)
 {
-    QList<ComPtr<IBaseCompare>> pairs;
-    QList<ComPtr<IPermission>> objects;
-    for (int fix = 0; fix < 8; ++fix) {
-        const auto l = CoSQLPermission::Create<IPermission>();
-        const auto r = CoSQLPermission::Create<IPermission>();
-        labels->set(l, QStringLiteral("L%1").arg(fix));
-        labels->set(r, QStringLiteral("R%1").arg(fix));
-        objects << l << r;
-        pairs << newPair(otUser, l.get(), r.get(), fix);
-    }
-    const auto comparisons = newComparisons(pairs);
-    const auto addedList = list({});
-    const auto deletedList = list({});
+    const auto comparisons =
+        everyAction(otUser, [] { return CoSQLPermission::Create<IPermission>().query<com::IDispatch>(); });
+    const auto addedList = newPropertyList({});
+    const auto deletedList = newPropertyList({});
     ASSERT_TRUE(scripter->DeterminePermissionStatus(addedList.get(), deletedList.get(), comparisons.get()));
-    const auto names = [&](IPropertyList *List) {
-        QStringList out;
-        for (int i = 0; i < List->Count(); ++i)
-            out << labels->of(listEntry<IPermission>(List, i).get());
-        return out;
-    };
-    EXPECT_EQ(names(addedList.get()), (QStringList{"R1", "L3"}));
-    EXPECT_EQ(names(deletedList.get()), (QStringList{"L2", "R4"}));
+    EXPECT_EQ(labelsIn(addedList.get()), (QStringList{"R1", "L3"}));
+    EXPECT_EQ(labelsIn(deletedList.get()), (QStringList{"L2", "R4"}));
     EXPECT_FALSE(scripter->DeterminePermissionStatus(addedList.get(), deletedList.get(), nullptr));
 }
 

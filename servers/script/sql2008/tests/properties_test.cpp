@@ -200,27 +200,14 @@ TEST_F(PropertiesTest, EmptyOrMissingListWritesNothing)
 
 TEST_F(PropertiesTest, SortingByActionIntoAddedModifiedAndDeleted)
 {
-    QList<ComPtr<IBaseCompare>> pairs;
-    for (int fix = 0; fix < 8; ++fix) {
-        const auto left = property(QStringLiteral("L%1").arg(fix), "");
-        const auto right = property(QStringLiteral("R%1").arg(fix), "");
-        pairs << newPair(otDB, left.get(), right.get(), fix);
-    }
-    pairs << newPair(otDB, property("L5h", "").get(), property("R5h", "").get(), 0x80 | fxModifyLeft);
-    const auto comparisons = newComparisons(pairs);
-    const auto names = [&](IPropertyList *List) {
-        QStringList out;
-        for (int i = 0; i < List->Count(); ++i)
-            out << labels->of(listEntry<IExtendedProperty>(List, i).get());
-        return out;
-    };
+    const auto comparisons = everyAction(otDB, [&] { return ComPtr<com::IDispatch>(property("", "")); });
     const auto added = list({});
     const auto modified = list({});
     const auto deleted = list({});
     ASSERT_TRUE(scripter->DeterminePropertyStatus(added.get(), modified.get(), deleted.get(), comparisons.get()));
-    EXPECT_EQ(names(added.get()), (QStringList{"R1", "L3"}));
-    EXPECT_EQ(names(modified.get()), (QStringList{"R5", "L6", "R5h"}));
-    EXPECT_EQ(names(deleted.get()), (QStringList{"L2", "R4"}));
+    EXPECT_EQ(labelsIn(added.get()), (QStringList{"R1", "L3"}));
+    EXPECT_EQ(labelsIn(modified.get()), (QStringList{"R5", "L6", "R5h"}));
+    EXPECT_EQ(labelsIn(deleted.get()), (QStringList{"L2", "R4"}));
 
     EXPECT_FALSE(scripter->DeterminePropertyStatus(added.get(), modified.get(), deleted.get(), nullptr));
     EXPECT_EQ(added->Count(), 2);

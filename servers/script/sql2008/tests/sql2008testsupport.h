@@ -13,6 +13,7 @@
 #include "ioptions.h"
 
 #include "testsupport/recordingevents.h"
+#include "testsupport/sametext.h"
 
 #include <gtest/gtest.h>
 
@@ -21,33 +22,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
-#include <ostream>
-
-namespace tamzo {
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '{';
-    for (const QString &s : l) {
-        PrintTo(s, os);
-        *os << ' ';
-    }
-    *os << '}';
-}
-} // namespace tamzo
 
 namespace tamzo::script::testing {
 
 using com::ComPtr;
 
-// Texts compared byte for byte; a mismatch names the first differing line
-// with CR and LF shown.
-::testing::AssertionResult sameText(const QString &Actual, const QString &Expected);
-#define EXPECT_SAME_TEXT(actual, expected) EXPECT_TRUE(::tamzo::script::testing::sameText(actual, expected))
+#define EXPECT_SAME_TEXT(actual, expected) EXPECT_TRUE(::tamzo::testing::sameText(actual, expected))
 
 // Each line followed by CR LF.
 QString crlf(const QStringList &Lines);
@@ -166,6 +148,25 @@ private:
     int m_calls = 0;
 };
 
+// Registers the shared lists, the schema model and the options in process
+// (once).
+void registerTestClasses();
+
+// ---- model objects ----
+// A new object of the kind a root list of ObjectType holds, as T.
+ComPtr<com::IUnknown> newObjectOfList(int ObjectType);
+template <class T>
+ComPtr<T> newObject(int ObjectType)
+{
+    return newObjectOfList(ObjectType).query<T>();
+}
+// A compared pair of the engine's class for ObjectType.
+ComPtr<IBaseCompare> newPair(int ObjectType, com::IDispatch *Left, com::IDispatch *Right, int FixStatus);
+// A comparison list of pairs.
+ComPtr<IComparisonList> newComparisons(const QList<ComPtr<IBaseCompare>> &Pairs);
+// A shared property list holding Items.
+ComPtr<IPropertyList> newPropertyList(const QList<ComPtr<com::IDispatch>> &Items);
+
 // The fixture: schemas A and B with the display names "DispA" and
 // "DispB" (labels "SA", "SB"), converters "A" and "B" (doubles sharing the
 // labels and one log), the header template "%Action% %ObjectType%
@@ -174,7 +175,7 @@ template <class Scripter>
 class ScripterTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { registerClasses(); }
+    static void SetUpTestSuite() { registerTestClasses(); }
 
     void SetUp() override
     {
@@ -224,6 +225,34 @@ protected:
         return out;
     }
 
+    // A pair for each action 0 to 7 of two objects made by Make, labelled
+    // L<action> and R<action>, and one more of action 5 with the high bit
+    // set (L5h, R5h); ObjectType picks the pairs' class.
+    ComPtr<IComparisonList> everyAction(int ObjectType, const std::function<ComPtr<com::IDispatch>()> &Make)
+    {
+        QList<ComPtr<IBaseCompare>> pairs;
+        for (int fix = 0; fix < 9; ++fix) {
+            const ComPtr<com::IDispatch> left = Make();
+            const ComPtr<com::IDispatch> right = Make();
+            const QString suffix = fix < 8 ? QString::number(fix) : QStringLiteral("5h");
+            labels->set(left, u'L' + suffix);
+            labels->set(right, u'R' + suffix);
+            pairs << newPair(ObjectType, left.get(), right.get(), fix < 8 ? fix : 0x80 | 5);
+        }
+        return newComparisons(pairs);
+    }
+    // The labels of a list's entries, in order.
+    QStringList labelsIn(IPropertyList *List) const
+    {
+        QStringList out;
+        for (int i = 0; i < List->Count(); ++i) {
+            ComPtr<com::IDispatch> entry;
+            List->GetItem(i, entry);
+            out << labels->of(entry.get());
+        }
+        return out;
+    }
+
     // The configured header as the fixture's template gives it.
     static QString header(const QString &Action, const QString &ObjectType, const QString &ObjectName,
                           const QString &Database)
@@ -242,36 +271,6 @@ protected:
     ComPtr<ConverterDouble> converterA;
     ComPtr<ConverterDouble> converterB;
     ComPtr<Scripter> scripter;
-
-private:
-    static void registerClasses();
 };
-
-// Registers the shared lists, the schema model and the options in process
-// (once).
-void registerTestClasses();
-
-template <class Scripter>
-void ScripterTest<Scripter>::registerClasses()
-{
-    registerTestClasses();
-}
-
-// ---- model objects ----
-// A new object of the kind a root list of ObjectType holds, as T.
-template <class T>
-ComPtr<T> newObject(int ObjectType);
-ComPtr<com::IUnknown> newObjectOfList(int ObjectType);
-template <class T>
-ComPtr<T> newObject(int ObjectType)
-{
-    return newObjectOfList(ObjectType).query<T>();
-}
-// A compared pair of the engine's class for ObjectType.
-ComPtr<IBaseCompare> newPair(int ObjectType, com::IDispatch *Left, com::IDispatch *Right, int FixStatus);
-// A comparison list of pairs.
-ComPtr<IComparisonList> newComparisons(const QList<ComPtr<IBaseCompare>> &Pairs);
-// A shared property list holding Items.
-ComPtr<IPropertyList> newPropertyList(const QList<ComPtr<com::IDispatch>> &Items);
 
 } // namespace tamzo::script::testing
