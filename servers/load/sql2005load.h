@@ -230,9 +230,10 @@ protected:
     // The per-object report: asked for every even index only, with -1.
     bool cancelledAt(const QString &text, int index, int count);
     // One pass of a merge: for each owner of the list the progress
-    // question (even indexes; offset + index is reported), the end test, then the rows are moved up to
-    // the owner and `visit` called (it reads the owner's rows, if any).
-    // False when the user cancelled or `visit` answered false.
+    // question (at even indexes, reporting offset + index), the end test,
+    // then the rows are moved up to the owner and `visit` called (it reads
+    // the owner's rows, if any). False when the user cancelled or `visit`
+    // answered false.
     bool mergeOwners(OwnerMerge &rows, const MergePass &pass, const std::function<bool(const PassOwner &)> &visit);
     // The passes of a reader of table parts: the tables (kind 0), the
     // report 100/100/TotalProgress, then, when there are table types, their
