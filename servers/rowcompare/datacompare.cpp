@@ -1,6 +1,6 @@
 // The data comparison object: set-up, the comparison and working lists,
 // the item checks, the counters and the log. The row matching and the
-// data files are in datacomparefiles.cpp.
+// data files are in datacomparefiles.cpp, the run in comparerun.cpp.
 
 #include "datacompare.h"
 
@@ -21,17 +21,6 @@ namespace {
 constexpr int DataCompareListType = 35;
 
 const QString LogFileName = QStringLiteral("SQLTamzoLog.txt");
-
-com::ComPtr<IDataCompareItem> itemAt(IComparisonList *List, int Index)
-{
-    com::ComPtr<com::IDispatch> entry;
-    if (!List->GetItem(Index, entry))
-        throw com::ComError(com::E_Fail, QStringLiteral("List index out of bounds (%1)").arg(Index));
-    com::ComPtr<IDataCompareItem> item = entry.query<IDataCompareItem>();
-    if (!item)
-        throw com::ComError(com::E_NoInterface, QStringLiteral("Item %1 is no data comparison item").arg(Index));
-    return item;
-}
 
 bool isSet(com::WordBool Flag)
 {
@@ -87,6 +76,17 @@ com::ComPtr<IComparisonList> TDataCompare::newList()
     com::ComPtr<IComparisonList> list = CoComparisonList::Create();
     list->Initialise(DataCompareListType, FEvents.get());
     return list;
+}
+
+com::ComPtr<IDataCompareItem> TDataCompare::itemAt(IComparisonList *List, int Index)
+{
+    com::ComPtr<com::IDispatch> entry;
+    if (!List->GetItem(Index, entry))
+        throw com::ComError(com::E_Fail, QStringLiteral("List index out of bounds (%1)").arg(Index));
+    com::ComPtr<IDataCompareItem> item = entry.query<IDataCompareItem>();
+    if (!item)
+        throw com::ComError(com::E_NoInterface, QStringLiteral("Item %1 is no data comparison item").arg(Index));
+    return item;
 }
 
 std::vector<com::ComPtr<IDataCompareItem>> TDataCompare::itemsOf(IComparisonList *List)
@@ -232,12 +232,6 @@ bool TDataCompare::TestComparisonItems()
             closeConnections();
         return false;
     }
-}
-
-bool TDataCompare::CompareData()
-{
-    reportFailure(QStringLiteral("Error in CompareData: The data comparison run is not part of this build"), 0);
-    return false;
 }
 
 bool TDataCompare::MoveRowComparisonItems()

@@ -42,14 +42,22 @@ QString nameOrNull(IColumnListItem *Pair)
     }
 }
 
-void requireRecordsets(ILoad *A, ILoad *B)
+void requireSources(RowSource *A, RowSource *B)
 {
     if (!A || !B)
         throw com::ComError(com::E_Pointer, QStringLiteral("The record sets are not bound"));
 }
 
+// Field Index of Fields; a field the record set does not have reads as
+// type 0 with no precision or scale.
+const FieldInfo &fieldAt(const std::vector<FieldInfo> &Fields, int Index)
+{
+    static const FieldInfo none;
+    return Index >= 0 && std::size_t(Index) < Fields.size() ? Fields[std::size_t(Index)] : none;
+}
+
 // What the key order and the field comparison read of each pair of a
-// column list over the bound record sets.
+// column list over the two sources.
 struct PairField
 {
     com::ComPtr<IColumnListItem> pair;
@@ -62,9 +70,9 @@ struct PairField
 };
 
 template <class Use>
-void forEachPairField(IColumnList *ColList, ILoad *A, ILoad *B, Use use)
+void forEachPairField(IColumnList *ColList, RowSource *A, RowSource *B, Use use)
 {
-    requireRecordsets(A, B);
+    requireSources(A, B);
     if (!ColList)
         throw com::ComError(com::E_Pointer, QStringLiteral("Column list not assigned"));
     const int count = ColList->Count();
@@ -72,10 +80,11 @@ void forEachPairField(IColumnList *ColList, ILoad *A, ILoad *B, Use use)
         PairField f;
         f.pair = columnPairAt(ColList, i);
         f.index = f.pair->FieldIndex();
-        A->GetFieldType(f.index, f.typeA);
-        B->GetFieldType(f.index, f.typeB);
-        A->GetFieldPrecision(f.index, f.precision);
-        A->GetFieldScale(f.index, f.scale);
+        const FieldInfo &a = fieldAt(A->fields(), f.index);
+        f.typeA = a.Type;
+        f.typeB = fieldAt(B->fields(), f.index).Type;
+        f.precision = a.Precision;
+        f.scale = a.Scale;
         f.name = nameOrNull(f.pair.get());
         use(f);
     }
@@ -96,8 +105,18 @@ void TDataCompare::useRecordsets(ILoad *A, ILoad *B)
 {
     RSA = com::ComPtr<ILoad>(A);
     RSB = com::ComPtr<ILoad>(B);
+    useSources(A ? std::make_unique<LoaderRowSource>(A) : nullptr,
+               B ? std::make_unique<LoaderRowSource>(B) : nullptr);
+}
+
+void TDataCompare::useSources(std::unique_ptr<RowSource> A, std::unique_ptr<RowSource> B)
+{
+    FSourceA = std::move(A);
+    FSourceB = std::move(B);
     FKeyOrder.reset();
     FKeyOrderList = nullptr;
+    FCompared.clear();
+    FComparedList = nullptr;
 }
 
 void TDataCompare::setIgnoreCase(bool Value)
@@ -120,7 +139,7 @@ ValueSettings TDataCompare::valueSettings()
 KeyOrder TDataCompare::keyOrderOf(IColumnList *ColList)
 {
     std::vector<KeyPart> parts;
-    forEachPairField(ColList, RSA.get(), RSB.get(), [&](const PairField &f) {
+    forEachPairField(ColList, FSourceA.get(), FSourceB.get(), [&](const PairField &f) {
         KeyPart part;
         part.FieldIndex = f.index;
         part.FieldType = f.typeA;
@@ -137,42 +156,55 @@ KeyOrder TDataCompare::keyOrderOf(IColumnList *ColList)
 std::vector<ComparedColumn> TDataCompare::comparedColumnsOf(IColumnList *ColList)
 {
     std::vector<ComparedColumn> columns;
-    forEachPairField(ColList, RSA.get(), RSB.get(), [&](const PairField &f) {
+    forEachPairField(ColList, FSourceA.get(), FSourceB.get(), [&](const PairField &f) {
         columns.push_back(ComparedColumn{f.index, f.typeA, f.typeB, f.precision, f.scale, f.name});
     });
     return columns;
 }
 
+const KeyOrder &TDataCompare::keyOrderFor(IColumnList *ColList)
+{
+    if (!FKeyOrder || FKeyOrderList.get() != ColList) {
+        FKeyOrder = std::make_unique<KeyOrder>(keyOrderOf(ColList));
+        FKeyOrderList = com::ComPtr<IColumnList>(ColList);
+    }
+    return *FKeyOrder;
+}
+
+void TDataCompare::reportKeyFailure(const ColumnCompareError &Error)
+{
+    if (Error.column().isNull()) {
+        reportKeyFailure(Error.message());
+        return;
+    }
+    reportFailure(QStringLiteral("Cannot Compare a Key Column##A key column (name: ") + Error.column() +
+                      QStringLiteral(") cannot be compared at this time. Try changing your key details "
+                                     "to exclude this column.|") +
+                      Error.message(),
+                  -15);
+}
+
+void TDataCompare::reportKeyFailure(const QString &Message)
+{
+    reportFailure(QStringLiteral("Cannot Compare a Key Column##An internal problem is prevent the comparison.|") +
+                      Message,
+                  -15);
+}
+
 int TDataCompare::CompareKeyFields(IColumnList *ColList, TInfoArr &)
 {
     try {
-        requireRecordsets(RSA.get(), RSB.get());
-        if (atEnd(RSA.get()))
+        requireSources(FSourceA.get(), FSourceB.get());
+        if (FSourceA->atEnd())
             return 2;
-        if (atEnd(RSB.get()))
+        if (FSourceB->atEnd())
             return 1;
-        if (!FKeyOrder || FKeyOrderList.get() != ColList) {
-            FKeyOrder = std::make_unique<KeyOrder>(keyOrderOf(ColList));
-            FKeyOrderList = com::ComPtr<IColumnList>(ColList);
-        }
-        return FKeyOrder->compare(LoaderValues(RSA.get()), LoaderValues(RSB.get()));
+        return keyOrderFor(ColList).compare(FSourceA->current(), FSourceB->current());
     } catch (const ColumnCompareError &e) {
-        if (!e.column().isNull()) {
-            reportFailure(QStringLiteral("Cannot Compare a Key Column##A key column (name: ") + e.column() +
-                              QStringLiteral(") cannot be compared at this time. Try changing your key details "
-                                             "to exclude this column.|") +
-                              e.message(),
-                          -15);
-            return -2;
-        }
-        reportFailure(QStringLiteral("Cannot Compare a Key Column##An internal problem is prevent the comparison.|") +
-                          e.message(),
-                      -15);
+        reportKeyFailure(e);
         return -2;
     } catch (const std::exception &) {
-        reportFailure(QStringLiteral("Cannot Compare a Key Column##An internal problem is prevent the comparison.|") +
-                          com::currentExceptionMessage(),
-                      -15);
+        reportKeyFailure(com::currentExceptionMessage());
         return -2;
     }
 }
@@ -184,9 +216,12 @@ int TDataCompare::CompareFields(IColumnList *ColList, TInfoArr &Info, IColumnLis
         "corrupted installation or internal error. Run Check for Updates to ensure you have the latest version of "
         "SQL Tamzo.|");
     try {
-        const std::vector<ComparedColumn> columns = comparedColumnsOf(ColList);
-        const int count = compareFields(columns, LoaderValues(RSA.get()), LoaderValues(RSB.get()), valueSettings(),
-                                        Info, FModified);
+        if (FComparedList.get() != ColList || !ColList) {
+            FCompared = comparedColumnsOf(ColList);
+            FComparedList = com::ComPtr<IColumnList>(ColList);
+        }
+        const int count = compareFields(FCompared, FSourceA->current(), FSourceB->current(), valueSettings(), Info,
+                                        FModified);
         if (SelColList) {
             const int selected = SelColList->Count();
             for (int p : FModified.positions()) {
@@ -268,6 +303,12 @@ void TDataCompare::saveRow(const std::vector<FieldInfo> &Fields, const FieldValu
             FWriter->deselect(std::uint32_t(FWriter->rowCount() - 2));
         FPairUnselected = false;
     }
+}
+
+void TDataCompare::saveRow(RowSource &Source, int Status, std::uint8_t Side)
+{
+    if (!Source.atEnd())
+        saveRow(Source.fields(), Source.current(), Status, Side);
 }
 
 void TDataCompare::SaveRow(ILoad *RSx, int Status, qint64 &RowNum, qint64 &TotalBytesOut, std::uint8_t Side)

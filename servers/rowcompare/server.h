@@ -9,6 +9,11 @@
 
 namespace tamzo::rowcompare {
 
+// This server's own unattended flag (see eventhelpers.h). The data
+// comparison server never sets it, so its runs ask their questions through
+// the events object whatever the program's flag says.
+inline bool CommandLineMode = false;
+
 std::span<const com::ServerClass> rowCompareClasses();
 
 } // namespace tamzo::rowcompare
