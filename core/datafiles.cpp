@@ -3,7 +3,6 @@
 #include "project/datetimeformat.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <initializer_list>
@@ -210,18 +209,47 @@ QString dataFileDateText(const QDateTime &When)
 
 QDateTime parseDataFileDate(const QString &Text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?: (\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
-    const QRegularExpressionMatch m = form.match(Text.trimmed());
-    if (!m.hasMatch())
+    // m/d/yyyy[ h:nn[:ss[.z]]]: 1-2 digits, 1-2, 4; then 1-2, 2, 2, 1-3.
+    const QStringView text = QStringView(Text).trimmed();
+    qsizetype pos = 0;
+    const auto number = [&](int minDigits, int maxDigits, int &value) {
+        int digits = 0;
+        value = 0;
+        while (digits < maxDigits && pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9') {
+            value = value * 10 + (text[pos].unicode() - u'0');
+            ++pos;
+            ++digits;
+        }
+        return digits >= minDigits;
+    };
+    const auto separator = [&](char16_t c) {
+        if (pos >= text.size() || text[pos] != c)
+            return false;
+        ++pos;
+        return true;
+    };
+    int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    if (!number(1, 2, month) || !separator(u'/') || !number(1, 2, day) || !separator(u'/') || !number(4, 4, year))
         return QDateTime();
-    const QDate date(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
-    QTime time(0, 0);
-    if (m.hasCaptured(4)) {
-        const QString fraction = m.captured(7);
-        const int msec = fraction.isEmpty() ? 0 : fraction.leftJustified(3, u'0').toInt();
-        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), msec);
+    if (separator(u' ')) {
+        if (!number(1, 2, hour) || !separator(u':') || !number(2, 2, minute))
+            return QDateTime();
+        if (separator(u':')) {
+            if (!number(2, 2, second))
+                return QDateTime();
+            if (separator(u'.')) {
+                const qsizetype start = pos;
+                if (!number(1, 3, msec))
+                    return QDateTime();
+                for (qsizetype d = pos - start; d < 3; ++d)
+                    msec *= 10;
+            }
+        }
     }
+    if (pos != text.size())
+        return QDateTime();
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, msec);
     if (!date.isValid() || !time.isValid())
         return QDateTime();
     return QDateTime(date, time, Qt::UTC);

@@ -1,6 +1,7 @@
 #include "texthelpers.h"
 
 #include <QHash>
+#include <QSysInfo>
 
 #include <stdexcept>
 
@@ -265,6 +266,11 @@ void WriteToStream(QIODevice &Stream, const QString &Text, bool Unicode)
     if (Text.isEmpty())
         return;
     if (Unicode) {
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            // The text's own code units are UTF-16LE already.
+            Stream.write(reinterpret_cast<const char *>(Text.utf16()), Text.size() * qsizetype(sizeof(char16_t)));
+            return;
+        }
         QByteArray bytes;
         bytes.reserve(Text.size() * 2);
         for (QChar c : Text) {

@@ -15,7 +15,8 @@
 #include "schemamodel/ischemamodel.h"
 #include "shared/ishared.h"
 
-#include <QRegularExpression>
+
+#include <array>
 
 namespace tamzo::script {
 
@@ -69,28 +70,91 @@ const struct
 
 ValueForm valueFormOf(int Code)
 {
-    for (const auto &row : kValueForms)
-        if (row.code == Code)
-            return row.form;
-    return ValueForm::Text;
+    static const auto forms = [] {
+        std::array<ValueForm, 256> byCode;
+        byCode.fill(ValueForm::Text);
+        for (const auto &row : kValueForms)
+            byCode[std::size_t(row.code)] = row.form;
+        return byCode;
+    }();
+    return Code >= 0 && Code < int(forms.size()) ? forms[std::size_t(Code)] : ValueForm::Text;
 }
 
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// [+-]digits
 bool isInteger(const QString &Text)
 {
-    static const QRegularExpression form(QStringLiteral(R"(^[+-]?\d+$)"));
-    return form.match(Text).hasMatch();
+    qsizetype i = !Text.isEmpty() && (Text.front() == u'+' || Text.front() == u'-') ? 1 : 0;
+    if (i >= Text.size())
+        return false;
+    for (; i < Text.size(); ++i)
+        if (!isDigit(Text.at(i)))
+            return false;
+    return true;
 }
 
+// [+-](digits[.digits] | .digits)[(e|E)[+-]digits]
 bool isNumber(const QString &Text)
 {
-    static const QRegularExpression form(QStringLiteral(R"(^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$)"));
-    return form.match(Text).hasMatch();
+    const qsizetype size = Text.size();
+    qsizetype i = size > 0 && (Text.front() == u'+' || Text.front() == u'-') ? 1 : 0;
+    qsizetype digits = 0;
+    while (i < size && isDigit(Text.at(i))) {
+        ++i;
+        ++digits;
+    }
+    if (i < size && Text.at(i) == u'.') {
+        ++i;
+        while (i < size && isDigit(Text.at(i))) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < size && (Text.at(i) == u'e' || Text.at(i) == u'E')) {
+        ++i;
+        if (i < size && (Text.at(i) == u'+' || Text.at(i) == u'-'))
+            ++i;
+        const qsizetype exponent = i;
+        while (i < size && isDigit(Text.at(i)))
+            ++i;
+        if (i == exponent)
+            return false;
+    }
+    return i == size;
 }
 
+// 0x and hexadecimal digits (none is allowed).
 bool isHexBinary(const QString &Text)
 {
-    static const QRegularExpression form(QStringLiteral(R"(^0x[0-9A-Fa-f]*$)"));
-    return form.match(Text).hasMatch();
+    if (!Text.startsWith(QLatin1String("0x")))
+        return false;
+    for (qsizetype i = 2; i < Text.size(); ++i) {
+        const char16_t c = Text.at(i).unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return false;
+    }
+    return true;
+}
+
+// Digits of Value, at least Width of them, zero-padded.
+void appendDigits(QString &Text, int Value, int Width)
+{
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + Value % 10);
+        Value /= 10;
+    } while (Value > 0 && n < 11);
+    while (n < Width)
+        digits[n++] = '0';
+    while (n > 0)
+        Text += QLatin1Char(digits[--n]);
 }
 
 // A line break starts at Pos (CR, LF or the line marker of the row
@@ -108,10 +172,13 @@ bool lineBreakAt(const QString &Text, qsizetype Pos)
 // continuation), each go in as a CHAR piece joined by "+".
 QString quoteLiteral(const QString &Text, bool National)
 {
-    const QString p = National ? QStringLiteral("N") : QString();
-    QString inner;
-    inner.reserve(Text.size() + 8);
+    const QLatin1String p = National ? QLatin1String("N") : QLatin1String("");
+    QString out;
+    out.reserve(Text.size() + 8);
+    out += p;
+    out += u'\'';
     bool afterPiece = false;
+    qsizetype run = 0; // the first character not yet written
     for (qsizetype i = 0; i < Text.size(); ++i) {
         const QChar c = Text.at(i);
         const char *piece = nullptr;
@@ -119,19 +186,34 @@ QString quoteLiteral(const QString &Text, bool National)
             piece = "CHAR(0)";
         else if (c == u'\\' && lineBreakAt(Text, i + 1))
             piece = "CHAR(92)";
-        if (afterPiece)
-            inner += u'+' + p + u'\'';
+        if (!piece && c != u'\'' && !afterPiece)
+            continue;
+        out += QStringView(Text).mid(run, i - run);
+        run = i + 1;
+        if (afterPiece) {
+            out += u'+';
+            out += p;
+            out += u'\'';
+        }
         afterPiece = piece != nullptr;
-        if (piece)
-            inner += QStringLiteral("'+") + p + QLatin1String(piece);
-        else if (c == u'\'')
-            inner += QStringLiteral("''");
-        else
-            inner += c;
+        if (piece) {
+            out += QLatin1String("'+");
+            out += p;
+            out += QLatin1String(piece);
+        } else if (c == u'\'') {
+            out += QLatin1String("''");
+        } else {
+            out += c;
+        }
     }
-    if (afterPiece)
-        inner += u'+' + p + u'\'';
-    return p + u'\'' + inner + u'\'';
+    out += QStringView(Text).mid(run);
+    if (afterPiece) {
+        out += u'+';
+        out += p;
+        out += u'\'';
+    }
+    out += u'\'';
+    return out;
 }
 
 QString columnName(IColumn *Column)
@@ -231,8 +313,27 @@ QString ScripterBase::dateLiteral(const QString &FieldValue, IColumn *Column) co
                         : QStringLiteral("TO_DATE('") + FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), when) +
                               QStringLiteral("', 'DD/MM/YYYY HH24:MI:SS')");
     }
-    return u'\'' + FormatDateTime(dateOnly ? QStringLiteral("yyyymmdd") : QStringLiteral("yyyymmdd hh:nn:ss.zzz"), when) +
-           u'\'';
+    // 'yyyymmdd' or 'yyyymmdd hh:nn:ss.zzz'
+    const QDate day = when.date();
+    QString literal;
+    literal.reserve(24);
+    literal += u'\'';
+    appendDigits(literal, day.year(), 4);
+    appendDigits(literal, day.month(), 2);
+    appendDigits(literal, day.day(), 2);
+    if (!dateOnly) {
+        const QTime time = when.time();
+        literal += u' ';
+        appendDigits(literal, time.hour(), 2);
+        literal += u':';
+        appendDigits(literal, time.minute(), 2);
+        literal += u':';
+        appendDigits(literal, time.second(), 2);
+        literal += u'.';
+        appendDigits(literal, time.msec(), 3);
+    }
+    literal += u'\'';
+    return literal;
 }
 
 QString ScripterBase::variantLiteral(const QString &FieldValue, IColumn *Column) const
@@ -286,11 +387,11 @@ void ScripterBase::FormatFieldValue(IColumnListItem *ColumnItem, IColumn *Column
     Value.clear();
     requiredArgument(ColumnItem, "Column list item");
     requiredArgument(Column, "Column");
-    const QString name = delimitName(Column->ColName(), ColDelimLeft, ColDelimRight);
     if (ColumnText == QLatin1String("$IGNORE$")) {
-        ColumnText = name;
+        ColumnText.clear();
+        appendDelimitedName(ColumnText, Column->ColName(), ColDelimLeft, ColDelimRight);
     } else {
-        ColumnText += name;
+        appendDelimitedName(ColumnText, Column->ColName(), ColDelimLeft, ColDelimRight);
         SplitValue.clear();
     }
     if (IsNull) {
@@ -548,6 +649,8 @@ bool ScripterBase::ScriptInsertRow(IDataCompareItem *Item, IFieldList *Fields, I
     QString valueList;
     QString extra;
     const int count = Columns->Count();
+    columnList.reserve(16 * count);
+    valueList.reserve(24 * count);
     for (int i = 0; i < count; ++i) {
         const com::ComPtr<IColumnListItem> pair = columnItemAt(Columns, i);
         const com::ComPtr<IColumn> column = changedColumn(Item, pair.get());

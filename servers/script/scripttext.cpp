@@ -109,11 +109,26 @@ QStringList fillTemplateLines(QStringList Lines, std::initializer_list<TemplateV
 
 QString delimitName(const QString &Name, const QString &Left, const QString &Right)
 {
-    if (Left == QLatin1String("[") && Right == QLatin1String("]"))
-        return QuoteName(Name);
-    if (Left == QLatin1String("\"") && Right == QLatin1String("\""))
-        return u'"' + QString(Name).replace(u'"', QLatin1String("\"\"")) + u'"';
-    return Left + Name + Right;
+    QString text;
+    appendDelimitedName(text, Name, Left, Right);
+    return text;
+}
+
+void appendDelimitedName(QString &Text, const QString &Name, const QString &Left, const QString &Right)
+{
+    if (Left == QLatin1String("[") && Right == QLatin1String("]")) {
+        Text += u'[';
+        Text += Name.contains(u']') ? BracketStr(Name) : Name;
+        Text += u']';
+    } else if (Left == QLatin1String("\"") && Right == QLatin1String("\"")) {
+        Text += u'"';
+        Text += QString(Name).replace(u'"', QLatin1String("\"\""));
+        Text += u'"';
+    } else {
+        Text += Left;
+        Text += Name;
+        Text += Right;
+    }
 }
 
 } // namespace tamzo::script

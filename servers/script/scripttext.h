@@ -54,5 +54,7 @@ QStringList fillTemplateLines(QStringList Lines, std::initializer_list<TemplateV
 // A name between the delimiters of a server: "[" and "]" (the name through
 // QuoteName), double quotes (a double quote inside doubled), or none.
 QString delimitName(const QString &Name, const QString &Left, const QString &Right);
+// The same appended to Text.
+void appendDelimitedName(QString &Text, const QString &Name, const QString &Left, const QString &Right);
 
 } // namespace tamzo::script
