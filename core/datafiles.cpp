@@ -204,7 +204,35 @@ QString dataFileDateText(const QDateTime &When)
         return QString();
     const QTime t = When.time();
     const bool midnight = t.hour() == 0 && t.minute() == 0 && t.second() == 0 && t.msec() == 0;
-    return FormatDateTime(midnight ? QStringLiteral("ddddd") : QStringLiteral("ddddd hh:nn:ss.zzz"), When);
+    const QDate d = When.date();
+    if (d.year() < 1 || d.year() > 9999)
+        return FormatDateTime(midnight ? QStringLiteral("ddddd") : QStringLiteral("ddddd hh:nn:ss.zzz"), When);
+    // The same text as the patterns above, written directly: a data file
+    // holds one per date value, so this is on the comparison's row path.
+    QString text;
+    text.reserve(23);
+    auto digits = [&text](int value, int width) {
+        char16_t buffer[4];
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            buffer[i] = char16_t(u'0' + value % 10);
+        text.append(reinterpret_cast<const QChar *>(buffer), width);
+    };
+    digits(d.month(), d.month() < 10 ? 1 : 2);
+    text += u'/';
+    digits(d.day(), d.day() < 10 ? 1 : 2);
+    text += u'/';
+    digits(d.year(), 4);
+    if (!midnight) {
+        text += u' ';
+        digits(t.hour(), 2);
+        text += u':';
+        digits(t.minute(), 2);
+        text += u':';
+        digits(t.second(), 2);
+        text += u'.';
+        digits(t.msec(), 3);
+    }
+    return text;
 }
 
 QDateTime parseDataFileDate(const QString &Text)

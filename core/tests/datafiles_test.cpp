@@ -3,6 +3,7 @@
 // the one date form of the data files.
 
 #include "datafiles.h"
+#include "project/datetimeformat.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -246,6 +247,15 @@ TEST(DataFiles, OneDateFormWhateverTheLocale)
         EXPECT_EQ(parseDataFileDate(QLatin1String(r.text)), r.when) << r.text;
     }
     EXPECT_EQ(dataFileDateText(QDateTime()), QString());
+    // The text is the short date and long time of the date patterns.
+    for (int year : {1, 9, 99, 999, 1753, 2024, 9999}) {
+        for (const QTime &time : {QTime(0, 0), QTime(0, 0, 0, 1), QTime(9, 5, 7, 30), QTime(23, 59, 59, 999)}) {
+            const QDateTime when(QDate(year, year % 12 + 1, year % 28 + 1), time, Qt::UTC);
+            const QString pattern =
+                time == QTime(0, 0) ? QStringLiteral("ddddd") : QStringLiteral("ddddd hh:nn:ss.zzz");
+            EXPECT_EQ(dataFileDateText(when), FormatDateTime(pattern, when)) << year;
+        }
+    }
     EXPECT_EQ(parseDataFileDate(QStringLiteral("3/7/2010 14:05")),
               QDateTime(QDate(2010, 3, 7), QTime(14, 5), Qt::UTC));
     EXPECT_EQ(parseDataFileDate(QStringLiteral("3/7/2010 14:05:09.5")),

@@ -240,6 +240,7 @@ private:
     std::unique_ptr<KeyOrder> FKeyOrder; // of FKeyOrderList over the sources
     com::ComPtr<IColumnList> FKeyOrderList;
     std::vector<ComparedColumn> FCompared; // of FComparedList over the sources
+    ValueSettings FComparedSettings;
     com::ComPtr<IColumnList> FComparedList;
     std::shared_ptr<TempStorage> FStorage = TempStorage::system();
     qint64 FSortMemory = DefaultSortMemory;

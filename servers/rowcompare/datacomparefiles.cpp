@@ -124,6 +124,8 @@ void TDataCompare::setIgnoreCase(bool Value)
     IgnoreCase = Value;
     FKeyOrder.reset();
     FKeyOrderList = nullptr;
+    FCompared.clear();
+    FComparedList = nullptr;
 }
 
 ValueSettings TDataCompare::valueSettings()
@@ -218,9 +220,10 @@ int TDataCompare::CompareFields(IColumnList *ColList, TInfoArr &Info, IColumnLis
     try {
         if (FComparedList.get() != ColList || !ColList) {
             FCompared = comparedColumnsOf(ColList);
+            FComparedSettings = valueSettings();
             FComparedList = com::ComPtr<IColumnList>(ColList);
         }
-        const int count = compareFields(FCompared, FSourceA->current(), FSourceB->current(), valueSettings(), Info,
+        const int count = compareFields(FCompared, FSourceA->current(), FSourceB->current(), FComparedSettings, Info,
                                         FModified);
         if (SelColList) {
             const int selected = SelColList->Count();

@@ -4,8 +4,20 @@
 
 namespace tamzo::rowcompare {
 
-LoaderRowSource::LoaderRowSource(ILoad *Load) : m_load(Load), m_values(Load), m_fields(fieldsOf(Load))
+LoaderRowSource::LoaderRowSource(ILoad *Load)
+    : m_load(Load), m_fields(fieldsOf(Load)), m_values(Load, m_fields.size())
 {
+}
+
+QVariant LoaderRowSource::Values::value(int Field) const
+{
+    if (Field < 0 || std::size_t(Field) >= m_row.size())
+        return m_load.value(Field);
+    if (!m_read[std::size_t(Field)]) {
+        m_row[std::size_t(Field)] = m_load.value(Field);
+        m_read[std::size_t(Field)] = true;
+    }
+    return m_row[std::size_t(Field)];
 }
 
 bool LoaderRowSource::atEnd()
@@ -17,6 +29,7 @@ bool LoaderRowSource::atEnd()
 
 bool LoaderRowSource::moveNext()
 {
+    m_values.forget();
     return m_load->MoveNext();
 }
 

@@ -12,6 +12,7 @@
 
 #include "com/unknown.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tamzo {
@@ -38,8 +39,9 @@ public:
 
 // A loader's bound record set: Eof, MoveNext and GetFieldValue of the
 // loader; the fields are read when the source is made, so bind the record
-// set first. Each question goes to the loader, so moves made on the loader
-// directly are seen too.
+// set first. Each value of the current row is asked of the loader once and
+// kept until the source moves (so moves go through the source); the end is
+// asked every time.
 class LoaderRowSource final : public RowSource
 {
 public:
@@ -51,9 +53,22 @@ public:
     bool moveNext() override;
 
 private:
+    class Values final : public FieldValues
+    {
+    public:
+        Values(ILoad *Load, std::size_t Width) : m_load(Load), m_row(Width), m_read(Width, false) {}
+        QVariant value(int Field) const override;
+        void forget() { std::fill(m_read.begin(), m_read.end(), false); }
+
+    private:
+        LoaderValues m_load;
+        mutable std::vector<QVariant> m_row;
+        mutable std::vector<bool> m_read;
+    };
+
     com::ComPtr<ILoad> m_load;
-    LoaderValues m_values;
     std::vector<FieldInfo> m_fields;
+    Values m_values;
 };
 
 } // namespace tamzo::rowcompare

@@ -216,6 +216,12 @@ int compareBigIntegers(const QVariant &Source, const QVariant &Target)
         return 2;
     if (isNullValue(Target))
         return 1;
+    if (isIntegerValue(Source) && isIntegerValue(Target)) {
+        // Integers as their decimal texts would read back.
+        const qint64 ia = Source.toLongLong();
+        const qint64 ib = Target.toLongLong();
+        return ia > ib ? 2 : (ia < ib ? 1 : 0);
+    }
     const QString a = valueText(Source).trimmed();
     const QString b = valueText(Target).trimmed();
     bool okA = false;
@@ -254,6 +260,12 @@ bool isEmptyText(const QVariant &v)
 int compareOther(const QVariant &Source, const QVariant &Target, int SrcType, int TargetType,
                  const ValueSettings &settings)
 {
+    // Two texts that are the same, as most are, need no further rule.
+    if (Source.typeId() == QMetaType::QString && Target.typeId() == QMetaType::QString &&
+        QStringView(*static_cast<const QString *>(Source.constData())) ==
+            QStringView(*static_cast<const QString *>(Target.constData())) &&
+        !Source.isNull() && !Target.isNull())
+        return 0;
     if (variantEquals(Source, Target))
         return 0;
     const bool nullS = isNullValue(Source);

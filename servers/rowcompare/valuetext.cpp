@@ -18,9 +18,25 @@ void recordError(DataErrors &errors, const char *prefix, const std::exception &e
     errors.DataErrorMessage = QLatin1String(prefix) + QString::fromUtf8(e.what());
 }
 
+void appendLengthUnits(QString &Out, qsizetype Length)
+{
+    const auto n = std::uint32_t(Length);
+    for (int i = 0; i < 4; ++i)
+        Out += QChar(char16_t((n >> (8 * i)) & 0xFF));
+}
+
+void appendWithLength(QString &Out, char16_t Mark, const QString &Text)
+{
+    Out += QChar(Mark);
+    appendLengthUnits(Out, Text.size());
+    Out += Text;
+}
+
 QString withLength(char16_t mark, const QString &text)
 {
-    return QChar(mark) + lengthUnits(text.size()) + text;
+    QString out;
+    appendWithLength(out, mark, text);
+    return out;
 }
 
 QDateTime dateValueOf(const QVariant &v)
@@ -118,50 +134,69 @@ QString currencyText(const FieldInfo &field, const QVariant &v, DataErrors &erro
 
 QString lengthUnits(qsizetype Length)
 {
-    const auto n = std::uint32_t(Length);
-    QString units(4, Qt::Uninitialized);
-    for (int i = 0; i < 4; ++i)
-        units[i] = QChar(char16_t((n >> (8 * i)) & 0xFF));
+    QString units;
+    appendLengthUnits(units, Length);
     return units;
 }
 
-QString storedValueText(const FieldInfo &Field, const QVariant &Value, DataErrors &Errors)
+namespace {
+
+// Appends the value text of one field to Out (see storedValueText).
+void appendStoredValue(QString &Out, const FieldInfo &Field, const QVariant &Value, DataErrors &Errors)
 {
-    if (isNullValue(Value))
-        return QString(QChar(NullMark));
+    if (isNullValue(Value)) {
+        Out += QChar(NullMark);
+        return;
+    }
     switch (storeRuleOf(Field.Type)) {
     case StoreRule::Fixed:
-        if (Field.Name.contains(QLatin1String("xxfloatxx")))
-            return valueText(Value);
+        if (Field.Name.contains(QLatin1String("xxfloatxx"))) {
+            Out += valueText(Value);
+            return;
+        }
         try {
-            return FixedPointText(Value, Field.Precision, Field.Scale);
+            Out += FixedPointText(Value, Field.Precision, Field.Scale);
         } catch (const ValueError &e) {
             recordError(Errors, "Double: ", e);
-            return QLatin1String(ConvertErrorText);
+            Out += QLatin1String(ConvertErrorText);
         }
-    case StoreRule::Currency: return currencyText(Field, Value, Errors);
+        return;
+    case StoreRule::Currency: Out += currencyText(Field, Value, Errors); return;
     case StoreRule::Date:
         try {
-            return dateText(Value);
+            Out += dateText(Value);
         } catch (const ValueError &e) {
             recordError(Errors, "Date: ", e);
-            return QLatin1String(ConvertErrorText);
+            Out += QLatin1String(ConvertErrorText);
         }
+        return;
     case StoreRule::DateOffset:
-        if (Value.typeId() == QMetaType::QString)
-            return Value.toString(); // the server's own text keeps its offset
+        if (Value.typeId() == QMetaType::QString) {
+            Out += Value.toString(); // the server's own text keeps its offset
+            return;
+        }
         try {
-            return dateText(Value);
+            Out += dateText(Value);
         } catch (const ValueError &e) {
             recordError(Errors, "146: ", e);
-            return QLatin1String(ConvertErrorText);
+            Out += QLatin1String(ConvertErrorText);
         }
-    case StoreRule::Variant: return variantText(Value);
-    case StoreRule::Binary: return withLength(BinaryMark, ConvertBinaryToHex(Value));
-    case StoreRule::Plain: return valueText(Value);
-    case StoreRule::Length: return withLength(LengthMark, valueText(Value));
+        return;
+    case StoreRule::Variant: Out += variantText(Value); return;
+    case StoreRule::Binary: appendWithLength(Out, BinaryMark, ConvertBinaryToHex(Value)); return;
+    case StoreRule::Plain: Out += valueText(Value); return;
+    case StoreRule::Length: break;
     }
-    return withLength(LengthMark, valueText(Value));
+    appendWithLength(Out, LengthMark, valueText(Value));
+}
+
+} // namespace
+
+QString storedValueText(const FieldInfo &Field, const QVariant &Value, DataErrors &Errors)
+{
+    QString text;
+    appendStoredValue(text, Field, Value, Errors);
+    return text;
 }
 
 QString storedRowText(const std::vector<FieldInfo> &Fields, const FieldValues &Values, const ModifiedColumns *Marks,
@@ -169,12 +204,15 @@ QString storedRowText(const std::vector<FieldInfo> &Fields, const FieldValues &V
 {
     ReadFailed = false;
     QString row;
+    row.reserve(qsizetype(Fields.size()) * 24 + 8);
     for (std::size_t p = 0; p < Fields.size(); ++p) {
         if (p > 0)
             row += QChar(FieldSeparator);
+        const qsizetype before = row.size();
         try {
-            row += storedValueText(Fields[p], Values.value(int(p)), Errors);
+            appendStoredValue(row, Fields[p], Values.value(int(p)), Errors);
         } catch (const std::exception &e) {
+            row.truncate(before);
             row += QLatin1String(ReadErrorText);
             ReadFailed = true;
             Errors.HasDataError = true;

@@ -723,7 +723,8 @@ TEST_F(RunTest, TempFolderAndDiskSpaceThroughTheStorage)
             EXPECT_TRUE(made->Filename().isEmpty());
         } else {
             EXPECT_EQ(QFileInfo(made->Filename()).path() + u'/', c.folder);
-            EXPECT_EQ(outcomeOf(made.get(), true).counts(), QStringLiteral("1 identical, 0 missing, 0 added, 0 modified"));
+            EXPECT_EQ(outcomeOf(made.get(), true).counts(),
+                      QStringLiteral("1 identical, 0 missing, 0 added, 0 modified"));
         }
         if (c.report.isEmpty()) {
             EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
