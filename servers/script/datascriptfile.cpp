@@ -90,19 +90,14 @@ bool ScripterBase::BaseCreateDataUpdateScript(IDataOrderList *Order, IDataCompar
     bool success = true;
     bool ignoreErrors = false;
     bool connected = false;
-    OracleHasSetBegin = false;
-    ScriptMaxRows = MaxRows;
-    BulkMaxScriptRows = 400;
-    SplitValue.clear();
+    const auto reportSaveFailure = [this] {
+        ReportError(QStringLiteral("Cannot Save Script Data##Please ensure you have sufficent disk space and the "
+                                   "storage location is still available.|") +
+                        com::currentExceptionMessage(),
+                    -15);
+    };
     try {
-        Load = com::ComPtr<ILoad>(Loader);
-        DataCompare = com::ComPtr<IDataCompare>(Compare);
-        SetServerDelimiters(false);
-        ScriptQuote = u'\'';
-        FNoTransactions = false;
-        DontExecScript = true;
-        if (FWarnings)
-            FWarnings->ClearList();
+        beginDataOperation(Compare, Loader, false, MaxRows);
         if (!Load->OpenConnection()) {
             success = false;
         } else {
@@ -196,10 +191,7 @@ bool ScripterBase::BaseCreateDataUpdateScript(IDataOrderList *Order, IDataCompar
                 throw com::ComError(com::E_Fail, Script->errorString());
         }
     } catch (...) {
-        ReportError(QStringLiteral("Cannot Save Script Data##Please ensure you have sufficent disk space and the "
-                                   "storage location is still available.|") +
-                        com::currentExceptionMessage(),
-                    -15);
+        reportSaveFailure();
         success = false;
     }
 
@@ -209,10 +201,7 @@ bool ScripterBase::BaseCreateDataUpdateScript(IDataOrderList *Order, IDataCompar
         if (connected)
             Load->CloseConnection();
     } catch (...) {
-        ReportError(QStringLiteral("Cannot Save Script Data##Please ensure you have sufficent disk space and the "
-                                   "storage location is still available.|") +
-                        com::currentExceptionMessage(),
-                    -15);
+        reportSaveFailure();
     }
     DontExecScript = false;
     if (Script) {

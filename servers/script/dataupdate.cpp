@@ -179,15 +179,6 @@ QString rowsFailureText(DataRowKind Kind, const QString &TableName, const QStrin
     return Message;
 }
 
-com::ComPtr<IColumn> columnOf(IDataCompareItem *Item, IColumnListItem *Pair)
-{
-    const com::ComPtr<IColumn> column =
-        (Item->Direction() == mvLeft ? Pair->LeftColumn() : Pair->RightColumn()).query<IColumn>();
-    if (!column)
-        raise(QStringLiteral("Column not assigned"));
-    return column;
-}
-
 com::ComPtr<IFieldList> newFieldList(IEvents *Events)
 {
     com::ComPtr<IFieldList> list = CoFieldList::Create();
@@ -357,7 +348,7 @@ ScripterBase::RowLoop::RowLoop(ScripterBase &Scripter, DataRowKind Kind, IDataCo
         // An update sets only the columns the comparison found changed.
         if (Kind == DataRowKind::Update && !pair->Modified())
             continue;
-        const com::ComPtr<IColumn> column = columnOf(Item, pair.get());
+        const com::ComPtr<IColumn> column = changedColumn(Item, pair.get());
         if (column->Identity()) {
             m_hasIdentity = true;
             if (Kind == DataRowKind::Update) {
@@ -373,7 +364,7 @@ ScripterBase::RowLoop::RowLoop(ScripterBase &Scripter, DataRowKind Kind, IDataCo
         m_insertColumns = newColumnList(events);
         for (int i = 0; i < count; ++i) {
             const com::ComPtr<IColumnListItem> pair = listEntry<IColumnListItem>(select.get(), i);
-            const com::ComPtr<IColumn> column = columnOf(Item, pair.get());
+            const com::ComPtr<IColumn> column = changedColumn(Item, pair.get());
             if (column->Computed() ||
                 column->BaseType().compare(QLatin1String("timestamp"), Qt::CaseInsensitive) == 0)
                 continue;
@@ -805,6 +796,22 @@ bool ScripterBase::BaseProcessInsertScript(IDataCompareItem *Item, const QString
 
 // ---- the run -----------------------------------------------------------------------
 
+void ScripterBase::beginDataOperation(IDataCompare *Compare, ILoad *Loader, bool LiveRun, int MaxRows)
+{
+    OracleHasSetBegin = false;
+    SplitValue.clear();
+    ScriptMaxRows = MaxRows;
+    BulkMaxScriptRows = 400;
+    Load = com::ComPtr<ILoad>(Loader);
+    DataCompare = com::ComPtr<IDataCompare>(Compare);
+    SetServerDelimiters(LiveRun);
+    ScriptQuote = u'\'';
+    FNoTransactions = false;
+    DontExecScript = !LiveRun;
+    if (FWarnings)
+        FWarnings->ClearList();
+}
+
 bool ScripterBase::Cancelled(const QString &Text, int Completed, int Count, int Total) const
 {
     return CancelProcess(CommandLineMode, FEvents.get(), Text, Completed, Count, Total);
@@ -850,19 +857,8 @@ bool ScripterBase::BaseExecuteDataUpdateScript(IDataOrderList *Order, IDataCompa
     bool dropped = false;
     bool inTransaction = false;
     bool tableFailed = false;
-    OracleHasSetBegin = false;
-    SplitValue.clear();
-    ScriptMaxRows = -1;
-    BulkMaxScriptRows = 400;
     try {
-        Load = com::ComPtr<ILoad>(Loader);
-        DataCompare = com::ComPtr<IDataCompare>(Compare);
-        SetServerDelimiters(true);
-        ScriptQuote = u'\'';
-        FNoTransactions = false;
-        DontExecScript = false;
-        if (FWarnings)
-            FWarnings->ClearList();
+        beginDataOperation(Compare, Loader, true, -1);
         if (Cancelled(QStringLiteral("Preparing Connections.. "), 1, 10, 0))
             return true;
         if (!Load->OpenConnection())

@@ -259,8 +259,9 @@ bool isTimestamp(IColumn *Column)
     return Column->BaseType().compare(QLatin1String("timestamp"), Qt::CaseInsensitive) == 0;
 }
 
-// The column of the changed side of a column pair.
-com::ComPtr<IColumn> changedColumn(IDataCompareItem *Item, IColumnListItem *Pair)
+} // namespace
+
+com::ComPtr<IColumn> ScripterBase::changedColumn(IDataCompareItem *Item, IColumnListItem *Pair)
 {
     const com::ComPtr<IColumn> column =
         (Item->Direction() == mvLeft ? Pair->LeftColumn() : Pair->RightColumn()).query<IColumn>();
@@ -268,8 +269,6 @@ com::ComPtr<IColumn> changedColumn(IDataCompareItem *Item, IColumnListItem *Pair
         raise(QStringLiteral("Column not assigned"));
     return column;
 }
-
-} // namespace
 
 QString ScripterBase::QuoteTextValue(const QString &Text, bool National)
 {

@@ -249,6 +249,15 @@ private:
     QString dateLiteral(const QString &FieldValue, IColumn *Column) const;
     QString variantLiteral(const QString &FieldValue, IColumn *Column) const;
 
+    // The column of the changed side (by the item's Direction) of a column
+    // pair; raises when it has none.
+    static com::ComPtr<IColumn> changedColumn(IDataCompareItem *Item, IColumnListItem *Pair);
+    // The settings every data operation starts from (the delimiters of the
+    // loader's server type, no row limit for a run, statements sent or
+    // written to a file), the loader and data comparison kept, the warnings
+    // list emptied.
+    void beginDataOperation(IDataCompare *Compare, ILoad *Loader, bool LiveRun, int MaxRows);
+
     // ---- the data update's row loop (dataupdate.cpp) ----
     class RowLoop;
     friend class RowLoop;
