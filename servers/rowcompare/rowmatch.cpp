@@ -404,8 +404,10 @@ int KeyOrder::compare(const FieldValues &A, const FieldValues &B) const
 {
     for (const KeyPart &part : m_parts) {
         try {
-            const QVariant a = A.value(part.FieldIndex);
-            const QVariant b = B.value(part.FieldIndex);
+            QVariant heldA;
+            QVariant heldB;
+            const QVariant &a = valueOf(A, part.FieldIndex, heldA);
+            const QVariant &b = valueOf(B, part.FieldIndex, heldB);
             const bool nullA = isNullValue(a);
             const bool nullB = isNullValue(b);
             if (nullA && nullB)
@@ -467,8 +469,10 @@ int compareFields(const std::vector<ComparedColumn> &Columns, const FieldValues 
     for (const ComparedColumn &column : Columns) {
         int result = 0;
         try {
-            const QVariant a = A.value(column.FieldIndex);
-            const QVariant b = B.value(column.FieldIndex);
+            QVariant heldA;
+            QVariant heldB;
+            const QVariant &a = valueOf(A, column.FieldIndex, heldA);
+            const QVariant &b = valueOf(B, column.FieldIndex, heldB);
             if (isNullValue(a) && isNullValue(b))
                 continue;
             if (column.TypeA == data::adChapter)

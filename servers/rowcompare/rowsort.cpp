@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <numeric>
 
 namespace tamzo::rowcompare {
 
@@ -34,15 +35,69 @@ class HeldValues final : public FieldValues
 {
 public:
     QVariant value(int Field) const override { return m_row ? m_row->value(Field) : QVariant(); }
+    const QVariant *find(int Field) const override
+    {
+        return m_row && Field >= 0 && Field < m_row->size() ? &(*m_row)[Field] : nullptr;
+    }
     void hold(const QList<QVariant> *Row) { m_row = Row; }
 
 private:
     const QList<QVariant> *m_row = nullptr;
 };
 
-bool before(const KeyOrder &Order, const QList<QVariant> &A, const QList<QVariant> &B)
+// The key values of one row among the keys of a load laid side by side
+// (Slot maps a field position to its key's place; -1 for other fields).
+class KeySlice final : public FieldValues
 {
-    return Order.compare(ListValues(A), ListValues(B)) == 1;
+public:
+    KeySlice(const QVariant *Keys, const std::vector<int> &Slot) : m_keys(Keys), m_slot(Slot) {}
+    QVariant value(int Field) const override
+    {
+        const QVariant *held = find(Field);
+        return held ? *held : QVariant();
+    }
+    const QVariant *find(int Field) const override
+    {
+        const int slot = Field >= 0 && std::size_t(Field) < m_slot.size() ? m_slot[std::size_t(Field)] : -1;
+        return slot >= 0 ? m_keys + slot : nullptr;
+    }
+
+private:
+    const QVariant *m_keys;
+    const std::vector<int> &m_slot;
+};
+
+// Rows in key order, equal keys in the order they came. The keys are
+// copied side by side first, so that the comparisons read them together
+// rather than from every row's own list.
+void sortRows(const KeyOrder &Order, std::vector<QList<QVariant>> &Rows)
+{
+    std::vector<int> slot;
+    int width = 0;
+    for (const KeyPart &part : Order.parts()) {
+        if (part.FieldIndex < 0)
+            continue;
+        if (std::size_t(part.FieldIndex) >= slot.size())
+            slot.resize(std::size_t(part.FieldIndex) + 1, -1);
+        if (slot[std::size_t(part.FieldIndex)] < 0)
+            slot[std::size_t(part.FieldIndex)] = width++;
+    }
+    std::vector<QVariant> keys(Rows.size() * std::size_t(width));
+    for (std::size_t r = 0; r < Rows.size(); ++r)
+        for (std::size_t f = 0; f < slot.size(); ++f)
+            if (slot[f] >= 0)
+                keys[r * std::size_t(width) + std::size_t(slot[f])] = Rows[r].value(qsizetype(f));
+    std::vector<std::uint32_t> order(Rows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return Order.compare(KeySlice(keys.data() + std::size_t(a) * std::size_t(width), slot),
+                             KeySlice(keys.data() + std::size_t(b) * std::size_t(width), slot)) == 1;
+    });
+    std::vector<QList<QVariant>> sorted;
+    sorted.reserve(Rows.size());
+    for (std::uint32_t r : order)
+        sorted.push_back(std::move(Rows[r]));
+    Rows = std::move(sorted);
 }
 
 // The rows of one load, sorted, in memory.
@@ -207,8 +262,7 @@ void RowSorter::add(QList<QVariant> Row)
 
 void RowSorter::spill()
 {
-    std::stable_sort(m_loaded.begin(), m_loaded.end(),
-                     [this](const QList<QVariant> &a, const QList<QVariant> &b) { return before(m_order, a, b); });
+    sortRows(m_order, m_loaded);
     std::unique_ptr<QTemporaryFile> file = newRunFile();
     QDataStream out(file.get());
     out.setVersion(StreamVersion);
@@ -224,8 +278,7 @@ void RowSorter::spill()
 std::unique_ptr<RowSource> RowSorter::finish(std::vector<FieldInfo> Fields)
 {
     if (m_runs.empty()) {
-        std::stable_sort(m_loaded.begin(), m_loaded.end(),
-                         [this](const QList<QVariant> &a, const QList<QVariant> &b) { return before(m_order, a, b); });
+        sortRows(m_order, m_loaded);
         m_loadedBytes = 0;
         return std::make_unique<MemoryRows>(std::exchange(m_loaded, {}), std::move(Fields));
     }

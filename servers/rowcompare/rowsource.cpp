@@ -11,13 +11,20 @@ LoaderRowSource::LoaderRowSource(ILoad *Load)
 
 QVariant LoaderRowSource::Values::value(int Field) const
 {
+    if (const QVariant *held = find(Field))
+        return *held;
+    return m_load.value(Field);
+}
+
+const QVariant *LoaderRowSource::Values::find(int Field) const
+{
     if (Field < 0 || std::size_t(Field) >= m_row.size())
-        return m_load.value(Field);
+        return nullptr;
     if (!m_read[std::size_t(Field)]) {
         m_row[std::size_t(Field)] = m_load.value(Field);
         m_read[std::size_t(Field)] = true;
     }
-    return m_row[std::size_t(Field)];
+    return &m_row[std::size_t(Field)];
 }
 
 bool LoaderRowSource::atEnd()

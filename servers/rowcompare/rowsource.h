@@ -58,6 +58,7 @@ private:
     public:
         Values(ILoad *Load, std::size_t Width) : m_load(Load), m_row(Width), m_read(Width, false) {}
         QVariant value(int Field) const override;
+        const QVariant *find(int Field) const override;
         void forget() { std::fill(m_read.begin(), m_read.end(), false); }
 
     private:

@@ -21,7 +21,19 @@ class FieldValues
 public:
     virtual ~FieldValues() = default;
     virtual QVariant value(int Field) const = 0;
+    // The value of Field where the row holds it already (valid while the
+    // row is), else null: readers that only look need not copy it.
+    virtual const QVariant *find(int Field) const { return nullptr; }
 };
+
+// The value of Field in Values: the one it holds, or a copy kept in Held.
+inline const QVariant &valueOf(const FieldValues &Values, int Field, QVariant &Held)
+{
+    if (const QVariant *held = Values.find(Field))
+        return *held;
+    Held = Values.value(Field);
+    return Held;
+}
 
 // A row held as a list (positions outside the list read NULL).
 class ListValues final : public FieldValues
@@ -29,6 +41,10 @@ class ListValues final : public FieldValues
 public:
     explicit ListValues(const QList<QVariant> &Values) : m_values(Values) {}
     QVariant value(int Field) const override { return m_values.value(Field); }
+    const QVariant *find(int Field) const override
+    {
+        return Field >= 0 && Field < m_values.size() ? &m_values[Field] : nullptr;
+    }
 
 private:
     const QList<QVariant> &m_values;

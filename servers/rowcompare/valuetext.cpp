@@ -210,7 +210,8 @@ QString storedRowText(const std::vector<FieldInfo> &Fields, const FieldValues &V
             row += QChar(FieldSeparator);
         const qsizetype before = row.size();
         try {
-            appendStoredValue(row, Fields[p], Values.value(int(p)), Errors);
+            QVariant held;
+            appendStoredValue(row, Fields[p], valueOf(Values, int(p), held), Errors);
         } catch (const std::exception &e) {
             row.truncate(before);
             row += QLatin1String(ReadErrorText);
