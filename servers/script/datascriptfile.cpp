@@ -166,8 +166,10 @@ bool ScripterBase::BaseCreateDataUpdateScript(IDataOrderList *Order, IDataCompar
                                                 QStringLiteral(" Failed'"),
                                             false));
                     DataCompare->SetDataFileName(QString());
-                    if (tableSkipped)
+                    if (tableSkipped) {
+                        success = success && !TableFailed;
                         continue;
+                    }
                     if (!done) {
                         success = false;
                         break;

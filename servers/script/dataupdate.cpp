@@ -662,7 +662,7 @@ bool ScripterBase::processRows(DataRowKind Kind, IDataCompareItem *Item, const Q
     using End = RowLoop::End;
     bool done = false;
     bool abandoned = true;
-    TableLost = false;
+    TableFailed = false;
     LastRows = PreparedRows();
     BlobFound = ClobFound = NClobFound = LongFound = LongRawFound = false;
     std::unique_ptr<RowLoop> loop;
@@ -689,14 +689,15 @@ bool ScripterBase::processRows(DataRowKind Kind, IDataCompareItem *Item, const Q
         if (Cancelled(QLatin1String(row.preparing) + TableName + KeyName, -1, total, -1))
             return false;
         loop = std::make_unique<RowLoop>(*this, Kind, Item, TableName, LeftRight, DebugMode, IgnoreErrors);
+        const bool identityColumns = identity && loop->hasIdentity();
         if (loop->nothingToSet()) {
             done = true;
             abandoned = false;
+        } else if (identityColumns && (!identity->onlyInDebugMode || DebugMode) &&
+                   Cancelled(QLatin1String(identity->beforeOn) + TableName + QStringLiteral("..."), -1, -1, -1)) {
+            // Cancelled before the first row: none of them is applied.
         } else {
-            if (identity && loop->hasIdentity()) {
-                const bool ask = !identity->onlyInDebugMode || DebugMode;
-                if (ask && Cancelled(QLatin1String(identity->beforeOn) + TableName + QStringLiteral("..."), -1, -1, -1))
-                    return false;
+            if (identityColumns) {
                 identityInsert(true);
                 identityOn = true;
             }
@@ -714,7 +715,7 @@ bool ScripterBase::processRows(DataRowKind Kind, IDataCompareItem *Item, const Q
                 break;
             case End::Lost:
                 TableSkipped = true;
-                TableLost = true;
+                TableFailed = true;
                 done = true;
                 ReportError(QStringLiteral("Table Update Failed##The database ended the transaction of ") + TableName +
                                 QStringLiteral(" when a statement failed, so none of the table's changes were "
@@ -745,6 +746,7 @@ bool ScripterBase::processRows(DataRowKind Kind, IDataCompareItem *Item, const Q
     } catch (...) {
         ReportError(rowsFailureText(Kind, TableName, com::currentExceptionMessage()), -15);
         TableSkipped = true;
+        TableFailed = true;
         done = false;
         abandoned = true;
         if (identityOn) {
@@ -899,7 +901,7 @@ bool ScripterBase::BaseExecuteDataUpdateScript(IDataOrderList *Order, IDataCompa
                     }
                     DataCompare->SetDataFileName(QString());
                     if (tableSkipped) {
-                        tableFailed = tableFailed || TableLost;
+                        tableFailed = tableFailed || TableFailed;
                         continue;
                     }
                     if (!done) {

@@ -271,8 +271,10 @@ private:
         int counts = 0; // a TUpdateType: the item's Modified, Missing or Added counts
         int prepared = 0;
     } LastRows;
-    // The last Process operation lost its table's transaction.
-    bool TableLost = false;
+    // The last Process operation abandoned its table for a failure, not
+    // by the user's choice: the server ended its transaction, or the
+    // operation itself failed.
+    bool TableFailed = false;
     // What a data order entry asks for: the kind of its rows (when they
     // are selected) and the delimited name of the table they change.
     struct TableStep

@@ -303,6 +303,30 @@ TEST_F(RunTest, ALostTransactionFailsItsTable)
     }
 }
 
+// An operation that fails (here identity inserts refused) reports, rolls
+// its table back and fails the run; the next table still runs.
+TEST_F(RunTest, AFailedOperationFailsItsTable)
+{
+    const ComPtr<IDataCompareItem> a =
+        addTable("dbo", "A", {{"Id", "int", data::adInteger, true}}, {{2, {1}}, {2, {2}}});
+    const ComPtr<IDataCompareItem> b = addTable("dbo", "B", {{"Id", "int", data::adInteger}}, {{2, {1}}});
+    addEntry(a.get(), utAdded);
+    addEntry(b.get(), utAdded);
+    source->addError("SET IDENTITY_INSERT [dbo].[A] ON", 229, "The ALTER permission was denied on the object 'A'.");
+    const QString bUnit = unit("INSERT INTO [dbo].[B] ([Id]) VALUES (1)\r\n", true);
+
+    EXPECT_FALSE(run());
+    const QStringList expected =
+        runStart() + QStringList{"BEGIN", "SET IDENTITY_INSERT [dbo].[A] ON", "ROLLBACK", "BEGIN", bUnit, "COMMIT"};
+    EXPECT_EQ(fixtureLog(), expected);
+    EXPECT_EQ(reports(), QStringList{"-15|Cannot Add Records##The was a problem accessing or updating your database. "
+                                     "Please ensure your have sufficient rights to make changes on the target "
+                                     "database.| The ALTER permission was denied on the object 'A'."});
+    EXPECT_FALSE(a->Updated());
+    EXPECT_EQ(a->AddedSkipped(), 2);
+    EXPECT_TRUE(b->Updated());
+}
+
 namespace {
 
 // A loader whose commits fail.
