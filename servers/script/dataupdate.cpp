@@ -49,23 +49,38 @@ const QString kSavepoint = QStringLiteral("SAVE TRANSACTION TamzoUnit");
 const QString kBackToSavepoint = QStringLiteral("ROLLBACK TRANSACTION TamzoUnit");
 const QString kTransactionCount = QStringLiteral("SELECT @@TRANCOUNT");
 
-// The counts of a data comparison item for each kind of row (by
-// TUpdateType: modified, missing, added).
-const struct ItemCounts
+// The counts of a data comparison item for a kind of row (TUpdateType:
+// modified, missing, added): the rows of that kind, and the failed and
+// skipped ones added to.
+int itemTotal(IDataCompareItem *Item, int Counts)
 {
-    int (IDataCompareItem::*total)();
-    int (IDataCompareItem::*errors)();
-    void (IDataCompareItem::*setErrors)(int);
-    int (IDataCompareItem::*skipped)();
-    void (IDataCompareItem::*setSkipped)(int);
-} kItemCounts[] = {
-    {&IDataCompareItem::ModifiedCount, &IDataCompareItem::ModifiedErrors, &IDataCompareItem::SetModifiedErrors,
-     &IDataCompareItem::ModifiedSkipped, &IDataCompareItem::SetModifiedSkipped},
-    {&IDataCompareItem::MissingCount, &IDataCompareItem::MissingErrors, &IDataCompareItem::SetMissingErrors,
-     &IDataCompareItem::MissingSkipped, &IDataCompareItem::SetMissingSkipped},
-    {&IDataCompareItem::AddedCount, &IDataCompareItem::AddedErrors, &IDataCompareItem::SetAddedErrors,
-     &IDataCompareItem::AddedSkipped, &IDataCompareItem::SetAddedSkipped},
-};
+    switch (Counts) {
+    case utModified:
+        return Item->ModifiedCount();
+    case utMissing:
+        return Item->MissingCount();
+    default:
+        return Item->AddedCount();
+    }
+}
+
+void addToItemCounts(IDataCompareItem *Item, int Counts, int Errors, int Skipped)
+{
+    switch (Counts) {
+    case utModified:
+        Item->SetModifiedErrors(Item->ModifiedErrors() + Errors);
+        Item->SetModifiedSkipped(Item->ModifiedSkipped() + Skipped);
+        break;
+    case utMissing:
+        Item->SetMissingErrors(Item->MissingErrors() + Errors);
+        Item->SetMissingSkipped(Item->MissingSkipped() + Skipped);
+        break;
+    default:
+        Item->SetAddedErrors(Item->AddedErrors() + Errors);
+        Item->SetAddedSkipped(Item->AddedSkipped() + Skipped);
+        break;
+    }
+}
 
 // What differs between the three kinds of row. Texts of progress calls
 // are followed by the table name. The rows of database B only ("added")
@@ -311,7 +326,7 @@ ScripterBase::RowLoop::RowLoop(ScripterBase &Scripter, DataRowKind Kind, IDataCo
 {
     const int choice = LeftRight ? 0 : 1;
     m_counts = m_row.counts[choice];
-    m_total = (Item->*kItemCounts[m_counts].total)();
+    m_total = itemTotal(Item, m_counts);
     const int type = s.serverType();
     m_savepoints = !s.DontExecScript && isSqlServer(type);
     IEvents *events = s.FEvents.get();
@@ -643,15 +658,13 @@ ScripterBase::RowLoop::End ScripterBase::RowLoop::run()
 
 void ScripterBase::RowLoop::addCounts(bool Abandoned)
 {
-    const ItemCounts &counts = kItemCounts[m_counts];
     int errors = m_now.failed;
     int skipped = m_now.unselected;
     if (Abandoned) {
         errors += m_now.prepared;
         skipped += std::max(0, m_total - (m_now.prepared + m_now.failed + m_now.unselected));
     }
-    (m_item->*counts.setErrors)((m_item->*counts.errors)() + errors);
-    (m_item->*counts.setSkipped)((m_item->*counts.skipped)() + skipped);
+    addToItemCounts(m_item, m_counts, errors, skipped);
 }
 
 // ---- the Process operations -----------------------------------------------------------
@@ -685,7 +698,7 @@ bool ScripterBase::processRows(DataRowKind Kind, IDataCompareItem *Item, const Q
         if (!Item)
             raise(QStringLiteral("Data compare item not assigned"));
         const RowKindRow &row = kindRow(Kind);
-        const int total = (Item->*kItemCounts[row.counts[LeftRight ? 0 : 1]].total)();
+        const int total = itemTotal(Item, row.counts[LeftRight ? 0 : 1]);
         if (Cancelled(QLatin1String(row.preparing) + TableName + KeyName, -1, total, -1))
             return false;
         loop = std::make_unique<RowLoop>(*this, Kind, Item, TableName, LeftRight, DebugMode, IgnoreErrors);
@@ -910,11 +923,8 @@ bool ScripterBase::BaseExecuteDataUpdateScript(IDataOrderList *Order, IDataCompa
                     }
                     if (!Load->CommitTransaction()) {
                         // Nothing of the table was applied.
-                        if (LastRows.item) {
-                            const ItemCounts &counts = kItemCounts[LastRows.counts];
-                            (LastRows.item.get()->*counts.setErrors)((LastRows.item.get()->*counts.errors)() +
-                                                                     LastRows.prepared);
-                        }
+                        if (LastRows.item)
+                            addToItemCounts(LastRows.item.get(), LastRows.counts, LastRows.prepared, 0);
                         success = false;
                         break;
                     }
