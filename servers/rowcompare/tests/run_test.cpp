@@ -568,6 +568,46 @@ TEST_F(RunTest, StreamsAreComparedToTheirEndsWhateverTheCounts)
     EXPECT_TRUE(rows(true).statements().last().contains(QLatin1String("ORDER BY")));
 }
 
+// A table with no rows on either side leaves the byte order mark and the
+// first header (totals 0, no first rows, state 99); rows of a category
+// that is not saved are counted in the header but not written.
+TEST_F(RunTest, HeadersOfEmptyTablesAndOfRowsNotSaved)
+{
+    auto headerOf = [](const QString &file, qint64 &records) {
+        QFile index(indexFileNameOf(file));
+        EXPECT_TRUE(index.open(QIODevice::ReadOnly));
+        const QByteArray bytes = index.readAll();
+        records = (bytes.size() - DataHeaderSize) / IndexDataSize;
+        TDataHeader header;
+        EXPECT_TRUE(decodeDataHeader(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), DataHeaderSize)),
+                                     header));
+        return header;
+    };
+    const Outcome empty = runTable(intKey, {}, {}, 0, 0);
+    ASSERT_TRUE(empty.ok) << reports().join(u'\n').toStdString();
+    EXPECT_EQ(empty.counts(), QStringLiteral("0 identical, 0 missing, 0 added, 0 modified"));
+    QFile data(empty.fileName);
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    EXPECT_EQ(data.readAll(), QByteArray("\xFF\xFE"));
+    qint64 records = -1;
+    TDataHeader header = headerOf(empty.fileName, records);
+    EXPECT_EQ(records, 0);
+    EXPECT_EQ(header.Info[0], 99);
+    EXPECT_EQ(header.TotalRows, (std::array<std::int64_t, 5>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(header.FirstDiff, (std::array<std::uint32_t, 3>{NoDiffRow, NoDiffRow, NoDiffRow}));
+
+    use(Via::Rows);
+    compare->SetSaveIdentical(com::WordFalse);
+    const Outcome unsaved =
+        runTable(intKey, rowsOfKeys(intKey, {1, 2, 3}), rowsOfKeys(intKey, {1, 2, 4}), 3, 3);
+    ASSERT_TRUE(unsaved.ok);
+    EXPECT_EQ(unsaved.counts(), QStringLiteral("2 identical, 1 missing, 1 added, 0 modified"));
+    header = headerOf(unsaved.fileName, records);
+    EXPECT_EQ(records, 2) << "the missing and the added row";
+    EXPECT_EQ(header.TotalRows, (std::array<std::int64_t, 5>{2, 1, 1, 0, 0}));
+    EXPECT_EQ(header.Info[0], 1);
+}
+
 // Two tables; the questions of the run answered through the events
 // object: cancel, skip, skip all, and retry, skip or cancel after a
 // failed move.
