@@ -659,19 +659,20 @@ TDataCompare::MergeEnd TDataCompare::mergeRows(IDataCompareItem *Item, TableRun 
                     return *c;
                 if (Carry c = advance(b, takenB, takenA))
                     return *c;
-            } else if (keys == 1) {
-                if (isSet(FSaveMissing))
-                    saveRow(a, 1, 1);
-                Item->SetMissingCount(Item->MissingCount() + 1);
-                take(takenA, a);
-                if (Carry c = advance(a, takenA, takenB))
-                    return *c;
-            } else if (keys == 2) {
-                if (isSet(FSaveAdded))
-                    saveRow(b, 2, 2);
-                Item->SetAddedCount(Item->AddedCount() + 1);
-                take(takenB, b);
-                if (Carry c = advance(b, takenB, takenA))
+            } else if (keys == 1 || keys == 2) {
+                // Only in A (missing, status and side 1) or only in B
+                // (added, 2).
+                const bool inA = keys == 1;
+                RowSource &source = inA ? a : b;
+                TakenKeys &taken = inA ? takenA : takenB;
+                if (isSet(inA ? FSaveMissing : FSaveAdded))
+                    saveRow(source, keys, std::uint8_t(keys));
+                if (inA)
+                    Item->SetMissingCount(Item->MissingCount() + 1);
+                else
+                    Item->SetAddedCount(Item->AddedCount() + 1);
+                take(taken, source);
+                if (Carry c = advance(source, taken, inA ? takenB : takenA))
                     return *c;
             } else {
                 BreakOut = 2; // the keys cannot be compared: this and every later table go
