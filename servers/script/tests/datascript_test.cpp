@@ -34,7 +34,8 @@ protected:
                                                 MaxRows);
     }
 
-    // The file's text; its first two bytes must be FF FE.
+    // The file's text; its first two bytes must be FF FE, the rest whole
+    // UTF-16 units.
     QString fileText() const
     {
         QFile file(fileName);
@@ -44,6 +45,7 @@ protected:
         }
         const QByteArray bytes = file.readAll();
         EXPECT_TRUE(bytes.startsWith(QByteArray("\xFF\xFE", 2)));
+        EXPECT_EQ(bytes.size() % 2, 0);
         return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     }
 
