@@ -104,7 +104,20 @@ TAMZO_MODEL_PART_INTERFACE(IPermission)
 TAMZO_MODEL_PART_INTERFACE(IExtendedProperty)
 TAMZO_MODEL_PART_INTERFACE(IDependency)
 TAMZO_MODEL_PART_INTERFACE(IFullTextColumn)
-TAMZO_MODEL_PART_INTERFACE(IAssemblyFile)
+
+// A file of an assembly; besides its hexadecimal Content it keeps the
+// file's bytes (ContentBinary: copied with the file, not saved).
+struct IAssemblyFile : ISortableObject
+{
+    TAMZO_DECLARE_INTERFACE(IAssemblyFile, ISortableObject)
+    TAMZO_MODEL_PART_MEMBERS
+    TAMZO_FIELDS_IAssemblyFile(TAMZO_MODEL_PROPERTY)
+    virtual QByteArray ContentBinary() = 0;
+    virtual void SetContentBinary(const QByteArray &Value) = 0;
+
+protected:
+    ~IAssemblyFile() = default;
+};
 TAMZO_MODEL_PART_INTERFACE(IContractMessage)
 
 struct IColumn : ISortableObject
@@ -117,25 +130,33 @@ protected:
     ~IColumn() = default;
 };
 
-// An index; Columns its key columns (IConstraintCol).
+// An index; Columns its key columns (IConstraintCol). DisplayColumns:
+// the key columns as a script writes them, made afresh from Columns on
+// every call: in key order (ColPos; equal positions keep their list
+// order), each name between square brackets with "]" doubled and followed
+// by " DESC" when descending, joined by ", "; not a stored value, neither
+// saved nor compared.
 struct IIndex : ISortableObject
 {
     TAMZO_DECLARE_INTERFACE(IIndex, ISortableObject)
     TAMZO_MODEL_PART_MEMBERS
     TAMZO_FIELDS_IIndex(TAMZO_MODEL_PROPERTY)
     virtual com::ComPtr<IPropertyList> Columns() = 0;
+    virtual QString DisplayColumns() = 0;
 
 protected:
     ~IIndex() = default;
 };
 
-// A unique or check constraint; Columns its columns (IConstraintCol).
+// A unique or check constraint; Columns its columns (IConstraintCol),
+// DisplayColumns as for indexes.
 struct IConstraint : ISortableObject
 {
     TAMZO_DECLARE_INTERFACE(IConstraint, ISortableObject)
     TAMZO_MODEL_PART_MEMBERS
     TAMZO_FIELDS_IConstraint(TAMZO_MODEL_PROPERTY)
     virtual com::ComPtr<IPropertyList> Columns() = 0;
+    virtual QString DisplayColumns() = 0;
 
 protected:
     ~IConstraint() = default;

@@ -10,6 +10,9 @@
 #include "com/server.h"
 
 #include <QRandomGenerator>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <cstring>
 #include <utility>
@@ -34,11 +37,40 @@ class TSQLConstraintCol final : public Layer_IConstraintCol<TPart<ISQLConstraint
     TAMZO_KIND_OF(SQLConstraintCol)
 };
 
+// The DisplayColumns text of an index's or constraint's key columns.
+static QString displayColumns(IPropertyList *columns)
+{
+    struct Key
+    {
+        int pos;
+        QString text;
+    };
+    QList<Key> keys;
+    for (int i = 0, n = columns->Count(); i < n; ++i) {
+        com::ComPtr<com::IDispatch> item;
+        columns->GetItem(i, item);
+        const auto column = com::queryAs<IConstraintCol>(item.get());
+        if (!column)
+            continue;
+        QString text = QLatin1Char('[') + column->ColName().replace(QLatin1Char(']'), QLatin1String("]]")) +
+                       QLatin1Char(']');
+        if (column->SortDir() == 2) // TSortDirection sdDesc
+            text += QLatin1String(" DESC");
+        keys.append({column->ColPos(), text});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) { return a.pos < b.pos; });
+    QStringList texts;
+    for (const Key &key : keys)
+        texts << key.text;
+    return texts.join(QLatin1String(", "));
+}
+
 class TSQLConstraint final : public Layer_IConstraint<TPart<ISQLConstraint>>
 {
     TAMZO_KIND_OF(SQLConstraint)
 public:
     com::ComPtr<IPropertyList> Columns() override { return partList(m_columns, 6); }
+    QString DisplayColumns() override { return displayColumns(Columns().get()); }
 
 private:
     com::ComPtr<IPropertyList> m_columns;
@@ -49,6 +81,7 @@ class TSQLIndex final : public Layer_ISQLIndex<Layer_IIndex<TPart<ISQLIndex>>>
     TAMZO_KIND_OF(SQLIndex)
 public:
     com::ComPtr<IPropertyList> Columns() override { return partList(m_columns, 6); }
+    QString DisplayColumns() override { return displayColumns(Columns().get()); }
 
 private:
     com::ComPtr<IPropertyList> m_columns;
@@ -116,6 +149,19 @@ private:
 class TSQLAssemblyFile final : public Layer_IAssemblyFile<TPart<ISQLAssemblyFile>>
 {
     TAMZO_KIND_OF(SQLAssemblyFile)
+public:
+    QByteArray ContentBinary() override { return m_content; }
+    void SetContentBinary(const QByteArray &Value) override { m_content = Value; }
+    bool CopyFrom(com::IDispatch *Source) override
+    {
+        if (!TPart::CopyFrom(Source))
+            return false;
+        m_content = com::queryAs<IAssemblyFile>(Source)->ContentBinary();
+        return true;
+    }
+
+private:
+    QByteArray m_content;
 };
 
 class TSQLContractMessage final : public Layer_IContractMessage<TPart<ISQLContractMessage>>

@@ -661,11 +661,13 @@ private:
 
 // ---- Passwords in definition texts -------------------------------------------------------------------------------
 
-// The definition texts of users and application roles hold the password a
-// new login or role is created with ("... WITH PASSWORD = N'<password>'",
-// quotes doubled). The file keeps that password only in its stored form
-// (the "Password" element): in the definition it stands masked, and
-// reading puts it back from the stored form.
+// The definition texts of users and application roles carry the password
+// clause masked ("... WITH PASSWORD = N'********'"): the password a new
+// login or role is created with lives only in its own property (the
+// "Password" element, kept in its stored form), where the scripters take
+// it. A definition that still holds the password in clear (quotes
+// doubled), as older loaders wrote it, is written masked; reading leaves
+// the mask in place.
 namespace {
 
 const QLatin1String kPasswordClause("PASSWORD = N'");
@@ -964,15 +966,10 @@ struct Reader
                 readParts(element, info.entry, info.entryKind(), info.sqlOnlyClass, child(item, info.child).get());
             }
         }
-        if (const QString password = definitionPassword(row, item); !password.isEmpty()) {
-            IBaseDefinition *definition = &row == &kindRow(Kind::Users)
-                                              ? static_cast<IBaseDefinition *>(static_cast<ISQLUser *>(item.get()))
-                                              : static_cast<ISQLRole *>(item.get());
-            definition->SetDefinition(
-                definition->Definition().replace(kMaskedPasswordClause, passwordClause(password)));
-        }
         if (&row == &kindRow(Kind::Diagrams))
             setDiagramBinaries(static_cast<ISQLDiagram *>(item.get()));
+        else if (&row == &kindRow(Kind::Assemblies))
+            setFileBinaries(static_cast<ISQLAssembly *>(item.get()));
         else if (&row == &kindRow(Kind::Certificates))
             setThumbprintBytes(static_cast<ISQLCertificate *>(item.get()));
         else if (&row == &kindRow(Kind::AsymmetricKeys))
@@ -1002,6 +999,17 @@ struct Reader
     {
         diagram->SetDSRefBinary(hexBytes(diagram->DSRefData()));
         diagram->SetSchemaBinary(hexBytes(diagram->SchemaData()));
+    }
+    // Each file's bytes from its hexadecimal lines.
+    static void setFileBinaries(ISQLAssembly *assembly)
+    {
+        const com::ComPtr<IPropertyList> files = assembly->Files();
+        for (int i = 0, n = files ? files->Count() : 0; i < n; ++i) {
+            com::ComPtr<com::IDispatch> item;
+            files->GetItem(i, item);
+            if (const auto file = com::queryAs<IAssemblyFile>(item.get()))
+                file->SetContentBinary(hexBytes(file->Content().remove(QLatin1String("\\\r\n"))));
+        }
     }
 };
 

@@ -484,6 +484,67 @@ TEST_F(SchemaModelTest, CopyOntoItselfChangesNothing)
     EXPECT_TRUE(com::sameObject(key->Table().get(), t.get()));
 }
 
+// The key columns of an index or constraint as a script writes them: by
+// key position whatever the list order, brackets with "]" doubled, DESC
+// where descending; nothing for no columns.
+TEST_F(SchemaModelTest, DisplayColumnsOfIndexesAndConstraints)
+{
+    const struct
+    {
+        const char *name;
+        int pos;
+        int sortDir;
+    } columns[] = {{"Second", 2, 2}, {"Odd]Name", 1, 1}, {"Third col", 3, 0}};
+    auto index = CoSQLIndex::Create();
+    auto constraint = CoSQLConstraint::Create();
+    EXPECT_EQ(index->DisplayColumns(), QString());
+    for (const auto &c : columns) {
+        for (IPropertyList *list : {index->Columns().get(), constraint->Columns().get()}) {
+            auto column = CoSQLConstraintCol::Create();
+            column->SetColName(QString::fromLatin1(c.name));
+            column->SetColPos(c.pos);
+            column->SetSortDir(c.sortDir);
+            add(list, column.get());
+        }
+    }
+    const QString expected = QStringLiteral("[Odd]]Name], [Second] DESC, [Third col]");
+    EXPECT_EQ(index->DisplayColumns(), expected);
+    EXPECT_EQ(constraint->DisplayColumns(), expected);
+    auto copy = CoSQLIndex::Create();
+    ASSERT_TRUE(copy->CopyFrom(index.get()));
+    EXPECT_EQ(copy->DisplayColumns(), expected);
+}
+
+// An assembly file keeps its bytes beside the hexadecimal text; copies of
+// the file and of its assembly carry them, the comparison by value does
+// not look at them.
+TEST_F(SchemaModelTest, AssemblyFileBytesTravelWithCopies)
+{
+    const QByteArray bytes = QByteArray::fromHex("4D5A9000FF");
+    auto assembly = CoSQLAssembly::Create();
+    auto file = CoSQLAssemblyFile::Create();
+    file->SetName(QStringLiteral("a.dll"));
+    file->SetContent(QStringLiteral("4D5A9000FF"));
+    file->SetContentBinary(bytes);
+    add(assembly->Files().get(), file.get());
+
+    auto fileCopy = CoSQLAssemblyFile::Create();
+    ASSERT_TRUE(fileCopy->CopyFrom(file.get()));
+    EXPECT_EQ(fileCopy->ContentBinary(), bytes);
+    auto assemblyCopy = CoSQLAssembly::Create();
+    ASSERT_TRUE(assemblyCopy->CopyFrom(assembly.get(), true));
+    com::ComPtr<com::IDispatch> item;
+    ASSERT_TRUE(assemblyCopy->Files()->GetItem(0, item));
+    EXPECT_EQ(com::queryAs<IAssemblyFile>(item.get())->ContentBinary(), bytes);
+    EXPECT_FALSE(fileCopy->CopyFrom(CoSQLColumn::Create().get())) << "a column is no file";
+
+    fileCopy->SetContentBinary(QByteArray("other"));
+    QString where;
+    EXPECT_TRUE(model::sameValues(model::kind_SQLAssemblyFile(), static_cast<ISQLAssemblyFile *>(fileCopy.get()),
+                                  static_cast<ISQLAssemblyFile *>(file.get()), &where))
+        << where.toStdString();
+}
+
 } // namespace
 
 namespace {

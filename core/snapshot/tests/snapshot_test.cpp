@@ -187,8 +187,9 @@ void addSecurityObjects(ISQLSchema *schema)
 {
     auto user = make<ISQLUser>(catalogue::CLASS_SQLUser);
     setBase(user.get(), 1201, QString(), QStringLiteral("appuser"));
-    // The definition holds the login's password, as the loaders write it.
-    user->SetDefinition(QStringLiteral("CREATE LOGIN [applogin] WITH PASSWORD = N'Zq7#login''pw', "
+    // The definition carries the password clause masked, as the loaders
+    // write it; the password is the login's own.
+    user->SetDefinition(QStringLiteral("CREATE LOGIN [applogin] WITH PASSWORD = N'********', "
                                        "DEFAULT_LANGUAGE = [us_english]\r\nGO\r\n"
                                        "CREATE USER [appuser] FOR LOGIN [applogin]\r\nGO"));
     user->SetHasDBAccess(com::WordTrue);
@@ -235,7 +236,7 @@ void addSecurityObjects(ISQLSchema *schema)
     appRole->SetAppRole(com::WordTrue);
     appRole->SetDefaultSchema(QStringLiteral("sales"));
     appRole->SetPassword(QString::fromUtf8(kRolePassword));
-    appRole->SetDefinition(QStringLiteral("CREATE APPLICATION ROLE [app] WITH PASSWORD = N'Ar9!role<pw>', "
+    appRole->SetDefinition(QStringLiteral("CREATE APPLICATION ROLE [app] WITH PASSWORD = N'********', "
                                           "DEFAULT_SCHEMA = [sales]\r\nGO"));
     add(schema->Roles().get(), appRole.get());
 
@@ -1147,6 +1148,51 @@ TEST_F(SnapshotTest, SecurityObjectsReadBack)
     EXPECT_EQ(certificateCopy->ThumbprintBytes(), QByteArray::fromHex("0A1B2C3D"));
 }
 
+// A definition that still holds its password in clear (as older loaders
+// wrote it) is saved masked and read back masked; the password itself
+// travels only in its stored form.
+TEST_F(SnapshotTest, APasswordInClearInADefinitionIsSavedMasked)
+{
+    auto schema = make<ISQLSchema>(catalogue::CLASS_SQLSchema);
+    auto user = make<ISQLUser>(catalogue::CLASS_SQLUser);
+    setBase(user.get(), 1, QString(), QStringLiteral("u"));
+    user->SetDefinition(QStringLiteral("CREATE LOGIN [l] WITH PASSWORD = N'Zq7#login''pw', CHECK_POLICY = ON"));
+    user->Login()->SetName(QStringLiteral("l"));
+    user->Login()->SetPassword(QString::fromUtf8(kLoginPassword));
+    add(schema->Users().get(), user.get());
+    auto role = make<ISQLRole>(catalogue::CLASS_SQLRole);
+    setBase(role.get(), 2, QString(), QStringLiteral("app"));
+    role->SetAppRole(com::WordTrue);
+    role->SetPassword(QString::fromUtf8(kRolePassword));
+    role->SetDefinition(QStringLiteral("CREATE APPLICATION ROLE [app] WITH PASSWORD = N'Ar9!role<pw>'\r\nGO"));
+    add(schema->Roles().get(), role.get());
+
+    const QString file = path("clear.xml");
+    {
+        TDBxmlSchema doc;
+        doc.StartSave(m_events->asEvents(), QStringLiteral("S"), QStringLiteral("D"), 2, 3);
+        ASSERT_TRUE(doc.SaveUsers(schema->Users().get()));
+        ASSERT_TRUE(doc.SaveRoles(schema->Roles().get()));
+        const QByteArray text = doc.documentText();
+        EXPECT_FALSE(text.contains("login''pw"));
+        EXPECT_FALSE(text.contains("role&lt;pw"));
+        doc.EndSave(file);
+    }
+    TDBxmlSchema doc;
+    ASSERT_TRUE(doc.StartLoad(file, m_events->asEvents(), nullptr));
+    ASSERT_TRUE(doc.LoadUsers());
+    ASSERT_TRUE(doc.LoadRoles());
+    const auto readUser = com::queryAs<ISQLUser>(itemOf(doc.Users().get(), 0).get());
+    ASSERT_TRUE(readUser);
+    EXPECT_EQ(readUser->Definition(),
+              QStringLiteral("CREATE LOGIN [l] WITH PASSWORD = N'********', CHECK_POLICY = ON"));
+    EXPECT_EQ(readUser->Login()->Password(), QString::fromUtf8(kLoginPassword));
+    const auto readRole = com::queryAs<ISQLRole>(itemOf(doc.Roles().get(), 0).get());
+    ASSERT_TRUE(readRole);
+    EXPECT_EQ(readRole->Definition(), QStringLiteral("CREATE APPLICATION ROLE [app] WITH PASSWORD = N'********'\r\nGO"));
+    EXPECT_EQ(readRole->Password(), QString::fromUtf8(kRolePassword));
+}
+
 // Hand-written files: the reading rules of these kinds.
 TEST_F(SnapshotTest, ReadsSecurityBrokerAndOtherKindsLoosely)
 {
@@ -1182,8 +1228,8 @@ b</Query><Hints>x</Hints></PlanGuide></PlanGuides>
               QStringLiteral("CREATE APPLICATION ROLE [q] WITH PASSWORD = N'********'"))
         << "without a stored password the mask stays";
     EXPECT_EQ(role->Password(), QStringLiteral("pw"));
-    EXPECT_EQ(role->Definition(), QStringLiteral("CREATE APPLICATION ROLE [r] WITH PASSWORD = N'pw'"))
-        << "the masked password comes back from the stored one";
+    EXPECT_EQ(role->Definition(), QStringLiteral("CREATE APPLICATION ROLE [r] WITH PASSWORD = N'********'"))
+        << "the stored password stays in its own property, never in the definition";
 
     ASSERT_TRUE(doc.Users());
     ASSERT_EQ(doc.Users()->Count(), 2);
@@ -1210,6 +1256,8 @@ b</Query><Hints>x</Hints></PlanGuide></PlanGuides>
     assembly->Files()->GetItem(0, fileItem);
     EXPECT_EQ(com::queryAs<IAssemblyFile>(fileItem.get())->Content(), QStringLiteral("00\\\r\n1122"))
         << "backslash n turns into a line end; real line breaks are dropped";
+    EXPECT_EQ(com::queryAs<IAssemblyFile>(fileItem.get())->ContentBinary(), QByteArray::fromHex("001122"))
+        << "the bytes come from the hexadecimal lines";
 
     const auto guide = com::queryAs<ISQLPlanGuide>(itemOf(doc.PlanGuides().get(), 0).get());
     EXPECT_EQ(guide->Query(), QStringLiteral("a\nb")) << "kept as read";
