@@ -11,8 +11,8 @@
 // overridden".
 //
 // The schema readers are virtual members, one source file per family
-// (load_tables.cpp, load_code.cpp, load_types.cpp, load_broker.cpp,
-// load_clr.cpp, load_properties.cpp) on the shared frame of
+// (load_tables.cpp, load_code.cpp, load_types.cpp, load_principals.cpp,
+// load_broker.cpp, load_clr.cpp, load_properties.cpp) on the shared frame of
 // readerframe.cpp; a reader not built yet answers the "not overridden"
 // report, so a load that reaches it stops.
 //
@@ -123,8 +123,9 @@ public:
     bool LoadForeignKeys() override;
     bool LoadDependencies() override;
     bool UpdateDefinitions() override;
-    // Catalogs, XML schema collections, types, users, roles, synonyms,
-    // assemblies, partitions, diagrams (load_types.cpp).
+    // Catalogs, XML schema collections, types, synonyms, assemblies,
+    // partitions, diagrams (load_types.cpp); users and roles
+    // (load_principals.cpp).
     bool LoadCatalogs() override;
     virtual bool LoadXMLSchemaCollections();
     bool LoadUDTs() override;
