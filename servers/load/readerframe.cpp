@@ -105,12 +105,14 @@ bool TSQL2005Load::mergeOwners(OwnerMerge &rows, const MergePass &pass,
                                const std::function<bool(const PassOwner &)> &visit)
 {
     const com::ComPtr<IObjectList> list =
-        rootList(pass.owners == OwnerList::Views ? &ISchema::Views
-                 : pass.owners == OwnerList::Tables ? &ISchema::Tables
-                                                     : &ISchema::UDTs);
+        rootList(pass.owners == OwnerList::Views        ? &ISchema::Views
+                 : pass.owners == OwnerList::Tables     ? &ISchema::Tables
+                 : pass.owners == OwnerList::Procedures ? &ISchema::Procedures
+                                                        : &ISchema::UDTs);
     const int count = list->Count();
     for (int i = 0; i < count; ++i) {
-        if (i % 2 == 0 && cancelled(pass.text, pass.offset + i, pass.total, -1))
+        const bool report = pass.reportEvery > 0 ? (pass.offset + i) % pass.reportEvery == 0 : i % 2 == 0;
+        if (report && cancelled(pass.text, pass.offset + i, pass.total, -1))
             return false;
         if (rows.atEnd() || (pass.endAtLaterKind && rows.kind() > pass.kind))
             break;
@@ -128,11 +130,18 @@ bool TSQL2005Load::mergeOwners(OwnerMerge &rows, const MergePass &pass,
             if (const com::ComPtr<ISQLUDT> type = item.query<ISQLUDT>())
                 owner.table = com::ComPtr<ITable>(type->Table().get());
             break;
+        case OwnerList::Procedures:
+            owner.procedure = item.query<ISQLStoredProcedure>();
+            if (!owner.procedure)
+                throw std::runtime_error("Invalid class typecast");
+            break;
         }
         if (owner.table)
             owner.id = owner.table->ID();
         else if (owner.view)
             owner.id = owner.view->ID();
+        else if (owner.procedure)
+            owner.id = owner.procedure->ID();
         else
             continue; // not an owner of this pass (a type without a table)
         rows.skipTo(owner.id, pass.kind);

@@ -142,14 +142,15 @@ private:
 };
 
 // The owner lists a merge walks.
-enum class OwnerList { Tables, Views, TableTypes };
+enum class OwnerList { Tables, Views, TableTypes, Procedures };
 
-// One owner of a pass: a table (of the Tables list or of a table type) or
-// a view, with its ID.
+// One owner of a pass: a table (of the Tables list or of a table type), a
+// view or a procedure, with its ID.
 struct PassOwner
 {
     com::ComPtr<ITable> table;
     com::ComPtr<IView> view;
+    com::ComPtr<ISQLStoredProcedure> procedure;
     int id = 0;
 };
 
@@ -164,6 +165,9 @@ struct MergePass
     // The pass ends at the first row of a later kind; otherwise only at
     // the end of the rows (the owners left are still reported).
     bool endAtLaterKind = true;
+    // Above 0: the reports come when offset + index is a multiple of it,
+    // instead of at every second index.
+    int reportEvery = 0;
 };
 
 } // namespace tamzo::load

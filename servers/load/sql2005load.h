@@ -122,7 +122,16 @@ public:
     bool LoadFullTextIndexes() override;
     bool LoadForeignKeys() override;
     bool LoadDependencies() override;
+    // The definition pass after a load (owner cut out, place recorded, SET
+    // statements around), the repair of a renamed object's CREATE line, and
+    // the owners written back before a comparison (definitions.h does the
+    // text work).
     bool UpdateDefinitions() override;
+    bool UpdateItem(IBaseObject *Item) override;
+    bool UpdateDefinition(IBaseObject *Item) override;
+    bool InsertOwner(IBaseObject *Item) override;
+    virtual bool TryToFixDefinition(IBaseObject *Item);
+    bool InsertOwnersIntoDefinitions() override;
     // Catalogs, XML schema collections, types, synonyms, assemblies,
     // partitions, diagrams (load_types.cpp); users and roles
     // (load_principals.cpp).
@@ -242,6 +251,27 @@ protected:
     // owner and the kind of its rows.
     bool mergeTablesAndTypes(OwnerMerge &rows, const QString &text, int lastTotP,
                              const std::function<bool(const PassOwner &, int)> &visit);
+    // The rows of a reader of code objects, one object each (columns 0
+    // object_id, 1 name, 2 owner): the "Loading ..." question at every
+    // second row, `create` makes and initialises the object, which gets ID
+    // and Name; with a kind word a row without an owner is passed over
+    // (the first one reported, several summed up at the end), else the
+    // owner is left to `add`, which sets the rest and appends the object.
+    // Q is closed after the rows. False when the user cancelled.
+    struct CodeRows
+    {
+        const char *loading; // "Loading Views"
+        int count;           // the reports' total
+        const char *kind;    // "View "; null: no owner check
+        const char *summary; // the summary's text after the count
+    };
+    bool readCodeRows(data::Rows &rows, const CodeRows &kind, const std::function<com::ComPtr<IBaseObject>()> &create,
+                      const std::function<void(const data::Rows &, IBaseObject *)> &add);
+    // Attaches the triggers of the root's Triggers list (only the CLR ones
+    // when clrOnly) to the table or view whose ID is their ParentID: added
+    // to its Triggers, Attached set, Owner taken from it. A trigger whose
+    // parent is not loaded stays unattached.
+    void attachTriggers(bool clrOnly);
     // The reader's view of the root and the options.
     bool on2008();
     bool propertiesFailed();

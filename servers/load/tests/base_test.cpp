@@ -180,11 +180,9 @@ TEST(LoadBase, FieldsAndTheStoredConnectionString)
 TEST_F(LoadTest, The2005LoaderAnswersNotOverriddenForWhatItLacks)
 {
     QString text;
-    EXPECT_FALSE(loader->InsertOwnersIntoDefinitions());
     EXPECT_FALSE(loader->LoadOfflineStoplists(nullptr));
     EXPECT_FALSE(loader->TestOfflineSchema("f.xml", text));
-    EXPECT_EQ(reports(), (QStringList{"0|TLoad.InsertOwnersIntoDefinitions: function not overridden",
-                                      "0|TLoad.LoadOfflineStoplists: function not overridden",
+    EXPECT_EQ(reports(), (QStringList{"0|TLoad.LoadOfflineStoplists: function not overridden",
                                       "0|TLoad.TestOfflineSchema function not overridden"}));
     // Three schema operations that no caller uses do nothing and succeed.
     events->clearLog();
@@ -266,9 +264,7 @@ TEST_F(LoadTest, ReadersNotBuiltYetAnswerNotOverridden)
         bool (TSQL2005Load::*reader)();
     } rows[] = {
 #define ROW(Name) {#Name, &TSQL2005Load::Name},
-        ROW(LoadDefaults) ROW(LoadRules) ROW(LoadViews) ROW(LoadProcedures) ROW(LoadNumberedProcedures)
-        ROW(LoadFunctions) ROW(LoadTriggers) ROW(LoadFullTextIndexes) ROW(LoadForeignKeys) ROW(LoadDependencies)
-        ROW(UpdateDefinitions) ROW(LoadMessageTypes) ROW(LoadContracts) ROW(LoadQueues) ROW(LoadServices)
+        ROW(LoadMessageTypes) ROW(LoadContracts) ROW(LoadQueues) ROW(LoadServices)
         ROW(LoadRoutes) ROW(LoadRemoteServiceBindings) ROW(LoadSchemas) ROW(LoadCertificates)
         ROW(LoadAsymmetricKeys) ROW(LoadSymmetricKeys) ROW(LoadEventNotifications) ROW(LoadStoplists)
         ROW(LoadPlanGuides) ROW(LoadBrokerPriorities) ROW(LoadCLRProcedures) ROW(LoadCLRFunctions)

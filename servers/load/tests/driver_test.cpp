@@ -782,6 +782,7 @@ protected:
     {
         loadFixture(database, "driver");
         loadFixture(database, "tables");
+        loadFixture(database, "code");
         setOption("IgnoreFileGroups", 0);
         load->counts = nullptr;
         load->real = {"LoadTables", "LoadUDTTables", "LoadSystemTables", "LoadColumns", "LoadCheckConstraints",
@@ -836,15 +837,24 @@ TEST_F(WholeLoadTest, A2008LoadSortsTheListsAndRepeatsItself)
 TEST_F(WholeLoadTest, A2005LoadStopsAtTheFirstReaderNotBuilt)
 {
     use("db2005");
-    load->real << "LoadCatalogs" << "LoadDefaults";
+    load->real << "LoadCatalogs" << "LoadDefaults" << "LoadRules" << "LoadViews" << "LoadProcedures"
+               << "LoadNumberedProcedures" << "LoadFunctions" << "LoadTriggers" << "LoadForeignKeys"
+               << "LoadDependencies" << "LoadMessageTypes";
     load->Schema()->SetDisplayName(QStringLiteral("MAIN.Sales2005"));
     EXPECT_FALSE(load->LoadSchema());
-    EXPECT_EQ(reports(), QStringList{"0|TLoad.LoadDefaults function not overridden"});
+    // The foreign key to a table that is not loaded is reported on the way.
+    ASSERT_EQ(reports().size(), 2);
+    EXPECT_EQ(reports().last(), QStringLiteral("0|TLoad.LoadMessageTypes function not overridden"));
     expectStopped();
-    // The counts, version check and table readers all met their recorded
+    // The counts, version check and readers all met their recorded
     // answers.
     EXPECT_TRUE(source->unexpectedQueries().isEmpty());
-    EXPECT_EQ(load->calls, (QStringList{"GetObjectCounts", "LoadTables", "LoadColumns", "LoadDefaults"}));
+    EXPECT_EQ(load->calls,
+              (QStringList{"GetObjectCounts", "LoadTables", "LoadColumns", "LoadDefaults", "LoadRules", "LoadViews",
+                           "LoadIndexesAndConstraints", "LoadStatistics", "LoadCheckConstraints",
+                           "LoadXMLSchemaCollections", "LoadUDTs", "LoadProcedures", "LoadNumberedProcedures",
+                           "LoadFunctions", "LoadTriggers", "LoadUsers", "LoadRoles", "LoadForeignKeys",
+                           "LoadDependencies", "LoadSynonyms", "LoadAssemblies", "LoadMessageTypes"}));
 }
 
 } // namespace tamzo::load::testing

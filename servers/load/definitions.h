@@ -1,0 +1,140 @@
+#pragma once
+// Definition texts of code objects (views, procedures, functions,
+// triggers, defaults, rules) as the server keeps them: where the CREATE
+// statement names its object, cutting the owner out of that name and
+// writing it back, the SET statements that restore an object's settings,
+// and the repair of a CREATE line that still names an object by an old
+// name.
+//
+// A text is a list of lines: split at CR LF, LF or CR, joined with CR LF
+// after every line, the last one included. Names are compared after
+// lowering ASCII capitals only. Positions handed out (OwnerPos) count
+// from 1; everything else here counts from 0. Comments are found line by
+// line with one scanner, a block comment carried from line to line; text
+// inside string literals is not told apart from code.
+//
+// Pure functions over QString (UTF-16 units); no state, any thread.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace tamzo::definitions {
+
+// The lines of a text: a line break at the very end makes no empty last
+// line, so joinLines(splitLines(t)) is t with every break written as CR
+// LF and one after the last line.
+QStringList splitLines(const QString &text);
+QString joinLines(const QStringList &lines);
+
+// The text without the blanks and control characters (up to U+0020) at
+// either end.
+QString trimmed(const QString &text);
+
+// The text with ASCII capitals lowered, every other unit kept.
+QString asciiLower(QStringView text);
+
+// ---- comments ---------------------------------------------------------------------------
+
+// A comment span of one line: the units first to last, both included.
+struct Span
+{
+    qsizetype first = 0;
+    qsizetype last = 0;
+};
+
+// The comment spans of the lines of one text, taken in order. Each line
+// is read from left to right: inside a block comment up to its "*/"; a
+// "--" starts a comment to the end of the line; a "/*" one up to its "*/"
+// or, without one, to the end of the line and on into the next lines; a
+// "*/" with no "/*" before it on the line (the end of a comment opened
+// inside another) makes the line up to it a comment.
+class CommentScanner
+{
+public:
+    QList<Span> next(QStringView line);
+    bool inBlock() const { return m_inBlock; }
+
+private:
+    bool m_inBlock = false;
+};
+
+bool inSpans(const QList<Span> &spans, qsizetype position);
+
+// ---- the object's name and its owner ------------------------------------------------------
+
+// Where the name stands: its line, the 1-based position of the name with
+// its opening bracket or quote (where the owner goes), how it is written,
+// and whether an owner stood before it. `text` is the definition with
+// that owner and its dot cut out (unchanged when not qualified).
+struct NamePlace
+{
+    int line = -1; // -1: the name was not found; text is the definition unchanged
+    int pos = -1;
+    bool qualified = false;
+    bool bracketed = false;
+    bool quoted = false;
+    QString text;
+};
+
+// The first occurrence of the name, outside comments, that stands as a
+// name: at the start of the line or after a tab, blank, double quote,
+// dot, "[" or a comment mark, and followed by the end of the line, a tab,
+// a blank, "(" or a comment mark, a bracketed or quoted one by its closing
+// bracket or quote that no dot follows. An owner before it is cut back to
+// a blank, a tab, its "[", a comment end or the start of the line; an
+// owner in brackets or double quotes is cut whole, blanks and doubled
+// closing marks included. A name holding "]" or a double quote is also
+// looked for with that mark doubled, as brackets or quotes hold it. An
+// empty name is never found.
+NamePlace findName(const QString &definition, const QString &name);
+
+// The owner as written in front of the name, with its dot: "[owner]." for a
+// bracketed name, "\"owner\"." for a quoted one (closing marks doubled),
+// else "owner." or, when the owner is not made of ASCII letters, digits and
+// underscores or starts with a digit, "[owner].". "" for an empty owner.
+QString ownerPrefix(const QString &owner, bool bracketed, bool quoted);
+
+// The definition with ownerPrefix written at position `pos` (1-based) of
+// line `line`; the definition itself when the place is not in the text or
+// the owner is empty.
+QString insertOwner(const QString &definition, int line, int pos, bool bracketed, bool quoted,
+                    const QString &owner);
+
+// ---- the SET statements -----------------------------------------------------------------
+
+// The body followed by CR LF "GO" CR LF, with "SET ANSI_NULLS OFF" and
+// "SET QUOTED_IDENTIFIER OFF" batches in front for the settings that are
+// off and their "ON" batches behind. `lineShift` is the number of lines
+// put in front, `setPos` the length of the text before the closing SET
+// batches.
+struct Wrapped
+{
+    QString text;
+    int lineShift = 0;
+    int setPos = 0;
+};
+Wrapped wrapInSettings(const QString &body, bool ansiNulls, bool quoted);
+
+// ---- repair of a renamed object --------------------------------------------------------
+
+// The CREATE line of an object renamed on the server, rewritten to name it
+// by `name`. `keyword` is "create view", "create procedure" and so on; the
+// line is the first, outside comments, holding the keyword as a word, and
+// the old name must follow the owner and a dot on that line. The name's
+// style (plain, bracketed, quoted) is the one the old name has; an old
+// name in brackets or quotes is replaced up to its closing mark, doubled
+// closing marks included.
+struct NameFix
+{
+    int line = -1;       // the keyword's line; -1: not found
+    bool ownerFound = false;
+    bool bracketed = false;
+    bool quoted = false;
+    bool fixed = false;  // text holds the rewritten definition
+    QString text;
+};
+NameFix fixName(const QString &definition, const QString &keyword, const QString &owner, const QString &name);
+
+} // namespace tamzo::definitions

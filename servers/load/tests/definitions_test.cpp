@@ -1,0 +1,248 @@
+// The definition texts: comment spans, finding an object's name with its
+// owner cut out and written back, the SET statements, and the repair of
+// a renamed object's CREATE line.
+
+#include "definitions.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace tamzo::definitions {
+
+namespace {
+
+QString spansOf(const QList<Span> &spans)
+{
+    QStringList out;
+    for (const Span &s : spans)
+        out << QStringLiteral("%1-%2").arg(s.first).arg(s.last);
+    return out.join(u' ');
+}
+
+} // namespace
+
+TEST(DefinitionLines, SplitAtEveryBreakAndJoinWithCrLf)
+{
+    EXPECT_EQ(splitLines(QStringLiteral("a\r\nb\nc\rd")), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(splitLines(QStringLiteral("a\r\n")), QStringList{"a"});
+    EXPECT_EQ(splitLines(QStringLiteral("a\r\n\r\n")), (QStringList{"a", ""}));
+    EXPECT_TRUE(splitLines(QString()).isEmpty());
+    EXPECT_EQ(joinLines({"a", "", "b"}), QStringLiteral("a\r\n\r\nb\r\n"));
+    EXPECT_EQ(trimmed(QStringLiteral("\t \r\nCREATE x \r\n\x01")), QStringLiteral("CREATE x"));
+}
+
+// Lines taken in order by one scanner: the spans of each.
+TEST(CommentScanner, SpansOfEachLineWithBlocksCarriedOver)
+{
+    const struct
+    {
+        const char *line;
+        const char *spans;
+        bool inBlockAfter;
+    } rows[] = {
+        {"select 1 -- note", "9-15", false},
+        {"/* a */ x /* b */ y", "0-6 10-16", false},
+        {"x /* open", "2-8", true},
+        {"still inside", "0-11", true},
+        {"end */ code -- c", "0-5 12-15", false},
+        {"stray */ name", "0-7", false},           // a comment end with no start
+        {"a */ -- b", "0-3 5-8", false},             // the stray end counts first
+        {"/* x */ -- y /* z */ w", "0-6 8-21", false}, // "--" after a block comment still runs to the end
+        {"/*/ not closed", "0-13", true},            // "/*/" opens only
+        {"*/", "0-1", false},
+        {"-- a /* b", "0-8", false},
+    };
+    CommentScanner scanner;
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.line);
+        EXPECT_EQ(spansOf(scanner.next(QString::fromLatin1(r.line))), QString::fromLatin1(r.spans));
+        EXPECT_EQ(scanner.inBlock(), r.inBlockAfter);
+    }
+}
+
+// (text, name, owner) -> text with the owner cut out, place and style,
+// and the text once the owner is written back.
+TEST(FindName, CutsTheOwnerAndInsertOwnerGivesTheTextBack)
+{
+    const struct
+    {
+        const char *text;
+        const char *name;
+        const char *owner;
+        const char *cut;
+        int line;
+        int pos;
+        bool qualified, bracketed, quoted;
+        const char *restored;
+    } rows[] = {
+        {"CREATE VIEW [dbo].[Sales] AS SELECT 1", "Sales", "dbo", "CREATE VIEW [Sales] AS SELECT 1\r\n", 0, 13, true,
+         true, false, "CREATE VIEW [dbo].[Sales] AS SELECT 1\r\n"},
+        {"CREATE PROCEDURE dbo.GetSales AS SELECT 1", "GetSales", "dbo", "CREATE PROCEDURE GetSales AS SELECT 1\r\n",
+         0, 18, true, false, false, "CREATE PROCEDURE dbo.GetSales AS SELECT 1\r\n"},
+        // Not qualified: the text stays as it is; the owner is written in.
+        {"CREATE PROCEDURE GetSales AS SELECT 1", "GetSales", "dbo", "CREATE PROCEDURE GetSales AS SELECT 1", 0, 18,
+         false, false, false, "CREATE PROCEDURE dbo.GetSales AS SELECT 1\r\n"},
+        // The first occurrence is the owner (followed by "]" and ".").
+        {"CREATE VIEW [Sales].[Sales] AS SELECT 1", "Sales", "Sales", "CREATE VIEW [Sales] AS SELECT 1\r\n", 0, 13,
+         true, true, false, "CREATE VIEW [Sales].[Sales] AS SELECT 1\r\n"},
+        {"CREATE VIEW \"dbo\".\"v\" AS SELECT 1", "v", "dbo", "CREATE VIEW \"v\" AS SELECT 1\r\n", 0, 13, true, false,
+         true, "CREATE VIEW \"dbo\".\"v\" AS SELECT 1\r\n"},
+        // Owners holding blanks and doubled closing marks are cut whole.
+        {"CREATE VIEW [my schema].[v] AS SELECT 1", "v", "my schema", "CREATE VIEW [v] AS SELECT 1\r\n", 0, 13, true,
+         true, false, "CREATE VIEW [my schema].[v] AS SELECT 1\r\n"},
+        {"CREATE VIEW \"my schema\".\"v\" AS SELECT 1", "v", "my schema", "CREATE VIEW \"v\" AS SELECT 1\r\n", 0, 13,
+         true, false, true, "CREATE VIEW \"my schema\".\"v\" AS SELECT 1\r\n"},
+        {"CREATE VIEW [we]]ird].[v] AS SELECT 1", "v", "we]ird", "CREATE VIEW [v] AS SELECT 1\r\n", 0, 13, true, true,
+         false, "CREATE VIEW [we]]ird].[v] AS SELECT 1\r\n"},
+        {"CREATE VIEW \"we\"\"ird\".\"v\" AS SELECT 1", "v", "we\"ird", "CREATE VIEW \"v\" AS SELECT 1\r\n", 0, 13,
+         true, false, true, "CREATE VIEW \"we\"\"ird\".\"v\" AS SELECT 1\r\n"},
+        {"CREATE PROCEDURE [my schema].GetSales AS", "GetSales", "my schema", "CREATE PROCEDURE GetSales AS\r\n", 0,
+         18, true, false, false, "CREATE PROCEDURE [my schema].GetSales AS\r\n"},
+        // A name holding a closing mark is written with it doubled.
+        {"CREATE DEFAULT [dbo].[Odd]]Default] AS 1", "Odd]Default", "dbo", "CREATE DEFAULT [Odd]]Default] AS 1\r\n", 0,
+         16, true, true, false, "CREATE DEFAULT [dbo].[Odd]]Default] AS 1\r\n"},
+        {"CREATE VIEW \"dbo\".\"a\"\"b\" AS SELECT 1", "a\"b", "dbo", "CREATE VIEW \"a\"\"b\" AS SELECT 1\r\n", 0, 13,
+         true, false, true, "CREATE VIEW \"dbo\".\"a\"\"b\" AS SELECT 1\r\n"},
+        // Names in comments are passed over.
+        {"-- Sales report\r\nCREATE VIEW dbo.Sales AS SELECT 1", "Sales", "dbo",
+         "-- Sales report\r\nCREATE VIEW Sales AS SELECT 1\r\n", 1, 13, true, false, false,
+         "-- Sales report\r\nCREATE VIEW dbo.Sales AS SELECT 1\r\n"},
+        {"/* Sales\r\n   [Sales] */\r\nCREATE VIEW dbo.Sales AS SELECT 1", "Sales", "dbo",
+         "/* Sales\r\n   [Sales] */\r\nCREATE VIEW Sales AS SELECT 1\r\n", 2, 13, true, false, false,
+         "/* Sales\r\n   [Sales] */\r\nCREATE VIEW dbo.Sales AS SELECT 1\r\n"},
+        {"-- about Sales\r\nCREATE VIEW Sales AS SELECT 1", "Sales", "dbo",
+         "-- about Sales\r\nCREATE VIEW Sales AS SELECT 1", 1, 13, false, false, false,
+         "-- about Sales\r\nCREATE VIEW dbo.Sales AS SELECT 1\r\n"},
+        {"old Sales */ CREATE VIEW dbo.Sales AS SELECT 1", "Sales", "dbo",
+         "old Sales */ CREATE VIEW Sales AS SELECT 1\r\n", 0, 26, true, false, false,
+         "old Sales */ CREATE VIEW dbo.Sales AS SELECT 1\r\n"},
+        {"/* x */ -- Sales /* y */\r\nCREATE VIEW dbo.Sales AS SELECT 1", "Sales", "dbo",
+         "/* x */ -- Sales /* y */\r\nCREATE VIEW Sales AS SELECT 1\r\n", 1, 13, true, false, false,
+         "/* x */ -- Sales /* y */\r\nCREATE VIEW dbo.Sales AS SELECT 1\r\n"},
+        // The owner is cut back to a comment's end; letters compare without case.
+        {"CREATE VIEW /*x*/dbo.Sales AS", "Sales", "dbo", "CREATE VIEW /*x*/Sales AS\r\n", 0, 18, true, false, false,
+         "CREATE VIEW /*x*/dbo.Sales AS\r\n"},
+        {"create function DBO.FNTOTAL(@a int)", "fnTotal", "DBO", "create function FNTOTAL(@a int)\r\n", 0, 17, true,
+         false, false, "create function DBO.FNTOTAL(@a int)\r\n"},
+        // Not found: nothing changes and nothing is written back.
+        {"CREATE VIEW dbo.Other AS SELECT 1", "Sales", "dbo", "CREATE VIEW dbo.Other AS SELECT 1", -1, -1, false,
+         false, false, "CREATE VIEW dbo.Other AS SELECT 1"},
+        {"CREATE PROCEDURE dbo.p;2 AS SELECT 2", "", "dbo", "CREATE PROCEDURE dbo.p;2 AS SELECT 2", -1, -1, false,
+         false, false, "CREATE PROCEDURE dbo.p;2 AS SELECT 2"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.text);
+        const NamePlace place = findName(QString::fromLatin1(r.text), QString::fromLatin1(r.name));
+        EXPECT_EQ(place.text, QString::fromLatin1(r.cut));
+        EXPECT_EQ(place.line, r.line);
+        EXPECT_EQ(place.pos, r.pos);
+        EXPECT_EQ(place.qualified, r.qualified);
+        EXPECT_EQ(place.bracketed, r.bracketed);
+        EXPECT_EQ(place.quoted, r.quoted);
+        EXPECT_EQ(insertOwner(place.text, place.line, place.pos, place.bracketed, place.quoted,
+                              QString::fromLatin1(r.owner)),
+                  QString::fromLatin1(r.restored));
+    }
+}
+
+TEST(InsertOwner, WritesTheOwnerInTheNamesStyleAndLeavesBadPlacesAlone)
+{
+    const QString text = QStringLiteral("CREATE VIEW v AS SELECT 1");
+    EXPECT_EQ(ownerPrefix(QStringLiteral("dbo"), false, false), QStringLiteral("dbo."));
+    EXPECT_EQ(ownerPrefix(QStringLiteral("1st"), false, false), QStringLiteral("[1st]."));
+    EXPECT_EQ(ownerPrefix(QStringLiteral("a]b"), false, false), QStringLiteral("[a]]b]."));
+    EXPECT_EQ(ownerPrefix(QStringLiteral("a]b"), true, false), QStringLiteral("[a]]b]."));
+    EXPECT_EQ(ownerPrefix(QStringLiteral("a\"b"), false, true), QStringLiteral("\"a\"\"b\"."));
+    EXPECT_EQ(ownerPrefix(QString(), true, false), QString());
+    for (const auto &[line, pos] : {std::pair{-1, 13}, {0, -1}, {0, 0}, {1, 1}, {0, 27}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(line).arg(pos).toStdString());
+        EXPECT_EQ(insertOwner(text, line, pos, false, false, QStringLiteral("dbo")), text);
+    }
+    EXPECT_EQ(insertOwner(text, 0, 26, false, false, QStringLiteral("dbo")),
+              QStringLiteral("CREATE VIEW v AS SELECT 1dbo.\r\n"));
+    EXPECT_EQ(insertOwner(text, 0, 13, false, false, QString()), text);
+}
+
+TEST(WrapInSettings, TheFourSettingsWithTheirLineShiftAndSetPos)
+{
+    const struct
+    {
+        bool ansiNulls, quoted;
+        const char *text;
+        int lineShift;
+        const char *tail;
+    } rows[] = {
+        {true, true, "B\r\nGO\r\n", 0, ""},
+        {false, true, "SET ANSI_NULLS OFF\r\nGO\r\nB\r\nGO\r\nSET ANSI_NULLS ON\r\nGO\r\n", 2,
+         "SET ANSI_NULLS ON\r\nGO\r\n"},
+        {true, false, "SET QUOTED_IDENTIFIER OFF\r\nGO\r\nB\r\nGO\r\nSET QUOTED_IDENTIFIER ON\r\nGO\r\n", 2,
+         "SET QUOTED_IDENTIFIER ON\r\nGO\r\n"},
+        {false, false,
+         "SET QUOTED_IDENTIFIER OFF\r\nGO\r\nSET ANSI_NULLS OFF\r\nGO\r\nB\r\nGO\r\nSET ANSI_NULLS ON\r\nGO\r\nSET "
+         "QUOTED_IDENTIFIER ON\r\nGO\r\n",
+         4, "SET ANSI_NULLS ON\r\nGO\r\nSET QUOTED_IDENTIFIER ON\r\nGO\r\n"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.text);
+        const Wrapped w = wrapInSettings(QStringLiteral("B"), r.ansiNulls, r.quoted);
+        EXPECT_EQ(w.text, QString::fromLatin1(r.text));
+        EXPECT_EQ(w.lineShift, r.lineShift);
+        EXPECT_EQ(w.text.mid(w.setPos), QString::fromLatin1(r.tail));
+    }
+}
+
+// (text, keyword, owner, new name) -> the repaired text.
+TEST(FixName, RewritesTheOldNameBehindTheOwner)
+{
+    const struct
+    {
+        const char *text;
+        const char *keyword;
+        const char *name;
+        const char *fixed; // null: unchanged
+        int line;
+        bool bracketed, quoted;
+    } rows[] = {
+        {"CREATE PROCEDURE dbo.GetSalesOld AS SELECT 1", "create procedure", "GetSales",
+         "CREATE PROCEDURE dbo.GetSales AS SELECT 1\r\n", 0, false, false},
+        {"CREATE PROCEDURE [dbo].[GetSalesOld] AS SELECT 1", "create procedure", "GetSales",
+         "CREATE PROCEDURE [dbo].[GetSales] AS SELECT 1\r\n", 0, true, false},
+        {"create view dbo.oldname as select 1", "create view", "NewName", "create view dbo.NewName as select 1\r\n", 0,
+         false, false},
+        {"-- create view dbo.x\r\ncreate view \"dbo\".\"old\" as select 1", "create view", "New",
+         "-- create view dbo.x\r\ncreate view \"dbo\".\"New\" as select 1\r\n", 1, false, true},
+        {"CREATE FUNCTION dbo.fnOld(@a int) RETURNS int", "create function", "fnNew",
+         "CREATE FUNCTION dbo.fnNew(@a int) RETURNS int\r\n", 0, false, false},
+        {"CREATE VIEW [dbo].[old name] AS SELECT 1", "create view", "New", "CREATE VIEW [dbo].[New] AS SELECT 1\r\n",
+         0, true, false},
+        {"CREATE VIEW [dbo].[old]]name] AS SELECT 1", "create view", "a]b", "CREATE VIEW [dbo].[a]]b] AS SELECT 1\r\n",
+         0, true, false},
+        // The name's own style counts, not the owner's.
+        {"CREATE VIEW [dbo].oldname AS SELECT 1", "create view", "New Name",
+         "CREATE VIEW [dbo].[New Name] AS SELECT 1\r\n", 0, false, false},
+        // No owner before the name, no keyword, a DDL trigger: unchanged.
+        {"CREATE VIEW oldname AS SELECT 1", "create view", "New", nullptr, 0, false, false},
+        {"CREATE  VIEW dbo.oldname AS SELECT 1", "create view", "New", nullptr, -1, false, false},
+        {"CREATE TRIGGER trOld ON DATABASE FOR CREATE_TABLE AS PRINT 1", "create ddl trigger", "trNew", nullptr, -1,
+         false, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.text);
+        const QString text = QString::fromLatin1(r.text);
+        const NameFix fix =
+            fixName(text, QString::fromLatin1(r.keyword), QStringLiteral("DBO"), QString::fromLatin1(r.name));
+        EXPECT_EQ(fix.fixed, r.fixed != nullptr);
+        EXPECT_EQ(fix.text, r.fixed ? QString::fromLatin1(r.fixed) : text);
+        EXPECT_EQ(fix.line, r.line);
+        EXPECT_EQ(fix.bracketed, r.bracketed);
+        EXPECT_EQ(fix.quoted, r.quoted);
+    }
+}
+
+} // namespace tamzo::definitions
