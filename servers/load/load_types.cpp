@@ -31,32 +31,31 @@ com::ComPtr<I> objectWithId(ISchema *root, int kind, int id)
     return object ? object.query<I>() : com::ComPtr<I>();
 }
 
+// The entries of a list that answer I, in list order.
+template <class I, class List>
+QList<com::ComPtr<I>> entriesOf(List *list)
+{
+    QList<com::ComPtr<I>> out;
+    for (int i = 0, n = list->Count(); i < n; ++i) {
+        com::ComPtr<com::IDispatch> item;
+        list->GetItem(i, item);
+        if (const com::ComPtr<I> entry = item.query<I>())
+            out << entry;
+    }
+    return out;
+}
+
 // Every column of every table, then of every table type's table.
 template <class Visit>
 void forEachColumn(IObjectList *tables, IObjectList *types, Visit &&visit)
 {
-    const auto columnsOf = [&visit](ITable *table) {
-        const com::ComPtr<IPropertyList> columns = table->Columns();
-        for (int i = 0, n = columns->Count(); i < n; ++i) {
-            com::ComPtr<com::IDispatch> item;
-            columns->GetItem(i, item);
-            if (const com::ComPtr<IColumn> column = item.query<IColumn>())
-                visit(column.get());
-        }
-    };
-    for (int i = 0, n = tables->Count(); i < n; ++i) {
-        com::ComPtr<com::IDispatch> item;
-        tables->GetItem(i, item);
-        if (const com::ComPtr<ITable> table = item.query<ITable>())
-            columnsOf(table.get());
-    }
-    for (int i = 0, n = types->Count(); i < n; ++i) {
-        com::ComPtr<com::IDispatch> item;
-        types->GetItem(i, item);
-        const com::ComPtr<ISQLUDT> type = item.query<ISQLUDT>();
-        if (const com::ComPtr<ISQLTable> table = type ? type->Table() : com::ComPtr<ISQLTable>())
-            columnsOf(table.get());
-    }
+    QList<com::ComPtr<ITable>> owners = entriesOf<ITable>(tables);
+    for (const auto &type : entriesOf<ISQLUDT>(types))
+        if (const com::ComPtr<ISQLTable> table = type->Table())
+            owners << com::ComPtr<ITable>(table.get());
+    for (const auto &table : owners)
+        for (const auto &column : entriesOf<IColumn>(table->Columns().get()))
+            visit(column.get());
 }
 
 // A type name counts as one of a list when it stands in it between commas.
@@ -172,30 +171,17 @@ QString clustered(bool on)
     return on ? QStringLiteral(" CLUSTERED") : QStringLiteral(" NONCLUSTERED");
 }
 
-template <class I>
-QList<com::ComPtr<I>> partsOf(IPropertyList *list)
-{
-    QList<com::ComPtr<I>> out;
-    for (int i = 0, n = list->Count(); i < n; ++i) {
-        com::ComPtr<com::IDispatch> item;
-        list->GetItem(i, item);
-        if (const com::ComPtr<I> part = item.query<I>())
-            out << part;
-    }
-    return out;
-}
-
 QString tableTypeDefinition(ISQLUDT *type)
 {
     QStringList lines;
     if (const com::ComPtr<ISQLTable> table = type->Table()) {
-        for (const auto &column : partsOf<IColumn>(table->Columns().get()))
+        for (const auto &column : entriesOf<IColumn>(table->Columns().get()))
             lines << tableTypeColumn(column.get());
-        for (const auto &index : partsOf<IIndex>(table->Indexes().get()))
+        for (const auto &index : entriesOf<IIndex>(table->Indexes().get()))
             lines << QStringLiteral("   PRIMARY KEY") + clustered(index->IsClustered()) + QStringLiteral(" (") +
                          index->DisplayColumns() + u')' +
                          ignoreDupKey(index->GetColumnBoolValue(QStringLiteral("IgnoreDupKey")));
-        for (const auto &constraint : partsOf<IConstraint>(table->Constraints().get())) {
+        for (const auto &constraint : entriesOf<IConstraint>(table->Constraints().get())) {
             if (constraint->ConstraintType() != ctUnique)
                 lines << QStringLiteral("   CHECK ") + constraint->CheckClause();
             else
@@ -215,7 +201,7 @@ QString assemblyDefinition(IAssembly *assembly)
 {
     const QString name = QuoteName(assembly->Name());
     QString text;
-    for (const auto &file : partsOf<IAssemblyFile>(assembly->Files().get())) {
+    for (const auto &file : entriesOf<IAssemblyFile>(assembly->Files().get())) {
         if (file->ID() == 1) {
             text = QStringLiteral("CREATE ASSEMBLY ") + name + CRLF + QStringLiteral("AUTHORIZATION ") +
                    QuoteName(assembly->Principal()) + CRLF + QStringLiteral("FROM 0x") + file->Content() + CRLF;
