@@ -5,7 +5,7 @@
 
 #include "sql2008scripter.h"
 
-#include "sql2008text.h"
+#include "scriptpieces.h"
 #include "statussort.h"
 #include "worklists.h"
 
@@ -17,11 +17,6 @@ namespace tamzo::script {
 namespace {
 
 const QString kCatalogType = QStringLiteral("Full-Text Catalog");
-
-QString batchEnd()
-{
-    return CrLf + QStringLiteral("GO") + CrLf;
-}
 
 // The catalog through Converter (itself without one); null when the
 // converter fails.
@@ -40,7 +35,7 @@ com::ComPtr<ICatalog> convertedCatalog(ICatalog *Catalog, IConverter *Converter)
 // N'[owner].[table]' for the full-text procedures.
 QString tableLiteral(ITable *Table)
 {
-    return QStringLiteral("N'") + QuoteStr(qualifiedName(Table->Owner(), Table->Name())) + u'\'';
+    return nationalLiteral(qualifiedName(Table->Owner(), Table->Name()));
 }
 
 } // namespace
@@ -56,7 +51,7 @@ bool TSQL2008Scripter::ScriptAdddedCatalog(QString &Script, ICatalog *Catalog, c
         if (!CreateScriptHeader(Script, QStringLiteral("Create"), kCatalogType, title, DisplayName, false, false))
             return false;
         Script += CrLf + QStringLiteral("IF (SELECT DATABASEPROPERTY(DB_NAME(), 'IsFullTextEnabled')) <> 1") + CrLf +
-                  QStringLiteral("   exec sp_fulltext_database 'enable'") + CrLf + QStringLiteral("GO") + CrLf + CrLf;
+                  batch(QStringLiteral("   exec sp_fulltext_database 'enable'")) + CrLf;
 
         // The statement is read from the catalog as it was handed in.
         const QString name = Catalog->GetColumnValue(QStringLiteral("Name"));
@@ -73,7 +68,7 @@ bool TSQL2008Scripter::ScriptAdddedCatalog(QString &Script, ICatalog *Catalog, c
             Script += CrLf + QStringLiteral("AS DEFAULT");
         if (const QString principal = Catalog->Principal(); !principal.isEmpty())
             Script += CrLf + QStringLiteral("AUTHORIZATION ") + QuoteName(principal);
-        Script += batchEnd();
+        Script += CrLf + kGoLine;
 
         const com::ComPtr<IPropertyList> permissions = Catalog->Permissions();
         if (permissions && permissions->Count() > 0 &&
@@ -103,7 +98,7 @@ bool TSQL2008Scripter::ScriptDeletedCatalog(QString &Script, ICatalog *Catalog, 
         if (!CreateScriptHeader(Script, QStringLiteral("Delete"), kCatalogType, name, DisplayName, false, false) ||
             !DropCatalogReferences(Script, Schema, converted.get(), Converter))
             return false;
-        Script += CrLf + QStringLiteral("DROP FULLTEXT CATALOG ") + QuoteName(name) + batchEnd();
+        Script += CrLf + QStringLiteral("DROP FULLTEXT CATALOG ") + QuoteName(name) + CrLf + kGoLine;
         return CreateScriptFooter(Script, QStringLiteral("Deleted"), kCatalogType, name, false);
     });
 }
@@ -139,9 +134,9 @@ bool TSQL2008Scripter::DropCatalogReferences(QString &Script, ISchema *Schema, I
                 if (!column)
                     return false;
                 Script += CrLf + QStringLiteral("sp_fulltext_column ") + tableName + QStringLiteral(", N'") +
-                          QuoteStr(column->ColName()) + QStringLiteral("', 'drop'") + batchEnd();
+                          QuoteStr(column->ColName()) + QStringLiteral("', 'drop'") + CrLf + kGoLine;
             }
-            Script += CrLf + QStringLiteral("sp_fulltext_table ") + tableName + QStringLiteral(", 'drop'") + batchEnd();
+            Script += CrLf + QStringLiteral("sp_fulltext_table ") + tableName + QStringLiteral(", 'drop'") + CrLf + kGoLine;
         }
         return true;
     });

@@ -28,13 +28,6 @@ QString printedName(const QString &ObjectName)
 
 } // namespace
 
-void TSQL2008Scripter::ReportGuardedFailure(const char *Operation)
-{
-    ReportError(QStringLiteral("Error in ") + QLatin1StringView(Operation) + QStringLiteral(" 2008: ") +
-                    com::currentExceptionMessage(),
-                0);
-}
-
 QString TSQL2008Scripter::DisplayNameOf(ISchema *Schema, const char *Side) const
 {
     if (!Schema)

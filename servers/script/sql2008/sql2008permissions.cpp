@@ -3,7 +3,7 @@
 
 #include "sql2008scripter.h"
 
-#include "sql2008text.h"
+#include "scriptpieces.h"
 #include "statussort.h"
 #include "worklists.h"
 
@@ -59,11 +59,6 @@ struct PermissionStatement
         return text + QStringLiteral(" TO ") + QuoteName(permission.user);
     }
 };
-
-QString batch(const QString &Statement)
-{
-    return Statement + CrLf + QStringLiteral("GO") + CrLf;
-}
 
 // The permission at Index, through Converter when one is given; false when
 // the converter fails.

@@ -4,7 +4,7 @@
 
 #include "sql2008scripter.h"
 
-#include "sql2008text.h"
+#include "scriptpieces.h"
 #include "statussort.h"
 #include "worklists.h"
 
@@ -84,8 +84,7 @@ bool writeProperties(QString &Script, List *Properties, IConverter *Converter, P
             Script += CrLf + QStringLiteral("-- Adding Foreign Keys") + CrLf;
             *Filter.headerWritten = true;
         }
-        Script += CrLf + guardedStatement(propertyStatement(Verb, property.get()), NoTransactions) + CrLf +
-                  QStringLiteral("GO") + CrLf;
+        Script += CrLf + batch(guardedStatement(propertyStatement(Verb, property.get()), NoTransactions));
     }
     return true;
 }

@@ -19,11 +19,16 @@
 // The kinds' writers are virtual members: a writer not provided yet
 // answers false and writes nothing, so its dispatch answers false.
 //
-// Results: every member answers true when its whole script was written;
-// a member that catches a failure reports "Error in <member> 2008: " and
-// the message with code 0 to the events object and answers false, keeping
-// what it had written; a false from a member it called is passed on
-// without a further report.
+// - the per-object frame of the database-level kinds (objectframe.h): a
+//   kind's writers hand a description of the kind and its statements to
+//   ScriptAddedObject, ScriptModifiedObject and ScriptDeletedObject.
+//
+// Results (the outcome rule, scriptpieces.h): every member answers true
+// when its whole script was written; a member that catches a failure
+// reports "Error in <member> 2008: " and the message with code 0 to the
+// events object and answers false, keeping what it had written; a false
+// from a member it called is passed on without a further report; an
+// outside object's call that answers failure raises.
 //
 // Threading: apartment-threaded; nothing is locked.
 
@@ -35,11 +40,20 @@
 
 #include "com/errors.h"
 
+#include "scriptpieces.h"
+
 #include <QString>
+
+#include <functional>
 
 namespace tamzo::script {
 
 struct KindDispatch;
+struct FrameShape;
+class FrameCall;
+class ChangedParts;
+template <class T>
+struct ObjectFrame;
 
 // The kinds whose writers take the common arguments:
 // X(Kind, object interface, comparison interface).
@@ -198,6 +212,36 @@ public:
     bool DetermineFullTextColumnStatus(IPropertyList *Added, IPropertyList *ModifiedNew, IPropertyList *ModifiedOld,
                                        IPropertyList *Deleted, IComparisonList *Comparisons);
 
+    // ---- the per-object frame (objectframe.h) ----
+    // Operation is the writer's name for its report; Kind the kind's
+    // description. Added: Obj the object to create (converted), Source the
+    // same as loaded, Converter the source side's. Modified: Current the
+    // target's object and New the source's (both converted), Source the
+    // source's as loaded, Comparison the pair, SourceConverter the source
+    // side's. Deleted: Obj the target's object.
+    template <class T>
+    bool ScriptAddedObject(const char *Operation, const ObjectFrame<T> &Kind, QString &Script, T *Obj, T *Source,
+                           const QString &DisplayName, IConverter *Converter);
+    template <class T>
+    bool ScriptModifiedObject(const char *Operation, const ObjectFrame<T> &Kind, QString &Script, T *Current, T *New,
+                              T *Source, ICompare *Comparison, const QString &DisplayName,
+                              IConverter *SourceConverter);
+    template <class T>
+    bool ScriptDeletedObject(const char *Operation, const ObjectFrame<T> &Kind, QString &Script, T *Obj,
+                             const QString &DisplayName);
+    // Sorts the changed extended properties of Comparison into three work
+    // lists of PropertyKind and, when PermissionKind is not negative, its
+    // permissions (Comparison then an IComplexCompare) into two of
+    // PermissionKind, each list made only when its turn comes. False when a
+    // sorting answers false.
+    bool SortChangedParts(ChangedParts &Parts, ICompare *Comparison, int PropertyKind, int PermissionKind);
+
+    // A definition body made ready for a literal (scriptpieces.h).
+    static void EscapeLineContinuations(QString &Text) { script::EscapeLineContinuations(Text); }
+
+    // Option "IgnoreObjectNameCase" (false without an options object).
+    bool IgnoreObjectNameCase() const;
+
     // ---- writers of the kinds (see TAMZO_SQL2008_DECLARE_WRITERS) ----
     TAMZO_SQL2008_OBJECT_KINDS(TAMZO_SQL2008_DECLARE_WRITERS)
 
@@ -235,20 +279,38 @@ protected:
     template <class Body>
     bool Guarded(const char *Operation, Body &&Run)
     {
-        try {
-            return Run();
-        } catch (...) {
-            ReportGuardedFailure(Operation);
-            return false;
-        }
+        return runReported(FEvents.get(), Operation, " 2008", std::forward<Body>(Run));
     }
-    void ReportGuardedFailure(const char *Operation);
 
     // The display name of a side's database, from its schema; raises when
     // the scripter has no schema for that side.
     QString DisplayNameOf(ISchema *Schema, const char *Side) const;
-    // Option "IgnoreObjectNameCase" (false without an options object).
-    bool IgnoreObjectNameCase() const;
+
+private:
+    // The frame's body over a kind's statements taken as calls.
+    struct ModifiedStatements
+    {
+        std::function<bool(FrameCall &)> recreate; // empty: altered in place only
+        std::function<QString()> drop;
+        std::function<bool(FrameCall &)> create;
+        std::function<bool(FrameCall &)> alter;
+    };
+    bool RunAddedFrame(const char *Operation, const FrameShape &Shape, QString &Script, IBaseObject *Obj,
+                       IBaseObject *Source, const QString &DisplayName, IConverter *Converter,
+                       const std::function<bool(FrameCall &)> &Create);
+    bool RunDeletedFrame(const char *Operation, const FrameShape &Shape, QString &Script, IBaseObject *Obj,
+                         const QString &DisplayName, const std::function<QString()> &Drop);
+    bool RunModifiedFrame(const char *Operation, const FrameShape &Shape, QString &Script, IBaseObject *Current,
+                          IBaseObject *New, IBaseObject *Source, ICompare *Comparison, const QString &DisplayName,
+                          IConverter *SourceConverter, const ModifiedStatements &Statements);
+    // Source's extended properties and, for a kind with them, its
+    // permissions on Securable, each when there is at least one.
+    bool WriteAddedParts(const FrameShape &Shape, QString &Script, IBaseObject *Source, IBaseObject *Securable,
+                         IConverter *Converter);
+    // The in-place steps of the kind's order over sorted work lists.
+    bool WriteChangedParts(const FrameShape &Shape, const ChangedParts &Parts, QString &Script, IBaseObject *Current,
+                           IBaseObject *New, IConverter *Converter, FrameCall &Call,
+                           const std::function<bool(FrameCall &)> &Alter);
 };
 
 } // namespace tamzo::script

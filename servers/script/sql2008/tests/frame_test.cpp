@@ -11,16 +11,8 @@ namespace {
 
 using FrameTest = ScripterTest<TSQL2008Scripter>;
 
-const QStringList kTransaction = {"BEGIN TRANSACTION", "GO", "SET TRANSACTION ISOLATION LEVEL SERIALIZABLE", "GO",
-                                  ""};
-const QStringList kSetOptions = {"",
-                                 "SET ANSI_NULLS, ANSI_PADDING, ANSI_WARNINGS, ARITHABORT, QUOTED_IDENTIFIER, "
-                                 "CONCAT_NULL_YIELDS_NULL ON",
-                                 "GO",
-                                 "",
-                                 "SET NUMERIC_ROUNDABORT OFF",
-                                 "GO",
-                                 ""};
+const QStringList &kTransaction = kTransactionLines;
+const QStringList &kSetOptions = kSetOptionLines;
 
 TEST_F(FrameTest, HeaderByActionFlagsAndName)
 {

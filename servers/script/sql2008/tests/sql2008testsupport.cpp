@@ -7,7 +7,9 @@
 #include "schemamodelserver.h"
 #include "shared/sharedserver.h"
 
+#include "catalogue/catalogue.h"
 #include "com/classes.h"
+#include "com/server.h"
 
 namespace tamzo::script::testing {
 
@@ -70,6 +72,81 @@ ComPtr<IComparisonList> newComparisons(const QList<ComPtr<IBaseCompare>> &Pairs)
         list->Add(pair.get(), index);
     }
     return list;
+}
+
+void addSubPairs(IBaseCompare *Pair, diff::Slot Slot, const QList<ComPtr<IBaseCompare>> &Pairs)
+{
+    diff::PairState *state = diff::pairOf(Pair);
+    ASSERT_NE(state, nullptr);
+    for (const ComPtr<IBaseCompare> &pair : Pairs)
+        state->ensureList(Slot).append(ComPtr<com::IDispatch>(pair.get()), diff::pairOf(pair.get()));
+}
+
+namespace {
+
+// The shared PropertyList class's maker.
+com::ObjectMaker sharedPropertyListMaker()
+{
+    for (const com::ServerClass &c : sharedClasses())
+        if (c.classId == catalogue::CLASS_PropertyList)
+            return c.maker;
+    return {};
+}
+
+// A shared property list behind a counting front.
+class WatchedList final : public com::ComObject<IPropertyList>
+{
+public:
+    WatchedList(ComPtr<IPropertyList> Inner, std::shared_ptr<WorkListWatch::State> State)
+        : m_inner(std::move(Inner)), m_state(std::move(State))
+    {
+        ++m_state->alive;
+    }
+    ~WatchedList() override
+    {
+        --m_state->alive;
+        if (m_inner->Count() > 0)
+            ++m_state->releasedHoldingEntries;
+    }
+
+    QString SortField() override { return m_inner->SortField(); }
+    void SetSortField(const QString &Value) override { m_inner->SetSortField(Value); }
+    bool Sort() override { return m_inner->Sort(); }
+    bool Add(com::IDispatch *Item, int &Index) override { return !m_state->refuseAdds && m_inner->Add(Item, Index); }
+    bool Delete(int Index) override { return m_inner->Delete(Index); }
+    bool GetItem(int Index, ComPtr<com::IDispatch> &Item) override { return m_inner->GetItem(Index, Item); }
+    int Count() override { return m_inner->Count(); }
+    bool Clear() override { return m_inner->Clear(); }
+    void Initialise(int ListType, IEvents *Events) override
+    {
+        m_state->kinds << ListType;
+        m_inner->Initialise(ListType, Events);
+    }
+
+private:
+    ComPtr<IPropertyList> m_inner;
+    std::shared_ptr<WorkListWatch::State> m_state;
+};
+
+} // namespace
+
+WorkListWatch::WorkListWatch()
+{
+    registerTestClasses();
+    const com::ObjectMaker shared = sharedPropertyListMaker();
+    const std::shared_ptr<State> state = m_state;
+    com::registerClassObject(catalogue::CLASS_PropertyList,
+                             com::makeClassFactory([shared, state]() -> ComPtr<com::IUnknown> {
+                                 if (++state->made == state->failCreationAt)
+                                     return {};
+                                 const ComPtr<IPropertyList> inner = shared().query<IPropertyList>();
+                                 return com::makeObject<WatchedList, com::IUnknown>(inner, state);
+                             }));
+}
+
+WorkListWatch::~WorkListWatch()
+{
+    com::registerClassObject(catalogue::CLASS_PropertyList, com::makeClassFactory(sharedPropertyListMaker()));
 }
 
 ComPtr<IPropertyList> newPropertyList(const QList<ComPtr<com::IDispatch>> &Items)

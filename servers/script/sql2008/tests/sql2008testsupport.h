@@ -5,12 +5,15 @@
 // in, so that what a writer or converter received reads as text; a
 // converter double that logs each call, copies the object into a new one
 // of its class (labelled "c" + the source's label) or fails on chosen
-// members; and whole-text comparison with CR and LF shown.
+// members; compared pairs of the engine's classes with their sub-lists; a
+// watch over the work lists a scripter makes; and whole-text comparison
+// with CR and LF shown.
 
 #include "sql2008scripter.h"
 
 #include "iconverter.h"
 #include "ioptions.h"
+#include "pairs.h"
 
 #include "testsupport/recordingevents.h"
 #include "testsupport/sametext.h"
@@ -164,8 +167,94 @@ ComPtr<T> newObject(int ObjectType)
 ComPtr<IBaseCompare> newPair(int ObjectType, com::IDispatch *Left, com::IDispatch *Right, int FixStatus);
 // A comparison list of pairs.
 ComPtr<IComparisonList> newComparisons(const QList<ComPtr<IBaseCompare>> &Pairs);
+// Appends Pairs to one of Pair's sub-lists (diff::slProperties,
+// diff::slPermissions, diff::slMessages ...); Pair is one of newPair's.
+void addSubPairs(IBaseCompare *Pair, diff::Slot Slot, const QList<ComPtr<IBaseCompare>> &Pairs);
+
+// While it lives, the class PropertyList (the scripter's work lists) is
+// served by a wrapper over the shared list that keeps count: lists made,
+// lists still alive, lists released while still holding entries, and the
+// kind each was initialised with. failCreationAt makes the creation of
+// that number (from 1) fail; refuseAdds makes every list refuse entries.
+class WorkListWatch
+{
+public:
+    WorkListWatch();
+    ~WorkListWatch();
+    WorkListWatch(const WorkListWatch &) = delete;
+    WorkListWatch &operator=(const WorkListWatch &) = delete;
+
+    struct State
+    {
+        int made = 0;
+        int alive = 0;
+        int releasedHoldingEntries = 0;
+        QList<int> kinds;
+        int failCreationAt = 0;
+        bool refuseAdds = false;
+    };
+    State &state() { return *m_state; }
+
+private:
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
 // A shared property list holding Items.
 ComPtr<IPropertyList> newPropertyList(const QList<ComPtr<com::IDispatch>> &Items);
+
+// ---- whole object scripts as the fixture writes them ----
+
+inline const QStringList kTransactionLines = {"BEGIN TRANSACTION", "GO", "SET TRANSACTION ISOLATION LEVEL SERIALIZABLE",
+                                             "GO", ""};
+inline const QStringList kSetOptionLines = {
+    "",
+    "SET ANSI_NULLS, ANSI_PADDING, ANSI_WARNINGS, ARITHABORT, QUOTED_IDENTIFIER, CONCAT_NULL_YIELDS_NULL ON",
+    "GO",
+    "",
+    "SET NUMERIC_ROUNDABORT OFF",
+    "GO",
+    ""};
+// The transaction guard's lines.
+inline const QStringList kGuardLines = {"IF @@ERROR <> 0", "   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION", "GO", "",
+                                       "IF @@TRANCOUNT = 1"};
+
+// The lines of a whole object script header: the configured header (the
+// fixture's template), the transaction, the progress line ("PRINT '" +
+// Progress + "'"), the SET batches.
+inline QStringList headerLines(const QString &Action, const QString &ObjectType, const QString &ObjectName,
+                               const QString &Database, const QString &Progress, bool Transaction = true,
+                               bool SetOptions = true)
+{
+    QStringList lines = {"-- " + Action + u' ' + ObjectType + u' ' + ObjectName + " on " + Database,
+                         "-- ** Script Begin **"};
+    if (Transaction)
+        lines << kTransactionLines;
+    lines << "PRINT '" + Progress + u'\'' << "GO";
+    if (SetOptions)
+        lines << kSetOptionLines;
+    return lines;
+}
+// The lines of a footer: an empty line, then with Transaction the
+// commit on success ("PRINT '" + Success + "'") and the rollback
+// ("PRINT '" + Failure + "'"), without it the success line and GO.
+inline QStringList footerLines(const QString &Success, const QString &Failure, bool Transaction = true)
+{
+    if (!Transaction)
+        return {"", "PRINT '" + Success + u'\'', "GO"};
+    return {"",
+            "IF @@ERROR <> 0",
+            "   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION",
+            "GO",
+            "",
+            "IF @@TRANCOUNT = 1",
+            "BEGIN",
+            "   PRINT '" + Success + u'\'',
+            "   COMMIT TRANSACTION",
+            "END ELSE",
+            "BEGIN",
+            "   PRINT '" + Failure + u'\'',
+            "END",
+            "GO"};
+}
 
 // The fixture: schemas A and B with the display names "DispA" and
 // "DispB" (labels "SA", "SB"), converters "A" and "B" (doubles sharing the
@@ -261,6 +350,7 @@ protected:
                          Database,
                      QStringLiteral("-- ** Script Begin **")});
     }
+
 
     std::shared_ptr<Labels> labels = std::make_shared<Labels>();
     std::shared_ptr<QStringList> conversions = std::make_shared<QStringList>();

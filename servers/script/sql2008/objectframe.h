@@ -1,0 +1,216 @@
+#pragma once
+// The per-object script frame: what the scripts that create, change or
+// drop one database-level object (synonyms, keys, assemblies, Service
+// Broker kinds, schemas, partition kinds, event notifications, stoplists,
+// plan guides, broker priorities ...) have in common, driven by a small
+// description of each kind.
+//
+// Added:    [header, action createAction] empty line, guard, the kind's
+//           create statements; Source's extended properties and
+//           permissions (securable: Obj); [footer "Added"].
+// Deleted:  [header "Delete"] empty line, the drop statement, GO;
+//           [footer "Deleted"]. Properties and permissions go with the
+//           object.
+// Modified: [header "Update", Current's name], then either
+//           - re-created (the kind's test says so): empty line, the drop
+//             statement of Current, GO, (an empty line,) guard, the create
+//             statements of New; all of Source's extended properties and
+//             permissions as added (securable: New);
+//           - or in place: the compared pair's changed properties and
+//             permissions sorted into work lists, each non-empty list
+//             scripted in the kind's order, the kind's alter statements at
+//             their step;
+//           [footer "Updated", Current's name]. Kinds that only alter in
+//           place sort the work lists before the header, so a failure
+//           there leaves the script empty.
+// Every operation empties Script first, runs under the scripter's outcome
+// rule (its own name in the report), and answers true when the whole
+// script was written; a false from the header, the footer, a property or
+// permission step or a kind's statements ends it at once, the text so far
+// kept. Work lists live in a ChangedParts holder: emptied and released on
+// every path.
+//
+// A kind adds an ObjectFrame<T> (constexpr data and its statement
+// functions) in its own source file and calls ScriptAddedObject,
+// ScriptModifiedObject and ScriptDeletedObject from its three writers.
+
+#include "sql2008scripter.h"
+
+#include "scriptpieces.h"
+#include "worklists.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+
+namespace tamzo::script {
+
+// How an object is named in its header and footer.
+enum class NameForm : quint8 {
+    Name,         // the name alone (kinds without a schema)
+    OwnerDotName, // owner "." name
+};
+
+// What stands before a create or alter statement.
+enum class GuardForm : quint8 {
+    Full,        // the transaction guard; the statement indented by three blanks
+    WithoutTest, // the guard without its last line (the statement opens its own batch)
+    None,        // nothing: a script without transaction; its property and
+                 // permission statements have no guard either
+};
+
+// The steps of an in-place modification.
+enum class PartStep : quint8 {
+    DeletedProperties,
+    ModifiedProperties,
+    AddedProperties,
+    DeletedPermissions,
+    AddedPermissions,
+    Statements, // the kind's own alter statements (ObjectFrame::alter)
+};
+// Whose owner and name a permission step names as the securable.
+enum class Securable : quint8 { Current, New };
+
+struct InPlaceStep
+{
+    PartStep step;
+    Securable securable = Securable::New;
+};
+
+// Deleted, modified and added extended properties, then deleted and added
+// permissions on New: the order of a kind with nothing else to alter.
+inline constexpr InPlaceStep kPartsInPlace[] = {
+    {PartStep::DeletedProperties},  {PartStep::ModifiedProperties}, {PartStep::AddedProperties},
+    {PartStep::DeletedPermissions}, {PartStep::AddedPermissions},
+};
+
+// The data of a kind's description.
+struct FrameShape
+{
+    const char *kind = "";                  // kind text of the footers, and of the headers unless given below
+    const char *addedHeaderKind = nullptr;  // header kind texts where they differ from kind
+    const char *modifiedHeaderKind = nullptr;
+    const char *deletedHeaderKind = nullptr;
+    const char *createAction = "Create";    // header action of an addition
+    NameForm name = NameForm::OwnerDotName;
+    bool transaction = true;  // header and footer open and close a transaction
+    bool setOptions = true;   // the header's SET batches
+    GuardForm guard = GuardForm::Full;
+    bool permissions = true;  // the kind has permissions (its pairs are IComplexCompare)
+    int propertyListKind = 10;   // the kind numbers the work lists are initialised with
+    int permissionListKind = 10;
+    bool workListsFirst = false; // altered in place only: work lists sorted before the header
+    bool emptyLineBeforeCreate = true; // re-created: an empty line between the drop's GO and the guard
+    std::span<const InPlaceStep> inPlace = kPartsInPlace;
+};
+
+// The guard text of a kind (may be empty).
+const QString &frameGuard(const FrameShape &Shape);
+
+// What a kind's statement functions are handed besides its objects.
+class FrameCall
+{
+public:
+    FrameCall(TSQL2008Scripter &Scripter, const FrameShape &Shape, QString &Script, ICompare *Comparison,
+              IConverter *Converter)
+        : Scripter(Scripter), Shape(Shape), Script(Script), Comparison(Comparison), Converter(Converter)
+    {
+    }
+
+    TSQL2008Scripter &Scripter;
+    const FrameShape &Shape;
+    QString &Script;        // the statements are appended here
+    ICompare *Comparison;   // a modification's compared pair; else null
+    IConverter *Converter;  // the source side's converter, or null
+
+    // The kind's guard before a further statement.
+    const QString &guard() const { return frameGuard(Shape); }
+    // Option "IgnoreObjectNameCase", read once, on first use.
+    bool ignoreObjectNameCase() const;
+
+private:
+    mutable std::optional<bool> m_ignoreCase;
+};
+
+// A kind's description: its shape and statements. Each statement
+// function appends to Call.Script and answers false (its own report
+// made, or none for a failed step it called) to end the script.
+template <class T>
+struct ObjectFrame
+{
+    FrameShape shape;
+    // What follows the guard of a creation of Obj (Source: the same object
+    // as loaded, whose sub-lists are scripted): the create statement with
+    // its "GO" line and whatever the kind writes after it.
+    bool (*create)(FrameCall &Call, T *Obj, T *Source) = nullptr;
+    // The drop statement of Obj: its line(s) without the last line end.
+    QString (*drop)(T *Obj) = nullptr;
+    // A modification: whether to drop and re-create; null for a kind that
+    // is always altered in place.
+    bool (*recreate)(FrameCall &Call, T *Current, T *New) = nullptr;
+    // The kind's alter statements at the Statements step; null for none.
+    bool (*alter)(FrameCall &Call, T *Current, T *New) = nullptr;
+};
+
+// The changed extended properties and permissions of a compared pair,
+// sorted by action into work lists (PropertyList objects made for one
+// call and initialised with a kind number and the events object; see
+// TSQL2008Scripter::SortChangedParts). Emptied and released by release()
+// or with the holder, whichever way the call ends.
+class ChangedParts
+{
+public:
+    IPropertyList *addedProperties() const { return (*m_properties)[0]; }
+    IPropertyList *modifiedProperties() const { return (*m_properties)[1]; }
+    IPropertyList *deletedProperties() const { return (*m_properties)[2]; }
+    IPropertyList *addedPermissions() const { return (*m_permissions)[0]; }
+    IPropertyList *deletedPermissions() const { return (*m_permissions)[1]; }
+    bool hasPermissions() const { return m_permissions.has_value(); }
+
+    void release()
+    {
+        m_permissions.reset();
+        m_properties.reset();
+    }
+
+private:
+    friend class TSQL2008Scripter;
+    std::optional<WorkLists<IPropertyList, 3>> m_properties;
+    std::optional<WorkLists<IPropertyList, 2>> m_permissions;
+};
+
+// ---- the frame over a kind's statements ----
+
+template <class T>
+bool TSQL2008Scripter::ScriptAddedObject(const char *Operation, const ObjectFrame<T> &Kind, QString &Script, T *Obj,
+                                         T *Source, const QString &DisplayName, IConverter *Converter)
+{
+    return RunAddedFrame(Operation, Kind.shape, Script, Obj, Source, DisplayName, Converter,
+                         [&](FrameCall &Call) { return Kind.create(Call, Obj, Source); });
+}
+
+template <class T>
+bool TSQL2008Scripter::ScriptDeletedObject(const char *Operation, const ObjectFrame<T> &Kind, QString &Script, T *Obj,
+                                           const QString &DisplayName)
+{
+    return RunDeletedFrame(Operation, Kind.shape, Script, Obj, DisplayName, [&] { return Kind.drop(Obj); });
+}
+
+template <class T>
+bool TSQL2008Scripter::ScriptModifiedObject(const char *Operation, const ObjectFrame<T> &Kind, QString &Script,
+                                            T *Current, T *New, T *Source, ICompare *Comparison,
+                                            const QString &DisplayName, IConverter *SourceConverter)
+{
+    ModifiedStatements statements;
+    if (Kind.recreate) {
+        statements.recreate = [&](FrameCall &Call) { return Kind.recreate(Call, Current, New); };
+        statements.drop = [&] { return Kind.drop(Current); };
+        statements.create = [&](FrameCall &Call) { return Kind.create(Call, New, Source); };
+    }
+    if (Kind.alter)
+        statements.alter = [&](FrameCall &Call) { return Kind.alter(Call, Current, New); };
+    return RunModifiedFrame(Operation, Kind.shape, Script, Current, New, Source, Comparison, DisplayName,
+                            SourceConverter, statements);
+}
+
+} // namespace tamzo::script
