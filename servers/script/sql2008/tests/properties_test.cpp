@@ -231,32 +231,12 @@ protected:
     }
     static QString databaseHeader(const QString &Action, const QString &Database)
     {
-        return header(Action, "Database Properties", "", Database) + crlf(kHeaderLines(Action));
-    }
-    static QStringList kHeaderLines(const QString &Action)
-    {
         const QString word = Action == u"Create" ? "Creating" : Action == u"Delete" ? "Deleting" : "Updating";
-        return {"BEGIN TRANSACTION",
-                "GO",
-                "SET TRANSACTION ISOLATION LEVEL SERIALIZABLE",
-                "GO",
-                "",
-                "PRINT '" + word + "  Database Properties'",
-                "GO",
-                "",
-                "SET ANSI_NULLS, ANSI_PADDING, ANSI_WARNINGS, ARITHABORT, QUOTED_IDENTIFIER, CONCAT_NULL_YIELDS_NULL ON",
-                "GO",
-                "",
-                "SET NUMERIC_ROUNDABORT OFF",
-                "GO",
-                ""};
+        return crlf(headerLines(Action, "Database Properties", "", Database, word + "  Database Properties"));
     }
     static QString databaseFooter(const QString &Done, const QString &Type, const QString &Verb)
     {
-        return crlf({"", "IF @@ERROR <> 0", "   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION", "GO", "",
-                     "IF @@TRANCOUNT = 1", "BEGIN", "   PRINT ' " + Type + " " + Done + " Successfully'",
-                     "   COMMIT TRANSACTION", "END ELSE", "BEGIN", "   PRINT 'Failed To " + Verb + "  " + Type + "'",
-                     "END", "GO"});
+        return crlf(footerLines(" " + Type + " " + Done + " Successfully", "Failed To " + Verb + "  " + Type));
     }
 };
 
