@@ -29,6 +29,21 @@ bool opensName(QChar c)
     return isBlank(c) || c == u'"' || c == u'.' || c == u'[';
 }
 
+// What stands before a name or owner found at `at` (`within` units into
+// what was left of the line) lets it start there: nothing, an opener, or
+// a comment mark; it is bracketed or quoted by a "[" or a double quote.
+bool opensHere(QStringView low, qsizetype at, qsizetype within, bool &bracketed, bool &quoted)
+{
+    if (within == 0)
+        return true;
+    const QChar before = low[at - 1];
+    if (!opensName(before) && !(within > 1 && commentMarkAt(low, at - 2)))
+        return false;
+    bracketed = before == u'[';
+    quoted = before == u'"';
+    return true;
+}
+
 // A name or owner written as it is: ASCII letters, digits and underscores,
 // not starting with a digit.
 bool isPlainName(const QString &name)
@@ -253,13 +268,8 @@ NamePlace findName(const QString &definition, const QString &name)
             found = firstWord(low, wanted, 0, spans, [&](qsizetype at, qsizetype within) {
                 bool bracketed = false;
                 bool quoted = false;
-                if (within > 0) {
-                    const QChar before = low[at - 1];
-                    if (!opensName(before) && !(within > 1 && commentMarkAt(low, at - 2)))
-                        return false;
-                    bracketed = before == u'[';
-                    quoted = before == u'"';
-                }
+                if (!opensHere(low, at, within, bracketed, quoted))
+                    return false;
                 const qsizetype after = at + n;
                 const qsizetype following = low.size() - after;
                 if (following == 0)
@@ -416,13 +426,8 @@ NameFix fixName(const QString &definition, const QString &keyword, const QString
     const auto ownerAt = firstWord(low, wantedOwner, from, spans, [&](qsizetype at, qsizetype within) {
         bool bracketed = false;
         bool quoted = false;
-        if (within > 0) {
-            const QChar before = low[at - 1];
-            if (!opensName(before) && !(within > 1 && commentMarkAt(low, at - 2)))
-                return false;
-            bracketed = before == u'[';
-            quoted = before == u'"';
-        }
+        if (!opensHere(low, at, within, bracketed, quoted))
+            return false;
         const qsizetype after = at + m;
         const QChar c1 = after < low.size() ? low[after] : QChar();
         const QChar c2 = after + 1 < low.size() ? low[after + 1] : QChar();

@@ -187,6 +187,18 @@ QStringList moduleJoins(const char *from, const char *alias)
             QStringLiteral("On %1.object_id = ssm.object_id").arg(a)};
 }
 
+// The `create` of readCodeRows: a new object of class Co, initialised,
+// kept in `object` for the row's other values.
+template <class Co, class I>
+std::function<com::ComPtr<IBaseObject>()> creator(com::ComPtr<I> &object, IEvents *events, IOptions *options)
+{
+    return [&object, events, options] {
+        object = Co::Create();
+        object->Initialise(events, options);
+        return com::ComPtr<IBaseObject>(object.get());
+    };
+}
+
 constexpr qint64 dependencyKey(int kind, int id)
 {
     return (qint64(kind) << 32) | quint32(id);
@@ -583,11 +595,7 @@ bool TSQL2005Load::LoadViews()
             rows,
             {"Loading Views", Views, "View ",
              " Owner or Schema is Unexpectedly Null errors occurred, those views were ignored."},
-            [&] {
-                view = CoSQLView::Create();
-                view->Initialise(FEvents.get(), FOptions.get());
-                return com::ComPtr<IBaseObject>(view.get());
-            },
+            creator<CoSQLView>(view, FEvents.get(), FOptions.get()),
             [&](const data::Rows &r, IBaseObject *) {
                 setPrincipalAndDate(view.get(), r);
                 setSettings(view.get(), r, 5, 6);
@@ -629,11 +637,10 @@ bool TSQL2005Load::LoadProcedures()
             rows,
             {"Loading Procedures", Procedures, "Procedure ",
              " Owner or Schema is Unexpectedly Null errors occurred, those procedures were ignored."},
-            [&] {
-                procedure = CoSQLStoredProcedure::Create();
-                procedure->Initialise(FEvents.get(), FOptions.get());
+            [create = creator<CoSQLStoredProcedure>(procedure, FEvents.get(), FOptions.get()), &procedure] {
+                const com::ComPtr<IBaseObject> object = create();
                 procedure->SetProcedureType(ptSQL);
-                return com::ComPtr<IBaseObject>(procedure.get());
+                return object;
             },
             [&](const data::Rows &r, IBaseObject *) {
                 setPrincipalAndDate(procedure.get(), r);
@@ -698,11 +705,7 @@ bool TSQL2005Load::LoadFunctions()
             rows,
             {"Loading Functions", Functions, "Function ",
              " Owner or Schema is Unexpectedly Null errors occurred, those functions were ignored."},
-            [&] {
-                function = CoSQLUserFunction::Create();
-                function->Initialise(FEvents.get(), FOptions.get());
-                return com::ComPtr<IBaseObject>(function.get());
-            },
+            creator<CoSQLUserFunction>(function, FEvents.get(), FOptions.get()),
             [&](const data::Rows &r, IBaseObject *) {
                 setPrincipalAndDate(function.get(), r);
                 setSettings(function.get(), r, 5, 6);
@@ -732,8 +735,8 @@ bool TSQL2005Load::LoadTriggers()
                         "ISNULL(sm.definition, ssm.definition) as definition,",
                         "CAST(OBJECTPROPERTY(t.parent_id, N'IsTable') as bit) as TableTrigger,"};
         if (system)
-            sql << shippedObjectLines({QStringLiteral("CAST("), QStringLiteral("t"), QStringLiteral(" As IsMSShipped,")},
-                                      noProperties);
+            sql << shippedObjectLines(
+                {QStringLiteral("CAST("), QStringLiteral("t"), QStringLiteral(" As IsMSShipped,")}, noProperties);
         else
             sql << "CAST(0 As bit) As IsMSShipped,";
         sql << "s.name as parent_owner, p.name as parent_name,"
@@ -757,11 +760,7 @@ bool TSQL2005Load::LoadTriggers()
         com::ComPtr<ISQLTrigger> trigger;
         const bool read = readCodeRows(
             rows, {"Loading Triggers", Triggers, nullptr, nullptr},
-            [&] {
-                trigger = CoSQLTrigger::Create();
-                trigger->Initialise(FEvents.get(), FOptions.get());
-                return com::ComPtr<IBaseObject>(trigger.get());
-            },
+            creator<CoSQLTrigger>(trigger, FEvents.get(), FOptions.get()),
             [&](const data::Rows &r, IBaseObject *) {
                 const bool onDatabase = intAt(r, 11) == 0;
                 if (!nullAt(r, 9) && !onDatabase)

@@ -54,8 +54,9 @@ protected:
     void readTables()
     {
         ASSERT_TRUE(l().LoadTables());
-        if (is2008)
+        if (is2008) {
             ASSERT_TRUE(l().LoadUDTTables());
+        }
         ASSERT_TRUE(l().LoadColumns());
         events->clearLog();
     }
@@ -136,7 +137,8 @@ TEST_F(CodeTest, DefaultConstraintsStandAloneDefaultsAndBindings)
     EXPECT_EQ(zero->Definition(), QStringLiteral("CREATE DEFAULT dbo.ZeroDefault AS 0\r\nGO"));
     EXPECT_EQ(stamp(zero->Modified()), QStringLiteral("2009-03-01 10:00:00"));
     EXPECT_FALSE(zero->SystemObject());
-    EXPECT_EQ(object<IDefault>(otDefault, 1004)->Definition(), QStringLiteral("CREATE DEFAULT [dbo].[Odd]]Default] AS 1\r\nGO"));
+    EXPECT_EQ(object<IDefault>(otDefault, 1004)->Definition(),
+              QStringLiteral("CREATE DEFAULT [dbo].[Odd]]Default] AS 1\r\nGO"));
     EXPECT_EQ(stamp(object<IDefault>(otDefault, 1004)->Modified()), QString());
     EXPECT_EQ(progress(), (QStringList{"Locating Defaults, 0, 100, -2", "Loading Defaults, 0, 4, -1",
                                        "Loading Defaults, 2, 4, -1", "Loading Defaults, 4, 4, -2",
@@ -478,8 +480,9 @@ TEST_F(CodeTest, ShippedObjectFormsOfTheCodeReaders)
                             &TSQL2005Load::LoadDependencies})
             EXPECT_TRUE((l().*reader)());
         EXPECT_EQ(ids(root()->Procedures()), r.procedures);
-        if (r.system)
+        if (r.system) {
             EXPECT_EQ(object<IStoredProcedure>(otSP, 303)->SystemObject() != 0, r.toolMarked);
+        }
         EXPECT_TRUE(unexpected().isEmpty()) << unexpected().join('\n').toStdString();
         EXPECT_EQ(reports().size(), 1) << "the key to a table not loaded: " << reports().join('\n').toStdString();
     }
@@ -706,7 +709,8 @@ TEST_F(CodeTest, UpdateItemAndInsertOwnerCases)
          "QUOTED_IDENTIFIER ON\r\nGO\r\n"},
         {"doubled bracket in the owner", otTrigger, "CREATE TRIGGER [we]]ird].[tr] ON [we]]ird].[t] AFTER INSERT AS",
          "tr", "we]ird", true, true, false, false, "CREATE TRIGGER [tr] ON [we]]ird].[t] AFTER INSERT AS\r\nGO\r\n", 0,
-         16, true, true, false, false, false, "CREATE TRIGGER [we]]ird].[tr] ON [we]]ird].[t] AFTER INSERT AS\r\nGO\r\n"},
+         16, true, true, false, false, false,
+         "CREATE TRIGGER [we]]ird].[tr] ON [we]]ird].[t] AFTER INSERT AS\r\nGO\r\n"},
         {"encrypted", otView, "", "Hidden", "dbo", true, true, true, false,
          "-- The text for this item has been encrypted", 0, 0, false, false, false, false, false,
          "-- The text for this item has been encrypted"},
@@ -770,7 +774,8 @@ TEST_F(CodeTest, UpdateDefinitionsAndInsertOwnersOverTheRoot)
                              "GetOrders @CustomerID int\r\nAS\r\nSELECT * FROM sales.Orders WHERE CustomerID = "
                              "@CustomerID\r\nGO\r\nSET QUOTED_IDENTIFIER ON\r\nGO\r\n"));
     EXPECT_EQ(orders->OwnerLine(), 3);
-    EXPECT_EQ(object<IDefault>(otDefault, 1002)->Definition(), QStringLiteral("CREATE DEFAULT ZeroDefault AS 0\r\nGO\r\n"));
+    EXPECT_EQ(object<IDefault>(otDefault, 1002)->Definition(),
+              QStringLiteral("CREATE DEFAULT ZeroDefault AS 0\r\nGO\r\n"));
     EXPECT_EQ(object<IStoredProcedure>(otSP, 302)->Definition(),
               QStringLiteral("-- The text for this item has been encrypted"));
 
@@ -781,7 +786,8 @@ TEST_F(CodeTest, UpdateDefinitionsAndInsertOwnersOverTheRoot)
     l().SetSnapshot(QString());
     EXPECT_TRUE(l().InsertOwnersIntoDefinitions());
     EXPECT_TRUE(orders->Definition().contains(QLatin1String("\r\nCREATE PROCEDURE sales.GetOrders @CustomerID")));
-    EXPECT_EQ(object<IDefault>(otDefault, 1002)->Definition(), QStringLiteral("CREATE DEFAULT dbo.ZeroDefault AS 0\r\nGO\r\n"));
+    EXPECT_EQ(object<IDefault>(otDefault, 1002)->Definition(),
+              QStringLiteral("CREATE DEFAULT dbo.ZeroDefault AS 0\r\nGO\r\n"));
     EXPECT_EQ(object<IRule>(otRule, 1003)->Definition(),
               QStringLiteral("CREATE RULE dbo.CodeRule AS @v LIKE '[A-Z]%'\r\nGO\r\n"));
     EXPECT_EQ(object<ITrigger>(otTrigger, 501)->Definition(),
