@@ -772,11 +772,13 @@ TDataCompare::MergeEnd TDataCompare::compareSorted(IDataCompareItem *Item, Table
     try {
         RowSorter sortA(*order, TempPath, FSortMemory);
         RowSorter sortB(*order, TempPath, FSortMemory);
+        // Side A is finished (its last load written out when it had runs)
+        // before side B is read, so that one load is held at a time.
         if (Carry c = sortSide(*FSourceA, sortA, Run))
             return *c;
+        std::unique_ptr<RowSource> sortedA = sortA.finish(FSourceA->fields());
         if (Carry c = sortSide(*FSourceB, sortB, Run))
             return *c;
-        std::unique_ptr<RowSource> sortedA = sortA.finish(FSourceA->fields());
         std::unique_ptr<RowSource> sortedB = sortB.finish(FSourceB->fields());
         useSources(std::move(sortedA), std::move(sortedB));
     } catch (const ColumnCompareError &e) {
