@@ -64,9 +64,6 @@ inline const QString kTransactionGuardNoTest = QStringLiteral("IF @@ERROR <> 0\r
                                                               "   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION\r\n"
                                                               "GO\r\n"
                                                               "\r\n");
-// Earlier name of the full guard.
-inline const QString &kErrorCheck = kTransactionGuard;
-
 // The guard after an empty line.
 inline QString guardAfterEmptyLine(const QString &Guard = kTransactionGuard)
 {
