@@ -169,6 +169,9 @@ struct ITable;
 // RefTable the referenced table (links that do not hold the table: null
 // once it is gone; dropped when the key's table is initialised again with
 // nothing). Only the model's own tables can be linked.
+// DisplayColumns and DisplayRefColumns: the two column lists as a script
+// writes them, made afresh on every call, in the form of an index's
+// DisplayColumns without " DESC"; not stored, neither saved nor compared.
 struct IForeignKey : ISortableObject
 {
     TAMZO_DECLARE_INTERFACE(IForeignKey, ISortableObject)
@@ -180,6 +183,8 @@ struct IForeignKey : ISortableObject
     virtual void SetTable(ITable *Value) = 0;
     virtual com::ComPtr<ITable> RefTable() = 0;
     virtual void SetRefTable(ITable *Value) = 0;
+    virtual QString DisplayColumns() = 0;
+    virtual QString DisplayRefColumns() = 0;
 
 protected:
     ~IForeignKey() = default;
@@ -623,6 +628,40 @@ TAMZO_MODEL_VALUE_INTERFACE(ISQLBrokerPriority, IBaseDefinition)
 
 // The full-text stopword dictionary the 2005/2008 loader keeps; not a
 // schema object (answers neither IBaseObject nor ISortableObject).
-TAMZO_MODEL_EMPTY_INTERFACE(ISQLStopwordDictionary, com::IDispatch)
+//
+// Words are kept once per word and language (the word compared without
+// regard to letter case), each with a mark. The Write operations append
+// new stopword entries (Word, LanguageID, Dropped) to a stoplist's
+// Stopwords in the order of word and language. The acting members answer
+// false when they fail.
+struct ISQLStopwordDictionary : com::IDispatch
+{
+    TAMZO_DECLARE_INTERFACE(ISQLStopwordDictionary, com::IDispatch)
+    // Right after creation; Events receives nothing yet but is kept.
+    virtual void Initialise(IEvents *Events) = 0;
+    // Every word removed.
+    virtual bool Clear() = 0;
+    // The number of marked words and of all words.
+    virtual void GetCounts(int &MarkedCount, int &WordCount) = 0;
+    // One dropped entry for every unmarked word.
+    virtual bool WriteDrops(ISQLStoplist *Stoplist) = 0;
+    // One added entry for every marked word.
+    virtual bool WriteAdds(ISQLStoplist *Stoplist) = 0;
+    // Every mark cleared.
+    virtual void ResetMarks() = 0;
+    // Stores the word (a word already held is kept once); false for a word
+    // that cannot be stored (an empty one).
+    virtual bool AddWord(const QString &Word, int LanguageID) = 0;
+    // After the words of a filling, before any lookup.
+    virtual bool Prepare() = 0;
+    // For each word of this dictionary: marked in Other when Other holds
+    // it, else appended to the stoplist as an added entry.
+    virtual bool Match(ISQLStopwordDictionary *Other, ISQLStoplist *Stoplist) = 0;
+    // One added entry for every word.
+    virtual bool WriteAll(ISQLStoplist *Stoplist) = 0;
+
+protected:
+    ~ISQLStopwordDictionary() = default;
+};
 
 } // namespace tamzo

@@ -9,6 +9,7 @@
 
 #include "com/server.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -16,6 +17,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace tamzo::model {
 
@@ -37,8 +39,10 @@ class TSQLConstraintCol final : public Layer_IConstraintCol<TPart<ISQLConstraint
     TAMZO_KIND_OF(SQLConstraintCol)
 };
 
-// The DisplayColumns text of an index's or constraint's key columns.
-static QString displayColumns(IPropertyList *columns)
+// The DisplayColumns text of an index's or constraint's key columns
+// (" DESC" after a descending one unless WithDirection is false, the form
+// of a foreign key's columns).
+static QString displayColumns(IPropertyList *columns, bool WithDirection = true)
 {
     struct Key
     {
@@ -54,7 +58,7 @@ static QString displayColumns(IPropertyList *columns)
             continue;
         QString text = QLatin1Char('[') + column->ColName().replace(QLatin1Char(']'), QLatin1String("]]")) +
                        QLatin1Char(']');
-        if (column->SortDir() == 2) // TSortDirection sdDesc
+        if (WithDirection && column->SortDir() == 2) // TSortDirection sdDesc
             text += QLatin1String(" DESC");
         keys.append({column->ColPos(), text});
     }
@@ -97,6 +101,24 @@ public:
     void SetTable(ITable *Value) override { m_table.set(Value); }
     com::ComPtr<ITable> RefTable() override { return m_refTable.get(); }
     void SetRefTable(ITable *Value) override { m_refTable.set(Value); }
+    QString DisplayColumns() override { return displayColumns(Columns().get(), false); }
+    QString DisplayRefColumns() override { return displayColumns(References().get(), false); }
+    // The column texts and the referenced table's owner and name by name
+    // too ("DisplayColumns", "DisplayRefColumns", "RefTableOwner",
+    // "RefTableName"; empty without a referenced table).
+    QString GetColumnValue(const QString &ID) override
+    {
+        if (ID.compare(QLatin1String("DisplayColumns"), Qt::CaseInsensitive) == 0)
+            return DisplayColumns();
+        if (ID.compare(QLatin1String("DisplayRefColumns"), Qt::CaseInsensitive) == 0)
+            return DisplayRefColumns();
+        const bool owner = ID.compare(QLatin1String("RefTableOwner"), Qt::CaseInsensitive) == 0;
+        if (owner || ID.compare(QLatin1String("RefTableName"), Qt::CaseInsensitive) == 0) {
+            const com::ComPtr<ITable> table = RefTable();
+            return !table ? QString() : owner ? table->Owner() : table->Name();
+        }
+        return TPart::GetColumnValue(ID);
+    }
     bool CopyFrom(com::IDispatch *Source) override
     {
         if (!TPart::CopyFrom(Source))
@@ -619,9 +641,127 @@ class TSQLPlanGuide final : public Layer_ISQLPlanGuide<GeneralObject<ISQLPlanGui
     TAMZO_OBJECT_TYPE(TSQLPlanGuide, 33)
 };
 
-// Not a schema object: the loader's full-text stopword dictionary.
+// Not a schema object: the loader's full-text stopword dictionary. The
+// words are held in the order they came, found through a hash of the
+// case-folded word and its language; Prepare sorts the order the Write
+// operations follow (word, then language).
 class TSQLStopwordDictionary final : public com::ComObject<ISQLStopwordDictionary>
 {
+public:
+    void Initialise(IEvents *Events) override { m_events = Events; }
+    bool Clear() override
+    {
+        m_words.clear();
+        m_index.clear();
+        m_order.clear();
+        return true;
+    }
+    void GetCounts(int &MarkedCount, int &WordCount) override
+    {
+        MarkedCount = int(std::count_if(m_words.cbegin(), m_words.cend(), [](const Word &w) { return w.marked; }));
+        WordCount = int(m_words.size());
+    }
+    bool WriteDrops(ISQLStoplist *Stoplist) override
+    {
+        return write(Stoplist, [](const Word &w) { return !w.marked; }, true);
+    }
+    bool WriteAdds(ISQLStoplist *Stoplist) override
+    {
+        return write(Stoplist, [](const Word &w) { return w.marked; }, false);
+    }
+    void ResetMarks() override
+    {
+        for (Word &w : m_words)
+            w.marked = false;
+    }
+    bool AddWord(const QString &Word, int LanguageID) override
+    {
+        if (Word.isEmpty())
+            return false;
+        const Key key{Word.toCaseFolded(), LanguageID};
+        if (m_index.contains(key))
+            return true;
+        m_index.insert(key, int(m_words.size()));
+        m_words.push_back({Word, LanguageID, false});
+        return true;
+    }
+    bool Prepare() override
+    {
+        m_order.resize(m_words.size());
+        for (size_t i = 0; i < m_order.size(); ++i)
+            m_order[i] = int(i);
+        std::stable_sort(m_order.begin(), m_order.end(), [this](int a, int b) {
+            const int byWord = QString::compare(m_words[a].word, m_words[b].word, Qt::CaseInsensitive);
+            return byWord != 0 ? byWord < 0 : m_words[a].language < m_words[b].language;
+        });
+        return true;
+    }
+    bool Match(ISQLStopwordDictionary *Other, ISQLStoplist *Stoplist) override
+    {
+        auto *other = dynamic_cast<TSQLStopwordDictionary *>(Other);
+        if (!other)
+            return false;
+        return write(Stoplist,
+                     [other](const Word &w) {
+                         const auto found = other->m_index.constFind(Key{w.word.toCaseFolded(), w.language});
+                         if (found == other->m_index.cend())
+                             return true;
+                         other->m_words[size_t(*found)].marked = true;
+                         return false;
+                     },
+                     false);
+    }
+    bool WriteAll(ISQLStoplist *Stoplist) override
+    {
+        return write(Stoplist, [](const Word &) { return true; }, false);
+    }
+
+private:
+    struct Word
+    {
+        QString word;
+        int language;
+        bool marked;
+    };
+    struct Key
+    {
+        QString folded;
+        int language;
+        bool operator==(const Key &) const = default;
+        friend size_t qHash(const Key &key, size_t seed = 0) { return qHashMulti(seed, key.folded, key.language); }
+    };
+
+    // Appends an entry for each word `take` answers true for, in the
+    // prepared order (the order of adding when not prepared since).
+    template <class Take>
+    bool write(ISQLStoplist *stoplist, Take take, bool dropped)
+    {
+        if (!stoplist)
+            return false;
+        const com::ComPtr<IPropertyList> list = stoplist->Stopwords();
+        if (!list)
+            return false;
+        const bool prepared = m_order.size() == m_words.size();
+        for (size_t i = 0; i < m_words.size(); ++i) {
+            const Word &w = m_words[prepared ? size_t(m_order[i]) : i];
+            if (!take(w))
+                continue;
+            auto entry = com::makeObject<TSQLStopword, ISQLStopWord>();
+            entry->Initialise(m_events);
+            entry->SetWord(w.word);
+            entry->SetLanguageID(w.language);
+            entry->SetDropped(dropped ? com::WordTrue : com::WordFalse);
+            int index = 0;
+            if (!list->Add(entry.get(), index))
+                return false;
+        }
+        return true;
+    }
+
+    IEvents *m_events = nullptr;
+    std::vector<Word> m_words;
+    QHash<Key, int> m_index;
+    std::vector<int> m_order;
 };
 
 // ---- Field tables -------------------------------------------------------------------------------

@@ -515,6 +515,44 @@ TEST_F(SchemaModelTest, DisplayColumnsOfIndexesAndConstraints)
     EXPECT_EQ(copy->DisplayColumns(), expected);
 }
 
+// A foreign key's two column texts: key position order, brackets with "]"
+// doubled, no DESC; the referenced table's owner and name by name, empty
+// while no table is linked.
+TEST_F(SchemaModelTest, ForeignKeyColumnTextsAndReferencedTableByName)
+{
+    auto key = CoSQLForeignKey::Create();
+    const struct
+    {
+        const char *own;
+        const char *referenced;
+        int pos;
+    } columns[] = {{"B", "Y]", 2}, {"A col", "X", 1}};
+    for (const auto &c : columns) {
+        auto own = CoSQLConstraintCol::Create();
+        own->SetColName(QString::fromLatin1(c.own));
+        own->SetColPos(c.pos);
+        own->SetSortDir(2);
+        add(key->Columns().get(), own.get());
+        auto referenced = CoSQLConstraintCol::Create();
+        referenced->SetColName(QString::fromLatin1(c.referenced));
+        referenced->SetColPos(c.pos);
+        add(key->References().get(), referenced.get());
+    }
+    EXPECT_EQ(key->DisplayColumns(), QStringLiteral("[A col], [B]"));
+    EXPECT_EQ(key->DisplayRefColumns(), QStringLiteral("[X], [Y]]]"));
+    EXPECT_EQ(key->GetColumnValue(QStringLiteral("displaycolumns")), key->DisplayColumns());
+    EXPECT_EQ(key->GetColumnValue(QStringLiteral("DisplayRefColumns")), key->DisplayRefColumns());
+    EXPECT_EQ(key->GetColumnValue(QStringLiteral("RefTableName")), QString());
+    auto table = CoSQLTable::Create();
+    table->SetOwner(QStringLiteral("arch"));
+    table->SetName(QStringLiteral("Sale"));
+    key->SetRefTable(table.get());
+    EXPECT_EQ(key->GetColumnValue(QStringLiteral("RefTableOwner")), QStringLiteral("arch"));
+    EXPECT_EQ(key->GetColumnValue(QStringLiteral("RefTableName")), QStringLiteral("Sale"));
+    key->SetKeyName(QStringLiteral("FK_1"));
+    EXPECT_EQ(key->GetColumnValue(QStringLiteral("KeyName")), QStringLiteral("FK_1"));
+}
+
 // An assembly file keeps its bytes beside the hexadecimal text; copies of
 // the file and of its assembly carry them, the comparison by value does
 // not look at them.
