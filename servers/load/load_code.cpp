@@ -3,9 +3,9 @@
 // dependencies, and the definition pass that follows a load. The readers
 // of table parts merge their rows forward with the owner lists; the code
 // readers share one row loop (readCodeRows); the text work of the
-// definition pass is in definitions.cpp.
+// definition pass is in core's definitiontexts.cpp.
 
-#include "definitions.h"
+#include "definitiontexts.h"
 #include "sql2005load.h"
 
 #include "texthelpers.h"

@@ -124,8 +124,8 @@ public:
     bool LoadDependencies() override;
     // The definition pass after a load (owner cut out, place recorded, SET
     // statements around), the repair of a renamed object's CREATE line, and
-    // the owners written back before a comparison (definitions.h does the
-    // text work).
+    // the owners written back before a comparison (core's definitiontexts.h
+    // does the text work).
     bool UpdateDefinitions() override;
     bool UpdateItem(IBaseObject *Item) override;
     bool UpdateDefinition(IBaseObject *Item) override;

@@ -2,7 +2,7 @@
 // owner cut out and written back, the SET statements, and the repair of
 // a renamed object's CREATE line.
 
-#include "definitions.h"
+#include "definitiontexts.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +145,7 @@ TEST(FindName, CutsTheOwnerAndInsertOwnerGivesTheTextBack)
         EXPECT_EQ(place.qualified, r.qualified);
         EXPECT_EQ(place.bracketed, r.bracketed);
         EXPECT_EQ(place.quoted, r.quoted);
+        EXPECT_EQ(place.owner, r.qualified ? QString::fromLatin1(r.owner) : QString());
         EXPECT_EQ(insertOwner(place.text, place.line, place.pos, place.bracketed, place.quoted,
                               QString::fromLatin1(r.owner)),
                   QString::fromLatin1(r.restored));
@@ -198,6 +199,36 @@ TEST(WrapInSettings, TheFourSettingsWithTheirLineShiftAndSetPos)
 }
 
 // (text, keyword, owner, new name) -> the repaired text.
+TEST(FindKeyword, FirstWordOutsideCommentsWithItsLinesPosition)
+{
+    const struct
+    {
+        QStringList lines;
+        int line;
+        qsizetype at;
+    } rows[] = {
+        {{"/* v2: create", "   replaced */ --create", "\tCREATE/*dbo*/PROCEDURE [sales].[Post]"}, 2, 1},
+        {{"CREATE /* old */ PROCEDURE p"}, 0, 0},
+        {{"-- create the work table", "CREATE PROCEDURE p"}, 1, 0},
+        {{"CREATEVIEW x", "xcreate view", "create"}, 2, 0},
+        // After an earlier occurrence the rest counts as a line's start.
+        {{"createcreate x"}, 0, 6},
+        {{"x--create"}, -1, -1},
+        {{"a*/create x"}, 0, 3},
+        {{"/* create", "create", "*/ CREATE VIEW"}, 2, 3},
+        {{"select 'create' as x"}, -1, -1},
+        {{"select ' create ' as x"}, 0, 9},
+        {{}, -1, -1},
+        {{"", "  "}, -1, -1},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.lines.join(u'|').toStdString());
+        const KeywordPlace place = findKeyword(r.lines, QStringLiteral("CREATE"));
+        EXPECT_EQ(place.line, r.line);
+        EXPECT_EQ(place.at, r.at);
+    }
+}
+
 TEST(FixName, RewritesTheOldNameBehindTheOwner)
 {
     const struct

@@ -1,4 +1,4 @@
-#include "definitions.h"
+#include "definitiontexts.h"
 
 #include <optional>
 
@@ -307,6 +307,8 @@ NamePlace findName(const QString &definition, const QString &name)
                                         ? delimitedNameEndingAt(line, spans, ownerEnd)
                                         : -1;
             if (start >= 0) {
+                const QChar close = line[ownerEnd];
+                place.owner = line.mid(start + 1, ownerEnd - start - 1).replace(QString(2, close), QString(close));
                 line.remove(start, g - start);
                 g = start;
             } else {
@@ -321,6 +323,8 @@ NamePlace findName(const QString &definition, const QString &name)
                     }
                     if (i >= 1 && c == u'/' && line[i - 1] == u'*')
                         break;
+                    if (c != u'"' && c != u'.' && c != u']')
+                        place.owner.prepend(c);
                     line.remove(i, 1);
                     --g;
                 }
@@ -388,18 +392,14 @@ Wrapped wrapInSettings(const QString &body, bool ansiNulls, bool quoted)
 
 // ---- repair of a renamed object --------------------------------------------------------
 
-NameFix fixName(const QString &definition, const QString &keyword, const QString &owner, const QString &name)
+KeywordPlace findKeyword(const QStringList &lines, const QString &keyword)
 {
-    NameFix fix;
-    fix.text = definition;
-    QStringList lines = splitLines(definition);
+    KeywordPlace place;
     const QString word = asciiLower(keyword);
     CommentScanner comments;
-    QList<Span> spans;
-    qsizetype keywordAt = -1;
-    for (int index = 0; index < lines.size() && fix.line < 0; ++index) {
+    for (int index = 0; index < lines.size(); ++index) {
         const QString low = asciiLower(lines[index]);
-        spans = comments.next(low);
+        QList<Span> spans = comments.next(low);
         const auto found = firstWord(low, word, 0, spans, [&](qsizetype at, qsizetype within) {
             if (within > 0 && !isBlank(low[at - 1]) && !(within > 1 && commentMarkAt(low, at - 2)))
                 return false;
@@ -408,12 +408,27 @@ NameFix fixName(const QString &definition, const QString &keyword, const QString
             return following == 0 || isBlank(low[after]) || (following > 1 && commentMarkAt(low, after));
         });
         if (found) {
-            fix.line = index;
-            keywordAt = *found;
+            place.line = index;
+            place.at = *found;
+            place.spans = std::move(spans);
+            return place;
         }
     }
+    return place;
+}
+
+NameFix fixName(const QString &definition, const QString &keyword, const QString &owner, const QString &name)
+{
+    NameFix fix;
+    fix.text = definition;
+    QStringList lines = splitLines(definition);
+    const QString word = asciiLower(keyword);
+    const KeywordPlace keywordPlace = findKeyword(lines, keyword);
+    fix.line = keywordPlace.line;
     if (fix.line < 0)
         return fix;
+    const QList<Span> &spans = keywordPlace.spans;
+    const qsizetype keywordAt = keywordPlace.at;
 
     // The owner, behind the keyword and the unit that follows it.
     QString line = lines[fix.line];

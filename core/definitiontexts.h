@@ -1,10 +1,11 @@
 #pragma once
 // Definition texts of code objects (views, procedures, functions,
 // triggers, defaults, rules) as the server keeps them: where the CREATE
-// statement names its object, cutting the owner out of that name and
-// writing it back, the SET statements that restore an object's settings,
-// and the repair of a CREATE line that still names an object by an old
-// name.
+// statement stands and where it names its object, cutting the owner out of
+// that name and writing it back, the SET statements that restore an
+// object's settings, and the repair of a CREATE line that still names an
+// object by an old name. The loader's definition pass and the scripters'
+// CREATE-to-ALTER rewrite and name check share them.
 //
 // A text is a list of lines: split at CR LF, LF or CR, joined with CR LF
 // after every line, the last one included. Names are compared after
@@ -62,6 +63,23 @@ private:
 
 bool inSpans(const QList<Span> &spans, qsizetype position);
 
+// ---- the CREATE keyword --------------------------------------------------------------
+
+// Where a keyword stands as a word in a list of lines: the first line, and
+// the first place in it outside comments, where it stands at the start of
+// what is left of the line after the previous occurrence, or after a tab,
+// a blank or a comment mark, and is followed by the end of the line, a
+// tab, a blank or a comment mark. Letters are compared after lowering
+// ASCII capitals, so positions are the line's own. `spans` are that
+// line's comment spans.
+struct KeywordPlace
+{
+    int line = -1; // -1: not found
+    qsizetype at = -1;
+    QList<Span> spans;
+};
+KeywordPlace findKeyword(const QStringList &lines, const QString &keyword);
+
 // ---- the object's name and its owner ------------------------------------------------------
 
 // Where the name stands: its line, the 1-based position of the name with
@@ -76,6 +94,10 @@ struct NamePlace
     bool bracketed = false;
     bool quoted = false;
     QString text;
+    // The owner as written before the name, without its brackets or quotes
+    // (doubled closing marks made single); a plain one is the run of
+    // characters cut, less double quotes, dots and "]".
+    QString owner;
 };
 
 // The first occurrence of the name, outside comments, that stands as a
