@@ -144,6 +144,7 @@ bool TSQL2008Scripter::RunAddedFrame(const char *Operation, const FrameShape &Sh
         need(Obj, "object to create");
         need(Source, "source object");
         FrameCall call(*this, Shape, Script, nullptr, Converter);
+        call.Source = Source;
         const QString name = frameName(Shape, Obj);
         if (!CreateScriptHeader(Script, QLatin1StringView(Shape.createAction), headerKind(Shape, Shape.addedHeaderKind),
                                 name, DisplayName, Shape.transaction, Shape.setOptions))
@@ -184,6 +185,7 @@ bool TSQL2008Scripter::RunModifiedFrame(const char *Operation, const FrameShape 
         need(Source, "source object as loaded");
         need(Comparison, "comparison item");
         FrameCall call(*this, Shape, Script, Comparison, SourceConverter);
+        call.Source = Source;
         const int permissionKind = Shape.permissions ? Shape.permissionListKind : -1;
         ChangedParts parts;
         if (Shape.workListsFirst && !SortChangedParts(parts, Comparison, Shape.propertyListKind, permissionKind))

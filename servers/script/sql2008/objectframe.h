@@ -122,11 +122,18 @@ public:
     QString &Script;        // the statements are appended here
     ICompare *Comparison;   // a modification's compared pair; else null
     IConverter *Converter;  // the source side's converter, or null
+    IBaseObject *Source = nullptr; // the source's object as loaded (creations and modifications)
 
     // The kind's guard before a further statement.
     const QString &guard() const { return frameGuard(Shape); }
     // Option "IgnoreObjectNameCase", read once, on first use.
     bool ignoreObjectNameCase() const;
+    // Whether two names, principals or texts are the same as the option
+    // says: letter case counting, or both lower-cased (blanks kept).
+    bool sameUnderOption(const QString &A, const QString &B) const
+    {
+        return Lower(A, ignoreObjectNameCase(), false) == Lower(B, ignoreObjectNameCase(), false);
+    }
 
 private:
     mutable std::optional<bool> m_ignoreCase;
