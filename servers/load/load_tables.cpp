@@ -92,6 +92,11 @@ QString sizeOf(const data::Rows &rows, const QString &baseType)
         return QString::number(maxLength);
     if (baseType == QLatin1String("time"))
         return nullAt(rows, 7) ? QString::number(maxLength) : textAt(rows, 7);
+    // The fractional-second precision of the other two types with one: a
+    // column without it would compare and script as the type's default
+    // (7) whatever it holds.
+    if (inList(",datetime2,datetimeoffset,", baseType))
+        return textAt(rows, 7);
     if (inList(",decimal,numeric,", baseType))
         return textAt(rows, 6) + QStringLiteral(", ") + textAt(rows, 7);
     return {};

@@ -546,8 +546,8 @@ TEST_F(TablesTest, ColumnsOf2008AndOfTableTypes)
     {
         const char *name;
         const char *size;
-    } sizes[] = {{"OrderDate", ""}, {"Note", "10"},  {"Taken", "3"},
-                 {"Stamp", ""},     {"Extra", "-1"}, {"Amount", "18, 2"}};
+    } sizes[] = {{"OrderDate", "7"}, {"Note", "10"},  {"Taken", "3"},
+                 {"Stamp", "7"},     {"Extra", "-1"}, {"Amount", "18, 2"}};
     for (const auto &s : sizes)
         EXPECT_EQ(column(orders, s.name)->Size(), QString::fromLatin1(s.size)) << s.name;
     EXPECT_TRUE(column(orders, "Extra")->IsSparse());
