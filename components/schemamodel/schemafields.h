@@ -139,7 +139,7 @@ using ArgDateTime = const QDateTime &;
     F(Boolean, AllowRowLocks, Plain)                                                                      \
     F(Boolean, AllowPageLocks, Plain)                                                                     \
     F(Boolean, Disabled, Plain)                                                                           \
-    F(Text, Included, Plain)                                                                              \
+    F(Text, Included, Lines) /* one included column a line */                                            \
     F(Text, XMLPrimaryIndex, Plain)                                                                       \
     F(Text, XMLSecondaryType, Plain)                                                                      \
     F(Integer, IndexID, Plain)                                                                            \

@@ -44,6 +44,12 @@ inline com::WordBool flagAt(const data::Rows &rows, int column)
     return rows.value(column).toBool() ? com::WordTrue : com::WordFalse;
 }
 
+// Default when the value is the database null, else the value.
+inline data::Value IfNull(const data::Value &value, const data::Value &Default)
+{
+    return value.isNull() ? Default : value;
+}
+
 // ---- shipped objects ------------------------------------------------------------
 
 // One form of the test for shipped objects: an object counts as shipped

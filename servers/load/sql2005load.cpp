@@ -1171,9 +1171,14 @@ bool TSQL2005Load::runReaders(QString &step)
 
 bool TSQL2005Load::sortLists(QString &step)
 {
+    return sortPass(step, true);
+}
+
+bool TSQL2005Load::sortPass(QString &step, bool guarded)
+{
     for (const SortRow &row : sortRows) {
         step = QString::fromLatin1(row.step);
-        if (row.guarded) {
+        if (row.guarded && guarded) {
             try {
                 if (!rootList(row.list)->Sort())
                     return false;

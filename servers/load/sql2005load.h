@@ -7,8 +7,8 @@
 // the live schema load (LoadSchema: counts, one reader per object kind,
 // sort pass), server discovery, the database lists, opening and closing
 // the connection, and the data access of the data comparison and script
-// runs. The snapshot operations still answer the base's "function not
-// overridden".
+// runs, and the snapshot road (saving the root, copying a snapshot's
+// lists into it).
 //
 // The schema readers are virtual members, one source file per family
 // (load_tables.cpp, load_code.cpp, load_types.cpp, load_principals.cpp,
@@ -33,6 +33,15 @@
 #include <span>
 
 namespace tamzo::load {
+
+// The kinds of the offline load, in the order the main program hands
+// them over (the last three are ISQL2005Load's own).
+#define TAMZO_OFFLINE_KINDS(X)                                                                              \
+    X(Tables) X(Views) X(StoredProcedures) X(Triggers) X(Functions) X(Defaults) X(Rules) X(UDTs) X(Users)       \
+    X(Roles) X(Catalogs) X(Diagrams) X(DatabaseProperties) X(Synonyms) X(DDLTriggers) X(Assemblies)             \
+    X(XMLSchemaCollections) X(MessageTypes) X(Contracts) X(Queues) X(Services) X(Routes)                        \
+    X(RemoteServiceBindings) X(Schemas) X(PartitionFunctions) X(PartitionSchemes) X(Certificates)               \
+    X(AsymmetricKeys) X(SymmetricKeys) X(EventNotifications) X(Stoplists) X(PlanGuides) X(BrokerPrioriries)
 
 class TSQL2005Load : public TLoad<ISQL2005Load>
 {
@@ -87,13 +96,21 @@ public:
     void GetFieldCount(int &Count) override;
     void Eof(com::WordBool &Eof) override;
 
-    // ---- ISQL2005Load (snapshot road, not here yet) ----
-    bool LoadOfflineStoplists(IObjectList *) override { return NotOverridden("LoadOfflineStoplists", true); }
-    bool LoadOfflinePlanGuides(IObjectList *) override { return NotOverridden("LoadOfflinePlanGuides", true); }
-    bool LoadOfflineBrokerPrioriries(IObjectList *) override
-    {
-        return NotOverridden("LoadOfflineBrokerPrioriries", true);
-    }
+    // ---- snapshots (load_offline.cpp) ----
+    // An offline load: StartOfflineSchemaLoad empties the root and gives
+    // it the snapshot's identity; each LoadOffline<Kind> copies the given
+    // objects (only read, never kept) into new objects of the root's list
+    // of the kind; the tables' call links the foreign keys to their
+    // referenced tables, the triggers' call attaches the triggers to their
+    // tables and views; FinishOfflineSchemaLoad sorts as a live load does.
+    bool StartOfflineSchemaLoad(const QString &Server, const QString &Database, const QString &Saved,
+                                int ServerType, int ServerVersion) override;
+    bool FinishOfflineSchemaLoad() override;
+    bool SaveOfflineSchema(const QString &FileName) override;
+    bool TestOfflineSchema(const QString &SnapshotFile, QString &ErrorText) override;
+#define TAMZO_DECLARE_LOAD_OFFLINE(Kind) bool LoadOffline##Kind(IObjectList *List) override;
+    TAMZO_OFFLINE_KINDS(TAMZO_DECLARE_LOAD_OFFLINE)
+#undef TAMZO_DECLARE_LOAD_OFFLINE
 
     // ---- the schema load ----
     // The count pass: sets the twenty-two counts below; false when the
@@ -272,6 +289,15 @@ protected:
     // to its Triggers, Attached set, Owner taken from it. A trigger whose
     // parent is not loaded stays unattached.
     void attachTriggers(bool clrOnly);
+    // A count on the working connection (its first value); Q is closed
+    // after.
+    int countOnConnection(const char *statement);
+    // The row loop of the property and permission readers: the "Loading
+    // ..." question at every second running number (from 1), `row` for
+    // each row, Q closed, then the closing report with the total. False
+    // when the user cancelled.
+    bool readOwnedRows(data::Rows &rows, const QString &text, int total,
+                       const std::function<void(const data::Rows &)> &row);
     // The reader's view of the root and the options.
     bool on2008();
     bool propertiesFailed();
@@ -288,6 +314,11 @@ private:
     bool runLoad(QString &step);
     bool runReaders(QString &step);
     bool sortLists(QString &step);
+    // The sort pass over the root's lists; `guarded`: an exception while
+    // sorting the diagrams or catalogs is reported (-200) and passed over.
+    bool sortPass(QString &step, bool guarded);
+    // One LoadOffline<Kind> call: the kind's row (see load_offline.cpp).
+    bool loadOffline(int kind, IObjectList *List);
     // A driver progress report (-1, -1, -2): true when cancelled.
     bool driverCancelled(const char *text);
     // The index and key-constraint builders of the index reader
@@ -310,6 +341,10 @@ private:
     std::unique_ptr<LoadQuery> Q;
     std::shared_ptr<data::Rows> FRecordset;
 };
+
+// The statements of the property and permission readers.
+QString propertyStatement();
+QString permissionStatement();
 
 // The classes of the server MsSql2005Load.
 std::span<const com::ServerClass> sql2005LoadClasses();

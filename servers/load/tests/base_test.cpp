@@ -176,16 +176,10 @@ TEST(LoadBase, FieldsAndTheStoredConnectionString)
     EXPECT_TRUE(events->calls().isEmpty());
 }
 
-// The 2005 loader keeps the base's answer for what it does not provide yet.
+// Three schema operations of the 2005 loader that no caller uses do
+// nothing and succeed.
 TEST_F(LoadTest, The2005LoaderAnswersNotOverriddenForWhatItLacks)
 {
-    QString text;
-    EXPECT_FALSE(loader->LoadOfflineStoplists(nullptr));
-    EXPECT_FALSE(loader->TestOfflineSchema("f.xml", text));
-    EXPECT_EQ(reports(), (QStringList{"0|TLoad.LoadOfflineStoplists: function not overridden",
-                                      "0|TLoad.TestOfflineSchema function not overridden"}));
-    // Three schema operations that no caller uses do nothing and succeed.
-    events->clearLog();
     EXPECT_TRUE(loader->SortSchema());
     EXPECT_TRUE(loader->FixSchemaDefinitions());
     EXPECT_TRUE(loader->SchemaLoaded(0));
@@ -268,7 +262,7 @@ TEST_F(LoadTest, ReadersNotBuiltYetAnswerNotOverridden)
         ROW(LoadRoutes) ROW(LoadRemoteServiceBindings) ROW(LoadSchemas) ROW(LoadCertificates)
         ROW(LoadAsymmetricKeys) ROW(LoadSymmetricKeys) ROW(LoadEventNotifications) ROW(LoadStoplists)
         ROW(LoadPlanGuides) ROW(LoadBrokerPriorities) ROW(LoadCLRProcedures) ROW(LoadCLRFunctions)
-        ROW(LoadCLRTriggers) ROW(LoadProperties) ROW(LoadPermissions)
+        ROW(LoadCLRTriggers)
 #undef ROW
     };
     for (const auto &r : rows) {

@@ -1,0 +1,245 @@
+// The whole road of a schema: both fixture databases loaded live with
+// every kind that has a reader, saved as a snapshot, read back as the main
+// program reads a snapshot into a second loader, and compared by value
+// with the links between objects.
+
+#include "loadtestsupport.h"
+
+#include "catalogue/catalogue.h"
+#include "com/classes.h"
+#include "dbxmlschema.h"
+#include "schemamodel.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace tamzo::load::testing {
+
+namespace {
+
+// The kinds whose readers this loader does not have yet stay off.
+const char *const kindsWithoutReaders[] = {
+    "CompareMessageTypes", "CompareContracts",    "CompareQueues",        "CompareServices",
+    "CompareRoutes",       "CompareRemoteServiceBindings", "CompareSchemas", "CompareCertificates",
+    "CompareAsymmetricKeys", "CompareSymmetricKeys", "CompareEventNotifications", "CompareStoplists",
+    "ComparePlanGuides",   "CompareBrokerPriorities",
+};
+const char *const kindsWithReaders[] = {
+    "CompareTables",     "CompareViews",      "CompareProcedures", "CompareFunctions",
+    "CompareTriggers",   "CompareUDTs",       "CompareUsers",      "CompareRoles",
+    "CompareCatalogs",   "CompareDiagrams",   "ComparePermissions", "CompareProperties",
+    "CompareSynonyms",   "CompareAssemblies", "CompareXMLSchemaCollections", "ComparePartitionFunctions",
+    "ComparePartitionSchemes",
+};
+
+// One kind of the offline load as the main program drives it: the
+// snapshot reader's reader and list, and the loader's operation.
+struct OfflineStep
+{
+    bool (TDBxmlSchema::*read)();
+    com::ComPtr<IObjectList> (TDBxmlSchema::*list)() const;
+    bool (ISQL2005Load::*load)(IObjectList *);
+};
+
+const OfflineStep offlineSteps[] = {
+    {&TDBxmlSchema::LoadTables, &TDBxmlSchema::Tables, &ISQL2005Load::LoadOfflineTables},
+    {&TDBxmlSchema::LoadViews, &TDBxmlSchema::Views, &ISQL2005Load::LoadOfflineViews},
+    {&TDBxmlSchema::LoadProcedures, &TDBxmlSchema::Procedures, &ISQL2005Load::LoadOfflineStoredProcedures},
+    {&TDBxmlSchema::LoadTriggers, &TDBxmlSchema::Triggers, &ISQL2005Load::LoadOfflineTriggers},
+    {&TDBxmlSchema::LoadFunctions, &TDBxmlSchema::Functions, &ISQL2005Load::LoadOfflineFunctions},
+    {&TDBxmlSchema::LoadDefaults, &TDBxmlSchema::Defaults, &ISQL2005Load::LoadOfflineDefaults},
+    {&TDBxmlSchema::LoadRules, &TDBxmlSchema::Rules, &ISQL2005Load::LoadOfflineRules},
+    {&TDBxmlSchema::LoadUDTs, &TDBxmlSchema::UDTs, &ISQL2005Load::LoadOfflineUDTs},
+    {&TDBxmlSchema::LoadUsers, &TDBxmlSchema::Users, &ISQL2005Load::LoadOfflineUsers},
+    {&TDBxmlSchema::LoadRoles, &TDBxmlSchema::Roles, &ISQL2005Load::LoadOfflineRoles},
+    {&TDBxmlSchema::LoadCatalogs, &TDBxmlSchema::Catalogs, &ISQL2005Load::LoadOfflineCatalogs},
+    {&TDBxmlSchema::LoadDiagrams, &TDBxmlSchema::Diagrams, &ISQL2005Load::LoadOfflineDiagrams},
+    {&TDBxmlSchema::LoadProperties, &TDBxmlSchema::Properties, &ISQL2005Load::LoadOfflineDatabaseProperties},
+    {&TDBxmlSchema::LoadSynonyms, &TDBxmlSchema::Synonyms, &ISQL2005Load::LoadOfflineSynonyms},
+    {&TDBxmlSchema::LoadDDLTriggers, &TDBxmlSchema::DDLTriggers, &ISQL2005Load::LoadOfflineDDLTriggers},
+    {&TDBxmlSchema::LoadAssemblies, &TDBxmlSchema::Assemblies, &ISQL2005Load::LoadOfflineAssemblies},
+    {&TDBxmlSchema::LoadXMLSchemaCollections, &TDBxmlSchema::XMLSchemaCollections,
+     &ISQL2005Load::LoadOfflineXMLSchemaCollections},
+    {&TDBxmlSchema::LoadMessageTypes, &TDBxmlSchema::MessageTypes, &ISQL2005Load::LoadOfflineMessageTypes},
+    {&TDBxmlSchema::LoadContracts, &TDBxmlSchema::Contracts, &ISQL2005Load::LoadOfflineContracts},
+    {&TDBxmlSchema::LoadQueues, &TDBxmlSchema::Queues, &ISQL2005Load::LoadOfflineQueues},
+    {&TDBxmlSchema::LoadServices, &TDBxmlSchema::Services, &ISQL2005Load::LoadOfflineServices},
+    {&TDBxmlSchema::LoadRoutes, &TDBxmlSchema::Routes, &ISQL2005Load::LoadOfflineRoutes},
+    {&TDBxmlSchema::LoadRemoteServiceBindings, &TDBxmlSchema::RemoteServiceBindings,
+     &ISQL2005Load::LoadOfflineRemoteServiceBindings},
+    {&TDBxmlSchema::LoadSchemas, &TDBxmlSchema::Schemas, &ISQL2005Load::LoadOfflineSchemas},
+    {&TDBxmlSchema::LoadPartitionFunctions, &TDBxmlSchema::PartitionFunctions,
+     &ISQL2005Load::LoadOfflinePartitionFunctions},
+    {&TDBxmlSchema::LoadPartitionSchemes, &TDBxmlSchema::PartitionSchemes, &ISQL2005Load::LoadOfflinePartitionSchemes},
+    {&TDBxmlSchema::LoadCertificates, &TDBxmlSchema::Certificates, &ISQL2005Load::LoadOfflineCertificates},
+    {&TDBxmlSchema::LoadAsymmetricKeys, &TDBxmlSchema::AsymmetricKeys, &ISQL2005Load::LoadOfflineAsymmetricKeys},
+    {&TDBxmlSchema::LoadSymmetricKeys, &TDBxmlSchema::SymmetricKeys, &ISQL2005Load::LoadOfflineSymmetricKeys},
+    {&TDBxmlSchema::LoadEventNotifications, &TDBxmlSchema::EventNotifications,
+     &ISQL2005Load::LoadOfflineEventNotifications},
+    // The loader offers ISQL2005Load: its three kinds follow.
+    {&TDBxmlSchema::LoadStoplists, &TDBxmlSchema::Stoplists, &ISQL2005Load::LoadOfflineStoplists},
+    {&TDBxmlSchema::LoadPlanGuides, &TDBxmlSchema::PlanGuides, &ISQL2005Load::LoadOfflinePlanGuides},
+    {&TDBxmlSchema::LoadBrokerPriorities, &TDBxmlSchema::BrokerPriorities, &ISQL2005Load::LoadOfflineBrokerPrioriries},
+};
+
+class EndToEndTest : public LoadTest
+{
+protected:
+    // A live load of the fixture database by the test's loader.
+    void loadLive(const char *database)
+    {
+        source = std::make_shared<data::FixtureSource>();
+        source->setUnexpectedQueryHandler(
+            [](const QString &sql) { ADD_FAILURE() << "unexpected statement: " << sql.toStdString(); });
+        data::DataSource::setCurrent(source);
+        loader->Initialise(events->asEvents(), options.get());
+        events->clearLog();
+        for (const char *family :
+             {"driver", "tables", "code", "types", "principals", "storage", "properties", "permissions"})
+            loadFixture(database, family);
+        for (const char *option : kindsWithoutReaders)
+            setOption(option, 0);
+        for (const char *option : kindsWithReaders)
+            setOption(option, -1);
+        setOption("IgnoreFileGroups", 0);
+        loader->SetConnectionString(data::serverConnectionString(*data::providerProfile(2), "MAIN", "sa", "pw"));
+        const bool newer = QLatin1String(database) == QLatin1String("db2008");
+        root()->SetDatabaseName(newer ? QStringLiteral("Sales2008") : QStringLiteral("Sales2005"));
+        root()->SetServerName(QStringLiteral("MAIN"));
+        root()->SetDisplayName(QStringLiteral("MAIN.Sales"));
+        loader->SetServerType(newer ? stSQLServer2008 : stSQLServer2005);
+        ASSERT_TRUE(loader->LoadSchema()) << reports().join('\n').toStdString();
+    }
+
+    // The snapshot read back into a new loader as the main program does.
+    com::ComPtr<ISQL2005Load> readBack(const QString &file)
+    {
+        auto other = com::createObject<ISQL2005Load>(catalogue::CLASS_SQL2005Load);
+        other->Initialise(events->asEvents(), options.get());
+        TDBxmlSchema reader;
+        EXPECT_TRUE(reader.StartLoad(file, events->asEvents(), options.get()));
+        EXPECT_TRUE(other->StartOfflineSchemaLoad(reader.Server(), reader.Database(), reader.Saved(),
+                                                  reader.ServerType(), reader.ServerVersion()));
+        for (const OfflineStep &step : offlineSteps) {
+            EXPECT_TRUE((reader.*step.read)());
+            EXPECT_TRUE((other.get()->*step.load)((reader.*step.list)().get()));
+        }
+        EXPECT_TRUE(other->FinishOfflineSchemaLoad());
+        reader.ClearLists();
+        return other;
+    }
+
+    // "table: referenced table" of every foreign key, and "parent: trigger"
+    // of every attached trigger, in list order.
+    static QStringList links(ISchema *schema)
+    {
+        QStringList out;
+        for (const auto &table : itemsOf<ITable>(schema->Tables())) {
+            for (const auto &key : itemsOf<IForeignKey>(table->ForeignKeys()))
+                out << table->Name() + u'>' + (key->RefTable() ? key->RefTable()->Name() : QStringLiteral("-"));
+            for (const auto &trigger : itemsOf<ITrigger>(table->Triggers()))
+                out << table->Name() + u':' + trigger->Name();
+        }
+        for (const auto &view : itemsOf<IView>(schema->Views()))
+            for (const auto &trigger : itemsOf<ITrigger>(view->Triggers()))
+                out << view->Name() + u':' + trigger->Name();
+        for (const auto &trigger : itemsOf<ITrigger>(schema->Triggers()))
+            out << trigger->Name() + (trigger->Attached() ? QStringLiteral(" attached") : QStringLiteral(" loose"));
+        return out;
+    }
+    static void giveDate(IBaseObject *object)
+    {
+        if (object && !object->Modified().isValid())
+            object->SetModified(QDateTime(QDate(2010, 1, 1), QTime(12, 0), Qt::UTC));
+    }
+    static void giveDates(ISchema *schema)
+    {
+        for (int kind = 0; kind <= otBrokerPriority; ++kind)
+            for (const auto &o : itemsOf<IBaseObject>(schema->List(kind))) {
+                giveDate(o.get());
+                if (const auto user = o.query<IUser>())
+                    giveDate(user->Login().get());
+            }
+    }
+    // How many properties and permissions the root's objects carry.
+    static int attached(ISchema *schema, com::ComPtr<IPropertyList> (IBaseObject::*list)())
+    {
+        int n = 0;
+        for (int kind = 0; kind <= otBrokerPriority; ++kind)
+            for (const auto &o : itemsOf<IBaseObject>(schema->List(kind)))
+                if (o)
+                    n += (o.get()->*list)()->Count();
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(EndToEndTest, BothDatabasesSurviveTheSnapshotRoundTrip)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *database : {"db2005", "db2008"}) {
+        SCOPED_TRACE(database);
+        loadLive(database);
+        if (HasFatalFailure())
+            return;
+        const auto live = root();
+        // Every property and permission with an owner in the fixture found
+        // it.
+        EXPECT_GT(live->Properties()->Count(), 0);
+        EXPECT_GT(attached(live.get(), &IBaseObject::Properties), 5);
+        EXPECT_GT(attached(live.get(), &IBaseObject::Permissions), 5);
+        EXPECT_FALSE(live->PropertiesFailed());
+
+        // The catalog never answers a null modify_date, but the fixture
+        // leaves some out; the snapshot reads an empty date as the time of
+        // reading, so those get one here.
+        giveDates(live.get());
+        // The snapshot holds a numbered procedure's number and text only;
+        // the live root's keep what the definition pass noted besides.
+        for (const auto &procedure : itemsOf<ISQLStoredProcedure>(live->Procedures())) {
+            QList<std::pair<int, QString>> parts;
+            for (const auto &part : itemsOf<IBaseObject>(procedure->NumberedProcedures()))
+                parts << std::pair{part->ID(), part.query<IBaseDefinition>()->Definition()};
+            procedure->NumberedProcedures()->Clear();
+            for (const auto &[number, text] : parts)
+                procedure->AddNumberedProcedure(number, text);
+        }
+
+        const QString file = dir.filePath(QString::fromLatin1(database) + QStringLiteral(".xml"));
+        ASSERT_TRUE(loader->SaveOfflineSchema(file)) << reports().join('\n').toStdString();
+        // No generated password in clear.
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        int passwords = 0;
+        for (const auto &user : itemsOf<IUser>(live->Users()))
+            if (const QString password = user->Login()->Password(); !password.isEmpty()) {
+                ++passwords;
+                EXPECT_FALSE(text.contains(password.toUtf8())) << user->Name().toStdString();
+            }
+        for (const auto &role : itemsOf<IRole>(live->Roles()))
+            if (const QString password = role->Password(); !password.isEmpty()) {
+                ++passwords;
+                EXPECT_FALSE(text.contains(password.toUtf8())) << role->Name().toStdString();
+            }
+        if (QLatin1String(database) == QLatin1String("db2005"))
+            EXPECT_GT(passwords, 0) << "the 2005 database has SQL logins and an application role";
+
+        const auto other = readBack(file);
+        const auto copy = other->Schema();
+        EXPECT_TRUE(copy->Offline());
+        EXPECT_EQ(copy->DisplayName(), QStringLiteral("MAIN.") + live->DatabaseName());
+        EXPECT_EQ(copy->ServerVersion(), live->ServerVersion());
+        QString where;
+        EXPECT_TRUE(model::sameSchemas(live.get(), copy.get(), &where)) << where.toStdString();
+        EXPECT_EQ(links(copy.get()), links(live.get()));
+        EXPECT_FALSE(links(live.get()).isEmpty());
+        EXPECT_TRUE(reports().isEmpty() || QLatin1String(database) == QLatin1String("db2005"))
+            << reports().join('\n').toStdString();
+        other->Initialise(nullptr, nullptr);
+    }
+}
+
+} // namespace tamzo::load::testing
