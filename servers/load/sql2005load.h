@@ -202,6 +202,13 @@ public:
     // itself when it is no number.
     void GetDatatypeName(const QString &TypeText, QString &Name);
 
+    // What the counted frame knows of a reader of one catalog view
+    // (load_broker.cpp).
+    struct CountedKind;
+    // Where a CLR parameter, return value or column row keeps the values of
+    // its type text (load_clr.cpp).
+    struct ClrTypeRow;
+
     // The working connection and query (null before Initialise or after
     // Initialise with no events object).
     data::Connection *connection() const { return DB.get(); }
@@ -284,6 +291,19 @@ protected:
     };
     bool readCodeRows(data::Rows &rows, const CodeRows &kind, const std::function<com::ComPtr<IBaseObject>()> &create,
                       const std::function<void(const data::Rows &, IBaseObject *)> &add);
+    // The counted frame of the readers of one catalog view each: the
+    // assignment check and "Locating ..." report, the count (0: true at
+    // once), `prepare`, the main query (`lines`, the system filter when
+    // system objects are not loaded, the order line), then `object` for
+    // each object (it moves past the object's rows), with the "Loading ..."
+    // question at every second object and a last report with the count.
+    bool readCounted(const CountedKind &kind, const QStringList &lines,
+                     const std::function<void(data::Rows &)> &object, const std::function<void()> &prepare = {});
+    // The type text of a CLR parameter, return value or table-valued
+    // function column from its row: the type (named form: bracketed name
+    // and schema; else the name found for its type id), its length or
+    // precision, a parameter's default value, a column's collation.
+    QString clrTypeText(const data::Rows &rows, const ClrTypeRow &at, bool named);
     // Attaches the triggers of the root's Triggers list (only the CLR ones
     // when clrOnly) to the table or view whose ID is their ParentID: added
     // to its Triggers, Attached set, Owner taken from it. A trigger whose

@@ -245,33 +245,3 @@ TEST_F(LoadTest, ReleasingTheLoaderFreesItsRoot)
 }
 
 } // namespace tamzo::load::testing
-
-namespace tamzo::load::testing {
-
-// Readers of kinds not built yet stop a load with the base's report; none
-// answers true without reading.
-TEST_F(LoadTest, ReadersNotBuiltYetAnswerNotOverridden)
-{
-    const struct
-    {
-        const char *name;
-        bool (TSQL2005Load::*reader)();
-    } rows[] = {
-#define ROW(Name) {#Name, &TSQL2005Load::Name},
-        ROW(LoadMessageTypes) ROW(LoadContracts) ROW(LoadQueues) ROW(LoadServices)
-        ROW(LoadRoutes) ROW(LoadRemoteServiceBindings) ROW(LoadSchemas) ROW(LoadCertificates)
-        ROW(LoadAsymmetricKeys) ROW(LoadSymmetricKeys) ROW(LoadEventNotifications) ROW(LoadStoplists)
-        ROW(LoadPlanGuides) ROW(LoadBrokerPriorities) ROW(LoadCLRProcedures) ROW(LoadCLRFunctions)
-        ROW(LoadCLRTriggers)
-#undef ROW
-    };
-    for (const auto &r : rows) {
-        events->clearLog();
-        EXPECT_FALSE((loaderObject()->*r.reader)()) << r.name;
-        EXPECT_EQ(reports(),
-                  QStringList{QStringLiteral("0|TLoad.%1 function not overridden").arg(QLatin1String(r.name))});
-    }
-    EXPECT_TRUE(source->log().isEmpty());
-}
-
-} // namespace tamzo::load::testing

@@ -834,18 +834,19 @@ TEST_F(WholeLoadTest, A2008LoadSortsTheListsAndRepeatsItself)
     other->Initialise(nullptr, nullptr);
 }
 
-TEST_F(WholeLoadTest, A2005LoadStopsAtTheFirstReaderNotBuilt)
+TEST_F(WholeLoadTest, A2005LoadRunsItsCodeAndBrokerReaders)
 {
     use("db2005");
+    loadFixture("db2005", "broker");
     load->real << "LoadCatalogs" << "LoadDefaults" << "LoadRules" << "LoadViews" << "LoadProcedures"
                << "LoadNumberedProcedures" << "LoadFunctions" << "LoadTriggers" << "LoadForeignKeys"
-               << "LoadDependencies" << "LoadMessageTypes";
+               << "LoadDependencies" << "LoadMessageTypes" << "LoadContracts" << "LoadQueues" << "LoadServices"
+               << "LoadRoutes" << "LoadRemoteServiceBindings" << "LoadSchemas" << "LoadCertificates"
+               << "LoadAsymmetricKeys" << "LoadSymmetricKeys" << "LoadEventNotifications";
     load->Schema()->SetDisplayName(QStringLiteral("MAIN.Sales2005"));
-    EXPECT_FALSE(load->LoadSchema());
+    EXPECT_TRUE(load->LoadSchema());
     // The foreign key to a table that is not loaded is reported on the way.
-    ASSERT_EQ(reports().size(), 2);
-    EXPECT_EQ(reports().last(), QStringLiteral("0|TLoad.LoadMessageTypes function not overridden"));
-    expectStopped();
+    EXPECT_EQ(reports().size(), 1) << reports().join('\n').toStdString();
     // The counts, version check and readers all met their recorded
     // answers.
     EXPECT_TRUE(source->unexpectedQueries().isEmpty());
@@ -854,7 +855,16 @@ TEST_F(WholeLoadTest, A2005LoadStopsAtTheFirstReaderNotBuilt)
                            "LoadIndexesAndConstraints", "LoadStatistics", "LoadCheckConstraints",
                            "LoadXMLSchemaCollections", "LoadUDTs", "LoadProcedures", "LoadNumberedProcedures",
                            "LoadFunctions", "LoadTriggers", "LoadUsers", "LoadRoles", "LoadForeignKeys",
-                           "LoadDependencies", "LoadSynonyms", "LoadAssemblies", "LoadMessageTypes"}));
+                           "LoadDependencies", "LoadSynonyms", "LoadAssemblies", "LoadMessageTypes", "LoadContracts",
+                           "LoadQueues", "LoadServices", "LoadRoutes", "LoadRemoteServiceBindings", "LoadSchemas",
+                           "LoadPartitionFunctions", "LoadPartitionSchemes", "LoadCertificates", "LoadAsymmetricKeys",
+                           "LoadSymmetricKeys", "LoadEventNotifications", "LoadDiagrams", "LoadProperties",
+                           "LoadPermissions", "UpdateDefinitions"}));
+    const com::ComPtr<ISchema> r = load->Schema();
+    EXPECT_EQ(r->MessageTypes()->Count(), 4);
+    EXPECT_EQ(r->Queues()->Count(), 4);
+    EXPECT_EQ(r->Schemas()->Count(), 2);
+    EXPECT_EQ(r->EventNotifications()->Count(), 2);
 }
 
 } // namespace tamzo::load::testing
