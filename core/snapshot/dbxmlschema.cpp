@@ -1055,9 +1055,16 @@ struct Writer
                 break;
             case FieldType::Integer: out.integer(field.name, field.get.Integer(object)); break;
             case FieldType::Boolean: out.boolean(field.name, field.get.Boolean(object)); break;
-            case FieldType::DateTime:
-                out.ascii(field.name, snapshotDateText(field.get.DateTime(object)).toLatin1().constData());
+            case FieldType::DateTime: {
+                // A route without a lifetime is saved with the zero date:
+                // an empty date reads back as now, which would make it one
+                // that has just expired.
+                QDateTime value = field.get.DateTime(object);
+                if (!value.isValid() && std::strcmp(field.name, "Lifetime") == 0)
+                    value = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+                out.ascii(field.name, snapshotDateText(value).toLatin1().constData());
                 break;
+            }
             }
         }
     }

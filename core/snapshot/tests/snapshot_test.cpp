@@ -851,6 +851,29 @@ TEST_F(SnapshotTest, AnUntouchedLoginIsNotWritten)
     EXPECT_FALSE(com::queryAs<IUser>(item.get())->Login()->Modified().isValid());
 }
 
+// A route without a lifetime is saved with the zero date and reads back
+// with it, not as a lifetime that ends now.
+TEST_F(SnapshotTest, ARouteWithoutLifetimeKeepsNone)
+{
+    auto schema = make<ISQLSchema>(catalogue::CLASS_SQLSchema);
+    auto route = make<ISQLRoute>(catalogue::CLASS_SQLRoute);
+    setBase(route.get(), 1, QString(), QStringLiteral("Remote"));
+    add(schema->Routes().get(), route.get());
+
+    TDBxmlSchema doc;
+    doc.StartSave(m_events->asEvents(), QStringLiteral("S"), QStringLiteral("D"), 2, 3);
+    ASSERT_TRUE(doc.SaveRoutes(schema->Routes().get()));
+    EXPECT_TRUE(doc.documentText().contains("<Lifetime>1899-12-30T00:00:00.000</Lifetime>"));
+    const QString file = path("routes.xml");
+    doc.EndSave(file);
+    TDBxmlSchema read;
+    ASSERT_TRUE(read.StartLoad(file, m_events->asEvents(), nullptr));
+    ASSERT_TRUE(read.LoadRoutes());
+    com::ComPtr<com::IDispatch> item;
+    read.Routes()->GetItem(0, item);
+    EXPECT_EQ(com::queryAs<IRoute>(item.get())->Lifetime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+}
+
 // The saved text keeps what must survive exactly and is well-formed after
 // a failed writer.
 TEST_F(SnapshotTest, ValueFormsInTheFile)
