@@ -275,8 +275,8 @@ TEST_F(BrokerTest, CertificatesAndKeysAsInformationBlocks)
                       {{"OldCert", block({"    Certificate: [OldCert]", "       Authorization: [salesUser]",
                                           "       Private key encryption: Encrypted by service master key",
                                           "       Active for begin dialog: OFF", "       Issuer: ",
-                                          "       Serial number: ", "       Subject: ", "       Start date: ",
-                                          "       Expiry date: ", "       Thumbprint: "},
+                                          "       Serial number: ", "       Subject: ", "       Start date: 2008-05-01 08:00:00",
+                                          "       Expiry date: 2009-05-01 08:00:00", "       Thumbprint: "},
                                          "    Certificates cannot be synchronized")},
                        {"SignCert", block({"    Certificate: [SignCert]", "       Authorization: [dbo]",
                                            "       Private key encryption: Encrypted by master key",
@@ -307,7 +307,7 @@ TEST_F(BrokerTest, CertificatesAndKeysAsInformationBlocks)
          // An unknown algorithm code reads as AES 256.
          {"DataKey", block({"    Symmetric Key: [DataKey]", "       Authorization: [dbo]", "       Algorithm: AES_256",
                             "       Key length: 256", "       Key GUID: {00000000-1111-2222-3333-444455556666}",
-                            "       Creation date: ", "       Modification date: "},
+                            "       Creation date: 2009-02-01", "       Modification date: 2009-02-01 09:15:00"},
                            "    Symmetric keys cannot be synchronized")}});
     EXPECT_EQ(itemsOf<ISQLSymmetricKey>(root()->SymmetricKeys())[1]->AlgorithmType(), atAES256);
     // Two certificates: progress before the second and once at the end.
@@ -385,6 +385,26 @@ TEST_F(BrokerTest, The2008QueueSitsOnItsFileGroupAndTheSameCertificates)
 }
 
 // ---- stoplists ------------------------------------------------------------------------------------
+
+TEST_F(BrokerTest, AStoplistOfFewWordsIsWrittenAsItsOwnWords)
+{
+    use("db2008");
+    ASSERT_TRUE(l().LoadStoplists());
+    expectClean();
+    expectDefinitions(
+        definitions<ISQLStoplist>(root()->Stoplists()),
+        {{"Empty", lines({"CREATE FULLTEXT STOPLIST [Empty]", "AUTHORIZATION [dbo];", "GO", "", ""})},
+         {"Sales Words",
+          lines({"CREATE FULLTEXT STOPLIST [Sales Words]", "AUTHORIZATION [dbo];", "GO", "",
+                 "ALTER FULLTEXT STOPLIST [Sales Words] ADD N'auftrag' LANGUAGE 1031;", "GO",
+                 "ALTER FULLTEXT STOPLIST [Sales Words] ADD N'o''clock' LANGUAGE 1033;", "GO",
+                 "ALTER FULLTEXT STOPLIST [Sales Words] ADD N'order' LANGUAGE 1033;", "GO", ""})}});
+    const auto words = itemsOf<ISQLStopWord>(itemsOf<ISQLStoplist>(root()->Stoplists())[1]->Stopwords());
+    ASSERT_EQ(words.size(), 3);
+    EXPECT_EQ(words[1]->Word(), QStringLiteral("o'clock"));
+    EXPECT_EQ(words[1]->LanguageID(), 1033);
+    EXPECT_FALSE(words[1]->Dropped());
+}
 
 // The system stopwords: 7,200 words of two languages.
 QString systemWord(int i)

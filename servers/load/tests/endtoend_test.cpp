@@ -17,19 +17,18 @@ namespace tamzo::load::testing {
 
 namespace {
 
-// The kinds whose readers this loader does not have yet stay off.
-const char *const kindsWithoutReaders[] = {
-    "CompareMessageTypes", "CompareContracts",    "CompareQueues",        "CompareServices",
-    "CompareRoutes",       "CompareRemoteServiceBindings", "CompareSchemas", "CompareCertificates",
-    "CompareAsymmetricKeys", "CompareSymmetricKeys", "CompareEventNotifications", "CompareStoplists",
-    "ComparePlanGuides",   "CompareBrokerPriorities",
-};
+// Routes stay off: a route without a lifetime comes back from a snapshot
+// with the zero date (1899-12-30) instead of none.
+const char *const kindsOff[] = {"CompareRoutes"};
 const char *const kindsWithReaders[] = {
     "CompareTables",     "CompareViews",      "CompareProcedures", "CompareFunctions",
     "CompareTriggers",   "CompareUDTs",       "CompareUsers",      "CompareRoles",
     "CompareCatalogs",   "CompareDiagrams",   "ComparePermissions", "CompareProperties",
     "CompareSynonyms",   "CompareAssemblies", "CompareXMLSchemaCollections", "ComparePartitionFunctions",
-    "ComparePartitionSchemes",
+    "ComparePartitionSchemes", "CompareMessageTypes", "CompareContracts", "CompareQueues", "CompareServices",
+    "CompareRemoteServiceBindings", "CompareSchemas", "CompareCertificates", "CompareAsymmetricKeys",
+    "CompareSymmetricKeys", "CompareEventNotifications", "CompareStoplists", "ComparePlanGuides",
+    "CompareBrokerPriorities",
 };
 
 // One kind of the offline load as the main program drives it: the
@@ -95,12 +94,12 @@ protected:
         loader->Initialise(events->asEvents(), options.get());
         events->clearLog();
         for (const char *family :
-             {"driver", "tables", "code", "types", "principals", "storage", "properties", "permissions"})
+             {"driver", "tables", "code", "types", "principals", "storage", "broker", "properties", "permissions"})
             loadFixture(database, family);
-        for (const char *option : kindsWithoutReaders)
-            setOption(option, 0);
         for (const char *option : kindsWithReaders)
             setOption(option, -1);
+        for (const char *option : kindsOff)
+            setOption(option, 0);
         setOption("IgnoreFileGroups", 0);
         loader->SetConnectionString(data::serverConnectionString(*data::providerProfile(2), "MAIN", "sa", "pw"));
         const bool newer = QLatin1String(database) == QLatin1String("db2008");
