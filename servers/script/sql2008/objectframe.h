@@ -45,6 +45,16 @@
 
 namespace tamzo::script {
 
+// The guarded batch that gives a database-level object (Kind as the
+// statement names its class: "Assembly", "Contract" ...) to Principal:
+// "   ALTER AUTHORIZATION ON <Kind>::[Name] TO [Principal]".
+inline QString alterAuthorizationBatch(const char *Kind, const QString &Name, const QString &Principal)
+{
+    return kTransactionGuard + batch(QStringLiteral("   ALTER AUTHORIZATION ON ") + QLatin1StringView(Kind) +
+                                     QStringLiteral("::") + QuoteName(Name) + QStringLiteral(" TO ") +
+                                     QuoteName(Principal));
+}
+
 // How an object is named in its header and footer.
 enum class NameForm : quint8 {
     Name,         // the name alone (kinds without a schema)

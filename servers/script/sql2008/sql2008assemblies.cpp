@@ -99,8 +99,7 @@ bool alterAssembly(FrameCall &Call, IAssembly *Current, IAssembly *New)
     QString &script = Call.Script;
     const QString name = QuoteName(Current->Name());
     if (!Call.sameUnderOption(Current->Principal(), New->Principal()))
-        script += kTransactionGuard + batch(QStringLiteral("   ALTER AUTHORIZATION ON Assembly::") + name +
-                                            QStringLiteral(" TO ") + QuoteName(New->Principal()));
+        script += alterAuthorizationBatch("Assembly", Current->Name(), New->Principal());
     const QString set = permissionSetClause(New->Access());
     if (Current->Access() != New->Access() && !set.isEmpty())
         script += kTransactionGuard + batch(kAlterAssembly + name + u' ' + set);
@@ -134,10 +133,10 @@ QString dropAssembly(IAssembly *Obj)
     return QStringLiteral("DROP ASSEMBLY ") + QuoteName(Obj->Name());
 }
 
-// Deleted properties and permissions first, the assembly's own
-// statements, then added and modified properties and added permissions
-// (these on the assembly as it stands).
-constexpr InPlaceStep kAssemblyInPlace[] = {
+// Both kinds: deleted properties and permissions first (these on the
+// source's name), the kind's own statements, then added and modified
+// properties and added permissions (these on the target's name).
+constexpr InPlaceStep kChangedPartsAround[] = {
     {PartStep::DeletedProperties},
     {PartStep::DeletedPermissions, Securable::New},
     {PartStep::Statements},
@@ -147,7 +146,7 @@ constexpr InPlaceStep kAssemblyInPlace[] = {
 };
 
 constexpr ObjectFrame<IAssembly> kAssembly{
-    .shape = {.kind = "Assembly", .name = NameForm::Name, .workListsFirst = true, .inPlace = kAssemblyInPlace},
+    .shape = {.kind = "Assembly", .name = NameForm::Name, .workListsFirst = true, .inPlace = kChangedPartsAround},
     .create = &createAssembly,
     .drop = &dropAssembly,
     .alter = &alterAssembly,
@@ -198,17 +197,8 @@ bool alterCollection(FrameCall &Call, IXMLSchemaCollection *Current, IXMLSchemaC
     return true;
 }
 
-constexpr InPlaceStep kCollectionInPlace[] = {
-    {PartStep::DeletedProperties},
-    {PartStep::DeletedPermissions, Securable::New},
-    {PartStep::Statements},
-    {PartStep::AddedProperties},
-    {PartStep::ModifiedProperties},
-    {PartStep::AddedPermissions, Securable::Current},
-};
-
 constexpr ObjectFrame<IXMLSchemaCollection> kCollection{
-    .shape = {.kind = "XML Schema Collection", .emptyLineBeforeCreate = false, .inPlace = kCollectionInPlace},
+    .shape = {.kind = "XML Schema Collection", .emptyLineBeforeCreate = false, .inPlace = kChangedPartsAround},
     .create = &createCollection,
     .drop = &dropCollection,
     .recreate = &collectionChanged,

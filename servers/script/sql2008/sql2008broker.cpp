@@ -32,14 +32,6 @@ QString authorization(IBaseObject *Obj)
     return line(kAuthorization + QuoteName(Obj->Principal()));
 }
 
-// "   ALTER AUTHORIZATION ON <Kind>::[Name] TO [Principal]" in its guarded batch.
-QString ownerStatement(const char *Kind, const QString &Name, const QString &Principal)
-{
-    return kTransactionGuard + batch(QStringLiteral("   ALTER AUTHORIZATION ON ") + QLatin1StringView(Kind) +
-                                     QStringLiteral("::") + QuoteName(Name) + QStringLiteral(" TO ") +
-                                     QuoteName(Principal));
-}
-
 // Deleted properties, deleted permissions, the kind's statements, added
 // and modified properties, added permissions; the permissions on New's
 // or Current's owner and name as the kind says.
@@ -92,7 +84,7 @@ bool alterMessageType(FrameCall &Call, IMessageType *Current, IMessageType *New)
         Call.Script += kTransactionGuard + line(QStringLiteral("   ALTER MESSAGE TYPE ") + QuoteName(Current->Name())) +
                        kValidation + validationClause(New) + kGoLine;
     if (!Call.sameUnderOption(Current->Principal(), New->Principal()))
-        Call.Script += ownerStatement("Message Type", Current->Name(), New->Principal());
+        Call.Script += alterAuthorizationBatch("Message Type", Current->Name(), New->Principal());
     return true;
 }
 
@@ -156,7 +148,7 @@ bool contractMessagesChanged(FrameCall &Call, IContract *, IContract *)
 bool alterContract(FrameCall &Call, IContract *Current, IContract *New)
 {
     if (!Call.sameUnderOption(Current->Principal(), New->Principal()))
-        Call.Script += ownerStatement("Contract", Current->Name(), New->Principal());
+        Call.Script += alterAuthorizationBatch("Contract", Current->Name(), New->Principal());
     return true;
 }
 
@@ -217,7 +209,7 @@ bool alterService(FrameCall &Call, IService *Current, IService *New)
         Call.Script += kTransactionGuard + line(QStringLiteral("   ALTER SERVICE ") + QuoteName(name)) +
                        onQueue(New) + kGoLine;
     if (!Call.sameUnderOption(Current->Principal(), New->Principal()))
-        Call.Script += ownerStatement("Service", name, New->Principal());
+        Call.Script += alterAuthorizationBatch("Service", name, New->Principal());
     const QStringList current = contractsOf(Current);
     const QStringList wanted = contractsOf(New);
     for (const QString &contract : current)
@@ -435,7 +427,7 @@ bool alterRoute(FrameCall &Call, IRoute *Current, IRoute *New)
 {
     const QString name = QuoteName(Current->Name());
     if (!Call.sameUnderOption(Current->Principal(), New->Principal()))
-        Call.Script += ownerStatement("Route", Current->Name(), New->Principal());
+        Call.Script += alterAuthorizationBatch("Route", Current->Name(), New->Principal());
     if (!sameLifetime(Current->Lifetime(), New->Lifetime()))
         Call.Script += CrLf + kTransactionGuard +
                        lifetimeBlock(New->Lifetime(), QStringLiteral("   exec (N'ALTER ROUTE ") + inExec(name) + CrLf +
