@@ -289,6 +289,35 @@ TEST_F(AssembliesTest, ModifiedPartsInTheKindsOrder)
     EXPECT_TRUE(reports().isEmpty());
 }
 
+// Handed directly: the statements name the object to create (or the
+// target's), the files written are the loaded source's; whether the code
+// changed is asked of the two compared objects.
+TEST_F(AssembliesTest, FilesComeFromTheLoadedSource)
+{
+    const ComPtr<IAssembly> made = assembly("Renamed", "app", 2, true, {{1, "Billing.dll", kModule2}});
+    const ComPtr<IAssembly> loaded =
+        assembly("Billing", "dbo", 0, false, {{1, "Billing.dll", kModule}, {2, "Billing.pdb", kPdb}});
+    QString text;
+    EXPECT_TRUE(scripter->ScriptAddedAssembly(text, made.get(), loaded.get(), "DispA", nullptr));
+    EXPECT_SAME_TEXT(text, crlf(scriptHeader("Create", "Assembly", "Renamed") + withEmptyLine(kGuardLines) +
+                                QStringList{"   CREATE ASSEMBLY [Renamed]", "      AUTHORIZATION [app]",
+                                            "      FROM 0x" + kModule, "      WITH PERMISSION_SET = UNSAFE", "GO"} +
+                                addFile("[Renamed]", kPdb, "Billing.pdb") +
+                                scriptFooter("Added", "Add", "Assembly", "Renamed")));
+
+    const ComPtr<IAssembly> current = assembly("Billing", "dbo", 0, true, {{1, "Billing.dll", kModule}});
+    const ComPtr<IAssembly> same = assembly("Billing", "dbo", 0, true, {{1, "Billing.dll", kModule}});
+    const ComPtr<IBaseCompare> item = newPair(otAssembly, current.get(), same.get(), fxModifyLeft);
+    EXPECT_TRUE(scripter->ScriptModifiedAssembly(text, current.get(), same.get(), current.get(), loaded.get(),
+                                                 com::queryAs<IAssemblyCompare>(item.get()).get(), "DispA", nullptr,
+                                                 nullptr, schemaA.get(), schemaB.get()));
+    EXPECT_SAME_TEXT(text, crlf(scriptHeader("Update", "Assembly", "Billing") +
+                                guarded({"   ALTER ASSEMBLY [Billing]", "      DROP FILE ALL"}) +
+                                addFile("[Billing]", kPdb, "Billing.pdb") +
+                                scriptFooter("Updated", "Update", "Assembly", "Billing")));
+    EXPECT_TRUE(reports().isEmpty());
+}
+
 // The work lists come before the header: a failure there leaves no text.
 TEST_F(AssembliesTest, AFailingWorkListLeavesTheScriptEmpty)
 {

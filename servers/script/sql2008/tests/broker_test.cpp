@@ -280,6 +280,19 @@ TEST_F(BrokerTest, ContractAddedWithOneAndThreeMessages)
     EXPECT_TRUE(reports().isEmpty());
 }
 
+// Handed directly: name and principal come from the object to create, the
+// messages from the loaded source.
+TEST_F(BrokerTest, ContractMessagesComeFromTheLoadedSource)
+{
+    const ComPtr<IContract> made = contract("Renamed", "app", {{"Other", 1}});
+    const ComPtr<IContract> loaded = contract("Ordering", "dbo", {{"Order", 0}});
+    QString text;
+    EXPECT_TRUE(scripter->ScriptAddedContract(text, made.get(), loaded.get(), "DispA", nullptr));
+    EXPECT_SAME_TEXT(text, crlf(added("Contract", "Renamed",
+                                      {"   CREATE CONTRACT [Renamed]", "      AUTHORIZATION [app]",
+                                       "      ( [Order] SENT BY INITIATOR", "      )"})));
+}
+
 // Re-created with the source's whole message list as soon as one message
 // pair is not the same; otherwise only the owner in place.
 TEST_F(BrokerTest, ContractModified)
