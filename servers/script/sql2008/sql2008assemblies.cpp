@@ -123,7 +123,8 @@ bool alterAssembly(FrameCall &Call, IAssembly *Current, IAssembly *New)
     if (bool(Current->Visible()) != bool(New->Visible()))
         script += CrLf + kTransactionGuard +
                   batch(kAlterAssembly + name +
-                        (New->Visible() ? QStringLiteral(" WITH VISIBILITY = ON") : QStringLiteral(" WITH VISIBILITY = OFF"))) +
+                        (New->Visible() ? QStringLiteral(" WITH VISIBILITY = ON")
+                                        : QStringLiteral(" WITH VISIBILITY = OFF"))) +
                   CrLf;
     return true;
 }

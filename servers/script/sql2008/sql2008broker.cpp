@@ -443,7 +443,9 @@ bool alterRoute(FrameCall &Call, IRoute *Current, IRoute *New)
 }
 
 constexpr ObjectFrame<IRoute> kRoute{
-    .shape = {.kind = "Route", .name = NameForm::Name, .inPlace = kBrokerInPlace<Securable::Current, Securable::Current>},
+    .shape = {.kind = "Route",
+              .name = NameForm::Name,
+              .inPlace = kBrokerInPlace<Securable::Current, Securable::Current>},
     .create = &createRoute,
     .drop = [](IRoute *Obj) { return QStringLiteral("DROP ROUTE ") + QuoteName(Obj->Name()); },
     .recreate = &routeValueRemoved,

@@ -117,33 +117,11 @@ protected:
     bool ok = false;
 };
 
-// Guard and statement lines in their batch.
-QStringList guarded(const QStringList &Lines)
-{
-    return kGuardLines + Lines + QStringList{"GO"};
-}
-QStringList withEmptyLine(const QStringList &Lines)
-{
-    return QStringList{""} + Lines;
-}
-QString printed(const QString &Name)
-{
-    return QString(Name).replace("'", "''");
-}
-QStringList scriptHeader(const QString &Action, const char *Kind, const QString &Name, const QString &Database = "SalesA")
-{
-    const QString progress = Action == "Create" ? "Creating" : Action == "Delete" ? "Deleting" : "Updating";
-    return headerLines(Action, Kind, Name, Database, progress + u' ' + printed(Name) + u' ' + Kind);
-}
-QStringList scriptFooter(const char *Done, const char *Doing, const char *Kind, const QString &Name)
-{
-    return footerLines(printed(Name) + u' ' + Kind + " " + Done + " Successfully",
-                       QStringLiteral("Failed To ") + Doing + u' ' + printed(Name) + u' ' + Kind);
-}
 // A file added to an assembly, in its guarded batch.
 QStringList addFile(const QString &Assembly, const QString &Content, const QString &Name)
 {
-    return guarded({"   ALTER ASSEMBLY " + Assembly, "      ADD FILE FROM 0x" + Content, "      AS N'" + Name + "'"});
+    return guardedLines(
+        {"   ALTER ASSEMBLY " + Assembly, "      ADD FILE FROM 0x" + Content, "      AS N'" + Name + "'"});
 }
 
 // ---- assemblies ----
@@ -165,25 +143,27 @@ TEST_F(AssembliesTest, AddedFromItsModuleThenItsFilesInListOrder)
         QStringList expected;
     } rows[] = {
         {"safe and visible: no visibility statement", "Billing", 0, true,
-         scriptHeader("Create", "Assembly", "Billing") + withEmptyLine(kGuardLines) +
-             module("[Billing]", "[dbo]", {"      WITH PERMISSION_SET = SAFE"}) +
-             addFile("[Billing]", kPdb, "Billing.pdb") + addFile("[Billing]", kConfig, "app''s.config") +
-             scriptFooter("Added", "Add", "Assembly", "Billing")},
+         objectScriptLines(
+             "Create", "Assembly", "Billing",
+             afterEmptyLine(kGuardLines) + module("[Billing]", "[dbo]", {"      WITH PERMISSION_SET = SAFE"}) +
+                 addFile("[Billing]", kPdb, "Billing.pdb") + addFile("[Billing]", kConfig, "app''s.config"))},
         {"external access, hidden after its files", "Billing", 1, false,
-         scriptHeader("Create", "Assembly", "Billing") + withEmptyLine(kGuardLines) +
-             module("[Billing]", "[dbo]", {"      WITH PERMISSION_SET = EXTERNAL_ACCESS"}) +
-             addFile("[Billing]", kPdb, "Billing.pdb") + addFile("[Billing]", kConfig, "app''s.config") +
-             guarded({"   ALTER ASSEMBLY [Billing] WITH VISIBILITY = OFF"}) + QStringList{""} +
-             scriptFooter("Added", "Add", "Assembly", "Billing")},
+         objectScriptLines("Create", "Assembly", "Billing",
+                           afterEmptyLine(kGuardLines) +
+                               module("[Billing]", "[dbo]", {"      WITH PERMISSION_SET = EXTERNAL_ACCESS"}) +
+                               addFile("[Billing]", kPdb, "Billing.pdb") +
+                               addFile("[Billing]", kConfig, "app''s.config") +
+                               guardedLines({"   ALTER ASSEMBLY [Billing] WITH VISIBILITY = OFF"}) + QStringList{""})},
         {"unsafe; \"]\" doubled in brackets, \"'\" in the progress lines", "Bill]'s", 2, true,
-         scriptHeader("Create", "Assembly", "Bill]'s") + withEmptyLine(kGuardLines) +
-             module("[Bill]]'s]", "[dbo]", {"      WITH PERMISSION_SET = UNSAFE"}) +
-             addFile("[Bill]]'s]", kPdb, "Billing.pdb") + addFile("[Bill]]'s]", kConfig, "app''s.config") +
-             scriptFooter("Added", "Add", "Assembly", "Bill]'s")},
+         objectScriptLines(
+             "Create", "Assembly", "Bill]'s",
+             afterEmptyLine(kGuardLines) + module("[Bill]]'s]", "[dbo]", {"      WITH PERMISSION_SET = UNSAFE"}) +
+                 addFile("[Bill]]'s]", kPdb, "Billing.pdb") + addFile("[Bill]]'s]", kConfig, "app''s.config"))},
         {"a permission set outside 0 to 2 has no WITH line", "Billing", 7, true,
-         scriptHeader("Create", "Assembly", "Billing") + withEmptyLine(kGuardLines) + module("[Billing]", "[dbo]", {}) +
-             addFile("[Billing]", kPdb, "Billing.pdb") + addFile("[Billing]", kConfig, "app''s.config") +
-             scriptFooter("Added", "Add", "Assembly", "Billing")},
+         objectScriptLines("Create", "Assembly", "Billing",
+                           afterEmptyLine(kGuardLines) + module("[Billing]", "[dbo]", {}) +
+                               addFile("[Billing]", kPdb, "Billing.pdb") +
+                               addFile("[Billing]", kConfig, "app''s.config"))},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
@@ -199,9 +179,9 @@ TEST_F(AssembliesTest, Dropped)
 {
     const ComPtr<IAssembly> a = assembly("Bill]'s", "dbo", 0, true, {{1, "Billing.dll", kModule}});
     const ComPtr<IBaseCompare> item = newPair(otAssembly, a.get(), nullptr, fxDeleteLeft);
-    EXPECT_SAME_TEXT(assemblyScript(item.get()),
-                     crlf(scriptHeader("Delete", "Assembly", "Bill]'s") + QStringList{"", "DROP ASSEMBLY [Bill]]'s]", "GO"} +
-                          scriptFooter("Deleted", "Delete", "Assembly", "Bill]'s")));
+    EXPECT_SAME_TEXT(
+        assemblyScript(item.get()),
+        crlf(objectScriptLines("Delete", "Assembly", "Bill]'s", QStringList{"", "DROP ASSEMBLY [Bill]]'s]", "GO"})));
     EXPECT_TRUE(ok);
 }
 
@@ -212,11 +192,9 @@ TEST_F(AssembliesTest, ModifiedInPlaceOnly)
 {
     const QList<FileRow> files = {{1, "Billing.dll", kModule}, {2, "Billing.pdb", kPdb}};
     const QList<FileRow> newCode = {{1, "Billing.dll", kModule2}, {2, "Billing.pdb", kPdb}};
-    const QStringList dropFiles = guarded({"   ALTER ASSEMBLY [Billing]", "      DROP FILE ALL"});
+    const QStringList dropFiles = guardedLines({"   ALTER ASSEMBLY [Billing]", "      DROP FILE ALL"});
     const QStringList addPdb = addFile("[Billing]", kPdb, "Billing.pdb");
-    const QStringList from = guarded({"   ALTER ASSEMBLY [Billing]", "      FROM 0x" + kModule2});
-    const QStringList head = scriptHeader("Update", "Assembly", "Billing");
-    const QStringList foot = scriptFooter("Updated", "Update", "Assembly", "Billing");
+    const QStringList from = guardedLines({"   ALTER ASSEMBLY [Billing]", "      FROM 0x" + kModule2});
     const struct
     {
         const char *what;
@@ -228,26 +206,26 @@ TEST_F(AssembliesTest, ModifiedInPlaceOnly)
         QStringList expected;
     } rows[] = {
         {"nothing of its own changed: the files are replaced all the same", "dbo", 0, true, files, false,
-         head + dropFiles + addPdb + foot},
-        {"another module: FROM after DROP FILE ALL", "dbo", 0, true, newCode, false,
-         head + dropFiles + from + addPdb + foot},
+         dropFiles + addPdb},
+        {"another module: FROM after DROP FILE ALL", "dbo", 0, true, newCode, false, dropFiles + from + addPdb},
         {"owner differing in letter case, option off", "DBO", 0, true, files, false,
-         head + guarded({"   ALTER AUTHORIZATION ON Assembly::[Billing] TO [DBO]"}) + dropFiles + addPdb + foot},
-        {"owner differing in letter case, option on", "DBO", 0, true, files, true, head + dropFiles + addPdb + foot},
+         guardedLines({"   ALTER AUTHORIZATION ON Assembly::[Billing] TO [DBO]"}) + dropFiles + addPdb},
+        {"owner differing in letter case, option on", "DBO", 0, true, files, true, dropFiles + addPdb},
         {"permission set 0 to 2", "dbo", 2, true, files, false,
-         head + guarded({"   ALTER ASSEMBLY [Billing] WITH PERMISSION_SET = UNSAFE"}) + dropFiles + addPdb + foot},
+         guardedLines({"   ALTER ASSEMBLY [Billing] WITH PERMISSION_SET = UNSAFE"}) + dropFiles + addPdb},
         {"hidden", "dbo", 0, false, files, false,
-         head + dropFiles + addPdb + withEmptyLine(guarded({"   ALTER ASSEMBLY [Billing] WITH VISIBILITY = OFF"})) +
-             QStringList{""} + foot},
+         dropFiles + addPdb + afterEmptyLine(guardedLines({"   ALTER ASSEMBLY [Billing] WITH VISIBILITY = OFF"})) +
+             QStringList{""}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
         ignoreCase(row.ignoreCase);
         const ComPtr<IAssembly> a = assembly("Billing", "dbo", 0, true, files);
-        const ComPtr<IAssembly> b = assembly("Billing", row.rightPrincipal, row.rightAccess, row.rightVisible,
-                                             row.rightFiles);
+        const ComPtr<IAssembly> b =
+            assembly("Billing", row.rightPrincipal, row.rightAccess, row.rightVisible, row.rightFiles);
         const ComPtr<IBaseCompare> item = newPair(otAssembly, a.get(), b.get(), fxModifyLeft);
-        EXPECT_SAME_TEXT(assemblyScript(item.get()), crlf(row.expected));
+        EXPECT_SAME_TEXT(assemblyScript(item.get()),
+                         crlf(objectScriptLines("Update", "Assembly", "Billing", row.expected)));
         EXPECT_TRUE(ok);
     }
     EXPECT_TRUE(reports().isEmpty());
@@ -276,13 +254,16 @@ TEST_F(AssembliesTest, ModifiedPartsInTheKindsOrder)
                 {newPair(otDB, clerk.get(), nullptr, fxDeleteLeft), newPair(otDB, nullptr, reader.get(), fxAddLeft)});
     EXPECT_SAME_TEXT(
         assemblyScript(item.get()),
-        crlf(scriptHeader("Update", "Assembly", "Billing") +
-             withEmptyLine(guarded({"   exec sp_dropextendedproperty N'Gone', 'ASSEMBLY', N'Billing'"})) +
-             QStringList{"REVOKE EXECUTE ON [billing] TO [clerk]", "GO"} +
-             guarded({"   ALTER ASSEMBLY [Billing]", "      DROP FILE ALL"}) +
-             withEmptyLine(guarded({"   exec sp_addextendedproperty  N'Added', N'y', 'ASSEMBLY', N'billing'"})) +
-             withEmptyLine(guarded({"   exec sp_updateextendedproperty N'Note', N'new', 'ASSEMBLY', N'billing'"})) +
-             guarded({"   GRANT EXECUTE ON [Billing] TO [reader]"}) + scriptFooter("Updated", "Update", "Assembly", "Billing")));
+        crlf(objectScriptLines(
+            "Update", "Assembly", "Billing",
+            afterEmptyLine(guardedLines({"   exec sp_dropextendedproperty N'Gone', 'ASSEMBLY', N'Billing'"})) +
+                QStringList{"REVOKE EXECUTE ON [billing] TO [clerk]", "GO"} +
+                guardedLines({"   ALTER ASSEMBLY [Billing]", "      DROP FILE ALL"}) +
+                afterEmptyLine(
+                    guardedLines({"   exec sp_addextendedproperty  N'Added', N'y', 'ASSEMBLY', N'billing'"})) +
+                afterEmptyLine(
+                    guardedLines({"   exec sp_updateextendedproperty N'Note', N'new', 'ASSEMBLY', N'billing'"})) +
+                guardedLines({"   GRANT EXECUTE ON [Billing] TO [reader]"}))));
     EXPECT_TRUE(ok);
     EXPECT_EQ(watch.state().kinds, (QList<int>{10, 10, 10, 10, 10}));
     EXPECT_EQ(watch.state().alive, 0);
@@ -299,11 +280,12 @@ TEST_F(AssembliesTest, FilesComeFromTheLoadedSource)
         assembly("Billing", "dbo", 0, false, {{1, "Billing.dll", kModule}, {2, "Billing.pdb", kPdb}});
     QString text;
     EXPECT_TRUE(scripter->ScriptAddedAssembly(text, made.get(), loaded.get(), "DispA", nullptr));
-    EXPECT_SAME_TEXT(text, crlf(scriptHeader("Create", "Assembly", "Renamed") + withEmptyLine(kGuardLines) +
-                                QStringList{"   CREATE ASSEMBLY [Renamed]", "      AUTHORIZATION [app]",
-                                            "      FROM 0x" + kModule, "      WITH PERMISSION_SET = UNSAFE", "GO"} +
-                                addFile("[Renamed]", kPdb, "Billing.pdb") +
-                                scriptFooter("Added", "Add", "Assembly", "Renamed")));
+    EXPECT_SAME_TEXT(text, crlf(objectScriptLines(
+                               "Create", "Assembly", "Renamed",
+                               afterEmptyLine(kGuardLines) +
+                                   QStringList{"   CREATE ASSEMBLY [Renamed]", "      AUTHORIZATION [app]",
+                                               "      FROM 0x" + kModule, "      WITH PERMISSION_SET = UNSAFE", "GO"} +
+                                   addFile("[Renamed]", kPdb, "Billing.pdb"))));
 
     const ComPtr<IAssembly> current = assembly("Billing", "dbo", 0, true, {{1, "Billing.dll", kModule}});
     const ComPtr<IAssembly> same = assembly("Billing", "dbo", 0, true, {{1, "Billing.dll", kModule}});
@@ -311,10 +293,9 @@ TEST_F(AssembliesTest, FilesComeFromTheLoadedSource)
     EXPECT_TRUE(scripter->ScriptModifiedAssembly(text, current.get(), same.get(), current.get(), loaded.get(),
                                                  com::queryAs<IAssemblyCompare>(item.get()).get(), "DispA", nullptr,
                                                  nullptr, schemaA.get(), schemaB.get()));
-    EXPECT_SAME_TEXT(text, crlf(scriptHeader("Update", "Assembly", "Billing") +
-                                guarded({"   ALTER ASSEMBLY [Billing]", "      DROP FILE ALL"}) +
-                                addFile("[Billing]", kPdb, "Billing.pdb") +
-                                scriptFooter("Updated", "Update", "Assembly", "Billing")));
+    EXPECT_SAME_TEXT(text, crlf(objectScriptLines("Update", "Assembly", "Billing",
+                                                  guardedLines({"   ALTER ASSEMBLY [Billing]", "      DROP FILE ALL"}) +
+                                                      addFile("[Billing]", kPdb, "Billing.pdb"))));
     EXPECT_TRUE(reports().isEmpty());
 }
 
@@ -341,10 +322,10 @@ const QString kSchemaQuoted = QString(kSchema).replace("'", "''");
 
 QStringList createCollection(const QString &Name, const QString &Principal)
 {
-    QStringList lines = withEmptyLine(kGuardLines) +
-                        QStringList{"   CREATE XML SCHEMA COLLECTION " + Name + " AS", "N'" + kSchemaQuoted + "'", "GO"};
+    QStringList lines = afterEmptyLine(kGuardLines) + QStringList{"   CREATE XML SCHEMA COLLECTION " + Name + " AS",
+                                                                  "N'" + kSchemaQuoted + "'", "GO"};
     if (!Principal.isEmpty())
-        lines += guarded({"   ALTER AUTHORIZATION ON XML Schema Collection::" + Name + " To " + Principal});
+        lines += guardedLines({"   ALTER AUTHORIZATION ON XML Schema Collection::" + Name + " To " + Principal});
     return lines;
 }
 
@@ -370,8 +351,7 @@ TEST_F(AssembliesTest, CollectionAddedWithAndWithoutPrincipal)
         const ComPtr<IBaseCompare> item = newPair(otXMLSchemaCollection, nullptr, c.get(), fxAddLeft);
         const QString name = row.owner + u'.' + row.name;
         EXPECT_SAME_TEXT(collectionScript(item.get()),
-                         crlf(scriptHeader("Create", "XML Schema Collection", name) + row.statements +
-                              scriptFooter("Added", "Add", "XML Schema Collection", name)));
+                         crlf(objectScriptLines("Create", "XML Schema Collection", name, row.statements)));
         EXPECT_TRUE(ok);
     }
     EXPECT_TRUE(reports().isEmpty());
@@ -382,9 +362,8 @@ TEST_F(AssembliesTest, CollectionDropped)
     const ComPtr<IXMLSchemaCollection> c = collection("sa]les", "Order's", "", kSchema);
     const ComPtr<IBaseCompare> item = newPair(otXMLSchemaCollection, c.get(), nullptr, fxDeleteLeft);
     EXPECT_SAME_TEXT(collectionScript(item.get()),
-                     crlf(scriptHeader("Delete", "XML Schema Collection", "sa]les.Order's") +
-                          QStringList{"", "DROP XML SCHEMA COLLECTION [sa]]les].[Order's]", "GO"} +
-                          scriptFooter("Deleted", "Delete", "XML Schema Collection", "sa]les.Order's")));
+                     crlf(objectScriptLines("Delete", "XML Schema Collection", "sa]les.Order's",
+                                            QStringList{"", "DROP XML SCHEMA COLLECTION [sa]]les].[Order's]", "GO"})));
     EXPECT_TRUE(ok);
 }
 
@@ -394,18 +373,14 @@ TEST_F(AssembliesTest, CollectionDropped)
 TEST_F(AssembliesTest, CollectionModified)
 {
     const QString upper = QString(kSchema).replace("Order", "ORDER");
-    const QStringList head = scriptHeader("Update", "XML Schema Collection", "sales.OrderSchemas");
-    const QStringList foot = scriptFooter("Updated", "Update", "XML Schema Collection", "sales.OrderSchemas");
     const auto recreated = [&](const QString &Principal) {
-        return head + QStringList{"", "DROP XML SCHEMA COLLECTION [sales].[OrderSchemas]", "GO"} +
-               QStringList(kGuardLines) +
+        return QStringList{"", "DROP XML SCHEMA COLLECTION [sales].[OrderSchemas]", "GO"} + QStringList(kGuardLines) +
                QStringList{"   CREATE XML SCHEMA COLLECTION [sales].[OrderSchemas] AS",
                            "N'" + QString(upper).replace("'", "''") + "'", "GO"} +
                (Principal.isEmpty()
                     ? QStringList()
-                    : guarded({"   ALTER AUTHORIZATION ON XML Schema Collection::[sales].[OrderSchemas] To " +
-                               Principal})) +
-               foot;
+                    : guardedLines(
+                          {"   ALTER AUTHORIZATION ON XML Schema Collection::[sales].[OrderSchemas] To " + Principal}));
     };
     const struct
     {
@@ -415,21 +390,16 @@ TEST_F(AssembliesTest, CollectionModified)
         bool ignoreCase;
         QStringList expected;
     } rows[] = {
-        {"text differing in letter case, option off: re-created", "app_owner", upper, false,
-         recreated("[app_owner]")},
+        {"text differing in letter case, option off: re-created", "app_owner", upper, false, recreated("[app_owner]")},
         {"re-created without a principal: no owner statement", "", upper, false, recreated("")},
-        {"text differing in letter case, option on: left in place", "app_owner", upper, true,
-         head + QStringList{""} + foot},
+        {"text differing in letter case, option on: left in place", "app_owner", upper, true, QStringList{""}},
         {"another owner in place", "app_owner2", kSchema, false,
-         head + QStringList{""} +
-             guarded({"   ALTER AUTHORIZATION ON XML Schema Collection::[sales].[OrderSchemas] To [app_owner2]"}) +
-             foot},
-        {"owner differing in letter case, option on: nothing", "APP_OWNER", kSchema, true,
-         head + QStringList{""} + foot},
+         QStringList{""} +
+             guardedLines({"   ALTER AUTHORIZATION ON XML Schema Collection::[sales].[OrderSchemas] To [app_owner2]"})},
+        {"owner differing in letter case, option on: nothing", "APP_OWNER", kSchema, true, QStringList{""}},
         {"no principal of its own any more: back to the schema's owner", "", kSchema, false,
-         head + QStringList{""} +
-             guarded({"   ALTER AUTHORIZATION ON XML Schema Collection::[sales].[OrderSchemas] To SCHEMA OWNER"}) +
-             foot},
+         QStringList{""} +
+             guardedLines({"   ALTER AUTHORIZATION ON XML Schema Collection::[sales].[OrderSchemas] To SCHEMA OWNER"})},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
@@ -437,7 +407,8 @@ TEST_F(AssembliesTest, CollectionModified)
         const ComPtr<IXMLSchemaCollection> a = collection("sales", "OrderSchemas", "app_owner", kSchema);
         const ComPtr<IXMLSchemaCollection> b = collection("sales", "OrderSchemas", row.rightPrincipal, row.rightText);
         const ComPtr<IBaseCompare> item = newPair(otXMLSchemaCollection, a.get(), b.get(), fxModifyLeft);
-        EXPECT_SAME_TEXT(collectionScript(item.get()), crlf(row.expected));
+        EXPECT_SAME_TEXT(collectionScript(item.get()), crlf(objectScriptLines("Update", "XML Schema Collection",
+                                                                              "sales.OrderSchemas", row.expected)));
         EXPECT_TRUE(ok);
     }
     EXPECT_TRUE(reports().isEmpty());

@@ -135,40 +135,17 @@ protected:
     bool ok = false;
 };
 
-QStringList guarded(const QStringList &Lines)
-{
-    return kGuardLines + Lines + QStringList{"GO"};
-}
-QStringList withEmptyLine(const QStringList &Lines)
-{
-    return QStringList{""} + Lines;
-}
-QString printed(const QString &Name)
-{
-    return QString(Name).replace("'", "''");
-}
-QStringList scriptHeader(const QString &Action, const char *Kind, const QString &Name)
-{
-    const QString progress = Action == "Create" ? "Creating" : Action == "Delete" ? "Deleting" : "Updating";
-    return headerLines(Action, Kind, Name, "SalesA", progress + u' ' + printed(Name) + u' ' + Kind);
-}
-QStringList scriptFooter(const char *Done, const char *Doing, const char *Kind, const QString &Name)
-{
-    return footerLines(printed(Name) + u' ' + Kind + " " + Done + " Successfully",
-                       QStringLiteral("Failed To ") + Doing + u' ' + printed(Name) + u' ' + Kind);
-}
 QStringList added(const char *Kind, const QString &Name, const QStringList &Statements)
 {
-    return scriptHeader("Create", Kind, Name) + withEmptyLine(kGuardLines) + Statements + QStringList{"GO"} +
-           scriptFooter("Added", "Add", Kind, Name);
+    return objectScriptLines("Create", Kind, Name, afterEmptyLine(kGuardLines) + Statements + QStringList{"GO"});
 }
 QStringList updated(const char *Kind, const QString &Name, const QStringList &Lines)
 {
-    return scriptHeader("Update", Kind, Name) + Lines + scriptFooter("Updated", "Update", Kind, Name);
+    return objectScriptLines("Update", Kind, Name, Lines);
 }
 QStringList dropped(const char *Kind, const QString &Name, const QString &Drop)
 {
-    return scriptHeader("Delete", Kind, Name) + QStringList{"", Drop, "GO"} + scriptFooter("Deleted", "Delete", Kind, Name);
+    return objectScriptLines("Delete", Kind, Name, QStringList{"", Drop, "GO"});
 }
 
 // ---- message types ----
@@ -186,7 +163,10 @@ TEST_F(BrokerTest, MessageTypeAddedWithEachValidation)
         {"none", "Order", 0, "", {"      VALIDATION = NONE"}},
         {"empty", "Order", 2, "", {"      VALIDATION = EMPTY"}},
         {"XML without a collection", "Order", 1, "", {"      VALIDATION = WELL_FORMED_XML"}},
-        {"XML against a collection", "Order", 1, "OrderSchemas",
+        {"XML against a collection",
+         "Order",
+         1,
+         "OrderSchemas",
          {"      VALIDATION = VALID_XML", "   WITH SCHEMA COLLECTION [sales].[OrderSchemas]"}},
         {"\"]\" and \"'\" in the name", "Ord]er's", 0, "", {"      VALIDATION = NONE"}},
     };
@@ -212,8 +192,8 @@ TEST_F(BrokerTest, MessageTypeAddedWithEachValidation)
 // owner; a revoked permission names the source's type, a granted one too.
 TEST_F(BrokerTest, MessageTypeModified)
 {
-    const QStringList validXml = guarded({"   ALTER MESSAGE TYPE [Order]", "      VALIDATION = VALID_XML",
-                                          "   WITH SCHEMA COLLECTION [sales].[OrderSchemas2]"});
+    const QStringList validXml = guardedLines({"   ALTER MESSAGE TYPE [Order]", "      VALIDATION = VALID_XML",
+                                               "   WITH SCHEMA COLLECTION [sales].[OrderSchemas2]"});
     const struct
     {
         const char *what;
@@ -226,11 +206,11 @@ TEST_F(BrokerTest, MessageTypeModified)
         QStringList lines;
     } rows[] = {
         {"none to empty", 0, "", 2, "", "dbo", false,
-         guarded({"   ALTER MESSAGE TYPE [Order]", "      VALIDATION = EMPTY"})},
+         guardedLines({"   ALTER MESSAGE TYPE [Order]", "      VALIDATION = EMPTY"})},
         {"another collection only", 1, "OrderSchemas", 1, "OrderSchemas2", "dbo", false, validXml},
         {"well-formed to a collection", 1, "", 1, "OrderSchemas2", "dbo", false, validXml},
         {"owner differing in letter case, option off", 0, "", 0, "", "DBO", false,
-         guarded({"   ALTER AUTHORIZATION ON Message Type::[Order] TO [DBO]"})},
+         guardedLines({"   ALTER AUTHORIZATION ON Message Type::[Order] TO [DBO]"})},
         {"owner differing in letter case, option on", 0, "", 0, "", "DBO", true, {}},
     };
     for (const auto &row : rows) {
@@ -264,8 +244,7 @@ TEST_F(BrokerTest, ContractAddedWithOneAndThreeMessages)
         EXPECT_TRUE(ok);
     }
     {
-        const ComPtr<IContract> c =
-            contract("Order]ing's", "dbo", {{"Order", 0}, {"Receipt", 1}, {"Note's]", 2}});
+        const ComPtr<IContract> c = contract("Order]ing's", "dbo", {{"Order", 0}, {"Receipt", 1}, {"Note's]", 2}});
         const ComPtr<IBaseCompare> item = newPair(otContract, nullptr, c.get(), fxAddLeft);
         EXPECT_SAME_TEXT(script(&TSQL2008Scripter::CreateContractScript, item.get()),
                          crlf(added("Contract", "Order]ing's",
@@ -274,9 +253,9 @@ TEST_F(BrokerTest, ContractAddedWithOneAndThreeMessages)
         EXPECT_TRUE(ok);
     }
     const ComPtr<IContract> c = contract("Ordering", "dbo", {{"Order", 0}});
-    EXPECT_SAME_TEXT(script(&TSQL2008Scripter::CreateContractScript,
-                            newPair(otContract, c.get(), nullptr, fxDeleteLeft).get()),
-                     crlf(dropped("Contract", "Ordering", "DROP CONTRACT [Ordering]")));
+    EXPECT_SAME_TEXT(
+        script(&TSQL2008Scripter::CreateContractScript, newPair(otContract, c.get(), nullptr, fxDeleteLeft).get()),
+        crlf(dropped("Contract", "Ordering", "DROP CONTRACT [Ordering]")));
     EXPECT_TRUE(reports().isEmpty());
 }
 
@@ -315,7 +294,7 @@ TEST_F(BrokerTest, ContractModified)
              QStringList{"GO"}},
         {"messages the same: nothing", fxSame, "dbo", false, {}},
         {"owner differing in letter case, option off", fxSame, "DBO", false,
-         guarded({"   ALTER AUTHORIZATION ON Contract::[Ordering] TO [DBO]"})},
+         guardedLines({"   ALTER AUTHORIZATION ON Contract::[Ordering] TO [DBO]"})},
         {"owner differing in letter case, option on", fxSame, "DBO", true, {}},
     };
     for (const auto &row : rows) {
@@ -346,7 +325,8 @@ TEST_F(BrokerTest, ServiceAddedWithAndWithoutContracts)
     } rows[] = {
         {"no contracts: no list", "", {}},
         {"one contract", "Ordering\r\n", {"      ([Ordering])"}},
-        {"two, an empty line dropped", "Ordering\r\n\r\nBill]ing's\r\n",
+        {"two, an empty line dropped",
+         "Ordering\r\n\r\nBill]ing's\r\n",
          {"      ([Ordering],", "       [Bill]]ing's])"}},
     };
     for (const auto &row : rows) {
@@ -361,21 +341,22 @@ TEST_F(BrokerTest, ServiceAddedWithAndWithoutContracts)
         EXPECT_TRUE(ok);
     }
     const ComPtr<IService> s = service("Orders", "dbo", "sales", "Orders", "");
-    EXPECT_SAME_TEXT(script(&TSQL2008Scripter::CreateServiceScript,
-                            newPair(otService, s.get(), nullptr, fxDeleteLeft).get()),
-                     crlf(dropped("Service", "Orders", "DROP SERVICE [Orders]")));
+    EXPECT_SAME_TEXT(
+        script(&TSQL2008Scripter::CreateServiceScript, newPair(otService, s.get(), nullptr, fxDeleteLeft).get()),
+        crlf(dropped("Service", "Orders", "DROP SERVICE [Orders]")));
     EXPECT_TRUE(reports().isEmpty());
 }
 
 QStringList contractChange(const char *Action, const QString &Contract)
 {
-    return guarded({"   ALTER SERVICE [Orders]", QStringLiteral("      (") + Action + " CONTRACT " + Contract + ")"}) +
+    return guardedLines(
+               {"   ALTER SERVICE [Orders]", QStringLiteral("      (") + Action + " CONTRACT " + Contract + ")"}) +
            QStringList{""};
 }
 
 TEST_F(BrokerTest, ServiceModified)
 {
-    const QStringList moved = guarded({"   ALTER SERVICE [Orders]", "      ON QUEUE [archive].[Orders]"});
+    const QStringList moved = guardedLines({"   ALTER SERVICE [Orders]", "      ON QUEUE [archive].[Orders]"});
     const struct
     {
         const char *what;
@@ -387,19 +368,24 @@ TEST_F(BrokerTest, ServiceModified)
         QStringList lines;
     } rows[] = {
         {"contracts reordered: nothing", "sales", "Orders", "dbo", "Billing\r\nOrdering\r\n", false, {}},
-        {"one dropped, two added in the source's order", "sales", "Orders", "dbo",
-         "Shipping\r\nOrdering\r\nReturns", false,
+        {"one dropped, two added in the source's order", "sales", "Orders", "dbo", "Shipping\r\nOrdering\r\nReturns",
+         false,
          contractChange("DROP", "[Billing]") + contractChange("ADD", "[Shipping]") +
              contractChange("ADD", "[Returns]")},
         {"a contract differing in letter case is dropped and added", "sales", "Orders", "dbo",
          "ordering\r\nBilling\r\n", true, contractChange("DROP", "[Ordering]") + contractChange("ADD", "[ordering]")},
         {"queue moved to another schema, same name", "archive", "Orders", "dbo", "Ordering\r\nBilling", false, moved},
-        {"queue owner differing in letter case, option on: nothing", "SALES", "Orders", "dbo",
-         "Ordering\r\nBilling", true, {}},
+        {"queue owner differing in letter case, option on: nothing",
+         "SALES",
+         "Orders",
+         "dbo",
+         "Ordering\r\nBilling",
+         true,
+         {}},
         {"queue owner differing in letter case, option off", "SALES", "Orders", "dbo", "Ordering\r\nBilling", false,
-         guarded({"   ALTER SERVICE [Orders]", "      ON QUEUE [SALES].[Orders]"})},
+         guardedLines({"   ALTER SERVICE [Orders]", "      ON QUEUE [SALES].[Orders]"})},
         {"owner, option off", "sales", "Orders", "DBO", "Ordering\r\nBilling", false,
-         guarded({"   ALTER AUTHORIZATION ON Service::[Orders] TO [DBO]"})},
+         guardedLines({"   ALTER AUTHORIZATION ON Service::[Orders] TO [DBO]"})},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
@@ -425,12 +411,13 @@ TEST_F(BrokerTest, PermissionsNameTheKindsSecurable)
         const ComPtr<IPermission> clerk = permission(a.get(), "clerk", "SEND");
         const ComPtr<IPermission> reader = permission(b.get(), "reader", "SEND");
         const ComPtr<IBaseCompare> item = newPair(otService, a.get(), b.get(), fxModifyLeft);
-        addSubPairs(item.get(), diff::slPermissions,
-                    {newPair(otDB, clerk.get(), nullptr, fxDeleteLeft), newPair(otDB, nullptr, reader.get(), fxAddLeft)});
+        addSubPairs(
+            item.get(), diff::slPermissions,
+            {newPair(otDB, clerk.get(), nullptr, fxDeleteLeft), newPair(otDB, nullptr, reader.get(), fxAddLeft)});
         EXPECT_SAME_TEXT(script(&TSQL2008Scripter::CreateServiceScript, item.get()),
                          crlf(updated("Service", "Orders",
                                       QStringList{"REVOKE SEND ON [Orders] TO [clerk]", "GO"} +
-                                          guarded({"   GRANT SEND ON [orders] TO [reader]"}))));
+                                          guardedLines({"   GRANT SEND ON [orders] TO [reader]"}))));
         EXPECT_TRUE(ok);
     }
     {
@@ -439,12 +426,13 @@ TEST_F(BrokerTest, PermissionsNameTheKindsSecurable)
         const ComPtr<IPermission> clerk = permission(a.get(), "clerk", "ALTER");
         const ComPtr<IPermission> reader = permission(b.get(), "reader", "ALTER");
         const ComPtr<IBaseCompare> item = newPair(otRoute, a.get(), b.get(), fxModifyLeft);
-        addSubPairs(item.get(), diff::slPermissions,
-                    {newPair(otDB, clerk.get(), nullptr, fxDeleteLeft), newPair(otDB, nullptr, reader.get(), fxAddLeft)});
+        addSubPairs(
+            item.get(), diff::slPermissions,
+            {newPair(otDB, clerk.get(), nullptr, fxDeleteLeft), newPair(otDB, nullptr, reader.get(), fxAddLeft)});
         EXPECT_SAME_TEXT(script(&TSQL2008Scripter::CreateRouteScript, item.get()),
                          crlf(updated("Route", "Remote",
                                       QStringList{"REVOKE ALTER ON [Remote] TO [clerk]", "GO"} +
-                                          guarded({"   GRANT ALTER ON [Remote] TO [reader]"}))));
+                                          guardedLines({"   GRANT ALTER ON [Remote] TO [reader]"}))));
         EXPECT_TRUE(ok);
     }
     EXPECT_TRUE(reports().isEmpty());
@@ -479,8 +467,10 @@ TEST_F(BrokerTest, QueueAddedWithAndWithoutActivation)
         QueueRow row;
         QStringList lines;
     } rows[] = {
-        {"no activation: RETENTION without a comma ends the WITH lines", plain, open + QStringList{"      RETENTION = OFF"}},
-        {"on a file group", onFileGroup,
+        {"no activation: RETENTION without a comma ends the WITH lines", plain,
+         open + QStringList{"      RETENTION = OFF"}},
+        {"on a file group",
+         onFileGroup,
          {"   CREATE QUEUE [sa]]les].[Order's] WITH", "      STATUS = OFF,", "      RETENTION = ON",
           "    ON [Queue]]s]"}},
         {"as SELF", withActivation("SELF"), open + withActivationLines + activation("ON", "SELF")},
@@ -500,8 +490,9 @@ TEST_F(BrokerTest, QueueAddedWithAndWithoutActivation)
         EXPECT_TRUE(ok);
     }
     const ComPtr<IQueue> q = queue("sa]les", "Order's", plain);
-    EXPECT_SAME_TEXT(script(&TSQL2008Scripter::CreateQueueScript, newPair(otQueue, q.get(), nullptr, fxDeleteLeft).get()),
-                     crlf(dropped("Queue", "sa]les.Order's", "DROP QUEUE [sa]]les].[Order's]")));
+    EXPECT_SAME_TEXT(
+        script(&TSQL2008Scripter::CreateQueueScript, newPair(otQueue, q.get(), nullptr, fxDeleteLeft).get()),
+        crlf(dropped("Queue", "sa]les.Order's", "DROP QUEUE [sa]]les].[Order's]")));
     EXPECT_TRUE(reports().isEmpty());
 }
 
@@ -510,7 +501,7 @@ TEST_F(BrokerTest, QueueModified)
     QueueRow current;
     current.procedure = "[sales].[Receive]";
     const auto alter = [](const QStringList &Lines) {
-        return withEmptyLine(guarded(QStringList{"   ALTER QUEUE [sales].[Orders]"} + Lines));
+        return afterEmptyLine(guardedLines(QStringList{"   ALTER QUEUE [sales].[Orders]"} + Lines));
     };
     QueueRow statusAndRetention = current;
     statusAndRetention.receive = false;
@@ -608,30 +599,29 @@ TEST_F(BrokerTest, RouteAddedInPlainAndLifetimeForm)
                          "      BROKER_INSTANCE = N'D8D4D268-02A3-4C62-8F91-634B89C1E315',",
                          "      MIRROR_ADDRESS = N'TCP://mirror:4022'", "GO"}},
         {"lifetime with the address only", "Remote", addressAndLifetime,
-         QStringList{""} + lifetimeBlock(until, {"   exec (N'CREATE ROUTE [Remote]", "      AUTHORIZATION [dbo]",
-                                                 "      WITH ADDRESS = N''TCP://remote:4022'',",
-                                                 "      LIFETIME = ' + @Lifetime)"})},
+         QStringList{""} +
+             lifetimeBlock(until, {"   exec (N'CREATE ROUTE [Remote]", "      AUTHORIZATION [dbo]",
+                                   "      WITH ADDRESS = N''TCP://remote:4022'',", "      LIFETIME = ' + @Lifetime)"})},
         {"lifetime with every value: quotes doubled once more", "Rem]ote's", withLifetime,
-         QStringList{""} + lifetimeBlock(until, {"   exec (N'CREATE ROUTE [Rem]]ote''s]",
-                                                 "      AUTHORIZATION [app]]owner]",
-                                                 "      WITH ADDRESS = N''TCP://o''''neil:4022'',",
-                                                 "      SERVICE_NAME = N''//Orders'',",
-                                                 "      BROKER_INSTANCE = N''D8D4D268-02A3-4C62-8F91-634B89C1E315'',",
-                                                 "      MIRROR_ADDRESS = N''TCP://mirror:4022'',",
-                                                 "      LIFETIME = ' + @Lifetime)"})},
+         QStringList{""} +
+             lifetimeBlock(until,
+                           {"   exec (N'CREATE ROUTE [Rem]]ote''s]", "      AUTHORIZATION [app]]owner]",
+                            "      WITH ADDRESS = N''TCP://o''''neil:4022'',", "      SERVICE_NAME = N''//Orders'',",
+                            "      BROKER_INSTANCE = N''D8D4D268-02A3-4C62-8F91-634B89C1E315'',",
+                            "      MIRROR_ADDRESS = N''TCP://mirror:4022'',", "      LIFETIME = ' + @Lifetime)"})},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
         const ComPtr<IRoute> r = route(row.name, row.row);
         const ComPtr<IBaseCompare> item = newPair(otRoute, nullptr, r.get(), fxAddLeft);
         EXPECT_SAME_TEXT(script(&TSQL2008Scripter::CreateRouteScript, item.get()),
-                         crlf(scriptHeader("Create", "Route", row.name) + row.lines +
-                              scriptFooter("Added", "Add", "Route", row.name)));
+                         crlf(objectScriptLines("Create", "Route", row.name, row.lines)));
         EXPECT_TRUE(ok);
     }
     const ComPtr<IRoute> r = route("Rem]ote's", addressOnly);
-    EXPECT_SAME_TEXT(script(&TSQL2008Scripter::CreateRouteScript, newPair(otRoute, r.get(), nullptr, fxDeleteLeft).get()),
-                     crlf(dropped("Route", "Rem]ote's", "DROP ROUTE [Rem]]ote's]")));
+    EXPECT_SAME_TEXT(
+        script(&TSQL2008Scripter::CreateRouteScript, newPair(otRoute, r.get(), nullptr, fxDeleteLeft).get()),
+        crlf(dropped("Route", "Rem]ote's", "DROP ROUTE [Rem]]ote's]")));
     EXPECT_TRUE(reports().isEmpty());
 }
 
@@ -671,13 +661,13 @@ TEST_F(BrokerTest, RouteModified)
                          "      WITH ADDRESS = N'TCP://remote:4022',", "      SERVICE_NAME = N'//Orders',",
                          "      MIRROR_ADDRESS = N'TCP://mirror:4022'", "GO"}},
         {"a later lifetime: the dynamic ALTER ROUTE in its block", later, false,
-         withEmptyLine(lifetimeBlock("20280102 00:00:00.000",
-                                     {"   exec (N'ALTER ROUTE [Remote]", "      WITH LIFETIME = ' + @Lifetime)"}))},
+         afterEmptyLine(lifetimeBlock("20280102 00:00:00.000",
+                                      {"   exec (N'ALTER ROUTE [Remote]", "      WITH LIFETIME = ' + @Lifetime)"}))},
         {"service name and address: one batch each, service name first", newAddress, false,
-         withEmptyLine(guarded({"   ALTER ROUTE [Remote] WITH SERVICE_NAME = N'//Orders2'"})) +
-             withEmptyLine(guarded({"   ALTER ROUTE [Remote] WITH ADDRESS = N'TCP://o''neil:4022'"}))},
+         afterEmptyLine(guardedLines({"   ALTER ROUTE [Remote] WITH SERVICE_NAME = N'//Orders2'"})) +
+             afterEmptyLine(guardedLines({"   ALTER ROUTE [Remote] WITH ADDRESS = N'TCP://o''neil:4022'"}))},
         {"owner differing in letter case, option off", owner, false,
-         guarded({"   ALTER AUTHORIZATION ON Route::[Remote] TO [DBO]"})},
+         guardedLines({"   ALTER AUTHORIZATION ON Route::[Remote] TO [DBO]"})},
         {"owner differing in letter case, option on", owner, true, {}},
     };
     for (const auto &row : rows) {

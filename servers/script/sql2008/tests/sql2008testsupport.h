@@ -256,6 +256,34 @@ inline QStringList footerLines(const QString &Success, const QString &Failure, b
             "GO"};
 }
 
+// A guarded statement: the guard's lines, Lines, "GO".
+inline QStringList guardedLines(const QStringList &Lines)
+{
+    return kGuardLines + Lines + QStringList{"GO"};
+}
+// An empty line, then Lines.
+inline QStringList afterEmptyLine(const QStringList &Lines)
+{
+    return QStringList{""} + Lines;
+}
+// The whole script of one object as the per-object frame writes it: the
+// header of Action ("Create", "Update" or "Delete") for Kind and Name on
+// Database, Body, and the footer that goes with it ("... Added
+// Successfully", "Failed To Add ..." and so on), quotes in Name doubled
+// in the PRINT lines.
+inline QStringList objectScriptLines(const QString &Action, const QString &Kind, const QString &Name,
+                                     const QStringList &Body, const QString &Database = QStringLiteral("SalesA"))
+{
+    const QString printed = QString(Name).replace(u'\'', QStringLiteral("''"));
+    const bool create = Action == u"Create";
+    const QString doing = create ? QStringLiteral("Add") : Action;
+    const QString progress = create ? QStringLiteral("Creating") : QString(Action).chopped(1) + QStringLiteral("ing");
+    const QString done = create ? QStringLiteral("Added") : Action + u'd';
+    return headerLines(Action, Kind, Name, Database, progress + u' ' + printed + u' ' + Kind) + Body +
+           footerLines(printed + u' ' + Kind + u' ' + done + QStringLiteral(" Successfully"),
+                       QStringLiteral("Failed To ") + doing + u' ' + printed + u' ' + Kind);
+}
+
 // The fixture: schemas A and B with the display names "DispA" and
 // "DispB" (labels "SA", "SB"), converters "A" and "B" (doubles sharing the
 // labels and one log), the header template "%Action% %ObjectType%
