@@ -123,6 +123,29 @@ inline QString heldLiteralText(const QString &Held)
     return text;
 }
 
+// ---- principals created with a password ----
+
+// The block that creates a principal (a SQL Server login, an application
+// role) with a password the server makes when the script runs, so that no
+// script, which is shown, saved and logged, ever holds one; an
+// administrator sets the real password afterwards. BEGIN, the comment
+// line, @Password set to a random text (lower- and upper-case letters,
+// digits and "-", which passes the password policy), a dynamic exec of
+// Before, the password as a national literal and After, then END; the
+// lines inside indented by three blanks, each line ended by CR LF, no
+// "GO". Before and After are SQL as it stands outside exec (names
+// bracketed, literals quoted); their quotes are doubled once more here.
+inline QString randomPasswordBlock(const QString &Comment, const QString &Before, const QString &After)
+{
+    return QStringLiteral("BEGIN\r\n   ") + Comment +
+           QStringLiteral("\r\n"
+                          "   DECLARE @Password nvarchar(128)\r\n"
+                          "   SET @Password = LOWER(CONVERT(nvarchar(36), NEWID())) + CONVERT(nvarchar(36), NEWID())\r\n"
+                          "   exec (N'") +
+           inExec(Before) + QStringLiteral("N''' + @Password + N'''") + inExec(After) +
+           QStringLiteral("')\r\nEND\r\n");
+}
+
 // A definition body made ready for a literal: inside a literal the server
 // drops a backslash that ends a line together with the line break, so
 // each backslash right before a line break is doubled and the line break

@@ -192,6 +192,19 @@ public:
     // removal and an addition). False without Comparisons.
     bool DeterminePermissionStatus(IPropertyList *Added, IPropertyList *Deleted, IComparisonList *Comparisons);
 
+    // ---- users with their logins, roles, remote service bindings and
+    // schemas (sql2008principals.cpp) ----
+    // How a changed user's login pair differs, as a status byte: 0 alike;
+    // 1 altered in place (language, disabled flag, credential, policy or
+    // expiration flag); 2 dropped and created again (login type, or
+    // certificate or asymmetric key). Texts compared exactly; the names
+    // are not compared.
+    static quint8 CheckLogin(ILogin *TargetLogin, ILogin *SourceLogin);
+    // The user pair's status from the login pair's Status: another default
+    // schema makes 0 a 1; another login name, user type, certificate or
+    // asymmetric key makes it 2. Texts compared exactly.
+    static quint8 CheckUser(quint8 Status, IUser *Current, IUser *New, ILogin *TargetLogin, ILogin *SourceLogin);
+
     // ---- full-text catalogs ----
     // Creates Catalog (full-text search enabled first); Converter, when
     // given, the catalog's side's.

@@ -1,0 +1,647 @@
+// Database principals and schemas: users together with the server logins
+// they are mapped to, database and application roles with their members,
+// remote service bindings and database schemas.
+//
+// Users and roles run without transaction: their header and footer have
+// neither the transaction nor the SET batches, and no statement stands
+// under the transaction guard (the runner sends such a script batch by
+// batch, between its start PRINT and its success PRINT). Their added and
+// dropped forms follow the per-object frame; a change takes its own way.
+// Bindings and schemas are kinds on the frame.
+//
+// No script holds a password: a SQL Server login or an application role
+// is created with a password the server makes when the script runs
+// (randomPasswordBlock); an administrator sets the real one.
+
+#include "objectframe.h"
+
+#include "texthelpers.h"
+
+#include <QStringList>
+
+namespace tamzo::script {
+
+namespace {
+
+// An object a writer cannot do without; raises when it is missing.
+template <class T>
+T *required(T *Object, const char *What)
+{
+    if (!Object)
+        throw com::ComError(com::E_Pointer, QStringLiteral("No ") + QLatin1StringView(What));
+    return Object;
+}
+
+QString onOff(bool On)
+{
+    return On ? QStringLiteral("ON") : QStringLiteral("OFF");
+}
+
+// ---- users and their logins ----
+
+// The server login of User (every user holds one, its name empty when the
+// user has none), copied by Converter when there is one; null when the
+// converter fails.
+com::ComPtr<ILogin> loginOf(IUser *User, IConverter *Converter)
+{
+    const com::ComPtr<ILogin> login = required(User, "user")->Login();
+    if (!login)
+        throw com::ComError(com::E_Pointer, QStringLiteral("The user has no login object"));
+    if (!Converter)
+        return login;
+    com::ComPtr<ILogin> converted;
+    if (!Converter->ConvertLogin(login.get(), converted))
+        return {};
+    return converted;
+}
+
+// The credential of Login when it names one, created unless the server
+// has it; else nothing.
+QString credentialBlock(ILogin *Login)
+{
+    const QString credential = Login->Credential();
+    if (credential.isEmpty())
+        return {};
+    return line(QStringLiteral("if not exists(select * from sys.credentials where name = N'") + QuoteStr(credential) +
+                QStringLiteral("')")) +
+           line(QStringLiteral("   CREATE CREDENTIAL ") + QuoteName(credential) + QStringLiteral(" WITH IDENTITY = ") +
+                nationalLiteral(Login->CredentialIdentity())) +
+           kGoLine + CrLf;
+}
+
+const QString kLoginPasswordComment =
+    QStringLiteral("/* For security reasons the login is created with a random password. */");
+const QString kRolePasswordComment =
+    QStringLiteral("/* For security reasons the application role is created with a random password. */");
+
+// What follows "CREATE LOGIN [name]" for each login type but the SQL
+// Server login (type 0, created with a password).
+struct LoginSource
+{
+    int type;
+    const char *clause;
+    QString (ILogin::*value)();
+};
+constexpr LoginSource kLoginSources[] = {
+    {1, " FROM WINDOWS WITH DEFAULT_LANGUAGE = ", &ILogin::Language},
+    {2, " FROM WINDOWS WITH DEFAULT_LANGUAGE = ", &ILogin::Language},
+    {3, " FROM CERTIFICATE ", &ILogin::Certificate},
+    {4, " FROM ASYMMETRIC KEY ", &ILogin::AsymmetricKey},
+};
+
+// Login created unless the server has it (Login has a name), by its type;
+// a type of no other kind gets the test line alone.
+QString loginCreation(ILogin *Login)
+{
+    const QString name = Login->Name();
+    const QString create = QStringLiteral("CREATE LOGIN ") + QuoteName(name);
+    QString text = line(QStringLiteral("if not exists (select * from sys.server_principals where name = N'") +
+                        QuoteStr(name) + QStringLiteral("')"));
+    if (Login->LoginType() == 0) {
+        QString rest = QStringLiteral(", DEFAULT_LANGUAGE = ") + QuoteName(Login->Language()) +
+                       QStringLiteral(", CHECK_EXPIRATION = ") + onOff(Login->ExpirationChecked()) +
+                       QStringLiteral(", CHECK_POLICY = ") + onOff(Login->PolicyChecked());
+        if (!Login->Credential().isEmpty())
+            rest += QStringLiteral(", CREDENTIAL = ") + QuoteName(Login->Credential());
+        text += randomPasswordBlock(kLoginPasswordComment, create + QStringLiteral(" WITH PASSWORD = "), rest);
+    } else {
+        for (const LoginSource &source : kLoginSources)
+            if (source.type == Login->LoginType())
+                text += line(QStringLiteral("   ") + create + QLatin1StringView(source.clause) +
+                             QuoteName((Login->*source.value)()));
+    }
+    return text + kGoLine + CrLf;
+}
+
+// The login creation when Login has a name; else nothing.
+QString namedLoginCreation(ILogin *Login)
+{
+    return Login->Name().isEmpty() ? QString() : loginCreation(Login);
+}
+
+// User created for Login, by the user's type; nothing for a type of no
+// other kind.
+QString userCreation(IUser *User, ILogin *Login)
+{
+    const QString create = QStringLiteral("CREATE USER ") + QuoteName(User->Name());
+    const int type = User->UserType();
+    const bool withLogin = !Login->Name().isEmpty();
+    if (type < 0 || type > 4)
+        return {};
+    if (!withLogin && type == 3)
+        return batch(create + QStringLiteral(" FOR CERTIFICATE ") + QuoteName(User->Certificate()));
+    if (!withLogin && type == 4)
+        return batch(create + QStringLiteral(" FOR ASYMMETRIC KEY ") + QuoteName(User->AsymmetricKey()));
+    QString statement = create + (withLogin ? QStringLiteral(" FOR LOGIN ") + QuoteName(Login->Name())
+                                            : QStringLiteral(" WITHOUT LOGIN"));
+    if (!User->DefaultSchema().isEmpty())
+        statement += QStringLiteral(" WITH DEFAULT_SCHEMA = ") + QuoteName(User->DefaultSchema());
+    return batch(statement);
+}
+
+// The test line before a change of the login named Name.
+QString loginExists(const QString &Name)
+{
+    return line(QStringLiteral("if exists (select * from master.dbo.syslogins where loginname = N'") + QuoteStr(Name) +
+                QStringLiteral("')"));
+}
+
+// The statements that bring the target's login T in line with the
+// source's S in place (changed options, then the disabled flag), without
+// a batch end; empty when nothing is to change. Credentials and languages
+// compared by the name rule.
+QString loginAlteration(const FrameCall &Call, ILogin *T, ILogin *S)
+{
+    QString text;
+    const bool credentialChanged = !Call.sameUnderOption(T->Credential(), S->Credential());
+    if (!S->Credential().isEmpty() && credentialChanged)
+        text += credentialBlock(S);
+    QStringList options;
+    if (!Call.sameUnderOption(T->Language(), S->Language()))
+        options << QStringLiteral("DEFAULT_LANGUAGE = ") + QuoteName(S->Language());
+    if (T->ExpirationChecked() != S->ExpirationChecked())
+        options << QStringLiteral("CHECK_EXPIRATION = ") + onOff(S->ExpirationChecked());
+    if (T->PolicyChecked() != S->PolicyChecked())
+        options << QStringLiteral("CHECK_POLICY = ") + onOff(S->PolicyChecked());
+    if (credentialChanged)
+        options << (S->Credential().isEmpty() ? QStringLiteral("NO CREDENTIAL")
+                                               : QStringLiteral("CREDENTIAL = ") + QuoteName(S->Credential()));
+    const QString alter = QStringLiteral("   ALTER LOGIN ") + QuoteName(S->Name());
+    if (!options.isEmpty())
+        text += loginExists(S->Name()) + line(alter + QStringLiteral(" WITH ") + options.join(QStringLiteral(", ")));
+    if (T->Disabled() != S->Disabled()) {
+        if (!options.isEmpty())
+            text += CrLf;
+        text += loginExists(S->Name()) +
+                line(alter + (S->Disabled() ? QStringLiteral(" DISABLE") : QStringLiteral(" ENABLE")));
+    }
+    return text;
+}
+
+QString dropUser(IUser *User)
+{
+    return QStringLiteral("DROP USER ") + QuoteName(User->Name());
+}
+
+bool createUser(FrameCall &Call, IUser *Obj, IUser *Source)
+{
+    const com::ComPtr<ILogin> login = loginOf(Source, Call.Converter);
+    if (!login)
+        return false;
+    Call.Script += credentialBlock(login.get()) + namedLoginCreation(login.get()) + userCreation(Obj, login.get());
+    return true;
+}
+
+// Users and roles: a script without transaction, its parts' work lists of
+// kinds 5 (properties) and 4 (permissions).
+constexpr FrameShape plainShape(const char *Kind, std::span<const InPlaceStep> Steps = kPartsInPlace)
+{
+    return {.kind = Kind,
+            .name = NameForm::Name,
+            .transaction = false,
+            .setOptions = false,
+            .guard = GuardForm::None,
+            .propertyListKind = 5,
+            .permissionListKind = 4,
+            .inPlace = Steps};
+}
+
+// A changed user or role: what goes before its own statements (with the
+// target's converter) and what after (with the source's).
+constexpr InPlaceStep kDroppedParts[] = {
+    {PartStep::DeletedProperties},
+    {PartStep::DeletedPermissions, Securable::Current},
+};
+constexpr InPlaceStep kAddedParts[] = {
+    {PartStep::AddedProperties},
+    {PartStep::ModifiedProperties},
+    {PartStep::AddedPermissions, Securable::New},
+};
+
+constexpr FrameShape kUserShape = plainShape("User");
+constexpr FrameShape kUserDropped = plainShape("User", kDroppedParts);
+constexpr FrameShape kUserAdded = plainShape("User", kAddedParts);
+
+constexpr ObjectFrame<IUser> kUser{
+    .shape = kUserShape,
+    .create = &createUser,
+    .drop = &dropUser,
+};
+
+// ---- roles ----
+
+// The members of Role, one name a line (held as the loader reads them,
+// single quotes doubled), empty lines dropped.
+QStringList membersOf(IRole *Role)
+{
+    QStringList members;
+    for (QString member : Role->Members().split(u'\n')) {
+        if (member.endsWith(u'\r'))
+            member.chop(1);
+        if (!member.isEmpty())
+            members << member;
+    }
+    return members;
+}
+
+// The membership batch of Member in Role: Procedure "sp_addrolemember" or
+// "sp_droprolemember". The member is written as held.
+QString memberBatch(const char *Procedure, IRole *Role, const QString &Member)
+{
+    return batch(QStringLiteral("exec ") + QLatin1StringView(Procedure) + QStringLiteral(" N'") +
+                 QuoteStr(Role->Name()) + QStringLiteral("', N'") + heldLiteralText(Member) + u'\'');
+}
+
+// The statement that creates Role, its lines ended.
+QString roleCreation(IRole *Role)
+{
+    const QString name = QuoteName(Role->Name());
+    if (Role->AppRole()) {
+        const QString schema = Role->DefaultSchema();
+        return randomPasswordBlock(
+            kRolePasswordComment, QStringLiteral("CREATE APPLICATION ROLE ") + name + QStringLiteral(" WITH PASSWORD = "),
+            schema.isEmpty() ? QString() : QStringLiteral(", DEFAULT_SCHEMA = ") + QuoteName(schema));
+    }
+    QString statement = QStringLiteral("CREATE ROLE ") + name;
+    if (!Role->Principal().isEmpty())
+        statement += QStringLiteral(" AUTHORIZATION ") + QuoteName(Role->Principal());
+    return line(statement);
+}
+
+// After the frame's empty line: the create statement, then each member
+// added after an empty line.
+bool createRole(FrameCall &Call, IRole *Obj, IRole *)
+{
+    Call.Script += roleCreation(Obj) + kGoLine;
+    for (const QString &member : membersOf(Obj))
+        Call.Script += CrLf + memberBatch("sp_addrolemember", Obj, member);
+    return true;
+}
+
+// Each member dropped (each batch followed by an empty line), then the
+// role, without its last line end.
+QString dropRole(IRole *Obj)
+{
+    QString text;
+    for (const QString &member : membersOf(Obj))
+        text += memberBatch("sp_droprolemember", Obj, member) + CrLf;
+    return text + (Obj->AppRole() ? QStringLiteral("DROP APPLICATION ROLE ") : QStringLiteral("DROP ROLE ")) +
+           QuoteName(Obj->Name());
+}
+
+constexpr FrameShape kRoleShape = plainShape("Role");
+constexpr FrameShape kRoleDropped = plainShape("Role", kDroppedParts);
+constexpr FrameShape kRoleAdded = plainShape("Role", kAddedParts);
+
+constexpr ObjectFrame<IRole> kRole{
+    .shape = kRoleShape,
+    .create = &createRole,
+    .drop = &dropRole,
+};
+
+// ---- remote service bindings ----
+
+bool createBinding(FrameCall &Call, IRemoteServiceBinding *Obj, IRemoteServiceBinding *)
+{
+    Call.Script += line(QStringLiteral("   CREATE REMOTE SERVICE BINDING ") + QuoteName(Obj->Name())) +
+                   line(QStringLiteral("      AUTHORIZATION ") + QuoteName(Obj->Principal())) +
+                   line(QStringLiteral("      TO SERVICE ") + nationalLiteral(Obj->ServiceName())) +
+                   batch(QStringLiteral("      WITH USER = ") + QuoteName(Obj->RemoteUser()) +
+                         QStringLiteral(", ANONYMOUS = ") + onOff(Obj->Anonymous()));
+    return true;
+}
+
+QString dropBinding(IRemoteServiceBinding *Obj)
+{
+    return QStringLiteral("DROP REMOTE SERVICE BINDING ") + QuoteName(Obj->Name());
+}
+
+// Letter case counts.
+bool bindingMoved(FrameCall &, IRemoteServiceBinding *Current, IRemoteServiceBinding *New)
+{
+    return Current->ServiceName() != New->ServiceName();
+}
+
+// The principal (by the name rule), the remote user and the Anonymous
+// flag, each changed in its own guarded batch.
+bool alterBinding(FrameCall &Call, IRemoteServiceBinding *Current, IRemoteServiceBinding *New)
+{
+    if (!Call.sameUnderOption(Current->Principal(), New->Principal()))
+        Call.Script += alterAuthorizationBatch("Remote Service Binding", Current->Name(), New->Principal());
+    const QString alter = QStringLiteral("   ALTER REMOTE SERVICE BINDING ") + QuoteName(Current->Name());
+    if (Current->RemoteUser() != New->RemoteUser())
+        Call.Script += guardAfterEmptyLine() + batch(alter + QStringLiteral(" WITH USER = ") +
+                                                     QuoteName(New->RemoteUser()));
+    if (Current->Anonymous() != New->Anonymous())
+        Call.Script += guardAfterEmptyLine() + batch(alter + QStringLiteral(" WITH ANONYMOUS = ") +
+                                                     onOff(New->Anonymous()));
+    return true;
+}
+
+// Dropped parts, the kind's statements, then added and changed parts; the
+// permissions on Current's owner and name.
+constexpr InPlaceStep kAlterBetweenParts[] = {
+    {PartStep::DeletedProperties},
+    {PartStep::DeletedPermissions, Securable::Current},
+    {PartStep::Statements},
+    {PartStep::AddedProperties},
+    {PartStep::ModifiedProperties},
+    {PartStep::AddedPermissions, Securable::Current},
+};
+
+constexpr ObjectFrame<IRemoteServiceBinding> kBinding{
+    .shape = {.kind = "Remote Service Binding", .name = NameForm::Name, .inPlace = kAlterBetweenParts},
+    .create = &createBinding,
+    .drop = &dropBinding,
+    .recreate = &bindingMoved,
+    .alter = &alterBinding,
+};
+
+// ---- database schemas ----
+
+// CREATE SCHEMA opens its batch: it follows the guard without its test.
+bool createSchema(FrameCall &Call, IDBSchema *Obj, IDBSchema *)
+{
+    Call.Script += line(QStringLiteral("CREATE SCHEMA ") + QuoteName(Obj->Name())) +
+                   batch(QStringLiteral("   AUTHORIZATION ") + QuoteName(Obj->Principal()));
+    return true;
+}
+
+QString dropSchema(IDBSchema *Obj)
+{
+    return QStringLiteral("DROP SCHEMA ") + QuoteName(Obj->Name());
+}
+
+bool alterSchema(FrameCall &Call, IDBSchema *Current, IDBSchema *New)
+{
+    if (!Call.sameUnderOption(Current->Principal(), New->Principal()))
+        Call.Script += alterAuthorizationBatch("Schema", Current->Name(), New->Principal());
+    return true;
+}
+
+// Never dropped: changed in place only. The header's action "Add" has
+// always been so (its progress line says "Updating").
+constexpr ObjectFrame<IDBSchema> kSchema{
+    .shape = {.kind = "Schema",
+              .createAction = "Add",
+              .name = NameForm::Name,
+              .guard = GuardForm::WithoutTest,
+              .workListsFirst = true,
+              .inPlace = kAlterBetweenParts},
+    .create = &createSchema,
+    .drop = &dropSchema,
+    .alter = &alterSchema,
+};
+
+} // namespace
+
+// ---- users ----------------------------------------------------------------------------------
+
+quint8 TSQL2008Scripter::CheckLogin(ILogin *T, ILogin *S)
+{
+    quint8 status = 0;
+    if (T->Language() != S->Language() || T->Disabled() != S->Disabled() || T->Credential() != S->Credential() ||
+        T->PolicyChecked() != S->PolicyChecked() || T->ExpirationChecked() != S->ExpirationChecked())
+        status = 1;
+    if (T->LoginType() != S->LoginType() || T->Certificate() != S->Certificate() ||
+        T->AsymmetricKey() != S->AsymmetricKey())
+        status = 2;
+    return status;
+}
+
+quint8 TSQL2008Scripter::CheckUser(quint8 Status, IUser *C, IUser *N, ILogin *T, ILogin *S)
+{
+    if (C->DefaultSchema() != N->DefaultSchema() && Status != 2)
+        Status = 1;
+    if (T->Name() != S->Name() || C->UserType() != N->UserType() || C->Certificate() != N->Certificate() ||
+        C->AsymmetricKey() != N->AsymmetricKey())
+        Status = 2;
+    return Status;
+}
+
+bool TSQL2008Scripter::ScriptAddedUser(QString &Script, IUser *NewObject, IUser *Object, const QString &DisplayName,
+                                       IConverter *Converter)
+{
+    return ScriptAddedObject("ScriptAddedUser", kUser, Script, NewObject, Object, DisplayName, Converter);
+}
+
+bool TSQL2008Scripter::ScriptDeletedUser(QString &Script, IUser *Object, IUser *, const QString &DisplayName,
+                                         ISchema *)
+{
+    return ScriptDeletedObject("ScriptDeletedUser", kUser, Script, Object, DisplayName);
+}
+
+bool TSQL2008Scripter::ScriptModifiedUser(QString &Script, IUser *NewTarget, IUser *NewSource, IUser *Target,
+                                          IUser *Source, IUserCompare *CompareItem, const QString &DisplayName,
+                                          IConverter *TargetConverter, IConverter *SourceConverter, ISchema *,
+                                          ISchema *)
+{
+    Script.clear();
+    return Guarded("ScriptModifiedUser", [&] {
+        IUser *current = required(NewTarget, "target user");
+        IUser *updated = required(NewSource, "source user");
+        required(Target, "target user as loaded");
+        required(Source, "source user as loaded");
+        // Option "IgnoreObjectNameCase" read first, as the name rule of the
+        // login's credential and language.
+        FrameCall call(*this, kUserShape, Script, CompareItem, SourceConverter);
+        call.ignoreObjectNameCase();
+        ChangedParts parts;
+        if (!SortChangedParts(parts, required(CompareItem, "comparison item"), kUserShape.propertyListKind,
+                              kUserShape.permissionListKind))
+            return false;
+        const QString name = current->Name();
+        if (!CreateScriptHeader(Script, QStringLiteral("Update"), QLatin1StringView(kUserShape.kind), name,
+                                DisplayName, false, false))
+            return false;
+        FrameCall dropCall(*this, kUserDropped, Script, CompareItem, TargetConverter);
+        if (!WriteChangedParts(kUserDropped, parts, Script, current, updated, TargetConverter, dropCall, {}))
+            return false;
+
+        const com::ComPtr<ILogin> t = loginOf(Target, TargetConverter);
+        const com::ComPtr<ILogin> s = t ? loginOf(Source, SourceConverter) : com::ComPtr<ILogin>();
+        if (!t || !s)
+            return false;
+        quint8 status = CheckLogin(t.get(), s.get());
+        // The login: altered in place (its statements left open, the next
+        // batch end closes them), or dropped and created again together
+        // with the user. A login other than the source's is left on the
+        // server: other databases may use it.
+        bool loginOpen = false;
+        bool loginWritten = false;
+        if (status == 1) {
+            const QString alteration = loginAlteration(call, t.get(), s.get());
+            Script += alteration;
+            loginOpen = !alteration.isEmpty();
+        } else if (status == 2) {
+            Script += batch(dropUser(current)) + CrLf;
+            if (!t->Name().isEmpty() && t->Name().compare(s->Name(), Qt::CaseInsensitive) == 0)
+                Script += loginExists(t->Name()) + batch(QStringLiteral("   DROP LOGIN ") + QuoteName(t->Name())) + CrLf;
+            if (!s->Credential().isEmpty() && !call.sameUnderOption(t->Credential(), s->Credential()))
+                Script += credentialBlock(s.get());
+            Script += namedLoginCreation(s.get());
+            loginWritten = true;
+        }
+        status = CheckUser(status, current, updated, t.get(), s.get());
+        if (status == 1) {
+            // A user without default schema (a Windows group, a user mapped
+            // to a certificate or key) cannot be given an empty one.
+            if (!updated->DefaultSchema().isEmpty())
+                Script += batch(QStringLiteral("ALTER USER ") + QuoteName(updated->Name()) +
+                                QStringLiteral(" WITH DEFAULT_SCHEMA = ") + QuoteName(updated->DefaultSchema()));
+            else if (loginOpen)
+                Script += kGoLine;
+        } else if (status == 2) {
+            if (!loginWritten)
+                Script += batch(dropUser(current)) + CrLf + credentialBlock(s.get()) + namedLoginCreation(s.get());
+            Script += userCreation(updated, s.get());
+        }
+
+        if (status == 2) {
+            if (!WriteAddedParts(kUserShape, Script, Source, updated, SourceConverter))
+                return false;
+        } else {
+            FrameCall addCall(*this, kUserAdded, Script, CompareItem, SourceConverter);
+            if (!WriteChangedParts(kUserAdded, parts, Script, current, updated, SourceConverter, addCall, {}))
+                return false;
+        }
+        if (!CreateScriptFooter(Script, QStringLiteral("Updated"), QLatin1StringView(kUserShape.kind), name, false))
+            return false;
+        parts.release();
+        return true;
+    });
+}
+
+// ---- roles ----------------------------------------------------------------------------------
+
+bool TSQL2008Scripter::ScriptAddedRole(QString &Script, IRole *NewObject, IRole *Object, const QString &DisplayName,
+                                       IConverter *Converter)
+{
+    return ScriptAddedObject("ScriptAddedRole", kRole, Script, NewObject, Object, DisplayName, Converter);
+}
+
+bool TSQL2008Scripter::ScriptDeletedRole(QString &Script, IRole *Object, IRole *, const QString &DisplayName,
+                                         ISchema *)
+{
+    return ScriptDeletedObject("ScriptDeletedRole", kRole, Script, Object, DisplayName);
+}
+
+bool TSQL2008Scripter::ScriptModifiedRole(QString &Script, IRole *NewTarget, IRole *NewSource, IRole *, IRole *,
+                                          IRoleCompare *CompareItem, const QString &DisplayName,
+                                          IConverter *TargetConverter, IConverter *SourceConverter, ISchema *,
+                                          ISchema *)
+{
+    Script.clear();
+    return Guarded("ScriptModifiedRole", [&] {
+        IRole *current = required(NewTarget, "target role");
+        IRole *updated = required(NewSource, "source role");
+        required(CompareItem, "comparison item");
+        const QString name = current->Name();
+        if (!CreateScriptHeader(Script, QStringLiteral("Update"), QLatin1StringView(kRoleShape.kind), name,
+                                DisplayName, false, false))
+            return false;
+
+        if (bool(current->AppRole()) != bool(updated->AppRole())) {
+            // Another kind of role: the target's goes with its members and
+            // parts, the source's comes with its own.
+            Script += CrLf;
+            const com::ComPtr<IPropertyList> properties = current->Properties();
+            if (properties && properties->Count() > 0 &&
+                !ScriptDeletedProperties(Script, properties.get(), TargetConverter, true))
+                return false;
+            const com::ComPtr<IPropertyList> permissions = current->Permissions();
+            if (permissions && permissions->Count() > 0 &&
+                !ScriptDeletedPermissions(Script, permissions.get(), current->Owner(), name, TargetConverter, true))
+                return false;
+            Script += batch(dropRole(current)) + CrLf + CrLf;
+            FrameCall call(*this, kRoleShape, Script, CompareItem, SourceConverter);
+            if (!createRole(call, updated, updated) || !WriteAddedParts(kRoleShape, Script, updated, updated,
+                                                                        SourceConverter))
+                return false;
+        } else {
+            ChangedParts parts;
+            if (!SortChangedParts(parts, CompareItem, kRoleShape.propertyListKind, kRoleShape.permissionListKind))
+                return false;
+            FrameCall dropCall(*this, kRoleDropped, Script, CompareItem, TargetConverter);
+            if (!WriteChangedParts(kRoleDropped, parts, Script, current, updated, TargetConverter, dropCall, {}))
+                return false;
+            if (current->AppRole()) {
+                // The password of an application role is never changed.
+                if (current->DefaultSchema() != updated->DefaultSchema())
+                    Script += CrLf + batch(QStringLiteral("ALTER APPLICATION ROLE ") + QuoteName(updated->Name()) +
+                                           QStringLiteral(" WITH DEFAULT_SCHEMA = ") +
+                                           QuoteName(updated->DefaultSchema()));
+            } else if (current->Principal() != updated->Principal()) {
+                Script += CrLf + batch(QStringLiteral("ALTER AUTHORIZATION ON Role::") + QuoteName(updated->Name()) +
+                                       QStringLiteral(" TO ") + QuoteName(updated->Principal()));
+            }
+            // Members compared as whole names, letter case counting.
+            const QStringList before = membersOf(current);
+            const QStringList after = membersOf(updated);
+            for (const QString &member : before)
+                if (!after.contains(member))
+                    Script += memberBatch("sp_droprolemember", current, member) + CrLf;
+            for (const QString &member : after)
+                if (!before.contains(member))
+                    Script += memberBatch("sp_addrolemember", updated, member) + CrLf;
+            FrameCall addCall(*this, kRoleAdded, Script, CompareItem, SourceConverter);
+            if (!WriteChangedParts(kRoleAdded, parts, Script, current, updated, SourceConverter, addCall, {}))
+                return false;
+            parts.release();
+        }
+        return CreateScriptFooter(Script, QStringLiteral("Updated"), QLatin1StringView(kRoleShape.kind), name, false);
+    });
+}
+
+// ---- remote service bindings ----------------------------------------------------------------
+
+bool TSQL2008Scripter::ScriptAddedRemoteServiceBinding(QString &Script, IRemoteServiceBinding *NewObject,
+                                                       IRemoteServiceBinding *Object, const QString &DisplayName,
+                                                       IConverter *Converter)
+{
+    return ScriptAddedObject("ScriptAddedRemoteServiceBinding", kBinding, Script, NewObject, Object, DisplayName,
+                             Converter);
+}
+
+bool TSQL2008Scripter::ScriptModifiedRemoteServiceBinding(QString &Script, IRemoteServiceBinding *NewTarget,
+                                                          IRemoteServiceBinding *NewSource, IRemoteServiceBinding *,
+                                                          IRemoteServiceBinding *Source,
+                                                          IRemoteServiceBindingCompare *CompareItem,
+                                                          const QString &DisplayName, IConverter *,
+                                                          IConverter *SourceConverter, ISchema *, ISchema *)
+{
+    return ScriptModifiedObject("ScriptModifiedRemoteServiceBinding", kBinding, Script, NewTarget, NewSource, Source,
+                                CompareItem, DisplayName, SourceConverter);
+}
+
+bool TSQL2008Scripter::ScriptDeletedRemoteServiceBinding(QString &Script, IRemoteServiceBinding *Object,
+                                                         IRemoteServiceBinding *, const QString &DisplayName,
+                                                         ISchema *)
+{
+    return ScriptDeletedObject("ScriptDeletedRemoteServiceBinding", kBinding, Script, Object, DisplayName);
+}
+
+// ---- database schemas -----------------------------------------------------------------------
+
+bool TSQL2008Scripter::ScriptAddedDBSchema(QString &Script, IDBSchema *NewObject, IDBSchema *Object,
+                                           const QString &DisplayName, IConverter *Converter)
+{
+    return ScriptAddedObject("ScriptAddedDBSchema", kSchema, Script, NewObject, Object, DisplayName, Converter);
+}
+
+bool TSQL2008Scripter::ScriptModifiedDBSchema(QString &Script, IDBSchema *NewTarget, IDBSchema *NewSource,
+                                              IDBSchema *, IDBSchema *Source, IDBSchemaCompare *CompareItem,
+                                              const QString &DisplayName, IConverter *, IConverter *SourceConverter,
+                                              ISchema *, ISchema *)
+{
+    return ScriptModifiedObject("ScriptModifiedDBSchema", kSchema, Script, NewTarget, NewSource, Source, CompareItem,
+                                DisplayName, SourceConverter);
+}
+
+bool TSQL2008Scripter::ScriptDeletedDBSchema(QString &Script, IDBSchema *Object, IDBSchema *,
+                                             const QString &DisplayName, ISchema *)
+{
+    return ScriptDeletedObject("ScriptDeletedDBSchema", kSchema, Script, Object, DisplayName);
+}
+
+} // namespace tamzo::script
