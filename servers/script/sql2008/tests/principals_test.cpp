@@ -612,6 +612,50 @@ TEST_F(ModifiedUserTest, LoginsThroughTheirSidesConverters)
     EXPECT_TRUE(reports().isEmpty());
 }
 
+// A failure while the work lists live: the report names the writer, the
+// text so far stays, every list is emptied and released. A list that
+// refuses an entry fails the sorting before the header.
+TEST_F(ModifiedUserTest, AFailureReleasesTheWorkLists)
+{
+    const LoginSpec app{.name = "app"};
+    const auto withParts = [&](IBaseCompare *Item, IUser *T, IUser *S) {
+        const ComPtr<IExtendedProperty> old = property(T, "MS_Description", "old", "USER");
+        const ComPtr<IExtendedProperty> now = property(S, "MS_Description", "new", "USER");
+        addSubPairs(Item, diff::slProperties, {newPair(otDB, old.get(), now.get(), fxModifyLeft)});
+    };
+    {
+        SCOPED_TRACE("a permission list cannot be made");
+        WorkListWatch watch;
+        watch.state().failCreationAt = 4;
+        target = user({}, app);
+        source = user({.schema = "sales"}, app);
+        const ComPtr<IBaseCompare> item = newPair(otUser, target.get(), source.get(), fxModifyLeft);
+        withParts(item.get(), target.get(), source.get());
+        EXPECT_EQ(userScript(item.get()), "");
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(reports(), QStringList{"0|Error in ScriptModifiedUser 2008: Unspecified error, ClassID: "
+                                         "{5DBF57CC-39D3-4BDF-9847-43D51CDCD142}"});
+        EXPECT_EQ(watch.state().alive, 0);
+        EXPECT_EQ(watch.state().releasedHoldingEntries, 0);
+    }
+    events->clearLog();
+    {
+        SCOPED_TRACE("a role's list refuses an entry after the header");
+        WorkListWatch watch;
+        watch.state().refuseAdds = true;
+        const ComPtr<IRole> current = role("readers", "ann");
+        const ComPtr<IRole> next = role("readers", "bob");
+        const ComPtr<IExtendedProperty> old = property(current.get(), "MS_Description", "old", "ROLE");
+        const ComPtr<IExtendedProperty> now = property(next.get(), "MS_Description", "new", "ROLE");
+        const ComPtr<IBaseCompare> item = newPair(otRole, current.get(), next.get(), fxModifyLeft);
+        addSubPairs(item.get(), diff::slProperties, {newPair(otDB, old.get(), now.get(), fxModifyLeft)});
+        EXPECT_SAME_TEXT(roleScript(item.get()), crlf(plainHeader("Update", "Role", "readers", "Updating")));
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(reports(), QStringList{"0|Error in DeterminePropertyStatus 2008: A work list refused an entry"});
+        EXPECT_EQ(watch.state().alive, 0);
+    }
+}
+
 // ---- roles ----
 
 TEST_F(PrincipalsTest, RolesAddedAndDropped)
