@@ -20,6 +20,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <stdexcept>
 
 namespace tamzo::load {

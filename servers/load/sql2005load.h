@@ -13,8 +13,7 @@
 // The schema readers are virtual members, one source file per family
 // (load_tables.cpp, load_code.cpp, load_types.cpp, load_principals.cpp,
 // load_broker.cpp, load_clr.cpp, load_properties.cpp) on the shared frame of
-// readerframe.cpp; a reader not built yet answers the "not overridden"
-// report, so a load that reaches it stops.
+// readerframe.cpp.
 //
 // Initialise with an events object creates the schema root (class
 // SQLSchema of the schema object model) and hands it the events object,
