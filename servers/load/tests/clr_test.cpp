@@ -219,3 +219,22 @@ TEST_F(ClrTest, ShippedObjectFiltersOfTheDetailQueries)
 } // namespace
 
 } // namespace tamzo::load::testing
+
+namespace tamzo::load::testing {
+
+TEST_F(ClrTest, TheDefinitionPassTakesTheBuiltTextsAsItsOwn)
+{
+    // The built texts go through the pass that follows a load like the
+    // texts of T-SQL modules: the owner is cut out and its place noted.
+    use("db2005");
+    ASSERT_TRUE(l().LoadCLRFunctions());
+    ASSERT_TRUE(l().UpdateDefinitions()) << reports().join('\n').toStdString();
+    const auto clean = itemsOf<ISQLUserFunction>(root()->Functions())[0];
+    EXPECT_TRUE(clean->QualifiedName());
+    EXPECT_FALSE(clean->Definition().contains(QStringLiteral("[dbo].[Clean]"))) << clean->Definition().toStdString();
+    ASSERT_TRUE(l().InsertOwnersIntoDefinitions());
+    EXPECT_TRUE(clean->Definition().contains(QStringLiteral("CREATE FUNCTION [dbo].[Clean](@text")))
+        << clean->Definition().toStdString();
+}
+
+} // namespace tamzo::load::testing
