@@ -202,10 +202,13 @@ bool TSQL2005Load::LoadCLRProcedures()
 
         const com::ComPtr<IObjectList> procedures = rootList(&ISchema::Procedures);
         com::ComPtr<ISQLStoredProcedure> procedure;
-        return readCodeRows(
-            rows,
-            {"Loading CLR Procedures", CLRProcedures, "Procedure ",
-             " Owner or Schema is Unexpectedly Null errors occurred, those procedures were ignored."},
+        // The name is checked before the owner, so the owner check is made
+        // here rather than by the row loop.
+        OwnerNullRows ownerNull(FEvents.get(), QStringLiteral("Procedure "),
+                                QStringLiteral(" Owner or Schema is Unexpectedly Null errors occurred, those "
+                                               "procedures were ignored."));
+        const bool read = readCodeRows(
+            rows, {"Loading CLR Procedures", CLRProcedures, nullptr, nullptr},
             [&] {
                 procedure = CoSQLStoredProcedure::Create();
                 procedure->Initialise(FEvents.get(), FOptions.get());
@@ -222,6 +225,11 @@ bool TSQL2005Load::LoadCLRProcedures()
                                 -15);
                     return;
                 }
+                if (nullAt(r, 2)) {
+                    ownerNull.add(procedure->Name());
+                    return;
+                }
+                procedure->SetOwner(textAt(r, 2));
                 if (!nullAt(r, 3))
                     procedure->SetPrincipal(textAt(r, 3));
                 setModifiedAt(r, 4, procedure.get());
@@ -245,6 +253,9 @@ bool TSQL2005Load::LoadCLRProcedures()
                                          QStringLiteral("AS") + CRLF + externalName(r, 5, true));
                 addTo(procedures.get(), procedure.get());
             });
+        if (read)
+            ownerNull.finish();
+        return read;
     });
 }
 

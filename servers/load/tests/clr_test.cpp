@@ -27,7 +27,7 @@ protected:
     {
         loadFixture(database, "clr");
         useDatabase(database);
-        l().CLRProcedures = 5;
+        l().CLRProcedures = 6;
         l().CLRFunctions = 3;
         l().CLRTriggers = 3;
     }
@@ -64,11 +64,14 @@ TEST_F(ClrTest, ProceduresWithEveryParameterForm)
     addType(257, "sales", "Money");
     ASSERT_TRUE(l().LoadCLRProcedures());
 
-    const QStringList expectedReports{
-        QStringLiteral("-15|") + OwnerNullMessage(QStringLiteral("Procedure "), QStringLiteral("Lost")),
+    // Every row without a name is reported, also one without an owner.
+    const QString noName =
         QStringLiteral("-15|CLR Procedure Name is Unexpectedly Null##Procedure  does not have a required name "
                        "reference which may indicate a problem with the procedure definition. You may need to repair "
-                       "the procedure.\\n\\nAlert! This procedure cannot be compared and has been ignored.")};
+                       "the procedure.\\n\\nAlert! This procedure cannot be compared and has been ignored.");
+    const QStringList expectedReports{
+        QStringLiteral("-15|") + OwnerNullMessage(QStringLiteral("Procedure "), QStringLiteral("Lost")), noName,
+        noName};
     EXPECT_EQ(reports(), expectedReports);
 
     const struct
