@@ -252,6 +252,24 @@ TEST_F(BrokerTest, AFailureIsReportedWithTheReadersHead)
     EXPECT_TRUE(reports()[0].startsWith(QStringLiteral("-150|Error in LoadSchemas: "))) << reports()[0].toStdString();
 }
 
+TEST_F(BrokerTest, ProgressAtEverySecondObjectAndACancelStops)
+{
+    use("db2005");
+    ASSERT_TRUE(l().LoadMessageTypes());
+    EXPECT_EQ(progress(), (QStringList{"Locating Message Types, 0, 100, -2", "Loading Message Types, 2, 18, -1",
+                                       "Loading Message Types, 4, 18, -1", "Loading Message Types, 18, 18, -1"}));
+
+    // Cancelled before the second object: one object read, the query closed.
+    fresh();
+    use("db2005");
+    events->queueAnswer(EventsMember::UpdateProgress, 0);
+    events->queueAnswer(EventsMember::UpdateProgress, 1);
+    EXPECT_FALSE(l().LoadMessageTypes());
+    EXPECT_EQ(progress().size(), 2);
+    EXPECT_FALSE(l().query()->Active());
+    EXPECT_TRUE(reports().isEmpty());
+}
+
 // ---- certificates, keys, event notifications -------------------------------------------------
 
 QString block(std::initializer_list<const char *> body, const char *closing)
