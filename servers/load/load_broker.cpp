@@ -45,39 +45,44 @@ using Kind = TSQL2005Load::CountedKind;
 
 const QString CRLF = QStringLiteral("\r\n");
 
-// The readers, in the load's order.
-const Kind MessageTypes{54, "Locating Message Types", "Loading Message Types", "sys.service_message_types",
-                        "Where m.message_type_id > 14", "Order By m.name", "Error in LoadMessageTypes: "};
-const Kind Contracts{55, "Locating Contracts", "Loading Contracts", "sys.service_contracts",
-                     "Where sc.service_contract_id > 6", "Order By sc.name, mt.name", "Error in LoadContracts: "};
-const Kind Queues{56, "Locating Queues", "Loading Queues", "sys.service_queues", "Where q.is_ms_shipped = 0",
-                  "Order By q.name", "Error in LoadQueues: "};
-const Kind Services{57, "Locating Services", "Loading Services", "sys.services", "Where s.service_id > 3",
-                    "Order By s.name", "Error in LoadServices: "};
-const Kind Routes{58, "Locating Routes", "Loading Routes", "sys.routes", nullptr, "Order By r.name",
-                  "Error in LoadRoutes: "};
-const Kind Bindings{59, "Locating Remote Service Bindings", "Loading Remote Service Bindings",
-                    "sys.remote_service_bindings", nullptr, "Order By rsb.name", "Error in LoadRemoteServiceBindings: "};
-const Kind Schemas{60, "Locating Schemas", "Loading Schemas", "sys.schemas",
-                   "Where s.schema_id > 4 and s.schema_id < 16384", "Order By s.name", "Error in LoadSchemas: "};
-const Kind Certificates{65, "Locating Certificates", "Loading Certificates", "sys.certificates", nullptr,
-                        "Order By c.name", "Error in LoadCertificates: "};
-const Kind AsymmetricKeys{66, "Locating Asymmetric Keys", "Loading Asymmetric Keys", "sys.asymmetric_keys", nullptr,
-                          "Order By a.name", "Error in LoadAsymmetricKeys: "};
-const Kind SymmetricKeys{67, "Locating Symmetric Keys", "Loading Symmetric Keys", "sys.symmetric_keys", nullptr,
-                         "Order By s.name", "Error in LoadSymmetricKeys: "};
-// Ordered by object and event too, so that the rows of one notification
-// come together and its events in one order.
-const Kind EventNotifications{68, "Locating Event Notifications", "Loading Event Notifications",
+// The readers, in the load's order: the row of each in Kinds.
+enum KindRow { MessageTypes, Contracts, Queues, Services, Routes, Bindings, Schemas, Certificates, AsymmetricKeys,
+               SymmetricKeys, EventNotifications, Stoplists, PlanGuides, BrokerPriorities };
+const Kind Kinds[] = {
+    /* MessageTypes */ {54, "Locating Message Types", "Loading Message Types", "sys.service_message_types",
+                        "Where m.message_type_id > 14", "Order By m.name", "Error in LoadMessageTypes: "},
+    /* Contracts */ {55, "Locating Contracts", "Loading Contracts", "sys.service_contracts",
+                     "Where sc.service_contract_id > 6", "Order By sc.name, mt.name", "Error in LoadContracts: "},
+    /* Queues */ {56, "Locating Queues", "Loading Queues", "sys.service_queues", "Where q.is_ms_shipped = 0",
+                  "Order By q.name", "Error in LoadQueues: "},
+    /* Services */ {57, "Locating Services", "Loading Services", "sys.services", "Where s.service_id > 3",
+                    "Order By s.name", "Error in LoadServices: "},
+    /* Routes */ {58, "Locating Routes", "Loading Routes", "sys.routes", nullptr, "Order By r.name",
+                  "Error in LoadRoutes: "},
+    /* Bindings */ {59, "Locating Remote Service Bindings", "Loading Remote Service Bindings",
+                    "sys.remote_service_bindings", nullptr, "Order By rsb.name", "Error in LoadRemoteServiceBindings: "},
+    /* Schemas */ {60, "Locating Schemas", "Loading Schemas", "sys.schemas",
+                   "Where s.schema_id > 4 and s.schema_id < 16384", "Order By s.name", "Error in LoadSchemas: "},
+    /* Certificates */ {65, "Locating Certificates", "Loading Certificates", "sys.certificates", nullptr,
+                        "Order By c.name", "Error in LoadCertificates: "},
+    /* AsymmetricKeys */ {66, "Locating Asymmetric Keys", "Loading Asymmetric Keys", "sys.asymmetric_keys", nullptr,
+                          "Order By a.name", "Error in LoadAsymmetricKeys: "},
+    /* SymmetricKeys */ {67, "Locating Symmetric Keys", "Loading Symmetric Keys", "sys.symmetric_keys", nullptr,
+                         "Order By s.name", "Error in LoadSymmetricKeys: "},
+    // Ordered by object and event too, so that the rows of one
+    // notification come together and its events in one order.
+    /* EventNotifications */ {68, "Locating Event Notifications", "Loading Event Notifications",
                               "sys.event_notifications", nullptr, "Order By en.name, en.object_id, et.type_name",
-                              "Error in LoadEventNotifications: "};
-const Kind Stoplists{40, "Locating Stoplists", "Loading Stoplists", "sys.fulltext_stoplists", nullptr,
-                     "Order By sl.name", "Error in LoadStoplists: "};
-const Kind PlanGuides{44, "Locating Plan Guides", "Loading Plan Guides", "sys.plan_guides", nullptr,
-                      "Order By pg.name", "Error in LoadPlanGuides: "};
-const Kind BrokerPriorities{48, "Locating Broker Priorities", "Loading Broker Priorities",
+                              "Error in LoadEventNotifications: "},
+    /* Stoplists */ {40, "Locating Stoplists", "Loading Stoplists", "sys.fulltext_stoplists", nullptr,
+                     "Order By sl.name", "Error in LoadStoplists: "},
+    /* PlanGuides */ {44, "Locating Plan Guides", "Loading Plan Guides", "sys.plan_guides", nullptr,
+                      "Order By pg.name", "Error in LoadPlanGuides: "},
+    /* BrokerPriorities */ {48, "Locating Broker Priorities", "Loading Broker Priorities",
                             "sys.conversation_priorities", nullptr, "Order By cp.name",
-                            "Error in LoadBrokerPriorities: "};
+                            "Error in LoadBrokerPriorities: "},
+};
+static_assert(std::size(Kinds) == BrokerPriorities + 1, "one row per reader");
 
 // A stoplist of more words than this is described against the system
 // stoplist.
@@ -491,7 +496,7 @@ bool TSQL2005Load::readCounted(const CountedKind &kind, const QStringList &lines
 bool TSQL2005Load::LoadMessageTypes()
 {
     const auto list = [this] { return rootList(&ISchema::MessageTypes); };
-    return readCounted(MessageTypes,
+    return readCounted(Kinds[MessageTypes],
                        {"Select m.message_type_id, m.name, dp.name as owner,",
                         "m.validation, x.name as collection_name, s.name as collection_owner",
                         "From sys.service_message_types m WITH (NOLOCK)",
@@ -518,7 +523,7 @@ bool TSQL2005Load::LoadMessageTypes()
 bool TSQL2005Load::LoadContracts()
 {
     const auto list = [this] { return rootList(&ISchema::Contracts); };
-    return readCounted(Contracts,
+    return readCounted(Kinds[Contracts],
                        {"Select sc.service_contract_id, sc.name, dp.name as owner,",
                         "mt.name as message_name, mu.is_sent_by_initiator, mu.is_sent_by_target",
                         "From sys.service_contracts sc WITH (NOLOCK)",
@@ -575,7 +580,7 @@ bool TSQL2005Load::LoadQueues()
             << "On it.object_id = i.object_id And i.index_id < 2"
             << "Inner Join sys.filegroups fg WITH (NOLOCK)"
             << "On i.data_space_id = fg.data_space_id";
-    return readCounted(Queues, sql, [&](data::Rows &rows) {
+    return readCounted(Kinds[Queues], sql, [&](data::Rows &rows) {
         const auto queue = created<CoSQLQueue>(FEvents.get(), FOptions.get());
         queue->SetID(intAt(rows, 0));
         queue->SetName(textAt(rows, 1));
@@ -602,7 +607,7 @@ bool TSQL2005Load::LoadQueues()
 bool TSQL2005Load::LoadServices()
 {
     const auto list = [this] { return rootList(&ISchema::Services); };
-    return readCounted(Services,
+    return readCounted(Kinds[Services],
                        {"Select s.service_id, s.name, dp.name as owner,", "sq.name as queue_name, ss.name as queue_owner,",
                         "sc.name as contract_name", "From sys.services s WITH (NOLOCK)",
                         "Left Join sys.database_principals dp WITH (NOLOCK)", "On s.principal_id = dp.principal_id",
@@ -636,7 +641,7 @@ bool TSQL2005Load::LoadRoutes()
 {
     const auto list = [this] { return rootList(&ISchema::Routes); };
     const bool system = systemObjects();
-    return readCounted(Routes,
+    return readCounted(Kinds[Routes],
                        {"Select r.route_id, r.name, dp.name as owner,", "r.remote_service_name, r.broker_instance,",
                         "r.lifetime, r.address, r.mirror_address", "From sys.routes r WITH (NOLOCK)",
                         "Left Join sys.database_principals dp WITH (NOLOCK)", "On r.principal_id = dp.principal_id"},
@@ -663,7 +668,7 @@ bool TSQL2005Load::LoadRoutes()
 bool TSQL2005Load::LoadRemoteServiceBindings()
 {
     const auto list = [this] { return rootList(&ISchema::RemoteServiceBindings); };
-    return readCounted(Bindings,
+    return readCounted(Kinds[Bindings],
                        {"Select rsb.remote_service_binding_id, rsb.name, dp.name as owner,",
                         "rsb.remote_service_name, rdp.name as remote_user, rsb.is_anonymous_on",
                         "From sys.remote_service_bindings rsb WITH (NOLOCK)",
@@ -688,7 +693,7 @@ bool TSQL2005Load::LoadRemoteServiceBindings()
 bool TSQL2005Load::LoadSchemas()
 {
     const auto list = [this] { return rootList(&ISchema::Schemas); };
-    return readCounted(Schemas,
+    return readCounted(Kinds[Schemas],
                        {"Select s.schema_id, s.name, dp.name as owner", "From sys.schemas s WITH (NOLOCK)",
                         "Left Join sys.database_principals dp WITH (NOLOCK)", "On s.principal_id = dp.principal_id"},
                        [&](data::Rows &rows) {
@@ -708,7 +713,7 @@ bool TSQL2005Load::LoadSchemas()
 bool TSQL2005Load::LoadCertificates()
 {
     const auto list = [this] { return rootList(&ISchema::Certificates); };
-    return readCounted(Certificates,
+    return readCounted(Kinds[Certificates],
                        {"Select c.certificate_id, c.name, dp.name as owner,",
                         "c.pvt_key_encryption_type, c.is_active_for_begin_dialog,",
                         "c.issuer_name, c.cert_serial_number, c.subject,",
@@ -737,7 +742,7 @@ bool TSQL2005Load::LoadCertificates()
 bool TSQL2005Load::LoadAsymmetricKeys()
 {
     const auto list = [this] { return rootList(&ISchema::AsymmetricKeys); };
-    return readCounted(AsymmetricKeys,
+    return readCounted(Kinds[AsymmetricKeys],
                        {"Select a.asymmetric_key_id, a.name, dp.name as owner,",
                         "a.pvt_key_encryption_type, Cast(a.thumbprint as varbinary(max)) as thumbprint,",
                         "a.algorithm, a.key_length", "From sys.asymmetric_keys a WITH (NOLOCK)",
@@ -763,7 +768,7 @@ bool TSQL2005Load::LoadAsymmetricKeys()
 bool TSQL2005Load::LoadSymmetricKeys()
 {
     const auto list = [this] { return rootList(&ISchema::SymmetricKeys); };
-    return readCounted(SymmetricKeys,
+    return readCounted(Kinds[SymmetricKeys],
                        {"Select s.symmetric_key_id, s.name, dp.name as owner,", "s.key_algorithm, s.key_length, s.key_guid,",
                         "s.create_date, s.modify_date", "From sys.symmetric_keys s WITH (NOLOCK)",
                         "Left Join sys.database_principals dp WITH (NOLOCK)", "On s.principal_id = dp.principal_id"},
@@ -804,7 +809,7 @@ bool TSQL2005Load::LoadEventNotifications()
     // One notification may have several events, one row each: they make
     // one object, its events joined by ", ".
     return readCounted(
-        EventNotifications,
+        Kinds[EventNotifications],
         {"Select en.object_id, en.name, dp.name as owner,", "en.modify_date, en.parent_class,",
          "q.name as queue_name, s.name as queue_owner,",
          "en.service_name, en.broker_instance, en.creator_sid, et.type_name as event_type",
@@ -856,7 +861,7 @@ bool TSQL2005Load::LoadStoplists()
         dictionaries->system->Prepare();
     };
     return readCounted(
-        Stoplists,
+        Kinds[Stoplists],
         {"Select sl.stoplist_id, sl.name, dp.name as owner,", "sl.modify_date, sw.stopword, sw.language, sw.language_id",
          "From sys.fulltext_stoplists sl WITH (NOLOCK)", "Left Join sys.database_principals dp WITH (NOLOCK)",
          "On sl.principal_id = dp.principal_id", "Left Join sys.fulltext_stopwords sw WITH (NOLOCK)",
@@ -908,7 +913,7 @@ bool TSQL2005Load::LoadStoplists()
 bool TSQL2005Load::LoadPlanGuides()
 {
     const auto list = [this] { return sqlRootList(FSchema.get(), &ISQLSchema::PlanGuides); };
-    return readCounted(PlanGuides,
+    return readCounted(Kinds[PlanGuides],
                        {"Select pg.plan_guide_id, pg.name, pg.modify_date,", "pg.is_disabled, pg.query_text, pg.scope_type,",
                         "pg.scope_batch, pg.parameters, pg.hints,", "obj.name as object_name, s.name as object_owner",
                         "From sys.plan_guides pg WITH (NOLOCK)", "Left Join sys.objects obj WITH (NOLOCK)",
@@ -937,7 +942,7 @@ bool TSQL2005Load::LoadPlanGuides()
 bool TSQL2005Load::LoadBrokerPriorities()
 {
     const auto list = [this] { return sqlRootList(FSchema.get(), &ISQLSchema::BrokerPriorities); };
-    return readCounted(BrokerPriorities,
+    return readCounted(Kinds[BrokerPriorities],
                        {"Select cp.priority_id, cp.name, sc.name as service_contract,",
                         "ls.name as local_service, cp.remote_service_name, cp.priority",
                         "From sys.conversation_priorities cp WITH (NOLOCK)",
