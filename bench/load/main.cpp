@@ -1,17 +1,22 @@
 // Schema load benchmark: a SQL Server 2005 database of N tables (20
 // columns, a primary key, an index, a check constraint, a default
 // constraint, a foreign key to the table before and a trigger each) and
-// 2,000 views and 2,000 procedures (each depending on a table), served
-// from answers recorded in code, loaded whole with LoadSchema (the
-// readers of kinds not generated here switched off by their options).
+// 2,000 views and 2,000 procedures (each depending on a table), with an
+// extended property and a permission on every table, column and
+// procedure, served from answers recorded in code, loaded whole with
+// LoadSchema (the readers of kinds not generated here switched off by
+// their options), saved with SaveOfflineSchema and read back as the main
+// program reads a snapshot into a second loader.
 // Prints objects per second at 1,000 and 10,000 tables, the time per
-// object at 10,000 over that at 1,000 (goal at most 1.25), and the load's
-// time over a raw walk reading every value of the same recorded rows
-// through the same data source in the same run (the floor). Best of three
-// rounds each. Objects are those of the loaded model: tables, triggers,
-// views and procedures with their parts (columns, indexes and their key
-// columns, constraints, foreign keys and their column pairs,
-// dependencies).
+// object at 10,000 over that at 1,000 of the load, the save and the
+// offline reload (goal at most 1.25), the load's time over a raw walk
+// reading every value of the same recorded rows through the same data
+// source in the same run (the floor), and the load's time over the
+// snapshot reader's own load of the same schema's file (the peer; goal at
+// most 1). Best of three rounds each. Objects are those of the loaded
+// model: tables, triggers, views and procedures with their parts
+// (columns, indexes and their key columns, constraints, foreign keys and
+// their column pairs, dependencies, extended properties, permissions).
 //
 //   load_bench [small] [large]
 //
@@ -19,6 +24,7 @@
 // the fixture does not know is answered by the generator that its first
 // line names, and the load is run again until it completes.
 
+#include "dbxmlschema.h"
 #include "options.h"
 #include "schemamodelserver.h"
 #include "shared/sharedserver.h"
@@ -35,6 +41,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -136,6 +143,48 @@ QList<Generator> generators()
          [](const QString &, const Shape &) { return Rows{{2, "ProductVersion", 589824, "9.00.4035.00"}}; }},
         {"Select cmptlevel", {fixtureField("cmptlevel", data::adUnsignedTinyInt)},
          [](const QString &, const Shape &) { return Rows{{90}}; }},
+        {"select Count(*) From sys.extended_properties", {I("count")},
+         [](const QString &, const Shape &s) { return Rows{{s.tables * (1 + Columns) + Procedures}}; }},
+        {"select Count(*) From sys.database_permissions", {I("count")},
+         [](const QString &, const Shape &s) { return Rows{{s.tables * (1 + Columns) + Procedures}}; }},
+        {"Select ep.name, ep.value, ep.class,",
+         {T("name"), T("value"), I("class"), I("object_id"), T("type"), T("name"), T("parent_name"),
+          T("trigger_name"), T("event_name"), T("column_name"), T("parameter_name"), T("index_name"), T("otype")},
+         [](const QString &, const Shape &s) {
+             static const QString description = QStringLiteral("MS_Description");
+             static const QString table = QStringLiteral("U "), procedure = QStringLiteral("P ");
+             Rows out;
+             out.reserve(s.tables * (1 + Columns) + Procedures);
+             for (int p = 0; p < Procedures; ++p)
+                 out << QList<Value>{description, QStringLiteral("Procedure's text"), 1, ProcedureBase + p,
+                                     procedure, QStringLiteral("Procedure%1").arg(p), {}, {}, {}, {}, {}, {}, procedure};
+             for (int t = 0; t < s.tables; ++t) {
+                 const QString name = tableName(t);
+                 out << QList<Value>{description, QStringLiteral("Table's text"), 1, TableBase + t, table, name,
+                                     {}, {}, {}, {}, {}, {}, table};
+                 for (int c = 1; c <= Columns; ++c)
+                     out << QList<Value>{description, QStringLiteral("Column's text"), 1, TableBase + t, table, name,
+                                         {}, {}, {}, columnNames[c - 1], {}, {}, table};
+             }
+             return out;
+         }},
+        {"Select dp.class, IsNull(dp.type, ''), IsNull(dp.state, ''),",
+         {I("class"), T("type"), T("state"), I("grantee_principal_id"), T("grantee_type"), T("user_name"),
+          I("major_id"), T("muser_type"), I("minor_id"), T("object_type"), T("view_column")},
+         [](const QString &, const Shape &s) {
+             static const QString select = QStringLiteral("SL"), execute = QStringLiteral("EX"),
+                                  grant = QStringLiteral("G"), role = QStringLiteral("R"),
+                                  reader = QStringLiteral("Readers"), table = QStringLiteral("U "),
+                                  procedure = QStringLiteral("P "), none;
+             Rows out;
+             out.reserve(s.tables * (1 + Columns) + Procedures);
+             for (int p = 0; p < Procedures; ++p)
+                 out << QList<Value>{1, execute, grant, 5, role, reader, ProcedureBase + p, none, 0, procedure, none};
+             for (int t = 0; t < s.tables; ++t)
+                 for (int c = 0; c <= Columns; ++c)
+                     out << QList<Value>{1, select, grant, 5, role, reader, TableBase + t, none, c, table, none};
+             return out;
+         }},
         {"Select Count(*)", {I("count")},
          [](const QString &sql, const Shape &s) { return Rows{{countFor(sql, s)}}; }},
         {"Select tbl.object_id, tbl.name, s.name as owner,",
@@ -315,7 +364,8 @@ QList<Generator> generators()
     };
 }
 
-// The options of the load: the kinds without generated answers off.
+// The options of the load: the kinds without generated answers off, the
+// extended properties and permissions on.
 void switchOffOtherKinds(IOptions *options)
 {
     const auto filters = options->ObjectFilters();
@@ -324,8 +374,8 @@ void switchOffOtherKinds(IOptions *options)
     filters->SetCompareRoles(com::WordFalse);
     filters->SetCompareCatalogs(com::WordFalse);
     filters->SetCompareDiagrams(com::WordFalse);
-    filters->SetComparePermissions(com::WordFalse);
-    filters->SetCompareProperties(com::WordFalse);
+    filters->SetComparePermissions(com::WordTrue);
+    filters->SetCompareProperties(com::WordTrue);
     filters->SetCompareSynonyms(com::WordFalse);
     filters->SetCompareAssemblies(com::WordFalse);
     filters->SetCompareXMLSchemaCollections(com::WordFalse);
@@ -364,6 +414,7 @@ struct Loader
         events->clearLog();
         loader->Schema()->SetDatabaseName(QString::fromLatin1(Database));
         loader->Schema()->SetDisplayName(QStringLiteral("BENCH.BenchDb"));
+        loader->Schema()->SetServerName(QStringLiteral("BENCH")); // as the connection test leaves it
         return loader->LoadSchema();
     }
     QStringList reports() const
@@ -414,12 +465,13 @@ QStringList discoverStatements()
 int modelObjects(ISchema *root)
 {
     const auto count = [](const auto &list) { return list ? list->Count() : 0; };
-    const auto each = [](const ComPtr<IObjectList> &list, const auto &visit) {
+    const auto each = [&count](const ComPtr<IObjectList> &list, const auto &visit) {
         int n = 0;
         for (int i = 0; i < list->Count(); ++i) {
             ComPtr<com::IDispatch> item;
             list->GetItem(i, item);
-            n += 1 + visit(item);
+            const ComPtr<IBaseObject> object = item.query<IBaseObject>();
+            n += 1 + visit(item) + count(object->Properties()) + count(object->Permissions());
         }
         return n;
     };
@@ -460,8 +512,82 @@ struct Figures
     int objects = 0;       // with their parts
     double load = 0;  // seconds, best of three
     double walk = 0;  // seconds, best of three
+    double save = 0;    // SaveOfflineSchema, best of three
+    double reload = 0;  // the snapshot read back into a second loader, best of three
+    double snapshot = 0; // the snapshot reader's own load of the file, best of three
     qint64 rows = 0;
 };
+
+// The kinds of an offline load as the main program drives it: the
+// snapshot reader's reader and list, and the loader's copy.
+struct OfflineKind
+{
+    bool (TDBxmlSchema::*read)();
+    ComPtr<IObjectList> (TDBxmlSchema::*list)() const;
+    bool (ISQL2005Load::*load)(IObjectList *);
+};
+
+const OfflineKind offlineKinds[] = {
+    {&TDBxmlSchema::LoadTables, &TDBxmlSchema::Tables, &ISQL2005Load::LoadOfflineTables},
+    {&TDBxmlSchema::LoadViews, &TDBxmlSchema::Views, &ISQL2005Load::LoadOfflineViews},
+    {&TDBxmlSchema::LoadProcedures, &TDBxmlSchema::Procedures, &ISQL2005Load::LoadOfflineStoredProcedures},
+    {&TDBxmlSchema::LoadTriggers, &TDBxmlSchema::Triggers, &ISQL2005Load::LoadOfflineTriggers},
+    {&TDBxmlSchema::LoadFunctions, &TDBxmlSchema::Functions, &ISQL2005Load::LoadOfflineFunctions},
+    {&TDBxmlSchema::LoadDefaults, &TDBxmlSchema::Defaults, &ISQL2005Load::LoadOfflineDefaults},
+    {&TDBxmlSchema::LoadRules, &TDBxmlSchema::Rules, &ISQL2005Load::LoadOfflineRules},
+    {&TDBxmlSchema::LoadUDTs, &TDBxmlSchema::UDTs, &ISQL2005Load::LoadOfflineUDTs},
+    {&TDBxmlSchema::LoadUsers, &TDBxmlSchema::Users, &ISQL2005Load::LoadOfflineUsers},
+    {&TDBxmlSchema::LoadRoles, &TDBxmlSchema::Roles, &ISQL2005Load::LoadOfflineRoles},
+    {&TDBxmlSchema::LoadCatalogs, &TDBxmlSchema::Catalogs, &ISQL2005Load::LoadOfflineCatalogs},
+    {&TDBxmlSchema::LoadDiagrams, &TDBxmlSchema::Diagrams, &ISQL2005Load::LoadOfflineDiagrams},
+    {&TDBxmlSchema::LoadProperties, &TDBxmlSchema::Properties, &ISQL2005Load::LoadOfflineDatabaseProperties},
+    {&TDBxmlSchema::LoadSynonyms, &TDBxmlSchema::Synonyms, &ISQL2005Load::LoadOfflineSynonyms},
+    {&TDBxmlSchema::LoadDDLTriggers, &TDBxmlSchema::DDLTriggers, &ISQL2005Load::LoadOfflineDDLTriggers},
+    {&TDBxmlSchema::LoadAssemblies, &TDBxmlSchema::Assemblies, &ISQL2005Load::LoadOfflineAssemblies},
+    {&TDBxmlSchema::LoadXMLSchemaCollections, &TDBxmlSchema::XMLSchemaCollections,
+     &ISQL2005Load::LoadOfflineXMLSchemaCollections},
+    {&TDBxmlSchema::LoadMessageTypes, &TDBxmlSchema::MessageTypes, &ISQL2005Load::LoadOfflineMessageTypes},
+    {&TDBxmlSchema::LoadContracts, &TDBxmlSchema::Contracts, &ISQL2005Load::LoadOfflineContracts},
+    {&TDBxmlSchema::LoadQueues, &TDBxmlSchema::Queues, &ISQL2005Load::LoadOfflineQueues},
+    {&TDBxmlSchema::LoadServices, &TDBxmlSchema::Services, &ISQL2005Load::LoadOfflineServices},
+    {&TDBxmlSchema::LoadRoutes, &TDBxmlSchema::Routes, &ISQL2005Load::LoadOfflineRoutes},
+    {&TDBxmlSchema::LoadRemoteServiceBindings, &TDBxmlSchema::RemoteServiceBindings,
+     &ISQL2005Load::LoadOfflineRemoteServiceBindings},
+    {&TDBxmlSchema::LoadSchemas, &TDBxmlSchema::Schemas, &ISQL2005Load::LoadOfflineSchemas},
+    {&TDBxmlSchema::LoadPartitionFunctions, &TDBxmlSchema::PartitionFunctions,
+     &ISQL2005Load::LoadOfflinePartitionFunctions},
+    {&TDBxmlSchema::LoadPartitionSchemes, &TDBxmlSchema::PartitionSchemes, &ISQL2005Load::LoadOfflinePartitionSchemes},
+    {&TDBxmlSchema::LoadCertificates, &TDBxmlSchema::Certificates, &ISQL2005Load::LoadOfflineCertificates},
+    {&TDBxmlSchema::LoadAsymmetricKeys, &TDBxmlSchema::AsymmetricKeys, &ISQL2005Load::LoadOfflineAsymmetricKeys},
+    {&TDBxmlSchema::LoadSymmetricKeys, &TDBxmlSchema::SymmetricKeys, &ISQL2005Load::LoadOfflineSymmetricKeys},
+    {&TDBxmlSchema::LoadEventNotifications, &TDBxmlSchema::EventNotifications,
+     &ISQL2005Load::LoadOfflineEventNotifications},
+    {&TDBxmlSchema::LoadStoplists, &TDBxmlSchema::Stoplists, &ISQL2005Load::LoadOfflineStoplists},
+    {&TDBxmlSchema::LoadPlanGuides, &TDBxmlSchema::PlanGuides, &ISQL2005Load::LoadOfflinePlanGuides},
+    {&TDBxmlSchema::LoadBrokerPriorities, &TDBxmlSchema::BrokerPriorities, &ISQL2005Load::LoadOfflineBrokerPrioriries},
+};
+
+// The snapshot file read by the snapshot reader alone (into) or, with a
+// loader, handed kind by kind to it as the main program does.
+bool readSnapshot(const QString &file, Loader &l, ISQL2005Load *into)
+{
+    TDBxmlSchema reader;
+    reader.ReleaseReadItems = true;
+    if (!reader.StartLoad(file, l.events->asEvents(), l.options.get()))
+        return false;
+    if (into && !into->StartOfflineSchemaLoad(reader.Server(), reader.Database(), reader.Saved(), reader.ServerType(),
+                                              reader.ServerVersion()))
+        return false;
+    for (const OfflineKind &kind : offlineKinds) {
+        if (!(reader.*kind.read)())
+            return false;
+        if (into && !(into->*kind.load)((reader.*kind.list)().get()))
+            return false;
+    }
+    const bool ok = !into || into->FinishOfflineSchemaLoad();
+    reader.ClearLists();
+    return ok;
+}
 
 Figures measure(const QStringList &statements, int tables)
 {
@@ -478,7 +604,10 @@ Figures measure(const QStringList &statements, int tables)
         source->addResult(sql, data::Recordset(g->fields, g->rows(sql, shape)));
     }
     Loader l;
-    f.load = 1e9;
+    Loader offline;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.xml"));
+    f.load = f.save = f.reload = f.snapshot = 1e9;
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer t;
         t.start();
@@ -490,8 +619,32 @@ Figures measure(const QStringList &statements, int tables)
             std::exit(3);
         }
         f.load = std::min(f.load, seconds);
+
+        t.restart();
+        if (!l.loader->SaveOfflineSchema(file)) {
+            std::fprintf(stderr, "the save failed: %s\n", qPrintable(l.reports().join(u'\n')));
+            std::exit(3);
+        }
+        f.save = std::min(f.save, t.nsecsElapsed() / 1e9);
+        t.restart();
+        if (!readSnapshot(file, offline, nullptr)) {
+            std::fprintf(stderr, "the snapshot cannot be read: %s\n", qPrintable(offline.reports().join(u'\n')));
+            std::exit(3);
+        }
+        f.snapshot = std::min(f.snapshot, t.nsecsElapsed() / 1e9);
+        t.restart();
+        if (!readSnapshot(file, offline, offline.loader.get()) ||
+            offline.loader->Schema()->Tables()->Count() != tables) {
+            std::fprintf(stderr, "the offline load failed: %s\n", qPrintable(offline.reports().join(u'\n')));
+            std::exit(3);
+        }
+        f.reload = std::min(f.reload, t.nsecsElapsed() / 1e9);
     }
     f.objects = modelObjects(l.loader->Schema().get());
+    if (modelObjects(offline.loader->Schema().get()) != f.objects) {
+        std::fprintf(stderr, "the offline load holds other objects\n");
+        std::exit(3);
+    }
 
     // The floor: the same statements through the same source, every value
     // read as the readers read it (by its field's type).
@@ -556,9 +709,16 @@ int main(int argc, char **argv)
                     "(%.0f objects/s), raw walk %.3f s, load/walk %.2f\n",
                     f.tables, f.schemaObjects, f.objects, f.rows, f.load, f.objects / f.load, f.walk,
                     f.load / f.walk);
+        std::printf("%6d tables: per object: load %.2f us, SaveOfflineSchema %.2f us, offline reload %.2f us; "
+                    "snapshot reader's load %.3f s, load/snapshot reader %.2f (peer, goal <= 1)\n",
+                    f.tables, 1e6 * f.load / f.objects, 1e6 * f.save / f.objects, 1e6 * f.reload / f.objects,
+                    f.snapshot, f.load / f.snapshot);
     }
-    const double perObject = (sizes[1].load / sizes[1].objects) / (sizes[0].load / sizes[0].objects);
-    std::printf("time per object %d/%d tables: %.2f (goal <= 1.25)\n", large, small, perObject);
+    const auto ratio = [&](double Figures::*time) {
+        return (sizes[1].*time / sizes[1].objects) / (sizes[0].*time / sizes[0].objects);
+    };
+    std::printf("time per object %d/%d tables: load %.2f, save %.2f, offline reload %.2f (goal <= 1.25)\n", large,
+                small, ratio(&Figures::load), ratio(&Figures::save), ratio(&Figures::reload));
     data::DataSource::setCurrent(nullptr);
     return 0;
 }

@@ -223,8 +223,9 @@ TEST_F(EndToEndTest, BothDatabasesSurviveTheSnapshotRoundTrip)
                 ++passwords;
                 EXPECT_FALSE(text.contains(password.toUtf8())) << role->Name().toStdString();
             }
-        if (QLatin1String(database) == QLatin1String("db2005"))
+        if (QLatin1String(database) == QLatin1String("db2005")) {
             EXPECT_GT(passwords, 0) << "the 2005 database has SQL logins and an application role";
+        }
 
         const auto other = readBack(file);
         const auto copy = other->Schema();
