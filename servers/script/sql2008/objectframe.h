@@ -94,6 +94,12 @@ inline constexpr InPlaceStep kPartsInPlace[] = {
     {PartStep::DeletedPermissions}, {PartStep::AddedPermissions},
 };
 
+// Deleted, added and modified extended properties: the order of the kinds
+// without permissions (partition kinds, event notifications).
+inline constexpr InPlaceStep kPropertiesInPlace[] = {
+    {PartStep::DeletedProperties}, {PartStep::AddedProperties}, {PartStep::ModifiedProperties},
+};
+
 // The data of a kind's description.
 struct FrameShape
 {

@@ -25,12 +25,6 @@ namespace tamzo::script {
 TAMZO_SQL2008_NO_WRITERS(Default, IDefault, IDefaultCompare)
 TAMZO_SQL2008_NO_WRITERS(Rule, IRule, IRuleCompare)
 TAMZO_SQL2008_NO_WRITERS(UDT, ISQLUDT, IUDTCompare)
-TAMZO_SQL2008_NO_WRITERS(PartitionFunction, IPartitionFunction, IPartitionFunctionCompare)
-TAMZO_SQL2008_NO_WRITERS(PartitionScheme, IPartitionScheme, IPartitionSchemeCompare)
-TAMZO_SQL2008_NO_WRITERS(EventNotification, IEventNotification, IEventNotificationCompare)
-TAMZO_SQL2008_NO_WRITERS(Stoplist, ISQLStoplist, ISQLStoplistCompare)
-TAMZO_SQL2008_NO_WRITERS(PlanGuide, ISQLPlanGuide, ISQLPlanGuideCompare)
-TAMZO_SQL2008_NO_WRITERS(BrokerPriority, ISQLBrokerPriority, ISQLBrokerPriorityCompare)
 
 #undef TAMZO_SQL2008_NO_WRITERS
 

@@ -255,6 +255,35 @@ public:
     // Option "IgnoreObjectNameCase" (false without an options object).
     bool IgnoreObjectNameCase() const;
 
+    // ---- stoplists' stopwords, and the definition test of partition
+    // functions and schemes, event notifications and broker priorities
+    // (sql2008partitions.cpp, sql2008misckinds.cpp) ----
+    // One batch per stopword of Stopwords, in order: an empty line, then
+    // "ALTER FULLTEXT STOPLIST [<its stoplist>] ADD|DROP N'<word>' LANGUAGE
+    // <id>;". Added and modified stopwords are added, deleted ones dropped;
+    // a stopword marked Dropped (the list must not hold the word) the other
+    // way round. Converter (may be null) copies each stopword first; a copy
+    // that fails ends the walk with false and no report. No list or an
+    // empty one writes nothing.
+    bool ScriptAddedStopwords(QString &Script, IPropertyList *Stopwords, IConverter *Converter);
+    bool ScriptModifiedStopwords(QString &Script, IPropertyList *Stopwords, IConverter *Converter);
+    bool ScriptDeletedStopwords(QString &Script, IPropertyList *Stopwords, IConverter *Converter);
+    // Compared stopwords by action, as DeterminePropertyStatus sorts
+    // properties. False, nothing done, without Comparisons.
+    bool DetermineStopwordStatus(IPropertyList *Added, IPropertyList *Modified, IPropertyList *Deleted,
+                                 IComparisonList *Comparisons);
+    // Whether the definition texts of a modified pair differ: letter case
+    // counts unless option "IgnoreObjectNameCase" is set; blanks and line
+    // ends always count.
+    static bool DefinitionsDiffer(const FrameCall &Call, IBaseDefinition *Current, IBaseDefinition *New);
+    // A stoplist changed in place: the changed stopwords of Comparison
+    // sorted into three work lists of kind 14 (emptied and released before
+    // it returns), then the deleted, the added and the modified ones
+    // written, each through Converter.
+    bool ScriptChangedStopwords(QString &Script, ISQLStoplistCompare *Comparison, IConverter *Converter);
+    // A flag option by identifier (false without an options object).
+    bool OptionFlag(const QString &Identifier) const;
+
     // ---- writers of the kinds (see TAMZO_SQL2008_DECLARE_WRITERS) ----
     TAMZO_SQL2008_OBJECT_KINDS(TAMZO_SQL2008_DECLARE_WRITERS)
 

@@ -200,6 +200,21 @@ private:
 };
 // A shared property list holding Items.
 ComPtr<IPropertyList> newPropertyList(const QList<ComPtr<com::IDispatch>> &Items);
+// An extended property given to On: its parent On's owner and name with
+// ParentType ("PARTITION FUNCTION" ...).
+inline ComPtr<IExtendedProperty> addProperty(IBaseObject *On, const QString &ParentType, const QString &Name,
+                                             const QString &Value)
+{
+    const ComPtr<IExtendedProperty> p = newObject<IExtendedProperty>(otDB);
+    p->SetPropName(Name);
+    p->SetPropValue(Value);
+    p->SetParentOwner(On->Owner());
+    p->SetParentType(ParentType);
+    p->SetParent(On->Name());
+    int at = 0;
+    On->Properties()->Add(p.get(), at);
+    return p;
+}
 
 // ---- whole object scripts as the fixture writes them ----
 
