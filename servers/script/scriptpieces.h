@@ -140,7 +140,8 @@ inline QString randomPasswordBlock(const QString &Comment, const QString &Before
     return QStringLiteral("BEGIN\r\n   ") + Comment +
            QStringLiteral("\r\n"
                           "   DECLARE @Password nvarchar(128)\r\n"
-                          "   SET @Password = LOWER(CONVERT(nvarchar(36), NEWID())) + CONVERT(nvarchar(36), NEWID())\r\n"
+                          "   SET @Password = LOWER(CONVERT(nvarchar(36), NEWID())) + "
+                          "CONVERT(nvarchar(36), NEWID())\r\n"
                           "   exec (N'") +
            inExec(Before) + QStringLiteral("N''' + @Password + N'''") + inExec(After) +
            QStringLiteral("')\r\nEND\r\n");

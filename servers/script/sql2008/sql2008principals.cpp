@@ -259,7 +259,8 @@ QString roleCreation(IRole *Role)
     if (Role->AppRole()) {
         const QString schema = Role->DefaultSchema();
         return randomPasswordBlock(
-            kRolePasswordComment, QStringLiteral("CREATE APPLICATION ROLE ") + name + QStringLiteral(" WITH PASSWORD = "),
+            kRolePasswordComment,
+            QStringLiteral("CREATE APPLICATION ROLE ") + name + QStringLiteral(" WITH PASSWORD = "),
             schema.isEmpty() ? QString() : QStringLiteral(", DEFAULT_SCHEMA = ") + QuoteName(schema));
     }
     QString statement = QStringLiteral("CREATE ROLE ") + name;
@@ -476,7 +477,8 @@ bool TSQL2008Scripter::ScriptModifiedUser(QString &Script, IUser *NewTarget, IUs
         } else if (status == 2) {
             Script += batch(dropUser(current)) + CrLf;
             if (!t->Name().isEmpty() && t->Name().compare(s->Name(), Qt::CaseInsensitive) == 0)
-                Script += loginExists(t->Name()) + batch(QStringLiteral("   DROP LOGIN ") + QuoteName(t->Name())) + CrLf;
+                Script +=
+                    loginExists(t->Name()) + batch(QStringLiteral("   DROP LOGIN ") + QuoteName(t->Name())) + CrLf;
             if (!s->Credential().isEmpty() && !call.sameUnderOption(t->Credential(), s->Credential()))
                 Script += credentialBlock(s.get());
             Script += namedLoginCreation(s.get());

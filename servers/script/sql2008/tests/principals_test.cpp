@@ -17,7 +17,8 @@ namespace tamzo::script::testing {
 namespace {
 
 const QString kSecret = QStringLiteral("Fixture-Secret-1");
-const QString kRandomComment = QStringLiteral("   /* For security reasons the login is created with a random password. */");
+const QString kRandomComment =
+    QStringLiteral("   /* For security reasons the login is created with a random password. */");
 const QString kRoleComment =
     QStringLiteral("   /* For security reasons the application role is created with a random password. */");
 
@@ -274,10 +275,13 @@ TEST_F(PrincipalsTest, UsersOfEveryTypeAdded)
         L l;
         QStringList statements;
     } rows[] = {
-        {"SQL Server login with default schema", {}, {.name = "app"},
+        {"SQL Server login with default schema",
+         {},
+         {.name = "app"},
          sqlLogin("app", "[app]", ", DEFAULT_LANGUAGE = [us_english], CHECK_EXPIRATION = OFF, CHECK_POLICY = ON") +
              QStringList{"CREATE USER [app] FOR LOGIN [app] WITH DEFAULT_SCHEMA = [dbo]", "GO"}},
-        {"SQL Server login with credential, no default schema", {.schema = ""},
+        {"SQL Server login with credential, no default schema",
+         {.schema = ""},
          {.name = "app", .credential = "cr'ed]", .identity = "O'Id", .policy = false, .expiration = true},
          QStringList{"if not exists(select * from sys.credentials where name = N'cr''ed]')",
                      "   CREATE CREDENTIAL [cr'ed]]] WITH IDENTITY = N'O''Id'", "GO", ""} +
@@ -285,33 +289,51 @@ TEST_F(PrincipalsTest, UsersOfEveryTypeAdded)
                       ", DEFAULT_LANGUAGE = [us_english], CHECK_EXPIRATION = ON, CHECK_POLICY = OFF, CREDENTIAL = "
                       "[cr''ed]]]") +
              QStringList{"CREATE USER [app] FOR LOGIN [app]", "GO"}},
-        {"names with quote and bracket", {.name = "O'Brien]"}, {.name = "O'Brien]"},
+        {"names with quote and bracket",
+         {.name = "O'Brien]"},
+         {.name = "O'Brien]"},
          sqlLogin("O''Brien]", "[O''Brien]]]",
                   ", DEFAULT_LANGUAGE = [us_english], CHECK_EXPIRATION = OFF, CHECK_POLICY = ON") +
              QStringList{"CREATE USER [O'Brien]]] FOR LOGIN [O'Brien]]] WITH DEFAULT_SCHEMA = [dbo]", "GO"}},
-        {"Windows login", {.name = "ann", .type = 1, .schema = "sales"},
+        {"Windows login",
+         {.name = "ann", .type = 1, .schema = "sales"},
          {.name = "DOM\\ann", .type = 1, .language = "Deutsch"},
          otherLogin("DOM\\ann", "CREATE LOGIN [DOM\\ann] FROM WINDOWS WITH DEFAULT_LANGUAGE = [Deutsch]") +
              QStringList{"CREATE USER [ann] FOR LOGIN [DOM\\ann] WITH DEFAULT_SCHEMA = [sales]", "GO"}},
-        {"Windows group", {.name = "staff", .type = 2, .schema = ""}, {.name = "DOM\\staff", .type = 2},
+        {"Windows group",
+         {.name = "staff", .type = 2, .schema = ""},
+         {.name = "DOM\\staff", .type = 2},
          otherLogin("DOM\\staff", "CREATE LOGIN [DOM\\staff] FROM WINDOWS WITH DEFAULT_LANGUAGE = [us_english]") +
              QStringList{"CREATE USER [staff] FOR LOGIN [DOM\\staff]", "GO"}},
-        {"certificate login", {.name = "signer", .type = 3, .schema = "", .certificate = "uc"},
+        {"certificate login",
+         {.name = "signer", .type = 3, .schema = "", .certificate = "uc"},
          {.name = "signer", .type = 3, .certificate = "lc"},
          otherLogin("signer", "CREATE LOGIN [signer] FROM CERTIFICATE [lc]") +
              QStringList{"CREATE USER [signer] FOR LOGIN [signer]", "GO"}},
-        {"asymmetric key login", {.name = "keyed", .type = 4, .key = "uk"}, {.name = "keyed", .type = 4, .key = "lk"},
+        {"asymmetric key login",
+         {.name = "keyed", .type = 4, .key = "uk"},
+         {.name = "keyed", .type = 4, .key = "lk"},
          otherLogin("keyed", "CREATE LOGIN [keyed] FROM ASYMMETRIC KEY [lk]") +
              QStringList{"CREATE USER [keyed] FOR LOGIN [keyed] WITH DEFAULT_SCHEMA = [dbo]", "GO"}},
-        {"without login, with default schema", {.name = "loner", .schema = "sales"}, {},
+        {"without login, with default schema",
+         {.name = "loner", .schema = "sales"},
+         {},
          {"CREATE USER [loner] WITHOUT LOGIN WITH DEFAULT_SCHEMA = [sales]", "GO"}},
-        {"without login, without default schema", {.name = "loner", .schema = ""}, {},
+        {"without login, without default schema",
+         {.name = "loner", .schema = ""},
+         {},
          {"CREATE USER [loner] WITHOUT LOGIN", "GO"}},
-        {"certificate user without login", {.name = "signer", .type = 3, .certificate = "c]1"}, {},
+        {"certificate user without login",
+         {.name = "signer", .type = 3, .certificate = "c]1"},
+         {},
          {"CREATE USER [signer] FOR CERTIFICATE [c]]1]", "GO"}},
-        {"asymmetric key user without login", {.name = "keyed", .type = 4, .key = "k1"}, {},
+        {"asymmetric key user without login",
+         {.name = "keyed", .type = 4, .key = "k1"},
+         {},
          {"CREATE USER [keyed] FOR ASYMMETRIC KEY [k1]", "GO"}},
-        {"user of no known type: its login only", {.name = "odd", .type = 7}, {.name = "odd", .type = 3, .certificate = "c"},
+        {"user of no known type: its login only",
+         {.name = "odd", .type = 7},
+         {.name = "odd", .type = 3, .certificate = "c"},
          otherLogin("odd", "CREATE LOGIN [odd] FROM CERTIFICATE [c]")},
     };
     for (const auto &row : rows) {
@@ -339,13 +361,14 @@ TEST_F(PrincipalsTest, AddedUserPartsAndLoginConversion)
     const ComPtr<IBaseCompare> item = newPair(otUser, nullptr, u.get(), fxAddLeft);
     QString text = userScript(item.get());
     EXPECT_TRUE(ok);
-    EXPECT_SAME_TEXT(text, crlf(plainHeader("Create", "User", "app", "Creating") + QStringList{""} +
-                                otherLogin("app", "CREATE LOGIN [app] FROM WINDOWS WITH DEFAULT_LANGUAGE = [us_english]") +
-                                QStringList{"CREATE USER [app] FOR LOGIN [app] WITH DEFAULT_SCHEMA = [dbo]", "GO", "",
-                                            "exec sp_addextendedproperty  N'MS_Description', N'the app', 'USER', "
-                                            "N'app'",
-                                            "GO", "GRANT CREATE TABLE TO [app]", "GO"} +
-                                plainFooter("User", "app", "Added")));
+    EXPECT_SAME_TEXT(text,
+                     crlf(plainHeader("Create", "User", "app", "Creating") + QStringList{""} +
+                          otherLogin("app", "CREATE LOGIN [app] FROM WINDOWS WITH DEFAULT_LANGUAGE = [us_english]") +
+                          QStringList{"CREATE USER [app] FOR LOGIN [app] WITH DEFAULT_SCHEMA = [dbo]", "GO", "",
+                                      "exec sp_addextendedproperty  N'MS_Description', N'the app', 'USER', "
+                                      "N'app'",
+                                      "GO", "GRANT CREATE TABLE TO [app]", "GO"} +
+                          plainFooter("User", "app", "Added")));
     expectPlainForm(text);
     EXPECT_TRUE(conversions->contains("B ConvertLogin(?)")) << conversions->join('\n').toStdString();
 
@@ -557,10 +580,11 @@ TEST_F(ModifiedUserTest, PartsChangedInPlace)
         const ComPtr<IPermission> revoked = permission(T, "CREATE TABLE");
         const ComPtr<IPermission> granted = permission(S, "CREATE VIEW");
         addSubPairs(Item, diff::slProperties,
-                    {newPair(otDB, old.get(), now.get(), fxModifyLeft), newPair(otDB, gone.get(), nullptr, fxDeleteLeft),
-                     newPair(otDB, nullptr, added.get(), fxAddLeft)});
-        addSubPairs(Item, diff::slPermissions,
-                    {newPair(otDB, revoked.get(), nullptr, fxDeleteLeft), newPair(otDB, nullptr, granted.get(), fxAddLeft)});
+                    {newPair(otDB, old.get(), now.get(), fxModifyLeft),
+                     newPair(otDB, gone.get(), nullptr, fxDeleteLeft), newPair(otDB, nullptr, added.get(), fxAddLeft)});
+        addSubPairs(
+            Item, diff::slPermissions,
+            {newPair(otDB, revoked.get(), nullptr, fxDeleteLeft), newPair(otDB, nullptr, granted.get(), fxAddLeft)});
     });
     EXPECT_SAME_TEXT(text, crlf(updated({"", "exec sp_dropextendedproperty N'Old', 'USER', N'app'", "GO",
                                          "REVOKE CREATE TABLE TO [app]", "GO", "",
@@ -670,9 +694,12 @@ TEST_F(PrincipalsTest, RolesAddedAndDropped)
         int fix;
         QStringList statements;
     } rows[] = {
-        {"database role, no members, no principal", false, "", "", "", fxAddLeft,
-         {"", "CREATE ROLE [readers]", "GO"}},
-        {"database role with owner and members held with quotes doubled", false, "dbo", "", "ann\r\nO''Neil\r\n\r\nbob\r\n",
+        {"database role, no members, no principal", false, "", "", "", fxAddLeft, {"", "CREATE ROLE [readers]", "GO"}},
+        {"database role with owner and members held with quotes doubled",
+         false,
+         "dbo",
+         "",
+         "ann\r\nO''Neil\r\n\r\nbob\r\n",
          fxAddLeft,
          {"", "CREATE ROLE [readers] AUTHORIZATION [dbo]", "GO", "", "exec sp_addrolemember N'readers', N'ann'", "GO",
           "", "exec sp_addrolemember N'readers', N'O''Neil'", "GO", "", "exec sp_addrolemember N'readers', N'bob'",
@@ -687,7 +714,12 @@ TEST_F(PrincipalsTest, RolesAddedAndDropped)
              passwordBlock(kRoleComment,
                            "N'CREATE APPLICATION ROLE [readers] WITH PASSWORD = N''' + @Password + N''''") +
              QStringList{"GO"}},
-        {"database role dropped with its members", false, "dbo", "", "ann\r\nO''Neil", fxDeleteLeft,
+        {"database role dropped with its members",
+         false,
+         "dbo",
+         "",
+         "ann\r\nO''Neil",
+         fxDeleteLeft,
          {"", "exec sp_droprolemember N'readers', N'ann'", "GO", "", "exec sp_droprolemember N'readers', N'O''Neil'",
           "GO", "", "DROP ROLE [readers]", "GO"}},
         {"application role dropped", true, "", "", "", fxDeleteLeft, {"", "DROP APPLICATION ROLE [readers]", "GO"}},
@@ -696,7 +728,8 @@ TEST_F(PrincipalsTest, RolesAddedAndDropped)
         SCOPED_TRACE(row.what);
         const ComPtr<IRole> r = role("readers", row.members, row.app, row.principal, row.schema);
         const bool added = row.fix == fxAddLeft;
-        const ComPtr<IBaseCompare> item = newPair(otRole, added ? nullptr : r.get(), added ? r.get() : nullptr, row.fix);
+        const ComPtr<IBaseCompare> item =
+            newPair(otRole, added ? nullptr : r.get(), added ? r.get() : nullptr, row.fix);
         const QString text = roleScript(item.get());
         EXPECT_SAME_TEXT(text, crlf(plainHeader(added ? "Create" : "Delete", "Role", "readers",
                                                 added ? "Creating" : "Deleting") +
@@ -717,16 +750,23 @@ TEST_F(PrincipalsTest, RolesChangedInPlace)
         QStringList statements;
     } rows[] = {
         {"members compared as whole names, letter case counting",
-         role("readers", "a\r\nb\r\nAnn\r\nO''Neil"), role("readers", "a,b\r\nann\r\nO''Neil\r\nc"),
+         role("readers", "a\r\nb\r\nAnn\r\nO''Neil"),
+         role("readers", "a,b\r\nann\r\nO''Neil\r\nc"),
          {"exec sp_droprolemember N'readers', N'a'", "GO", "", "exec sp_droprolemember N'readers', N'b'", "GO", "",
           "exec sp_droprolemember N'readers', N'Ann'", "GO", "", "exec sp_addrolemember N'readers', N'a,b'", "GO", "",
           "exec sp_addrolemember N'readers', N'ann'", "GO", "", "exec sp_addrolemember N'readers', N'c'", "GO", ""}},
-        {"another owner", role("readers", "", false, "dbo"), role("readers", "", false, "Sales"),
+        {"another owner",
+         role("readers", "", false, "dbo"),
+         role("readers", "", false, "Sales"),
          {"", "ALTER AUTHORIZATION ON Role::[readers] TO [Sales]", "GO"}},
-        {"same owner, same members", role("readers", "ann", false, "dbo"), role("readers", "ann\r\n", false, "dbo"),
+        {"same owner, same members",
+         role("readers", "ann", false, "dbo"),
+         role("readers", "ann\r\n", false, "dbo"),
          {}},
-        {"application role's default schema", role("readers", "", true, "", "dbo"),
-         role("readers", "", true, "", "sales"), {"", "ALTER APPLICATION ROLE [readers] WITH DEFAULT_SCHEMA = [sales]", "GO"}},
+        {"application role's default schema",
+         role("readers", "", true, "", "dbo"),
+         role("readers", "", true, "", "sales"),
+         {"", "ALTER APPLICATION ROLE [readers] WITH DEFAULT_SCHEMA = [sales]", "GO"}},
         {"application roles alike", role("readers", "", true, "", "dbo"), role("readers", "", true, "", "dbo"), {}},
     };
     for (const auto &row : rows) {
@@ -888,8 +928,8 @@ TEST_F(BindingsTest, AlteredBatchByBatch)
         const ComPtr<IBaseCompare> item =
             newPair(otRemoteServiceBinding, binding("shop", "//shop").get(),
                     binding("shop", "//shop", row.principal, row.user, row.anonymous).get(), fxModifyLeft);
-        EXPECT_SAME_TEXT(bindingScript(item.get()),
-                         crlf(header("Update", "shop", "Updating") + row.statements + footer("shop", "Updated", "Update")));
+        EXPECT_SAME_TEXT(bindingScript(item.get()), crlf(header("Update", "shop", "Updating") + row.statements +
+                                                         footer("shop", "Updated", "Update")));
         EXPECT_TRUE(ok);
     }
     EXPECT_TRUE(reports().isEmpty());
