@@ -199,6 +199,9 @@ struct IFullTextIndex : ISortableObject
     TAMZO_FIELDS_IFullTextIndex(TAMZO_MODEL_PROPERTY)
     virtual com::ComPtr<IPropertyList> FullTextColumns() = 0;
 
+    // The name the scripters use for FullTextColumns.
+    com::ComPtr<IPropertyList> Columns() { return FullTextColumns(); }
+
 protected:
     ~IFullTextIndex() = default;
 };

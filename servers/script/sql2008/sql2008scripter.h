@@ -225,6 +225,94 @@ public:
     bool DetermineFullTextColumnStatus(IPropertyList *Added, IPropertyList *ModifiedNew, IPropertyList *ModifiedOld,
                                        IPropertyList *Deleted, IComparisonList *Comparisons);
 
+    // ---- column defaults and rules, foreign keys and full-text indexes of
+    // table changes (sql2008tableparts.cpp, sql2008foreignkeys.cpp,
+    // sql2008fulltext.cpp) ----
+    // Every statement stands after the transaction guard in its own batch;
+    // a catalog test on a default or key name is scoped to the table.
+    // IgnoreCase: names compared lower-cased (option "IgnoreObjectNameCase").
+    //
+    // When Column's name is in Columns (IColumn entries): its default
+    // constraint dropped, its bound default or its rule unbound, Dropped
+    // set. Whether the column has one is the caller's test.
+    bool DropDefaultIfColumnModified(QString &Script, bool &Dropped, IColumn *Column, IPropertyList *Columns,
+                                     const QString &Owner, const QString &Name, bool IgnoreCase);
+    bool DropBoundDefaultIfColumnModified(QString &Script, bool &Dropped, IColumn *Column, IPropertyList *Columns,
+                                          const QString &Owner, const QString &Name, bool IgnoreCase);
+    bool DropRuleIfColumnModified(QString &Script, bool &Dropped, IColumn *Column, IPropertyList *Columns,
+                                  const QString &Owner, const QString &Name, bool IgnoreCase);
+    bool DropDefault(QString &Script, const QString &DefaultName, const QString &Owner, const QString &Name);
+    bool DropBoundDefault(QString &Script, const QString &ColumnName, const QString &Owner, const QString &Name);
+    bool DropRule(QString &Script, const QString &ColumnName, const QString &Owner, const QString &Name);
+    // Attaches the defaults of Columns again (BoundOnly: the bound defaults
+    // only), or their rules; Converter (may be null) copies each column.
+    bool AddDefaultsToUpdatedTable(QString &Script, IPropertyList *Columns, IConverter *Converter,
+                                   const QString &Owner, const QString &Name, bool BoundOnly);
+    bool AddRulesToUpdatedTable(QString &Script, IPropertyList *Columns, IConverter *Converter,
+                                const QString &Owner, const QString &Name);
+    // N'[Owner].[Table].[Column]', the column argument of sp_bindefault,
+    // sp_bindrule and their unbinding.
+    static QString ColumnLiteral(const QString &Owner, const QString &Table, const QString &Column);
+
+    // Foreign keys. Owner and Name: the table that owns the key. A record
+    // (may be null) gets one IDroppedKeyItem per key dropped. Lists A
+    // (indexes, constraints, columns) are converted entry by entry with
+    // Converter before their names are compared, lists B are not; any list
+    // may be null.
+    bool AddForeignKey(QString &Script, IForeignKey *Key, const QString &Owner, const QString &Name,
+                       IConverter *Converter);
+    // The keys of Schema's tables that reference Table; the second form
+    // records them (Table's own self-reference with Recreate false: a
+    // rebuild adds its own keys), the third only those resting on a listed
+    // index, constraint or referenced column, Recreate when OtherSchema has
+    // the key. The second and third forms empty the record first.
+    bool DropLinkedForeignKeys(QString &Script, ISchema *Schema, ITable *Table);
+    bool DropLinkedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ISchema *Schema, ITable *Table);
+    bool DropLinkedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ISchema *Schema, ISchema *OtherSchema,
+                               ITable *Table, IPropertyList *IndexesA, IPropertyList *IndexesB,
+                               IPropertyList *ConstraintsA, IPropertyList *ConstraintsB, IPropertyList *ColumnsA,
+                               IPropertyList *ColumnsB, bool IgnoreCase, IConverter *Converter);
+    // Table's own keys resting on a listed column of theirs, or (a key of
+    // Table referencing Table) on a listed index or constraint; recorded
+    // with Recreate when the match was in a list A and OtherSchema has the
+    // key.
+    bool DropAffectedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ITable *Table,
+                                 IPropertyList *IndexesA, IPropertyList *IndexesB, IPropertyList *ConstraintsA,
+                                 IPropertyList *ConstraintsB, IPropertyList *ColumnsA, IPropertyList *ColumnsB,
+                                 ISchema *OtherSchema, bool IgnoreCase, IConverter *Converter);
+    // Drops each key of Keys whose name the record does not hold.
+    bool DropFoeignKeysNotAlreadyDropped(QString &Script, IPropertyList *Keys, IDroppedKeyList *DroppedKeys,
+                                         const QString &Owner, const QString &Name, bool IgnoreCase);
+    bool DropFoeignKey(QString &Script, const QString &KeyName, const QString &Owner, const QString &Name);
+    // Adds each recorded key marked Recreate on its own table, with the
+    // table's extended properties of that key.
+    bool RecreateDroppedKeys(QString &Script, IDroppedKeyList *DroppedKeys);
+
+    // Full-text indexes, in blocks the script runner sends outside the
+    // transaction (one statement a batch). WithBlock: the statements
+    // between the add block's marks.
+    bool AddFullTextIndex(QString &Script, IFullTextIndex *Index, const QString &Owner, const QString &Name,
+                          IConverter *Converter, bool WithBlock);
+    // Brings ExistingIndex (the target's) to WantedIndex (the source's, as
+    // Converter copies it): created when Recreate or when the target has
+    // none, else the added columns and one ALTER per difference.
+    bool UpdateFullTextIndex(QString &Script, bool Recreate, IFullTextIndex *WantedIndex,
+                             IFullTextIndex *ExistingIndex, IPropertyList *AddedColumnsA,
+                             IPropertyList *AddedColumnsB, IConverter *Converter, const QString &Owner,
+                             const QString &Name, bool IgnoreCase);
+    // Drops ExistingIndex whole (Dropped true) when the pair is deleted,
+    // its key index is rebuilt or WantedIndex names another catalog or key
+    // index; otherwise drops the listed columns.
+    bool DroppingFullTextIndex(QString &Script, bool &Dropped, ITableCompare *TableCompare,
+                               IFullTextIndex *WantedIndex, IFullTextIndex *ExistingIndex,
+                               IPropertyList *DropColumnsA, IPropertyList *DropColumnsB, const QString &Owner,
+                               const QString &Name, bool IgnoreCase);
+    bool DroppingViewFullTextIndex(QString &Script, const QString &Owner, const QString &Name);
+    // Whether an index or constraint named KeyIndexName is changed in
+    // TableCompare (and its full-text index not deleted). Raises on a
+    // failure.
+    bool FullTextKeyIndexModified(ITableCompare *TableCompare, const QString &KeyIndexName, bool IgnoreCase);
+
     // ---- the per-object frame (objectframe.h) ----
     // Operation is the writer's name for its report; Kind the kind's
     // description. Added: Obj the object to create (converted), Source the

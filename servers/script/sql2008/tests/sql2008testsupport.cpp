@@ -74,6 +74,31 @@ ComPtr<IComparisonList> newComparisons(const QList<ComPtr<IBaseCompare>> &Pairs)
     return list;
 }
 
+ComPtr<IBaseCompare> newPartPair(com::IDispatch *Left, com::IDispatch *Right, int FixStatus)
+{
+    com::IDispatch *object = Left ? Left : Right;
+    for (const model::KindInfo *kind : model::allKinds()) {
+        if (!model::KindRef(object, *kind))
+            continue;
+        const diff::KindRow *row = diff::rowOfModel(*kind);
+        if (!row || !row->makePair)
+            return {};
+        const diff::NewPair pair = row->makePair();
+        pair.state->left = ComPtr<com::IDispatch>(Left);
+        pair.state->right = ComPtr<com::IDispatch>(Right);
+        pair.state->fix = quint8(FixStatus);
+        return pair.object.query<IBaseCompare>();
+    }
+    return {};
+}
+
+void setFullTextPair(IBaseCompare *TablePair, IBaseCompare *FullText)
+{
+    diff::PairState *state = diff::pairOf(TablePair);
+    ASSERT_NE(state, nullptr);
+    state->singles[diff::ssFullTextIndex] = {ComPtr<com::IDispatch>(FullText), diff::pairOf(FullText)};
+}
+
 void addSubPairs(IBaseCompare *Pair, diff::Slot Slot, const QList<ComPtr<IBaseCompare>> &Pairs)
 {
     diff::PairState *state = diff::pairOf(Pair);

@@ -167,6 +167,12 @@ ComPtr<T> newObject(int ObjectType)
 ComPtr<IBaseCompare> newPair(int ObjectType, com::IDispatch *Left, com::IDispatch *Right, int FixStatus);
 // A comparison list of pairs.
 ComPtr<IComparisonList> newComparisons(const QList<ComPtr<IBaseCompare>> &Pairs);
+// A compared pair of the engine's class for the kind of a part (index,
+// constraint, full-text index ...), told by Left or else Right.
+ComPtr<IBaseCompare> newPartPair(com::IDispatch *Left, com::IDispatch *Right, int FixStatus);
+// Makes FullText (one of newPartPair's) the full-text index pair of
+// TablePair (one of newPair's).
+void setFullTextPair(IBaseCompare *TablePair, IBaseCompare *FullText);
 // Appends Pairs to one of Pair's sub-lists (diff::slProperties,
 // diff::slPermissions, diff::slMessages ...); Pair is one of newPair's.
 void addSubPairs(IBaseCompare *Pair, diff::Slot Slot, const QList<ComPtr<IBaseCompare>> &Pairs);
