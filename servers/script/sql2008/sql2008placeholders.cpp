@@ -28,27 +28,6 @@ TAMZO_SQL2008_NO_WRITERS(UDT, ISQLUDT, IUDTCompare)
 
 #undef TAMZO_SQL2008_NO_WRITERS
 
-bool TSQL2008Scripter::ScriptAddedComplexDefinition(QString &, int &, int &, IComplexDefinition *,
-                                                    IComplexDefinition *, const QString &, const QString &,
-                                                    IConverter *)
-{
-    return false;
-}
-
-bool TSQL2008Scripter::ScriptModifiedComplexDefinition(QString &, int &, int &, IComplexDefinition *,
-                                                       IComplexDefinition *, IComplexDefinition *,
-                                                       IComplexDefinition *, IComplexCompare *, const QString &,
-                                                       const QString &, IConverter *, IConverter *, ISchema *,
-                                                       ISchema *)
-{
-    return false;
-}
-
-bool TSQL2008Scripter::ScriptDeletedDefinition(QString &, IComplexDefinition *, const QString &, const QString &)
-{
-    return false;
-}
-
 bool TSQL2008Scripter::ScriptAddedTable(QString &, ITable *, const QString &, IConverter *, ISchema *)
 {
     return false;

@@ -393,6 +393,57 @@ public:
     virtual bool ScriptDeletedDefinition(QString &Script, IComplexDefinition *Object, const QString &KindWord,
                                          const QString &DisplayName);
 
+    // ---- views, procedures, functions and triggers; defaults and rules
+    // with their bindings; the correct-name check (sql2008definitions.cpp,
+    // sql2008defaultsrules.cpp) ----
+    // A stored definition (the text, its line break and "GO" line, wrapped
+    // in the SET batches of the settings that were off) as the body of an
+    // exec: the wrapping and the "GO" taken off, line continuations
+    // escaped.
+    static QString DefinitionBody(const QString &Stored, bool Quoted, bool AnsiNulls);
+    // The script line a definition written next starts at: the lines of
+    // Script so far, plus 4 when one of Settings' two settings is off, 6
+    // when both are.
+    static int DefinitionStart(const QString &Script, IComplexDefinition *Settings);
+    // The definition batch: a SET ... OFF batch for each setting of
+    // Settings that is off (each taking 4 from LineCount, when given), then
+    // Definition's body as exec(N'...').
+    void AppendDefinitionBatch(QString &Script, const QString &Definition, IComplexDefinition *Settings,
+                               int *LineCount);
+    // For a table, view or database trigger that is disabled, the guarded
+    // exec('DISABLE TRIGGER ... ON ...') batch; nothing otherwise.
+    void AppendDisableTrigger(QString &Script, IComplexDefinition *Object);
+    // The SET ... ON batches of the settings of Settings that are off.
+    void AppendSettingsRestore(QString &Script, IComplexDefinition *Settings);
+    // A trigger made again: NewTrigger's definition (converted) with
+    // Trigger's settings, its disable step and the SET ... ON batches.
+    void AppendTriggerDefinition(QString &Script, ITrigger *NewTrigger, ITrigger *Trigger);
+    // "DROP <KIND> [owner].[name]" ([name] without an owner; a database
+    // trigger "[name] ON DATABASE"; an aggregate function AGGREGATE).
+    static QString DropDefinitionStatement(IComplexDefinition *Object, const QString &KindWord);
+    // The CREATE keyword of a definition's lines outside comments:
+    // LineIndex from 0, Position from 1 in its line (both -1 and the
+    // failure reported for ObjectName when there is none).
+    bool LocateCreateStatement(const QStringList &Definition, const QString &ObjectName, int &Position,
+                               int &LineIndex);
+    // Stores Definition as Item's when it names Item, outside comments, by
+    // its name and, when qualified, by Item's own owner (exactly);
+    // QualifiedName tells which. False, Item unchanged, otherwise.
+    bool SaveIncorrectNameDefinition(IDefinition *Item, const QString &Definition) override;
+
+    // Defaults and rules: their bindings to the columns of every table of
+    // Schema, then to its types, taken off or made again (the walk of the
+    // name-fixing scripts too).
+    bool DropDefaultBindings(QString &Script, ISchema *Schema, IDefault *Default);
+    bool RebindDefaultBindings(QString &Script, ISchema *Schema, IDefault *Default);
+    bool DropRuleBindings(QString &Script, ISchema *Schema, IRule *Rule);
+    bool RebindRuleBindings(QString &Script, ISchema *Schema, IRule *Rule);
+    // N'[Owner].[Name]', the type argument of sp_bindefault, sp_bindrule
+    // and their unbinding.
+    static QString TypeLiteral(const QString &Owner, const QString &Name);
+    // The steps both kinds share (sql2008defaultsrules.cpp).
+    friend struct DefaultsRules;
+
     // Tables: the objects as loaded; the writers convert what they need.
     virtual bool ScriptAddedTable(QString &Script, ITable *Table, const QString &DisplayName, IConverter *Converter,
                                   ISchema *SourceSchema);
@@ -417,6 +468,16 @@ protected:
     QString DisplayNameOf(ISchema *Schema, const char *Side) const;
 
 private:
+    // A view's indexes after its definition (HadIndexes: it has some);
+    // false when one was not written. AddViewIndex writes one.
+    bool AddViewIndexes(QString &Script, IComplexDefinition *View, const QString &Owner, const QString &Name,
+                        IConverter *Converter, bool &HadIndexes);
+    bool AddViewIndex(QString &Script, ISQLIndex *Index, const QString &Owner, const QString &Name,
+                      IConverter *Converter);
+    // The triggers of a changed view made again after it.
+    bool RecreateViewTriggers(QString &Script, IComplexCompare *CompareItem, bool ViewDropped,
+                              IConverter *TargetConverter, IConverter *SourceConverter);
+
     // The frame's body over a kind's statements taken as calls.
     struct ModifiedStatements
     {

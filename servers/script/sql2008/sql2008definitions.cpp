@@ -1,0 +1,437 @@
+// Views, procedures, functions and triggers: created, dropped, and changed
+// either by dropping and creating again or by turning the new text's
+// CREATE into ALTER; the definition batch they share with the table
+// scripts' triggers; and the check of an edited definition that must name
+// its object correctly.
+//
+// A definition is executed as one dynamic statement, exec(N'...'), so its
+// "GO" lines and error tests are not taken for the script's own; the
+// script runner learns where it lies from LineCount and StartLine. The
+// stored text carries the SET batches of the settings it was created with
+// (the loader's wrapping, definitiontexts.h); they are taken off here and
+// written around the exec as batches of their own.
+
+#include "sql2008scripter.h"
+
+#include "definitiontexts.h"
+#include "iconverter.h"
+#include "scriptpieces.h"
+#include "scripttext.h"
+
+#include "ioptions.h"
+#include "tamzoconstants.h"
+#include "texthelpers.h"
+
+#include "com/errors.h"
+
+namespace tamzo::script {
+
+namespace {
+
+const QString kEncryptedComment =
+    QStringLiteral("/****** Encrypted object is not transferable, and script can not be generated. ******/\r\n");
+
+// The lengths of the loader's SET lines with their "GO" lines, in front of
+// and behind a stored definition.
+constexpr qsizetype kQuotedOffLength = 31; // "SET QUOTED_IDENTIFIER OFF" CR LF "GO" CR LF
+constexpr qsizetype kQuotedOnLength = 30;
+constexpr qsizetype kNullsOffLength = 24; // "SET ANSI_NULLS OFF" CR LF "GO" CR LF
+constexpr qsizetype kNullsOnLength = 23;
+// The line break and "GO" after the definition itself.
+constexpr qsizetype kGoLength = 4;
+
+// Text less Front characters at its start and Back at its end (no more
+// than it holds).
+QString cut(const QString &Text, qsizetype Front, qsizetype Back)
+{
+    const qsizetype keep = Text.size() - Front - Back;
+    return keep > 0 ? Text.mid(Front, keep) : QString();
+}
+
+// Lines as a string list counts them: a final line break opens no line.
+int lineCount(const QString &Text)
+{
+    return int(splitLines(Text).size());
+}
+
+template <class T>
+com::ComPtr<T> need(com::IUnknown *Object, const char *What)
+{
+    com::ComPtr<T> typed = com::queryAs<T>(Object);
+    if (!typed)
+        throw com::ComError(com::E_Pointer, QLatin1StringView(What) + QStringLiteral(" is missing or not an ") +
+                                                QLatin1StringView(T::interfaceName()));
+    return typed;
+}
+
+// Owner + "." + name, or the name alone without an owner.
+QString objectName(IBaseObject *Object)
+{
+    return Object->Owner().isEmpty() ? Object->Name() : Object->Owner() + u'.' + Object->Name();
+}
+
+// [owner].[name], or [name] alone without an owner.
+QString objectTarget(const QString &Owner, const QString &Name)
+{
+    return Owner.isEmpty() ? QuoteName(Name) : qualifiedName(Owner, Name);
+}
+
+bool isKind(IBaseObject *Object, int Kind)
+{
+    return Object->ObjectType() == Kind;
+}
+
+bool isAggregate(IBaseObject *Object)
+{
+    const com::ComPtr<IUserFunction> function = com::queryAs<IUserFunction>(Object);
+    return function && function->FunctionType() == ftAggregate;
+}
+
+// A view's full-text index when it is on a catalog (every model view holds
+// one, mostly empty).
+com::ComPtr<IFullTextIndex> catalogedFullTextIndex(IBaseObject *Object)
+{
+    const com::ComPtr<ISQLView> view = com::queryAs<ISQLView>(Object);
+    if (!view)
+        return {};
+    com::ComPtr<IFullTextIndex> index = view->FullTextIndex();
+    return index && !index->Catalog().isEmpty() ? index : com::ComPtr<IFullTextIndex>();
+}
+
+int countOf(IPropertyList *List)
+{
+    return List ? List->Count() : 0;
+}
+
+} // namespace
+
+// ---- the definition batch --------------------------------------------------------
+
+QString TSQL2008Scripter::DefinitionBody(const QString &Stored, bool Quoted, bool AnsiNulls)
+{
+    QString body = Stored;
+    if (!Quoted)
+        body = cut(body, kQuotedOffLength, kQuotedOnLength);
+    if (!AnsiNulls)
+        body = cut(body, kNullsOffLength, kNullsOnLength);
+    body = cut(body, 0, kGoLength);
+    EscapeLineContinuations(body);
+    return body;
+}
+
+int TSQL2008Scripter::DefinitionStart(const QString &Script, IComplexDefinition *Settings)
+{
+    const int off = (Settings->Quoted() ? 0 : 1) + (Settings->AnsiNulls() ? 0 : 1);
+    return lineCount(Script) + (off == 0 ? 0 : off == 1 ? 4 : 6);
+}
+
+void TSQL2008Scripter::AppendDefinitionBatch(QString &Script, const QString &Definition,
+                                             IComplexDefinition *Settings, int *LineCount)
+{
+    const bool quoted = Settings->Quoted();
+    const bool ansiNulls = Settings->AnsiNulls();
+    if (!quoted) {
+        Script += CrLf + batch(QStringLiteral("SET QUOTED_IDENTIFIER OFF"));
+        if (LineCount)
+            *LineCount -= 4;
+    }
+    if (!ansiNulls) {
+        Script += CrLf + batch(QStringLiteral("SET ANSI_NULLS OFF"));
+        if (LineCount)
+            *LineCount -= 4;
+    }
+    Script += CrLf +
+              batch(QStringLiteral("exec(N'") + QuoteStr(DefinitionBody(Definition, quoted, ansiNulls)) +
+                    QStringLiteral("')"));
+}
+
+void TSQL2008Scripter::AppendDisableTrigger(QString &Script, IComplexDefinition *Object)
+{
+    if (!isKind(Object, otTrigger) && !isKind(Object, otDDLTrigger))
+        return;
+    const com::ComPtr<ITrigger> trigger = need<ITrigger>(Object, "The trigger");
+    if (trigger->Enabled())
+        return;
+    const QString parent = trigger->TriggerOwner() == toDB
+                               ? QStringLiteral("DATABASE")
+                               : qualifiedName(trigger->OwnerOwner(), trigger->OwnerName());
+    Script += CrLf + guardedStatement(batch(
+                         QStringLiteral("exec('") +
+                         inExec(QStringLiteral("DISABLE TRIGGER ") + objectTarget(trigger->Owner(), trigger->Name()) +
+                                QStringLiteral(" ON ") + parent) +
+                         QStringLiteral("')")));
+}
+
+void TSQL2008Scripter::AppendSettingsRestore(QString &Script, IComplexDefinition *Settings)
+{
+    if (!Settings->AnsiNulls())
+        Script += CrLf + batch(QStringLiteral("SET ANSI_NULLS ON"));
+    if (!Settings->Quoted())
+        Script += CrLf + batch(QStringLiteral("SET QUOTED_IDENTIFIER ON"));
+}
+
+void TSQL2008Scripter::AppendTriggerDefinition(QString &Script, ITrigger *NewTrigger, ITrigger *Trigger)
+{
+    AppendDefinitionBatch(Script, NewTrigger->Definition(), Trigger, nullptr);
+    AppendDisableTrigger(Script, Trigger);
+    AppendSettingsRestore(Script, Trigger);
+}
+
+QString TSQL2008Scripter::DropDefinitionStatement(IComplexDefinition *Object, const QString &KindWord)
+{
+    const QString word = isAggregate(Object) ? QStringLiteral("AGGREGATE") : KindWord.toUpper();
+    QString statement = QStringLiteral("DROP ") + word + u' ';
+    if (isKind(Object, otDDLTrigger)) {
+        statement += QuoteName(Object->Name());
+        const com::ComPtr<ITrigger> trigger = com::queryAs<ITrigger>(Object);
+        if (trigger && trigger->TriggerOwner() == toDB)
+            statement += QStringLiteral(" ON DATABASE");
+        return statement;
+    }
+    return statement + objectTarget(Object->Owner(), Object->Name());
+}
+
+bool TSQL2008Scripter::AddViewIndexes(QString &Script, IComplexDefinition *View, const QString &Owner,
+                                      const QString &Name, IConverter *Converter, bool &HadIndexes)
+{
+    HadIndexes = false;
+    if (!isKind(View, otView))
+        return true;
+    const com::ComPtr<IView> view = need<IView>(View, "The view");
+    const com::ComPtr<IPropertyList> indexes = view->Indexes();
+    if (countOf(indexes.get()) == 0)
+        return true;
+    HadIndexes = true;
+    bool all = true;
+    for (int i = 0; i < indexes->Count(); ++i) {
+        const com::ComPtr<ISQLIndex> index = listEntry<ISQLIndex>(indexes.get(), i);
+        if (!index)
+            throw com::ComError(com::E_NoInterface, QStringLiteral("Index %1 of the view is not an ISQLIndex").arg(i));
+        all = AddViewIndex(Script, index.get(), Owner, Name, Converter) && all;
+    }
+    return all;
+}
+
+bool TSQL2008Scripter::AddViewIndex(QString &, ISQLIndex *, const QString &, const QString &, IConverter *)
+{
+    // Seam: the index scripts of table changes (AddIndex) are not in this
+    // scripter yet; until they are, a view's index is not written and the
+    // step answers false.
+    return false;
+}
+
+// ---- added and dropped -------------------------------------------------------------
+
+bool TSQL2008Scripter::ScriptAddedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
+                                                    IComplexDefinition *NewObject, IComplexDefinition *Object,
+                                                    const QString &KindWord, const QString &DisplayName,
+                                                    IConverter *Converter)
+{
+    Script.clear();
+    return Guarded("ScriptAddedComplexDefinition", [&] {
+        need<IComplexDefinition>(NewObject, "The converted object");
+        need<IComplexDefinition>(Object, "The object");
+        LineCount = lineCount(NewObject->Definition()) - 1;
+        if (Object->Encrypted()) {
+            Script += kEncryptedComment;
+            return true;
+        }
+        const QString name = objectName(NewObject);
+        if (!CreateScriptHeader(Script, QStringLiteral("Create"), KindWord, name, DisplayName, true, true))
+            return false;
+        StartLine = DefinitionStart(Script, Object);
+        AppendDefinitionBatch(Script, NewObject->Definition(), Object, &LineCount);
+        // A failed index does not stop the object's script.
+        bool hadIndexes = false;
+        AddViewIndexes(Script, Object, NewObject->Owner(), NewObject->Name(), Converter, hadIndexes);
+        if (!hadIndexes)
+            AppendDisableTrigger(Script, Object);
+        AppendSettingsRestore(Script, Object);
+        if (Object->Properties() &&
+            !ScriptAddedProperties(Script, Object->Properties().get(), Converter, false, false, false))
+            return false;
+        if (Object->Permissions() && !ScriptAddedPermissions(Script, Object->Permissions().get(), NewObject->Owner(),
+                                                             NewObject->Name(), Converter, false))
+            return false;
+        if (const com::ComPtr<IFullTextIndex> index = catalogedFullTextIndex(Object);
+            index && !AddFullTextIndex(Script, index.get(), Object->Owner(), Object->Name(), Converter, true))
+            return false;
+        return CreateScriptFooter(Script, QStringLiteral("Added"), KindWord, name, true);
+    });
+}
+
+bool TSQL2008Scripter::ScriptDeletedDefinition(QString &Script, IComplexDefinition *Object, const QString &KindWord,
+                                               const QString &DisplayName)
+{
+    Script.clear();
+    return Guarded("ScriptDeletedDefinition", [&] {
+        need<IComplexDefinition>(Object, "The object");
+        const QString name = objectName(Object);
+        if (!CreateScriptHeader(Script, QStringLiteral("Delete"), KindWord, name, DisplayName, true, false))
+            return false;
+        Script += CrLf + batch(QStringLiteral("   ") + DropDefinitionStatement(Object, KindWord));
+        return CreateScriptFooter(Script, QStringLiteral("Deleted"), KindWord, name, true);
+    });
+}
+
+// ---- changed -----------------------------------------------------------------------
+
+bool TSQL2008Scripter::ScriptModifiedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
+                                                       IComplexDefinition *NewTarget, IComplexDefinition *NewSource,
+                                                       IComplexDefinition *Target, IComplexDefinition *Source,
+                                                       IComplexCompare *CompareItem, const QString &KindWord,
+                                                       const QString &DisplayName, IConverter *TargetConverter,
+                                                       IConverter *SourceConverter, ISchema *, ISchema *)
+{
+    Script.clear();
+    return Guarded("ScriptModifiedComplexDefinition", [&] {
+        need<IComplexDefinition>(NewTarget, "The converted target");
+        need<IComplexDefinition>(NewSource, "The converted source");
+        need<IComplexDefinition>(Target, "The target");
+        need<IComplexDefinition>(Source, "The source");
+        LineCount = lineCount(NewSource->Definition()) - 1;
+        if (Source->Encrypted()) {
+            Script += kEncryptedComment;
+            return true;
+        }
+        const QString name = objectName(NewTarget);
+        CreateScriptHeader(Script, QStringLiteral("Update"), KindWord, name, DisplayName, true, true);
+        if (Target->Properties() && !ScriptDeletedProperties(Script, Target->Properties().get(), TargetConverter, false))
+            return false;
+        if (Target->Permissions() && !ScriptDeletedPermissions(Script, Target->Permissions().get(), NewTarget->Owner(),
+                                                               NewTarget->Name(), TargetConverter, false))
+            return false;
+        if (isKind(NewTarget, otView) && catalogedFullTextIndex(Target) &&
+            !DroppingViewFullTextIndex(Script, Target->Owner(), Target->Name()))
+            return false;
+
+        // An aggregate cannot be altered.
+        const bool dropPath = (FOptions && FOptions->GetColumnBoolValue(QStringLiteral("DropAndRecreateObjects"))) ||
+                              isAggregate(NewTarget);
+        QString definition;
+        if (dropPath) {
+            Script += batch(DropDefinitionStatement(NewTarget, KindWord)) + CrLf + kTransactionGuard;
+            StartLine = DefinitionStart(Script, Source);
+            definition = NewSource->Definition();
+        } else {
+            StartLine = DefinitionStart(Script, Source);
+            QStringList lines = definitions::splitLines(NewSource->Definition());
+            int position = -1;
+            int lineIndex = -1;
+            if (!LocateCreateStatement(lines, name, position, lineIndex))
+                return false;
+            lines[lineIndex].replace(position - 1, 6, QStringLiteral("ALTER"));
+            definition = definitions::joinLines(lines);
+        }
+
+        AppendDefinitionBatch(Script, definition, Source, &LineCount);
+        bool hadIndexes = false;
+        if (!AddViewIndexes(Script, Source, NewSource->Owner(), NewSource->Name(), SourceConverter, hadIndexes))
+            return false;
+        if (!hadIndexes)
+            AppendDisableTrigger(Script, Source);
+        AppendSettingsRestore(Script, Source);
+
+        if (isKind(NewSource, otView) &&
+            !RecreateViewTriggers(Script, CompareItem, dropPath, TargetConverter, SourceConverter))
+            return false;
+
+        if (countOf(Source->Properties().get()) > 0 &&
+            !ScriptAddedProperties(Script, Source->Properties().get(), SourceConverter, false, false, false))
+            return false;
+        if (countOf(Source->Permissions().get()) > 0 &&
+            !ScriptAddedPermissions(Script, Source->Permissions().get(), NewSource->Owner(), NewSource->Name(),
+                                    SourceConverter, false))
+            return false;
+        if (isKind(NewSource, otView)) {
+            if (const com::ComPtr<IFullTextIndex> index = catalogedFullTextIndex(Source);
+                index && !AddFullTextIndex(Script, index.get(), Source->Owner(), Source->Name(), SourceConverter, true))
+                return false;
+        }
+        return CreateScriptFooter(Script, QStringLiteral("Updated"), KindWord, name, true);
+    });
+}
+
+bool TSQL2008Scripter::RecreateViewTriggers(QString &Script, IComplexCompare *CompareItem, bool ViewDropped,
+                                            IConverter *TargetConverter, IConverter *SourceConverter)
+{
+    const com::ComPtr<IViewCompare> viewPair = need<IViewCompare>(CompareItem, "The view's comparison item");
+    const com::ComPtr<IComparisonList> pairs = viewPair->TriggerCompares();
+    if (!pairs)
+        return true;
+    // A trigger changed in the same direction as the view comes from the
+    // source; every other one is made again as the target has it.
+    const int viewFix = viewPair->FixStatus() & 0x7F;
+    const int sameDirection = viewFix == fxModifyRight ? fxModifyRight : fxModifyLeft;
+    const bool sourceIsLeft = viewFix == fxModifyRight;
+    for (int i = 0; i < pairs->Count(); ++i) {
+        const com::ComPtr<IBaseCompare> pair = listEntry<IBaseCompare>(pairs.get(), i);
+        if (!pair)
+            continue;
+        const int fix = pair->FixStatus() & 0x7F;
+        if (fix == fxDeleteLeft || fix == fxDeleteRight)
+            continue;
+        const bool fromSource = fix == sameDirection;
+        const bool left = fromSource == sourceIsLeft;
+        const com::ComPtr<ITrigger> trigger =
+            com::queryAs<ITrigger>((left ? pair->LeftItem() : pair->RightItem()).get());
+        if (!trigger)
+            continue;
+        IConverter *converter = fromSource ? SourceConverter : TargetConverter;
+        com::ComPtr<ITrigger> newTrigger = trigger;
+        if (converter && !converter->ConvertTrigger(trigger.get(), nullptr, newTrigger, true, 1))
+            return false;
+        // ALTER VIEW keeps the view's triggers: the old one goes first.
+        if (!ViewDropped) {
+            const QString target = objectTarget(newTrigger->Owner(), newTrigger->Name());
+            Script += CrLf + guardedStatement(batch(QStringLiteral("IF OBJECT_ID(") + nationalLiteral(target) +
+                                                    QStringLiteral(") IS NOT NULL DROP TRIGGER ") + target));
+        }
+        Script += CrLf + kTransactionGuard;
+        AppendTriggerDefinition(Script, newTrigger.get(), trigger.get());
+        if (countOf(trigger->Properties().get()) > 0 &&
+            !ScriptAddedProperties(Script, trigger->Properties().get(), converter, false, false, false))
+            return false;
+    }
+    return true;
+}
+
+// ---- the CREATE keyword and the correct-name check -----------------------------------
+
+bool TSQL2008Scripter::LocateCreateStatement(const QStringList &Definition, const QString &ObjectName, int &Position,
+                                             int &LineIndex)
+{
+    Position = -1;
+    LineIndex = -1;
+    return Guarded("LocateCreateStatement", [&] {
+        const definitions::KeywordPlace place = definitions::findKeyword(Definition, QStringLiteral("create"));
+        if (place.line < 0)
+            throw com::ComError(com::E_Fail,
+                                QStringLiteral("Create statement could not be located in definition of: ") + ObjectName);
+        LineIndex = place.line;
+        Position = int(place.at) + 1;
+        return true;
+    });
+}
+
+bool TSQL2008Scripter::SaveIncorrectNameDefinition(IDefinition *Item, const QString &Definition)
+{
+    return Guarded("SaveIncorrectNameDefinition", [&] {
+        need<IDefinition>(Item, "The object");
+        Item->SetQualifiedName(com::WordFalse);
+        const definitions::NamePlace place = definitions::findName(Definition, Item->Name());
+        if (place.line < 0)
+            return false;
+        if (place.qualified) {
+            // Owners compare exactly.
+            if (place.owner != Item->Owner())
+                return false;
+            Item->SetQualifiedName(com::WordTrue);
+        }
+        Item->SetDefinition(Definition);
+        Item->SetNameFixed(com::WordTrue);
+        return true;
+    });
+}
+
+} // namespace tamzo::script
