@@ -7,6 +7,7 @@
 #include "columnlists.h"
 
 #include "eventhelpers.h"
+#include "texthelpers.h"
 
 #include "catalogue/catalogue.h"
 #include "com/errors.h"
@@ -228,7 +229,7 @@ QString TDataCompareItem::DisplayKeyCols()
     for (int i = 0; i < count; ++i) {
         if (!columns.isEmpty())
             columns += QStringLiteral(", ");
-        columns += u'[' + leftColumnName(columnPairAt(FKeyCols.get(), i).get()) + u']';
+        columns += QuoteName(leftColumnName(columnPairAt(FKeyCols.get(), i).get()));
     }
     return columns;
 }

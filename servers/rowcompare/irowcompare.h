@@ -105,8 +105,9 @@ struct IDataCompareItem : com::IDispatch
     // Appends to the compare list each pair of Columns that is selected and
     // not a key column, FieldIndex its position in the select list.
     virtual bool CopyCompareColumns(IColumnList *Columns) = 0;
-    // The key columns' left names, each in "[" "]" (whatever the database
-    // type), joined by ", ": "[Id], [Line]"; "" without key columns.
+    // The key columns' left names, each in "[" "]" with "]" doubled
+    // (whatever the database type), joined by ", ": "[Id], [Line]"; ""
+    // without key columns. The form of an index's KeyColumnText.
     virtual QString DisplayKeyCols() = 0;
     // Makes this item a copy of the definition of OCompareItem: its
     // tables, index name and copies of its three column lists (replacing

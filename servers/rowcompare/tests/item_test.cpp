@@ -224,6 +224,29 @@ TEST_F(ItemTest, CopyOperationsPointIntoTheSelectList)
     EXPECT_TRUE(reports().isEmpty());
 }
 
+// A key column whose name holds "]" is bracketed with the "]" doubled, so
+// the text matches an index's KeyColumnText and the bracket cannot close
+// early.
+TEST_F(ItemTest, DisplayKeyColsDoublesClosingBrackets)
+{
+    const ComPtr<IColumn> odd = newColumn(QStringLiteral("a]b"), QStringLiteral("int"), "4");
+    const ComPtr<IColumnListItem> pair = CoColumnListItem::Create();
+    pair->Initialise();
+    pair->SetLeftColumn(odd.get());
+    pair->SetRightColumn(odd.get());
+    const ComPtr<IColumnList> select = pairs({"Id"});
+    select->Add(pair.get());
+    ASSERT_TRUE(item->CopySelectColumns(select.get()));
+    const ComPtr<IPropertyList> keys = CoPropertyList::Create();
+    keys->Initialise(ptColumn, events->asEvents());
+    int index = 0;
+    keys->Add(odd.get(), index);
+    keys->Add(columnOf(left.get(), "Id").get(), index);
+    ASSERT_TRUE(item->CopyKeyColumns(keys.get()));
+    EXPECT_EQ(item->DisplayKeyCols(), QStringLiteral("[a]]b], [Id]"));
+    EXPECT_TRUE(reports().isEmpty());
+}
+
 TEST_F(ItemTest, CopyOperationFailures)
 {
     // A null list or an item without lists: false, unreported.
