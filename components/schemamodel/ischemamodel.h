@@ -135,7 +135,12 @@ protected:
 // every call: in key order (ColPos; equal positions keep their list
 // order), each name between square brackets with "]" doubled and followed
 // by " DESC" when descending, joined by ", "; not a stored value, neither
-// saved nor compared.
+// saved nor compared. KeyColumnText: the same without " DESC", the form
+// of the data comparison's key columns (DisplayKeyCols), so the two
+// compare as texts. IncludedColumns: the Included text (one bracketed
+// name a line, each line ended by CR LF; empty without included columns);
+// DisplayIncludedColumns: those names joined by ", ". All four are also
+// answered by name.
 struct IIndex : ISortableObject
 {
     TAMZO_DECLARE_INTERFACE(IIndex, ISortableObject)
@@ -143,13 +148,16 @@ struct IIndex : ISortableObject
     TAMZO_FIELDS_IIndex(TAMZO_MODEL_PROPERTY)
     virtual com::ComPtr<IPropertyList> Columns() = 0;
     virtual QString DisplayColumns() = 0;
+    virtual QString KeyColumnText() = 0;
+    virtual QString IncludedColumns() = 0;
+    virtual QString DisplayIncludedColumns() = 0;
 
 protected:
     ~IIndex() = default;
 };
 
 // A unique or check constraint; Columns its columns (IConstraintCol),
-// DisplayColumns as for indexes.
+// DisplayColumns and KeyColumnText as for indexes (also by name).
 struct IConstraint : ISortableObject
 {
     TAMZO_DECLARE_INTERFACE(IConstraint, ISortableObject)
@@ -157,6 +165,7 @@ struct IConstraint : ISortableObject
     TAMZO_FIELDS_IConstraint(TAMZO_MODEL_PROPERTY)
     virtual com::ComPtr<IPropertyList> Columns() = 0;
     virtual QString DisplayColumns() = 0;
+    virtual QString KeyColumnText() = 0;
 
 protected:
     ~IConstraint() = default;

@@ -41,7 +41,7 @@ class TSQLConstraintCol final : public Layer_IConstraintCol<TPart<ISQLConstraint
 
 // The DisplayColumns text of an index's or constraint's key columns
 // (" DESC" after a descending one unless WithDirection is false, the form
-// of a foreign key's columns).
+// of a foreign key's columns and of KeyColumnText).
 static QString displayColumns(IPropertyList *columns, bool WithDirection = true)
 {
     struct Key
@@ -69,12 +69,47 @@ static QString displayColumns(IPropertyList *columns, bool WithDirection = true)
     return texts.join(QLatin1String(", "));
 }
 
+// The included columns of an index for INCLUDE ( ): the lines of its
+// Included text (one bracketed name a line) joined by ", ".
+static QString displayIncludedColumns(const QString &Included)
+{
+    QStringList names;
+    for (const QString &line : Included.split(QLatin1String("\r\n"), Qt::SkipEmptyParts))
+        names << line;
+    return names.join(QLatin1String(", "));
+}
+
+// One of the derived column texts of an index or constraint asked for by
+// name (letter case ignored): Texts holds identifier and member pairs;
+// false when ID is none of them.
+template <class Object, size_t N>
+static bool derivedText(Object *Self, const QString &ID, const std::pair<const char *, QString (Object::*)()> (&Texts)[N],
+                        QString &Value)
+{
+    for (const auto &[name, member] : Texts)
+        if (ID.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            Value = (Self->*member)();
+            return true;
+        }
+    return false;
+}
+
 class TSQLConstraint final : public Layer_IConstraint<TPart<ISQLConstraint>>
 {
     TAMZO_KIND_OF(SQLConstraint)
 public:
     com::ComPtr<IPropertyList> Columns() override { return partList(m_columns, 6); }
     QString DisplayColumns() override { return displayColumns(Columns().get()); }
+    QString KeyColumnText() override { return displayColumns(Columns().get(), false); }
+    QString GetColumnValue(const QString &ID) override
+    {
+        static const std::pair<const char *, QString (TSQLConstraint::*)()> texts[] = {
+            {"DisplayColumns", &TSQLConstraint::DisplayColumns},
+            {"KeyColumnText", &TSQLConstraint::KeyColumnText},
+        };
+        QString value;
+        return derivedText(this, ID, texts, value) ? value : TPart::GetColumnValue(ID);
+    }
 
 private:
     com::ComPtr<IPropertyList> m_columns;
@@ -86,6 +121,20 @@ class TSQLIndex final : public Layer_ISQLIndex<Layer_IIndex<TPart<ISQLIndex>>>
 public:
     com::ComPtr<IPropertyList> Columns() override { return partList(m_columns, 6); }
     QString DisplayColumns() override { return displayColumns(Columns().get()); }
+    QString KeyColumnText() override { return displayColumns(Columns().get(), false); }
+    QString IncludedColumns() override { return Included(); }
+    QString DisplayIncludedColumns() override { return displayIncludedColumns(Included()); }
+    QString GetColumnValue(const QString &ID) override
+    {
+        static const std::pair<const char *, QString (TSQLIndex::*)()> texts[] = {
+            {"DisplayColumns", &TSQLIndex::DisplayColumns},
+            {"KeyColumnText", &TSQLIndex::KeyColumnText},
+            {"IncludedColumns", &TSQLIndex::IncludedColumns},
+            {"DisplayIncludedColumns", &TSQLIndex::DisplayIncludedColumns},
+        };
+        QString value;
+        return derivedText(this, ID, texts, value) ? value : TPart::GetColumnValue(ID);
+    }
 
 private:
     com::ComPtr<IPropertyList> m_columns;

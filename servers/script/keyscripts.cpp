@@ -101,17 +101,16 @@ QString columnListText(const QStringList &Names)
     return quoted.join(QStringLiteral(", "));
 }
 
-// Whether the columns are the comparison key's (KeyColumns, "[a], [b]"),
-// letters compared without regard to case. The key text may bracket a
-// name without doubling its "]": both forms are taken.
-bool isKeyColumnList(const QStringList &Names, const QString &KeyColumns)
+// Whether an index's or constraint's key columns (its KeyColumnText,
+// "[a], [b]") are the comparison key's (KeyColumns), letters compared
+// without regard to case. A key text from elsewhere may bracket a name
+// without doubling its "]": both forms are taken.
+bool isKeyColumnText(const QString &KeyColumnText, const QString &KeyColumns)
 {
     const QString key = Lower(KeyColumns, true, false);
-    QStringList plain;
-    for (const QString &name : Names)
-        plain << u'[' + name + u']';
-    return Lower(columnListText(Names), true, false) == key ||
-           Lower(plain.join(QStringLiteral(", ")), true, false) == key;
+    QString plain = KeyColumnText;
+    plain.replace(QStringLiteral("]]"), QStringLiteral("]"));
+    return Lower(KeyColumnText, true, false) == key || Lower(plain, true, false) == key;
 }
 
 QString tableText(ITable *Table)
@@ -278,7 +277,7 @@ bool ScripterBase::DropIndexesAndConstraintsForTables(ITable *Table, const QStri
             if (!index || index->Statistic())
                 continue;
             const QString name = index->IndexName();
-            if (Lower(name, true, false) == keyIndex || isKeyColumnList(columnNames(index->Columns()), KeyColumns))
+            if (Lower(name, true, false) == keyIndex || isKeyColumnText(index->KeyColumnText(), KeyColumns))
                 continue;
             const KeyForm form = index->IndexType() == itPrimary ? KeyForm::KeyIndex
                                  : serverType() == stSQLServer  ? KeyForm::Index2000
@@ -292,8 +291,7 @@ bool ScripterBase::DropIndexesAndConstraintsForTables(ITable *Table, const QStri
             if (!constraint)
                 continue;
             const QString name = constraint->ConstraintName();
-            if (Lower(name, true, false) == keyIndex ||
-                isKeyColumnList(columnNames(constraint->Columns()), KeyColumns))
+            if (Lower(name, true, false) == keyIndex || isKeyColumnText(constraint->KeyColumnText(), KeyColumns))
                 continue;
             const bool check = constraint->ConstraintType() == ctCheck;
             if (check && constraint->Disabled())

@@ -513,6 +513,38 @@ TEST_F(SchemaModelTest, DisplayColumnsOfIndexesAndConstraints)
     auto copy = CoSQLIndex::Create();
     ASSERT_TRUE(copy->CopyFrom(index.get()));
     EXPECT_EQ(copy->DisplayColumns(), expected);
+
+    // The key text has no DESC (the data comparison's key column form);
+    // every derived text is answered by name too.
+    const QString key = QStringLiteral("[Odd]]Name], [Second], [Third col]");
+    EXPECT_EQ(index->KeyColumnText(), key);
+    EXPECT_EQ(constraint->KeyColumnText(), key);
+    EXPECT_EQ(index->GetColumnValue(QStringLiteral("keycolumntext")), key);
+    EXPECT_EQ(constraint->GetColumnValue(QStringLiteral("KeyColumnText")), key);
+    EXPECT_EQ(index->GetColumnValue(QStringLiteral("DisplayColumns")), expected);
+    EXPECT_EQ(constraint->GetColumnValue(QStringLiteral("DisplayColumns")), expected);
+    constraint->SetConstraintName(QStringLiteral("UQ_1"));
+    EXPECT_EQ(constraint->GetColumnValue(QStringLiteral("ConstraintName")), QStringLiteral("UQ_1"));
+}
+
+// An index's included columns: the Included text as held (one bracketed
+// name a line), and for INCLUDE ( ) those names joined by ", "; both empty
+// without included columns, also by name.
+TEST_F(SchemaModelTest, IncludedColumnsOfAnIndex)
+{
+    auto index = CoSQLIndex::Create();
+    EXPECT_EQ(index->IncludedColumns(), QString());
+    EXPECT_EQ(index->DisplayIncludedColumns(), QString());
+    const QString held = QStringLiteral("[Phone]\r\n[Bal]]ance]\r\n");
+    index->SetIncluded(held);
+    EXPECT_EQ(index->IncludedColumns(), held);
+    EXPECT_EQ(index->DisplayIncludedColumns(), QStringLiteral("[Phone], [Bal]]ance]"));
+    EXPECT_EQ(index->GetColumnValue(QStringLiteral("IncludedColumns")), held);
+    EXPECT_EQ(index->GetColumnValue(QStringLiteral("DisplayIncludedColumns")), QStringLiteral("[Phone], [Bal]]ance]"));
+    EXPECT_EQ(index->GetColumnValue(QStringLiteral("Included")), held);
+    auto copy = CoSQLIndex::Create();
+    ASSERT_TRUE(copy->CopyFrom(index.get()));
+    EXPECT_EQ(copy->DisplayIncludedColumns(), QStringLiteral("[Phone], [Bal]]ance]"));
 }
 
 // A foreign key's two column texts: key position order, brackets with "]"
