@@ -314,6 +314,19 @@ TEST_F(OfflineTest, FinishSortsTheLists)
     }
 }
 
+// A list that cannot be sorted ends the finish without a message; the
+// lists after it stay as they are.
+TEST_F(OfflineTest, AnUnsortableListEndsTheFinishQuietly)
+{
+    ASSERT_TRUE(loader->StartOfflineSchemaLoad("S", "D", "", stSQLServer2005, sv9));
+    put(root()->Views(), com::createObject<com::IDispatch>(catalogue::CLASS_SQLStopwordDictionary).get());
+    for (const char *name : {"Zeta", "Alpha"})
+        put(root()->Functions(), make<IBaseObject>(catalogue::CLASS_SQLUserFunction, 1, name).get());
+    EXPECT_FALSE(loader->FinishOfflineSchemaLoad());
+    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+    EXPECT_EQ(names(root()->Functions()), (QStringList{"Zeta", "Alpha"}));
+}
+
 // The saved file holds the root's lists in the snapshot form; 2005 roots
 // write no 2008 lists; a folder that cannot be written fails with the file
 // named.
