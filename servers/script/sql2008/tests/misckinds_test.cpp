@@ -324,6 +324,44 @@ TEST_F(StoplistTest, ReCreatedForAnotherSystemListPrincipalOrName)
     EXPECT_TRUE(reports().isEmpty());
 }
 
+// With converters: the stopwords go through the source side's converter,
+// on a creation and on a re-creation, in place too.
+TEST_F(StoplistTest, StopwordsGoThroughTheSourceSidesConverter)
+{
+    initialise(true);
+    const struct
+    {
+        const char *what;
+        int fix;
+        QString rightName;
+    } rows[] = {
+        {"added", fxAddLeft, "sl_Docs"},
+        {"re-created", fxModifyLeft, "sl_Other"},
+        {"in place", fxModifyLeft, "sl_Docs"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        conversions->clear();
+        const ComPtr<ISQLStoplist> a = stoplist("sl_Docs");
+        const ComPtr<ISQLStoplist> b = stoplist(row.rightName);
+        labels->set(a, "A");
+        labels->set(b, "B");
+        stopword("kept", 1033, false, b.get());
+        const ComPtr<ISQLStopWord> added = stopword("new", 1033, false);
+        const ComPtr<IBaseCompare> item =
+            newPair(otStoplist, row.fix == fxAddLeft ? nullptr : a.get(), b.get(), row.fix);
+        addSubPairs(item.get(), diff::slStopwords, {newPair(otDB, nullptr, added.get(), fxAddLeft)});
+        const QString text = script(kMember, item.get());
+        EXPECT_TRUE(ok);
+        const QString word = row.fix == fxAddLeft || row.rightName != "sl_Docs" ? "kept" : "new";
+        EXPECT_TRUE(text.contains("ALTER FULLTEXT STOPLIST [sl_Docs] ADD N'" + word + "' LANGUAGE 1033;"));
+        EXPECT_TRUE(conversions->contains("B ConvertStopword(" + word + ")")) << conversions->join(" | ").toStdString();
+        for (const QString &call : *conversions)
+            EXPECT_FALSE(call.startsWith("A ConvertStopword")) << call.toStdString();
+    }
+    EXPECT_TRUE(reports().isEmpty());
+}
+
 // In place: deleted, added and modified stopwords (a Dropped one the other
 // way round), equal ones not at all, then deleted, added and modified
 // properties; six work lists, three of kind 14, all released.
