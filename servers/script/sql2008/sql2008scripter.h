@@ -313,6 +313,72 @@ public:
     // failure.
     bool FullTextKeyIndexModified(ITableCompare *TableCompare, const QString &KeyIndexName, bool IgnoreCase);
 
+    // ---- indexes, unique and check constraints of table changes and the
+    // sorting of a table's compared parts (sql2008indexes.cpp) ----
+    // Every statement stands after an empty line and the transaction guard
+    // in its own batch; a drop is under a catalog test scoped to the table
+    // [Owner].[Name]. Converter (may be null) copies the object first; a
+    // failed copy answers false without a report. IgnoreCase: names
+    // compared lower-cased (option "IgnoreObjectNameCase").
+    //
+    // Creates Index (primary key, index, statistics, XML or spatial index).
+    bool AddIndex(QString &Script, IIndex *Index, const QString &Owner, const QString &Name, IConverter *Converter);
+    // Creates the indexes of CompareItem that the target lacks or has in
+    // another form (the source's, with SourceConverter) and, when
+    // DroppedIndexes is given, the unchanged ones it holds by name (the
+    // target's, with TargetConverter; the list's entries are compared
+    // after the same conversion). Table gives owner and name.
+    bool AddIndexes(QString &Script, ITableCompare *CompareItem, ITable *Table, IPropertyList *DroppedIndexes,
+                    IConverter *TargetConverter, IConverter *SourceConverter, bool IgnoreCase);
+    bool DropIndex(QString &Script, IIndex *Index, const QString &Owner, const QString &Name);
+    // Drops Index when one of its key columns (included columns do not
+    // count) is named in Columns (IColumn entries), appends it to
+    // DroppedIndexes and sets Dropped.
+    bool DropIndexIfColumnsModified(QString &Script, bool &Dropped, IPropertyList *DroppedIndexes, IIndex *Index,
+                                    IPropertyList *Columns, const QString &Owner, const QString &Name,
+                                    bool IgnoreCase);
+    // Drops the indexes of Indexes, the last first, except those
+    // DroppedIndexes holds by name.
+    bool DropIndexNotAlreadyDropped(QString &Script, IPropertyList *Indexes, IPropertyList *DroppedIndexes,
+                                    const QString &Owner, const QString &Name, bool IgnoreCase);
+    // The same for unique and check constraints; constraints are dropped
+    // first to last. A check constraint whose column is renamed is dropped
+    // by DropCheckConstraintIfColumnsModified: ColumnCompares holds the
+    // column pairs, the changed side's names compared.
+    bool AddConstraint(QString &Script, IConstraint *Constraint, const QString &Owner, const QString &Name,
+                       IConverter *Converter);
+    bool AddConstraints(QString &Script, ITableCompare *CompareItem, ITable *Table, IPropertyList *DroppedConstraints,
+                        IConverter *TargetConverter, IConverter *SourceConverter, bool IgnoreCase);
+    bool DropConstraint(QString &Script, IConstraint *Constraint, const QString &Owner, const QString &Name);
+    bool DropConstraintIfColumnsModified(QString &Script, bool &Dropped, IPropertyList *DroppedConstraints,
+                                         IConstraint *Constraint, IPropertyList *Columns, const QString &Owner,
+                                         const QString &Name, bool IgnoreCase);
+    bool DropCheckConstraintIfColumnsModified(QString &Script, bool &Dropped, IPropertyList *DroppedConstraints,
+                                              IConstraint *Constraint, IComparisonList *ColumnCompares,
+                                              const QString &Owner, const QString &Name, bool IgnoreCase);
+    bool DropConstraintNotAlreadyDropped(QString &Script, IPropertyList *Constraints,
+                                         IPropertyList *DroppedConstraints, const QString &Owner,
+                                         const QString &Name, bool IgnoreCase);
+    // A table's compared indexes, constraints or foreign keys by action
+    // (the low seven bits): the objects to create, the wanted and the
+    // existing form of each changed one (in the same order), the objects to
+    // drop. False without Compares.
+    bool DetermineIndexStatus(IPropertyList *Added, IPropertyList *ModifiedNew, IPropertyList *Deleted,
+                              IPropertyList *ModifiedOld, IComparisonList *Compares);
+    bool DetermineConstraintStatus(IPropertyList *Added, IPropertyList *ModifiedNew, IPropertyList *Deleted,
+                                   IPropertyList *ModifiedOld, IComparisonList *Compares);
+    bool DetermineForeignKeyStatus(IPropertyList *Added, IPropertyList *ModifiedNew, IPropertyList *Deleted,
+                                   IPropertyList *ModifiedOld, IComparisonList *Compares);
+    // Whether the data compression of a changed table's partitions calls
+    // for a change (never under option "IgnoreDataCompression").
+    bool PartitionCompressionChanged(IComparisonList *PartitionCompares);
+    // Whether Schema's table named TableName (letter case counting) has a
+    // foreign key named KeyName (lower-cased when IgnoreCase); tables and
+    // keys are copied by Converter first. A failed copy answers false; a
+    // failure raises.
+    bool ForeignKeyExists(ISchema *Schema, const QString &TableName, const QString &KeyName, bool IgnoreCase,
+                          IConverter *Converter);
+
     // ---- the per-object frame (objectframe.h) ----
     // Operation is the writer's name for its report; Kind the kind's
     // description. Added: Obj the object to create (converted), Source the
