@@ -143,7 +143,8 @@ bool TSQL2008Scripter::AddFullTextIndex(QString &Script, IFullTextIndex *Index, 
         const com::ComPtr<IPropertyList> columns = Index->Columns();
         if (countOf(columns.get()) > 0) {
             text += QStringLiteral("      (");
-            if (!fullTextColumns(text, {columns.get()}, Converter, withLanguage, u',' + CrLf + QStringLiteral("      ")))
+            if (!fullTextColumns(text, {columns.get()}, Converter, withLanguage,
+                                 u',' + CrLf + QStringLiteral("      ")))
                 return false;
             text += u')' + CrLf;
         }

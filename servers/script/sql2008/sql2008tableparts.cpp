@@ -1,0 +1,232 @@
+// Column defaults and rules of a changed table: detaching them before the
+// columns change and attaching them again afterwards. A default is either
+// a default constraint (its value an expression) or a bound default object
+// (its value "[owner].[name]", bound with sp_bindefault); a rule is always
+// a bound object.
+
+#include "sql2008scripter.h"
+#include "sql2008tableparts.h"
+#include "catalogtest.h"
+#include "worklists.h"
+
+#include "iconverter.h"
+#include "texthelpers.h"
+
+namespace tamzo::script {
+
+namespace {
+
+// Runs Drop when Column's name is that of an entry of Columns (the first
+// one); Dropped tells whether it ran. Drop's answer is not looked at.
+template <class DropStep>
+bool dropWhenListed(bool &Dropped, IColumn *Column, IPropertyList *Columns, bool IgnoreCase, DropStep &&Drop)
+{
+    Dropped = false;
+    if (!Column)
+        throw com::ComError(com::E_Pointer, QStringLiteral("No column"));
+    const int count = Columns ? Columns->Count() : 0;
+    if (count == 0)
+        return true;
+    const QString name = Lower(Column->ColName(), IgnoreCase, false);
+    for (int i = 0; i < count; ++i) {
+        const com::ComPtr<IColumn> listed = listEntry<IColumn>(Columns, i);
+        if (listed && Lower(listed->ColName(), IgnoreCase, false) == name) {
+            Drop();
+            Dropped = true;
+            break;
+        }
+    }
+    return true;
+}
+
+// A bound default's value begins with "[".
+bool isBoundDefault(IColumn *Column)
+{
+    return Column->DefaultValue().startsWith(u'[');
+}
+
+} // namespace
+
+QString TSQL2008Scripter::ColumnLiteral(const QString &Owner, const QString &Table, const QString &Column)
+{
+    return nationalLiteral(qualifiedName(Owner, Table) + u'.' + QuoteName(Column));
+}
+
+bool TSQL2008Scripter::DropDefaultIfColumnModified(QString &Script, bool &Dropped, IColumn *Column,
+                                                   IPropertyList *Columns, const QString &Owner, const QString &Name,
+                                                   bool IgnoreCase)
+{
+    return Guarded("DropDefaultIfColumnModified", [&] {
+        return dropWhenListed(Dropped, Column, Columns, IgnoreCase,
+                              [&] { DropDefault(Script, Column->DefaultName(), Owner, Name); });
+    });
+}
+
+bool TSQL2008Scripter::DropBoundDefaultIfColumnModified(QString &Script, bool &Dropped, IColumn *Column,
+                                                        IPropertyList *Columns, const QString &Owner,
+                                                        const QString &Name, bool IgnoreCase)
+{
+    return Guarded("DropBoundDefaultIfColumnModified", [&] {
+        return dropWhenListed(Dropped, Column, Columns, IgnoreCase,
+                              [&] { DropBoundDefault(Script, Column->ColName(), Owner, Name); });
+    });
+}
+
+bool TSQL2008Scripter::DropRuleIfColumnModified(QString &Script, bool &Dropped, IColumn *Column,
+                                                IPropertyList *Columns, const QString &Owner, const QString &Name,
+                                                bool IgnoreCase)
+{
+    return Guarded("DropRuleIfColumnModified", [&] {
+        return dropWhenListed(Dropped, Column, Columns, IgnoreCase,
+                              [&] { DropRule(Script, Column->ColName(), Owner, Name); });
+    });
+}
+
+bool TSQL2008Scripter::DropDefault(QString &Script, const QString &DefaultName, const QString &Owner,
+                                   const QString &Name)
+{
+    return Guarded("DropDefault", [&] {
+        Script += tableparts::dropConstraintBlock(DefaultName, Owner, Name);
+        return true;
+    });
+}
+
+bool TSQL2008Scripter::DropBoundDefault(QString &Script, const QString &ColumnName, const QString &Owner,
+                                        const QString &Name)
+{
+    return Guarded("DropBoundDefault", [&] {
+        Script += guardedStatement(batch(QStringLiteral("exec sp_unbindefault ") +
+                                         ColumnLiteral(Owner, Name, ColumnName)));
+        return true;
+    });
+}
+
+bool TSQL2008Scripter::DropRule(QString &Script, const QString &ColumnName, const QString &Owner,
+                                const QString &Name)
+{
+    return Guarded("DropRule", [&] {
+        Script += guardedStatement(batch(QStringLiteral("exec sp_unbindrule ") +
+                                         ColumnLiteral(Owner, Name, ColumnName)));
+        return true;
+    });
+}
+
+bool TSQL2008Scripter::AddDefaultsToUpdatedTable(QString &Script, IPropertyList *Columns, IConverter *Converter,
+                                                 const QString &Owner, const QString &Name, bool BoundOnly)
+{
+    return Guarded("AddDefaultsToUpdatedTable", [&] {
+        const int count = Columns ? Columns->Count() : 0;
+        for (int i = 0; i < count; ++i) {
+            const com::ComPtr<IColumn> column = tableparts::columnAt(Columns, i, Converter);
+            if (!column)
+                return false;
+            const QString value = column->DefaultValue();
+            if (value.isEmpty())
+                continue;
+            const QString columnName = column->ColName();
+            if (isBoundDefault(column.get())) {
+                Script += guardedStatement(batch(
+                    QStringLiteral("exec sp_bindefault ") +
+                    nationalLiteral(qualifiedName(column->DefaultOwner(), column->DefaultName())) +
+                    QStringLiteral(", ") + ColumnLiteral(Owner, Name, columnName) + QStringLiteral(", futureonly")));
+                continue;
+            }
+            if (BoundOnly)
+                continue;
+            const QString table = qualifiedName(Owner, Name);
+            const QString defaultName = column->DefaultName();
+            if (defaultName.isEmpty()) {
+                Script += guardedStatement(batch(QStringLiteral("ALTER TABLE ") + table +
+                                                 QStringLiteral(" ADD DEFAULT ") + value + QStringLiteral(" FOR ") +
+                                                 QuoteName(columnName)));
+                continue;
+            }
+            Script += guardedStatement(batch(tableCatalogTest(false, CatalogView::Objects, defaultName, Owner, Name) +
+                                             CrLf +
+                                             QStringLiteral("      ALTER TABLE ") + table +
+                                             QStringLiteral(" ADD CONSTRAINT ") + QuoteName(defaultName) +
+                                             QStringLiteral(" DEFAULT ") + value + QStringLiteral(" FOR ") +
+                                             QuoteName(columnName)));
+        }
+        return true;
+    });
+}
+
+bool TSQL2008Scripter::AddRulesToUpdatedTable(QString &Script, IPropertyList *Columns, IConverter *Converter,
+                                              const QString &Owner, const QString &Name)
+{
+    return Guarded("AddRulesToUpdatedTable", [&] {
+        const int count = Columns ? Columns->Count() : 0;
+        for (int i = 0; i < count; ++i) {
+            const com::ComPtr<IColumn> column = tableparts::columnAt(Columns, i, Converter);
+            if (!column)
+                return false;
+            const QString rule = column->RuleName();
+            if (rule.isEmpty())
+                continue;
+            Script += guardedStatement(batch(QStringLiteral("exec sp_bindrule ") +
+                                             nationalLiteral(qualifiedName(column->RuleOwner(), rule)) +
+                                             QStringLiteral(", ") + ColumnLiteral(Owner, Name, column->ColName()) +
+                                             QStringLiteral(", futureonly")));
+        }
+        return true;
+    });
+}
+
+} // namespace tamzo::script
+
+namespace tamzo::script::tableparts {
+
+namespace {
+
+template <class T>
+com::ComPtr<T> entryAs(IPropertyList *List, int Index)
+{
+    const com::ComPtr<T> entry = listEntry<T>(List, Index);
+    if (!entry)
+        throw com::ComError(com::E_NoInterface, QStringLiteral("Entry %1 is not an %2")
+                                                    .arg(Index)
+                                                    .arg(QLatin1StringView(T::interfaceName())));
+    return entry;
+}
+
+// Entry Index copied by a converter member taking another object (passed
+// as none).
+template <class T>
+com::ComPtr<T> pairedPartAt(IPropertyList *List, int Index, IConverter *Converter,
+                            bool (IConverter::*Convert)(T *, T *, com::ComPtr<T> &))
+{
+    const com::ComPtr<T> entry = entryAs<T>(List, Index);
+    if (!Converter)
+        return entry;
+    com::ComPtr<T> converted;
+    if (!(Converter->*Convert)(entry.get(), nullptr, converted))
+        return {};
+    return converted;
+}
+
+} // namespace
+
+QString dropConstraintBlock(const QString &ObjectName, const QString &Owner, const QString &Table)
+{
+    return guardedStatement(batch(tableCatalogTest(true, CatalogView::Objects, ObjectName, Owner, Table) + CrLf +
+                                  QStringLiteral("      ALTER TABLE ") + qualifiedName(Owner, Table) +
+                                  QStringLiteral(" DROP CONSTRAINT ") + QuoteName(ObjectName)));
+}
+
+com::ComPtr<IColumn> columnAt(IPropertyList *Columns, int Index, IConverter *Converter)
+{
+    return pairedPartAt<IColumn>(Columns, Index, Converter, &IConverter::ConvertColumn);
+}
+
+com::ComPtr<IConstraint> constraintAt(IPropertyList *Constraints, int Index, IConverter *Converter)
+{
+    return pairedPartAt<IConstraint>(Constraints, Index, Converter, &IConverter::ConvertConstraint);
+}
+
+com::ComPtr<IIndex> indexAt(IPropertyList *Indexes, int Index, IConverter *Converter)
+{
+    return partAt<IIndex>(Indexes, Index, Converter, &IConverter::ConvertIndex);
+}
+
+} // namespace tamzo::script::tableparts

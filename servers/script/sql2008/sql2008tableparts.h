@@ -1,0 +1,29 @@
+#pragma once
+// Pieces the scripts of a changed table's defaults, rules and foreign keys
+// share (sql2008tableparts.cpp, sql2008foreignkeys.cpp).
+
+#include "scriptpieces.h"
+
+#include "iconverter.h"
+#include "scripter.h"
+#include "texthelpers.h"
+
+#include "schemamodel/ischemamodel.h"
+
+#include <QString>
+
+namespace tamzo::script::tableparts {
+
+// The guarded drop of the constraint (default or key) ObjectName of
+// [Owner].[Table] under its catalog test (scoped to the table), in its
+// own batch.
+QString dropConstraintBlock(const QString &ObjectName, const QString &Owner, const QString &Table);
+
+// Entry Index of a column, constraint or index list, copied by Converter
+// when one is given (columns and constraints without another object);
+// null when the copy fails. Raises when the entry is of another kind.
+com::ComPtr<IColumn> columnAt(IPropertyList *Columns, int Index, IConverter *Converter);
+com::ComPtr<IConstraint> constraintAt(IPropertyList *Constraints, int Index, IConverter *Converter);
+com::ComPtr<IIndex> indexAt(IPropertyList *Indexes, int Index, IConverter *Converter);
+
+} // namespace tamzo::script::tableparts
