@@ -23,11 +23,6 @@ namespace tamzo::script {
 
 namespace {
 
-bool definitionChanged(FrameCall &Call, IBaseDefinition *Current, IBaseDefinition *New)
-{
-    return TSQL2008Scripter::DefinitionsDiffer(Call, Current, New);
-}
-
 // ---- event notifications ----
 
 // "      ON DATABASE" or "      ON QUEUE [owner].[name]": the line that
@@ -70,7 +65,7 @@ constexpr ObjectFrame<IEventNotification> kEventNotification{
     .create = &createNotification,
     .drop = &dropNotification,
     .recreate = [](FrameCall &Call, IEventNotification *Current, IEventNotification *New) {
-        return definitionChanged(Call, Current, New);
+        return TSQL2008Scripter::DefinitionsDiffer(Call, Current, New);
     },
 };
 
@@ -236,12 +231,12 @@ constexpr ObjectFrame<ISQLBrokerPriority> kBrokerPriority{
     // The option is read only for differing definitions.
     .recreate =
         [](FrameCall &Call, ISQLBrokerPriority *Current, ISQLBrokerPriority *New) {
-            return definitionChanged(Call, Current, New) &&
+            return TSQL2008Scripter::DefinitionsDiffer(Call, Current, New) &&
                    Call.Scripter.OptionFlag(QStringLiteral("DropAndRecreateObjects"));
         },
     .alter =
         [](FrameCall &Call, ISQLBrokerPriority *Current, ISQLBrokerPriority *New) {
-            if (definitionChanged(Call, Current, New))
+            if (TSQL2008Scripter::DefinitionsDiffer(Call, Current, New))
                 Call.Script += CrLf + Call.guard() + brokerPriority("ALTER", New);
             return true;
         },
