@@ -100,6 +100,19 @@ inline constexpr InPlaceStep kPropertiesInPlace[] = {
     {PartStep::DeletedProperties}, {PartStep::AddedProperties}, {PartStep::ModifiedProperties},
 };
 
+// Deleted properties and permissions, the kind's own statements, then
+// added and modified properties and added permissions; each permission
+// step on Current's or New's owner and name as the kind says.
+template <Securable Deleted, Securable Added>
+inline constexpr InPlaceStep kPartsAroundStatements[] = {
+    {PartStep::DeletedProperties},
+    {PartStep::DeletedPermissions, Deleted},
+    {PartStep::Statements},
+    {PartStep::AddedProperties},
+    {PartStep::ModifiedProperties},
+    {PartStep::AddedPermissions, Added},
+};
+
 // The data of a kind's description.
 struct FrameShape
 {

@@ -134,17 +134,8 @@ QString dropAssembly(IAssembly *Obj)
     return QStringLiteral("DROP ASSEMBLY ") + QuoteName(Obj->Name());
 }
 
-// Both kinds: deleted properties and permissions first (these on the
-// source's name), the kind's own statements, then added and modified
-// properties and added permissions (these on the target's name).
-constexpr InPlaceStep kChangedPartsAround[] = {
-    {PartStep::DeletedProperties},
-    {PartStep::DeletedPermissions, Securable::New},
-    {PartStep::Statements},
-    {PartStep::AddedProperties},
-    {PartStep::ModifiedProperties},
-    {PartStep::AddedPermissions, Securable::Current},
-};
+// Both kinds revoke on the source's name and grant on the target's.
+constexpr auto &kChangedPartsAround = kPartsAroundStatements<Securable::New, Securable::Current>;
 
 constexpr ObjectFrame<IAssembly> kAssembly{
     .shape = {.kind = "Assembly", .name = NameForm::Name, .workListsFirst = true, .inPlace = kChangedPartsAround},

@@ -32,19 +32,6 @@ QString authorization(IBaseObject *Obj)
     return line(kAuthorization + QuoteName(Obj->Principal()));
 }
 
-// Deleted properties, deleted permissions, the kind's statements, added
-// and modified properties, added permissions; the permissions on New's
-// or Current's owner and name as the kind says.
-template <Securable Deleted, Securable Added>
-constexpr InPlaceStep kBrokerInPlace[] = {
-    {PartStep::DeletedProperties},
-    {PartStep::DeletedPermissions, Deleted},
-    {PartStep::Statements},
-    {PartStep::AddedProperties},
-    {PartStep::ModifiedProperties},
-    {PartStep::AddedPermissions, Added},
-};
-
 // ---- message types ----
 
 // What follows "VALIDATION = ": the clause ends its line (a collection
@@ -92,7 +79,7 @@ constexpr ObjectFrame<IMessageType> kMessageType{
     .shape = {.kind = "Message Type",
               .name = NameForm::Name,
               .workListsFirst = true,
-              .inPlace = kBrokerInPlace<Securable::New, Securable::New>},
+              .inPlace = kPartsAroundStatements<Securable::New, Securable::New>},
     .create = &createMessageType,
     .drop = [](IMessageType *Obj) { return QStringLiteral("DROP MESSAGE TYPE ") + QuoteName(Obj->Name()); },
     .alter = &alterMessageType,
@@ -156,7 +143,7 @@ constexpr ObjectFrame<IContract> kContract{
     .shape = {.kind = "Contract",
               .name = NameForm::Name,
               .emptyLineBeforeCreate = false,
-              .inPlace = kBrokerInPlace<Securable::New, Securable::New>},
+              .inPlace = kPartsAroundStatements<Securable::New, Securable::New>},
     .create = &createContract,
     .drop = [](IContract *Obj) { return QStringLiteral("DROP CONTRACT ") + QuoteName(Obj->Name()); },
     .recreate = &contractMessagesChanged,
@@ -225,7 +212,7 @@ constexpr ObjectFrame<IService> kService{
     .shape = {.kind = "Service",
               .name = NameForm::Name,
               .workListsFirst = true,
-              .inPlace = kBrokerInPlace<Securable::Current, Securable::New>},
+              .inPlace = kPartsAroundStatements<Securable::Current, Securable::New>},
     .create = &createService,
     .drop = [](IService *Obj) { return QStringLiteral("DROP SERVICE ") + QuoteName(Obj->Name()); },
     .alter = &alterService,
@@ -307,7 +294,7 @@ bool alterQueue(FrameCall &Call, IQueue *Current, IQueue *New)
 constexpr ObjectFrame<IQueue> kQueue{
     .shape = {.kind = "Queue",
               .emptyLineBeforeCreate = false,
-              .inPlace = kBrokerInPlace<Securable::New, Securable::New>},
+              .inPlace = kPartsAroundStatements<Securable::New, Securable::New>},
     .create = &createQueue,
     .drop = [](IQueue *Obj) { return QStringLiteral("DROP QUEUE ") + qualifiedName(Obj->Owner(), Obj->Name()); },
     .recreate = &queueMoved,
@@ -445,7 +432,7 @@ bool alterRoute(FrameCall &Call, IRoute *Current, IRoute *New)
 constexpr ObjectFrame<IRoute> kRoute{
     .shape = {.kind = "Route",
               .name = NameForm::Name,
-              .inPlace = kBrokerInPlace<Securable::Current, Securable::Current>},
+              .inPlace = kPartsAroundStatements<Securable::Current, Securable::Current>},
     .create = &createRoute,
     .drop = [](IRoute *Obj) { return QStringLiteral("DROP ROUTE ") + QuoteName(Obj->Name()); },
     .recreate = &routeValueRemoved,
