@@ -207,17 +207,9 @@ bool TSQL2008Scripter::AddViewIndexes(QString &Script, IComplexDefinition *View,
         const com::ComPtr<ISQLIndex> index = listEntry<ISQLIndex>(indexes.get(), i);
         if (!index)
             throw com::ComError(com::E_NoInterface, QStringLiteral("Index %1 of the view is not an ISQLIndex").arg(i));
-        all = AddViewIndex(Script, index.get(), Owner, Name, Converter) && all;
+        all = AddIndex(Script, index.get(), Owner, Name, Converter) && all;
     }
     return all;
-}
-
-bool TSQL2008Scripter::AddViewIndex(QString &, ISQLIndex *, const QString &, const QString &, IConverter *)
-{
-    // Seam: the index scripts of table changes (AddIndex) are not in this
-    // scripter yet; until they are, a view's index is not written and the
-    // step answers false.
-    return false;
 }
 
 // ---- added and dropped -------------------------------------------------------------

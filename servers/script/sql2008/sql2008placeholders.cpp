@@ -22,8 +22,6 @@ namespace tamzo::script {
         return false;                                                                                   \
     }
 
-TAMZO_SQL2008_NO_WRITERS(Default, IDefault, IDefaultCompare)
-TAMZO_SQL2008_NO_WRITERS(Rule, IRule, IRuleCompare)
 TAMZO_SQL2008_NO_WRITERS(UDT, ISQLUDT, IUDTCompare)
 
 #undef TAMZO_SQL2008_NO_WRITERS

@@ -535,11 +535,9 @@ protected:
 
 private:
     // A view's indexes after its definition (HadIndexes: it has some);
-    // false when one was not written. AddViewIndex writes one.
+    // false when one was not written.
     bool AddViewIndexes(QString &Script, IComplexDefinition *View, const QString &Owner, const QString &Name,
                         IConverter *Converter, bool &HadIndexes);
-    bool AddViewIndex(QString &Script, ISQLIndex *Index, const QString &Owner, const QString &Name,
-                      IConverter *Converter);
     // The triggers of a changed view made again after it.
     bool RecreateViewTriggers(QString &Script, IComplexCompare *CompareItem, bool ViewDropped,
                               IConverter *TargetConverter, IConverter *SourceConverter);

@@ -240,6 +240,47 @@ TEST_F(DefinitionsTest, AddedViewWithItsFullTextIndex)
     }
 }
 
+// An indexed view gets its indexes right after the exec batch, before the
+// SET ... ON batches, when added and when changed.
+TEST_F(DefinitionsTest, IndexedViewGetsItsIndexesAfterTheExec)
+{
+    const auto indexed = [&](const QString &Text) {
+        const ComPtr<IView> v = code<IView>(otView, "dbo", "vSales", Text, false, false);
+        for (const char *name : {"ixSales", "ixSales2"}) {
+            const ComPtr<IIndex> index = CoSQLIndex::Create<IIndex>();
+            index->SetIndexName(name);
+            index->SetIsUnique(com::WordTrue);
+            int at = 0;
+            v->Indexes()->Add(index.get(), at);
+        }
+        return v;
+    };
+    const ComPtr<IView> left = indexed("CREATE VIEW dbo.vSales AS SELECT 1");
+    const ComPtr<IView> right = indexed("CREATE VIEW dbo.vSales AS SELECT 2");
+    QString indexes;
+    for (int i = 0; i < 2; ++i) {
+        ComPtr<com::IDispatch> entry;
+        right->Indexes()->GetItem(i, entry);
+        ASSERT_TRUE(scripter->AddIndex(indexes, entry.query<IIndex>().get(), "dbo", "vSales", nullptr));
+    }
+    const QStringList off = setBatch("SET QUOTED_IDENTIFIER OFF") + setBatch("SET ANSI_NULLS OFF");
+    const QStringList on = setBatch("SET ANSI_NULLS ON") + setBatch("SET QUOTED_IDENTIFIER ON");
+
+    EXPECT_SAME_TEXT(script(otView, newPair(otView, nullptr, right.get(), fxAddLeft).get()),
+                     crlf(scriptHead("Create", "View", "dbo.vSales", "SalesA") + off +
+                          QStringList{"", "exec(N'CREATE VIEW dbo.vSales AS SELECT 2", "')", "GO"}) +
+                         indexes + crlf(on + scriptFoot("Added", "View", "dbo.vSales")));
+    EXPECT_TRUE(ok);
+
+    options->DefinitionCompareOptions()->SetDropAndRecreateObjects(com::WordFalse);
+    EXPECT_SAME_TEXT(script(otView, newPair(otView, left.get(), right.get(), fxModifyLeft).get()),
+                     crlf(scriptHead("Update", "View", "dbo.vSales", "SalesA") + off +
+                          QStringList{"", "exec(N'ALTER VIEW dbo.vSales AS SELECT 2", "')", "GO"}) +
+                         indexes + crlf(on + scriptFoot("Updated", "View", "dbo.vSales")));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(reports().isEmpty());
+}
+
 // ---- dropped -----------------------------------------------------------------------------
 
 TEST_F(DefinitionsTest, DroppedWithTheirOwnDropLine)
