@@ -26,20 +26,4 @@ TAMZO_SQL2008_NO_WRITERS(UDT, ISQLUDT, IUDTCompare)
 
 #undef TAMZO_SQL2008_NO_WRITERS
 
-bool TSQL2008Scripter::ScriptAddedTable(QString &, ITable *, const QString &, IConverter *, ISchema *)
-{
-    return false;
-}
-
-bool TSQL2008Scripter::ScriptModifiedTable(QString &, ITable *, ITable *, ITableCompare *, const QString &,
-                                           IConverter *, IConverter *, ISchema *, ISchema *)
-{
-    return false;
-}
-
-bool TSQL2008Scripter::ScriptDeletedTable(QString &, ITable *, const QString &, IConverter *, ISchema *)
-{
-    return false;
-}
-
 } // namespace tamzo::script

@@ -49,6 +49,10 @@
 namespace tamzo::script {
 
 struct KindDispatch;
+struct ColumnChanges;
+struct TableClauseState;
+enum class ColumnForm;
+enum class TableWay;
 struct FrameShape;
 class FrameCall;
 class ChangedParts;
@@ -518,6 +522,62 @@ public:
                                      IConverter *SourceConverter, ISchema *TargetSchema, ISchema *SourceSchema);
     virtual bool ScriptDeletedTable(QString &Script, ITable *Table, const QString &DisplayName,
                                     IConverter *Converter, ISchema *Schema);
+
+    // ---- tables: added, dropped, rebuilt, changed in place
+    // (sql2008tablecreate.cpp, sql2008tablealter.cpp, sql2008tables.h) ----
+    // One column clause for every table script, without indentation:
+    // "[name] " and the type ([UDTOwner].[type] or [type]), the size, the
+    // XML schema collection, the collation, then in the Create and Add
+    // forms SPARSE, FILESTREAM, IDENTITY with IdentitySettings (the
+    // column's own when null), NOT FOR REPLICATION (unless option
+    // "IgnoreReplicationSettings"), ROWGUIDCOL, then NULL or NOT NULL and
+    // the default (inline, none, or deferred into State by
+    // CompareTypeDefault of TypeTable over Schema; the deferred statements
+    // name [Owner].[Name]). A character column without a collation whose
+    // OldCollation is not empty gets COLLATE database_default. Computed and
+    // column-set columns take their own form in Create and Add.
+    QString ColumnClause(IColumn *Column, ColumnForm Form, ITable *TypeTable, ISchema *Schema, const QString &Owner,
+                         const QString &Name, const QString *IdentitySettings, const QString &OldCollation,
+                         TableClauseState &State);
+    // "NONE", "ROW" or "PAGE" (any other value).
+    static QString DataCompressionText(int Compression);
+    // The CREATE TABLE statement of Table (columns and parts read from
+    // Table through Converter; file groups from Converted) named
+    // [Owner].[Name], its closing clauses, the compression clause and the
+    // "GO" line, then the deferred statements; InlineUnique receives the
+    // name of the unique constraint written inside it. IdentityFrom (may
+    // be null) gives the identity settings of same-named identity columns
+    // under option "IgnoreIdentitySettings", through IdentityConverter.
+    bool WriteCreateTable(QString &Script, ITable *Table, ISQLTable *Converted, IConverter *Converter,
+                          ISchema *Schema, const QString &Owner, const QString &Name, ITable *IdentityFrom,
+                          IConverter *IdentityConverter, QString &InlineUnique);
+    // Sorts the column pairs of TableCompare into Changes (lists and
+    // flags). False on a failed check.
+    bool DetermineColumnStatus(ColumnChanges &Changes, ITableCompare *TableCompare);
+    // The way a changed table is scripted: the first rule that applies.
+    TableWay ChooseTableWay(const ColumnChanges &Changes, ISQLTable *ConvertedTarget, ISQLTable *ConvertedSource,
+                            ITableCompare *TableCompare);
+    // The column and select lists of the rebuild's data copy.
+    bool PrepareInsertStatement(QString &InsertList, QString &SelectList, ITableCompare *TableCompare,
+                                bool NoIdentityInsert, IConverter *OldConverter, IConverter *NewConverter,
+                                bool IgnoreCase);
+    // The three ways; each appends between the header and footer that
+    // ScriptModifiedTable writes, naming the target's table.
+    bool ScriptTableRecreate(QString &Script, ISQLTable *ConvertedTarget, ISQLTable *ConvertedSource,
+                             ITable *TargetTable, ITable *SourceTable, ITableCompare *TableCompare,
+                             IConverter *TargetConverter, IConverter *SourceConverter, ISchema *TargetSchema);
+    bool ScriptTableColumnUpdate(QString &Script, ISQLTable *ConvertedTarget, ISQLTable *ConvertedSource,
+                                 ITable *TargetTable, ITable *SourceTable, ITableCompare *TableCompare,
+                                 ColumnChanges &Changes, IConverter *TargetConverter, IConverter *SourceConverter,
+                                 ISchema *TargetSchema, ISchema *SourceSchema);
+    // The triggers of a rebuilt table made again (added and dropped ones
+    // aside), each after the transaction guard with its disable step and
+    // its extended properties.
+    bool RecreateTriggers(QString &Script, ITableCompare *TableCompare);
+    bool ScriptTableUpdate(QString &Script, ISQLTable *ConvertedTarget, ISQLTable *ConvertedSource,
+                           ITable *TargetTable, ITable *SourceTable, ITableCompare *TableCompare,
+                           IConverter *TargetConverter, IConverter *SourceConverter, ISchema *TargetSchema,
+                           ISchema *SourceSchema);
 
 protected:
     // Runs Body (answering the member's result); an exception is reported

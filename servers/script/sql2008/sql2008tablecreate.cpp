@@ -1,0 +1,702 @@
+// Tables: the column clause every table script shares, the creation and
+// the drop of a table, the sorting of a changed table's columns, the way
+// it is scripted, and its rebuild with the copy of its rows.
+//
+// A rebuild changes the target's table where it stands: every statement
+// names the target's owner and name (a source whose owner or name case
+// differs would otherwise copy from, and drop, another table).
+
+#include "sql2008tables.h"
+
+#include "iconverter.h"
+#include "ioptions.h"
+
+#include "schemamodel/typedefault.h"
+
+#include "scriptpieces.h"
+#include "texthelpers.h"
+
+#include <QStringList>
+
+namespace tamzo::script {
+
+namespace tables {
+
+QString guardedBatch(const QString &Statement)
+{
+    return guardAfterEmptyLine() + batch(QStringLiteral("   ") + Statement);
+}
+
+QString changeTrackingBatch(const QString &Owner, const QString &Name, bool Enable, bool TrackColumns)
+{
+    const QString table = QStringLiteral("ALTER TABLE ") + qualifiedName(Owner, Name);
+    if (!Enable)
+        return guardedBatch(table + QStringLiteral(" DISABLE CHANGE_TRACKING"));
+    return guardedBatch(table + QStringLiteral(" ENABLE CHANGE_TRACKING WITH (TRACK_COLUMNS_UPDATED = ") +
+                        (TrackColumns ? QStringLiteral("ON)") : QStringLiteral("OFF)")));
+}
+
+QString lockEscalationBatch(const QString &Owner, const QString &Name, int LockEscalation)
+{
+    const char *value = LockEscalation == leTable ? "TABLE)" : LockEscalation == leDisable ? "DISABLE)" : "AUTO)";
+    return guardedBatch(QStringLiteral("ALTER TABLE ") + qualifiedName(Owner, Name) +
+                        QStringLiteral(" SET (LOCK_ESCALATION = ") + QLatin1StringView(value));
+}
+
+com::ComPtr<IColumn> convertedColumn(IColumn *Column, IConverter *Converter)
+{
+    if (!Converter || !Column)
+        return com::ComPtr<IColumn>(Column);
+    com::ComPtr<IColumn> converted;
+    if (!Converter->ConvertColumn(Column, nullptr, converted))
+        return {};
+    return converted;
+}
+
+com::ComPtr<ISQLTable> convertedTable(ITable *Table, IConverter *Converter)
+{
+    com::ComPtr<ITable> table(Table);
+    if (Converter) {
+        table = nullptr;
+        if (!Converter->ConvertTable(Table, table))
+            return {};
+    }
+    const com::ComPtr<ISQLTable> sql = com::queryAs<ISQLTable>(table.get());
+    if (!sql)
+        throw com::ComError(com::E_NoInterface, QStringLiteral("The table is not a SQL Server table"));
+    return sql;
+}
+
+bool sameName(const QString &A, const QString &B, bool IgnoreCase)
+{
+    return Lower(A, IgnoreCase, false) == Lower(B, IgnoreCase, false);
+}
+
+} // namespace tables
+
+using namespace tables;
+
+namespace {
+
+// Data types by the clauses they take, each between commas.
+bool typeIn(const char *Types, const QString &DataType)
+{
+    return QLatin1StringView(Types).contains(u',' + DataType + u',');
+}
+constexpr const char *kSizedTypes = ",ntext,nchar,nvarchar,binary,char,varbinary,text,varchar,decimal,numeric,time,";
+constexpr const char *kMaxTypes = ",nvarchar,varbinary,varchar,";
+constexpr const char *kCharacterTypes = ",ntext,nchar,nvarchar,char,text,varchar,";
+
+bool option(IOptions *Options, const char *Name)
+{
+    return Options && Options->GetColumnBoolValue(QLatin1StringView(Name));
+}
+
+com::ComPtr<ISQLColumn> sqlColumn(IColumn *Column)
+{
+    return com::queryAs<ISQLColumn>(Column);
+}
+
+// The unique constraint written inside CREATE TABLE when the table has a
+// FILESTREAM column: the first unique constraint on a row-guid column.
+QString inlineUniqueLine(IConstraint *Constraint, bool IgnoreFillFactors, bool IgnoreFileGroups)
+{
+    QString text = (Constraint->IsClustered() ? QStringLiteral("   UNIQUE CLUSTERED")
+                                              : QStringLiteral("   UNIQUE NONCLUSTERED")) +
+                   QStringLiteral(" (") + Constraint->DisplayColumns() + u')';
+    QString with;
+    if (!IgnoreFillFactors) {
+        const int fill = Constraint->FillFactor();
+        if (fill != 0 && Constraint->PadIndex())
+            with = QStringLiteral(" WITH (FILLFACTOR = ") + QString::number(fill) + QStringLiteral(",  PAD_INDEX = ON");
+        else if (fill != 0)
+            with = QStringLiteral(" WITH (FILLFACTOR = ") + QString::number(fill);
+        else if (Constraint->PadIndex())
+            with = QStringLiteral(" WITH (PAD_INDEX = ON");
+    }
+    const auto add = [&](const char *Option) {
+        with += (with.isEmpty() ? QStringLiteral(" WITH (") : QStringLiteral(",")) + QLatin1StringView(Option);
+    };
+    if (Constraint->NoRecompute())
+        add(" STATISTICS_NORECOMPUTE = ON");
+    if (!Constraint->AllowRowLocks())
+        add(" ALLOW_ROW_LOCKS = OFF");
+    if (!Constraint->AllowPageLocks())
+        add(" ALLOW_PAGE_LOCKS = OFF");
+    if (!with.isEmpty())
+        text += with + u')';
+    if (!IgnoreFileGroups && !Constraint->ConstraintGroup().isEmpty()) {
+        text += QStringLiteral(" ON ") + QuoteName(Constraint->ConstraintGroup());
+        if (!Constraint->PartitionCol().isEmpty())
+            text += QStringLiteral(" (") + QuoteName(Constraint->PartitionCol()) + u')';
+    }
+    return text + CrLf;
+}
+
+// The closing of CREATE TABLE with its file groups.
+QString closingClauses(ISQLTable *Table, bool IgnoreFileGroups)
+{
+    QString text = QStringLiteral(")");
+    if (!IgnoreFileGroups) {
+        if (!Table->FileGroup().isEmpty()) {
+            text += QStringLiteral(" ON ") + QuoteName(Table->FileGroup());
+            if (!Table->PartitionCol().isEmpty())
+                text += QStringLiteral(" (") + QuoteName(Table->PartitionCol()) + u')';
+        }
+        if (!Table->TextFileGroup().isEmpty())
+            text += QStringLiteral(" TEXTIMAGE_ON ") + QuoteName(Table->TextFileGroup());
+        if (!Table->Filestream().isEmpty())
+            text += QStringLiteral(" FILESTREAM_ON ") + QuoteName(Table->Filestream());
+    }
+    return text + CrLf;
+}
+
+// The data compression clause of a table's partitions.
+QString compressionClause(ISQLTable *Table)
+{
+    const com::ComPtr<IPropertyList> partitions = Table ? Table->TablePartitions() : nullptr;
+    const int count = partitions ? partitions->Count() : 0;
+    QList<com::ComPtr<ISQLTablePartition>> items;
+    for (int i = 0; i < count; ++i)
+        if (const auto p = listEntry<ISQLTablePartition>(partitions.get(), i))
+            items << p;
+    if (items.size() == 1)
+        return QStringLiteral("WITH (DATA_COMPRESSION = ") +
+               TSQL2008Scripter::DataCompressionText(items.front()->Compression()) + u')' + CrLf;
+    QStringList numbers[3];
+    for (const auto &p : items) {
+        const int c = p->Compression();
+        numbers[c == dcNone ? 0 : c == dcRow ? 1 : 2] << QString::number(p->Partition());
+    }
+    QStringList parts;
+    const char *const words[3] = {"NONE", "ROW", "PAGE"};
+    for (int i = 0; i < 3; ++i)
+        if (!numbers[i].isEmpty())
+            parts << QStringLiteral("DATA_COMPRESSION = ") + QLatin1StringView(words[i]) +
+                         QStringLiteral(" ON PARTITIONS(") + numbers[i].join(QStringLiteral(", ")) + u')';
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("WITH (") + parts.join(QStringLiteral(", ")) + u')' + CrLf;
+}
+
+// "exec sp_bindefault|sp_bindrule N'[owner].[object]', N'[owner].[table].[column]', futureonly"
+QString bindBatch(const char *Procedure, const QString &ObjectOwner, const QString &Object, const QString &Owner,
+                  const QString &Name, const QString &Column)
+{
+    return guardedBatch(QStringLiteral("exec ") + QLatin1StringView(Procedure) + u' ' +
+                        nationalLiteral(qualifiedName(ObjectOwner, Object)) + QStringLiteral(", ") +
+                        TSQL2008Scripter::ColumnLiteral(Owner, Name, Column) + QStringLiteral(", futureonly"));
+}
+
+// "-- Adding Foreign Keys" once, before the first key or key property.
+struct ForeignKeyHeading
+{
+    QString &script;
+    bool written = false;
+    void write()
+    {
+        if (!written)
+            script += CrLf + QStringLiteral("-- Adding Foreign Keys") + CrLf;
+        written = true;
+    }
+    void finish()
+    {
+        if (written)
+            script += QStringLiteral("-- Finished Adding Foreign Keys") + CrLf;
+    }
+};
+
+} // namespace
+
+// ---- the column clause ----
+
+QString TSQL2008Scripter::DataCompressionText(int Compression)
+{
+    return Compression == dcNone ? QStringLiteral("NONE") : Compression == dcRow ? QStringLiteral("ROW")
+                                                                                 : QStringLiteral("PAGE");
+}
+
+QString TSQL2008Scripter::ColumnClause(IColumn *Column, ColumnForm Form, ITable *TypeTable, ISchema *Schema,
+                                       const QString &Owner, const QString &Name, const QString *IdentitySettings,
+                                       const QString &OldCollation, TableClauseState &State)
+{
+    const com::ComPtr<ISQLColumn> sql = sqlColumn(Column);
+    const QString colName = Column->ColName();
+    QString text = QuoteName(colName);
+    if (Form != ColumnForm::Alter) {
+        if (Column->Computed()) {
+            text += QStringLiteral(" as ") + Column->ComputedValue();
+            if (Column->Persisted()) {
+                text += QStringLiteral(" PERSISTED");
+                if (!Column->Nullable())
+                    text += QStringLiteral(" NOT NULL");
+            }
+            return text;
+        }
+        if (sql && sql->IsColumnSet())
+            return text + QStringLiteral(" XML COLUMN_SET FOR ALL_SPARSE_COLUMNS");
+    }
+    const QString dataType = Column->DataType();
+    text += u' ' + (Column->UDTOwner().isEmpty() ? QuoteName(dataType) : qualifiedName(Column->UDTOwner(), dataType));
+    const QString size = Column->Size();
+    if (!size.isEmpty() && typeIn(kSizedTypes, dataType))
+        text += size == u"-1" && typeIn(kMaxTypes, dataType) ? QStringLiteral(" (max)")
+                                                             : QStringLiteral(" (") + size + u')';
+    if (Column->CollectionID() != 0 && dataType == u"xml")
+        text += QStringLiteral(" (CONTENT ") + qualifiedName(Column->CollectionOwner(), Column->CollectionName()) + u')';
+    if (typeIn(kCharacterTypes, dataType)) {
+        if (!Column->Collation().isEmpty())
+            text += QStringLiteral(" COLLATE ") + Column->Collation();
+        else if (!OldCollation.isEmpty())
+            text += QStringLiteral(" COLLATE database_default");
+    }
+    if (Form == ColumnForm::Alter)
+        return text + (Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
+    if (sql && sql->IsSparse()) {
+        text += QStringLiteral(" SPARSE");
+        State.sparse = true;
+    }
+    if (sql && sql->IsFilestream()) {
+        text += QStringLiteral(" FILESTREAM");
+        State.filestream = true;
+    }
+    if (Column->Identity())
+        text += QStringLiteral(" IDENTITY ") + (IdentitySettings ? *IdentitySettings : Column->IdentitySettings());
+    if (!option(FOptions.get(), "IgnoreReplicationSettings") && Column->NotForReplication())
+        text += QStringLiteral(" NOT FOR REPLICATION");
+    if (Column->GUIDCol())
+        text += QStringLiteral(" ROWGUIDCOL");
+    text += Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
+    const QString value = Column->DefaultValue();
+    if (!value.isEmpty() && !value.startsWith(u'[')) {
+        int state = tdInline;
+        if (Column->BaseType() != dataType)
+            state = CompareTypeDefault(TypeTable, value,
+                                       u'[' + Column->UDTOwner() + QStringLiteral("].[") + dataType + u']', Schema,
+                                       IgnoreObjectNameCase());
+        const QString defaultName = Column->DefaultName();
+        if (state == tdReplaceType) {
+            const QString table = qualifiedName(Owner, Name);
+            State.deferred += guardedBatch(QStringLiteral("EXECUTE sp_unbindefault ") +
+                                           ColumnLiteral(Owner, Name, colName));
+            State.deferred += guardedBatch(QStringLiteral("ALTER TABLE ") + table +
+                                           (defaultName.isEmpty() ? QStringLiteral(" ADD DEFAULT ")
+                                                                  : QStringLiteral(" ADD CONSTRAINT ") +
+                                                                        QuoteName(defaultName) +
+                                                                        QStringLiteral(" DEFAULT ")) +
+                                           value + QStringLiteral(" FOR ") + QuoteName(colName));
+        } else if (state == tdInline) {
+            text += (defaultName.isEmpty() ? QString()
+                                           : QStringLiteral(" CONSTRAINT ") + QuoteName(defaultName)) +
+                    QStringLiteral(" DEFAULT ") + value;
+        }
+    }
+    if (dataType == u"uniqueidentifier")
+        State.guidColumns += QStringLiteral("(") + QuoteName(colName) + u')';
+    return text;
+}
+
+// ---- CREATE TABLE ----
+
+bool TSQL2008Scripter::WriteCreateTable(QString &Script, ITable *Table, ISQLTable *Converted, IConverter *Converter,
+                                        ISchema *Schema, const QString &Owner, const QString &Name,
+                                        ITable *IdentityFrom, IConverter *IdentityConverter, QString &InlineUnique)
+{
+    const bool ignoreFileGroups = option(FOptions.get(), "IgnoreFileGroups");
+    const bool ignoreIdentity = option(FOptions.get(), "IgnoreIdentitySettings");
+    TableClauseState state;
+    Script += QStringLiteral("CREATE TABLE ") + qualifiedName(Owner, Name) + QStringLiteral(" (") + CrLf;
+    const com::ComPtr<IPropertyList> columns = Table->Columns();
+    const int count = columns->Count();
+    for (int i = 0; i < count; ++i) {
+        const com::ComPtr<IColumn> column = columnAt(columns.get(), i, Converter);
+        if (!column)
+            return false;
+        QString settings;
+        bool fromTarget = false;
+        if (ignoreIdentity && IdentityFrom && column->Identity()) {
+            const com::ComPtr<IPropertyList> targetColumns = IdentityFrom->Columns();
+            for (int t = 0; t < targetColumns->Count() && !fromTarget; ++t) {
+                const com::ComPtr<IColumn> other = columnAt(targetColumns.get(), t, IdentityConverter);
+                if (!other)
+                    return false;
+                if (other->Identity() && other->ColName() == column->ColName()) {
+                    settings = other->IdentitySettings();
+                    fromTarget = true;
+                }
+            }
+        }
+        QString line = QStringLiteral("   ") + ColumnClause(column.get(), ColumnForm::Create, Table, Schema, Owner,
+                                                           Name, fromTarget ? &settings : nullptr, QString(), state);
+        if (state.filestream || i < count - 1)
+            line += u',';
+        Script += line + CrLf;
+    }
+    InlineUnique.clear();
+    if (state.filestream) {
+        const com::ComPtr<IPropertyList> constraints = Table->Constraints();
+        for (int i = 0; i < constraints->Count(); ++i) {
+            const com::ComPtr<IConstraint> c = listEntry<IConstraint>(constraints.get(), i);
+            if (c && c->ConstraintType() == ctUnique &&
+                state.guidColumns.contains(u'(' + c->DisplayColumns() + u')')) {
+                Script += inlineUniqueLine(c.get(), option(FOptions.get(), "IgnoreFillFactors"), ignoreFileGroups);
+                InlineUnique = c->ConstraintName();
+                break;
+            }
+        }
+    }
+    Script += closingClauses(Converted, ignoreFileGroups);
+    if (!option(FOptions.get(), "IgnoreDataCompression") && !state.sparse)
+        Script += compressionClause(com::queryAs<ISQLTable>(Table).get());
+    Script += kGoLine + state.deferred;
+    return true;
+}
+
+// ---- added and dropped tables ----
+
+bool TSQL2008Scripter::ScriptAddedTable(QString &Script, ITable *Table, const QString &DisplayName,
+                                        IConverter *Converter, ISchema *SourceSchema)
+{
+    return Guarded("ScriptAddedTable", [&] {
+        Script.clear();
+        const com::ComPtr<ISQLTable> converted = convertedTable(Table, Converter);
+        if (!converted)
+            return false;
+        const QString owner = converted->Owner();
+        const QString name = converted->Name();
+        const QString display = owner + u'.' + name;
+        if (!CreateScriptHeader(Script, QStringLiteral("Create"), QStringLiteral("Table"), display, DisplayName, true,
+                                true))
+            return false;
+        QString inlineUnique;
+        if (!WriteCreateTable(Script, Table, converted.get(), Converter, SourceSchema, owner, name, nullptr, nullptr,
+                              inlineUnique))
+            return false;
+        if (!option(FOptions.get(), "IgnoreChangeTracking") && converted->TrackChanges())
+            Script += changeTrackingBatch(owner, name, true, converted->TrackColumnChanges());
+        if (!option(FOptions.get(), "IgnoreLockEscalation") && converted->LockEscalation() != leNotSet)
+            Script += lockEscalationBatch(owner, name, converted->LockEscalation());
+        const com::ComPtr<IPropertyList> indexes = Table->Indexes();
+        for (int i = 0; i < indexes->Count(); ++i)
+            if (!AddIndex(Script, listEntry<IIndex>(indexes.get(), i).get(), owner, name, Converter))
+                return false;
+        const com::ComPtr<IPropertyList> constraints = Table->Constraints();
+        for (int i = 0; i < constraints->Count(); ++i) {
+            const com::ComPtr<IConstraint> c = listEntry<IConstraint>(constraints.get(), i);
+            if (c && c->ConstraintName() != inlineUnique && !AddConstraint(Script, c.get(), owner, name, Converter))
+                return false;
+        }
+        const com::ComPtr<IPropertyList> columns = Table->Columns();
+        for (int i = 0; i < columns->Count(); ++i) {
+            const com::ComPtr<IColumn> column = columnAt(columns.get(), i, Converter);
+            if (!column)
+                return false;
+            if (column->DefaultValue().startsWith(u'['))
+                Script += bindBatch("sp_bindefault", column->DefaultOwner(), column->DefaultName(), owner, name,
+                                    column->ColName());
+            if (!column->RuleName().isEmpty())
+                Script += bindBatch("sp_bindrule", column->RuleOwner(), column->RuleName(), owner, name,
+                                    column->ColName());
+        }
+        const com::ComPtr<IPropertyList> properties = Table->Properties();
+        if (properties->Count() > 0 && !ScriptAddedProperties(Script, properties.get(), Converter, true, false, false))
+            return false;
+        const com::ComPtr<IPropertyList> permissions = Table->Permissions();
+        if (permissions->Count() > 0 &&
+            !ScriptAddedPermissions(Script, permissions.get(), owner, name, Converter, false))
+            return false;
+        if (!AddFullTextIndex(Script, Table->FullTextIndex().get(), owner, name, Converter, true))
+            return false;
+        const com::ComPtr<IPropertyList> keys = Table->ForeignKeys();
+        if (keys->Count() > 0) {
+            Script += CrLf + QStringLiteral("-- Adding Foreign Keys") + CrLf;
+            for (int i = 0; i < keys->Count(); ++i)
+                AddForeignKey(Script, listEntry<IForeignKey>(keys.get(), i).get(), owner, name, Converter);
+            if (properties->Count() > 0)
+                ScriptAddedProperties(Script, properties.get(), Converter, false, true, false);
+            Script += QStringLiteral("-- Finished Adding Foreign Keys") + CrLf;
+        }
+        return CreateScriptFooter(Script, QStringLiteral("Added"), QStringLiteral("Table"), display, true);
+    });
+}
+
+bool TSQL2008Scripter::ScriptDeletedTable(QString &Script, ITable *Table, const QString &DisplayName,
+                                          IConverter *Converter, ISchema *Schema)
+{
+    return Guarded("ScriptDeletedTable", [&] {
+        Script.clear();
+        const com::ComPtr<ISQLTable> converted = convertedTable(Table, Converter);
+        if (!converted)
+            return false;
+        const QString display = converted->Owner() + u'.' + converted->Name();
+        if (!CreateScriptHeader(Script, QStringLiteral("Delete"), QStringLiteral("Table"), display, DisplayName, true,
+                                true) ||
+            !DropLinkedForeignKeys(Script, Schema, Table))
+            return false;
+        Script += guardedBatch(QStringLiteral("DROP TABLE ") + qualifiedName(converted->Owner(), converted->Name()));
+        return CreateScriptFooter(Script, QStringLiteral("Deleted"), QStringLiteral("Table"), display, true);
+    });
+}
+
+// ---- the rebuild ----
+
+bool TSQL2008Scripter::PrepareInsertStatement(QString &InsertList, QString &SelectList, ITableCompare *TableCompare,
+                                              bool NoIdentityInsert, IConverter *OldConverter,
+                                              IConverter *NewConverter, bool IgnoreCase)
+{
+    return Guarded("PrepareInsertStatement", [&] {
+        InsertList.clear();
+        SelectList.clear();
+        const bool left = (TableCompare->FixStatus() & 0x7F) == fxModifyLeft;
+        const com::ComPtr<ITable> newTable =
+            com::queryAs<ITable>((left ? TableCompare->RightItem() : TableCompare->LeftItem()).get());
+        if (!newTable)
+            throw com::ComError(com::E_InvalidArg, QStringLiteral("The comparison has no table to copy into"));
+        const com::ComPtr<IComparisonList> pairs = TableCompare->ColumnCompares();
+        const com::ComPtr<IPropertyList> columns = newTable->Columns();
+        for (int i = 0; i < columns->Count(); ++i) {
+            const com::ComPtr<IColumn> column = columnAt(columns.get(), i, NewConverter);
+            if (!column)
+                return false;
+            if (Lower(column->BaseType(), true, false) == u"timestamp" || !column->ComputedValue().isEmpty())
+                continue;
+            const QString name = Lower(column->ColName(), IgnoreCase, false);
+            com::ComPtr<IColumn> old;
+            for (int p = 0; !old && pairs && p < pairs->Count(); ++p) {
+                const com::ComPtr<IBaseCompare> pair = listEntry<IBaseCompare>(pairs.get(), p);
+                if (!pair || pair->ObjectStatus() == osAdded || pair->ObjectStatus() == osDeleted)
+                    continue;
+                const com::ComPtr<IColumn> newSide =
+                    com::queryAs<IColumn>((left ? pair->RightItem() : pair->LeftItem()).get());
+                if (!newSide || Lower(newSide->ColName(), IgnoreCase, false) != name)
+                    continue;
+                const com::ComPtr<IColumn> oldLoaded =
+                    com::queryAs<IColumn>((left ? pair->LeftItem() : pair->RightItem()).get());
+                if (!oldLoaded)
+                    continue;
+                const com::ComPtr<IColumn> oldSide = convertedColumn(oldLoaded.get(), OldConverter);
+                if (!oldSide)
+                    return false;
+                if (Lower(oldSide->ColName(), IgnoreCase, false) == name || oldSide->DataType() == column->DataType())
+                    old = oldSide;
+            }
+            const QString target = QuoteName(column->ColName()) + QStringLiteral(", ");
+            if (old) {
+                SelectList += QuoteName(old->ColName()) + QStringLiteral(", ");
+                InsertList += target;
+                continue;
+            }
+            if ((NoIdentityInsert && column->Identity()) || !column->DefaultValue().isEmpty())
+                continue;
+            if (column->Nullable()) {
+                SelectList += QStringLiteral("NULL, ");
+            } else {
+                const QString type = u',' + column->BaseType() + u',';
+                if (QLatin1StringView(",tinyint,smallint,int,bit,bigint,real,money,float,decimal,numeric,smallmoney,")
+                        .contains(type))
+                    SelectList += QStringLiteral("0, ");
+                else if (QLatin1StringView(",smalldatetime,datetime,date,time,").contains(type))
+                    SelectList += QStringLiteral("getdate(), ");
+                else if (QLatin1StringView(",image,varbinary,binary,").contains(type))
+                    SelectList += QStringLiteral("0x0, ");
+                else if (column->BaseType() == u"uniqueidentifier")
+                    SelectList += QStringLiteral("newid(), ");
+                else
+                    SelectList += QStringLiteral("'', ");
+            }
+            InsertList += target;
+        }
+        if (!SelectList.isEmpty())
+            SelectList.chop(2);
+        if (!InsertList.isEmpty())
+            InsertList.chop(2);
+        return true;
+    });
+}
+
+bool TSQL2008Scripter::ScriptTableRecreate(QString &Script, ISQLTable *ConvertedTarget, ISQLTable *ConvertedSource,
+                                           ITable *TargetTable, ITable *SourceTable, ITableCompare *TableCompare,
+                                           IConverter *TargetConverter, IConverter *SourceConverter,
+                                           ISchema *TargetSchema)
+{
+    const com::ComPtr<IDroppedKeyList> droppedKeys = CoDroppedKeyList::Create();
+    droppedKeys->Initialise(FEvents.get());
+    struct Emptied
+    {
+        IDroppedKeyList *list;
+        ~Emptied() { list->Clear(); }
+    } emptied{droppedKeys.get()};
+    return Guarded("ScriptTableRecreate", [&] {
+        const bool ignoreCase = IgnoreObjectNameCase();
+        // The target's table is rebuilt where it stands.
+        const QString owner = ConvertedTarget->Owner();
+        const QString name = ConvertedTarget->Name();
+        const QString temporary = QStringLiteral("tmp_") + name;
+        if (!DropLinkedForeignKeys(Script, droppedKeys.get(), TargetSchema, TargetTable))
+            return false;
+        const com::ComPtr<IPropertyList> targetKeys = TargetTable->ForeignKeys();
+        for (int i = 0; i < targetKeys->Count(); ++i) {
+            com::ComPtr<IForeignKey> key = listEntry<IForeignKey>(targetKeys.get(), i);
+            if (TargetConverter) {
+                com::ComPtr<IForeignKey> converted;
+                if (!TargetConverter->ConvertForeignKey(key.get(), converted))
+                    return false;
+                key = converted;
+            }
+            if (!DropFoeignKey(Script, key->KeyName(), owner, name))
+                return false;
+        }
+        const com::ComPtr<IPropertyList> targetColumns = TargetTable->Columns();
+        for (int i = 0; i < targetColumns->Count(); ++i) {
+            const com::ComPtr<IColumn> column = columnAt(targetColumns.get(), i, TargetConverter);
+            if (!column)
+                return false;
+            const QString value = column->DefaultValue();
+            if (!value.isEmpty() && !value.startsWith(u'[') &&
+                !DropDefault(Script, column->DefaultName(), owner, name))
+                return false;
+        }
+        Script += guardAfterEmptyLine() + QStringLiteral("   ");
+        QString inlineUnique;
+        if (!WriteCreateTable(Script, SourceTable, ConvertedSource, SourceConverter, TargetSchema, owner, temporary,
+                              TargetTable, TargetConverter, inlineUnique))
+            return false;
+        if (!option(FOptions.get(), "IgnoreChangeTracking") && ConvertedSource->TrackChanges())
+            Script += changeTrackingBatch(owner, temporary, true, ConvertedSource->TrackColumnChanges());
+        if (!option(FOptions.get(), "IgnoreLockEscalation") && ConvertedSource->LockEscalation() != leNotSet)
+            Script += lockEscalationBatch(owner, temporary, ConvertedSource->LockEscalation());
+        const com::ComPtr<IPropertyList> sourceColumns = SourceTable->Columns();
+        com::ComPtr<IColumn> identity;
+        for (int i = 0; i < sourceColumns->Count(); ++i) {
+            const com::ComPtr<IColumn> column = columnAt(sourceColumns.get(), i, SourceConverter);
+            if (!column)
+                return false;
+            if (column->DefaultValue().startsWith(u'['))
+                Script += bindBatch("sp_bindefault", column->DefaultOwner(), column->DefaultName(), owner, temporary,
+                                    column->ColName());
+            if (!identity && column->Identity())
+                identity = column;
+        }
+        // An identity column matched by name keeps its values, whatever
+        // its type: without identity insertion its copy would fail.
+        bool noIdentityInsert = true;
+        if (identity) {
+            const bool left = (TableCompare->FixStatus() & 0x7F) == fxModifyLeft;
+            const com::ComPtr<IComparisonList> pairs = TableCompare->ColumnCompares();
+            for (int p = 0; noIdentityInsert && pairs && p < pairs->Count(); ++p) {
+                const com::ComPtr<IBaseCompare> pair = listEntry<IBaseCompare>(pairs.get(), p);
+                if (!pair || pair->ObjectStatus() == osAdded || pair->ObjectStatus() == osDeleted)
+                    continue;
+                const com::ComPtr<IColumn> sourceSide =
+                    com::queryAs<IColumn>((left ? pair->RightItem() : pair->LeftItem()).get());
+                const com::ComPtr<IColumn> targetSide =
+                    com::queryAs<IColumn>((left ? pair->LeftItem() : pair->RightItem()).get());
+                if (sourceSide && targetSide && sameName(sourceSide->ColName(), identity->ColName(), ignoreCase)) {
+                    if (!convertedColumn(targetSide.get(), TargetConverter))
+                        return false;
+                    noIdentityInsert = false;
+                }
+            }
+        }
+        const QString temporaryTable = qualifiedName(owner, temporary);
+        if (!noIdentityInsert)
+            Script += guardedBatch(QStringLiteral("SET IDENTITY_INSERT ") + temporaryTable + QStringLiteral(" ON"));
+        Script += guardAfterEmptyLine();
+        QString insertList;
+        QString selectList;
+        if (!PrepareInsertStatement(insertList, selectList, TableCompare, noIdentityInsert, TargetConverter,
+                                    SourceConverter, ignoreCase))
+            return false;
+        Script += QStringLiteral("   INSERT INTO ") + temporaryTable + QStringLiteral(" (") + insertList + u')' + CrLf +
+                  QStringLiteral("   SELECT ") + selectList + CrLf + QStringLiteral("   FROM ") +
+                  qualifiedName(owner, name) + CrLf + kGoLine;
+        if (!noIdentityInsert)
+            Script += guardedBatch(QStringLiteral("SET IDENTITY_INSERT ") + temporaryTable + QStringLiteral(" OFF"));
+        Script += guardedBatch(QStringLiteral("DROP TABLE ") + qualifiedName(owner, name));
+        Script += CrLf + QStringLiteral("sp_rename ") + nationalLiteral(temporaryTable) + QStringLiteral(", ") +
+                  nationalLiteral(name) + CrLf;
+        for (int i = 0; i < sourceColumns->Count(); ++i) {
+            const com::ComPtr<IColumn> column = columnAt(sourceColumns.get(), i, SourceConverter);
+            if (!column)
+                return false;
+            if (!column->RuleName().isEmpty())
+                Script += bindBatch("sp_bindrule", column->RuleOwner(), column->RuleName(), owner, name,
+                                    column->ColName());
+        }
+        const com::ComPtr<IPropertyList> indexes = SourceTable->Indexes();
+        for (int i = 0; i < indexes->Count(); ++i)
+            AddIndex(Script, listEntry<IIndex>(indexes.get(), i).get(), owner, name, SourceConverter);
+        const com::ComPtr<IPropertyList> constraints = SourceTable->Constraints();
+        for (int i = 0; i < constraints->Count(); ++i) {
+            const com::ComPtr<IConstraint> c = listEntry<IConstraint>(constraints.get(), i);
+            if (c && c->ConstraintName() != inlineUnique)
+                AddConstraint(Script, c.get(), owner, name, SourceConverter);
+        }
+        const com::ComPtr<IPropertyList> properties = SourceTable->Properties();
+        if (properties->Count() > 0)
+            ScriptAddedProperties(Script, properties.get(), SourceConverter, true, false, false);
+        const com::ComPtr<IPropertyList> permissions = SourceTable->Permissions();
+        if (permissions->Count() > 0)
+            ScriptAddedPermissions(Script, permissions.get(), owner, name, SourceConverter, false);
+        if (!RecreateTriggers(Script, TableCompare))
+            return false;
+        if (!AddFullTextIndex(Script, SourceTable->FullTextIndex().get(), owner, name, SourceConverter, true))
+            return false;
+        const com::ComPtr<IPropertyList> sourceKeys = SourceTable->ForeignKeys();
+        if (sourceKeys->Count() + droppedKeys->Count() > 0) {
+            Script += CrLf + QStringLiteral("-- Adding Foreign Keys") + CrLf;
+            for (int i = 0; i < sourceKeys->Count(); ++i)
+                AddForeignKey(Script, listEntry<IForeignKey>(sourceKeys.get(), i).get(), owner, name,
+                              SourceConverter);
+            if (droppedKeys->Count() > 0)
+                RecreateDroppedKeys(Script, droppedKeys.get());
+            if (properties->Count() > 0)
+                ScriptAddedProperties(Script, properties.get(), SourceConverter, false, true, false);
+            Script += QStringLiteral("-- Finished Adding Foreign Keys") + CrLf;
+        }
+        return true;
+    });
+}
+
+bool TSQL2008Scripter::RecreateTriggers(QString &Script, ITableCompare *TableCompare)
+{
+    const com::ComPtr<IComparisonList> pairs = TableCompare->TriggerCompares();
+    const int tableFix = TableCompare->FixStatus() & 0x7F;
+    for (int i = 0; pairs && i < pairs->Count(); ++i) {
+        const com::ComPtr<IBaseCompare> pair = listEntry<IBaseCompare>(pairs.get(), i);
+        if (!pair)
+            continue;
+        const int fix = pair->FixStatus() & 0x7F;
+        if (fix >= fxAddLeft && fix <= fxDeleteRight)
+            continue;
+        // A changed trigger takes the other side's definition through the
+        // changed side's converter; an unchanged one keeps the changed
+        // side's through the other side's.
+        com::ComPtr<com::IDispatch> chosen;
+        IConverter *converter = nullptr;
+        if (tableFix == fxModifyRight) {
+            chosen = fix == fxModifyRight ? pair->LeftItem() : pair->RightItem();
+            converter = fix == fxModifyRight ? FConverterB.get() : FConverterA.get();
+        } else {
+            chosen = fix == fxModifyLeft ? pair->RightItem() : pair->LeftItem();
+            converter = fix == fxModifyLeft ? FConverterA.get() : FConverterB.get();
+        }
+        const com::ComPtr<ITrigger> trigger = com::queryAs<ITrigger>(chosen.get());
+        if (!trigger)
+            continue;
+        com::ComPtr<ITrigger> converted = trigger;
+        if (converter) {
+            converted = nullptr;
+            if (!converter->ConvertTrigger(trigger.get(), trigger.get(), converted, true, 1))
+                return false;
+        }
+        Script += guardAfterEmptyLine();
+        AppendTriggerDefinition(Script, converted.get(), trigger.get());
+        const com::ComPtr<IPropertyList> properties = trigger->Properties();
+        if (properties->Count() > 0)
+            ScriptAddedProperties(Script, properties.get(), converter, false, false, false);
+    }
+    return true;
+}
+
+} // namespace tamzo::script

@@ -1,0 +1,84 @@
+#pragma once
+// What the table scripts share between their source files
+// (sql2008tablecreate.cpp, sql2008tablealter.cpp) and their tests: the
+// nine lists of column changes a changed table is sorted into, the way a
+// changed table is scripted, and the statements every table script writes
+// in the same form for whichever table it names.
+
+#include "sql2008scripter.h"
+#include "sql2008tableparts.h"
+#include "worklists.h"
+
+#include "schemadiff/ischemadiff.h"
+
+namespace tamzo::script {
+
+// The column changes of a changed table (DetermineColumnStatus). Added,
+// modified (new), default changed and the three setting lists hold the
+// source side's columns, modified (old) and deleted the target's; Rename
+// holds the column pairs whose names differ.
+struct ColumnChanges
+{
+    enum { Added, ModifiedNew, ModifiedOld, Deleted, DefaultChanged, GuidChanged, ReplicationChanged, SparseChanged, Count };
+
+    explicit ColumnChanges(IEvents *Events);
+    ~ColumnChanges();
+    ColumnChanges(const ColumnChanges &) = delete;
+    ColumnChanges &operator=(const ColumnChanges &) = delete;
+
+    IPropertyList *operator[](int Index) const { return lists[Index]; }
+    // Whether every list, the rename list included, is empty.
+    bool Empty() const;
+
+    WorkLists<IPropertyList, Count> lists;
+    com::ComPtr<IComparisonList> rename;
+    bool identityAdded = false;
+    bool identityDropped = false;
+    bool rebuildNeeded = false;
+};
+
+// The three ways of a changed table.
+enum class TableWay { Recreate, ColumnUpdate, TableUpdate };
+
+// What a CREATE TABLE or ADD column clause collected besides its text:
+// whether a column is SPARSE or FILESTREAM, the row-guid columns as
+// "([name])" items, and the statements of user-defined-type defaults
+// deferred until the table exists.
+struct TableClauseState
+{
+    bool sparse = false;
+    bool filestream = false;
+    QString guidColumns;
+    QString deferred;
+};
+
+// The forms of a column clause: in CREATE TABLE (computed and column-set
+// columns in their own form), after ALTER COLUMN (type, size, collection,
+// collation, nullability only) and after ADD (as in CREATE TABLE).
+enum class ColumnForm { Create, Alter, Add };
+
+namespace tables {
+
+// A statement after an empty line and the transaction guard, indented by
+// three blanks, in its own batch.
+QString guardedBatch(const QString &Statement);
+// "ALTER TABLE [Owner].[Name] ENABLE CHANGE_TRACKING WITH
+// (TRACK_COLUMNS_UPDATED = ON|OFF)" or "... DISABLE CHANGE_TRACKING", and
+// "ALTER TABLE [Owner].[Name] SET (LOCK_ESCALATION = TABLE|DISABLE|AUTO)",
+// each guarded in its own batch.
+QString changeTrackingBatch(const QString &Owner, const QString &Name, bool Enable, bool TrackColumns);
+QString lockEscalationBatch(const QString &Owner, const QString &Name, int LockEscalation);
+// The column at Index of a list, copied by Converter when given.
+using tableparts::columnAt;
+// A column converted by Converter (the column itself without one); null
+// when the converter fails.
+com::ComPtr<IColumn> convertedColumn(IColumn *Column, IConverter *Converter);
+// A table as its side's converter made it (the table itself without one);
+// null when the converter fails.
+com::ComPtr<ISQLTable> convertedTable(ITable *Table, IConverter *Converter);
+// Whether two names are the same: exactly, or lower-cased when IgnoreCase.
+bool sameName(const QString &A, const QString &B, bool IgnoreCase);
+
+} // namespace tables
+
+} // namespace tamzo::script

@@ -1,0 +1,533 @@
+// Table scripts: whole-text goldens of added and dropped tables (column
+// clauses, FILESTREAM, SPARSE, partitions, user-defined-type defaults,
+// bound defaults and rules), the sorting of a changed table's columns and
+// the way it takes, the rebuild with its data copy, the in-place column
+// changes and the table-level updates.
+
+#include "sql2008testsupport.h"
+
+#include "sql2008tables.h"
+
+#include "schemamodel/typedefault.h"
+
+#include "com/classes.h"
+
+namespace tamzo::script::testing {
+namespace {
+
+using com::ComPtr;
+
+// The guarded statement after an empty line: "", the guard, Lines, "GO".
+QStringList guardedAfterEmpty(const QStringList &Lines)
+{
+    return afterEmptyLine(guardedLines(Lines));
+}
+
+struct ColumnSpec
+{
+    QString name;
+    QString type;
+    QString size;
+    bool nullable = true;
+    QString defaultValue;
+    QString defaultName;
+    std::function<void(ISQLColumn *)> more;
+};
+
+class TablesTest : public ScripterTest<TSQL2008Scripter>
+{
+protected:
+    void SetUp() override
+    {
+        ScripterTest::SetUp();
+        initialise(false);
+    }
+
+    ComPtr<ISQLColumn> column(const ColumnSpec &Spec)
+    {
+        const ComPtr<ISQLColumn> c = CoSQLColumn::Create<ISQLColumn>();
+        c->SetColName(Spec.name);
+        c->SetDataType(Spec.type);
+        c->SetBaseType(Spec.type);
+        c->SetSize(Spec.size);
+        c->SetNullable(Spec.nullable ? com::WordTrue : com::WordFalse);
+        c->SetDefaultValue(Spec.defaultValue);
+        c->SetDefaultName(Spec.defaultName);
+        if (Spec.more)
+            Spec.more(c.get());
+        labels->set(c, Spec.name);
+        return c;
+    }
+    ComPtr<ISQLTable> table(const QString &Owner, const QString &Name, const QList<ColumnSpec> &Columns)
+    {
+        const ComPtr<ISQLTable> t = CoSQLTable::Create<ISQLTable>();
+        t->Initialise(events->asEvents(), options.get());
+        t->SetOwner(Owner);
+        t->SetName(Name);
+        for (const ColumnSpec &spec : Columns) {
+            int at = 0;
+            t->Columns()->Add(column(spec).get(), at);
+        }
+        return t;
+    }
+    void addPartition(ISQLTable *Table, int Number, int Compression)
+    {
+        const ComPtr<ISQLTablePartition> p = CoSQLTablePartition::Create<ISQLTablePartition>();
+        p->SetPartition(Number);
+        p->SetCompression(Compression);
+        int at = 0;
+        Table->TablePartitions()->Add(p.get(), at);
+    }
+    void setOption(void (ITableCompareOptions::*Set)(com::WordBool), bool Value)
+    {
+        (options->TableCompareOptions().get()->*Set)(Value ? com::WordTrue : com::WordFalse);
+    }
+    QString added(ITable *Table, ISchema *Schema = nullptr)
+    {
+        QString script;
+        EXPECT_TRUE(scripter->ScriptAddedTable(script, Table, QStringLiteral("SalesA"), nullptr, Schema))
+            << reports().join(u'\n').toStdString();
+        return script;
+    }
+    static QStringList createScript(const QString &Name, const QStringList &Body)
+    {
+        return objectScriptLines(QStringLiteral("Create"), QStringLiteral("Table"), Name, Body, QStringLiteral("SalesB"));
+    }
+    // A column pair of the engine's class with its status, action and the
+    // column checks the engine would have set.
+    static ComPtr<IBaseCompare> columnPair(IColumn *Left, IColumn *Right, int Fix, int Status, quint8 Checks = 0)
+    {
+        const ComPtr<IBaseCompare> pair = newPartPair(Left, Right, Fix);
+        diff::PairState *state = diff::pairOf(pair.get());
+        state->status = quint8(Status);
+        state->columnChecks = Checks;
+        return pair;
+    }
+    // A table pair of Left (the target) and Right (the source), changed on
+    // the left, with the column pairs of Columns.
+    static ComPtr<IBaseCompare> tablePair(ITable *Left, ITable *Right, const QList<ComPtr<IBaseCompare>> &Columns)
+    {
+        const ComPtr<IBaseCompare> pair = newPair(otTable, Left, Right, fxModifyLeft);
+        diff::pairOf(pair.get())->status = osModified;
+        addSubPairs(pair.get(), diff::slColumns, Columns);
+        addSubPairs(pair.get(), diff::slOrderedColumns, Columns);
+        return pair;
+    }
+    static ComPtr<IColumn> columnOf(ITable *Table, int Index)
+    {
+        return listEntry<IColumn>(Table->Columns().get(), Index);
+    }
+    QString modified(ITable *Target, ITable *Source, IBaseCompare *Pair)
+    {
+        QString script;
+        EXPECT_TRUE(scripter->ScriptModifiedTable(script, Target, Source, com::queryAs<ITableCompare>(Pair).get(),
+                                                  QStringLiteral("SalesA"), nullptr, nullptr, schemaA.get(),
+                                                  schemaB.get()))
+            << reports().join(u'\n').toStdString();
+        return script;
+    }
+    static QStringList updateScript(const QString &Name, const QStringList &Body)
+    {
+        return objectScriptLines(QStringLiteral("Update"), QStringLiteral("Table"), Name, Body, QStringLiteral("SalesB"));
+    }
+};
+
+// ---- added and dropped tables ----------------------------------------------------
+
+TEST_F(TablesTest, AddedTableWritesEveryColumnClauseAndTableOption)
+{
+    setOption(&ITableCompareOptions::SetIgnoreFileGroups, false);
+    const ComPtr<ISQLTable> t =
+        table("dbo", "Or]ders",
+              {{"Id", "int", "4", false, {}, {}, [](ISQLColumn *c) {
+                    c->SetIdentity(com::WordTrue);
+                    c->SetIdentitySettings(QStringLiteral("(1, 1)"));
+                    c->SetNotForReplication(com::WordTrue);
+                }},
+               {"Note", "nvarchar", "-1", true, {}, {}, [](ISQLColumn *c) {
+                    c->SetCollation(QStringLiteral("Latin1_General_CI_AS"));
+                }},
+               {"Code", "nchar", "10", false, "(N'x')", "DF_Code"},
+               {"Amount", "decimal", "18, 2", true, "((0))"},
+               {"Doc", "xml", "-1", true, {}, {}, [](ISQLColumn *c) {
+                    c->SetCollectionID(5);
+                    c->SetCollectionOwner(QStringLiteral("dbo"));
+                    c->SetCollectionName(QStringLiteral("Docs"));
+                }},
+               {"Total", "int", "4", true, {}, {}, [](ISQLColumn *c) {
+                    c->SetComputed(com::WordTrue);
+                    c->SetComputedValue(QStringLiteral("([Id]*(2))"));
+                    c->SetPersisted(com::WordTrue);
+                    c->SetNullable(com::WordFalse);
+                }},
+               {"Kind", "int", "4", true, "[dbo].[Zero]", "Zero", [](ISQLColumn *c) {
+                    c->SetDefaultOwner(QStringLiteral("dbo"));
+                    c->SetRuleOwner(QStringLiteral("dbo"));
+                    c->SetRuleName(QStringLiteral("Posi'tive"));
+                }}});
+    t->SetFileGroup(QStringLiteral("PRIMARY"));
+    t->SetTextFileGroup(QStringLiteral("TEXT"));
+    t->SetTrackChanges(com::WordTrue);
+    t->SetTrackColumnChanges(com::WordFalse);
+    t->SetLockEscalation(leDisable);
+    addPartition(t.get(), 1, dcNone);
+    EXPECT_SAME_TEXT(
+        added(t.get()),
+        crlf(createScript(
+            "dbo.Or]ders",
+            QStringList{"CREATE TABLE [dbo].[Or]]ders] (",
+                        "   [Id] [int] IDENTITY (1, 1) NOT FOR REPLICATION NOT NULL,",
+                        "   [Note] [nvarchar] (max) COLLATE Latin1_General_CI_AS NULL,",
+                        "   [Code] [nchar] (10) NOT NULL CONSTRAINT [DF_Code] DEFAULT (N'x'),",
+                        "   [Amount] [decimal] (18, 2) NULL DEFAULT ((0)),",
+                        "   [Doc] [xml] (CONTENT [dbo].[Docs]) NULL,",
+                        "   [Total] as ([Id]*(2)) PERSISTED NOT NULL,",
+                        "   [Kind] [int] NULL",
+                        ") ON [PRIMARY] TEXTIMAGE_ON [TEXT]",
+                        "WITH (DATA_COMPRESSION = NONE)",
+                        "GO"} +
+                guardedAfterEmpty(
+                    {"   ALTER TABLE [dbo].[Or]]ders] ENABLE CHANGE_TRACKING WITH (TRACK_COLUMNS_UPDATED = OFF)"}) +
+                guardedAfterEmpty({"   ALTER TABLE [dbo].[Or]]ders] SET (LOCK_ESCALATION = DISABLE)"}) +
+                guardedAfterEmpty(
+                    {"   exec sp_bindefault N'[dbo].[Zero]', N'[dbo].[Or]]ders].[Kind]', futureonly"}) +
+                guardedAfterEmpty(
+                    {"   exec sp_bindrule N'[dbo].[Posi''tive]', N'[dbo].[Or]]ders].[Kind]', futureonly"}))));
+}
+
+TEST_F(TablesTest, FilestreamTableHoldsItsRowGuidUniqueConstraintInside)
+{
+    setOption(&ITableCompareOptions::SetIgnoreFileGroups, false);
+    const ComPtr<ISQLTable> t =
+        table("dbo", "Files",
+              {{"RowId", "uniqueidentifier", "16", false, {}, {}, [](ISQLColumn *c) { c->SetGUIDCol(com::WordTrue); }},
+               {"Data", "varbinary", "-1", true, {}, {}, [](ISQLColumn *c) { c->SetIsFilestream(com::WordTrue); }}});
+    const ComPtr<IConstraint> unique = CoSQLConstraint::Create<IConstraint>();
+    unique->SetConstraintName(QStringLiteral("UQ_Files"));
+    unique->SetConstraintType(ctUnique);
+    unique->SetFillFactor(80);
+    unique->SetAllowRowLocks(com::WordTrue);
+    unique->SetAllowPageLocks(com::WordFalse);
+    unique->SetConstraintGroup(QStringLiteral("FG1"));
+    const ComPtr<IConstraintCol> col = CoSQLConstraintCol::Create<IConstraintCol>();
+    col->SetColName(QStringLiteral("RowId"));
+    int at = 0;
+    unique->Columns()->Add(col.get(), at);
+    t->Constraints()->Add(unique.get(), at);
+    t->SetFileGroup(QStringLiteral("PRIMARY"));
+    t->SetFilestream(QStringLiteral("FS"));
+    addPartition(t.get(), 1, dcPage);
+    addPartition(t.get(), 2, dcNone);
+    addPartition(t.get(), 3, dcPage);
+    EXPECT_SAME_TEXT(added(t.get()),
+                     crlf(createScript("dbo.Files",
+                                       {"CREATE TABLE [dbo].[Files] (",
+                                        "   [RowId] [uniqueidentifier] ROWGUIDCOL NOT NULL,",
+                                        "   [Data] [varbinary] (max) FILESTREAM NULL,",
+                                        "   UNIQUE NONCLUSTERED ([RowId]) WITH (FILLFACTOR = 80, ALLOW_PAGE_LOCKS = OFF) ON [FG1]",
+                                        ") ON [PRIMARY] FILESTREAM_ON [FS]",
+                                        "WITH (DATA_COMPRESSION = NONE ON PARTITIONS(2), DATA_COMPRESSION = PAGE ON "
+                                        "PARTITIONS(1, 3))",
+                                        "GO"})));
+}
+
+TEST_F(TablesTest, SparseTableHasNoCompressionAndIgnoredFileGroupsNoOnClause)
+{
+    setOption(&ITableCompareOptions::SetIgnoreFileGroups, true);
+    const ComPtr<ISQLTable> t =
+        table("dbo", "Wide",
+              {{"A", "int", "4", true, {}, {}, [](ISQLColumn *c) { c->SetIsSparse(com::WordTrue); }},
+               {"Cols", "xml", "-1", true, {}, {}, [](ISQLColumn *c) { c->SetIsColumnSet(com::WordTrue); }}});
+    t->SetFileGroup(QStringLiteral("PRIMARY"));
+    addPartition(t.get(), 1, dcRow);
+    EXPECT_SAME_TEXT(added(t.get()),
+                     crlf(createScript("dbo.Wide", {"CREATE TABLE [dbo].[Wide] (", "   [A] [int] SPARSE NULL,",
+                                                    "   [Cols] XML COLUMN_SET FOR ALL_SPARSE_COLUMNS", ")", "GO"})));
+}
+
+TEST_F(TablesTest, UserTypeDefaultTakesTheOutcomeOfItsTypesBoundDefault)
+{
+    const ComPtr<ISQLUDT> typed = CoSQLUDT::Create<ISQLUDT>();
+    typed->SetOwner(QStringLiteral("dbo"));
+    typed->SetName(QStringLiteral("Flag"));
+    typed->SetDefaultOwner(QStringLiteral("dbo"));
+    typed->SetDefaultName(QStringLiteral("FlagDefault"));
+    const ComPtr<ISQLUDT> plain = CoSQLUDT::Create<ISQLUDT>();
+    plain->SetOwner(QStringLiteral("dbo"));
+    plain->SetName(QStringLiteral("Plain"));
+    const ComPtr<ISQLDefault> bound = CoSQLDefault::Create<ISQLDefault>();
+    bound->SetOwner(QStringLiteral("dbo"));
+    bound->SetName(QStringLiteral("FlagDefault"));
+    bound->SetDefinition(QStringLiteral("CREATE DEFAULT [dbo].[FlagDefault] AS 1\r\n"));
+    int at = 0;
+    schemaA->UDTs()->Add(typed.get(), at);
+    schemaA->UDTs()->Add(plain.get(), at);
+    schemaA->Defaults()->Add(bound.get(), at);
+    const auto udt = [](const char *Type) {
+        return [Type](ISQLColumn *c) {
+            c->SetDataType(QLatin1StringView(Type));
+            c->SetUDTOwner(QStringLiteral("dbo"));
+        };
+    };
+    const ComPtr<ISQLTable> t = table("dbo", "T",
+                                      {{"Same", "bit", "1", true, "((1))", "DF_Same", udt("Flag")},
+                                       {"Other", "bit", "1", true, "((0))", "DF_Other", udt("Flag")},
+                                       {"Open", "bit", "1", true, "((0))", {}, udt("Plain")}});
+    EXPECT_SAME_TEXT(
+        added(t.get(), schemaA.get()),
+        crlf(createScript("dbo.T",
+                          QStringList{"CREATE TABLE [dbo].[T] (", "   [Same] [dbo].[Flag] NULL,",
+                                      "   [Other] [dbo].[Flag] NULL,", "   [Open] [dbo].[Plain] NULL DEFAULT ((0))", ")",
+                                      "GO"} +
+                              guardedAfterEmpty({"   EXECUTE sp_unbindefault N'[dbo].[T].[Other]'"}) +
+                              guardedAfterEmpty({"   ALTER TABLE [dbo].[T] ADD CONSTRAINT [DF_Other] DEFAULT ((0)) FOR "
+                                                 "[Other]"}))));
+}
+
+TEST_F(TablesTest, DroppedTableIsDroppedAfterItsHeader)
+{
+    const ComPtr<ISQLTable> t = table("sales", "Old'Orders", {{"Id", "int", "4"}});
+    QString script;
+    ASSERT_TRUE(scripter->ScriptDeletedTable(script, t.get(), QStringLiteral("SalesA"), nullptr, schemaA.get()));
+    EXPECT_SAME_TEXT(script, crlf(objectScriptLines("Delete", "Table", "sales.Old'Orders",
+                                                    guardedAfterEmpty({"   DROP TABLE [sales].[Old'Orders]"}), "SalesB")));
+}
+
+TEST_F(TablesTest, FailedConversionOfAColumnStopsTheAddedTable)
+{
+    initialise(true);
+    converterA->failOn << QStringLiteral("ConvertColumn");
+    const ComPtr<ISQLTable> t = table("dbo", "T", {{"Id", "int", "4"}});
+    labels->set(t, QStringLiteral("T"));
+    QString script;
+    EXPECT_FALSE(scripter->ScriptAddedTable(script, t.get(), QStringLiteral("SalesA"), converterA.get(), nullptr));
+    EXPECT_TRUE(script.endsWith(QStringLiteral("CREATE TABLE [dbo].[T] (\r\n")));
+    EXPECT_TRUE(reports().isEmpty());
+}
+
+// ---- changed tables ----------------------------------------------------------------
+
+constexpr quint8 kDefinitionChanged = diff::ccDefinition | diff::ccDefinitionNoCase;
+
+TEST_F(TablesTest, ChangedTableTakesTheWayOfTheFirstRuleThatApplies)
+{
+    enum Change { NullableAdded, NotNullAdded, Renamed, RenamedAndRetyped, Retyped, IdentityGained, TextType, FileGroup, Nothing };
+    const struct
+    {
+        const char *name;
+        Change change;
+        bool preserveOrder;
+        bool ignoreFileGroups;
+        TableWay way;
+    } rows[] = {
+        {"nullable column added", NullableAdded, false, false, TableWay::ColumnUpdate},
+        {"nullable column added, order kept", NullableAdded, true, false, TableWay::Recreate},
+        {"NOT NULL column added", NotNullAdded, false, false, TableWay::Recreate},
+        {"column renamed", Renamed, false, false, TableWay::ColumnUpdate},
+        {"renamed and retyped to NOT NULL", RenamedAndRetyped, false, false, TableWay::Recreate},
+        {"column retyped", Retyped, false, false, TableWay::ColumnUpdate},
+        {"identity gained", IdentityGained, false, false, TableWay::Recreate},
+        {"retyped to text", TextType, false, false, TableWay::Recreate},
+        {"file group changed", FileGroup, false, false, TableWay::Recreate},
+        {"file group changed, file groups ignored", FileGroup, false, true, TableWay::TableUpdate},
+        {"nothing in the columns", Nothing, false, false, TableWay::TableUpdate},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        setOption(&ITableCompareOptions::SetPreserveColOrder, row.preserveOrder);
+        setOption(&ITableCompareOptions::SetIgnoreFileGroups, row.ignoreFileGroups);
+        const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}, {"A", "int", "4"}});
+        const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}, {"A", "int", "4"}});
+        QList<ComPtr<IBaseCompare>> pairs = {columnPair(columnOf(target.get(), 0).get(),
+                                                        columnOf(source.get(), 0).get(), fxSame, osSame)};
+        const ComPtr<IColumn> a = columnOf(target.get(), 1);
+        const ComPtr<IColumn> b = columnOf(source.get(), 1);
+        switch (row.change) {
+        case NullableAdded:
+        case NotNullAdded: {
+            const ComPtr<ISQLColumn> added = column({"B", "int", "4", row.change == NullableAdded});
+            int at = 0;
+            source->Columns()->Add(added.get(), at);
+            pairs << columnPair(a.get(), b.get(), fxSame, osSame) << columnPair(nullptr, added.get(), fxAddLeft, osAdded);
+            break;
+        }
+        case Renamed:
+            b->SetColName(QStringLiteral("A2"));
+            pairs << columnPair(a.get(), b.get(), fxModifyLeft, osModified);
+            break;
+        case RenamedAndRetyped:
+            b->SetColName(QStringLiteral("A2"));
+            b->SetDataType(QStringLiteral("bigint"));
+            b->SetNullable(com::WordFalse);
+            pairs << columnPair(a.get(), b.get(), fxModifyLeft, osModified, kDefinitionChanged);
+            break;
+        case Retyped:
+            b->SetDataType(QStringLiteral("bigint"));
+            pairs << columnPair(a.get(), b.get(), fxModifyLeft, osModified, kDefinitionChanged);
+            break;
+        case IdentityGained:
+            b->SetIdentity(com::WordTrue);
+            pairs << columnPair(a.get(), b.get(), fxModifyLeft, osModified, kDefinitionChanged);
+            break;
+        case TextType:
+            b->SetDataType(QStringLiteral("text"));
+            pairs << columnPair(a.get(), b.get(), fxModifyLeft, osModified, kDefinitionChanged);
+            break;
+        case FileGroup:
+            source->SetFileGroup(QStringLiteral("FG2"));
+            [[fallthrough]];
+        case Nothing:
+            pairs << columnPair(a.get(), b.get(), fxSame, osSame);
+            break;
+        }
+        const ComPtr<IBaseCompare> pair = tablePair(target.get(), source.get(), pairs);
+        ColumnChanges changes(events->asEvents());
+        ASSERT_TRUE(scripter->DetermineColumnStatus(changes, com::queryAs<ITableCompare>(pair.get()).get()));
+        EXPECT_EQ(int(scripter->ChooseTableWay(changes, target.get(), source.get(),
+                                               com::queryAs<ITableCompare>(pair.get()).get())),
+                  int(row.way));
+    }
+}
+
+TEST_F(TablesTest, DataCopyListsFillEveryNewColumnByItsKind)
+{
+    const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}, {"name", "nvarchar", "10"}});
+    const auto notNull = [](const char *Name, const char *Type) { return ColumnSpec{Name, Type, {}, false}; };
+    const ComPtr<ISQLTable> source =
+        table("dbo", "T",
+              {{"Id", "int", "4", false},
+               {"Name", "nvarchar", "20"},
+               notNull("Count", "int"),
+               notNull("When", "datetime"),
+               notNull("Blob", "varbinary"),
+               notNull("Key", "uniqueidentifier"),
+               notNull("Text", "nvarchar"),
+               {"Maybe", "int", "4", true},
+               {"Defaulted", "int", "4", false, "((1))"},
+               {"Seq", "int", "4", false, {}, {}, [](ISQLColumn *c) { c->SetIdentity(com::WordTrue); }},
+               {"Stamp", "timestamp", "8", false},
+               {"Calc", "int", "4", true, {}, {}, [](ISQLColumn *c) { c->SetComputedValue(QStringLiteral("(1)")); }}});
+    QList<ComPtr<IBaseCompare>> pairs = {
+        columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+        columnPair(columnOf(target.get(), 1).get(), columnOf(source.get(), 1).get(), fxModifyLeft, osModified)};
+    for (int i = 2; i < source->Columns()->Count(); ++i)
+        pairs << columnPair(nullptr, columnOf(source.get(), i).get(), fxAddLeft, osAdded);
+    const ComPtr<IBaseCompare> pair = tablePair(target.get(), source.get(), pairs);
+    const struct
+    {
+        bool noIdentityInsert;
+        bool ignoreCase;
+        const char *insert;
+        const char *select;
+    } rows[] = {
+        {true, true, "[Id], [Name], [Count], [When], [Blob], [Key], [Text], [Maybe]",
+         "[Id], [name], 0, getdate(), 0x0, newid(), '', NULL"},
+        {false, true, "[Id], [Name], [Count], [When], [Blob], [Key], [Text], [Maybe], [Seq]",
+         "[Id], [name], 0, getdate(), 0x0, newid(), '', NULL, 0"},
+        // Names differing in case pair only through the same data type.
+        {true, false, "[Id], [Name], [Count], [When], [Blob], [Key], [Text], [Maybe]",
+         "[Id], [name], 0, getdate(), 0x0, newid(), '', NULL"},
+    };
+    for (const auto &row : rows) {
+        QString insert;
+        QString select;
+        ASSERT_TRUE(scripter->PrepareInsertStatement(insert, select, com::queryAs<ITableCompare>(pair.get()).get(),
+                                                     row.noIdentityInsert, nullptr, nullptr, row.ignoreCase));
+        EXPECT_EQ(insert, QLatin1StringView(row.insert));
+        EXPECT_EQ(select, QLatin1StringView(row.select));
+    }
+}
+
+TEST_F(TablesTest, RebuildNamesOnlyTheTargetsTableAndCopiesIdentityValues)
+{
+    const auto identity = [](ISQLColumn *c) {
+        c->SetIdentity(com::WordTrue);
+        c->SetIdentitySettings(QStringLiteral("(1, 1)"));
+    };
+    const ComPtr<ISQLTable> target =
+        table("dbo", "Orders", {{"Id", "int", "4", false, {}, {}, identity}, {"Name", "nvarchar", "50"}, {"Old", "int", "4"}});
+    const ComPtr<ISQLTable> source = table(
+        "Sales", "orders", {{"Id", "bigint", "8", false, {}, {}, identity}, {"Name", "nvarchar", "100"}, {"Added", "int", "4", false}});
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxModifyLeft, osModified,
+                    kDefinitionChanged),
+         columnPair(columnOf(target.get(), 1).get(), columnOf(source.get(), 1).get(), fxModifyLeft, osModified,
+                    kDefinitionChanged),
+         columnPair(columnOf(target.get(), 2).get(), nullptr, fxDeleteLeft, osDeleted),
+         columnPair(nullptr, columnOf(source.get(), 2).get(), fxAddLeft, osAdded)});
+    EXPECT_SAME_TEXT(
+        modified(target.get(), source.get(), pair.get()),
+        crlf(updateScript("Sales.orders",
+                          QStringList{""} + kGuardLines +
+                              QStringList{"   CREATE TABLE [dbo].[tmp_Orders] (",
+                                          "   [Id] [bigint] IDENTITY (1, 1) NOT NULL,",
+                                          "   [Name] [nvarchar] (100) NULL,", "   [Added] [int] NOT NULL", ")", "GO"} +
+                              guardedAfterEmpty({"   SET IDENTITY_INSERT [dbo].[tmp_Orders] ON"}) +
+                              guardedAfterEmpty({"   INSERT INTO [dbo].[tmp_Orders] ([Id], [Name], [Added])",
+                                                 "   SELECT [Id], [Name], 0", "   FROM [dbo].[Orders]"}) +
+                              guardedAfterEmpty({"   SET IDENTITY_INSERT [dbo].[tmp_Orders] OFF"}) +
+                              guardedAfterEmpty({"   DROP TABLE [dbo].[Orders]"}) +
+                              QStringList{"", "sp_rename N'[dbo].[tmp_Orders]', N'Orders'"})));
+}
+
+TEST_F(TablesTest, InPlaceUpdateDropsRenamesAltersAndAddsColumns)
+{
+    const ComPtr<ISQLTable> target = table(
+        "dbo", "People",
+        {{"Id", "int", "4", false},
+         {"A", "int", "4"},
+         {"B", "int", "4"},
+         {"C", "int", "4"},
+         {"Na.m]e", "nvarchar", "10"},
+         {"Note", "varchar", "10", true, {}, {}, [](ISQLColumn *c) { c->SetCollation(QStringLiteral("Latin1_General_CS_AS")); }}});
+    const ComPtr<ISQLTable> source = table("dbo", "People",
+                                           {{"Id", "int", "4", false},
+                                            {"New]Name", "nvarchar", "10"},
+                                            {"Note", "varchar", "20"},
+                                            {"Extra", "int", "4", true, "((1))", "DF_Extra"}});
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+         columnPair(columnOf(target.get(), 1).get(), nullptr, fxDeleteLeft, osDeleted),
+         columnPair(columnOf(target.get(), 2).get(), nullptr, fxDeleteLeft, osDeleted),
+         columnPair(columnOf(target.get(), 3).get(), nullptr, fxDeleteLeft, osDeleted),
+         columnPair(columnOf(target.get(), 4).get(), columnOf(source.get(), 1).get(), fxModifyLeft, osModified),
+         columnPair(columnOf(target.get(), 5).get(), columnOf(source.get(), 2).get(), fxModifyLeft, osModified,
+                    kDefinitionChanged),
+         columnPair(nullptr, columnOf(source.get(), 3).get(), fxAddLeft, osAdded)});
+    EXPECT_SAME_TEXT(
+        modified(target.get(), source.get(), pair.get()),
+        crlf(updateScript(
+            "dbo.People",
+            guardedAfterEmpty({"   ALTER TABLE [dbo].[People]", "      DROP COLUMN [A],", "                  [B],",
+                               "                  [C]"}) +
+                guardedAfterEmpty({"   EXEC sp_rename N'[dbo].[People].[Na.m]]e]', N'New]Name', N'COLUMN';"}) +
+                guardedAfterEmpty({"   ALTER TABLE [dbo].[People]",
+                                   "      ALTER COLUMN [Note] [varchar] (20) COLLATE database_default NULL"}) +
+                guardedAfterEmpty({"   ALTER TABLE [dbo].[People]",
+                                   "      ADD [Extra] [int] NULL CONSTRAINT [DF_Extra] DEFAULT ((1))"}))));
+}
+
+TEST_F(TablesTest, TrackedTableWithOtherColumnTrackingIsDisabledThenEnabled)
+{
+    const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}});
+    const ComPtr<ISQLTable> source = table("sales", "T", {{"Id", "int", "4", false}});
+    target->SetTrackChanges(com::WordTrue);
+    source->SetTrackChanges(com::WordTrue);
+    source->SetTrackColumnChanges(com::WordTrue);
+    source->SetLockEscalation(leAuto);
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame)});
+    EXPECT_SAME_TEXT(
+        modified(target.get(), source.get(), pair.get()),
+        crlf(updateScript("sales.T",
+                          guardedAfterEmpty({"   ALTER TABLE [dbo].[T] DISABLE CHANGE_TRACKING"}) +
+                              guardedAfterEmpty({"   ALTER TABLE [dbo].[T] ENABLE CHANGE_TRACKING WITH "
+                                                 "(TRACK_COLUMNS_UPDATED = ON)"}) +
+                              guardedAfterEmpty({"   ALTER TABLE [dbo].[T] SET (LOCK_ESCALATION = AUTO)"}))));
+}
+
+} // namespace
+} // namespace tamzo::script::testing
