@@ -134,7 +134,8 @@ struct ILoad : com::IDispatch
     virtual bool LoadOfflineEventNotifications(IObjectList *List) = 0;
     virtual bool TestOfflineSchema(const QString &SnapshotFile, QString &ErrorText) = 0;
 
-    // ---- statements with parameters ("?" markers) ----
+    // ---- statements with parameters ("?" and ":name" markers, outside
+    // literals, brackets, quoted names and comments, numbered from 0) ----
     virtual bool QueryParamCheck(com::WordBool ParamCheck, const QString &SQL) = 0;
     // FieldType 15: Value is a byte array loaded as a binary large object.
     virtual bool AddQueryParam(int Index, int FieldType, const QVariant &Value) = 0;

@@ -4,13 +4,15 @@ namespace tamzo::load {
 
 void LoadQuery::SetSQL(const QString &sql)
 {
-    m_sql = sql;
-    if (m_paramCheck) {
-        m_params.clear();
-        const int n = countParameterMarkers(sql);
-        for (int i = 0; i < n; ++i)
-            m_params.append(data::Value());
+    if (!m_paramCheck) {
+        m_sql = sql;
+        return;
     }
+    int n = 0;
+    m_sql = parameterText(sql, &n);
+    m_params.clear();
+    for (int i = 0; i < n; ++i)
+        m_params.append(data::Value());
 }
 
 data::Command LoadQuery::command() const
@@ -61,8 +63,20 @@ void LoadQuery::ExecSQL()
 int LoadQuery::countParameterMarkers(const QString &sql)
 {
     int count = 0;
+    parameterText(sql, &count);
+    return count;
+}
+
+QString LoadQuery::parameterText(const QString &sql, int *count)
+{
+    const auto nameStart = [](QChar c) { return c.isLetter() || c == u'_'; };
+    const auto namePart = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    int markers = 0;
+    QString text;
+    text.reserve(sql.size());
     const qsizetype n = sql.size();
     qsizetype i = 0;
+    qsizetype copied = 0; // sql up to here is in text
     while (i < n) {
         const QChar c = sql[i];
         if (c == u'\'' || c == u'"' || c == u'[') {
@@ -85,13 +99,27 @@ int LoadQuery::countParameterMarkers(const QString &sql)
         } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
             const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
             i = end < 0 ? n : end + 2;
+        } else if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
+            // "::" (a scope qualifier) is no marker, nor what follows it.
+            i += 2;
+        } else if (c == u':' && i + 1 < n && nameStart(sql[i + 1])) {
+            ++markers;
+            text += QStringView(sql).mid(copied, i - copied);
+            text += u'?';
+            i += 2;
+            while (i < n && namePart(sql[i]))
+                ++i;
+            copied = i;
         } else {
             if (c == u'?')
-                ++count;
+                ++markers;
             ++i;
         }
     }
-    return count;
+    text += QStringView(sql).mid(copied);
+    if (count)
+        *count = markers;
+    return text;
 }
 
 } // namespace tamzo::load

@@ -7,7 +7,8 @@
 // connection string it holds); Attach() keeps a result that was run on the
 // connection directly. ExecSQL() runs the text as a statement that returns
 // no rows. With ParamCheck set, SetSQL() makes one (null) parameter per
-// "?" marker of the text, which the caller then fills.
+// marker of the text ("?" or ":name", sent as "?"), which the caller then
+// fills by its number.
 //
 // The query does not own its connection; the loader frees the query before
 // the connection. Main thread only.
@@ -33,7 +34,7 @@ public:
 
     QString SQL() const { return m_sql; }
     // Sets the text; with ParamCheck on, the parameters become one null
-    // per "?" marker outside string literals, bracketed names and comments.
+    // per marker (parameterText), and the text is kept as sent.
     void SetSQL(const QString &sql);
 
     bool ParamCheck() const { return m_paramCheck; }
@@ -65,9 +66,13 @@ public:
     // failure.
     void ExecSQL();
 
-    // The number of "?" markers outside literals, bracketed names and
-    // comments.
+    // The number of parameter markers outside literals, bracketed names,
+    // quoted names and comments: "?" and ":name" (a colon before a letter
+    // or "_", not in "::").
     static int countParameterMarkers(const QString &sql);
+    // sql as sent, each ":name" marker written "?"; Count (when given)
+    // receives the number of markers, numbered in order from 0.
+    static QString parameterText(const QString &sql, int *Count = nullptr);
 
 private:
     data::Command command() const;

@@ -328,6 +328,31 @@ TEST(LoadQuery, ParameterMarkersOutsideLiteralsNamesAndComments)
         EXPECT_EQ(LoadQuery::countParameterMarkers(row.sql), row.markers) << row.sql;
 }
 
+// ":name" markers count with "?" in order and are sent as "?"; "::", a
+// colon before anything but a letter or "_", and colons inside literals,
+// brackets, quoted names and comments are text.
+TEST(LoadQuery, NamedParameterMarkersAreSentAsQuestionMarks)
+{
+    const struct
+    {
+        const char *sql;
+        int markers;
+        const char *sent;
+    } rows[] = {
+        {"INSERT INTO d VALUES (N'x', 1, :definition)", 1, "INSERT INTO d VALUES (N'x', 1, ?)"},
+        {"UPDATE t SET a = :a1, b = ?, c = :_c WHERE d = :d", 4, "UPDATE t SET a = ?, b = ?, c = ? WHERE d = ?"},
+        {"ALTER AUTHORIZATION ON Object::[x] TO [p]", 0, "ALTER AUTHORIZATION ON Object::[x] TO [p]"},
+        {"SELECT N':x', [:x], \":x\", ':x''s' -- :x\n/* :x */ :1", 0,
+         "SELECT N':x', [:x], \":x\", ':x''s' -- :x\n/* :x */ :1"},
+    };
+    for (const auto &row : rows) {
+        int count = -1;
+        EXPECT_EQ(LoadQuery::parameterText(row.sql, &count), QString::fromUtf8(row.sent)) << row.sql;
+        EXPECT_EQ(count, row.markers) << row.sql;
+        EXPECT_EQ(LoadQuery::countParameterMarkers(row.sql), row.markers) << row.sql;
+    }
+}
+
 // The select and ordering expressions of the data comparison.
 TEST_F(DataTest, ColumnExpressions)
 {
