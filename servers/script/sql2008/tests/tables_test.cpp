@@ -529,5 +529,42 @@ TEST_F(TablesTest, TrackedTableWithOtherColumnTrackingIsDisabledThenEnabled)
                               guardedAfterEmpty({"   ALTER TABLE [dbo].[T] SET (LOCK_ESCALATION = AUTO)"}))));
 }
 
+TEST_F(TablesTest, RebuildMakesItsTriggersAgainWithTheirSettingsAndDisableStep)
+{
+    const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}});
+    const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}, {"N", "int", "4", false}});
+    const ComPtr<ITrigger> trigger = CoSQLTrigger::Create<ITrigger>();
+    trigger->SetOwner(QStringLiteral("dbo"));
+    trigger->SetName(QStringLiteral("trg"));
+    trigger->SetOwnerOwner(QStringLiteral("dbo"));
+    trigger->SetOwnerName(QStringLiteral("T"));
+    trigger->SetQuoted(com::WordFalse);
+    trigger->SetAnsiNulls(com::WordTrue);
+    trigger->SetEnabled(com::WordFalse);
+    trigger->SetDefinition(QStringLiteral("SET QUOTED_IDENTIFIER OFF\r\nGO\r\nCREATE TRIGGER [dbo].[trg] ON [dbo].[T] "
+                                          "FOR INSERT AS SELECT N'\u00e9t\u00e9'\r\nGO\r\nSET QUOTED_IDENTIFIER ON\r\nGO\r\n"));
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+         columnPair(nullptr, columnOf(source.get(), 1).get(), fxAddLeft, osAdded)});
+    addSubPairs(pair.get(), diff::slTriggers, {newPair(otTrigger, trigger.get(), trigger.get(), fxSame)});
+    EXPECT_SAME_TEXT(
+        modified(target.get(), source.get(), pair.get()),
+        crlf(updateScript("dbo.T",
+                          QStringList{""} + kGuardLines +
+                              QStringList{"   CREATE TABLE [dbo].[tmp_T] (", "   [Id] [int] NOT NULL,",
+                                          "   [N] [int] NOT NULL", ")", "GO"} +
+                              guardedAfterEmpty({"   INSERT INTO [dbo].[tmp_T] ([Id], [N])", "   SELECT [Id], 0",
+                                                 "   FROM [dbo].[T]"}) +
+                              guardedAfterEmpty({"   DROP TABLE [dbo].[T]"}) +
+                              QStringList{"", "sp_rename N'[dbo].[tmp_T]', N'T'", ""} + kGuardLines +
+                              QStringList{"", "SET QUOTED_IDENTIFIER OFF", "GO", "",
+                                          QStringLiteral("exec(N'CREATE TRIGGER [dbo].[trg] ON [dbo].[T] FOR "
+                                                         "INSERT AS SELECT N''\u00e9t\u00e9''"),
+                                          "')", "GO"} +
+                              guardedAfterEmpty({"   exec('DISABLE TRIGGER [dbo].[trg] ON [dbo].[T]')"}) +
+                              QStringList{"", "SET QUOTED_IDENTIFIER ON", "GO"})));
+}
+
 } // namespace
 } // namespace tamzo::script::testing
