@@ -566,5 +566,46 @@ TEST_F(TablesTest, RebuildMakesItsTriggersAgainWithTheirSettingsAndDisableStep)
                               QStringList{"", "SET QUOTED_IDENTIFIER ON", "GO"})));
 }
 
+TEST_F(TablesTest, IndexMadeAgainGetsBackEveryExtendedPropertyOfIt)
+{
+    const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}});
+    const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}});
+    const auto index = [&](ITable *Table, bool Unique) {
+        const ComPtr<IIndex> i = CoSQLIndex::Create<IIndex>();
+        i->SetIndexName(QStringLiteral("IX_T"));
+        i->SetIndexType(itIndex);
+        i->SetIsUnique(Unique ? com::WordTrue : com::WordFalse);
+        i->SetAllowRowLocks(com::WordTrue);
+        i->SetAllowPageLocks(com::WordTrue);
+        const ComPtr<IConstraintCol> c = CoSQLConstraintCol::Create<IConstraintCol>();
+        c->SetColName(QStringLiteral("Id"));
+        int at = 0;
+        i->Columns()->Add(c.get(), at);
+        Table->Indexes()->Add(i.get(), at);
+        return i;
+    };
+    const ComPtr<IIndex> oldIndex = index(target.get(), false);
+    const ComPtr<IIndex> newIndex = index(source.get(), true);
+    for (ITable *t : {static_cast<ITable *>(target.get()), static_cast<ITable *>(source.get())}) {
+        const ComPtr<IExtendedProperty> p = addProperty(t, QStringLiteral("TABLE"), QStringLiteral("Note"),
+                                                        QStringLiteral("kept"));
+        p->SetOwnerName(QStringLiteral("IX_T"));
+        p->SetOwnerType(QStringLiteral("INDEX"));
+    }
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame)});
+    const ComPtr<IBaseCompare> indexPair = newPartPair(oldIndex.get(), newIndex.get(), fxModifyLeft);
+    diff::pairOf(indexPair.get())->status = osModified;
+    addSubPairs(pair.get(), diff::slIndexes, {indexPair});
+    const QString script = modified(target.get(), source.get(), pair.get());
+    const qsizetype created = script.indexOf(QStringLiteral("CREATE UNIQUE INDEX [IX_T]"));
+    const qsizetype property = script.indexOf(QStringLiteral("sp_addextendedproperty"));
+    EXPECT_GT(script.indexOf(QStringLiteral("DROP INDEX")), 0) << script.toStdString();
+    EXPECT_GT(created, 0) << script.toStdString();
+    EXPECT_GT(property, created) << script.toStdString();
+    EXPECT_TRUE(script.mid(property).contains(QStringLiteral("IX_T"))) << script.toStdString();
+}
+
 } // namespace
 } // namespace tamzo::script::testing
