@@ -607,5 +607,33 @@ TEST_F(TablesTest, IndexMadeAgainGetsBackEveryExtendedPropertyOfIt)
     EXPECT_TRUE(script.mid(property).contains(QStringLiteral("IX_T"))) << script.toStdString();
 }
 
+TEST_F(TablesTest, RetypedFullTextColumnLeavesTheIndexForItsChangeAndComesBack)
+{
+    const ComPtr<ISQLTable> target = table("dbo", "Docs", {{"Id", "int", "4", false}, {"Body", "nvarchar", "100"}});
+    const ComPtr<ISQLTable> source = table("dbo", "Docs", {{"Id", "int", "4", false}, {"Body", "nvarchar", "200"}});
+    for (ITable *t : {static_cast<ITable *>(target.get()), static_cast<ITable *>(source.get())}) {
+        const ComPtr<IFullTextIndex> index = t->FullTextIndex();
+        index->SetCatalog(QStringLiteral("Cat"));
+        index->SetUniqueIndex(QStringLiteral("PK_Docs"));
+        const ComPtr<IFullTextColumn> column = CoSQLFullTextColumn::Create<IFullTextColumn>();
+        column->SetColName(QStringLiteral("Body"));
+        int at = 0;
+        index->FullTextColumns()->Add(column.get(), at);
+    }
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+         columnPair(columnOf(target.get(), 1).get(), columnOf(source.get(), 1).get(), fxModifyLeft, osModified,
+                    kDefinitionChanged)});
+    const QString script = modified(target.get(), source.get(), pair.get());
+    const qsizetype altered = script.indexOf(QStringLiteral("ALTER COLUMN [Body] [nvarchar] (200) NULL"));
+    const qsizetype out = script.indexOf(QStringLiteral("DROP ([Body]"));
+    const qsizetype back = script.indexOf(QStringLiteral("ADD (\r\n[Body]"));
+    EXPECT_GT(altered, 0) << script.toStdString();
+    EXPECT_GE(out, 0) << script.toStdString();
+    EXPECT_LT(out, altered) << script.toStdString();
+    EXPECT_GT(back, altered) << script.toStdString();
+}
+
 } // namespace
 } // namespace tamzo::script::testing
