@@ -969,7 +969,7 @@ bool ScripterBase::BaseExecuteCommandLineDataUpdateScript(IDataOrderList *Order,
         Unattended() { CommandLineMode = true; }
         ~Unattended() { CommandLineMode = was; }
     } unattended;
-    return BaseExecuteDataUpdateScript(Order, Compare, Loader, ServerType, Direction, false);
+    return RunDataUpdateScript(Order, Compare, Loader, ServerType, Direction, false);
 }
 
 } // namespace tamzo::script

@@ -101,10 +101,10 @@ QString columnListText(const QStringList &Names)
     return quoted.join(QStringLiteral(", "));
 }
 
-// Whether an index's or constraint's key columns (its KeyColumnText,
-// "[a], [b]") are the comparison key's (KeyColumns), letters compared
-// without regard to case. A key text from elsewhere may bracket a name
-// without doubling its "]": both forms are taken.
+} // namespace
+
+// A key text from elsewhere may bracket a name without doubling its "]":
+// both forms are taken.
 bool isKeyColumnText(const QString &KeyColumnText, const QString &KeyColumns)
 {
     const QString key = Lower(KeyColumns, true, false);
@@ -112,6 +112,8 @@ bool isKeyColumnText(const QString &KeyColumnText, const QString &KeyColumns)
     plain.replace(QStringLiteral("]]"), QStringLiteral("]"));
     return Lower(KeyColumnText, true, false) == key || Lower(plain, true, false) == key;
 }
+
+namespace {
 
 QString tableText(ITable *Table)
 {

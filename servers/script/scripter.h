@@ -61,6 +61,11 @@ com::ComPtr<T> listEntry(List *Entries, int Index)
     return entry.template query<T>();
 }
 
+// Whether an index's or constraint's key columns (its KeyColumnText,
+// "[a], [b]") are the data comparison's key (KeyColumns, its
+// DisplayKeyCols), letters compared without regard to case.
+bool isKeyColumnText(const QString &KeyColumnText, const QString &KeyColumns);
+
 // The kinds of row a data update applies.
 enum class DataRowKind { Delete, Update, Insert };
 
@@ -115,6 +120,13 @@ protected:
     // skipped by the user's choice.
     bool BaseExecuteDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int ServerType,
                                      int Direction, bool DebugMode);
+    // The data update as the interface answers it (a server version's
+    // scripter may replace it); the unattended run goes through it.
+    virtual bool RunDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int ServerType,
+                                     int Direction, bool DebugMode)
+    {
+        return BaseExecuteDataUpdateScript(Order, Compare, Loader, ServerType, Direction, DebugMode);
+    }
     // The same without asking anything (the scripter's CommandLineMode
     // set meanwhile); Reserved is not read.
     bool BaseExecuteCommandLineDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader,
@@ -321,6 +333,11 @@ public:
                                 int Direction, const QString &FileName, int MaxRows) override
     {
         return BaseCreateDataUpdateScript(Order, Compare, Loader, ServerType, Direction, FileName, MaxRows);
+    }
+    bool RunDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int ServerType,
+                             int Direction, bool DebugMode) override
+    {
+        return ExecuteDataUpdateScript(Order, Compare, Loader, ServerType, Direction, DebugMode);
     }
     bool ExecuteCommandLineDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader,
                                             int ServerType, int Direction, const QVariant &Reserved) override

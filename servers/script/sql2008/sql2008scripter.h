@@ -121,6 +121,55 @@ public:
     bool CreatePlanGuideScript(IBaseCompare *Item, QString &Script) override;
     bool CreateBrokerPriorityScript(IBaseCompare *Item, QString &Script) override;
 
+    // ---- data update, re-created indexes and constraints
+    // (sql2008dataupdate.cpp) ----
+    // The data update through the scripter base, with its own report of a
+    // failure ("Error in Execute08DataUpdateScript 2008: "), which answers
+    // false. The unattended run and the data script stay the base's.
+    bool ExecuteDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int ServerType,
+                                 int Direction, bool DebugMode) override;
+    bool Execute08DataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int ServerType,
+                                   int Direction, bool DebugMode);
+    // The statements, one a line, that re-create Table's indexes and
+    // constraints after its data was updated: every one but statistics,
+    // disabled check constraints and the comparison key (KeyIndexName or
+    // KeyColumns, letter case aside). An untrusted check constraint is
+    // enabled again.
+    bool CreateIndexesAndConstraintsForTables(ITable *Table, const QString &KeyIndexName, const QString &KeyColumns,
+                                              QString &Script) override;
+    bool CreateIndexesAndConstraintsForTables08(ITable *Table, const QString &KeyIndexName,
+                                                const QString &KeyColumns, QString &Script);
+
+    // ---- name-fixing scripts (sql2008namefix.cpp) ----
+    // The object re-created from the definition the model holds (dropped
+    // first under option "DropAndRecreateObjects", else its CREATE turned
+    // into ALTER), a view with its indexes and INSTEAD OF triggers. Lines
+    // and Start: the definition's body line count and its exec line's
+    // index in Script (Lines alone for an encrypted object, which gets a
+    // one-line comment); -1 both for a default or a rule, which is
+    // re-created with its bindings taken off and made again. Only the
+    // qualify-names script gives the object back to its principal.
+    bool CreateQualifyNameScript(const QString &DisplayName, IComplexDefinition *Item, QString &Script, int &Lines,
+                                 int &Start) override;
+    bool CreateStarViewScript(const QString &DisplayName, IView *Item, QString &Script, int &Lines,
+                              int &Start) override;
+    bool CreateIncorrectNameScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item, QString &Script,
+                                   int &Lines, int &Start) override;
+    struct NameFixForm;
+    bool WriteNameFixScript(const NameFixForm &Form, const QString &DisplayName, IComplexDefinition *Item,
+                            QString &Script, int &Lines, int &Start);
+    bool WriteBoundNameFixScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item, QString &Script,
+                                 int &Lines, int &Start);
+
+    // ---- diagram transfer (sql2008diagrams.cpp) ----
+    // Adds, replaces or deletes the target's row of dbo.sysdiagrams by the
+    // pair's action, through Loader (kept as Load) in one transaction of a
+    // connection opened and closed for the call. True when done (also for
+    // an action that asks nothing); a failure gives ErrorText the framed
+    // step, the message and an empty line. A diagram of SQL Server 2000 is
+    // not carried (false, no text).
+    bool CopyDiagram(IBaseCompare *DiagramPair, ILoad *Loader, int ServerVersion, QString &ErrorText) override;
+
     // The dispatch of one kind's row over a compared pair: Script is
     // emptied, then the row's writer for the pair's action writes it.
     // LineCount and StartLine (null for kinds without definition lines)

@@ -1,0 +1,243 @@
+// The name-fixing scripts: an object re-created from the definition the
+// model holds for it (unqualified names), a view from its own definition
+// (SELECT * views) and an object from its corrected definition
+// (incorrectly named objects; defaults and rules with their bindings).
+//
+// The three forms share one routine over a small row (the report's name,
+// whether every object is a view, whether ALTER AUTHORIZATION follows).
+// The definition is executed as exec(N'...') by the definition batch of
+// the change scripts; Start is the index of its exec line in the script
+// as written and Lines its body's line count, so the fix-script runner
+// (scriptbatches.h) sends those lines as they are. Defaults and rules
+// have no protected range (-1).
+
+#include "sql2008scripter.h"
+
+#include "definitiontexts.h"
+#include "ioptions.h"
+#include "scriptpieces.h"
+#include "scripttext.h"
+#include "tamzoconstants.h"
+#include "texthelpers.h"
+
+#include "com/errors.h"
+
+namespace tamzo::script {
+
+struct TSQL2008Scripter::NameFixForm
+{
+    const char *operation;
+    bool alwaysView;    // the kind is "View" whatever the object's type
+    bool authorization; // ALTER AUTHORIZATION to the object's principal
+};
+
+namespace {
+
+const QString kEncryptedComment =
+    QStringLiteral("/****** Encrypted object is not transferable, and script can not be generated. ******/\r\n");
+
+int lineCount(const QString &Text)
+{
+    return int(definitions::splitLines(Text).size());
+}
+
+QString kindName(int ObjectType)
+{
+    switch (ObjectType) {
+    case otView:
+        return QStringLiteral("View");
+    case otSP:
+        return QStringLiteral("Procedure");
+    case otTrigger:
+        return QStringLiteral("Trigger");
+    case otFunction:
+        return QStringLiteral("Function");
+    default:
+        return {};
+    }
+}
+
+// [owner].[name], or [name] alone without an owner.
+QString objectTarget(const QString &Owner, const QString &Name)
+{
+    return Owner.isEmpty() ? QuoteName(Name) : qualifiedName(Owner, Name);
+}
+
+int countOf(IPropertyList *List)
+{
+    return List ? List->Count() : 0;
+}
+
+// The definition batch just written ends with the body's last line (or,
+// when the body ends with a line break, a line of its own) closing the
+// exec, then "GO": the exec line is counted back from there.
+void setRange(const QString &Script, const QString &Definition, IComplexDefinition *Settings, int &Lines, int &Start)
+{
+    const QString body = TSQL2008Scripter::DefinitionBody(Definition, Settings->Quoted(), Settings->AnsiNulls());
+    Lines = lineCount(body);
+    const bool closingLine = body.endsWith(u'\n') || body.endsWith(u'\r');
+    Start = lineCount(Script) - 1 - Lines - (closingLine ? 1 : 0);
+}
+
+const TSQL2008Scripter::NameFixForm kQualifyName{"CreateQualifyNameScript", false, true};
+const TSQL2008Scripter::NameFixForm kStarView{"CreateStarViewScript", true, false};
+const TSQL2008Scripter::NameFixForm kIncorrectName{"CreateIncorrectNameScript", false, false};
+
+} // namespace
+
+bool TSQL2008Scripter::WriteNameFixScript(const NameFixForm &Form, const QString &DisplayName,
+                                          IComplexDefinition *Item, QString &Script, int &Lines, int &Start)
+{
+    if (!Item)
+        throw com::ComError(com::E_Pointer, QStringLiteral("The object is missing"));
+    const QString stored = Item->Definition();
+    Lines = lineCount(DefinitionBody(stored, Item->Quoted(), Item->AnsiNulls()));
+    if (Item->Encrypted()) {
+        Script = kEncryptedComment;
+        return true;
+    }
+    const QString owner = Item->Owner();
+    const QString name = Item->Name();
+    const QString objectName = owner.isEmpty() ? name : owner + u'.' + name;
+    const QString kind = Form.alwaysView ? QStringLiteral("View") : kindName(Item->ObjectType());
+    const bool view = Form.alwaysView || Item->ObjectType() == otView;
+
+    CreateScriptHeader(Script, QStringLiteral("Update"), kind, objectName, DisplayName, true, true);
+    if (Item->Properties() && !ScriptDeletedProperties(Script, Item->Properties().get(), nullptr, false))
+        return false;
+    if (Item->Permissions() && !ScriptDeletedPermissions(Script, Item->Permissions().get(), owner, name, nullptr, false))
+        return false;
+
+    const bool dropPath = FOptions && FOptions->GetColumnBoolValue(QStringLiteral("DropAndRecreateObjects"));
+    QString definition = stored;
+    if (dropPath) {
+        Script += batch(DropDefinitionStatement(Item, kind)) + CrLf + kTransactionGuard;
+    } else {
+        QStringList lines = definitions::splitLines(stored);
+        int position = -1;
+        int lineIndex = -1;
+        if (!LocateCreateStatement(lines, objectName, position, lineIndex))
+            return false;
+        lines[lineIndex].replace(position - 1, 6, QStringLiteral("ALTER"));
+        definition = definitions::joinLines(lines);
+    }
+    AppendDefinitionBatch(Script, definition, Item, nullptr);
+    setRange(Script, definition, Item, Lines, Start);
+    bool hadIndexes = false;
+    if (view && !AddViewIndexes(Script, Item, owner, name, nullptr, hadIndexes))
+        return false;
+    if (!hadIndexes)
+        AppendDisableTrigger(Script, Item);
+    AppendSettingsRestore(Script, Item);
+
+    if (view) {
+        const com::ComPtr<IView> asView = com::queryAs<IView>(Item);
+        const com::ComPtr<IObjectList> triggers = asView ? asView->Triggers() : com::ComPtr<IObjectList>();
+        const int count = triggers ? triggers->Count() : 0;
+        for (int i = 0; i < count; ++i) {
+            const com::ComPtr<ITrigger> trigger = listEntry<ITrigger>(triggers.get(), i);
+            if (!trigger)
+                continue;
+            // ALTER VIEW keeps the view's triggers: each goes first.
+            if (!dropPath) {
+                const QString target = objectTarget(trigger->Owner(), trigger->Name());
+                Script += CrLf + guardedStatement(batch(QStringLiteral("IF OBJECT_ID(") + nationalLiteral(target) +
+                                                        QStringLiteral(") IS NOT NULL DROP TRIGGER ") + target));
+            }
+            Script += CrLf + kTransactionGuard;
+            AppendTriggerDefinition(Script, trigger.get(), trigger.get());
+            if (countOf(trigger->Properties().get()) > 0 &&
+                !ScriptAddedProperties(Script, trigger->Properties().get(), nullptr, false, false, false))
+                return false;
+        }
+    }
+
+    if (Form.authorization && !owner.isEmpty() && !Item->Principal().isEmpty())
+        Script += CrLf + kTransactionGuard +
+                  batch(QStringLiteral("   ALTER AUTHORIZATION ON Object::") + qualifiedName(owner, name) +
+                        QStringLiteral(" TO ") + QuoteName(Item->Principal()));
+
+    if (countOf(Item->Properties().get()) > 0 &&
+        !ScriptAddedProperties(Script, Item->Properties().get(), nullptr, false, false, false))
+        return false;
+    if (countOf(Item->Permissions().get()) > 0 &&
+        !ScriptAddedPermissions(Script, Item->Permissions().get(), owner, name, nullptr, false))
+        return false;
+    return CreateScriptFooter(Script, QStringLiteral("Updated"), kind, objectName, true);
+}
+
+bool TSQL2008Scripter::CreateQualifyNameScript(const QString &DisplayName, IComplexDefinition *Item, QString &Script,
+                                               int &Lines, int &Start)
+{
+    Script.clear();
+    return Guarded(kQualifyName.operation,
+                   [&] { return WriteNameFixScript(kQualifyName, DisplayName, Item, Script, Lines, Start); });
+}
+
+bool TSQL2008Scripter::CreateStarViewScript(const QString &DisplayName, IView *Item, QString &Script, int &Lines,
+                                            int &Start)
+{
+    Script.clear();
+    return Guarded(kStarView.operation,
+                   [&] { return WriteNameFixScript(kStarView, DisplayName, Item, Script, Lines, Start); });
+}
+
+bool TSQL2008Scripter::CreateIncorrectNameScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item,
+                                                 QString &Script, int &Lines, int &Start)
+{
+    Script.clear();
+    return Guarded(kIncorrectName.operation, [&] {
+        if (!Item)
+            throw com::ComError(com::E_Pointer, QStringLiteral("The object is missing"));
+        const int type = Item->ObjectType();
+        if (type == otDefault || type == otRule)
+            return WriteBoundNameFixScript(DisplayName, Schema, Item, Script, Lines, Start);
+        const com::ComPtr<IComplexDefinition> complex = com::queryAs<IComplexDefinition>(Item);
+        if (!complex)
+            throw com::ComError(com::E_NoInterface, QStringLiteral("The object has no definition settings"));
+        return WriteNameFixScript(kIncorrectName, DisplayName, complex.get(), Script, Lines, Start);
+    });
+}
+
+bool TSQL2008Scripter::WriteBoundNameFixScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item,
+                                               QString &Script, int &Lines, int &Start)
+{
+    Lines = -1;
+    Start = -1;
+    const bool isDefault = Item->ObjectType() == otDefault;
+    const QString kind = isDefault ? QStringLiteral("Default") : QStringLiteral("Rule");
+    const QString owner = Item->Owner();
+    const QString name = Item->Name();
+    const QString objectName = owner + u'.' + name;
+    const com::ComPtr<IDefault> asDefault = com::queryAs<IDefault>(Item);
+    const com::ComPtr<IRule> asRule = com::queryAs<IRule>(Item);
+    if (isDefault ? !asDefault : !asRule)
+        throw com::ComError(com::E_NoInterface, QStringLiteral("The object is not a ") + kind.toLower());
+    const auto bindings = [&](bool Drop) {
+        if (isDefault)
+            return Drop ? DropDefaultBindings(Script, Schema, asDefault.get())
+                        : RebindDefaultBindings(Script, Schema, asDefault.get());
+        return Drop ? DropRuleBindings(Script, Schema, asRule.get()) : RebindRuleBindings(Script, Schema, asRule.get());
+    };
+
+    if (!CreateScriptHeader(Script, QStringLiteral("Update"), kind, objectName, DisplayName, true, true))
+        return false;
+    if (!bindings(true))
+        return false;
+    Script += CrLf + kTransactionGuard +
+              batch(QStringLiteral("   DROP ") + kind.toUpper() + u' ' + objectTarget(owner, name)) + CrLf +
+              kTransactionGuard;
+    QString body = trimText(Item->Definition());
+    body.chop(qMin<qsizetype>(4, body.size()));
+    EscapeLineContinuations(body);
+    Script += batch(QStringLiteral("   exec(N'") + QuoteStr(body) + QStringLiteral("')")) + CrLf +
+              kTransactionGuardNoTest;
+    if (!bindings(false))
+        return false;
+    if (countOf(Item->Properties().get()) > 0 &&
+        !ScriptAddedProperties(Script, Item->Properties().get(), nullptr, false, false, false))
+        return false;
+    return CreateScriptFooter(Script, QStringLiteral("Updated"), kind, objectName, true);
+}
+
+} // namespace tamzo::script
