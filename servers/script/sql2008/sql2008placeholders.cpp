@@ -22,7 +22,6 @@ namespace tamzo::script {
         return false;                                                                                   \
     }
 
-TAMZO_SQL2008_NO_WRITERS(UDT, ISQLUDT, IUDTCompare)
 
 #undef TAMZO_SQL2008_NO_WRITERS
 

@@ -563,6 +563,31 @@ public:
     // The steps both kinds share (sql2008defaultsrules.cpp).
     friend struct DefaultsRules;
 
+    // ---- user-defined types: alias, assembly and table types
+    // (sql2008types.cpp) ----
+    // The CREATE TYPE statement of Type (its lines, without "GO"); a table
+    // type's columns, indexes and constraints come from Loaded's table,
+    // each copied by Converter first when one is given. False, without a
+    // report, when a copy fails.
+    bool AppendUDTDefinition(QString &Script, IUDT *Type, ISQLUDT *Loaded, IConverter *Converter);
+    // A table type's column line (option "IgnoreReplicationSettings").
+    QString UDTColumnLine(IColumn *Column);
+    // Each column of Schema's tables whose type is Type (name and owner,
+    // lower-cased under option "IgnoreObjectNameCase") moved to Type's base
+    // type with the column's size, or pointed back at Type with the
+    // column's nullability, under a test on the table's identifier. A type
+    // without a base type (assembly and table types) moves nothing.
+    bool DropUDTReferences(QString &Script, ISchema *Schema, IUDT *Type);
+    bool RecreateUDTReferences(QString &Script, ISchema *Schema, IUDT *Type);
+    // The sp_bindefault and sp_bindrule batches (Bind) or their unbinding
+    // for Type's default (Default) and rule (Rule), each when Type has one;
+    // the type named N'[owner].[name]'.
+    void AppendUDTBindings(QString &Script, IUDT *Type, bool Bind, bool Default, bool Rule);
+    // Whether a changed type is dropped and created again: the first of
+    // owner (under IgnoreCase), base type, size, assembly, assembly class,
+    // table status and an alias type's nullability that differs.
+    static bool UDTRecreated(IUDT *Current, IUDT *New, ISQLUDTCompare *Comparison, bool IgnoreCase);
+
     // Tables: the objects as loaded; the writers convert what they need.
     virtual bool ScriptAddedTable(QString &Script, ITable *Table, const QString &DisplayName, IConverter *Converter,
                                   ISchema *SourceSchema);

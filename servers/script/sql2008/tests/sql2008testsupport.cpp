@@ -99,6 +99,17 @@ void setFullTextPair(IBaseCompare *TablePair, IBaseCompare *FullText)
     state->singles[diff::ssFullTextIndex] = {ComPtr<com::IDispatch>(FullText), diff::pairOf(FullText)};
 }
 
+void setTableTypePair(IBaseCompare *TypePair, int Status)
+{
+    diff::PairState *state = diff::pairOf(TypePair);
+    ASSERT_NE(state, nullptr);
+    const ComPtr<IBaseCompare> tables = newPair(otTable, nullptr, nullptr, 0);
+    diff::PairState *tableState = diff::pairOf(tables.get());
+    ASSERT_NE(tableState, nullptr);
+    tableState->status = quint8(Status);
+    state->singles[diff::ssTable] = {ComPtr<com::IDispatch>(tables.get()), tableState};
+}
+
 void addSubPairs(IBaseCompare *Pair, diff::Slot Slot, const QList<ComPtr<IBaseCompare>> &Pairs)
 {
     diff::PairState *state = diff::pairOf(Pair);

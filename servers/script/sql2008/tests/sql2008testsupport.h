@@ -173,6 +173,9 @@ ComPtr<IBaseCompare> newPartPair(com::IDispatch *Left, com::IDispatch *Right, in
 // Makes FullText (one of newPartPair's) the full-text index pair of
 // TablePair (one of newPair's).
 void setFullTextPair(IBaseCompare *TablePair, IBaseCompare *FullText);
+// Gives TypePair (one of newPair's of otUDT) a pair of the two table
+// types' tables with Status (0: the tables are the same).
+void setTableTypePair(IBaseCompare *TypePair, int Status);
 // Appends Pairs to one of Pair's sub-lists (diff::slProperties,
 // diff::slPermissions, diff::slMessages ...); Pair is one of newPair's.
 void addSubPairs(IBaseCompare *Pair, diff::Slot Slot, const QList<ComPtr<IBaseCompare>> &Pairs);

@@ -1,0 +1,438 @@
+// User-defined types: alias types (a system type with its size and
+// nullability, and its bound default and rule), assembly types (a class of
+// a registered assembly) and table types (columns, primary key, unique and
+// check constraints). Added, dropped and changed; a changed type is either
+// dropped and created again, with the columns of the target's tables that
+// use it moved to its base type first and pointed back at it afterwards,
+// or changed in place (bindings, owner, extended properties, permissions).
+
+#include "objectframe.h"
+
+#include "tamzoconstants.h"
+#include "typenamelists.h"
+
+namespace tamzo::script {
+
+namespace {
+
+const QString kKind = QStringLiteral("User Defined Data Type");
+const QString kHeaderKind = QStringLiteral("User Defined Type"); // Delete and Update headers
+
+// The size part of a type: nothing without a size or for a type that
+// takes none; "(max)" for "-1" on a type that takes max; else the size in
+// parentheses. Blank: a blank before the parenthesis (columns), none
+// (alias types).
+QString sizePart(const QString &Type, const QString &Size, bool Blank)
+{
+    if (Size.isEmpty() || !typeInList(TypeList::Sized, Type))
+        return {};
+    const QString lead = Blank ? QStringLiteral(" (") : QStringLiteral("(");
+    if (Size == u"-1" && typeInList(TypeList::TakesMax, Type))
+        return lead + QStringLiteral("max)");
+    return lead + Size + u')';
+}
+
+enum UDTKind { ukAlias = 0, ukTable = 2 };
+
+// "[owner].[name]" of a type.
+QString typeName(IBaseObject *Type)
+{
+    return qualifiedName(Type->Owner(), Type->Name());
+}
+
+// "   exec sp_bindefault N'[owner].[default]', N'[owner].[type]', futureonly" and the like.
+QString bindStatement(const char *Procedure, const QString &BoundOwner, const QString &BoundName,
+                      const QString &TypeLiteral)
+{
+    return QStringLiteral("   exec ") + QLatin1StringView(Procedure) + u' ' +
+           nationalLiteral(qualifiedName(BoundOwner, BoundName)) + QStringLiteral(", ") + TypeLiteral +
+           QStringLiteral(", futureonly");
+}
+
+// A guarded batch after an empty line.
+QString guardedBatch(const QString &Statement)
+{
+    return CrLf + kTransactionGuard + batch(Statement);
+}
+
+// The guarded batch that gives Type to To (a bracketed principal or SCHEMA OWNER).
+QString ownerBatch(IBaseObject *Type, const QString &To)
+{
+    return guardedBatch(QStringLiteral("   ALTER AUTHORIZATION ON Type::") + typeName(Type) + QStringLiteral(" TO ") + To);
+}
+
+// A part of a table type as its converter copies it (the object itself
+// without one); null when the conversion fails.
+template <class T, class Convert>
+com::ComPtr<T> convertedPart(IPropertyList *List, int Index, IConverter *Converter, Convert &&Run)
+{
+    const com::ComPtr<T> entry = listEntry<T>(List, Index);
+    if (!entry)
+        throw com::ComError(com::E_NoInterface, QStringLiteral("Entry %1 is not an %2")
+                                                    .arg(Index)
+                                                    .arg(QLatin1StringView(T::interfaceName())));
+    if (!Converter)
+        return entry;
+    com::ComPtr<T> converted;
+    if (!Run(entry.get(), converted))
+        return {};
+    return converted;
+}
+
+template <class Part>
+QString ignoreDupKeyPart(Part *Of)
+{
+    return Of->GetColumnBoolValue(QStringLiteral("IgnoreDupKey")) ? QStringLiteral(" WITH (IGNORE_DUP_KEY = ON)")
+                                                                    : QStringLiteral(" WITH (IGNORE_DUP_KEY = OFF)");
+}
+
+} // namespace
+
+// ---- the type definition text ---------------------------------------------------------
+
+QString TSQL2008Scripter::UDTColumnLine(IColumn *Column)
+{
+    QString text = QStringLiteral("      ") + QuoteName(Column->ColName());
+    if (Column->Computed()) {
+        text += QStringLiteral(" as ") + Column->ComputedValue();
+        if (Column->Persisted()) {
+            text += QStringLiteral(" PERSISTED");
+            if (!Column->Nullable())
+                text += QStringLiteral(" NOT NULL");
+        }
+        return text;
+    }
+    const QString dataType = Column->DataType();
+    text += u' ' + (Column->UDTOwner().isEmpty() ? QuoteName(dataType) : qualifiedName(Column->UDTOwner(), dataType));
+    text += sizePart(dataType, Column->Size(), true);
+    if (Column->CollectionID() != 0 && dataType == u"xml")
+        text += (Column->IsXMLDocument() ? QStringLiteral(" (DOCUMENT ") : QStringLiteral(" (CONTENT ")) +
+                qualifiedName(Column->CollectionOwner(), Column->CollectionName()) + u')';
+    if (typeInList(TypeList::Collatable, dataType) && !Column->Collation().isEmpty())
+        text += QStringLiteral(" COLLATE ") + Column->Collation();
+    if (Column->Identity())
+        text += QStringLiteral(" IDENTITY ") + Column->IdentitySettings();
+    if (!OptionFlag(QStringLiteral("IgnoreReplicationSettings")) && Column->NotForReplication())
+        text += QStringLiteral(" NOT FOR REPLICATION");
+    if (Column->GUIDCol())
+        text += QStringLiteral(" ROWGUIDCOL");
+    text += Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
+    const QString value = Column->DefaultValue();
+    if (!value.isEmpty() && !value.startsWith(u'['))
+        text += QStringLiteral(" DEFAULT ") + value;
+    return text;
+}
+
+bool TSQL2008Scripter::AppendUDTDefinition(QString &Script, IUDT *Type, ISQLUDT *Loaded, IConverter *Converter)
+{
+    const QString name = typeName(Type);
+    const int kind = Type->UDTType();
+    if (kind == ukAlias) {
+        Script += line(QStringLiteral("   CREATE TYPE ") + name + QStringLiteral(" FROM ") + QuoteName(Type->BaseType()) +
+                       sizePart(Type->BaseType(), Type->Size(), false) +
+                       (Type->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL")));
+        return true;
+    }
+    if (kind != ukTable) {
+        Script += line(QStringLiteral("   CREATE TYPE ") + name);
+        Script += line(QStringLiteral("      EXTERNAL NAME ") + qualifiedName(Type->Assembly(), Type->AssemblyClass()));
+        return true;
+    }
+    if (!Loaded)
+        throw com::ComError(com::E_Pointer, QStringLiteral("No loaded table type"));
+    const com::ComPtr<ISQLTable> table = Loaded->Table();
+    if (!table)
+        throw com::ComError(com::E_Pointer, QStringLiteral("The table type %1 holds no table").arg(Type->Name()));
+    const com::ComPtr<IPropertyList> columns = table->Columns();
+    const com::ComPtr<IPropertyList> indexes = table->Indexes();
+    const com::ComPtr<IPropertyList> constraints = table->Constraints();
+    const int columnCount = columns ? columns->Count() : 0;
+    const int indexCount = indexes ? indexes->Count() : 0;
+    const int constraintCount = constraints ? constraints->Count() : 0;
+    const int last = columnCount + indexCount + constraintCount - 1;
+    // Each element line, a comma after all but the last of the three lists.
+    QString text = line(QStringLiteral("   CREATE TYPE ") + name + QStringLiteral(" AS TABLE ("));
+    int element = 0;
+    const auto append = [&](const QString &Line) { text += line(element++ < last ? Line + u',' : Line); };
+    for (int i = 0; i < columnCount; ++i) {
+        const com::ComPtr<IColumn> column =
+            convertedPart<IColumn>(columns.get(), i, Converter, [&](IColumn *C, com::ComPtr<IColumn> &Out) {
+                return Converter->ConvertColumn(C, nullptr, Out);
+            });
+        if (!column)
+            return false;
+        append(UDTColumnLine(column.get()));
+    }
+    for (int i = 0; i < indexCount; ++i) {
+        const com::ComPtr<IIndex> index =
+            convertedPart<IIndex>(indexes.get(), i, Converter, [&](IIndex *I, com::ComPtr<IIndex> &Out) {
+                return Converter->ConvertIndex(I, Out);
+            });
+        if (!index)
+            return false;
+        append((index->IsClustered() ? QStringLiteral("      PRIMARY KEY CLUSTERED")
+                                     : QStringLiteral("      PRIMARY KEY NONCLUSTERED")) +
+               QStringLiteral(" (") + index->DisplayColumns() + u')' + ignoreDupKeyPart(index.get()));
+    }
+    for (int i = 0; i < constraintCount; ++i) {
+        const com::ComPtr<IConstraint> constraint = convertedPart<IConstraint>(
+            constraints.get(), i, Converter, [&](IConstraint *C, com::ComPtr<IConstraint> &Out) {
+                return Converter->ConvertConstraint(C, nullptr, Out);
+            });
+        if (!constraint)
+            return false;
+        if (constraint->ConstraintType() != 0)
+            append(QStringLiteral("   CHECK ") + constraint->CheckClause());
+        else
+            append((constraint->IsClustered() ? QStringLiteral("      UNIQUE CLUSTERED")
+                                              : QStringLiteral("      UNIQUE NONCLUSTERED")) +
+                   QStringLiteral(" (") + constraint->DisplayColumns() + u')' + ignoreDupKeyPart(constraint.get()));
+    }
+    Script += text + line(QStringLiteral(")"));
+    return true;
+}
+
+// ---- the columns of the target's tables that use a type ------------------------------
+
+namespace {
+
+// Calls Step(table, column) for each column of Schema's tables whose type
+// is Type by name and owner (lower-cased under IgnoreCase). A type
+// without a base type (assembly and table types) has no column that could
+// be moved to it: nothing is called.
+template <class Step>
+void walkTypeColumns(ISchema *Schema, IUDT *Type, bool IgnoreCase, Step &&Visit)
+{
+    if (!Schema)
+        throw com::ComError(com::E_Pointer, QStringLiteral("No schema"));
+    if (Type->BaseType().isEmpty())
+        return;
+    const QString name = Lower(Type->Name(), IgnoreCase, false);
+    const QString owner = Lower(Type->Owner(), IgnoreCase, false);
+    const com::ComPtr<IObjectList> tables = Schema->Tables();
+    for (int t = 0; tables && t < tables->Count(); ++t) {
+        const com::ComPtr<ITable> table = listEntry<ITable>(tables.get(), t);
+        if (!table)
+            throw com::ComError(com::E_NoInterface, QStringLiteral("Table %1 is not an ITable").arg(t));
+        const com::ComPtr<IPropertyList> columns = table->Columns();
+        for (int c = 0; columns && c < columns->Count(); ++c) {
+            const com::ComPtr<IColumn> column = listEntry<IColumn>(columns.get(), c);
+            if (!column)
+                throw com::ComError(com::E_NoInterface,
+                                    QStringLiteral("Column %1 of %2 is not an IColumn").arg(c).arg(table->Name()));
+            if (Lower(column->DataType(), IgnoreCase, false) == name &&
+                Lower(column->UDTOwner(), IgnoreCase, false) == owner)
+                Visit(table.get(), column.get());
+        }
+    }
+}
+
+// The guarded ALTER COLUMN batch of a table known by its identifier.
+QString alterColumnBatch(ITable *Table, IColumn *Column, const QString &TypeText)
+{
+    return CrLf + kTransactionGuard + QStringLiteral("   IF EXISTS (SELECT ID FROM sysobjects WHERE ID = ") +
+           QString::number(Table->ID()) + line(QStringLiteral(")")) +
+           batch(QStringLiteral("      ALTER TABLE ") + typeName(Table) + QStringLiteral(" ALTER COLUMN ") +
+                 QuoteName(Column->ColName()) + u' ' + TypeText);
+}
+
+} // namespace
+
+bool TSQL2008Scripter::DropUDTReferences(QString &Script, ISchema *Schema, IUDT *Type)
+{
+    return Guarded("DropUDTReferences", [&] {
+        if (!Type)
+            throw com::ComError(com::E_Pointer, QStringLiteral("No type"));
+        walkTypeColumns(Schema, Type, IgnoreObjectNameCase(), [&](ITable *Table, IColumn *Column) {
+            Script += alterColumnBatch(Table, Column,
+                                       Type->BaseType() + sizePart(Column->BaseType(), Column->Size(), true));
+        });
+        return true;
+    });
+}
+
+bool TSQL2008Scripter::RecreateUDTReferences(QString &Script, ISchema *Schema, IUDT *Type)
+{
+    return Guarded("RecreateUDTReferences", [&] {
+        if (!Type)
+            throw com::ComError(com::E_Pointer, QStringLiteral("No type"));
+        walkTypeColumns(Schema, Type, IgnoreObjectNameCase(), [&](ITable *Table, IColumn *Column) {
+            Script += alterColumnBatch(Table, Column,
+                                       typeName(Type) +
+                                           (Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL")));
+        });
+        return true;
+    });
+}
+
+// ---- bindings and owner -----------------------------------------------------------------
+
+namespace {
+
+// The default and the rule of an alias type, by their procedures.
+struct BindingRow
+{
+    const char *bind;
+    const char *unbind;
+    QString (IUDT::*name)();
+    QString (IUDT::*owner)();
+};
+constexpr BindingRow kBindings[] = {
+    {"sp_bindefault", "sp_unbindefault", &IUDT::DefaultName, &IUDT::DefaultOwner},
+    {"sp_bindrule", "sp_unbindrule", &IUDT::RuleName, &IUDT::RuleOwner},
+};
+
+} // namespace
+
+void TSQL2008Scripter::AppendUDTBindings(QString &Script, IUDT *Type, bool Bind, bool Default, bool Rule)
+{
+    const bool wanted[] = {Default, Rule};
+    for (int row = 0; row < 2; ++row) {
+        const BindingRow &binding = kBindings[row];
+        if (!wanted[row] || (Type->*binding.name)().isEmpty())
+            continue;
+        const QString literal = TypeLiteral(Type->Owner(), Type->Name());
+        Script += guardedBatch(Bind ? bindStatement(binding.bind, (Type->*binding.owner)(), (Type->*binding.name)(),
+                                                    literal)
+                                    : QStringLiteral("   exec ") + QLatin1StringView(binding.unbind) + u' ' + literal);
+    }
+}
+
+// ---- the three writers ------------------------------------------------------------------
+
+bool TSQL2008Scripter::ScriptAddedUDT(QString &Script, ISQLUDT *NewObject, ISQLUDT *Object,
+                                      const QString &DisplayName, IConverter *Converter)
+{
+    Script.clear();
+    return Guarded("ScriptAddedUDT", [&] {
+        if (!NewObject || !Object)
+            throw com::ComError(com::E_Pointer, QStringLiteral("No type to create"));
+        const QString name = NewObject->Owner() + u'.' + NewObject->Name();
+        if (!CreateScriptHeader(Script, QStringLiteral("Create"), kKind, name, DisplayName, true, true))
+            return false;
+        Script += CrLf + kTransactionGuard;
+        if (!AppendUDTDefinition(Script, NewObject, Object, Converter))
+            return false;
+        Script += kGoLine;
+        if (!NewObject->Principal().isEmpty())
+            Script += ownerBatch(NewObject, QuoteName(NewObject->Principal()));
+        if (NewObject->UDTType() == ukAlias)
+            AppendUDTBindings(Script, NewObject, true, true, true);
+        FrameShape shape{.kind = "User Defined Data Type"};
+        return WriteAddedParts(shape, Script, Object, NewObject, Converter) &&
+               CreateScriptFooter(Script, QStringLiteral("Added"), kKind, name, true);
+    });
+}
+
+bool TSQL2008Scripter::ScriptDeletedUDT(QString &Script, ISQLUDT *Object, ISQLUDT *SameObject,
+                                        const QString &DisplayName, ISchema *Schema)
+{
+    Script.clear();
+    return Guarded("ScriptDeletedUDT", [&] {
+        if (!Object || !SameObject)
+            throw com::ComError(com::E_Pointer, QStringLiteral("No type to drop"));
+        const QString name = Object->Owner() + u'.' + Object->Name();
+        if (!CreateScriptHeader(Script, QStringLiteral("Delete"), kHeaderKind, name, DisplayName, true, true) ||
+            !DropUDTReferences(Script, Schema, SameObject))
+            return false;
+        AppendUDTBindings(Script, Object, false, true, true);
+        Script += guardedBatch(QStringLiteral("   DROP TYPE ") + typeName(Object));
+        return CreateScriptFooter(Script, QStringLiteral("Deleted"), kKind, name, true);
+    });
+}
+
+bool TSQL2008Scripter::UDTRecreated(IUDT *Current, IUDT *New, ISQLUDTCompare *Comparison, bool IgnoreCase)
+{
+    const com::ComPtr<ITableCompare> tables = Comparison ? Comparison->TableCompare() : nullptr;
+    // The tests in order; the first that holds decides.
+    const std::function<bool()> tests[] = {
+        [&] { return Lower(Current->Owner(), IgnoreCase, false) != Lower(New->Owner(), IgnoreCase, false); },
+        [&] { return Current->BaseType() != New->BaseType(); },
+        [&] { return Current->Size() != New->Size(); },
+        [&] { return Current->Assembly() != New->Assembly(); },
+        [&] { return Current->AssemblyClass() != New->AssemblyClass(); },
+        [&] { return tables && tables->Status() != 0; },
+        // An alias type cannot be altered to allow or refuse nulls.
+        [&] { return Current->UDTType() == ukAlias && bool(Current->Nullable()) != bool(New->Nullable()); },
+    };
+    for (const auto &test : tests)
+        if (test())
+            return true;
+    return false;
+}
+
+bool TSQL2008Scripter::ScriptModifiedUDT(QString &Script, ISQLUDT *NewTarget, ISQLUDT *NewSource, ISQLUDT *Target,
+                                         ISQLUDT *Source, IUDTCompare *CompareItem, const QString &DisplayName,
+                                         IConverter *TargetConverter, IConverter *SourceConverter,
+                                         ISchema *TargetSchema, ISchema *)
+{
+    Script.clear();
+    ChangedParts parts;
+    return Guarded("ScriptModifiedUDT - 2008", [&] {
+        if (!NewTarget || !NewSource || !Target || !Source || !CompareItem)
+            throw com::ComError(com::E_Pointer, QStringLiteral("No type pair"));
+        IUDT *current = NewTarget;
+        IUDT *created = NewSource;
+        const bool ignoreCase = IgnoreObjectNameCase();
+        const QString name = current->Owner() + u'.' + current->Name();
+        if (!CreateScriptHeader(Script, QStringLiteral("Update"), kHeaderKind, name, DisplayName, true, true))
+            return false;
+        const com::ComPtr<ISQLUDTCompare> typePair = com::queryAs<ISQLUDTCompare>(CompareItem);
+        if (UDTRecreated(current, created, typePair.get(), ignoreCase)) {
+            if (!DropUDTReferences(Script, TargetSchema, Target))
+                return false;
+            if (current->UDTType() == ukAlias)
+                AppendUDTBindings(Script, current, false, true, true);
+            Script += guardedBatch(QStringLiteral("   DROP TYPE ") + typeName(current));
+            Script += CrLf + kTransactionGuard;
+            if (!AppendUDTDefinition(Script, created, Source, SourceConverter))
+                return false;
+            Script += kGoLine;
+            if (!created->Principal().isEmpty())
+                Script += ownerBatch(created, QuoteName(created->Principal()));
+            if (created->UDTType() == ukAlias)
+                AppendUDTBindings(Script, created, true, true, true);
+            if (!RecreateUDTReferences(Script, TargetSchema, Target))
+                return false;
+            FrameShape shape{.kind = "User Defined Data Type"};
+            if (!WriteAddedParts(shape, Script, Source, created, SourceConverter))
+                return false;
+        } else {
+            if (!SortChangedParts(parts, CompareItem, 5, 4))
+                return false;
+            if (!ScriptDeletedProperties(Script, parts.deletedProperties(), TargetConverter, false) ||
+                !ScriptDeletedPermissions(Script, parts.deletedPermissions(), current->Owner(), current->Name(),
+                                          TargetConverter, false))
+                return false;
+            if (current->UDTType() == ukAlias) {
+                bool changed[2];
+                for (int row = 0; row < 2; ++row) {
+                    const BindingRow &binding = kBindings[row];
+                    changed[row] =
+                        Lower((current->*binding.name)(), ignoreCase, false) !=
+                            Lower((created->*binding.name)(), ignoreCase, false) ||
+                        Lower((current->*binding.owner)(), ignoreCase, false) !=
+                            Lower((created->*binding.owner)(), ignoreCase, false);
+                }
+                // Unbind then bind, the default before the rule.
+                for (int row = 0; row < 2; ++row) {
+                    AppendUDTBindings(Script, current, false, changed[row] && row == 0, changed[row] && row == 1);
+                    AppendUDTBindings(Script, created, true, changed[row] && row == 0, changed[row] && row == 1);
+                }
+            }
+            // The owning principal: given to New's, or back to the schema's owner.
+            if (Lower(current->Principal(), ignoreCase, false) != Lower(created->Principal(), ignoreCase, false))
+                Script += ownerBatch(current, created->Principal().isEmpty() ? QStringLiteral("SCHEMA OWNER")
+                                                                               : QuoteName(created->Principal()));
+            if (!ScriptAddedProperties(Script, parts.addedProperties(), SourceConverter, false, false, false) ||
+                !ScriptModifiedProperties(Script, parts.modifiedProperties(), SourceConverter, false, false, false) ||
+                !ScriptAddedPermissions(Script, parts.addedPermissions(), created->Owner(), created->Name(),
+                                        SourceConverter, false))
+                return false;
+            parts.release();
+        }
+        return CreateScriptFooter(Script, QStringLiteral("Updated"), kKind, name, true);
+    });
+}
+
+} // namespace tamzo::script
