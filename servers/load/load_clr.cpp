@@ -12,6 +12,7 @@
 
 #include "catalogtexts.h"
 #include "texthelpers.h"
+#include "typenamelists.h"
 
 #include <stdexcept>
 
@@ -90,7 +91,7 @@ QString TSQL2005Load::clrTypeText(const data::Rows &rows, const ClrTypeRow &c, b
         typeName = GetTypeName(intAt(rows, c.systemType));
 
     const int maxLength = intAt(rows, c.maxLength);
-    if (maxLength == -1 && inList(",nvarchar,varbinary,varchar,", typeName))
+    if (maxLength == -1 && inList(typeListText(TypeList::TakesMax), typeName))
         text += QStringLiteral("(max)");
     else if (inList(",nchar,nvarchar,", typeName))
         text += u'(' + QString::number(maxLength / 2) + u')';
@@ -113,7 +114,7 @@ QString TSQL2005Load::clrTypeText(const data::Rows &rows, const ClrTypeRow &c, b
             text += QStringLiteral(" = ") + value;
     }
     if (c.collation >= 0 && !nullAt(rows, c.collation) && !textAt(rows, c.collation).isEmpty() &&
-        inList(",ntext,nchar,nvarchar,char,text,varchar,", typeName))
+        inList(typeListText(TypeList::Collatable), typeName))
         text += QStringLiteral(" COLLATE ") + textAt(rows, c.collation);
     return text;
 }

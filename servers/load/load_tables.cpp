@@ -7,6 +7,7 @@
 #include "sql2005load.h"
 
 #include "texthelpers.h"
+#include "typenamelists.h"
 
 #include <cmath>
 
@@ -84,7 +85,7 @@ bool inList(const char *list, const QString &type)
 QString sizeOf(const data::Rows &rows, const QString &baseType)
 {
     const int maxLength = intAt(rows, 5);
-    if (maxLength == -1 && inList(",nvarchar,varbinary,varchar,", baseType))
+    if (maxLength == -1 && inList(typeListText(TypeList::TakesMax), baseType))
         return QStringLiteral("-1");
     if (inList(",nchar,nvarchar,", baseType))
         return QString::number(maxLength / 2);

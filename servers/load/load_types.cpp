@@ -15,6 +15,7 @@
 #include "catalogtexts.h"
 #include "tamzoconstants.h"
 #include "texthelpers.h"
+#include "typenamelists.h"
 
 namespace tamzo::load {
 
@@ -70,7 +71,7 @@ bool inList(const char *list, const QString &type)
 QString aliasSize(const data::Rows &rows, const QString &baseType)
 {
     const int maxLength = intAt(rows, 5);
-    if (maxLength == -1 && inList(",nvarchar,varbinary,varchar,", baseType))
+    if (maxLength == -1 && inList(typeListText(TypeList::TakesMax), baseType))
         return QStringLiteral("-1");
     if (inList(",nchar,nvarchar,", baseType))
         return QString::number(maxLength / 2);
@@ -140,13 +141,13 @@ QString tableTypeColumn(IColumn *column)
         line += QuoteName(column->UDTOwner()) + u'.';
     line += QuoteName(type);
     const QString size = column->Size();
-    if (!size.isEmpty() && inList(",ntext,nchar,nvarchar,binary,char,varbinary,text,varchar,decimal,numeric,time,", type))
-        line += size == QLatin1String("-1") && inList(",nvarchar,varbinary,varchar,", type) ? QStringLiteral(" (max)")
+    if (!size.isEmpty() && inList(typeListText(TypeList::Sized), type))
+        line += size == QLatin1String("-1") && inList(typeListText(TypeList::TakesMax), type) ? QStringLiteral(" (max)")
                                                                                            : QStringLiteral(" (") + size + u')';
     if (column->CollectionID() != 0 && type == QLatin1String("xml"))
         line += (column->IsXMLDocument() ? QStringLiteral(" (DOCUMENT ") : QStringLiteral(" (CONTENT ")) +
                 objectName(column->CollectionOwner(), column->CollectionName()) + u')';
-    if (!column->Collation().isEmpty() && inList(",ntext,nchar,nvarchar,char,text,varchar,", type))
+    if (!column->Collation().isEmpty() && inList(typeListText(TypeList::Collatable), type))
         line += QStringLiteral(" COLLATE ") + column->Collation();
     if (column->Identity())
         line += QStringLiteral(" IDENTITY ") + column->IdentitySettings();
@@ -229,7 +230,7 @@ QString assemblyDefinition(IAssembly *assembly)
 QString parameterSize(const data::Rows &rows, const QString &type)
 {
     const int maxLength = intAt(rows, 4);
-    if (maxLength == -1 && inList(",nvarchar,varbinary,varchar,", type))
+    if (maxLength == -1 && inList(typeListText(TypeList::TakesMax), type))
         return QStringLiteral("(max)");
     if (inList(",nchar,nvarchar,", type))
         return u'(' + QString::number(maxLength / 2) + u')';
