@@ -250,3 +250,27 @@ bool TSQL2008Scripter::ScriptModifiedObject(const char *Operation, const ObjectF
 }
 
 } // namespace tamzo::script
+
+// The three writers of a kind that is wholly described by its frame
+// description: each passes its arguments to the frame under its own
+// operation name.
+#define TAMZO_SQL2008_FRAME_WRITERS(Kind, Type, Compare, Frame)                                          \
+    bool TSQL2008Scripter::ScriptAdded##Kind(QString &Script, Type *NewObject, Type *Object,            \
+                                             const QString &DisplayName, IConverter *Converter)         \
+    {                                                                                                   \
+        return ScriptAddedObject("ScriptAdded" #Kind, Frame, Script, NewObject, Object, DisplayName,    \
+                                 Converter);                                                            \
+    }                                                                                                   \
+    bool TSQL2008Scripter::ScriptModified##Kind(QString &Script, Type *NewTarget, Type *NewSource, Type *, \
+                                                Type *Source, Compare *CompareItem,                     \
+                                                const QString &DisplayName, IConverter *,                \
+                                                IConverter *SourceConverter, ISchema *, ISchema *)       \
+    {                                                                                                   \
+        return ScriptModifiedObject("ScriptModified" #Kind, Frame, Script, NewTarget, NewSource, Source, \
+                                    CompareItem, DisplayName, SourceConverter);                         \
+    }                                                                                                   \
+    bool TSQL2008Scripter::ScriptDeleted##Kind(QString &Script, Type *Object, Type *,                   \
+                                               const QString &DisplayName, ISchema *)                   \
+    {                                                                                                   \
+        return ScriptDeletedObject("ScriptDeleted" #Kind, Frame, Script, Object, DisplayName);          \
+    }

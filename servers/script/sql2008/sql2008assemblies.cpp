@@ -199,51 +199,8 @@ constexpr ObjectFrame<IXMLSchemaCollection> kCollection{
 
 } // namespace
 
-bool TSQL2008Scripter::ScriptAddedAssembly(QString &Script, IAssembly *NewObject, IAssembly *Object,
-                                           const QString &DisplayName, IConverter *Converter)
-{
-    return ScriptAddedObject("ScriptAddedAssembly", kAssembly, Script, NewObject, Object, DisplayName, Converter);
-}
+TAMZO_SQL2008_FRAME_WRITERS(Assembly, IAssembly, IAssemblyCompare, kAssembly)
 
-bool TSQL2008Scripter::ScriptModifiedAssembly(QString &Script, IAssembly *NewTarget, IAssembly *NewSource,
-                                              IAssembly *, IAssembly *Source, IAssemblyCompare *CompareItem,
-                                              const QString &DisplayName, IConverter *, IConverter *SourceConverter,
-                                              ISchema *, ISchema *)
-{
-    return ScriptModifiedObject("ScriptModifiedAssembly", kAssembly, Script, NewTarget, NewSource, Source,
-                                CompareItem, DisplayName, SourceConverter);
-}
-
-bool TSQL2008Scripter::ScriptDeletedAssembly(QString &Script, IAssembly *Object, IAssembly *,
-                                             const QString &DisplayName, ISchema *)
-{
-    return ScriptDeletedObject("ScriptDeletedAssembly", kAssembly, Script, Object, DisplayName);
-}
-
-bool TSQL2008Scripter::ScriptAddedXMLSchemaCollection(QString &Script, IXMLSchemaCollection *NewObject,
-                                                      IXMLSchemaCollection *Object, const QString &DisplayName,
-                                                      IConverter *Converter)
-{
-    return ScriptAddedObject("ScriptAddedXMLSchemaCollection", kCollection, Script, NewObject, Object, DisplayName,
-                             Converter);
-}
-
-bool TSQL2008Scripter::ScriptModifiedXMLSchemaCollection(QString &Script, IXMLSchemaCollection *NewTarget,
-                                                         IXMLSchemaCollection *NewSource, IXMLSchemaCollection *,
-                                                         IXMLSchemaCollection *Source,
-                                                         IXMLSchemaCollectionCompare *CompareItem,
-                                                         const QString &DisplayName, IConverter *,
-                                                         IConverter *SourceConverter, ISchema *, ISchema *)
-{
-    return ScriptModifiedObject("ScriptModifiedXMLSchemaCollection", kCollection, Script, NewTarget, NewSource,
-                                Source, CompareItem, DisplayName, SourceConverter);
-}
-
-bool TSQL2008Scripter::ScriptDeletedXMLSchemaCollection(QString &Script, IXMLSchemaCollection *Object,
-                                                        IXMLSchemaCollection *, const QString &DisplayName,
-                                                        ISchema *)
-{
-    return ScriptDeletedObject("ScriptDeletedXMLSchemaCollection", kCollection, Script, Object, DisplayName);
-}
+TAMZO_SQL2008_FRAME_WRITERS(XMLSchemaCollection, IXMLSchemaCollection, IXMLSchemaCollectionCompare, kCollection)
 
 } // namespace tamzo::script

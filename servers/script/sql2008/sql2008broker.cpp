@@ -441,34 +441,10 @@ constexpr ObjectFrame<IRoute> kRoute{
 
 } // namespace
 
-// The writers of one kind over its description.
-#define TAMZO_BROKER_WRITERS(Kind, Frame)                                                                \
-    bool TSQL2008Scripter::ScriptAdded##Kind(QString &Script, I##Kind *NewObject, I##Kind *Object,       \
-                                             const QString &DisplayName, IConverter *Converter)          \
-    {                                                                                                   \
-        return ScriptAddedObject("ScriptAdded" #Kind, Frame, Script, NewObject, Object, DisplayName,     \
-                                 Converter);                                                            \
-    }                                                                                                   \
-    bool TSQL2008Scripter::ScriptModified##Kind(QString &Script, I##Kind *NewTarget, I##Kind *NewSource, \
-                                                I##Kind *, I##Kind *Source, I##Kind##Compare *CompareItem, \
-                                                const QString &DisplayName, IConverter *,               \
-                                                IConverter *SourceConverter, ISchema *, ISchema *)       \
-    {                                                                                                   \
-        return ScriptModifiedObject("ScriptModified" #Kind, Frame, Script, NewTarget, NewSource, Source,  \
-                                    CompareItem, DisplayName, SourceConverter);                          \
-    }                                                                                                   \
-    bool TSQL2008Scripter::ScriptDeleted##Kind(QString &Script, I##Kind *Object, I##Kind *,             \
-                                               const QString &DisplayName, ISchema *)                   \
-    {                                                                                                   \
-        return ScriptDeletedObject("ScriptDeleted" #Kind, Frame, Script, Object, DisplayName);          \
-    }
-
-TAMZO_BROKER_WRITERS(MessageType, kMessageType)
-TAMZO_BROKER_WRITERS(Contract, kContract)
-TAMZO_BROKER_WRITERS(Queue, kQueue)
-TAMZO_BROKER_WRITERS(Service, kService)
-TAMZO_BROKER_WRITERS(Route, kRoute)
-
-#undef TAMZO_BROKER_WRITERS
+TAMZO_SQL2008_FRAME_WRITERS(MessageType, IMessageType, IMessageTypeCompare, kMessageType)
+TAMZO_SQL2008_FRAME_WRITERS(Contract, IContract, IContractCompare, kContract)
+TAMZO_SQL2008_FRAME_WRITERS(Queue, IQueue, IQueueCompare, kQueue)
+TAMZO_SQL2008_FRAME_WRITERS(Service, IService, IServiceCompare, kService)
+TAMZO_SQL2008_FRAME_WRITERS(Route, IRoute, IRouteCompare, kRoute)
 
 } // namespace tamzo::script

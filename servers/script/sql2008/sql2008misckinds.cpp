@@ -253,33 +253,10 @@ enum class StopwordVerb : quint8 {
 
 // ---- the writers ----
 
-#define TAMZO_MISC_KIND_WRITERS(Kind, Type, Compare, Frame)                                             \
-    bool TSQL2008Scripter::ScriptAdded##Kind(QString &Script, Type *NewObject, Type *Object,            \
-                                             const QString &DisplayName, IConverter *Converter)         \
-    {                                                                                                   \
-        return ScriptAddedObject("ScriptAdded" #Kind, Frame, Script, NewObject, Object, DisplayName,    \
-                                 Converter);                                                            \
-    }                                                                                                   \
-    bool TSQL2008Scripter::ScriptModified##Kind(QString &Script, Type *NewTarget, Type *NewSource, Type *, \
-                                                Type *Source, Compare *CompareItem,                     \
-                                                const QString &DisplayName, IConverter *,                \
-                                                IConverter *SourceConverter, ISchema *, ISchema *)       \
-    {                                                                                                   \
-        return ScriptModifiedObject("ScriptModified" #Kind, Frame, Script, NewTarget, NewSource, Source, \
-                                    CompareItem, DisplayName, SourceConverter);                         \
-    }                                                                                                   \
-    bool TSQL2008Scripter::ScriptDeleted##Kind(QString &Script, Type *Object, Type *,                   \
-                                               const QString &DisplayName, ISchema *)                   \
-    {                                                                                                   \
-        return ScriptDeletedObject("ScriptDeleted" #Kind, Frame, Script, Object, DisplayName);          \
-    }
-
-TAMZO_MISC_KIND_WRITERS(EventNotification, IEventNotification, IEventNotificationCompare, kEventNotification)
-TAMZO_MISC_KIND_WRITERS(Stoplist, ISQLStoplist, ISQLStoplistCompare, kStoplist)
-TAMZO_MISC_KIND_WRITERS(PlanGuide, ISQLPlanGuide, ISQLPlanGuideCompare, kPlanGuide)
-TAMZO_MISC_KIND_WRITERS(BrokerPriority, ISQLBrokerPriority, ISQLBrokerPriorityCompare, kBrokerPriority)
-
-#undef TAMZO_MISC_KIND_WRITERS
+TAMZO_SQL2008_FRAME_WRITERS(EventNotification, IEventNotification, IEventNotificationCompare, kEventNotification)
+TAMZO_SQL2008_FRAME_WRITERS(Stoplist, ISQLStoplist, ISQLStoplistCompare, kStoplist)
+TAMZO_SQL2008_FRAME_WRITERS(PlanGuide, ISQLPlanGuide, ISQLPlanGuideCompare, kPlanGuide)
+TAMZO_SQL2008_FRAME_WRITERS(BrokerPriority, ISQLBrokerPriority, ISQLBrokerPriorityCompare, kBrokerPriority)
 
 // ---- stopwords ----
 

@@ -57,31 +57,7 @@ constexpr ObjectFrame<IPartitionScheme> kPartitionScheme = partitionKind<IPartit
 
 } // namespace
 
-// The writers of one kind over its description.
-#define TAMZO_PARTITION_WRITERS(Kind, Frame)                                                           \
-    bool TSQL2008Scripter::ScriptAdded##Kind(QString &Script, I##Kind *NewObject, I##Kind *Object,      \
-                                             const QString &DisplayName, IConverter *Converter)         \
-    {                                                                                                   \
-        return ScriptAddedObject("ScriptAdded" #Kind, Frame, Script, NewObject, Object, DisplayName,    \
-                                 Converter);                                                            \
-    }                                                                                                   \
-    bool TSQL2008Scripter::ScriptModified##Kind(QString &Script, I##Kind *NewTarget, I##Kind *NewSource, \
-                                                I##Kind *, I##Kind *Source, I##Kind##Compare *CompareItem, \
-                                                const QString &DisplayName, IConverter *,                \
-                                                IConverter *SourceConverter, ISchema *, ISchema *)       \
-    {                                                                                                   \
-        return ScriptModifiedObject("ScriptModified" #Kind, Frame, Script, NewTarget, NewSource, Source, \
-                                    CompareItem, DisplayName, SourceConverter);                         \
-    }                                                                                                   \
-    bool TSQL2008Scripter::ScriptDeleted##Kind(QString &Script, I##Kind *Object, I##Kind *,             \
-                                               const QString &DisplayName, ISchema *)                   \
-    {                                                                                                   \
-        return ScriptDeletedObject("ScriptDeleted" #Kind, Frame, Script, Object, DisplayName);          \
-    }
-
-TAMZO_PARTITION_WRITERS(PartitionFunction, kPartitionFunction)
-TAMZO_PARTITION_WRITERS(PartitionScheme, kPartitionScheme)
-
-#undef TAMZO_PARTITION_WRITERS
+TAMZO_SQL2008_FRAME_WRITERS(PartitionFunction, IPartitionFunction, IPartitionFunctionCompare, kPartitionFunction)
+TAMZO_SQL2008_FRAME_WRITERS(PartitionScheme, IPartitionScheme, IPartitionSchemeCompare, kPartitionScheme)
 
 } // namespace tamzo::script

@@ -597,53 +597,10 @@ bool TSQL2008Scripter::ScriptModifiedRole(QString &Script, IRole *NewTarget, IRo
 
 // ---- remote service bindings ----------------------------------------------------------------
 
-bool TSQL2008Scripter::ScriptAddedRemoteServiceBinding(QString &Script, IRemoteServiceBinding *NewObject,
-                                                       IRemoteServiceBinding *Object, const QString &DisplayName,
-                                                       IConverter *Converter)
-{
-    return ScriptAddedObject("ScriptAddedRemoteServiceBinding", kBinding, Script, NewObject, Object, DisplayName,
-                             Converter);
-}
-
-bool TSQL2008Scripter::ScriptModifiedRemoteServiceBinding(QString &Script, IRemoteServiceBinding *NewTarget,
-                                                          IRemoteServiceBinding *NewSource, IRemoteServiceBinding *,
-                                                          IRemoteServiceBinding *Source,
-                                                          IRemoteServiceBindingCompare *CompareItem,
-                                                          const QString &DisplayName, IConverter *,
-                                                          IConverter *SourceConverter, ISchema *, ISchema *)
-{
-    return ScriptModifiedObject("ScriptModifiedRemoteServiceBinding", kBinding, Script, NewTarget, NewSource, Source,
-                                CompareItem, DisplayName, SourceConverter);
-}
-
-bool TSQL2008Scripter::ScriptDeletedRemoteServiceBinding(QString &Script, IRemoteServiceBinding *Object,
-                                                         IRemoteServiceBinding *, const QString &DisplayName,
-                                                         ISchema *)
-{
-    return ScriptDeletedObject("ScriptDeletedRemoteServiceBinding", kBinding, Script, Object, DisplayName);
-}
+TAMZO_SQL2008_FRAME_WRITERS(RemoteServiceBinding, IRemoteServiceBinding, IRemoteServiceBindingCompare, kBinding)
 
 // ---- database schemas -----------------------------------------------------------------------
 
-bool TSQL2008Scripter::ScriptAddedDBSchema(QString &Script, IDBSchema *NewObject, IDBSchema *Object,
-                                           const QString &DisplayName, IConverter *Converter)
-{
-    return ScriptAddedObject("ScriptAddedDBSchema", kSchema, Script, NewObject, Object, DisplayName, Converter);
-}
-
-bool TSQL2008Scripter::ScriptModifiedDBSchema(QString &Script, IDBSchema *NewTarget, IDBSchema *NewSource,
-                                              IDBSchema *, IDBSchema *Source, IDBSchemaCompare *CompareItem,
-                                              const QString &DisplayName, IConverter *, IConverter *SourceConverter,
-                                              ISchema *, ISchema *)
-{
-    return ScriptModifiedObject("ScriptModifiedDBSchema", kSchema, Script, NewTarget, NewSource, Source, CompareItem,
-                                DisplayName, SourceConverter);
-}
-
-bool TSQL2008Scripter::ScriptDeletedDBSchema(QString &Script, IDBSchema *Object, IDBSchema *,
-                                             const QString &DisplayName, ISchema *)
-{
-    return ScriptDeletedObject("ScriptDeletedDBSchema", kSchema, Script, Object, DisplayName);
-}
+TAMZO_SQL2008_FRAME_WRITERS(DBSchema, IDBSchema, IDBSchemaCompare, kSchema)
 
 } // namespace tamzo::script

@@ -37,25 +37,6 @@ constexpr ObjectFrame<ISynonym> kSynonym{
 
 } // namespace
 
-bool TSQL2008Scripter::ScriptAddedSynonym(QString &Script, ISynonym *NewObject, ISynonym *Object,
-                                          const QString &DisplayName, IConverter *Converter)
-{
-    return ScriptAddedObject("ScriptAddedSynonym", kSynonym, Script, NewObject, Object, DisplayName, Converter);
-}
-
-bool TSQL2008Scripter::ScriptModifiedSynonym(QString &Script, ISynonym *NewTarget, ISynonym *NewSource, ISynonym *,
-                                             ISynonym *Source, ISynonymCompare *CompareItem,
-                                             const QString &DisplayName, IConverter *, IConverter *SourceConverter,
-                                             ISchema *, ISchema *)
-{
-    return ScriptModifiedObject("ScriptModifiedSynonym", kSynonym, Script, NewTarget, NewSource, Source, CompareItem,
-                                DisplayName, SourceConverter);
-}
-
-bool TSQL2008Scripter::ScriptDeletedSynonym(QString &Script, ISynonym *Object, ISynonym *, const QString &DisplayName,
-                                            ISchema *)
-{
-    return ScriptDeletedObject("ScriptDeletedSynonym", kSynonym, Script, Object, DisplayName);
-}
+TAMZO_SQL2008_FRAME_WRITERS(Synonym, ISynonym, ISynonymCompare, kSynonym)
 
 } // namespace tamzo::script
