@@ -206,8 +206,8 @@ struct Member
 #define TAMZO_LINES(Name)                                                                              \
     [](ISQL2008Scripter &s, IBaseCompare *i, QString &t, int &n, int &b) { return s.Name(i, t, n, b); }
 
-// Every member the table serves, with what the specification of its kind
-// asks for.
+// Every member the table serves, with the kind, shape, texts and converter
+// member its row must have.
 const Member kMembers[] = {
     {"CreateCatalogScript", TAMZO_ITEM(CreateCatalogScript), otCatalog, Shape::Catalog, "", "", nullptr, kPlain},
     {"CreateTableScript", TAMZO_ITEM(CreateTableScript), otTable, Shape::Table, "", "", nullptr, kPlain},
