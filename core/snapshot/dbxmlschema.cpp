@@ -764,7 +764,15 @@ struct Reader
                 break;
             case FieldType::Integer: field.set.Integer(object, intValue(node, 0)); break;
             case FieldType::Boolean: field.set.Boolean(object, boolValue(node, false)); break;
-            case FieldType::DateTime: field.set.DateTime(object, dateValue(node)); break;
+            case FieldType::DateTime: {
+                // The zero date stands for a route without a lifetime (see
+                // the writer): it reads back as none, as the loader has it.
+                QDateTime value = dateValue(node);
+                if (std::strcmp(field.name, "Lifetime") == 0 && value == QDateTime(QDate(1899, 12, 30), QTime(0, 0)))
+                    value = QDateTime();
+                field.set.DateTime(object, value);
+                break;
+            }
             }
         }
     }

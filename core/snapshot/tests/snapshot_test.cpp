@@ -852,7 +852,7 @@ TEST_F(SnapshotTest, AnUntouchedLoginIsNotWritten)
 }
 
 // A route without a lifetime is saved with the zero date and reads back
-// with it, not as a lifetime that ends now.
+// without one, as the loader gives it, not as a lifetime that ends now.
 TEST_F(SnapshotTest, ARouteWithoutLifetimeKeepsNone)
 {
     auto schema = make<ISQLSchema>(catalogue::CLASS_SQLSchema);
@@ -871,7 +871,7 @@ TEST_F(SnapshotTest, ARouteWithoutLifetimeKeepsNone)
     ASSERT_TRUE(read.LoadRoutes());
     com::ComPtr<com::IDispatch> item;
     read.Routes()->GetItem(0, item);
-    EXPECT_EQ(com::queryAs<IRoute>(item.get())->Lifetime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_FALSE(com::queryAs<IRoute>(item.get())->Lifetime().isValid());
 }
 
 // The saved text keeps what must survive exactly and is well-formed after

@@ -17,9 +17,6 @@ namespace tamzo::load::testing {
 
 namespace {
 
-// Routes stay off: a route without a lifetime comes back from a snapshot
-// with the zero date (1899-12-30) instead of none.
-const char *const kindsOff[] = {"CompareRoutes"};
 const char *const kindsWithReaders[] = {
     "CompareTables",     "CompareViews",      "CompareProcedures", "CompareFunctions",
     "CompareTriggers",   "CompareUDTs",       "CompareUsers",      "CompareRoles",
@@ -28,7 +25,7 @@ const char *const kindsWithReaders[] = {
     "ComparePartitionSchemes", "CompareMessageTypes", "CompareContracts", "CompareQueues", "CompareServices",
     "CompareRemoteServiceBindings", "CompareSchemas", "CompareCertificates", "CompareAsymmetricKeys",
     "CompareSymmetricKeys", "CompareEventNotifications", "CompareStoplists", "ComparePlanGuides",
-    "CompareBrokerPriorities",
+    "CompareBrokerPriorities", "CompareRoutes",
 };
 
 // One kind of the offline load as the main program drives it: the
@@ -98,8 +95,6 @@ protected:
             loadFixture(database, family);
         for (const char *option : kindsWithReaders)
             setOption(option, -1);
-        for (const char *option : kindsOff)
-            setOption(option, 0);
         setOption("IgnoreFileGroups", 0);
         loader->SetConnectionString(data::serverConnectionString(*data::providerProfile(2), "MAIN", "sa", "pw"));
         const bool newer = QLatin1String(database) == QLatin1String("db2008");
