@@ -176,7 +176,7 @@ double orderChanges(IDependencyEngine *dependencies, ISchemaCompare *engine, int
     return taken;
 }
 
-// The parts that differ within the modified table pairs.
+// The columns, indexes and other sub-objects that differ within the modified table pairs.
 int partsFound(IComparisonList *tables)
 {
     int found = 0;

@@ -4,7 +4,7 @@
 // and name for schema objects, the kind's key fields for parts), paired
 // through a hash of side B's keys in one pass, and each pair is compared
 // on the fields and sub-lists its plan keeps: the values of the two
-// sides' converted copies, then the parts of the loaded objects, paired
+// sides' converted copies, then the sub-objects of the loaded objects, paired
 // the same way. Nothing is quadratic in the number of objects.
 
 #include "comparer.h"

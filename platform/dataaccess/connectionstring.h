@@ -71,7 +71,7 @@ inline constexpr const char *sqlServerDriver = "FreeTDS";
 // given ("host", "host\instance" or "host,port"); a user name that is blank
 // after trimming means Windows (integrated) authentication and then no
 // user or password is written; the database is added when it is not blank.
-// DataError (naming the part, never its value) for a value that holds both
+// DataError (naming the key, never its value) for a value that holds both
 // "}" and ";", or "}" with a leading "{" or outer blanks: FreeTDS cannot
 // be given such a value safely.
 QString serverConnectionString(const ProviderProfile &profile, const QString &server, const QString &user,

@@ -1,6 +1,6 @@
 // The readers of tables and their parts: tables, table types and system
 // tables, columns, check constraints, indexes and key constraints,
-// statistics and spatial indexes. Each runs one query; the part readers
+// statistics and spatial indexes. Each runs one query; the sub-object readers
 // merge their rows forward with the owner lists, which the table readers
 // leave in ascending ID order.
 

@@ -4,7 +4,7 @@
 //
 // ScripterBase holds the objects every scripter needs (events, options,
 // both schemas, comparison settings, both converters, warnings) and the
-// settings of a data update, and writes the parts of a script that do not
+// settings of a data update, and writes the pieces of a script that do not
 // depend on an object kind: the header from the header template, the
 // transaction wrapper of a batch, the row statements of a data update and
 // the statements that drop and restore keys, indexes and triggers around

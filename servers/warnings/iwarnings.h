@@ -4,7 +4,7 @@
 // script and the script tools read back.
 //
 // A warning's Message is a caller's prefix, "|" and the error text; the
-// tools show the part after the first "|". No warning text is made here.
+// tools show the text after the first "|". No warning text is made here.
 //
 // Failures: the list's acting members answer false (GetWarning a null
 // warning) and report "Error in <operation>: <message>" with code 0 to the

@@ -70,7 +70,7 @@ TEST_F(Engine, ColumnsPairByNameAndByPosition)
     EXPECT_TRUE(com::sameObject(item<IBaseCompare>(pair->Columns().get(), 2)->LeftItem().get(), id.get()));
 }
 
-// A flipped table takes its parts along; ignoring it ignores the parts
+// A flipped table takes its sub-objects along; ignoring it ignores the sub-objects
 // that differ; actions outside 0 to 7 are refused.
 TEST_F(Engine, FlippedTableTakesItsColumnsAlong)
 {

@@ -226,7 +226,7 @@ TEST(KeyOrder, ColumnsInTurnPassingOverChaptersAndDoubleNulls)
         keys({Null, text(u"a"), text(u"one")}, {Null, text(u"a"), 1});
         ADD_FAILURE() << "no error";
     } catch (const ColumnCompareError &e) {
-        EXPECT_EQ(e.column(), QString()); // the part was given no name
+        EXPECT_EQ(e.column(), QString()); // the column was given no name
     }
 }
 

@@ -392,7 +392,7 @@ QStringList columnNames(IPropertyList *Columns)
     return names;
 }
 
-// The drop when a key column of Part is named in Names: the part is
+// The drop when a key column of the index or constraint is named in Names: it is
 // dropped (its answer not looked at), appended to Dropped (when given)
 // and Dropped set.
 template <class T>

@@ -44,7 +44,7 @@ inline constexpr OptionSpacing kIndexSpacing{" WITH (", "", ", PAD_INDEX = ON", 
 // " WITH ( STATISTICS_NORECOMPUTE = ON, ALLOW_ROW_LOCKS = OFF)".
 inline constexpr OptionSpacing kUniqueSpacing{" WITH (", "", ",  PAD_INDEX = ON", "PAD_INDEX = ON", ",", " ", ")"};
 
-// An option written when the part's named flag Flag has the value When.
+// An option written when the index's or constraint's named flag Flag has the value When.
 struct FlagOption
 {
     const char *flag;

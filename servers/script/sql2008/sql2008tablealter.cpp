@@ -1,6 +1,6 @@
 // Changed tables: the sorting of their column pairs, the way each is
 // scripted, and the two ways that change the table where it stands: the
-// in-place column update (ALTER TABLE, with the parts resting on changed
+// in-place column update (ALTER TABLE, with the indexes, constraints and keys resting on changed
 // columns dropped before and made again after) and the update of
 // table-level parts only.
 //

@@ -54,15 +54,15 @@ ComPtr<IDataCompareItem> DataUpdateTest::addTable(const QString &Owner, const QS
         for (int c : row.changed)
             changed[c] = true;
     for (qsizetype i = 0; i < Columns.size(); ++i) {
-        const ColumnSpec &spec = Columns.at(i);
-        const ComPtr<IColumn> column = newColumn(spec.name, spec.type);
-        column->SetIdentity(spec.identity ? com::WordTrue : com::WordFalse);
-        const ComPtr<IColumnListItem> pair = newPair(column.get(), int(i), spec.fieldType);
+        const ColumnSpec &wanted = Columns.at(i);
+        const ComPtr<IColumn> column = newColumn(wanted.name, wanted.type);
+        column->SetIdentity(wanted.identity ? com::WordTrue : com::WordFalse);
+        const ComPtr<IColumnListItem> pair = newPair(column.get(), int(i), wanted.fieldType);
         pair->SetModified(changed.at(i) ? com::WordTrue : com::WordFalse);
         item->SelectCols()->Add(pair.get());
         if (i == 0)
-            item->KeyCols()->Add(newPair(column.get(), 0, spec.fieldType).get());
-        fields.push_back({spec.name, spec.fieldType, 10, 0});
+            item->KeyCols()->Add(newPair(column.get(), 0, wanted.fieldType).get());
+        fields.push_back({wanted.name, wanted.fieldType, 10, 0});
     }
 
     // The data file and its index, as the comparison writes them.

@@ -2,7 +2,7 @@
 // interface members: assemblies created from their module and further
 // files in list order, hidden, with each permission set; changed in place
 // only (owner, permission set, files replaced with the module's code
-// through FROM, visibility) with the parts in the kind's order;
+// through FROM, visibility) with the properties and permissions in the kind's order;
 // collections created with and without a principal, re-created on another
 // schema text, given another owner in place, under
 // "IgnoreObjectNameCase" both ways; "]" and "'" in names.

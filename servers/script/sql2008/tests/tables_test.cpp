@@ -43,19 +43,19 @@ protected:
         initialise(false);
     }
 
-    ComPtr<ISQLColumn> column(const ColumnSpec &Spec)
+    ComPtr<ISQLColumn> column(const ColumnSpec &Column)
     {
         const ComPtr<ISQLColumn> c = CoSQLColumn::Create<ISQLColumn>();
-        c->SetColName(Spec.name);
-        c->SetDataType(Spec.type);
-        c->SetBaseType(Spec.type);
-        c->SetSize(Spec.size);
-        c->SetNullable(Spec.nullable ? com::WordTrue : com::WordFalse);
-        c->SetDefaultValue(Spec.defaultValue);
-        c->SetDefaultName(Spec.defaultName);
-        if (Spec.more)
-            Spec.more(c.get());
-        labels->set(c, Spec.name);
+        c->SetColName(Column.name);
+        c->SetDataType(Column.type);
+        c->SetBaseType(Column.type);
+        c->SetSize(Column.size);
+        c->SetNullable(Column.nullable ? com::WordTrue : com::WordFalse);
+        c->SetDefaultValue(Column.defaultValue);
+        c->SetDefaultName(Column.defaultName);
+        if (Column.more)
+            Column.more(c.get());
+        labels->set(c, Column.name);
         return c;
     }
     ComPtr<ISQLTable> table(const QString &Owner, const QString &Name, const QList<ColumnSpec> &Columns)
@@ -64,9 +64,9 @@ protected:
         t->Initialise(events->asEvents(), options.get());
         t->SetOwner(Owner);
         t->SetName(Name);
-        for (const ColumnSpec &spec : Columns) {
+        for (const ColumnSpec &wanted : Columns) {
             int at = 0;
-            t->Columns()->Add(column(spec).get(), at);
+            t->Columns()->Add(column(wanted).get(), at);
         }
         return t;
     }
