@@ -13,49 +13,6 @@
 
 namespace tamzo::script::testing {
 
-namespace {
-
-// The text with CR and LF written out, for failure messages.
-std::string visible(const QString &Text)
-{
-    QString shown = Text;
-    shown.replace(u'\r', QStringLiteral("<CR>")).replace(u'\n', QStringLiteral("<LF>"));
-    return shown.toStdString();
-}
-
-// The lines of a text, each with its own line end kept.
-QStringList linesKeepingEnds(const QString &Text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        if (Text.at(i) == u'\n') {
-            lines << Text.mid(start, i + 1 - start);
-            start = i + 1;
-        }
-    }
-    if (start < Text.size())
-        lines << Text.mid(start);
-    return lines;
-}
-
-} // namespace
-
-::testing::AssertionResult sameText(const QString &Actual, const QString &Expected)
-{
-    if (Actual == Expected)
-        return ::testing::AssertionSuccess();
-    const QStringList actual = linesKeepingEnds(Actual);
-    const QStringList expected = linesKeepingEnds(Expected);
-    qsizetype line = 0;
-    while (line < actual.size() && line < expected.size() && actual.at(line) == expected.at(line))
-        ++line;
-    return ::testing::AssertionFailure() << "texts differ at line " << line + 1 << "\n  expected: "
-                                         << visible(expected.value(line, QStringLiteral("(end of text)")))
-                                         << "\n  actual:   "
-                                         << visible(actual.value(line, QStringLiteral("(end of text)")));
-}
-
 QString golden(const QString &Name)
 {
     QFile file(QStringLiteral(TAMZO_SCRIPT_GOLDEN_DIR "/") + Name);

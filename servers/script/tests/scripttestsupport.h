@@ -17,6 +17,7 @@
 #include "schemamodel/ischemamodel.h"
 #include "shared/ishared.h"
 #include "testsupport/recordingevents.h"
+#include "testsupport/sametext.h"
 #include "testsupport/scopedregistryfile.h"
 
 #include <gtest/gtest.h>
@@ -26,23 +27,6 @@
 
 #include <memory>
 #include <ostream>
-
-namespace tamzo {
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '{';
-    for (const QString &s : l) {
-        PrintTo(s, os);
-        *os << ' ';
-    }
-    *os << '}';
-}
-} // namespace tamzo
 
 namespace tamzo::script::testing {
 
@@ -87,7 +71,7 @@ protected:
 
 // Whole texts compared byte for byte; a mismatch names the first
 // differing line with CR and LF shown.
-::testing::AssertionResult sameText(const QString &Actual, const QString &Expected);
+using ::tamzo::testing::sameText;
 #define EXPECT_SAME_TEXT(actual, expected) EXPECT_TRUE(::tamzo::script::testing::sameText(actual, expected))
 
 // A golden file of tests/golden, read as it is stored (CR LF kept).
