@@ -13,14 +13,6 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-QString lines(std::initializer_list<const char *> parts)
-{
-    QStringList out;
-    for (const char *p : parts)
-        out << QString::fromUtf8(p);
-    return out.join(CRLF);
-}
-
 class BrokerTest : public LoadTest
 {
 protected:

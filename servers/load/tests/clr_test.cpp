@@ -10,16 +10,6 @@ namespace tamzo::load::testing {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
-QString lines(std::initializer_list<const char *> parts)
-{
-    QStringList out;
-    for (const char *p : parts)
-        out << QString::fromUtf8(p);
-    return out.join(CRLF);
-}
-
 class ClrTest : public LoadTest
 {
 protected:

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 
@@ -89,6 +90,15 @@ QList<com::ComPtr<I>> itemsOf(const com::ComPtr<List> &list)
         out << item.template query<I>();
     }
     return out;
+}
+
+// Definition lines joined with CR LF, as the loader writes them.
+inline QString lines(std::initializer_list<const char *> parts)
+{
+    QStringList out;
+    for (const char *p : parts)
+        out << QString::fromUtf8(p);
+    return out.join(QStringLiteral("\r\n"));
 }
 
 } // namespace tamzo::load::testing
