@@ -6,6 +6,12 @@ function(tamzo_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # Test code is compiled without optimisation or debug information: it is
+  # most of the build, and the tests run in seconds either way. Sanitizer
+  # builds keep their debug information for the reports.
+  if(NOT TAMZO_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0 -g0)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAMZO_PLUGIN_DIR=${TAMZO_PLUGIN_DIR}")

@@ -36,13 +36,18 @@ QString currentExceptionMessage()
 {
     try {
         throw;
-    } catch (const ComError &e) {
-        return e.message();
     } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
+        return exceptionMessage(e);
     } catch (...) {
         return QStringLiteral("Unknown error");
     }
+}
+
+QString exceptionMessage(const std::exception &error)
+{
+    if (const auto *comError = dynamic_cast<const ComError *>(&error))
+        return comError->message();
+    return QString::fromUtf8(error.what());
 }
 
 void checkStatus(HResult status, const QString &what, const Guid &classId)

@@ -37,6 +37,9 @@ QString statusText(HResult status);
 // "Unknown error".
 QString currentExceptionMessage();
 
+// The message of a caught exception: a ComError's message, else what().
+QString exceptionMessage(const std::exception &error);
+
 // Raises ComError for a failed status; `what` is put before the text.
 void checkStatus(HResult status, const QString &what = QString(), const Guid &classId = Guid());
 

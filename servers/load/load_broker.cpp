@@ -43,8 +43,6 @@ namespace {
 
 using Kind = TSQL2005Load::CountedKind;
 
-const QString CRLF = QStringLiteral("\r\n");
-
 // The readers, in the load's order: the row of each in Kinds.
 enum KindRow { MessageTypes, Contracts, Queues, Services, Routes, Bindings, Schemas, Certificates, AsymmetricKeys,
                SymmetricKeys, EventNotifications, Stoplists, PlanGuides, BrokerPriorities };
@@ -97,11 +95,6 @@ auto created(IEvents *events, IOptions *options)
     auto object = Co::Create();
     object->Initialise(events, options);
     return object;
-}
-
-QString onOff(bool on)
-{
-    return on ? QStringLiteral("ON") : QStringLiteral("OFF");
 }
 
 // A text column into a property only when it is not NULL.

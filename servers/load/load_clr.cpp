@@ -20,13 +20,6 @@ namespace tamzo::load {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
-bool inList(const char *list, const QString &name)
-{
-    return QLatin1String(list).contains(u',' + name + u',');
-}
-
 // The EXECUTE AS principal as written after the clause's words.
 QString executeAs(const QString &principal)
 {

@@ -20,8 +20,6 @@ namespace tamzo::load {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
 // The columns of one table by position, read from the model on the first
 // question: the first column with that position, as a scan of the list
 // from its start would find it.

@@ -17,7 +17,6 @@ namespace tamzo::load {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 const QString MaskedPassword = QStringLiteral("N'********'");
 
 // The user and login kinds by the first letter of a principal's type: S
@@ -53,11 +52,6 @@ void fillLogin(const data::Rows &row, ILogin *login)
         login->SetPolicyChecked(flagAt(row, 12));
     if (!nullAt(row, 13))
         login->SetExpirationChecked(flagAt(row, 13));
-}
-
-QString onOff(bool on)
-{
-    return on ? QStringLiteral("ON") : QStringLiteral("OFF");
 }
 
 // The script of a user: its login's credential, the login, the user.

@@ -76,11 +76,6 @@ struct ColumnReading
     bool on2008;
 };
 
-bool inList(const char *list, const QString &type)
-{
-    return QLatin1String(list).contains(u',' + type + u',');
-}
-
 // The size text of a column by its base type.
 QString sizeOf(const data::Rows &rows, const QString &baseType)
 {

@@ -21,8 +21,6 @@ namespace tamzo::load {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
 // The first object with that ID in a root list of the kind (TObjectType
 // ordinal), as interface I; null when there is none.
 template <class I>
@@ -57,12 +55,6 @@ void forEachColumn(IObjectList *tables, IObjectList *types, Visit &&visit)
     for (const auto &table : owners)
         for (const auto &column : entriesOf<IColumn>(table->Columns().get()))
             visit(column.get());
-}
-
-// A type name counts as one of a list when it stands in it between commas.
-bool inList(const char *list, const QString &type)
-{
-    return QLatin1String(list).contains(u',' + type + u',');
 }
 
 // ---- user-defined types ------------------------------------------------------------

@@ -44,6 +44,22 @@ inline com::WordBool flagAt(const data::Rows &rows, int column)
     return rows.value(column).toBool() ? com::WordTrue : com::WordFalse;
 }
 
+// The line break of every definition the readers write.
+inline const QString CRLF = QStringLiteral("\r\n");
+
+// True when `name` is one of the entries of `list`, written as
+// ",A,B,C," (exact case).
+inline bool inList(const char *list, const QString &name)
+{
+    return QLatin1String(list).contains(u',' + name + u',');
+}
+
+// "ON" or "OFF".
+inline QString onOff(bool on)
+{
+    return on ? QStringLiteral("ON") : QStringLiteral("OFF");
+}
+
 // Default when the value is the database null, else the value.
 inline data::Value IfNull(const data::Value &value, const data::Value &Default)
 {

@@ -52,13 +52,6 @@ void TOwnerOptions::SetOwnerMapping(QString Value)
 
 namespace {
 
-QString messageOf(const std::exception &error)
-{
-    if (const auto *comError = dynamic_cast<const com::ComError *>(&error))
-        return comError->message();
-    return QString::fromUtf8(error.what());
-}
-
 com::ComPtr<ISchemaSelectionItem> itemAt(ISchemaSelectionList *list, int index)
 {
     com::ComPtr<com::IDispatch> item;
@@ -177,7 +170,7 @@ bool TObjectFilters::LoadSchemaSelectionList(const QString &SchemaFile)
             m_list->Clear();
         } catch (...) {
         }
-        StoreErrorDetails(m_events.get(), QStringLiteral("Error in LoadSchemaSelectionList: ") + messageOf(error), 0);
+        StoreErrorDetails(m_events.get(), QStringLiteral("Error in LoadSchemaSelectionList: ") + com::exceptionMessage(error), 0);
         return false;
     }
 }

@@ -14,13 +14,6 @@ namespace tamzo::options {
 
 namespace {
 
-QString messageOf(const std::exception &error)
-{
-    if (const auto *comError = dynamic_cast<const com::ComError *>(&error))
-        return comError->message();
-    return QString::fromUtf8(error.what());
-}
-
 pugi::xml_node nextUserItem(pugi::xml_node item)
 {
     for (pugi::xml_node node = item.next_sibling(); node; node = node.next_sibling())
@@ -77,7 +70,7 @@ bool TXMLSchemaList::Load(const QString &Value, IEvents *EventHandler)
         }
         return true;
     } catch (const std::exception &error) {
-        StoreErrorDetails(m_events.get(), QStringLiteral("Error in TXMLSchemaList.Load: ") + messageOf(error), 0);
+        StoreErrorDetails(m_events.get(), QStringLiteral("Error in TXMLSchemaList.Load: ") + com::exceptionMessage(error), 0);
         return false;
     }
 }

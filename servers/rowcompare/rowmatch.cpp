@@ -2,6 +2,7 @@
 
 #include "decimalnumber.h"
 #include "fieldtypes.h"
+#include "threeway.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -104,20 +105,9 @@ KeyKind fieldKind(int fieldType)
     }
 }
 
-template <class T>
-int order(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 int sign(int c)
 {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
-int ordinal(const QString &a, const QString &b)
-{
-    return sign(QStringView(a).compare(QStringView(b), Qt::CaseSensitive));
 }
 
 bool isNumericValue(const QVariant &v)

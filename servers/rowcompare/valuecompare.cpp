@@ -2,6 +2,7 @@
 
 #include "decimalnumber.h"
 #include "fieldtypes.h"
+#include "threeway.h"
 
 #include "datafiles.h"
 
@@ -71,12 +72,6 @@ double numberOf(const QVariant &v, Kind k)
     return v.toDouble();
 }
 
-template <class T>
-int order(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 // A text read as a number; raises when it is none.
 double textAsNumber(const QString &text)
 {
@@ -101,12 +96,6 @@ QDateTime textAsDate(const QString &text)
 int toResult(int c)
 {
     return c < 0 ? 1 : (c > 0 ? 2 : 0);
-}
-
-int ordinal(const QString &a, const QString &b)
-{
-    const int c = QStringView(a).compare(QStringView(b), Qt::CaseSensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 bool variantEquals(const QVariant &a, const QVariant &b)

@@ -22,12 +22,6 @@ namespace tamzo::script {
 
 namespace {
 
-const QString kScriptBegin = QStringLiteral("-- ** Script Begin **");
-
-bool isSqlServer(int Type)
-{
-    return Type == stUnknown || Type == stSQLServer || Type == stSQLServer2005 || Type == stSQLServer2008;
-}
 
 } // namespace
 

@@ -35,11 +35,6 @@ bool CommandLineMode = false;
 
 namespace {
 
-[[noreturn]] void raise(const QString &Message)
-{
-    throw com::ComError(com::E_Fail, Message);
-}
-
 // The statements of the savepoints. A connection's transaction opens on
 // the server only with its first statement that reads or writes a table,
 // and a savepoint needs it open, so the first unit of a table opens it
@@ -160,11 +155,6 @@ RowErrorChoice rowErrorChoice(int Answer)
         if (Answer == c.status || Answer == c.button)
             return c.choice;
     return RowErrorChoice::Continue;
-}
-
-bool isSqlServer(int Type)
-{
-    return Type == stUnknown || Type == stSQLServer || Type == stSQLServer2005 || Type == stSQLServer2008;
 }
 
 // The report of a Process operation that failed.

@@ -19,11 +19,6 @@ namespace tamzo::script {
 
 namespace {
 
-[[noreturn]] void raise(const QString &Message)
-{
-    throw com::ComError(com::E_Fail, Message);
-}
-
 // The statement forms, each the drop and (where the base writes one) the
 // restore of one kind of object. Placeholders: %1 the table as
 // [owner].[name], %2 the object's name in brackets, %3 the object's name

@@ -24,11 +24,6 @@ namespace {
 
 const QString kLineMarker = QStringLiteral("<{CRLF}>");
 
-[[noreturn]] void raise(const QString &Message)
-{
-    throw com::ComError(com::E_Fail, Message);
-}
-
 // How a recorded value of a field type becomes a literal.
 enum class ValueForm {
     Date, // a date and time literal

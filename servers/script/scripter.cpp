@@ -24,7 +24,6 @@ namespace tamzo::script {
 
 namespace {
 
-const QString kScriptBegin = QStringLiteral("-- ** Script Begin **");
 
 // The object a step needs, or a raised error naming it.
 template <class T>

@@ -51,6 +51,13 @@ namespace tamzo::script {
 // back the value it found.
 extern bool CommandLineMode;
 
+// True for the server types whose scripts the SQL Server forms serve
+// (an unknown type counts as SQL Server).
+inline bool isSqlServer(int Type)
+{
+    return Type == stUnknown || Type == stSQLServer || Type == stSQLServer2005 || Type == stSQLServer2008;
+}
+
 // The entry at Index of a shared list or schema list, as the interface T;
 // null when there is none or it lacks T.
 template <class T, class List>

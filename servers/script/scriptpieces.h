@@ -77,6 +77,13 @@ inline QString guardedStatement(const QString &Statement, bool NoTransactions = 
     return NoTransactions ? Statement : kTransactionGuard + QStringLiteral("   ") + Statement;
 }
 
+// Statement after an empty line and the transaction guard, indented by
+// three blanks, in its own batch.
+inline QString guardedBatch(const QString &Statement)
+{
+    return guardAfterEmptyLine() + batch(QStringLiteral("   ") + Statement);
+}
+
 // ---- names and literals ----
 
 // "[Owner].[Name]", each part bracketed with "]" doubled.

@@ -2,7 +2,14 @@
 
 #include "texthelpers.h"
 
+#include "com/errors.h"
+
 namespace tamzo::script {
+
+void raise(const QString &Message)
+{
+    throw com::ComError(com::E_Fail, Message);
+}
 
 QString trimText(const QString &Text)
 {
@@ -21,36 +28,6 @@ bool isBlank(const QString &Text)
         if (c.unicode() > 0x20)
             return false;
     return true;
-}
-
-QStringList splitLines(const QString &Text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype size = Text.size();
-    qsizetype i = 0;
-    while (i < size) {
-        const QChar c = Text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            lines << Text.mid(start, i - start);
-            if (c == u'\r' && i + 1 < size && Text.at(i + 1) == u'\n')
-                ++i;
-            start = ++i;
-            continue;
-        }
-        ++i;
-    }
-    if (start < size)
-        lines << Text.mid(start);
-    return lines;
-}
-
-QString joinLines(const QStringList &Lines)
-{
-    QString text;
-    for (const QString &line : Lines)
-        text += line + CrLf;
-    return text;
 }
 
 QString replaceIgnoringCase(const QString &Text, const QString &What, const QString &With)

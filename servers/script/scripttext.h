@@ -7,6 +7,8 @@
 // a lone LF; a line break at the very end does not start another line; an
 // empty text has no lines.
 
+#include "definitiontexts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,16 +18,22 @@ namespace tamzo::script {
 
 inline const QString CrLf = QStringLiteral("\r\n");
 
+// The line that ends a script's header; the runners look for it.
+inline const QString kScriptBegin = QStringLiteral("-- ** Script Begin **");
+
+// Raises the scripters' failure (ComError E_Fail) with the message.
+[[noreturn]] void raise(const QString &Message);
+
 // The text without the characters up to U+0020 (blanks and control
 // characters) at both ends.
 QString trimText(const QString &Text);
 // True when nothing but characters up to U+0020 is in the text.
 bool isBlank(const QString &Text);
 
-// The lines of a text (see above), without their line ends.
-QStringList splitLines(const QString &Text);
-// Each line followed by CR LF.
-QString joinLines(const QStringList &Lines);
+// The lines of a text (see above), without their line ends, and each line
+// followed by CR LF: the definition texts' own.
+using definitions::joinLines;
+using definitions::splitLines;
 
 // Every occurrence of What replaced by With, letters compared without
 // regard to case.

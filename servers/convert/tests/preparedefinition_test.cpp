@@ -14,7 +14,7 @@ namespace {
 // Options by letter: n IgnoreObjectNameCase, l IgnoreCRLF, s
 // IgnoreSETStatements, c IgnoreCase, b IgnoreSpaces (blanks), t
 // IgnoreTabs, m IgnoreComments; "*" all seven.
-DefinitionOptions options(const char *letters)
+DefinitionOptions optionsOf(const char *letters)
 {
     const QString l = QLatin1String(letters);
     const bool all = l == QLatin1String("*");
@@ -41,7 +41,7 @@ struct Row
 void expectRows(const std::vector<Row> &rows)
 {
     for (const Row &r : rows) {
-        const PreparedDefinition p = PrepareDefinition(r.definition, r.arguments, options(r.options));
+        const PreparedDefinition p = PrepareDefinition(r.definition, r.arguments, optionsOf(r.options));
         EXPECT_TRUE(p.Success) << r.name << ": " << p.Error.toStdString();
         EXPECT_EQ(p.Result, r.expected) << r.name;
     }
@@ -245,13 +245,13 @@ TEST(PrepareDefinition, HeaderLineMissingFails)
 {
     for (int line : {1, 5, -2}) {
         const PreparedDefinition p = PrepareDefinition(QStringLiteral("CREATE VIEW [dbo].[Sales]\r\n"),
-                                                       header(line, 13), options("*"));
+                                                       header(line, 13), optionsOf("*"));
         EXPECT_FALSE(p.Success) << line;
         EXPECT_EQ(p.Result, QString()) << line;
         EXPECT_EQ(p.Error, QStringLiteral("Owner line %1 is not a line of the definition (1 lines)").arg(line));
     }
     // Without a header fix the line is not looked for.
-    EXPECT_TRUE(PrepareDefinition(QStringLiteral("x"), header(5, 13, false, false), options("")).Success);
+    EXPECT_TRUE(PrepareDefinition(QStringLiteral("x"), header(5, 13, false, false), optionsOf("")).Success);
 }
 
 // The loader's form of a procedure, through both modes.

@@ -11,7 +11,6 @@ namespace tamzo::load::testing {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 
 class BrokerTest : public LoadTest
 {

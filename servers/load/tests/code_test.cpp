@@ -19,7 +19,7 @@ namespace {
 using data::fixtureField;
 using L = TSQL2005Load;
 
-QString stamp(const QDateTime &d)
+QString stampSeconds(const QDateTime &d)
 {
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
 }
@@ -135,11 +135,11 @@ TEST_F(CodeTest, DefaultConstraintsStandAloneDefaultsAndBindings)
     const auto zero = object<IDefault>(otDefault, 1002);
     ASSERT_TRUE(zero);
     EXPECT_EQ(zero->Definition(), QStringLiteral("CREATE DEFAULT dbo.ZeroDefault AS 0\r\nGO"));
-    EXPECT_EQ(stamp(zero->Modified()), QStringLiteral("2009-03-01 10:00:00"));
+    EXPECT_EQ(stampSeconds(zero->Modified()), QStringLiteral("2009-03-01 10:00:00"));
     EXPECT_FALSE(zero->SystemObject());
     EXPECT_EQ(object<IDefault>(otDefault, 1004)->Definition(),
               QStringLiteral("CREATE DEFAULT [dbo].[Odd]]Default] AS 1\r\nGO"));
-    EXPECT_EQ(stamp(object<IDefault>(otDefault, 1004)->Modified()), QString());
+    EXPECT_EQ(stampSeconds(object<IDefault>(otDefault, 1004)->Modified()), QString());
     EXPECT_EQ(progress(), (QStringList{"Locating Defaults, 0, 100, -2", "Loading Defaults, 0, 4, -1",
                                        "Loading Defaults, 2, 4, -1", "Loading Defaults, 4, 4, -2",
                                        "Loading Defaults, 4, 4, -2", "Loading Defaults, 4, 4, -1",
@@ -355,7 +355,7 @@ TEST_F(CodeTest, ViewsWithSettingsAndOwnerNullRows)
     EXPECT_EQ(view->Name(), QStringLiteral("vCustomers"));
     EXPECT_EQ(view->Owner(), QStringLiteral("dbo"));
     EXPECT_EQ(view->Principal(), QString());
-    EXPECT_EQ(stamp(view->Modified()), QStringLiteral("2009-03-03 10:00:00"));
+    EXPECT_EQ(stampSeconds(view->Modified()), QStringLiteral("2009-03-03 10:00:00"));
     EXPECT_TRUE(view->Quoted());
     EXPECT_TRUE(view->AnsiNulls());
     EXPECT_TRUE(view->SchemaBound());

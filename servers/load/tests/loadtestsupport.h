@@ -27,6 +27,8 @@ inline void PrintTo(const QString &s, std::ostream *os)
 
 namespace tamzo::load::testing {
 
+inline const QString CRLF = QStringLiteral("\r\n");
+
 class LoadTest : public ::testing::Test
 {
 protected:

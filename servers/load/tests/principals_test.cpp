@@ -7,7 +7,6 @@ namespace tamzo::load::testing {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 const QString GO = QStringLiteral("\r\nGO");
 const QString Masked = QStringLiteral("PASSWORD = N'********'");
 

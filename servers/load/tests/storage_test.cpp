@@ -10,7 +10,6 @@ namespace tamzo::load::testing {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 
 class StorageTest : public LoadTest
 {

@@ -12,7 +12,6 @@ namespace tamzo::load::testing {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 
 // ---- texts ------------------------------------------------------------------------------
 

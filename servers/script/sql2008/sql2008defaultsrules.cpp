@@ -6,6 +6,7 @@
 // words.
 
 #include "sql2008scripter.h"
+#include "sql2008helpers.h"
 
 #include "scriptpieces.h"
 #include "scripttext.h"
@@ -68,18 +69,8 @@ constexpr BindingKind kRule{
     [](IUDT *t) { return t->RuleOwner(); },
 };
 
-template <class T>
-com::ComPtr<T> need(com::IUnknown *Object, const char *What)
-{
-    com::ComPtr<T> typed = com::queryAs<T>(Object);
-    if (!typed)
-        throw com::ComError(com::E_Pointer, QLatin1StringView(What) + QStringLiteral(" is missing or not an ") +
-                                                QLatin1StringView(T::interfaceName()));
-    return typed;
-}
-
 // Owner + "." + name, the dot written also without an owner.
-QString objectName(IBaseObject *Object)
+QString dottedName(IBaseObject *Object)
 {
     return Object->Owner() + u'.' + Object->Name();
 }
@@ -201,7 +192,7 @@ struct DefaultsRules
         return S.Guarded(Kind.added, [&] {
             need<IDefinition>(NewObject, "The converted object");
             need<IDefinition>(Object, "The object");
-            const QString name = objectName(NewObject);
+            const QString name = dottedName(NewObject);
             if (!S.CreateScriptHeader(Script, QStringLiteral("Create"), kindWord(Kind), name, DisplayName, true,
                                       true))
                 return false;
@@ -225,7 +216,7 @@ struct DefaultsRules
             need<IDefinition>(Target, "The target");
             need<IDefinition>(Source, "The source");
             need<ISchema>(TargetSchema, "The target's schema");
-            const QString name = objectName(NewTarget);
+            const QString name = dottedName(NewTarget);
             const bool ignoreCase = S.IgnoreObjectNameCase();
             if (!S.CreateScriptHeader(Script, QStringLiteral("Update"), kindWord(Kind), name, DisplayName, true,
                                       true) ||
@@ -255,7 +246,7 @@ struct DefaultsRules
             need<IDefinition>(Object, "The object");
             need<IDefinition>(LoadedObject, "The object as loaded");
             need<ISchema>(Schema, "The schema");
-            const QString name = objectName(Object);
+            const QString name = dottedName(Object);
             if (!S.CreateScriptHeader(Script, QStringLiteral("Delete"), kindWord(Kind), name, DisplayName, true,
                                       true) ||
                 !dropBindings(S, Kind, Script, Schema, LoadedObject, S.IgnoreObjectNameCase()))

@@ -12,6 +12,7 @@
 // written around the exec as batches of their own.
 
 #include "sql2008scripter.h"
+#include "sql2008helpers.h"
 
 #include "definitiontexts.h"
 #include "iconverter.h"
@@ -27,9 +28,6 @@
 namespace tamzo::script {
 
 namespace {
-
-const QString kEncryptedComment =
-    QStringLiteral("/****** Encrypted object is not transferable, and script can not be generated. ******/\r\n");
 
 // The lengths of the loader's SET lines with their "GO" lines, in front of
 // and behind a stored definition.
@@ -48,32 +46,10 @@ QString cut(const QString &Text, qsizetype Front, qsizetype Back)
     return keep > 0 ? Text.mid(Front, keep) : QString();
 }
 
-// Lines as a string list counts them: a final line break opens no line.
-int lineCount(const QString &Text)
-{
-    return int(splitLines(Text).size());
-}
-
-template <class T>
-com::ComPtr<T> need(com::IUnknown *Object, const char *What)
-{
-    com::ComPtr<T> typed = com::queryAs<T>(Object);
-    if (!typed)
-        throw com::ComError(com::E_Pointer, QLatin1StringView(What) + QStringLiteral(" is missing or not an ") +
-                                                QLatin1StringView(T::interfaceName()));
-    return typed;
-}
-
 // Owner + "." + name, or the name alone without an owner.
 QString objectName(IBaseObject *Object)
 {
     return Object->Owner().isEmpty() ? Object->Name() : Object->Owner() + u'.' + Object->Name();
-}
-
-// [owner].[name], or [name] alone without an owner.
-QString objectTarget(const QString &Owner, const QString &Name)
-{
-    return Owner.isEmpty() ? QuoteName(Name) : qualifiedName(Owner, Name);
 }
 
 bool isKind(IBaseObject *Object, int Kind)
@@ -96,11 +72,6 @@ com::ComPtr<IFullTextIndex> catalogedFullTextIndex(IBaseObject *Object)
         return {};
     com::ComPtr<IFullTextIndex> index = view->FullTextIndex();
     return index && !index->Catalog().isEmpty() ? index : com::ComPtr<IFullTextIndex>();
-}
-
-int countOf(IPropertyList *List)
-{
-    return List ? List->Count() : 0;
 }
 
 } // namespace

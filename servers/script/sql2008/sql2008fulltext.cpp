@@ -6,6 +6,7 @@
 // after it. Each full-text statement is therefore closed by its own "GO".
 
 #include "sql2008scripter.h"
+#include "sql2008helpers.h"
 #include "worklists.h"
 
 #include "iconverter.h"
@@ -32,7 +33,7 @@ QString blockClosing(const char *Action)
            QStringLiteral(" Full-Text Indexes") + CrLf;
 }
 
-QString onTable(const QString &Owner, const QString &Name)
+QString alterFullTextIndexOn(const QString &Owner, const QString &Name)
 {
     return QStringLiteral("ALTER FULLTEXT INDEX ON ") + qualifiedName(Owner, Name);
 }
@@ -41,7 +42,7 @@ QString onTable(const QString &Owner, const QString &Name)
 // only when nothing before it failed.
 QString guardedAction(const QString &Owner, const QString &Name, const QString &Action)
 {
-    return CrLf + QStringLiteral("   IF @@ERROR = 0") + CrLf + QStringLiteral("      ") + onTable(Owner, Name) + u' ' +
+    return CrLf + QStringLiteral("   IF @@ERROR = 0") + CrLf + QStringLiteral("      ") + alterFullTextIndexOn(Owner, Name) + u' ' +
            Action + CrLf + kGoLine;
 }
 
@@ -102,11 +103,6 @@ bool fullTextColumns(QString &Text, std::initializer_list<IPropertyList *> Lists
         }
     }
     return true;
-}
-
-int countOf(IPropertyList *List)
-{
-    return List ? List->Count() : 0;
 }
 
 int fixOf(IBaseCompare *Pair)
@@ -183,7 +179,7 @@ bool TSQL2008Scripter::UpdateFullTextIndex(QString &Script, bool Recreate, IFull
             if (addColumns) {
                 // Added columns keep their language whether or not the
                 // languages are compared.
-                text += QStringLiteral("   ") + onTable(Owner, Name) + CrLf + QStringLiteral("      ADD (") + CrLf;
+                text += QStringLiteral("   ") + alterFullTextIndexOn(Owner, Name) + CrLf + QStringLiteral("      ADD (") + CrLf;
                 if (!fullTextColumns(text, {AddedColumnsA, AddedColumnsB}, Converter, true,
                                      u',' + CrLf + QStringLiteral("         ")))
                     return false;
@@ -246,8 +242,8 @@ bool TSQL2008Scripter::DroppingFullTextIndex(QString &Script, bool &Dropped, ITa
         const bool active = ExistingIndex->Active();
         QString text = blockOpening("Dropping");
         if (active)
-            text += QStringLiteral("   ") + onTable(Owner, Name) + QStringLiteral(" DISABLE") + CrLf + kGoLine;
-        text += QStringLiteral("   IF @@ERROR = 0") + CrLf + QStringLiteral("      ") + onTable(Owner, Name) + CrLf +
+            text += QStringLiteral("   ") + alterFullTextIndexOn(Owner, Name) + QStringLiteral(" DISABLE") + CrLf + kGoLine;
+        text += QStringLiteral("   IF @@ERROR = 0") + CrLf + QStringLiteral("      ") + alterFullTextIndexOn(Owner, Name) + CrLf +
                 QStringLiteral("         DROP (");
         if (!fullTextColumns(text, {DropColumnsA, DropColumnsB}, nullptr, false,
                              QStringLiteral(", ") + CrLf + QStringLiteral("         ")))

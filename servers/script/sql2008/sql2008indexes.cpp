@@ -142,13 +142,6 @@ StatementOptions statementOptions(IOptions *Options)
             Options->GetColumnBoolValue(QStringLiteral("IgnoreWithNoCheck")) != 0};
 }
 
-// Statement after an empty line and the transaction guard, indented by
-// three blanks, in its own batch.
-QString guardedBatch(const QString &Statement)
-{
-    return guardAfterEmptyLine() + batch(QStringLiteral("   ") + Statement);
-}
-
 // Whether two names are the same: exactly, or lower-cased when IgnoreCase.
 bool sameName(const QString &A, const QString &B, bool IgnoreCase)
 {

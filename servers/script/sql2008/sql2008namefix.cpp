@@ -12,6 +12,7 @@
 // have no protected range (-1).
 
 #include "sql2008scripter.h"
+#include "sql2008helpers.h"
 
 #include "definitiontexts.h"
 #include "ioptions.h"
@@ -33,14 +34,6 @@ struct TSQL2008Scripter::NameFixForm
 
 namespace {
 
-const QString kEncryptedComment =
-    QStringLiteral("/****** Encrypted object is not transferable, and script can not be generated. ******/\r\n");
-
-int lineCount(const QString &Text)
-{
-    return int(definitions::splitLines(Text).size());
-}
-
 QString kindName(int ObjectType)
 {
     switch (ObjectType) {
@@ -55,17 +48,6 @@ QString kindName(int ObjectType)
     default:
         return {};
     }
-}
-
-// [owner].[name], or [name] alone without an owner.
-QString objectTarget(const QString &Owner, const QString &Name)
-{
-    return Owner.isEmpty() ? QuoteName(Name) : qualifiedName(Owner, Name);
-}
-
-int countOf(IPropertyList *List)
-{
-    return List ? List->Count() : 0;
 }
 
 // The definition batch just written ends with the body's last line (or,

@@ -11,6 +11,7 @@
 // for the change and comes back after it.
 
 #include "sql2008tables.h"
+#include "sql2008helpers.h"
 
 #include "iconverter.h"
 #include "ioptions.h"
@@ -43,11 +44,6 @@ bool ColumnChanges::Empty() const
 }
 
 namespace {
-
-bool option(IOptions *Options, const char *Name)
-{
-    return Options && Options->GetColumnBoolValue(QLatin1StringView(Name));
-}
 
 void add(IPropertyList *List, com::IDispatch *Item)
 {

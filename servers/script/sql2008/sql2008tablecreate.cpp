@@ -7,6 +7,7 @@
 // differs would otherwise copy from, and drop, another table).
 
 #include "sql2008tables.h"
+#include "sql2008helpers.h"
 
 #include "iconverter.h"
 #include "ioptions.h"
@@ -21,11 +22,6 @@
 namespace tamzo::script {
 
 namespace tables {
-
-QString guardedBatch(const QString &Statement)
-{
-    return guardAfterEmptyLine() + batch(QStringLiteral("   ") + Statement);
-}
 
 QString changeTrackingBatch(const QString &Owner, const QString &Name, bool Enable, bool TrackColumns)
 {
@@ -86,11 +82,6 @@ bool typeIn(const char *Types, const QString &DataType)
 constexpr const char *kSizedTypes = ",ntext,nchar,nvarchar,binary,char,varbinary,text,varchar,decimal,numeric,time,";
 constexpr const char *kMaxTypes = ",nvarchar,varbinary,varchar,";
 constexpr const char *kCharacterTypes = ",ntext,nchar,nvarchar,char,text,varchar,";
-
-bool option(IOptions *Options, const char *Name)
-{
-    return Options && Options->GetColumnBoolValue(QLatin1StringView(Name));
-}
 
 com::ComPtr<ISQLColumn> sqlColumn(IColumn *Column)
 {

@@ -59,9 +59,6 @@ enum class ColumnForm { Create, Alter, Add };
 
 namespace tables {
 
-// A statement after an empty line and the transaction guard, indented by
-// three blanks, in its own batch.
-QString guardedBatch(const QString &Statement);
 // "ALTER TABLE [Owner].[Name] ENABLE CHANGE_TRACKING WITH
 // (TRACK_COLUMNS_UPDATED = ON|OFF)" or "... DISABLE CHANGE_TRACKING", and
 // "ALTER TABLE [Owner].[Name] SET (LOCK_ESCALATION = TABLE|DISABLE|AUTO)",

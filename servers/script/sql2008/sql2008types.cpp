@@ -44,21 +44,15 @@ QString typeName(IBaseObject *Type)
 QString bindStatement(const char *Procedure, const QString &BoundOwner, const QString &BoundName,
                       const QString &TypeLiteral)
 {
-    return QStringLiteral("   exec ") + QLatin1StringView(Procedure) + u' ' +
+    return QStringLiteral("exec ") + QLatin1StringView(Procedure) + u' ' +
            nationalLiteral(qualifiedName(BoundOwner, BoundName)) + QStringLiteral(", ") + TypeLiteral +
            QStringLiteral(", futureonly");
-}
-
-// A guarded batch after an empty line.
-QString guardedBatch(const QString &Statement)
-{
-    return CrLf + kTransactionGuard + batch(Statement);
 }
 
 // The guarded batch that gives Type to To (a bracketed principal or SCHEMA OWNER).
 QString ownerBatch(IBaseObject *Type, const QString &To)
 {
-    return guardedBatch(QStringLiteral("   ALTER AUTHORIZATION ON Type::") + typeName(Type) + QStringLiteral(" TO ") + To);
+    return guardedBatch(QStringLiteral("ALTER AUTHORIZATION ON Type::") + typeName(Type) + QStringLiteral(" TO ") + To);
 }
 
 // A part of a table type as its converter copies it (the object itself
@@ -294,7 +288,7 @@ void TSQL2008Scripter::AppendUDTBindings(QString &Script, IUDT *Type, bool Bind,
         const QString literal = TypeLiteral(Type->Owner(), Type->Name());
         Script += guardedBatch(Bind ? bindStatement(binding.bind, (Type->*binding.owner)(), (Type->*binding.name)(),
                                                     literal)
-                                    : QStringLiteral("   exec ") + QLatin1StringView(binding.unbind) + u' ' + literal);
+                                    : QStringLiteral("exec ") + QLatin1StringView(binding.unbind) + u' ' + literal);
     }
 }
 
@@ -336,7 +330,7 @@ bool TSQL2008Scripter::ScriptDeletedUDT(QString &Script, ISQLUDT *Object, ISQLUD
             !DropUDTReferences(Script, Schema, SameObject))
             return false;
         AppendUDTBindings(Script, Object, false, true, true);
-        Script += guardedBatch(QStringLiteral("   DROP TYPE ") + typeName(Object));
+        Script += guardedBatch(QStringLiteral("DROP TYPE ") + typeName(Object));
         return CreateScriptFooter(Script, QStringLiteral("Deleted"), kKind, name, true);
     });
 }
@@ -383,7 +377,7 @@ bool TSQL2008Scripter::ScriptModifiedUDT(QString &Script, ISQLUDT *NewTarget, IS
                 return false;
             if (current->UDTType() == ukAlias)
                 AppendUDTBindings(Script, current, false, true, true);
-            Script += guardedBatch(QStringLiteral("   DROP TYPE ") + typeName(current));
+            Script += guardedBatch(QStringLiteral("DROP TYPE ") + typeName(current));
             Script += CrLf + kTransactionGuard;
             if (!AppendUDTDefinition(Script, created, Source, SourceConverter))
                 return false;

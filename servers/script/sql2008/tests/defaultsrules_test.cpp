@@ -90,10 +90,6 @@ QStringList scriptFoot(const QString &Done, const QString &Kind, const QString &
     return footerLines(Name + u' ' + Kind + u' ' + Done + " Successfully",
                        "Failed To " + failed + u' ' + Name + u' ' + Kind);
 }
-QStringList guarded(const QString &Statement)
-{
-    return QStringList{""} + kGuardLines + QStringList{"   " + Statement, "GO"};
-}
 
 TEST_F(DefaultsRulesTest, ChangedUnbindsDropsCreatesAndBindsAgain)
 {

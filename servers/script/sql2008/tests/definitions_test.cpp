@@ -86,14 +86,6 @@ QStringList scriptFoot(const QString &Done, const QString &Kind, const QString &
     return footerLines(printed(Name) + u' ' + Kind + u' ' + Done + " Successfully",
                        "Failed To " + failed + u' ' + printed(Name) + u' ' + Kind);
 }
-QStringList setBatch(const QString &Statement)
-{
-    return {"", Statement, "GO"};
-}
-QStringList guarded(const QString &Statement)
-{
-    return QStringList{""} + kGuardLines + QStringList{"   " + Statement, "GO"};
-}
 
 const QString kViewText = QStringLiteral("CREATE VIEW dbo.vSales\r\nAS SELECT N'Grüße' AS x, 'a\\\r\nb' AS y");
 // The view's text as exec(N'...') holds it: quotes doubled, the line

@@ -53,14 +53,6 @@ QStringList foot(const QString &Kind, const QString &Name)
 {
     return footerLines(Name + u' ' + Kind + " Updated Successfully", "Failed To Update " + Name + u' ' + Kind);
 }
-QStringList setBatch(const QString &Statement)
-{
-    return {"", Statement, "GO"};
-}
-QStringList guarded(const QString &Statement)
-{
-    return QStringList{""} + kGuardLines + QStringList{"   " + Statement, "GO"};
-}
 
 // A body whose control-like lines stand at its start, middle and end.
 const QString kBody = QStringLiteral("CREATE PROCEDURE dbo.P AS\r\nGO\r\nIF @@ERROR <> 0\r\nSELECT 'a'\r\n"

@@ -10,9 +10,6 @@
 namespace tamzo::script::testing {
 namespace {
 
-const QString kGuard = QStringLiteral("IF @@ERROR <> 0\r\n   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION\r\nGO\r\n\r\n"
-                                      "IF @@TRANCOUNT = 1\r\n");
-
 class PropertiesTest : public ScripterTest<TSQL2008Scripter>
 {
 public:

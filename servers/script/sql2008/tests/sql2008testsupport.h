@@ -290,6 +290,25 @@ inline QStringList afterEmptyLine(const QStringList &Lines)
 {
     return QStringList{""} + Lines;
 }
+// An empty line, then the guarded statement of Lines.
+inline QStringList guardedAfterEmpty(const QStringList &Lines)
+{
+    return afterEmptyLine(guardedLines(Lines));
+}
+// One statement in a batch of its own after an empty line.
+inline QStringList setBatch(const QString &Statement)
+{
+    return {"", Statement, "GO"};
+}
+// One statement after an empty line and the guard, indented by three
+// blanks, in its own batch.
+inline QStringList guarded(const QString &Statement)
+{
+    return QStringList{""} + kGuardLines + QStringList{"   " + Statement, "GO"};
+}
+// The transaction guard as one text.
+inline const QString kGuard = QStringLiteral("IF @@ERROR <> 0\r\n   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION\r\nGO\r\n\r\n"
+                                             "IF @@TRANCOUNT = 1\r\n");
 // The whole script of one object as the per-object frame writes it: the
 // header of Action ("Create", "Update" or "Delete") for Kind and Name on
 // Database, Body, and the footer that goes with it ("... Added

@@ -16,7 +16,7 @@ namespace {
 using com::ComPtr;
 
 // The guard's lines followed by Lines.
-QStringList guarded(const QStringList &Lines)
+QStringList guardThen(const QStringList &Lines)
 {
     return kGuardLines + Lines;
 }
@@ -146,18 +146,18 @@ TEST_F(TablePartsTest, DefaultsAndRulesAreAttachedByTheirForm)
         QStringList expected;
     } rows[] = {
         {"named constraint", "((1))", "DF_Sale_Qty", "", "", false,
-         guarded({scoped("IF NOT EXISTS", "DF_Sale_Qty", "[arch].[Sale]"),
+         guardThen({scoped("IF NOT EXISTS", "DF_Sale_Qty", "[arch].[Sale]"),
                   "      ALTER TABLE [arch].[Sale] ADD CONSTRAINT [DF_Sale_Qty] DEFAULT ((1)) FOR [Qty]", "GO"})},
         {"named constraint, bound only", "((1))", "DF_Sale_Qty", "", "", true, {}},
         {"unnamed constraint", "(getdate())", "", "", "", false,
-         guarded({"   ALTER TABLE [arch].[Sale] ADD DEFAULT (getdate()) FOR [Qty]", "GO"})},
+         guardThen({"   ALTER TABLE [arch].[Sale] ADD DEFAULT (getdate()) FOR [Qty]", "GO"})},
         {"quote and bracket in the name", "((0))", "DF_O'k]", "", "", false,
-         guarded({scoped("IF NOT EXISTS", "DF_O''k]", "[arch].[Sale]"),
+         guardThen({scoped("IF NOT EXISTS", "DF_O''k]", "[arch].[Sale]"),
                   "      ALTER TABLE [arch].[Sale] ADD CONSTRAINT [DF_O'k]]] DEFAULT ((0)) FOR [Qty]", "GO"})},
         {"bound default", "[dbo].[dfZero]", "df'Zero]", "dbo", "", false,
-         guarded({"   exec sp_bindefault N'[dbo].[df''Zero]]]', N'[arch].[Sale].[Qty]', futureonly", "GO"})},
+         guardThen({"   exec sp_bindefault N'[dbo].[df''Zero]]]', N'[arch].[Sale].[Qty]', futureonly", "GO"})},
         {"bound default, bound only", "[dbo].[dfZero]", "dfZero", "dbo", "", true,
-         guarded({"   exec sp_bindefault N'[dbo].[dfZero]', N'[arch].[Sale].[Qty]', futureonly", "GO"})},
+         guardThen({"   exec sp_bindefault N'[dbo].[dfZero]', N'[arch].[Sale].[Qty]', futureonly", "GO"})},
         {"no default", "", "", "", "rPositive", false, {}},
     };
     for (const auto &row : rows) {
@@ -184,14 +184,14 @@ TEST_F(TablePartsTest, RulesAndSingleDropsNameTheColumnInOneLiteral)
     EXPECT_TRUE(scripter->DropBoundDefault(script, "it's]", "a'b]", "Sale"));
     EXPECT_TRUE(scripter->DropRule(script, "Qty", "a'b]", "Sale"));
     EXPECT_SAME_TEXT(script,
-                     crlf(guarded({"   exec sp_bindrule N'[dbo].[rPositive]', N'[a''b]]].[Sale].[Qty]', futureonly",
+                     crlf(guardThen({"   exec sp_bindrule N'[dbo].[rPositive]', N'[a''b]]].[Sale].[Qty]', futureonly",
                                    "GO"}) +
-                          guarded({"   exec sp_bindrule N'[o]]].[r''Odd]]]', N'[a''b]]].[Sale].[it''s]]]', futureonly",
+                          guardThen({"   exec sp_bindrule N'[o]]].[r''Odd]]]', N'[a''b]]].[Sale].[it''s]]]', futureonly",
                                    "GO"}) +
-                          guarded({scoped("IF EXISTS", "DF_''x]", "[a''b]]].[Sale]"),
+                          guardThen({scoped("IF EXISTS", "DF_''x]", "[a''b]]].[Sale]"),
                                    "      ALTER TABLE [a'b]]].[Sale] DROP CONSTRAINT [DF_'x]]]", "GO"}) +
-                          guarded({"   exec sp_unbindefault N'[a''b]]].[Sale].[it''s]]]'", "GO"}) +
-                          guarded({"   exec sp_unbindrule N'[a''b]]].[Sale].[Qty]'", "GO"})));
+                          guardThen({"   exec sp_unbindefault N'[a''b]]].[Sale].[it''s]]]'", "GO"}) +
+                          guardThen({"   exec sp_unbindrule N'[a''b]]].[Sale].[Qty]'", "GO"})));
     EXPECT_EQ(TSQL2008Scripter::ColumnLiteral("o", "t", "c'"), "N'[o].[t].[c'']'");
 }
 
@@ -211,12 +211,12 @@ TEST_F(TablePartsTest, DetachingAColumnOnceWhateverTheListsHoldingIt)
         QStringList statement;
     } forms[] = {
         {"default", &TSQL2008Scripter::DropDefaultIfColumnModified,
-         guarded({scoped("IF EXISTS", "DF_Qty", "[dbo].[T]"), "      ALTER TABLE [dbo].[T] DROP CONSTRAINT [DF_Qty]",
+         guardThen({scoped("IF EXISTS", "DF_Qty", "[dbo].[T]"), "      ALTER TABLE [dbo].[T] DROP CONSTRAINT [DF_Qty]",
                   "GO"})},
         {"bound default", &TSQL2008Scripter::DropBoundDefaultIfColumnModified,
-         guarded({"   exec sp_unbindefault N'[dbo].[T].[Qty]'", "GO"})},
+         guardThen({"   exec sp_unbindefault N'[dbo].[T].[Qty]'", "GO"})},
         {"rule", &TSQL2008Scripter::DropRuleIfColumnModified,
-         guarded({"   exec sp_unbindrule N'[dbo].[T].[Qty]'", "GO"})},
+         guardThen({"   exec sp_unbindrule N'[dbo].[T].[Qty]'", "GO"})},
     };
     const struct
     {
@@ -268,7 +268,7 @@ TEST_F(TablePartsTest, AFailedColumnCopyEndsTheAttachingSilently)
 
 QStringList keyDrop(const QString &Key, const QString &Table)
 {
-    return guarded({scoped("IF EXISTS", Key, Table), "      ALTER TABLE " + Table + " DROP CONSTRAINT [" + Key + "]",
+    return guardThen({scoped("IF EXISTS", Key, Table), "      ALTER TABLE " + Table + " DROP CONSTRAINT [" + Key + "]",
                     "GO"});
 }
 
@@ -398,10 +398,10 @@ TEST_F(ForeignKeyTest, KeyAddBlocksOverTrustChecksAndActions)
         ASSERT_TRUE(scripter->AddForeignKey(script, k.get(), "a'b]", "T", nullptr));
         QStringList expected = keyDrop("FK_''1]", "[a''b]]].[T]");
         expected.replace(expected.size() - 2, "      ALTER TABLE [a'b]]].[T] DROP CONSTRAINT [FK_'1]]]");
-        expected += guarded({scoped("IF NOT EXISTS", "FK_''1]", "[a''b]]].[T]"),
+        expected += guardThen({scoped("IF NOT EXISTS", "FK_''1]", "[a''b]]].[T]"),
                              head + (h.noCheck ? " WITH NOCHECK ADD" : " ADD") + body, "GO"});
         if (h.disabled)
-            expected += guarded({"   ALTER TABLE [a'b]]].[T] NOCHECK CONSTRAINT [FK_'1]]]", "GO"});
+            expected += guardThen({"   ALTER TABLE [a'b]]].[T] NOCHECK CONSTRAINT [FK_'1]]]", "GO"});
         EXPECT_SAME_TEXT(script, crlf(expected));
     }
     k->SetForceTrusted(0);
@@ -538,7 +538,7 @@ TEST_F(ForeignKeyTest, RecreatedKeysCarryOnlyTheirOwnProperties)
     script.clear();
     ASSERT_TRUE(scripter->RecreateDroppedKeys(script, record.get()));
     const auto add = [](const QString &Key, const QString &Table, const QString &Columns, const QString &Refs) {
-        return guarded({scoped("IF NOT EXISTS", Key, Table),
+        return guardThen({scoped("IF NOT EXISTS", Key, Table),
                         "      ALTER TABLE " + Table + " ADD CONSTRAINT [" + Key + "] FOREIGN KEY (" + Columns +
                             ") REFERENCES [arch].[Sale] (" + Refs + ")",
                         "GO"});
@@ -546,7 +546,7 @@ TEST_F(ForeignKeyTest, RecreatedKeysCarryOnlyTheirOwnProperties)
     EXPECT_SAME_TEXT(script,
                      crlf(add("FK_Sale_Self", "[arch].[Sale]", "[ParentID]", "[SaleID]") +
                           add("FK_Line_Sale", "[dbo].[Line]", "[SaleID]", "[SaleID]") + QStringList{""} +
-                          guarded({"   exec sp_addextendedproperty  N'MS_Description', N'sale link', 'Schema', "
+                          guardThen({"   exec sp_addextendedproperty  N'MS_Description', N'sale link', 'Schema', "
                                    "N'dbo', 'TABLE', N'Line', 'CONSTRAINT', N'FK_Line_Sale'",
                                    "GO"})));
     EXPECT_EQ(entries(record.get()).size(), 3); // left as it was

@@ -18,10 +18,6 @@ namespace {
 using com::ComPtr;
 
 // The guarded statement after an empty line: "", the guard, Lines, "GO".
-QStringList guardedAfterEmpty(const QStringList &Lines)
-{
-    return afterEmptyLine(guardedLines(Lines));
-}
 
 struct ColumnSpec
 {

@@ -34,19 +34,15 @@ QStringList typeScript(const QString &Action, const QString &Name, const QString
 }
 
 // A guarded statement after an empty line.
-QStringList guarded(const QStringList &Lines)
-{
-    return afterEmptyLine(guardedLines(Lines));
-}
 
 // A column of a table moved or pointed back.
 QStringList moved(int ID, const QString &Statement)
 {
-    return guarded({"   IF EXISTS (SELECT ID FROM sysobjects WHERE ID = " + QString::number(ID) + u')',
+    return guardedAfterEmpty({"   IF EXISTS (SELECT ID FROM sysobjects WHERE ID = " + QString::number(ID) + u')',
                     "      " + Statement});
 }
 
-struct ColumnSpec
+struct MovedColumn
 {
     QString name = {};
     QString type = {};
@@ -118,7 +114,7 @@ protected:
         EXPECT_TRUE(t->CreateTableType(7, Name, Owner));
         return t;
     }
-    static ComPtr<IColumn> column(const ColumnSpec &S)
+    static ComPtr<IColumn> column(const MovedColumn &S)
     {
         const ComPtr<IColumn> c = CoSQLColumn::Create<IColumn>();
         c->SetColName(S.name);
@@ -142,7 +138,7 @@ protected:
         c->SetDefaultValue(S.defaultValue);
         return c;
     }
-    static void addColumn(ITable *Table, const ColumnSpec &S)
+    static void addColumn(ITable *Table, const MovedColumn &S)
     {
         int at = 0;
         Table->Columns()->Add(column(S).get(), at);
@@ -193,13 +189,13 @@ protected:
         Table->Constraints()->Add(c.get(), at);
     }
     // A table of schema A (the target's) with its ID and columns.
-    ComPtr<ITable> addTable(int ID, const QString &Owner, const QString &Name, const QList<ColumnSpec> &Columns)
+    ComPtr<ITable> addTable(int ID, const QString &Owner, const QString &Name, const QList<MovedColumn> &Columns)
     {
         const ComPtr<ITable> t = CoSQLTable::Create<ISQLTable>().query<ITable>();
         t->SetID(ID);
         t->SetOwner(Owner);
         t->SetName(Name);
-        for (const ColumnSpec &c : Columns)
+        for (const MovedColumn &c : Columns)
             addColumn(t.get(), c);
         int at = 0;
         schemaA->Tables()->Add(t.get(), at);
@@ -208,7 +204,7 @@ protected:
     // hr.Staff (4242) with EmpCode of hr.Code NOT NULL.
     void addStaff()
     {
-        ColumnSpec code{.name = "EmpCode", .type = "Code", .owner = "hr", .size = "8", .nullable = false};
+        MovedColumn code{.name = "EmpCode", .type = "Code", .owner = "hr", .size = "8", .nullable = false};
         addTable(4242, "hr", "Staff", {{.name = "ID", .type = "int", .nullable = false}, code});
         // The column's base type as the loader keeps it.
         ComPtr<ITable> staff = listEntry<ITable>(schemaA->Tables().get(), 0);
@@ -285,7 +281,7 @@ TEST_F(TypesTest, TableTypeColumnForms)
     const struct
     {
         const char *what;
-        ColumnSpec column;
+        MovedColumn column;
         bool ignoreReplication;
         QString expected;
     } rows[] = {
@@ -338,8 +334,8 @@ TEST_F(TypesTest, TableTypeColumnForms)
 // keys and constraints.
 TEST_F(TypesTest, TableTypeCommaRule)
 {
-    const ColumnSpec lineNo{.name = "LineNo", .type = "int", .nullable = false};
-    const ColumnSpec qty{.name = "Qty", .type = "int"};
+    const MovedColumn lineNo{.name = "LineNo", .type = "int", .nullable = false};
+    const MovedColumn qty{.name = "Qty", .type = "int"};
     const struct
     {
         const char *what;
@@ -424,11 +420,11 @@ TEST_F(TypesTest, AddedAliasWithOwnerBindingsPropertiesAndPermissions)
     ASSERT_TRUE(scripter->ScriptAddedPermissions(parts, t->Permissions().get(), "h'r", "Co]de", nullptr, false));
     ASSERT_FALSE(parts.isEmpty());
     const QString head = crlf(typeScript("Create", "h'r.Co]de",
-                                         guarded({"   CREATE TYPE [h'r].[Co]]de] FROM [nchar](8) NOT NULL"}) +
-                                             guarded({"   ALTER AUTHORIZATION ON Type::[h'r].[Co]]de] TO [Cle]]rk]"}) +
-                                             guarded({"   exec sp_bindefault N'[dbo].[Zero''s]', N'[h''r].[Co]]de]', "
+                                         guardedAfterEmpty({"   CREATE TYPE [h'r].[Co]]de] FROM [nchar](8) NOT NULL"}) +
+                                             guardedAfterEmpty({"   ALTER AUTHORIZATION ON Type::[h'r].[Co]]de] TO [Cle]]rk]"}) +
+                                             guardedAfterEmpty({"   exec sp_bindefault N'[dbo].[Zero''s]', N'[h''r].[Co]]de]', "
                                                       "futureonly"}) +
-                                             guarded({"   exec sp_bindrule N'[r]]ules].[Positive]', "
+                                             guardedAfterEmpty({"   exec sp_bindrule N'[r]]ules].[Positive]', "
                                                       "N'[h''r].[Co]]de]', futureonly"})));
     const QString footer = crlf(footerLines("h''r.Co]de User Defined Data Type Added Successfully",
                                             "Failed To Add h''r.Co]de User Defined Data Type"));
@@ -442,7 +438,7 @@ TEST_F(TypesTest, AddedTableAndAssemblyTypesHaveNoBindings)
     point->SetDefaultName(QStringLiteral("Zero")); // not bindable to an assembly type
     EXPECT_SAME_TEXT(added(point.get()),
                      crlf(typeScript("Create", "geo.Point",
-                                     guarded({"   CREATE TYPE [geo].[Point]", "      EXTERNAL NAME [GeoLib].[Geo.Point]"}))));
+                                     guardedAfterEmpty({"   CREATE TYPE [geo].[Point]", "      EXTERNAL NAME [GeoLib].[Geo.Point]"}))));
     EXPECT_TRUE(ok);
 }
 
@@ -455,8 +451,8 @@ TEST_F(TypesTest, DroppedAfterItsColumnsAreMovedThenUnbound)
     EXPECT_SAME_TEXT(deleted(t.get()),
                      crlf(typeScript("Delete", "hr.Code",
                                      moved(4242, "ALTER TABLE [hr].[Staff] ALTER COLUMN [EmpCode] nchar (8)") +
-                                         guarded({"   exec sp_unbindrule N'[hr].[Code]'"}) +
-                                         guarded({"   DROP TYPE [hr].[Code]"}))));
+                                         guardedAfterEmpty({"   exec sp_unbindrule N'[hr].[Code]'"}) +
+                                         guardedAfterEmpty({"   DROP TYPE [hr].[Code]"}))));
     EXPECT_TRUE(ok);
     const ComPtr<ISQLUDT> named = alias("h'r", "Co]de", "int", "", true);
     named->SetDefaultOwner(QStringLiteral("dbo"));
@@ -465,9 +461,9 @@ TEST_F(TypesTest, DroppedAfterItsColumnsAreMovedThenUnbound)
     named->SetRuleName(QStringLiteral("Positive"));
     EXPECT_SAME_TEXT(deleted(named.get()),
                      crlf(typeScript("Delete", "h'r.Co]de",
-                                     guarded({"   exec sp_unbindefault N'[h''r].[Co]]de]'"}) +
-                                         guarded({"   exec sp_unbindrule N'[h''r].[Co]]de]'"}) +
-                                         guarded({"   DROP TYPE [h'r].[Co]]de]"}))));
+                                     guardedAfterEmpty({"   exec sp_unbindefault N'[h''r].[Co]]de]'"}) +
+                                         guardedAfterEmpty({"   exec sp_unbindrule N'[h''r].[Co]]de]'"}) +
+                                         guardedAfterEmpty({"   DROP TYPE [h'r].[Co]]de]"}))));
 }
 
 // ---- the columns of a type ----
@@ -562,11 +558,11 @@ TEST_F(TypesTest, RecreatedWithItsColumnsMovedAndBoundAgain)
         crlf(typeScript(
             "Update", "hr.Code",
             moved(4242, "ALTER TABLE [hr].[Staff] ALTER COLUMN [EmpCode] nchar (8)") +
-                guarded({"   exec sp_unbindefault N'[hr].[Code]'"}) + guarded({"   DROP TYPE [hr].[Code]"}) +
-                guarded({"   CREATE TYPE [hr].[Code] FROM [nchar](10) NOT NULL"}) +
-                guarded({"   ALTER AUTHORIZATION ON Type::[hr].[Code] TO [Clerk]"}) +
-                guarded({"   exec sp_bindefault N'[dbo].[Zero]', N'[hr].[Code]', futureonly"}) +
-                guarded({"   exec sp_bindrule N'[dbo].[Positive]', N'[hr].[Code]', futureonly"}) +
+                guardedAfterEmpty({"   exec sp_unbindefault N'[hr].[Code]'"}) + guardedAfterEmpty({"   DROP TYPE [hr].[Code]"}) +
+                guardedAfterEmpty({"   CREATE TYPE [hr].[Code] FROM [nchar](10) NOT NULL"}) +
+                guardedAfterEmpty({"   ALTER AUTHORIZATION ON Type::[hr].[Code] TO [Clerk]"}) +
+                guardedAfterEmpty({"   exec sp_bindefault N'[dbo].[Zero]', N'[hr].[Code]', futureonly"}) +
+                guardedAfterEmpty({"   exec sp_bindrule N'[dbo].[Positive]', N'[hr].[Code]', futureonly"}) +
                 moved(4242, "ALTER TABLE [hr].[Staff] ALTER COLUMN [EmpCode] [hr].[Code] NOT NULL"))));
     EXPECT_TRUE(ok);
 }
@@ -586,13 +582,13 @@ TEST_F(TypesTest, InPlaceBindingsAndOwner)
         t->SetPrincipal(Principal);
         return t;
     };
-    const QStringList unbindDefault = guarded({"   exec sp_unbindefault N'[h''r].[Code]'"});
-    const QStringList unbindRule = guarded({"   exec sp_unbindrule N'[h''r].[Code]'"});
+    const QStringList unbindDefault = guardedAfterEmpty({"   exec sp_unbindefault N'[h''r].[Code]'"});
+    const QStringList unbindRule = guardedAfterEmpty({"   exec sp_unbindrule N'[h''r].[Code]'"});
     const auto bindDefault = [](const QString &Name) {
-        return guarded({"   exec sp_bindefault N'[dbo].[" + Name + "]', N'[h''r].[Code]', futureonly"});
+        return guardedAfterEmpty({"   exec sp_bindefault N'[dbo].[" + Name + "]', N'[h''r].[Code]', futureonly"});
     };
     const auto bindRule = [](const QString &Name) {
-        return guarded({"   exec sp_bindrule N'[dbo].[" + Name + "]', N'[h''r].[Code]', futureonly"});
+        return guardedAfterEmpty({"   exec sp_bindrule N'[dbo].[" + Name + "]', N'[h''r].[Code]', futureonly"});
     };
     const struct
     {
@@ -611,9 +607,9 @@ TEST_F(TypesTest, InPlaceBindingsAndOwner)
          unbindDefault + bindDefault("ZERO")},
         {"default in letter case, case ignored", bound("Zero", "", ""), bound("ZERO", "", ""), true, {}},
         {"principal given", bound("", "", ""), bound("", "", "Cl]erk"), false,
-         guarded({"   ALTER AUTHORIZATION ON Type::[h'r].[Code] TO [Cl]]erk]"})},
+         guardedAfterEmpty({"   ALTER AUTHORIZATION ON Type::[h'r].[Code] TO [Cl]]erk]"})},
         {"principal taken away", bound("", "", "Clerk"), bound("", "", ""), false,
-         guarded({"   ALTER AUTHORIZATION ON Type::[h'r].[Code] TO SCHEMA OWNER"})},
+         guardedAfterEmpty({"   ALTER AUTHORIZATION ON Type::[h'r].[Code] TO SCHEMA OWNER"})},
         {"principal in letter case, case ignored", bound("", "", "Clerk"), bound("", "", "CLERK"), true, {}},
     };
     for (const auto &row : rows) {

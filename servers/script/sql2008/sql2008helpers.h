@@ -1,0 +1,57 @@
+#pragma once
+// Small helpers the 2008 scripter's writers share: typed access to the
+// model's objects, option flags and the names written into scripts.
+
+#include "scriptpieces.h"
+
+#include "ioptions.h"
+#include "schemamodel/ischemamodel.h"
+
+#include "com/errors.h"
+#include "com/unknown.h"
+
+#include <QString>
+
+namespace tamzo::script {
+
+// Object as interface T; raises naming What when it is missing or does
+// not answer T.
+template <class T>
+com::ComPtr<T> need(com::IUnknown *Object, const char *What)
+{
+    com::ComPtr<T> typed = com::queryAs<T>(Object);
+    if (!typed)
+        throw com::ComError(com::E_Pointer, QLatin1StringView(What) + QStringLiteral(" is missing or not an ") +
+                                                QLatin1StringView(T::interfaceName()));
+    return typed;
+}
+
+// The number of entries of a list; 0 without one.
+inline int countOf(IPropertyList *List)
+{
+    return List ? List->Count() : 0;
+}
+
+// A flag of the options by name; false without options.
+inline bool option(IOptions *Options, const char *Name)
+{
+    return Options && Options->GetColumnBoolValue(QLatin1StringView(Name));
+}
+
+// [owner].[name], or [name] alone without an owner.
+inline QString objectTarget(const QString &Owner, const QString &Name)
+{
+    return Owner.isEmpty() ? QuoteName(Name) : qualifiedName(Owner, Name);
+}
+
+// Lines as a string list counts them: a final line break opens no line.
+inline int lineCount(const QString &Text)
+{
+    return int(splitLines(Text).size());
+}
+
+// The comment written instead of an encrypted object's script.
+inline const QString kEncryptedComment =
+    QStringLiteral("/****** Encrypted object is not transferable, and script can not be generated. ******/\r\n");
+
+} // namespace tamzo::script
