@@ -292,14 +292,15 @@ std::optional<FieldValue> dataWizardKeys(const ItemValues &v, const QString &key
 {
     using F = IDataWizardItemFields;
     if (field == F::SelectedKey) {
+        const int keyType = v.getInteger(F::KeyType);
+        if (keyType != 1 && keyType != 2)
+            return joinedColumnNames(v.getPropertyList(F::KeyColumns).get(),
+                                     [](const ComPtr<IDispatch> &e) { return e.query<IColumn>(); });
         const ComPtr<IDispatch> selected = v.getObject(F::SelectedKey);
         if (const ComPtr<IIndex> index = selected.query<IIndex>())
             return index->IndexName();
         if (const ComPtr<IConstraint> constraint = selected.query<IConstraint>())
             return constraint->ConstraintName();
-        if (v.getInteger(F::KeyType) == 0)
-            return joinedColumnNames(v.getPropertyList(F::KeyColumns).get(),
-                                     [](const ComPtr<IDispatch> &e) { return e.query<IColumn>(); });
         return QString();
     }
     if (isKey(key, "SelectedComparisonColumnDetails"))

@@ -32,11 +32,13 @@
 //                                      when mvRight, "" for mvSame,
 //                                      mvIgnore and any other value;
 //   IDataWizardItem  "SelectedKey" (and "KeyObject")
-//                                      the name of the chosen key (an
-//                                      index's IndexName, a constraint's
-//                                      ConstraintName); for KeyType 0 the
-//                                      ColName of each KeyColumns entry
-//                                      joined by ", "; "" when none;
+//                                      for KeyType 1 or 2 the name of the
+//                                      chosen key (an index's IndexName,
+//                                      a constraint's ConstraintName; ""
+//                                      when none); for any other KeyType
+//                                      (a user-defined key) the ColName of
+//                                      each KeyColumns entry joined by
+//                                      ", ";
 //                    "SelectedComparisonColumnDetails"
 //                                      the ColName of the side A column of
 //                                      each CompareColumns pair, joined by

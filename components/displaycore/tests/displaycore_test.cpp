@@ -498,6 +498,12 @@ TEST_F(WizardKeyTest, SelectedKeyNamesTheChosenIndexConstraintOrKeyColumns)
     item->SetSelectedKey(nullptr);
     EXPECT_EQ(item->GetColumnValue("SelectedKey"), "");
     EXPECT_EQ(item->GetColumnIntValue("SelectedKey"), 0);
+
+    // A user-defined key names its columns even while a key object stays
+    // set (a previous comparison's columns carried over).
+    item->SetSelectedKey(index.get());
+    item->SetKeyType(0);
+    EXPECT_EQ(item->GetColumnValue("SelectedKey"), "Id, Line]No");
 }
 
 TEST_F(WizardKeyTest, ComparisonColumnDetailsListTheSideAColumns)
