@@ -625,6 +625,13 @@ TEST(DisplayCoreServer, ServesTheEighteenItemClassesAndNoOther)
         summary->SetModified(2);
         EXPECT_EQ(summary->GetValue("itemtype"), "Columns");
         EXPECT_EQ(summary->GetValue("Modified"), "2");
+
+        // Its wizard item makes its lists through the Shared classes.
+        registerSharedClassesInProcess();
+        const ComPtr<IDataWizardItem> wizard = CoDataWizardItem::Create();
+        wizard->Initialise(nullptr);
+        EXPECT_TRUE(wizard->Columns() && wizard->KeyColumns());
+        revokeSharedClassesInProcess();
     }
     EXPECT_EQ(com::unregisterServer(path), com::S_Ok);
 }
