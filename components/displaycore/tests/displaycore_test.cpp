@@ -182,16 +182,15 @@ struct TypedChecker
         SCOPED_TRACE(#Interface);                                                                      \
         const ComPtr<Interface> item = Co##Class::Create();                                            \
         ASSERT_TRUE(item);                                                                             \
-        CALL_INITIALISE_##Init Expectations expect;                                                    \
+        CALL_INITIALISE_##Init                                                                         \
+        Expectations expect;                                                                           \
         TypedChecker check{expect, held};                                                              \
         TAMZO_DISPLAY_FIELDS_##Interface(CHECK_FIELD, CHECK_ALIAS, CHECK_NO_KEY)                       \
-            CHECK_FIELD(Boolean, Selected) kinds[#Interface] = {ComPtr<IDispatch>(item.get()), expect, \
-                                                                [item](const QString &k) {             \
-                                                                    return Expected{                   \
-                                                                        item->GetColumnValue(k),       \
-                                                                        item->GetColumnIntValue(k),    \
-                                                                        item->GetColumnBoolValue(k) != 0}; \
-                                                                }};                                    \
+        CHECK_FIELD(Boolean, Selected)                                                                 \
+        kinds[#Interface] = {ComPtr<IDispatch>(item.get()), expect, [item](const QString &key) {       \
+                                 return Expected{item->GetColumnValue(key), item->GetColumnIntValue(key), \
+                                                 item->GetColumnBoolValue(key) != 0};                  \
+                             }};                                                                       \
     }
 
 struct KindUnderTest
