@@ -150,6 +150,7 @@ bool TXMLComponent::LoadFile(const QString &Value)
 {
     ClearAll();
     LoadPosition = 0;
+    FileName = Value;
     QString error;
     if (!loadFile(Document, Value, &error))
         throw EXMLComponentError(error);
@@ -222,6 +223,7 @@ bool TXMLComponent::SaveFile(const QString &Value)
     QString error;
     if (!saveFile(Document, Value, &error))
         throw EXMLComponentError(error);
+    FileName = Value;
     return true;
 }
 

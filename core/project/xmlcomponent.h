@@ -62,6 +62,9 @@ public:
     TTamzoOptions TamzoOptions;
     // Sound played at the end of a failed unattended run ("ERRORSOUND").
     QString ErrorPlay;
+    // The file last loaded (set when LoadFile starts) or saved (set when
+    // SaveFile succeeds); "" for a document never read or written.
+    QString FileName;
     // The caller's default project folder, set before loading; the folder
     // of generated file names whose configuration names none.
     QString DefaultPath;
