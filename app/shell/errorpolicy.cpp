@@ -245,7 +245,7 @@ QString describeErrorAction(const ErrorAction &Action)
     case ErrorAction::ProblemWindow:
         return QStringLiteral("Problem: ") + Action.Text;
     case ErrorAction::CloseMainWindow:
-        return QStringLiteral("Close");
+        return QStringLiteral("CloseMainWindow");
     }
     return QString();
 }

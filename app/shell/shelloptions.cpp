@@ -114,13 +114,14 @@ const ViewFilterAccess kGlobalViewFilters[] = {
 
 #undef TAMZO_VIEW_FILTER
 
-// An option group that must be there: a missing one raises.
+// An option group that must be there (held for as long as it is used: an
+// options object may make its groups on demand); a missing one raises.
 template <class Group>
-Group &presentGroup(const com::ComPtr<Group> &group, const char *name)
+com::ComPtr<Group> presentGroup(com::ComPtr<Group> group, const char *name)
 {
     if (!group)
         throw EProjectOptionError(std::string("The options object has no ") + name + " group");
-    return *group;
+    return group;
 }
 
 const QString kOldVersionConflict = QStringLiteral(
@@ -207,11 +208,11 @@ void ShellCore::LoadProjectOptions(IOptions *ProjectOptions, TXMLComponent *Docu
             const QString &filters = source.DisplayFilters;
             if (!filters.isEmpty()) {
                 step = 17;
-                IViewFilters &view = presentGroup(ProjectOptions->ViewFilters(), "ViewFilters");
+                const com::ComPtr<IViewFilters> view = presentGroup(ProjectOptions->ViewFilters(), "ViewFilters");
                 for (int i = 0; i < int(std::size(kDisplayFilterPositions)); ++i) {
                     step = 17 + i / 8;
                     const bool on = i < filters.size() && filters[i] == QLatin1Char('1');
-                    (view.*kDisplayFilterPositions[i].Set)(on ? com::WordTrue : com::WordFalse);
+                    (view.get()->*kDisplayFilterPositions[i].Set)(on ? com::WordTrue : com::WordFalse);
                 }
             } else {
                 step = 15;
@@ -223,13 +224,13 @@ void ShellCore::LoadProjectOptions(IOptions *ProjectOptions, TXMLComponent *Docu
         }
 
         // The driver is the program's own, never the project's.
-        IGeneralOptions &general = presentGroup(groups.GeneralOptions, "GeneralOptions");
+        const com::ComPtr<IGeneralOptions> general = presentGroup(groups.GeneralOptions, "GeneralOptions");
         try {
             if (!GlobalOptions)
                 throw std::runtime_error("No global options");
-            general.SetADODriverID(presentGroup(GlobalOptions->GeneralOptions(), "GeneralOptions").ADODriverID());
+            general->SetADODriverID(presentGroup(GlobalOptions->GeneralOptions(), "GeneralOptions")->ADODriverID());
         } catch (const std::exception &) {
-            general.SetADODriverID(0);
+            general->SetADODriverID(0);
         }
     } catch (...) {
         StoreError(QStringLiteral("Error in MC Load Project Options: P") + QString::number(step) +
@@ -279,20 +280,20 @@ void ShellCore::CopyFilterOptions(IOptions *ProjectOptions)
     }
     int counter = 1;
     try {
-        IViewFilters &from = presentGroup(GlobalOptions->ViewFilters(), "ViewFilters");
-        IViewFilters &to = presentGroup(ProjectOptions->ViewFilters(), "ViewFilters");
+        const com::ComPtr<IViewFilters> from = presentGroup(GlobalOptions->ViewFilters(), "ViewFilters");
+        const com::ComPtr<IViewFilters> to = presentGroup(ProjectOptions->ViewFilters(), "ViewFilters");
         for (int i = 0; i < int(std::size(kGlobalViewFilters)); ++i) {
             const ViewFilterAccess &filter = kGlobalViewFilters[i];
-            (to.*filter.Set)((from.*filter.Get)());
+            (to.get()->*filter.Set)((from.get()->*filter.Get)());
             if (i % 5 == 4)
                 ++counter;
         }
         ++counter;
-        IGeneralOptions &fromGeneral = presentGroup(GlobalOptions->GeneralOptions(), "GeneralOptions");
-        IGeneralOptions &toGeneral = presentGroup(ProjectOptions->GeneralOptions(), "GeneralOptions");
-        toGeneral.SetRefreshAfterUpdate(fromGeneral.RefreshAfterUpdate());
-        toGeneral.SetSaveDirectory(fromGeneral.SaveDirectory());
-        toGeneral.SetDisplayExtendedHelp(fromGeneral.DisplayExtendedHelp());
+        const com::ComPtr<IGeneralOptions> fromGeneral = presentGroup(GlobalOptions->GeneralOptions(), "GeneralOptions");
+        const com::ComPtr<IGeneralOptions> toGeneral = presentGroup(ProjectOptions->GeneralOptions(), "GeneralOptions");
+        toGeneral->SetRefreshAfterUpdate(fromGeneral->RefreshAfterUpdate());
+        toGeneral->SetSaveDirectory(fromGeneral->SaveDirectory());
+        toGeneral->SetDisplayExtendedHelp(fromGeneral->DisplayExtendedHelp());
     } catch (...) {
         StoreError(QStringLiteral("Options transfer failed##An internal process of copying options has failed. One "
                                   "cause of this problem is a corrupt project file.|IntP (") +
