@@ -8,39 +8,39 @@ namespace tamzo {
 
 // ---- Quiet answers ------------------------------------------------------------------
 
-DialogAnswer quietAnswer(const TaskDialogSpec &Spec)
+DialogAnswer quietAnswer(const DialogRequest &Request)
 {
-    if (Spec.SafeButton != IdNone)
-        return {Spec.SafeButton, false};
-    const auto offers = [&](int id) { return Spec.CommonButtons.contains(id); };
+    if (Request.SafeButton != IdNone)
+        return {Request.SafeButton, false};
+    const auto offers = [&](int id) { return Request.CommonButtons.contains(id); };
     if (offers(IdNo))
         return {IdNo, false};
-    if (offers(IdCancel) || !Spec.CustomButtons.isEmpty())
+    if (offers(IdCancel) || !Request.CustomButtons.isEmpty())
         return {IdCancel, false};
     if (offers(IdClose))
         return {IdClose, false};
     return {IdOK, false};
 }
 
-QString dialogText(const TaskDialogSpec &Spec)
+QString dialogText(const DialogRequest &Request)
 {
     QStringList parts;
-    for (const QString *part : {&Spec.Instruction, &Spec.Content, &Spec.Details})
+    for (const QString *part : {&Request.Instruction, &Request.Content, &Request.Details})
         if (!part->isEmpty())
             parts << *part;
     return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
-DialogAnswer QuietPresenter::ShowTaskDialog(const TaskDialogSpec &Spec)
+DialogAnswer QuietPresenter::ShowTaskDialog(const DialogRequest &Request)
 {
-    DialogAnswer answer = quietAnswer(Spec);
+    DialogAnswer answer = quietAnswer(Request);
     if (!m_queue.empty()) {
         answer = m_queue.front();
         m_queue.pop_front();
     }
-    m_records.push_back({Spec, answer});
+    m_records.push_back({Request, answer});
     if (TextSink)
-        TextSink(Spec.Title.isEmpty() ? Spec.Instruction : Spec.Title, dialogText(Spec));
+        TextSink(Request.Title.isEmpty() ? Request.Instruction : Request.Title, dialogText(Request));
     return answer;
 }
 
@@ -53,8 +53,8 @@ QStringList QuietPresenter::texts() const
 {
     QStringList texts;
     for (const Record &r : m_records)
-        texts << (r.Spec.Title.isEmpty() ? r.Spec.Instruction : r.Spec.Title) + QStringLiteral(": ") +
-                     dialogText(r.Spec);
+        texts << (r.Request.Title.isEmpty() ? r.Request.Instruction : r.Request.Title) + QStringLiteral(": ") +
+                     dialogText(r.Request);
     return texts;
 }
 
@@ -114,9 +114,9 @@ QStringList splitCustomButtons(const QString &List)
 }
 
 // A literal two-character "\n" of a message text marks a line break.
-void showLineBreaks(TaskDialogSpec &Spec)
+void showLineBreaks(DialogRequest &Request)
 {
-    for (QString *part : {&Spec.Title, &Spec.Instruction, &Spec.Content, &Spec.Details, &Spec.Footer})
+    for (QString *part : {&Request.Title, &Request.Instruction, &Request.Content, &Request.Details, &Request.Footer})
         part->replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
 }
 
@@ -172,50 +172,50 @@ DialogPresenter &DialogService::presenter()
     return *m_presenter;
 }
 
-DialogAnswer DialogService::Ask(const TaskDialogSpec &Spec)
+DialogAnswer DialogService::Ask(const DialogRequest &Request)
 {
-    return presenter().ShowTaskDialog(Spec);
+    return presenter().ShowTaskDialog(Request);
 }
 
-TaskDialogSpec DialogService::respMsgDialogSpec(const QString &Title, const QString &Instruct,
+DialogRequest DialogService::respMsgDialogRequest(const QString &Title, const QString &Instruct,
                                                 const QString &Content, const QString &Footer,
                                                 const QString &CheckBoxText, const QString &Btns, int Icon,
                                                 int DisplayStyle)
 {
-    TaskDialogSpec spec;
-    spec.Question = DialogQuestion::ResponseDialog;
-    spec.Title = Title;
-    spec.Instruction = Instruct;
+    DialogRequest request;
+    request.Question = DialogQuestion::ResponseDialog;
+    request.Title = Title;
+    request.Instruction = Instruct;
     QString content = Content;
-    spec.Footer = Footer;
+    request.Footer = Footer;
     if (Instruct == QLatin1String("%%")) {
         QString details, checkBox;
-        FixDialogData(Content, spec.Title, spec.Instruction, content, details, spec.Footer, checkBox);
+        FixDialogData(Content, request.Title, request.Instruction, content, details, request.Footer, checkBox);
     }
-    spec.CheckBoxText = CheckBoxText;
-    spec.Icon = iconOfOrdinal(Icon);
+    request.CheckBoxText = CheckBoxText;
+    request.Icon = iconOfOrdinal(Icon);
     const qsizetype bar = content.indexOf(QLatin1Char('|'));
     if (bar >= 0) {
-        spec.Content = content.left(bar);
-        spec.Details = content.mid(bar + 1);
-        spec.CollapsedText = QStringLiteral("More");
-        spec.ExpandedText = QStringLiteral("Hide");
+        request.Content = content.left(bar);
+        request.Details = content.mid(bar + 1);
+        request.CollapsedText = QStringLiteral("More");
+        request.ExpandedText = QStringLiteral("Hide");
     } else {
-        spec.Content = content;
+        request.Content = content;
     }
     if (Btns.isEmpty() || Btns == QLatin1String("0")) {
-        spec.CommonButtons = {IdOK};
+        request.CommonButtons = {IdOK};
     } else if (Btns == QLatin1String("1")) {
-        spec.CommonButtons = {IdOK, IdCancel};
+        request.CommonButtons = {IdOK, IdCancel};
     } else if (Btns == QLatin1String("2")) {
-        spec.CommonButtons = {IdYes, IdNo};
+        request.CommonButtons = {IdYes, IdNo};
     } else {
-        spec.CustomButtons = Btns.split(QLatin1Char('|')).mid(0, 8);
-        spec.DefaultButton = IdFirstCustom;
+        request.CustomButtons = Btns.split(QLatin1Char('|')).mid(0, 8);
+        request.DefaultButton = IdFirstCustom;
     }
-    spec.CommandLinks = DisplayStyle == 1;
-    showLineBreaks(spec);
-    return spec;
+    request.CommandLinks = DisplayStyle == 1;
+    showLineBreaks(request);
+    return request;
 }
 
 int DialogService::ShowRespMsgDialog(const QString &Title, const QString &Instruct, const QString &Content,
@@ -223,9 +223,9 @@ int DialogService::ShowRespMsgDialog(const QString &Title, const QString &Instru
                                      const QString &Reserved, int Icon, int DisplayStyle, int SafeButton)
 {
     Q_UNUSED(Reserved)
-    TaskDialogSpec spec = respMsgDialogSpec(Title, Instruct, Content, Footer, CheckBoxText, Btns, Icon, DisplayStyle);
-    spec.SafeButton = SafeButton;
-    const DialogAnswer answer = Ask(spec);
+    DialogRequest request = respMsgDialogRequest(Title, Instruct, Content, Footer, CheckBoxText, Btns, Icon, DisplayStyle);
+    request.SafeButton = SafeButton;
+    const DialogAnswer answer = Ask(request);
     return answer.Button + (answer.Checked ? DialogCheckBoxTicked : 0);
 }
 
@@ -234,56 +234,56 @@ int DialogService::ShowRespMsgDialog(const QString &Title, const QString &Instru
     return ShowRespMsgDialog(Title, Instruct, Content, QString(), QString(), QStringLiteral("0"), QString(), Icon, 0);
 }
 
-TaskDialogSpec DialogService::msgDialogSpec(const QString &Title, const QString &Msg, int Btns, int Icon,
+DialogRequest DialogService::msgDialogRequest(const QString &Title, const QString &Msg, int Btns, int Icon,
                                             const QString &CustomButtons)
 {
-    TaskDialogSpec spec;
-    spec.Question = DialogQuestion::MessageDialog;
-    spec.Icon = iconOfType(Icon);
+    DialogRequest request;
+    request.Question = DialogQuestion::MessageDialog;
+    request.Icon = iconOfType(Icon);
     switch (Btns) {
     case ebAll:
     case ebOk:
-        spec.CommonButtons = {IdOK};
+        request.CommonButtons = {IdOK};
         break;
     case ebContinueCancel:
-        spec.CustomButtons = {QStringLiteral("Continue")};
-        spec.CommonButtons = {IdCancel};
+        request.CustomButtons = {QStringLiteral("Continue")};
+        request.CommonButtons = {IdCancel};
         break;
     case ebClose:
-        spec.CommonButtons = {IdClose};
+        request.CommonButtons = {IdClose};
         break;
     case ebOkCancel:
-        spec.CommonButtons = {IdOK, IdCancel};
+        request.CommonButtons = {IdOK, IdCancel};
         break;
     case ebYesNo:
-        spec.CommonButtons = {IdYes, IdNo};
+        request.CommonButtons = {IdYes, IdNo};
         break;
     default:
         break;
     }
     if (!CustomButtons.isEmpty()) {
-        spec.CustomButtons = splitCustomButtons(CustomButtons);
-        spec.CommonButtons.clear();
+        request.CustomButtons = splitCustomButtons(CustomButtons);
+        request.CommonButtons.clear();
     }
-    spec.Title = Title;
-    spec.Instruction = Title;
-    FixDialogData(Msg, spec.Title, spec.Instruction, spec.Content, spec.Details, spec.Footer, spec.CheckBoxText);
-    if (spec.Title.isEmpty())
-        spec.Title = QStringLiteral("SQL Tamzo");
-    if (!spec.Details.isEmpty()) {
-        spec.CollapsedText = QStringLiteral("More");
-        spec.ExpandedText = QStringLiteral("Less");
+    request.Title = Title;
+    request.Instruction = Title;
+    FixDialogData(Msg, request.Title, request.Instruction, request.Content, request.Details, request.Footer, request.CheckBoxText);
+    if (request.Title.isEmpty())
+        request.Title = QStringLiteral("SQL Tamzo");
+    if (!request.Details.isEmpty()) {
+        request.CollapsedText = QStringLiteral("More");
+        request.ExpandedText = QStringLiteral("Less");
     }
-    showLineBreaks(spec);
-    return spec;
+    showLineBreaks(request);
+    return request;
 }
 
 int DialogService::ShowMsgDialog(const QString &Title, const QString &Msg, int Btns, int Icon,
                                  const QString &CustomButtons, int SafeButton)
 {
-    TaskDialogSpec spec = msgDialogSpec(Title, Msg, Btns, Icon, CustomButtons);
-    spec.SafeButton = SafeButton;
-    return Ask(spec).Button;
+    DialogRequest request = msgDialogRequest(Title, Msg, Btns, Icon, CustomButtons);
+    request.SafeButton = SafeButton;
+    return Ask(request).Button;
 }
 
 int DialogService::ShowMsgDialog(const QString &Title, const QString &Msg, const QString &Button1,
@@ -292,20 +292,20 @@ int DialogService::ShowMsgDialog(const QString &Title, const QString &Msg, const
     return ShowMsgDialog(Title, Msg, ebAll, Icon, Button1 + QLatin1Char(',') + Button2, SafeButton);
 }
 
-TaskDialogSpec DialogService::dataMsgDialogSpec(const QString &TableName, const QString &Msg)
+DialogRequest DialogService::dataMsgDialogRequest(const QString &TableName, const QString &Msg)
 {
     QString text = Msg;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
-    TaskDialogSpec spec = msgDialogSpec(QStringLiteral("Data script error in ") + TableName, text, ebContinueCancel,
+    DialogRequest request = msgDialogRequest(QStringLiteral("Data script error in ") + TableName, text, ebContinueCancel,
                                         itWarning, QStringLiteral("Continue,Ignore and Continue,Skip Table,Cancel"));
-    spec.Question = DialogQuestion::DataError;
-    spec.SafeButton = IdFirstCustom + 3;
-    return spec;
+    request.Question = DialogQuestion::DataError;
+    request.SafeButton = IdFirstCustom + 3;
+    return request;
 }
 
 int DialogService::ShowDataMsgDialog(const QString &TableName, const QString &Msg)
 {
-    return Ask(dataMsgDialogSpec(TableName, Msg)).Button;
+    return Ask(dataMsgDialogRequest(TableName, Msg)).Button;
 }
 
 } // namespace tamzo

@@ -4,7 +4,7 @@
 // prompt. Windows, the event sink, start-up and the unattended run all ask
 // through DialogService; nothing else opens a modal box.
 //
-// A question is a TaskDialogSpec (every part already split out); the
+// A question is a DialogRequest (every part already split out); the
 // service hands it to a presenter and returns the presenter's answer:
 //
 //   - DialogPresenter: the interface a presenter implements. The widget
@@ -21,9 +21,9 @@
 // command-line run), the quiet presenter answers.
 //
 // A literal two-character "\n" in the texts the routines below take marks
-// a line break: the specs they build hold CR LF there.
+// a line break: the requests they build hold CR LF there.
 //
-// The message markup (FixDialogData) and the routines that build a spec
+// The message markup (FixDialogData) and the routines that build a request
 // from the arguments the rest of the system passes (ShowMsgDialog,
 // ShowDataMsgDialog, ShowRespMsgDialog) live here too, so that every
 // caller builds its dialogs the same way whichever presenter answers.
@@ -62,7 +62,7 @@ enum class TaskDialogIcon : int { None = 0, Warning = 1, Question = 2, Error = 3
 enum class DialogQuestion : int { TaskDialog, ResponseDialog, MessageDialog, DataError };
 
 // One task dialog. Empty parts are not shown.
-struct TaskDialogSpec
+struct DialogRequest
 {
     DialogQuestion Question = DialogQuestion::TaskDialog;
     QString Title;       // window caption
@@ -94,11 +94,11 @@ struct DialogAnswer
 // included: with custom buttons and no safe one the answer is Cancel, as
 // when the dialog is closed), else Close when offered, else OK. The box is
 // never ticked.
-DialogAnswer quietAnswer(const TaskDialogSpec &Spec);
+DialogAnswer quietAnswer(const DialogRequest &Request);
 
 // The readable text of a question: instruction, content and details, the
 // ones not empty, separated by an empty line (CR LF CR LF).
-QString dialogText(const TaskDialogSpec &Spec);
+QString dialogText(const DialogRequest &Request);
 
 // What a presenter implements. ShowTaskDialog shows the dialog modally and
 // answers the button that closed it (a common button's identifier, a custom
@@ -108,7 +108,7 @@ class DialogPresenter
 {
 public:
     virtual ~DialogPresenter() = default;
-    virtual DialogAnswer ShowTaskDialog(const TaskDialogSpec &Spec) = 0;
+    virtual DialogAnswer ShowTaskDialog(const DialogRequest &Request) = 0;
 };
 
 class QuietPresenter final : public DialogPresenter
@@ -117,13 +117,13 @@ public:
     // One question asked, with the answer given.
     struct Record
     {
-        TaskDialogSpec Spec;
+        DialogRequest Request;
         DialogAnswer Answer;
     };
 
-    // Answers the next queued answer, else quietAnswer(Spec); records the
+    // Answers the next queued answer, else quietAnswer(Request); records the
     // question and hands it to TextSink when one is set.
-    DialogAnswer ShowTaskDialog(const TaskDialogSpec &Spec) override;
+    DialogAnswer ShowTaskDialog(const DialogRequest &Request) override;
 
     // Answers the next question with Button (and the box ticked or not);
     // queued answers are used first in, first out.
@@ -188,7 +188,7 @@ public:
     DialogPresenter &presenter();
 
     // Asks a question as it stands.
-    DialogAnswer Ask(const TaskDialogSpec &Spec);
+    DialogAnswer Ask(const DialogRequest &Request);
 
     // The response dialog. Title, Instruct, Content, Footer and CheckBoxText
     // as given, except: Instruct "%%" makes Content a markup message whose
@@ -200,7 +200,7 @@ public:
     // the TaskDialogIcon ordinal; DisplayStyle 1 draws command links.
     // Reserved is not used. Answers the button, plus 1000 when the box was
     // ticked. SafeButton: the answer of an unattended run (see
-    // TaskDialogSpec).
+    // DialogRequest).
     int ShowRespMsgDialog(const QString &Title, const QString &Instruct, const QString &Content,
                           const QString &Footer, const QString &CheckBoxText, const QString &Btns,
                           const QString &Reserved, int Icon, int DisplayStyle, int SafeButton = IdNone);
@@ -228,13 +228,13 @@ public:
     // update carries on past a row error nobody has seen.
     int ShowDataMsgDialog(const QString &TableName, const QString &Msg);
 
-    // Specs of the three routines above, for presenters and tests.
-    static TaskDialogSpec respMsgDialogSpec(const QString &Title, const QString &Instruct, const QString &Content,
+    // The requests of the three routines above, for presenters and tests.
+    static DialogRequest respMsgDialogRequest(const QString &Title, const QString &Instruct, const QString &Content,
                                             const QString &Footer, const QString &CheckBoxText,
                                             const QString &Btns, int Icon, int DisplayStyle);
-    static TaskDialogSpec msgDialogSpec(const QString &Title, const QString &Msg, int Btns, int Icon,
+    static DialogRequest msgDialogRequest(const QString &Title, const QString &Msg, int Btns, int Icon,
                                         const QString &CustomButtons);
-    static TaskDialogSpec dataMsgDialogSpec(const QString &TableName, const QString &Msg);
+    static DialogRequest dataMsgDialogRequest(const QString &TableName, const QString &Msg);
 
 private:
     DialogService() = default;

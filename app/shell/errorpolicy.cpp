@@ -59,18 +59,18 @@ ErrorAction silentReport(const QString &Text, const QString &Marker)
 ErrorAction warningDialog(const QString &Title, const QString &Instruction, const QString &Content,
                           const QString &Details)
 {
-    TaskDialogSpec spec;
-    spec.Title = Title;
-    spec.Instruction = Instruction;
-    spec.Content = Content;
-    spec.Details = Details;
+    DialogRequest request;
+    request.Title = Title;
+    request.Instruction = Instruction;
+    request.Content = Content;
+    request.Details = Details;
     if (!Details.isEmpty()) {
-        spec.CollapsedText = QStringLiteral("More");
-        spec.ExpandedText = QStringLiteral("Hide");
+        request.CollapsedText = QStringLiteral("More");
+        request.ExpandedText = QStringLiteral("Hide");
     }
-    spec.Icon = TaskDialogIcon::Warning;
-    spec.CommonButtons = {IdOK};
-    return {ErrorAction::Dialog, QString(), QString(), QString(), spec};
+    request.Icon = TaskDialogIcon::Warning;
+    request.CommonButtons = {IdOK};
+    return {ErrorAction::Dialog, QString(), QString(), QString(), request};
 }
 
 bool containsAny(const QString &Lower, const QStringList &Phrases)
@@ -166,30 +166,30 @@ void errorTaskDialog(const ErrorPolicyInput &In, QList<ErrorAction> &Actions)
         return;
     }
     const bool error = In.Code == -5 || In.Code == -15;
-    TaskDialogSpec spec;
-    spec.Title = error ? QStringLiteral("Error") : QStringLiteral("Information");
-    spec.Icon = error ? TaskDialogIcon::Error : TaskDialogIcon::Information;
+    DialogRequest request;
+    request.Title = error ? QStringLiteral("Error") : QStringLiteral("Information");
+    request.Icon = error ? TaskDialogIcon::Error : TaskDialogIcon::Information;
     QString text = withLineBreaks(In.Message);
     const qsizetype hashes = text.indexOf(QStringLiteral("##"));
     if (hashes >= 0) {
-        spec.Instruction = text.left(hashes);
+        request.Instruction = text.left(hashes);
         text.remove(0, hashes + 2);
     } else {
-        spec.Instruction = QStringLiteral("A problem has occurred");
+        request.Instruction = QStringLiteral("A problem has occurred");
     }
     const qsizetype bar = text.indexOf(QLatin1Char('|'));
     if (bar >= 0) {
-        spec.Content = text.left(bar);
-        spec.Details = text.mid(bar + 1);
+        request.Content = text.left(bar);
+        request.Details = text.mid(bar + 1);
     } else {
-        spec.Content = text;
+        request.Content = text;
     }
-    spec.CollapsedText = QStringLiteral("More");
-    spec.ExpandedText = QStringLiteral("Hide");
-    spec.CommonButtons = {IdOK};
+    request.CollapsedText = QStringLiteral("More");
+    request.ExpandedText = QStringLiteral("Hide");
+    request.CommonButtons = {IdOK};
     if (reportedCode(In.Code))
         Actions << silentReport(reportText(In.Message), QStringLiteral("Internal Generated"));
-    Actions << ErrorAction{ErrorAction::Dialog, {}, {}, {}, spec};
+    Actions << ErrorAction{ErrorAction::Dialog, {}, {}, {}, request};
 }
 
 } // namespace
@@ -237,7 +237,7 @@ QString describeErrorAction(const ErrorAction &Action)
     case ErrorAction::RestoreCursor:
         return QStringLiteral("Cursor");
     case ErrorAction::Dialog: {
-        const TaskDialogSpec &s = Action.Spec;
+        const DialogRequest &s = Action.Request;
         return QStringLiteral("Dialog(%1): %2 | %3 | %4 | %5")
             .arg(int(s.Icon))
             .arg(s.Title, s.Instruction, s.Content, s.Details);

@@ -42,7 +42,7 @@ struct ErrorAction
         CommandLineBlock, // append Title (may be empty) and Text to the error file
         SilentReport,     // an error report of Text marked Marker, never shown
         RestoreCursor,    // the default mouse cursor
-        Dialog,           // the task dialog of Spec
+        Dialog,           // the task dialog of Request
         ProblemWindow,    // the problem window loaded with Text
         CloseMainWindow,  // the program ends through its normal close
     };
@@ -50,7 +50,7 @@ struct ErrorAction
     QString Title;
     QString Text;
     QString Marker;
-    TaskDialogSpec Spec;
+    DialogRequest Request;
 };
 
 struct ErrorPolicyInput

@@ -97,7 +97,7 @@ void ShellCore::ErrorDetails(const QString &Message, int ErrorCode)
                 break;
             case ErrorAction::Dialog:
                 try {
-                    DialogService::instance().Ask(action.Spec);
+                    DialogService::instance().Ask(action.Request);
                 } catch (...) {
                     SilentReport(com::currentExceptionMessage() + QStringLiteral(", original error:") + Message,
                                  QStringLiteral("Error handler crash"));
@@ -126,13 +126,13 @@ void ShellCore::showProblem(const QString &Message)
         return;
     }
     // No main window yet: the problem still reaches the user.
-    TaskDialogSpec spec;
-    spec.Title = QStringLiteral("Application Problem");
-    spec.Instruction = QStringLiteral("A problem has occurred");
-    spec.Content = problemWindowText(Message, QString(), StopErrSend).Lines.join(QStringLiteral("\r\n"));
-    spec.Icon = TaskDialogIcon::Error;
-    spec.CommonButtons = {IdOK};
-    DialogService::instance().Ask(spec);
+    DialogRequest request;
+    request.Title = QStringLiteral("Application Problem");
+    request.Instruction = QStringLiteral("A problem has occurred");
+    request.Content = problemWindowText(Message, QString(), StopErrSend).Lines.join(QStringLiteral("\r\n"));
+    request.Icon = TaskDialogIcon::Error;
+    request.CommonButtons = {IdOK};
+    DialogService::instance().Ask(request);
 }
 
 void ShellCore::ApplicationException(const QString &Message)

@@ -11,12 +11,12 @@ class FixedPresenter final : public DialogPresenter
 {
 public:
     explicit FixedPresenter(int button) : m_button(button) {}
-    DialogAnswer ShowTaskDialog(const TaskDialogSpec &Spec) override
+    DialogAnswer ShowTaskDialog(const DialogRequest &Request) override
     {
-        asked << Spec;
+        asked << Request;
         return {m_button, false};
     }
-    QList<TaskDialogSpec> asked;
+    QList<DialogRequest> asked;
 
 private:
     int m_button;
@@ -35,7 +35,7 @@ protected:
         service().quiet().TextSink = nullptr;
     }
     static DialogService &service() { return DialogService::instance(); }
-    static const TaskDialogSpec &lastSpec() { return service().quiet().records().last().Spec; }
+    static const DialogRequest &lastRequest() { return service().quiet().records().last().Request; }
 };
 
 TEST(DialogSeam, QuietAnswersNeverChooseForTheUser)
@@ -59,11 +59,11 @@ TEST(DialogSeam, QuietAnswersNeverChooseForTheUser)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        TaskDialogSpec spec;
-        spec.CommonButtons = row.common;
-        spec.CustomButtons = row.custom;
-        spec.SafeButton = row.safe;
-        const DialogAnswer answer = quietAnswer(spec);
+        DialogRequest request;
+        request.CommonButtons = row.common;
+        request.CustomButtons = row.custom;
+        request.SafeButton = row.safe;
+        const DialogAnswer answer = quietAnswer(request);
         EXPECT_EQ(answer.Button, row.answer);
         EXPECT_FALSE(answer.Checked);
     }
@@ -112,10 +112,10 @@ TEST_F(Dialogs, ResponseDialogs)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.btns.toStdString());
-        const TaskDialogSpec spec = DialogService::respMsgDialogSpec("T", "I", "C", "", "", row.btns, 1, 0);
-        EXPECT_EQ(spec.CommonButtons, row.common);
-        EXPECT_EQ(spec.CustomButtons.size(), row.customs);
-        EXPECT_EQ(spec.DefaultButton, row.customs ? IdFirstCustom : IdNone);
+        const DialogRequest request = DialogService::respMsgDialogRequest("T", "I", "C", "", "", row.btns, 1, 0);
+        EXPECT_EQ(request.CommonButtons, row.common);
+        EXPECT_EQ(request.CustomButtons.size(), row.customs);
+        EXPECT_EQ(request.DefaultButton, row.customs ? IdFirstCustom : IdNone);
     }
 
     // Content and details, literal line breaks, icons, the ticked box.
@@ -123,29 +123,29 @@ TEST_F(Dialogs, ResponseDialogs)
     EXPECT_EQ(service().ShowRespMsgDialog("Title", "Pick", "Line one\\nLine two|Why", "Foot", "Same for all",
                                           "Skip|Stop", "", 3, 1),
               1101);
-    TaskDialogSpec spec = lastSpec();
-    EXPECT_EQ(spec.Question, DialogQuestion::ResponseDialog);
-    EXPECT_EQ(spec.Content, "Line one\r\nLine two");
-    EXPECT_EQ(spec.Details, "Why");
-    EXPECT_EQ(spec.CollapsedText, "More");
-    EXPECT_EQ(spec.ExpandedText, "Hide");
-    EXPECT_EQ(spec.Footer, "Foot");
-    EXPECT_EQ(spec.CheckBoxText, "Same for all");
-    EXPECT_EQ(spec.Icon, TaskDialogIcon::Error);
-    EXPECT_TRUE(spec.CommandLinks);
+    DialogRequest request = lastRequest();
+    EXPECT_EQ(request.Question, DialogQuestion::ResponseDialog);
+    EXPECT_EQ(request.Content, "Line one\r\nLine two");
+    EXPECT_EQ(request.Details, "Why");
+    EXPECT_EQ(request.CollapsedText, "More");
+    EXPECT_EQ(request.ExpandedText, "Hide");
+    EXPECT_EQ(request.Footer, "Foot");
+    EXPECT_EQ(request.CheckBoxText, "Same for all");
+    EXPECT_EQ(request.Icon, TaskDialogIcon::Error);
+    EXPECT_TRUE(request.CommandLinks);
     EXPECT_EQ(service().ShowRespMsgDialog("Title", "Pick", "x", "", "", "Skip|Stop", "", 5, 0), IdCancel);
-    EXPECT_EQ(lastSpec().Icon, TaskDialogIcon::None);
+    EXPECT_EQ(lastRequest().Icon, TaskDialogIcon::None);
     EXPECT_EQ(service().ShowRespMsgDialog("Title", "Pick", "x", "", "", "Skip|Stop", "", 0, 0, 100), 100);
 
     // "%%": the content is a markup message; its details and box are not shown.
     EXPECT_EQ(service().ShowRespMsgDialog("Title", "%%", "Cap**Foot??Box<<Head##Body|Hidden", 4), IdOK);
-    spec = lastSpec();
-    EXPECT_EQ(spec.Title, "Cap");
-    EXPECT_EQ(spec.Instruction, "Head");
-    EXPECT_EQ(spec.Content, "Body");
-    EXPECT_EQ(spec.Details, "");
-    EXPECT_EQ(spec.Footer, "Foot");
-    EXPECT_EQ(spec.CheckBoxText, "");
+    request = lastRequest();
+    EXPECT_EQ(request.Title, "Cap");
+    EXPECT_EQ(request.Instruction, "Head");
+    EXPECT_EQ(request.Content, "Body");
+    EXPECT_EQ(request.Details, "");
+    EXPECT_EQ(request.Footer, "Foot");
+    EXPECT_EQ(request.CheckBoxText, "");
 }
 
 TEST_F(Dialogs, MessageDialogs)
@@ -169,32 +169,32 @@ TEST_F(Dialogs, MessageDialogs)
         SCOPED_TRACE(row.btns);
         EXPECT_EQ(service().ShowMsgDialog("Project Error", "Could not open project: x", row.btns, itError),
                   row.quietAnswer);
-        EXPECT_EQ(lastSpec().CommonButtons, row.common);
-        EXPECT_EQ(lastSpec().CustomButtons, row.custom);
+        EXPECT_EQ(lastRequest().CommonButtons, row.common);
+        EXPECT_EQ(lastRequest().CustomButtons, row.custom);
     }
-    const TaskDialogSpec &spec = lastSpec();
-    EXPECT_EQ(spec.Question, DialogQuestion::MessageDialog);
-    EXPECT_EQ(spec.Title, "SQL Tamzo");
-    EXPECT_EQ(spec.Instruction, "Project Error");
-    EXPECT_EQ(spec.Content, "Could not open project: x");
-    EXPECT_EQ(spec.Icon, TaskDialogIcon::Error);
+    const DialogRequest &request = lastRequest();
+    EXPECT_EQ(request.Question, DialogQuestion::MessageDialog);
+    EXPECT_EQ(request.Title, "SQL Tamzo");
+    EXPECT_EQ(request.Instruction, "Project Error");
+    EXPECT_EQ(request.Content, "Could not open project: x");
+    EXPECT_EQ(request.Icon, TaskDialogIcon::Error);
 
     // A custom list replaces the set; the two-button form; details.
     service().ShowMsgDialog("+Title", "Head##Body|Why", ebYesNo, itQuestion, "Drop,,Keep,");
-    EXPECT_EQ(lastSpec().Title, "Title");
-    EXPECT_EQ(lastSpec().CustomButtons, QStringList({"Drop", "", "Keep"}));
-    EXPECT_TRUE(lastSpec().CommonButtons.isEmpty());
-    EXPECT_EQ(lastSpec().Details, "Why");
-    EXPECT_EQ(lastSpec().CollapsedText, "More");
-    EXPECT_EQ(lastSpec().ExpandedText, "Less");
+    EXPECT_EQ(lastRequest().Title, "Title");
+    EXPECT_EQ(lastRequest().CustomButtons, QStringList({"Drop", "", "Keep"}));
+    EXPECT_TRUE(lastRequest().CommonButtons.isEmpty());
+    EXPECT_EQ(lastRequest().Details, "Why");
+    EXPECT_EQ(lastRequest().CollapsedText, "More");
+    EXPECT_EQ(lastRequest().ExpandedText, "Less");
     EXPECT_EQ(service().ShowMsgDialog("T", "M", "Overwrite", "Keep", itWarning, 101), 101);
-    EXPECT_EQ(lastSpec().CustomButtons, QStringList({"Overwrite", "Keep"}));
+    EXPECT_EQ(lastRequest().CustomButtons, QStringList({"Overwrite", "Keep"}));
 
     // The data-script prompt: line breaks kept, Cancel unless told.
     EXPECT_EQ(service().ShowDataMsgDialog("dbo.T", "Failed\r\nCommand: x"), 103);
-    EXPECT_EQ(lastSpec().Instruction, "Data script error in dbo.T");
-    EXPECT_EQ(lastSpec().Content, "Failed\r\nCommand: x");
-    EXPECT_EQ(lastSpec().Icon, TaskDialogIcon::Warning);
+    EXPECT_EQ(lastRequest().Instruction, "Data script error in dbo.T");
+    EXPECT_EQ(lastRequest().Content, "Failed\r\nCommand: x");
+    EXPECT_EQ(lastRequest().Icon, TaskDialogIcon::Warning);
     service().quiet().queueAnswer(102);
     EXPECT_EQ(service().ShowDataMsgDialog("dbo.T", "again"), 102);
 }

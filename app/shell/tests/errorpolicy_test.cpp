@@ -15,8 +15,8 @@ QString shortText(const ErrorAction &a)
     if (a.What != ErrorAction::Dialog)
         return describeErrorAction(a);
     return QStringLiteral("Dialog(%1) %2 | %3 | %4")
-        .arg(int(a.Spec.Icon))
-        .arg(a.Spec.Title, a.Spec.Instruction, a.Spec.Details);
+        .arg(int(a.Request.Icon))
+        .arg(a.Request.Title, a.Request.Instruction, a.Request.Details);
 }
 
 QStringList decide(const QString &message, int code, bool commandLine = false)
@@ -165,15 +165,15 @@ TEST(ErrorPolicy, TaskDialogSplitsTheMarkup)
 {
     const auto actions = decideError({"Head##First\\nSecond|More|and more", -15, false, defaultErrorPhraseLists(), {}});
     ASSERT_EQ(actions.size(), 3);
-    const TaskDialogSpec &spec = actions[2].Spec;
-    EXPECT_EQ(spec.Title, "Error");
-    EXPECT_EQ(spec.Icon, TaskDialogIcon::Error);
-    EXPECT_EQ(spec.Instruction, "Head");
-    EXPECT_EQ(spec.Content, "First\r\nSecond");
-    EXPECT_EQ(spec.Details, "More|and more");
-    EXPECT_EQ(spec.CollapsedText, "More");
-    EXPECT_EQ(spec.ExpandedText, "Hide");
-    EXPECT_EQ(spec.CommonButtons, QList<int>{IdOK});
+    const DialogRequest &request = actions[2].Request;
+    EXPECT_EQ(request.Title, "Error");
+    EXPECT_EQ(request.Icon, TaskDialogIcon::Error);
+    EXPECT_EQ(request.Instruction, "Head");
+    EXPECT_EQ(request.Content, "First\r\nSecond");
+    EXPECT_EQ(request.Details, "More|and more");
+    EXPECT_EQ(request.CollapsedText, "More");
+    EXPECT_EQ(request.ExpandedText, "Hide");
+    EXPECT_EQ(request.CommonButtons, QList<int>{IdOK});
 }
 
 TEST(ErrorPolicy, WarningTextsAsWritten)
@@ -185,7 +185,7 @@ TEST(ErrorPolicy, WarningTextsAsWritten)
     const auto content = [&](const QString &message) {
         for (const ErrorAction &a : decideError({message, 0, false, lists, "www.example.test"}))
             if (a.What == ErrorAction::Dialog)
-                return a.Spec.Content;
+                return a.Request.Content;
         return QString();
     };
     EXPECT_EQ(content("tcp provider: error"),

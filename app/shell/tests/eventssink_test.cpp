@@ -17,9 +17,9 @@ namespace {
 class UnreachablePresenter final : public DialogPresenter
 {
 public:
-    DialogAnswer ShowTaskDialog(const TaskDialogSpec &Spec) override
+    DialogAnswer ShowTaskDialog(const DialogRequest &Request) override
     {
-        ADD_FAILURE() << "a dialog waited for an answer: " << Spec.Title.toStdString();
+        ADD_FAILURE() << "a dialog waited for an answer: " << Request.Title.toStdString();
         return {};
     }
 };
@@ -28,7 +28,7 @@ public:
 class BrokenPresenter final : public DialogPresenter
 {
 public:
-    DialogAnswer ShowTaskDialog(const TaskDialogSpec &) override { throw std::runtime_error("no screen"); }
+    DialogAnswer ShowTaskDialog(const DialogRequest &) override { throw std::runtime_error("no screen"); }
 };
 
 // Collects what reaches com::showPlainMessage() while it lives.
@@ -75,7 +75,7 @@ TEST_F(Sink, ComponentErrorsReachThePolicy)
                                       "Report(silent, Hidden, Error in Kill S: gone)",
                                       "Problem(Error in RunProject: LoadP3, :bad)"}));
     ASSERT_EQ(quiet().records().size(), 1);
-    const TaskDialogSpec &dialog = quiet().records()[0].Spec;
+    const DialogRequest &dialog = quiet().records()[0].Request;
     EXPECT_EQ(dialog.Title, "Error");
     EXPECT_EQ(dialog.Instruction, "Cannot Save");
     EXPECT_EQ(dialog.Details, "C:/x.sql");
@@ -89,7 +89,7 @@ TEST_F(Sink, DialogsAnswerQueuedAnswers)
     quiet().queueAnswer(102);
     EXPECT_EQ(DisplayDataError(events.get(), "dbo.Orders", "Row failed\r\nCommand: x"), 102);
     EXPECT_EQ(DisplayDataError(events.get(), "dbo.Orders", "again"), 103) << "unanswered: Cancel";
-    const TaskDialogSpec &data = quiet().records()[0].Spec;
+    const DialogRequest &data = quiet().records()[0].Request;
     EXPECT_EQ(data.Question, DialogQuestion::DataError);
     EXPECT_EQ(data.Title, "SQL Tamzo");
     EXPECT_EQ(data.Instruction, "Data script error in dbo.Orders");
@@ -101,7 +101,7 @@ TEST_F(Sink, DialogsAnswerQueuedAnswers)
                                    "Skip|Cancel", 2, 1),
               1101);
     EXPECT_EQ(DisplayRespMsgDialog(events.get(), "Note", "Done", "All copied", 4), IdOK);
-    const TaskDialogSpec &resp = quiet().records()[2].Spec;
+    const DialogRequest &resp = quiet().records()[2].Request;
     EXPECT_EQ(resp.Content, "Choose");
     EXPECT_EQ(resp.Details, "why");
     EXPECT_EQ(resp.CheckBoxText, "Same for all");

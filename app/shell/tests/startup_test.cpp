@@ -73,7 +73,7 @@ TEST_F(Startup, CheckModulesFindsAMissingClass)
     EXPECT_EQ(errorReports(), QStringList{"Installation Failure##Class " +
                                           com::guidToString(catalogue::CLASS_SQLDisplay) + " \r\n @ -200"});
     ASSERT_EQ(quiet().records().size(), 1);
-    const TaskDialogSpec &dialog = quiet().records()[0].Spec;
+    const DialogRequest &dialog = quiet().records()[0].Request;
     EXPECT_EQ(dialog.Title, "Installation Failure");
     EXPECT_EQ(dialog.Instruction,
               "Some required modules have not been registered or are no longer available in the registry.");
@@ -206,7 +206,7 @@ TEST_F(Startup, InitMainWithoutAnOptionsObject)
     EXPECT_EQ(core.ExitCode, 101);
     EXPECT_FALSE(core.GlobalOptions);
     ASSERT_EQ(quiet().records().size(), 1);
-    const TaskDialogSpec &dialog = quiet().records()[0].Spec;
+    const DialogRequest &dialog = quiet().records()[0].Request;
     EXPECT_EQ(dialog.Title, "SQL Tamzo Start-up");
     EXPECT_EQ(dialog.Instruction, "Installation Problem Found");
     EXPECT_EQ(dialog.Content, "A basic function is not available and the error is typical of a failed DLL "
