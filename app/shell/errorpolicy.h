@@ -11,7 +11,8 @@
 //   -200, -150  a silent report only (-150 after the connection check)
 //   0           the problem window
 //   any other   the error task dialog ("Error" for -5 and -15, else
-//               "Information"), with a silent report for codes below -9
+//               "Information"), with a silent report for codes above 0
+//               and below -9
 // A text naming a lost connection, a broken installation or a system out
 // of resources gets its own warning dialog instead (unless it is markup,
 // which holds "##"). A silent report stays on this machine (see
