@@ -19,11 +19,13 @@ namespace {
 // A view filter's two accessors.
 struct ViewFilterAccess
 {
-    com::WordBool (IViewFilters::*Get)();
-    void (IViewFilters::*Set)(com::WordBool);
+    com::WordBool (*Get)(IViewFilters *);
+    void (*Set)(IViewFilters *, com::WordBool);
 };
 
-#define TAMZO_VIEW_FILTER(Name) ViewFilterAccess{&IViewFilters::Name, &IViewFilters::Set##Name}
+#define TAMZO_VIEW_FILTER(Name)                                                                        \
+    ViewFilterAccess{[](IViewFilters *v) { return v->Name(); },                                       \
+                     [](IViewFilters *v, com::WordBool value) { v->Set##Name(value); }}
 
 // The view filters of a project's display filter string, by position (the
 // first character is the first row).
@@ -212,7 +214,7 @@ void ShellCore::LoadProjectOptions(IOptions *ProjectOptions, TXMLComponent *Docu
                 for (int i = 0; i < int(std::size(kDisplayFilterPositions)); ++i) {
                     step = 17 + i / 8;
                     const bool on = i < filters.size() && filters[i] == QLatin1Char('1');
-                    (view.get()->*kDisplayFilterPositions[i].Set)(on ? com::WordTrue : com::WordFalse);
+                    kDisplayFilterPositions[i].Set(view.get(), on ? com::WordTrue : com::WordFalse);
                 }
             } else {
                 step = 15;
@@ -284,7 +286,7 @@ void ShellCore::CopyFilterOptions(IOptions *ProjectOptions)
         const com::ComPtr<IViewFilters> to = presentGroup(ProjectOptions->ViewFilters(), "ViewFilters");
         for (int i = 0; i < int(std::size(kGlobalViewFilters)); ++i) {
             const ViewFilterAccess &filter = kGlobalViewFilters[i];
-            (to.get()->*filter.Set)((from.get()->*filter.Get)());
+            filter.Set(to.get(), filter.Get(from.get()));
             if (i % 5 == 4)
                 ++counter;
         }
