@@ -1,5 +1,6 @@
 #include "linehash.h"
 
+#include <QHash>
 #include <QSysInfo>
 #include <QVarLengthArray>
 
@@ -57,65 +58,87 @@ bool numberLines(const QStringList &lines1, const QStringList &lines2, bool igno
         ++bits;
     const std::uint32_t mask = (std::uint32_t(1) << bits) - 1;
 
-    // One entry per distinct text; the table holds entry numbers (-1 free),
-    // placed by hash.
-    struct Entry
+    // One number per distinct text, found through an open-addressing table
+    // placed by Qt's string hash (a slot keeps that hash, so most probes
+    // need not look at the text). The CRC is taken once per distinct text.
+    struct Slot
+    {
+        std::uint32_t placeHash;
+        std::int32_t number; // -1: free
+    };
+    std::vector<Slot> table(std::size_t(mask) + 1, Slot{0, -1});
+    std::vector<QStringView> texts;    // per number
+    std::vector<std::int32_t> hashes;  // per number: lineHash
+    std::deque<QString> foldedTexts;   // the folded texts that `texts` look at
+
+    // Lines go in blocks: first every line's place in the table is worked
+    // out and fetched ahead, then the lines are looked up, so that the
+    // table's cache misses overlap instead of coming one after another.
+    constexpr qsizetype block = 32;
+    struct Pending
     {
         QStringView text;
-        std::int32_t hash;
+        bool folded;
+        std::uint32_t placeHash;
+        std::uint32_t slot;
     };
-    std::vector<Entry> entries;
-    std::vector<std::int32_t> table(std::size_t(mask) + 1, -1);
-    std::deque<QString> foldedTexts; // the folded texts the entries look at
-    QString scratch;
+    Pending pending[block];
+    QString scratch[block]; // folded lines of the block
 
-    const auto numberSide = [&](const QStringList &lines, std::vector<std::int32_t> &numbers,
-                                std::vector<std::int32_t> &hashes) {
+    const auto numberSide = [&](const QStringList &lines, std::vector<std::int32_t> &numbers) {
         numbers.assign(std::size_t(lines.size()), 0);
-        hashes.assign(std::size_t(lines.size()), 0);
-        std::int64_t done = 0;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            QStringView text = lines[i];
-            const bool folded = ignoreCase && hasAsciiCapital(text);
-            if (folded) {
-                scratch.resize(text.size());
-                for (qsizetype c = 0; c < text.size(); ++c)
-                    scratch[c] = asciiLower(text[c]);
-                text = scratch;
-            }
-            const std::int32_t hash = lineHash(text);
-            std::uint32_t slot = (std::uint32_t(hash) * 0x9E3779B1u) >> (32 - bits);
-            std::int32_t number = -1;
-            while (table[slot] >= 0) {
-                const Entry &entry = entries[std::size_t(table[slot])];
-                if (entry.hash == hash && entry.text == text) {
-                    number = table[slot];
-                    break;
+        for (qsizetype first = 0; first < lines.size(); first += block) {
+            const qsizetype count = std::min(block, lines.size() - first);
+            std::int64_t done = 0;
+            for (qsizetype b = 0; b < count; ++b) {
+                Pending &p = pending[b];
+                p.text = lines[first + b];
+                p.folded = ignoreCase && hasAsciiCapital(p.text);
+                if (p.folded) {
+                    scratch[b].resize(p.text.size());
+                    for (qsizetype c = 0; c < p.text.size(); ++c)
+                        scratch[b][c] = asciiLower(p.text[c]);
+                    p.text = scratch[b];
                 }
-                slot = (slot + 1) & mask;
+                const std::size_t full = qHash(p.text, 0);
+                p.placeHash = std::uint32_t(full ^ (full >> 32));
+                p.slot = (p.placeHash * 0x9E3779B1u) >> (32 - bits);
+                __builtin_prefetch(&table[p.slot]);
+                done += p.text.size() + 1;
             }
-            if (number < 0) {
-                if (folded) {
-                    foldedTexts.emplace_back(text.toString());
-                    text = foldedTexts.back();
+            for (qsizetype b = 0; b < count; ++b) {
+                Pending &p = pending[b];
+                std::uint32_t slot = p.slot;
+                while (table[slot].number >= 0 &&
+                       (table[slot].placeHash != p.placeHash || texts[std::size_t(table[slot].number)] != p.text))
+                    slot = (slot + 1) & mask;
+                if (table[slot].number < 0) {
+                    QStringView text = p.text;
+                    if (p.folded) {
+                        foldedTexts.emplace_back(text.toString());
+                        text = foldedTexts.back();
+                    }
+                    table[slot] = {p.placeHash, std::int32_t(texts.size())};
+                    texts.push_back(text);
+                    hashes.push_back(lineHash(text));
                 }
-                number = std::int32_t(entries.size());
-                entries.push_back({text, hash});
-                table[slot] = number;
+                numbers[std::size_t(first + b)] = table[slot].number;
             }
-            numbers[std::size_t(i)] = number;
-            hashes[std::size_t(i)] = hash;
-            done += text.size() + 1;
-            if (done >= 65536) {
-                if (!work(done))
-                    return false;
-                done = 0;
-            }
+            if (!work(done))
+                return false;
         }
-        return work(done);
+        return true;
     };
-    return numberSide(lines1, numbered.numbers1, numbered.hashes1) &&
-           numberSide(lines2, numbered.numbers2, numbered.hashes2);
+    if (!numberSide(lines1, numbered.numbers1) || !numberSide(lines2, numbered.numbers2))
+        return false;
+    const auto hashSide = [&hashes](const std::vector<std::int32_t> &numbers, std::vector<std::int32_t> &lineHashes) {
+        lineHashes.resize(numbers.size());
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            lineHashes[i] = hashes[std::size_t(numbers[i])];
+    };
+    hashSide(numbered.numbers1, numbered.hashes1);
+    hashSide(numbered.numbers2, numbered.hashes2);
+    return true;
 }
 
 } // namespace tamzo::linediff

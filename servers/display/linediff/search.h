@@ -12,7 +12,10 @@
 //    start and backward from its end, diagonal by diagonal, until the two
 //    overlap; the overlap lies on a shortest path, so the range is split
 //    there and both halves wait on an explicit stack (the second pushed
-//    first, so the first half is processed first).
+//    first, so the first half is processed first). A range with a short
+//    side (64 elements at most) against a much longer one, where the
+//    D-paths would take a time quadratic in the length difference, is
+//    solved by the bit-parallel dynamic programme instead.
 //
 // The D-paths run on the grid extended past its edges (no matches there),
 // where furthest-reaching points keep their meaning; a point past an edge
@@ -21,10 +24,12 @@
 // as well (moving down a diagonal never makes the rest of a path dearer).
 //
 // Memory: two diagonal buffers of len1 + len2 + 4 entries for the whole
-// run, a flag per element, the filtered copies and the stack (a few entries
-// per halving level).
+// run, a flag per element, the filtered copies, the stack (a few entries
+// per halving level) and, for a short-against-long range, a word per
+// element of its long side.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -158,6 +163,11 @@ public:
                     return false;
                 continue;
             }
+            if (std::min(n, m) <= ThinSide && std::max(n, m) - std::min(n, m) >= ThinSide) {
+                if (!matchThin(x0, y0, n, m))
+                    return false;
+                continue;
+            }
             std::int32_t splitX = 0, splitY = 0;
             if (!middleSnake(m_a + x0, m_b + y0, n, m, splitX, splitY))
                 return false;
@@ -203,6 +213,68 @@ private:
                 }
         }
         return spend(std::int64_t(n) + m);
+    }
+
+    // A short side against a much longer one: the D-paths would need at
+    // least the length difference in rounds (quadratic in it), so the
+    // longest common subsequence is taken by the bit-parallel dynamic
+    // programme instead (one machine word per column of the long side, the
+    // short side's rows as its bits), then traced back. Linear time and
+    // memory in the long side.
+    static constexpr std::int32_t ThinSide = 64;
+
+    bool matchThin(std::int32_t x0, std::int32_t y0, std::int32_t n, std::int32_t m)
+    {
+        const bool shortIsA = n <= m;
+        const T *shortSeq = shortIsA ? m_a + x0 : m_b + y0;
+        const T *longSeq = shortIsA ? m_b + y0 : m_a + x0;
+        const std::int32_t rows = shortIsA ? n : m;
+        const std::int32_t columns = shortIsA ? m : n;
+
+        // The rows where each value of the short side stands, by value.
+        std::vector<std::pair<T, std::uint64_t>> rowsOf;
+        for (std::int32_t i = 0; i < rows; ++i) {
+            const auto at = std::lower_bound(rowsOf.begin(), rowsOf.end(), shortSeq[i],
+                                             [](const auto &entry, T value) { return entry.first < value; });
+            if (at != rowsOf.end() && at->first == shortSeq[i])
+                at->second |= std::uint64_t(1) << i;
+            else
+                rowsOf.insert(at, {shortSeq[i], std::uint64_t(1) << i});
+        }
+        const std::uint64_t all = rows == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << rows) - 1;
+        // Column j holds, as zero bits, the rows i where the common
+        // subsequence of short[0..i] and long[0..j] is longer than that of
+        // short[0..i) and long[0..j].
+        std::vector<std::uint64_t> column(static_cast<std::size_t>(columns));
+        std::uint64_t v = all;
+        for (std::int32_t j = 0; j < columns; ++j) {
+            const auto at = std::lower_bound(rowsOf.begin(), rowsOf.end(), longSeq[j],
+                                             [](const auto &entry, T value) { return entry.first < value; });
+            const std::uint64_t matches = (at != rowsOf.end() && at->first == longSeq[j]) ? at->second : 0;
+            const std::uint64_t u = v & matches;
+            v = ((v + u) | (v - u)) & all;
+            column[std::size_t(j)] = v;
+        }
+        // The length for short[0..i) and long[0..j).
+        const auto length = [&](std::int32_t i, std::int32_t j) {
+            const std::uint64_t bits = j == 0 ? all : column[std::size_t(j - 1)];
+            const std::uint64_t low = i == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << i) - 1;
+            return std::popcount(~bits & low);
+        };
+        std::int32_t i = rows, j = columns;
+        while (i > 0 && j > 0) {
+            if (shortSeq[i - 1] == longSeq[j - 1]) {
+                --i;
+                --j;
+                m_matchedA[std::size_t(shortIsA ? x0 + i : x0 + j)] = 1;
+                m_matchedB[std::size_t(shortIsA ? y0 + j : y0 + i)] = 1;
+            } else if (length(i, j) == length(i, j - 1)) {
+                --j;
+            } else {
+                --i;
+            }
+        }
+        return spend(2 * std::int64_t(columns) + rows);
     }
 
     // Finds a point (splitX, splitY) of range a[0..n) x b[0..m) that lies on

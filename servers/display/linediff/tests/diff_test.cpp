@@ -97,6 +97,27 @@ TEST(LineDiff, MediumPairsAreMinimal)
     }
 }
 
+// A short side (up to 64 elements) against one at least 64 longer, in
+// both orders: the ranges the bit-parallel programme takes.
+TEST(LineDiff, ShortAgainstLongIsMinimal)
+{
+    std::mt19937 rng(64);
+    TDiff diff;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::int32_t> alphabet;
+        for (int v = 0; v < 2 + round % 4; ++v)
+            alphabet.push_back(v * 7919 - 3);
+        const int shortLength = round < 20 ? 64 : 2 + int(rng() % 63);
+        auto a = randomSequence(rng, shortLength, alphabet);
+        auto b = randomSequence(rng, shortLength + 64 + int(rng() % 600), alphabet);
+        if (round % 2)
+            std::swap(a, b);
+        ASSERT_TRUE(run(diff, a, b));
+        ASSERT_TRUE(followsLayout(diff, a, b)) << "round " << round;
+        ASSERT_EQ(diff.DiffStats().matches, lcsLength(a, b)) << "round " << round;
+    }
+}
+
 struct LayoutCase
 {
     const char *name;
