@@ -252,13 +252,16 @@ void bindParams(SQLHSTMT st, const QList<Value> &params, BoundParams &bound)
                 ts.hour = SQLUSMALLINT(dt.time().hour());
                 ts.minute = SQLUSMALLINT(dt.time().minute());
                 ts.second = SQLUSMALLINT(dt.time().second());
-                ts.fraction = SQLUINTEGER(dt.time().msec()) * 1000000u;
+                ts.fraction = (SQLUINTEGER(dt.time().msec()) * 10000u + SQLUINTEGER(v.subMillisecondTicks())) * 100u;
             }
             buf = QByteArray(reinterpret_cast<const char *>(&ts), sizeof ts);
             cType = SQL_C_TYPE_TIMESTAMP;
             sqlType = SQL_TYPE_TIMESTAMP;
-            columnSize = 23;
-            digits = 3;
+            // Seven digits after the point only when the value has them
+            // (a datetime parameter refuses them).
+            const bool ticks = v.subMillisecondTicks() != 0;
+            columnSize = ticks ? 27 : 23;
+            digits = ticks ? 7 : 3;
             break;
         }
         }
@@ -492,9 +495,11 @@ Value readValue(SQLHSTMT st, SQLUSMALLINT col, Fetch fetch)
         SQL_TIMESTAMP_STRUCT ts{};
         if (!check(SQLGetData(st, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind)))
             return Value();
+        // The fraction is in nanoseconds; datetime2 and datetimeoffset
+        // have 100-nanosecond ticks, all of which are kept.
         const QDate date(ts.year, ts.month, ts.day);
         const QTime time(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u));
-        return Value(QDateTime(date, time, Qt::UTC));
+        return Value(QDateTime(date, time, Qt::UTC), int((ts.fraction % 1000000u) / 100u));
     }
     case Fetch::DecimalText: {
         QByteArray bytes;

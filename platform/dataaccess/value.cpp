@@ -61,6 +61,11 @@ QDateTime parseNaiveDateTime(const QString &text)
 
 } // namespace
 
+Value::Value(const QDateTime &v, int SubMillisecond)
+    : m_kind(DateTime), m_data(v), m_subMillisecond(v.isValid() ? qBound(0, SubMillisecond, 9999) : 0)
+{
+}
+
 Value Value::fromBool(bool v)
 {
     return Value(Bool, Data(v));
@@ -214,8 +219,13 @@ QString Value::toString() const
         return QString::number(std::get<double>(m_data), 'g', QLocale::FloatingPointShortest);
     case 4:
         return std::get<QString>(m_data);
-    case 5:
-        return std::get<QDateTime>(m_data).toString(QLatin1String(dateTimeFormat));
+    case 5: {
+        const QDateTime &when = std::get<QDateTime>(m_data);
+        if (m_subMillisecond == 0)
+            return when.toString(QLatin1String(dateTimeFormat));
+        return when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.")) +
+               QStringLiteral("%1").arg(when.time().msec() * 10000 + m_subMillisecond, 7, 10, QLatin1Char('0'));
+    }
     case 6:
         return QStringLiteral("0x") + QString::fromLatin1(std::get<QByteArray>(m_data).toHex().toUpper());
     default:
@@ -259,7 +269,7 @@ QVariant Value::toVariant() const
     case 4:
         return QVariant(std::get<QString>(m_data));
     case 5:
-        return QVariant(std::get<QDateTime>(m_data));
+        return m_subMillisecond == 0 ? QVariant(std::get<QDateTime>(m_data)) : QVariant(toString());
     case 6:
         return QVariant(std::get<QByteArray>(m_data));
     default:
@@ -271,7 +281,7 @@ bool Value::operator==(const Value &other) const
 {
     if (isNull() || other.isNull())
         return isNull() && other.isNull();
-    return m_kind == other.m_kind && m_data == other.m_data;
+    return m_kind == other.m_kind && m_data == other.m_data && m_subMillisecond == other.m_subMillisecond;
 }
 
 QString describe(const Value &v)

@@ -17,7 +17,8 @@ public:
     // What a value holds. Exact numerics (decimal, numeric, money) are kept
     // as their decimal text so that no digit is lost; date-times are naive
     // (the server's wall-clock fields, carried as UTC only so
-    // that no local-time rule can shift them).
+    // that no local-time rule can shift them) and keep the 100-nanosecond
+    // ticks below their millisecond (datetime2 has seven digits).
     enum Kind { Null, Bool, Integer, Decimal, Double, DateTime, Text, Bytes };
 
     Value() = default; // untyped null
@@ -28,6 +29,9 @@ public:
     Value(const char *v) : Value(QString::fromUtf8(v)) {}
     Value(const QByteArray &v) : m_kind(Bytes), m_data(v) {}
     Value(const QDateTime &v) : m_kind(DateTime), m_data(v) {}
+    // A date-time with SubMillisecond 100-nanosecond ticks (0 to 9999)
+    // after the milliseconds of V.
+    Value(const QDateTime &v, int SubMillisecond);
     Value(bool) = delete; // use fromBool(), so that no pointer or flag turns into a number
 
     static Value fromBool(bool v);
@@ -43,6 +47,9 @@ public:
 
     bool isNull() const { return m_data.index() == 0; }
     Kind kind() const { return m_kind; }
+    // The 100-nanosecond ticks of a date-time below its millisecond (0 to
+    // 9999); 0 for every other value.
+    int subMillisecondTicks() const { return m_subMillisecond; }
 
     // Conversions. Each answers a neutral value (0, "", false, an invalid
     // date-time, empty bytes) and sets *ok to false when the value is null
@@ -53,13 +60,18 @@ public:
     double toDouble(bool *ok = nullptr) const;
     // Text of any value: integers and decimals as digits, doubles in their
     // shortest exact form, booleans "True"/"False", date-times
-    // "yyyy-MM-dd hh:mm:ss.zzz", bytes "0x" and upper-case hex; null "".
+    // "yyyy-MM-dd hh:mm:ss.zzz" (seven digits after the point when ticks
+    // below the millisecond are held), bytes "0x" and upper-case hex;
+    // null "".
     QString toString() const;
-    QDateTime toDateTime(bool *ok = nullptr) const; // text in ISO form is read too
+    // Text in ISO form is read too; ticks below the millisecond are not
+    // kept by a QDateTime.
+    QDateTime toDateTime(bool *ok = nullptr) const;
     QByteArray toBytes(bool *ok = nullptr) const; // bytes only
 
     // The value as a variant: null an invalid variant, decimals their text,
-    // integers qlonglong.
+    // integers qlonglong, a date-time with ticks below the millisecond its
+    // seven-digit text (a QDateTime would lose them).
     QVariant toVariant() const;
 
     // Same kind and same contents (nulls are equal to each other whatever
@@ -72,6 +84,7 @@ private:
 
     Kind m_kind = Null;
     Data m_data;
+    int m_subMillisecond = 0;
 };
 
 // For test failure output.

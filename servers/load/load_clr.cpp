@@ -90,7 +90,9 @@ QString TSQL2005Load::clrTypeText(const data::Rows &rows, const ClrTypeRow &c, b
         text += u'(' + QString::number(maxLength / 2) + u')';
     else if (inList(",binary,char,varbinary,varchar,", typeName))
         text += u'(' + QString::number(maxLength) + u')';
-    else if (inList(",time,", typeName))
+    // A fractional-second precision belongs to datetime2 and
+    // datetimeoffset as much as to time.
+    else if (inList(",time,datetime2,datetimeoffset,", typeName))
         text += u'(' + textAt(rows, c.scale) + u')';
     else if (inList(",decimal,numeric,", typeName))
         text += u'(' + textAt(rows, c.precision) + QStringLiteral(", ") + textAt(rows, c.scale) + u')';

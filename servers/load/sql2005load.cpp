@@ -358,7 +358,10 @@ bool TSQL2005Load::AddColumnToQuery(IColumn *Column, QString &Query)
                 throw std::runtime_error(("'" + size + "' is not a precision from 1 to 38").toStdString());
             Query += QStringLiteral("CAST(") + c + QStringLiteral(" AS varchar(") + QString::number(precision + 12) +
                      QStringLiteral(")) as ") + a;
-        } else if (baseType == QLatin1String("time") || baseType == QLatin1String("datetimeoffset")) {
+        } else if (baseType == QLatin1String("time") || baseType == QLatin1String("datetime2") ||
+                   baseType == QLatin1String("datetimeoffset")) {
+            // As the server's text: a date-time value keeps only
+            // milliseconds, these types have seven digits.
             Query += QStringLiteral("CAST(") + c + QStringLiteral(" AS varchar(50)) as ") + a;
         } else if (baseType == QLatin1String("xml")) {
             Query += QStringLiteral("CONVERT(nvarchar(max), ") + c + QStringLiteral(",1) as ") + a;

@@ -210,14 +210,47 @@ std::array<std::uint8_t, 16> guidWeights(const QUuid &u)
             std::uint8_t(u.data1 >> 24)};
 }
 
-QDateTime dateTimeOf(const QVariant &v)
+// 100-nanosecond ticks of a wall-clock date and time since 1 January 1 AD.
+qint64 ticksOf(const QDate &Date, qint64 SecondsOfDay, qint64 Fraction)
+{
+    return (Date.toJulianDay() * 86400LL + SecondsOfDay) * 10000000LL + Fraction;
+}
+
+qint64 ticksOf(const QDateTime &When)
+{
+    const QTime time = When.time();
+    return ticksOf(When.date(), time.msecsSinceStartOfDay() / 1000, time.msec() * 10000LL);
+}
+
+// The text of a date, a date and time or an offset's date and time, with
+// up to seven digits after the point ("2010-05-01 13:45:07.1234567"),
+// and the offset when there is one.
+const QRegularExpression &dateTimeForm()
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,7}))?)?)?\\s*(?:([+-])(\\d{2}):(\\d{2})|Z)?$"));
+    return form;
+}
+
+// A date and time as 100-nanosecond ticks of the wall clock: a date-time
+// value, a date, or a text of the server's form (all seven digits kept,
+// an offset left out), else of the data files' form or ISO form. So two
+// datetime2 values within one millisecond keep their order.
+qint64 dateTimeTicksOf(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
+    case QMetaType::QDateTime: return ticksOf(v.toDateTime());
+    case QMetaType::QDate: return ticksOf(v.toDate(), 0, 0);
     default: break;
     }
     const QString t = v.toString().trimmed();
+    const QRegularExpressionMatch m = dateTimeForm().match(t);
+    if (m.hasMatch()) {
+        const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        if (date.isValid())
+            return ticksOf(date, m.captured(4).toInt() * 3600LL + m.captured(5).toInt() * 60LL + m.captured(6).toInt(),
+                           m.captured(7).leftJustified(7, u'0').toLongLong());
+    }
     QDateTime d = parseDataFileDate(t);
     if (!d.isValid()) {
         const QDateTime iso = QDateTime::fromString(t, Qt::ISODateWithMs);
@@ -226,33 +259,27 @@ QDateTime dateTimeOf(const QVariant &v)
     }
     if (!d.isValid())
         throw ValueError(QStringLiteral("\"%1\" is not a date").arg(t));
-    return d;
+    return ticksOf(d);
 }
 
 // A datetimeoffset as 100-nanosecond ticks of UTC since 1 January 1 AD.
 qint64 instantOf(const QVariant &v)
 {
-    if (v.typeId() == QMetaType::QDateTime) {
-        const QDateTime d = v.toDateTime().toUTC();
-        return (d.date().toJulianDay() * 86400LL + d.time().msecsSinceStartOfDay() / 1000) * 10000000LL +
-               (d.time().msec() * 10000LL);
-    }
-    static const QRegularExpression form(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,7}))?)?\\s*(?:([+-])(\\d{2}):(\\d{2})|Z)?$"));
+    if (v.typeId() == QMetaType::QDateTime)
+        return ticksOf(v.toDateTime().toUTC());
     const QString t = v.toString().trimmed();
-    const QRegularExpressionMatch m = form.match(t);
-    const QDate date = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
-                                    : QDate();
+    const QRegularExpressionMatch m = dateTimeForm().match(t);
+    const QDate date = m.hasMatch() && !m.captured(4).isEmpty()
+                           ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
+                           : QDate();
     if (!date.isValid())
         throw ValueError(QStringLiteral("\"%1\" is not a date and time with offset").arg(t));
-    qint64 seconds = date.toJulianDay() * 86400LL + m.captured(4).toInt() * 3600LL + m.captured(5).toInt() * 60LL +
-                     m.captured(6).toInt();
+    qint64 seconds = m.captured(4).toInt() * 3600LL + m.captured(5).toInt() * 60LL + m.captured(6).toInt();
     if (!m.captured(8).isEmpty()) {
         const qint64 offset = m.captured(9).toInt() * 3600LL + m.captured(10).toInt() * 60LL;
         seconds += m.captured(8) == QLatin1String("-") ? offset : -offset;
     }
-    const qint64 fraction = m.captured(7).leftJustified(7, u'0').toLongLong();
-    return seconds * 10000000LL + fraction;
+    return ticksOf(date, seconds, m.captured(7).leftJustified(7, u'0').toLongLong());
 }
 
 // The families of a sql_variant key, lowest first (SQL Server's order of
@@ -352,7 +379,7 @@ int KeyOrder::compareValues(const KeyPart &Part, const QVariant &A, const QVaria
         const int c = order(guidWeights(*a), guidWeights(*b));
         return c != 0 ? c : ordinal(A.toString(), B.toString());
     }
-    case KeyKind::DateTime: return order(dateTimeOf(A), dateTimeOf(B));
+    case KeyKind::DateTime: return order(dateTimeTicksOf(A), dateTimeTicksOf(B));
     case KeyKind::DateTimeOffset: {
         const int c = order(instantOf(A), instantOf(B));
         return c != 0 ? c : ordinal(valueText(A), valueText(B));
@@ -373,7 +400,7 @@ int KeyOrder::compareValues(const KeyPart &Part, const QVariant &A, const QVaria
         case 3: return order(A.toBool(), B.toBool());
         case 4: return DecimalNumber::compare(exactNumber(A), exactNumber(B));
         case 5: return order(A.toDouble(), B.toDouble());
-        case 6: return order(dateTimeOf(A), dateTimeOf(B));
+        case 6: return order(dateTimeTicksOf(A), dateTimeTicksOf(B));
         default: return ordinal(textOf(A), textOf(B));
         }
     }

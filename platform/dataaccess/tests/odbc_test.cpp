@@ -107,6 +107,32 @@ TEST_F(OdbcTest, BoundValuesComeBackTypedWithTheirFieldTypeCodes)
     EXPECT_EQ(count(*m_db, QStringLiteral("t9")), 1); // the hostile text did not run
 }
 
+// A timestamp keeps the 100-nanosecond ticks below its millisecond (seven
+// digits, as datetime2 has them): in its text, its variant and its
+// equality; whole milliseconds stay a plain date-time.
+TEST_F(OdbcTest, TimestampsKeepTheirTicksBelowTheMillisecond)
+{
+    m_db->execute("create table s (n integer, c timestamp)");
+    m_db->execute("insert into s values (1, '2010-05-01 13:45:07.1234567')");
+    m_db->execute("insert into s values (2, '2010-05-01 13:45:07.1234568')");
+    m_db->execute("insert into s values (3, '2010-05-01 13:45:07.123')");
+    Recordset rs = m_db->query("select c from s order by n");
+    ASSERT_EQ(rs.recordCount(), 3);
+    const Value first = rs.value(0);
+    EXPECT_EQ(rs.field(0).type, adDBTimeStamp);
+    EXPECT_EQ(first.subMillisecondTicks(), 4567);
+    EXPECT_EQ(first.toString(), QStringLiteral("2010-05-01 13:45:07.1234567"));
+    EXPECT_EQ(first.toVariant(), QVariant(QStringLiteral("2010-05-01 13:45:07.1234567")));
+    EXPECT_EQ(first.toDateTime(), QDateTime(QDate(2010, 5, 1), QTime(13, 45, 7, 123), Qt::UTC));
+    rs.moveNext();
+    EXPECT_FALSE(rs.value(0) == first) << "two values within one millisecond differ";
+    EXPECT_EQ(rs.value(0).subMillisecondTicks(), 4568);
+    rs.moveNext();
+    EXPECT_EQ(rs.value(0).subMillisecondTicks(), 0);
+    EXPECT_EQ(rs.value(0).toString(), QStringLiteral("2010-05-01 13:45:07.123"));
+    EXPECT_EQ(rs.value(0).toVariant().typeId(), QMetaType::QDateTime);
+}
+
 TEST_F(OdbcTest, TwoRecordsetsWalkedAtOnceByPositionAndName)
 {
     m_db->execute("create table a (id integer, name varchar(20))");

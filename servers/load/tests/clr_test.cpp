@@ -101,10 +101,12 @@ TEST_F(ClrTest, ProcedureParametersByTypeName)
     EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
     const auto procedure = named<ISQLStoredProcedure>(root()->Procedures(), "ImportOrders");
     ASSERT_TRUE(procedure);
-    // An alias type by its schema and name, without a length.
+    // An alias type by its schema and name, without a length; datetime2
+    // and datetimeoffset with their fractional-second precision.
     EXPECT_EQ(procedure->Definition(),
               lines({"CREATE PROCEDURE [sales].[ImportOrders]", "\t@name [nvarchar](50), ",
-                     "\t@amount [sales].[Money] OUTPUT", " WITH EXECUTE AS CALLER", "AS",
+                     "\t@amount [sales].[Money] OUTPUT, ", "\t@stamp [datetime2](3), ", "\t@moment [datetimeoffset](5)",
+                     " WITH EXECUTE AS CALLER", "AS",
                      "EXTERNAL NAME [SalesClr].[Sales.Procs].[Import]"}));
 }
 

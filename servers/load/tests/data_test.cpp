@@ -385,6 +385,11 @@ TEST_F(DataTest, ColumnExpressions)
          "case when [h] is NULL then null else [h].ToString() end AS [tamzo_h]", "[h]"},
         {"q", 301, "Phone", "uniqueidentifier", "", "[q]", "CAST([q] AS varchar(50))"},
         {"t", -1, "time", "time", "", "CAST([t] AS varchar(50)) as [tamzo_t]", "[t]"},
+        // Seven digits after the point come as the server's text; the
+        // order stays the column's own (by instant).
+        {"d2", -1, "datetime2", "datetime2", "", "CAST([d2] AS varchar(50)) as [tamzo_d2]", "[d2]"},
+        {"do", -1, "datetimeoffset", "datetimeoffset", "", "CAST([do] AS varchar(50)) as [tamzo_do]", "[do]"},
+        {"dt", -1, "datetime", "datetime", "", "[dt]", "[dt]"},
         {"x", -1, "xml", "xml", "", "CONVERT(nvarchar(max), [x],1) as [tamzo_x]", "CAST([x] AS nvarchar(max))"},
         {"r", -1, "timestamp", "timestamp", "", "CAST([r] AS image) as [tamzo_r]", "[r]"},
         {"s", -1, "int", "int", "", "[s]", "[s]"},

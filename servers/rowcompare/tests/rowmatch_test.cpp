@@ -172,6 +172,13 @@ TEST(KeyOrder, DatesAndOffsetsByInstant)
                 {Null, dateTime(1753, 1, 1), dateTime(1900, 1, 1), dateTime(2010, 5, 1, 13, 45),
                  dateTime(2010, 5, 1, 13, 45, 0, 1), dateTime(9999, 12, 31, 23, 59, 59, 997)},
                 {{dateTime(2010, 5, 1), dateTime(2010, 5, 1)}}});
+    // datetime2 as the server's text: all seven digits count, a date alone
+    // is its midnight, a date-time value its milliseconds.
+    checkOrder({"datetime2", "datetime2", adVarChar, 255, 255,
+                {Null, text(u"0001-01-01"), text(u"2010-05-01 13:45:07.1234567"), text(u"2010-05-01 13:45:07.1234568"),
+                 dateTime(2010, 5, 1, 13, 45, 7, 124), text(u"9999-12-31 23:59:59.9999999")},
+                {{text(u"2010-05-01"), dateTime(2010, 5, 1)},
+                 {text(u"2010-05-01 13:45:07.1230000"), text(u"2010-05-01T13:45:07.123")}}});
     // The instants rise while the texts fall.
     checkOrder({"datetimeoffset", "datetimeoffset", adVarChar, 255, 255,
                 {Null, text(u"2024-01-01 10:00:00.0000000 +05:00"), text(u"2024-01-01 09:00:00.0000000 +02:00"),

@@ -179,6 +179,12 @@ QList<KeyCase> keyCases()
         {"datetime", "datetime", "", data::adDBTimeStamp,
          {at(1753, 1, 1), at(1900, 1, 1), at(2010, 5, 1, 13, 45), at(2010, 5, 1, 13, 45, 0, 3),
           at(9999, 12, 31, 23, 59, 59, 997)}},
+        // The server's text with seven digits: two keys within one
+        // millisecond are two keys.
+        {"datetime2 as text", "datetime2", "", data::adVarChar,
+         {text(u"0001-01-01 00:00:00.0000000"), text(u"2010-05-01 13:45:07.1234567"),
+          text(u"2010-05-01 13:45:07.1234568"), text(u"2010-05-01 13:45:07.1235000"),
+          text(u"9999-12-31 23:59:59.9999999")}},
         // The instants rise while the texts fall.
         {"datetimeoffset as text", "datetimeoffset", "", data::adVarChar,
          {text(u"2024-01-01 10:00:00.0000000 +05:00"), text(u"2024-01-01 09:00:00.0000000 +02:00"),
@@ -523,6 +529,28 @@ TEST_F(RunTest, EveryKeyTypeInServerOrderAndShuffled)
                 compare->NewComparisonList()->Clear();
             }
         }
+    }
+}
+
+// A datetime2 value arrives as the server's text: a pair differing in the
+// seventh digit after the point is a modified row, and the data file keeps
+// all seven digits of both sides.
+TEST_F(RunTest, DateTime2ValuesKeepTheirSevenDigits)
+{
+    for (const Via via : {Via::Fixture, Via::Rows}) {
+        SCOPED_TRACE(viaName(via));
+        use(via);
+        const auto row = [](qint64 key, const char *stamp) {
+            return QList<Value>{Value(key), Value(QString::fromLatin1(stamp))};
+        };
+        const Outcome o = runTable(intKey,
+                                   {row(1, "2010-05-01 13:45:07.1234567"), row(2, "2010-05-01 13:45:07.1230000")},
+                                   {row(1, "2010-05-01 13:45:07.1234568"), row(2, "2010-05-01 13:45:07.1230000")}, 2, 2);
+        ASSERT_TRUE(o.ok) << reports().join(u'\n').toStdString();
+        EXPECT_EQ(o.counts(), QStringLiteral("1 identical, 0 missing, 0 added, 1 modified"));
+        EXPECT_EQ(o.modifiedRows,
+                  (QStringList{QStringLiteral("2010-05-01 13:45:07.1234567"), QStringLiteral("2010-05-01 13:45:07.1234568")}));
+        compare->NewComparisonList()->Clear();
     }
 }
 
