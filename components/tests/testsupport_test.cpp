@@ -1,8 +1,9 @@
-// The test support: the recording events object and the private registry
-// store.
+// The test support: the recording events object, the private registry
+// store and the reader of T-SQL string values.
 
 #include "testsupport/recordingevents.h"
 #include "testsupport/scopedregistryfile.h"
+#include "testsupport/tsqlliteral.h"
 
 #include "com/errors.h"
 #include "registry/registry.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,32 @@ TEST(ScopedRegistryFile, GivesEachTestAnEmptyStoreAndRestoresTheSetting)
     EXPECT_FALSE(QFileInfo::exists(file)); // removed with its folder
     EXPECT_EQ(qEnvironmentVariableIsSet("TAMZO_REGISTRY_FILE"), wasSet);
     EXPECT_EQ(qgetenv("TAMZO_REGISTRY_FILE"), before);
+}
+
+// The reader takes a value as the server would: quotes doubled, a
+// backslash with the line break right after it dropped, pieces joined.
+TEST(TsqlStringValue, ReadsLiteralsAsTheServerDoes)
+{
+    const struct
+    {
+        QString expression;
+        QString value;
+    } rows[] = {
+        {"'O''Brien'", "O'Brien"},
+        {"N''", ""},
+        {"N'a\\\r\nb'", "ab"},
+        {"'a\\\nb'", "ab"},
+        {"'a\\\rb'", "a\\\rb"},
+        {"N'a\\\\\r\n\r\nb'", "a\\\r\nb"},
+        {"N'a' + NCHAR(92)\r\n+ N'\r\nb'", "a\\\r\nb"},
+        {"'x'+CHAR(0)+'y'", QStringLiteral("x") + QChar(0) + QStringLiteral("y")},
+        {"N'<{CRLF}>'", "<{CRLF}>"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(tamzo::testing::tsqlStringValue(row.expression), row.value) << row.expression.toStdString();
+    EXPECT_EQ(tamzo::testing::tsqlStringAfter("SET [a] = N'x''y' WHERE [b] = 1", " = "), "x'y");
+    for (const char *bad : {"'open", "N'a' +", "[a]", "'a' b"})
+        EXPECT_THROW(tamzo::testing::tsqlStringValue(QString::fromLatin1(bad)), std::runtime_error) << bad;
 }
 
 } // namespace

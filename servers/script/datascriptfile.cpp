@@ -5,6 +5,7 @@
 
 #include "scripter.h"
 
+#include "scriptpieces.h"
 #include "scripttext.h"
 
 #include "iload.h"
@@ -143,7 +144,7 @@ bool ScripterBase::BaseCreateDataUpdateScript(IDataOrderList *Order, IDataCompar
                     com::ComPtr<IBaseObject> named = step->item->LeftItem();
                     if (!named)
                         named = step->item->RightItem();
-                    const QString shown = QuoteStr(delimitName(named->Owner(), LeftSquareBracket, RightSquareBracket) +
+                    const QString shown = literalText(delimitName(named->Owner(), LeftSquareBracket, RightSquareBracket) +
                                                    u'.' +
                                                    delimitName(named->Name(), LeftSquareBracket, RightSquareBracket));
 

@@ -22,8 +22,6 @@ namespace tamzo::script {
 
 namespace {
 
-const QString kLineMarker = QStringLiteral("<{CRLF}>");
-
 // How a recorded value of a field type becomes a literal.
 enum class ValueForm {
     Date, // a date and time literal
@@ -152,14 +150,13 @@ void appendDigits(QString &Text, int Value, int Width)
         Text += QLatin1Char(digits[--n]);
 }
 
-// A line break starts at Pos (CR, LF or the line marker of the row
-// statements).
+// A line break starts at Pos (CR or LF).
 bool lineBreakAt(const QString &Text, qsizetype Pos)
 {
     if (Pos >= Text.size())
         return false;
     const QChar c = Text.at(Pos);
-    return c == u'\r' || c == u'\n' || QStringView(Text).mid(Pos).startsWith(kLineMarker);
+    return c == u'\r' || c == u'\n';
 }
 
 // The literal of Text in pieces: a character U+0000, and a backslash
@@ -556,7 +553,7 @@ bool ScripterBase::ScriptDeleteRow(IDataCompareItem *Item, IFieldList *Fields, b
     requiredArgument(Item, "Data compare item");
     const QString condition = keyCondition(Item, Fields, "set", false);
     const QString statement = ShortScriptLines(
-        QStringLiteral("DELETE FROM ") + TableName + QStringLiteral(" WHERE ") + trimText(condition).replace(kLineMarker, CrLf),
+        QStringLiteral("DELETE FROM ") + TableName + QStringLiteral(" WHERE ") + trimText(condition),
         false);
     Script += statement + ScriptLineTermination;
     if (Execute && !DelayedExec && !DontExecScript)
@@ -612,7 +609,7 @@ bool ScripterBase::ScriptUpdateRow(IDataCompareItem *Item, IFieldList *FieldsA, 
         raise(QStringLiteral("The script generator returned an empty where clause for the update script."));
     const QString statement = ShortScriptLines(
         QStringLiteral("UPDATE ") + TableName + QStringLiteral(" SET ") +
-            QString(setList + QStringLiteral(" WHERE ") + condition).replace(kLineMarker, CrLf),
+            setList + QStringLiteral(" WHERE ") + condition,
         force);
     QString text = statement + ScriptLineTermination;
     if (type == stOracle && !extra.isEmpty())
@@ -671,10 +668,8 @@ bool ScripterBase::ScriptInsertRow(IDataCompareItem *Item, IFieldList *Fields, I
         valueList += literal;
     }
 
-    const QString statement = ShortScriptLines(QString(QStringLiteral("INSERT INTO ") + TableName +
-                                                       QStringLiteral(" (") + columnList + QStringLiteral(") VALUES (") +
-                                                       valueList + u')')
-                                                   .replace(kLineMarker, CrLf),
+    const QString statement = ShortScriptLines(QStringLiteral("INSERT INTO ") + TableName + QStringLiteral(" (") +
+                                                   columnList + QStringLiteral(") VALUES (") + valueList + u')',
                                                false);
     QString text = statement + ScriptLineTermination;
     if (type == stOracle && !extra.isEmpty())

@@ -3,6 +3,7 @@
 
 #include "scripter.h"
 
+#include "scriptpieces.h"
 #include "scripttext.h"
 
 #include "eventhelpers.h"
@@ -325,7 +326,10 @@ QString ScripterBase::ShortScriptLines(const QString &Statement, bool Force)
                 }
             }
             pos += chunk.size();
-            chunk.replace(QStringLiteral("\\\n"), QStringLiteral("\\\\\\\n\n\n"));
+            // Each piece is a literal of its own: a backslash right before
+            // a line break in it (in a value or a name alike) takes the
+            // literal rule, piece by piece, so that no escape is cut in two.
+            EscapeLineContinuations(chunk);
             pieces << chunk;
         }
         return QStringLiteral("Exec(N") + pieces.join(QStringLiteral("'\r\n+N'")) + u')';

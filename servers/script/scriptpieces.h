@@ -86,30 +86,61 @@ inline QString guardedBatch(const QString &Statement)
 
 // ---- names and literals ----
 
+// The one escaping rule of text that goes inside a string literal: inside
+// a literal the server drops a backslash that ends a line together with
+// the line break, so each backslash right before a line break is doubled
+// and the line break written twice. First every backslash before CR LF
+// (becoming two backslashes, CR LF, CR LF), then every backslash before a
+// lone LF (two backslashes, LF, LF); left to right, nothing else changed.
+// A name or a piece of SQL inside a literal takes the rule as well; a name
+// outside one does not (the server reads brackets as they stand).
+inline void EscapeLineContinuations(QString &Text)
+{
+    Text.replace(QStringLiteral("\\\r\n"), QStringLiteral("\\\\\r\n\r\n"));
+    Text.replace(QStringLiteral("\\\n"), QStringLiteral("\\\\\n\n"));
+}
+
+// Text ready to stand between the quotes of a literal: the escaping rule
+// above, then its single quotes doubled.
+inline QString literalText(const QString &Text)
+{
+    QString escaped = Text;
+    EscapeLineContinuations(escaped);
+    return QuoteStr(escaped);
+}
+
 // "[Owner].[Name]", each part bracketed with "]" doubled.
 inline QString qualifiedName(const QString &Owner, const QString &Name)
 {
     return QuoteName(Owner) + u'.' + QuoteName(Name);
 }
 
-// N'Text' with the quotes of Text doubled.
+// N'Text' (literalText).
 inline QString nationalLiteral(const QString &Text)
 {
-    return QStringLiteral("N'") + QuoteStr(Text) + u'\'';
+    return QStringLiteral("N'") + literalText(Text) + u'\'';
+}
+
+// 'Text' (literalText), for the arguments that take no national text.
+inline QString textLiteral(const QString &Text)
+{
+    return u'\'' + literalText(Text) + u'\'';
 }
 
 // A piece of SQL (literals included) as it is written inside the quoted
-// argument of a dynamic exec('...'): its single quotes doubled once more.
-// nationalLiteral(T) there is inExec(nationalLiteral(T)).
+// argument of a dynamic exec('...'): the literal rule once more (its
+// single quotes doubled again). nationalLiteral(T) there is
+// inExec(nationalLiteral(T)).
 inline QString inExec(const QString &Sql)
 {
-    return QuoteStr(Sql);
+    return literalText(Sql);
 }
 
 // A value the model holds with its single quotes already doubled, for a
 // literal: written as held, except that a run of an odd number of quotes
 // (which a value that did not come through the loader may hold) gets one
-// more, so the value cannot end the literal.
+// more, so the value cannot end the literal; then the escaping rule of
+// line continuations.
 inline QString heldLiteralText(const QString &Held)
 {
     QString text;
@@ -127,6 +158,7 @@ inline QString heldLiteralText(const QString &Held)
         }
         text += QString(run + run % 2, u'\'');
     }
+    EscapeLineContinuations(text);
     return text;
 }
 
@@ -152,18 +184,6 @@ inline QString randomPasswordBlock(const QString &Comment, const QString &Before
                           "   exec (N'") +
            inExec(Before) + QStringLiteral("N''' + @Password + N'''") + inExec(After) +
            QStringLiteral("')\r\nEND\r\n");
-}
-
-// A definition body made ready for a literal: inside a literal the server
-// drops a backslash that ends a line together with the line break, so
-// each backslash right before a line break is doubled and the line break
-// written twice. First every backslash before CR LF (becoming two
-// backslashes, CR LF, CR LF), then every backslash before a lone LF (two
-// backslashes, LF, LF); left to right, nothing else changed.
-inline void EscapeLineContinuations(QString &Text)
-{
-    Text.replace(QStringLiteral("\\\r\n"), QStringLiteral("\\\\\r\n\r\n"));
-    Text.replace(QStringLiteral("\\\n"), QStringLiteral("\\\\\n\n"));
 }
 
 // ---- outcome ----

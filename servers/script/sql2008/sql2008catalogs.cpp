@@ -133,8 +133,8 @@ bool TSQL2008Scripter::DropCatalogReferences(QString &Script, ISchema *Schema, I
                     partAt(columns.get(), c, Converter, &IConverter::ConvertFullTextColumn);
                 if (!column)
                     return false;
-                Script += CrLf + QStringLiteral("sp_fulltext_column ") + tableName + QStringLiteral(", N'") +
-                          QuoteStr(column->ColName()) + QStringLiteral("', 'drop'") + CrLf + kGoLine;
+                Script += CrLf + QStringLiteral("sp_fulltext_column ") + tableName + QStringLiteral(", ") +
+                          nationalLiteral(column->ColName()) + QStringLiteral(", 'drop'") + CrLf + kGoLine;
             }
             Script += CrLf + QStringLiteral("sp_fulltext_table ") + tableName + QStringLiteral(", 'drop'") + CrLf + kGoLine;
         }

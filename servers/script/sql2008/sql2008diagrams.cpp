@@ -118,8 +118,8 @@ void deleteDiagram(ILoad *Load, IDiagram *Old)
 void insertDiagram(ILoad *Load, IDiagram *Source)
 {
     const QString sql = QStringLiteral("Insert Into dbo.sysdiagrams (name, principal_id, version, definition)\r\n"
-                                       "Values (N'") +
-                        QuoteStr(Source->Name()) + QStringLiteral("', ") +
+                                       "Values (") +
+                        nationalLiteral(Source->Name()) + QStringLiteral(", ") +
                         integerText(Source->SchemaBytes(), "principal_id", Source, nullptr) + QStringLiteral(", ") +
                         integerText(Source->Version(), "version", Source, "NULL") + QStringLiteral(", :definition)");
     Load->QueryParamCheck(com::WordTrue, sql);

@@ -45,9 +45,9 @@ bool createNotification(FrameCall &Call, IEventNotification *Obj, IEventNotifica
     // The broker instance is a GUID as the server reports it; its quotes
     // are doubled all the same, so that an edited value cannot end the
     // literal.
-    const QString target = Obj->CurrentDatabase() ? QStringLiteral("current database") : QuoteStr(Obj->BrokerInstance());
-    s += batch(QStringLiteral("      TO SERVICE N'") + QuoteStr(Obj->ServiceName()) + QStringLiteral("', '") + target +
-               u'\'');
+    const QString target =
+        Obj->CurrentDatabase() ? QStringLiteral("'current database'") : textLiteral(Obj->BrokerInstance());
+    s += batch(QStringLiteral("      TO SERVICE ") + nationalLiteral(Obj->ServiceName()) + QStringLiteral(", ") + target);
     return true;
 }
 
@@ -154,7 +154,7 @@ QString guideParameter(const char *Name, const QString &Text)
 bool createPlanGuide(FrameCall &Call, ISQLPlanGuide *Obj, ISQLPlanGuide *)
 {
     QString &s = Call.Script;
-    const QString name = QuoteStr(Obj->Name());
+    const QString name = literalText(Obj->Name());
     s += line(QStringLiteral("   EXEC sp_create_plan_guide"));
     s += line(QStringLiteral("       @name =  N'") + name + QStringLiteral("',"));
     s += line(QStringLiteral("       @stmt = N'") + exactText(Obj->Query()) + QStringLiteral("',"));
@@ -162,8 +162,8 @@ bool createPlanGuide(FrameCall &Call, ISQLPlanGuide *Obj, ISQLPlanGuide *)
     s += line(QStringLiteral("       @type = N'") +
               (scope == 1 ? QStringLiteral("OBJECT") : scope == 2 ? QStringLiteral("SQL") : QStringLiteral("TEMPLATE")) +
               QStringLiteral("',"));
-    s += line(scope == 1 ? QStringLiteral("       @module_or_batch = N'") + QuoteStr(Obj->ScopeObject()) +
-                               QStringLiteral("',")
+    s += line(scope == 1 ? QStringLiteral("       @module_or_batch = ") + nationalLiteral(Obj->ScopeObject()) +
+                               u','
                          : guideParameter("module_or_batch", Obj->ScopeBatch()) + u',');
     s += line(guideParameter("params", Obj->Parameters()) + u',');
     s += batch(guideParameter("hints", Obj->Hints()));
@@ -178,8 +178,8 @@ constexpr ObjectFrame<ISQLPlanGuide> kPlanGuide{
     .create = &createPlanGuide,
     .drop =
         [](ISQLPlanGuide *Obj) {
-            return QStringLiteral("   EXEC sp_control_plan_guide N'DROP', N'") + QuoteStr(Obj->Name()) +
-                   QStringLiteral("';");
+            return QStringLiteral("   EXEC sp_control_plan_guide N'DROP', ") + nationalLiteral(Obj->Name()) +
+                   u';';
         },
     // Always dropped and created again; the compared pair is not read.
     .recreate = [](FrameCall &, ISQLPlanGuide *, ISQLPlanGuide *) { return true; },

@@ -62,8 +62,8 @@ QString credentialBlock(ILogin *Login)
     const QString credential = Login->Credential();
     if (credential.isEmpty())
         return {};
-    return line(QStringLiteral("if not exists(select * from sys.credentials where name = N'") + QuoteStr(credential) +
-                QStringLiteral("')")) +
+    return line(QStringLiteral("if not exists(select * from sys.credentials where name = ") +
+                nationalLiteral(credential) + u')') +
            line(QStringLiteral("   CREATE CREDENTIAL ") + QuoteName(credential) + QStringLiteral(" WITH IDENTITY = ") +
                 nationalLiteral(Login->CredentialIdentity())) +
            kGoLine + CrLf;
@@ -95,8 +95,8 @@ QString loginCreation(ILogin *Login)
 {
     const QString name = Login->Name();
     const QString create = QStringLiteral("CREATE LOGIN ") + QuoteName(name);
-    QString text = line(QStringLiteral("if not exists (select * from sys.server_principals where name = N'") +
-                        QuoteStr(name) + QStringLiteral("')"));
+    QString text = line(QStringLiteral("if not exists (select * from sys.server_principals where name = ") +
+                        nationalLiteral(name) + u')');
     if (Login->LoginType() == 0) {
         QString rest = QStringLiteral(", DEFAULT_LANGUAGE = ") + QuoteName(Login->Language()) +
                        QStringLiteral(", CHECK_EXPIRATION = ") + onOff(Login->ExpirationChecked()) +
@@ -142,8 +142,8 @@ QString userCreation(IUser *User, ILogin *Login)
 // The test line before a change of the login named Name.
 QString loginExists(const QString &Name)
 {
-    return line(QStringLiteral("if exists (select * from master.dbo.syslogins where loginname = N'") + QuoteStr(Name) +
-                QStringLiteral("')"));
+    return line(QStringLiteral("if exists (select * from master.dbo.syslogins where loginname = ") +
+                nationalLiteral(Name) + u')');
 }
 
 // The statements that bring the target's login T in line with the
@@ -248,8 +248,8 @@ QStringList membersOf(IRole *Role)
 // "sp_droprolemember". The member is written as held.
 QString memberBatch(const char *Procedure, IRole *Role, const QString &Member)
 {
-    return batch(QStringLiteral("exec ") + QLatin1StringView(Procedure) + QStringLiteral(" N'") +
-                 QuoteStr(Role->Name()) + QStringLiteral("', N'") + heldLiteralText(Member) + u'\'');
+    return batch(QStringLiteral("exec ") + QLatin1StringView(Procedure) + u' ' + nationalLiteral(Role->Name()) +
+                 QStringLiteral(", N'") + heldLiteralText(Member) + u'\'');
 }
 
 // The statement that creates Role, its lines ended.

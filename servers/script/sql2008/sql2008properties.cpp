@@ -32,20 +32,18 @@ QString propertyStatement(PropertyVerb Verb, IExtendedProperty *Property)
     QString text;
     switch (Verb) {
     case PropertyVerb::Add:
-        text = QStringLiteral("exec sp_addextendedproperty  N'");
+        text = QStringLiteral("exec sp_addextendedproperty  ");
         break;
     case PropertyVerb::Update:
-        text = QStringLiteral("exec sp_updateextendedproperty N'");
+        text = QStringLiteral("exec sp_updateextendedproperty ");
         break;
     case PropertyVerb::Drop:
-        text = QStringLiteral("exec sp_dropextendedproperty N'");
+        text = QStringLiteral("exec sp_dropextendedproperty ");
         break;
     }
-    text += QuoteStr(Property->PropName());
-    if (Verb == PropertyVerb::Drop)
-        text += u'\'';
-    else
-        text += QStringLiteral("', N'") + heldLiteralText(Property->PropValue()) + u'\'';
+    text += nationalLiteral(Property->PropName());
+    if (Verb != PropertyVerb::Drop)
+        text += QStringLiteral(", N'") + heldLiteralText(Property->PropValue()) + u'\'';
     const struct
     {
         QString type;
@@ -57,8 +55,7 @@ QString propertyStatement(PropertyVerb Verb, IExtendedProperty *Property)
     };
     for (const auto &level : levels)
         if (!level.name.isEmpty())
-            text += QStringLiteral(", '") + QuoteStr(level.type) + QStringLiteral("', N'") + QuoteStr(level.name) +
-                    u'\'';
+            text += QStringLiteral(", ") + textLiteral(level.type) + QStringLiteral(", ") + nationalLiteral(level.name);
     return text;
 }
 

@@ -4,6 +4,8 @@
 
 #include "scripttestsupport.h"
 
+#include "testsupport/tsqlliteral.h"
+
 #include "tamzoconstants.h"
 
 #include <QDir>
@@ -195,8 +197,14 @@ TEST_F(LinesTest, LongStatementsBecomeExecCalls)
                      QStringLiteral("Exec(N'") + QString(1998, u'a') + QStringLiteral("'\r\n+N'''x") +
                          QString(10, u'b') + QStringLiteral("')"));
 
-    // A backslash before a line feed survives both literals.
-    EXPECT_SAME_TEXT(scripter->ShortScriptLines("SELECT 'a\\\nb'", true), "Exec(N'SELECT ''a\\\\\\\n\n\nb''')");
+    // The call runs the statement as it stands: a backslash before a line
+    // break (in a literal of the statement or in a name alike) takes the
+    // literal rule once, so the server reads the statement back unchanged.
+    for (const QString &statement : {QStringLiteral("SELECT 'a\\\nb'"), QStringLiteral("SELECT [a\\\r\nb]")}) {
+        const QString wrapped = scripter->ShortScriptLines(statement, true);
+        EXPECT_EQ(::tamzo::testing::tsqlStringAfter(wrapped, QStringLiteral("Exec(")), statement);
+    }
+    EXPECT_SAME_TEXT(scripter->ShortScriptLines("SELECT 'a\\\nb'", true), "Exec(N'SELECT ''a\\\\\n\nb''')");
 
     // Server type 3 keeps its statements.
     setServerType(stOracle);

@@ -3,7 +3,10 @@
 
 #include "scripttestsupport.h"
 
+#include "testsupport/tsqlliteral.h"
+
 #include "tamzoconstants.h"
+#include "texthelpers.h"
 
 #include "com/errors.h"
 
@@ -157,6 +160,76 @@ TEST_F(StatementsTest, Insert)
                                             script, false);
               }),
               QStringLiteral("Cannot insert using target data, target field missing."));
+}
+
+// Values and names reach the database as they were recorded: no marker
+// stands for a line break, and a backslash right before a line break
+// survives the literal it stands in, also when a long statement is sent
+// as an Exec call (the server's reading of each literal is done by the
+// test's T-SQL reader).
+TEST_F(StatementsTest, TextsAreKeptByteForByte)
+{
+    const QString padding(2100, u'z'); // makes the statement an Exec call
+    const struct
+    {
+        const char *what;
+        QString name;
+        QString value;
+        bool longValue;
+    } rows[] = {
+        {"marker", "Na<{CRLF}>me", "a<{CRLF}>b", false},
+        {"backslash, CR LF", "N\\\r\name", "C:\\Data\\\r\nnext", false},
+        {"backslash, LF", "N\\\name", "x\\\ny", false},
+        {"two backslashes", "N\\\\\r\n", "\\\\\r\n", false},
+        {"marker, Exec call", "Na<{CRLF}>me", "a<{CRLF}>b", true},
+        {"backslash, CR LF, Exec call", "N\\\r\name", "C:\\Data\\\r\nnext", true},
+        {"backslash, LF, Exec call", "N\\\name", "x\\\ny", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString value = row.longValue ? row.value + padding : row.value;
+        const ComPtr<IColumn> key = newColumn(row.name + QStringLiteral("Id"), QStringLiteral("nvarchar"));
+        const ComPtr<IColumn> text = newColumn(row.name, QStringLiteral("nvarchar"));
+        const QList<ComPtr<IColumnListItem>> columns{newPair(key.get(), 0, 202), newPair(text.get(), 1, 202)};
+        const ComPtr<IDataCompareItem> keyed = newItem(table.get(), table.get(), mvLeft);
+        keyed->KeyCols()->Add(columns.at(0).get());
+        const ComPtr<IFieldList> rowA = newRow({row.value, QStringLiteral("old")}, {1});
+        const ComPtr<IFieldList> rowB = newRow({row.value, value}, {1});
+
+        QString update;
+        QString remove;
+        QString insert;
+        ASSERT_TRUE(scripter->ScriptUpdateRow(keyed.get(), rowA.get(), rowB.get(), newColumnList(columns).get(), false,
+                                              tableName, update, false));
+        ASSERT_TRUE(scripter->ScriptDeleteRow(keyed.get(), rowB.get(), false, tableName, remove, false));
+        ASSERT_TRUE(scripter->ScriptInsertRow(keyed.get(), rowB.get(), newColumnList(columns).get(), false, tableName,
+                                              insert, false));
+        // What the server runs: the statement, or the text of its Exec call.
+        const auto statementOf = [&](const QString &Written) {
+            const QString line = Written.chopped(2);
+            return line.startsWith(QLatin1String("Exec(")) ? ::tamzo::testing::tsqlStringAfter(line, "Exec(") : line;
+        };
+        const QString name = QuoteName(row.name);
+        const QString keyName = QuoteName(row.name + QStringLiteral("Id"));
+        const QString updated = statementOf(update);
+        EXPECT_EQ(update.startsWith(QLatin1String("Exec(")), row.longValue);
+        EXPECT_TRUE(updated.startsWith(QStringLiteral("UPDATE [dbo].[Orders] SET ") + name + QStringLiteral(" = ")))
+            << updated.toStdString();
+        EXPECT_EQ(::tamzo::testing::tsqlStringAfter(updated, name + QStringLiteral(" = ")), value);
+        EXPECT_EQ(::tamzo::testing::tsqlStringAfter(updated, keyName + QStringLiteral(" = ")), row.value);
+        const QString removed = statementOf(remove);
+        EXPECT_EQ(::tamzo::testing::tsqlStringAfter(removed, QStringLiteral("DELETE FROM [dbo].[Orders] WHERE ") +
+                                                                 keyName + QStringLiteral(" = ")),
+                  row.value);
+        const QString inserted = statementOf(insert);
+        EXPECT_TRUE(inserted.startsWith(QStringLiteral("INSERT INTO [dbo].[Orders] (") + keyName + QStringLiteral(", ") +
+                                        name + QStringLiteral(") VALUES (")))
+            << inserted.toStdString();
+        qsizetype at = inserted.indexOf(QStringLiteral(") VALUES (")) + 10;
+        EXPECT_EQ(::tamzo::testing::readTsqlString(inserted, at), row.value);
+        at = inserted.indexOf(u',', at) + 1;
+        EXPECT_EQ(::tamzo::testing::readTsqlString(inserted, at), value);
+    }
 }
 
 // With Execute, a statement goes to the database on its own unless

@@ -86,6 +86,10 @@ TEST_F(ValuesTest, LiteralsByFieldType)
         {129, "a\\\r\nb", "char", "", "'a'+CHAR(92)+'\r\nb'"},
         {201, "text", "text", "", "'text'"},
         {145, "12:30:00.1234567", "time", "", "'12:30:00.1234567'"},
+        // datetime2 and datetimeoffset arrive as the server's text: all
+        // seven digits stay
+        {200, "2010-03-07 14:05:09.1234567", "datetime2", "", "'2010-03-07 14:05:09.1234567'"},
+        {200, "2010-03-07 14:05:09.1234567 +02:00", "datetimeoffset", "", "'2010-03-07 14:05:09.1234567 +02:00'"},
         // bit
         {11, "True", "bit", "", "1"},
         {11, "false", "bit", "", "0"},
@@ -232,7 +236,8 @@ TEST_F(ValuesTest, TextLiterals)
         {"a\\\r\nb", true, "N'a'+NCHAR(92)+N'\r\nb'"},
         {"a\\\nb", false, "'a'+CHAR(92)+'\nb'"},
         {"a\\\rb", false, "'a'+CHAR(92)+'\rb'"},
-        {"a\\<{CRLF}>b", false, "'a'+CHAR(92)+'<{CRLF}>b'"},
+        // no marker of ours stands for a line break: the text is kept as it is
+        {"a\\<{CRLF}>b", false, "'a\\<{CRLF}>b'"},
         {"\\\r\n\\\n", true, "N''+NCHAR(92)+N'\r\n'+NCHAR(92)+N'\n'"},
         {"a\\b\\", true, "N'a\\b\\'"},
         {u(u"0x\u0004ABCD"), false, "0xABCD"},

@@ -5,6 +5,8 @@
 
 #include "sql2008testsupport.h"
 
+#include "testsupport/tsqlliteral.h"
+
 #include "tamzoconstants.h"
 
 namespace tamzo::script::testing {
@@ -120,6 +122,28 @@ TEST_F(PropertiesTest, HeldValuesAreWrittenAsHeldWithOddQuoteRunsEvened)
     }
 }
 
+
+// Every literal of the statement (name, value, level types and names)
+// comes back as given when the server reads it: a backslash right before a
+// line break would otherwise be dropped with the break.
+TEST_F(PropertiesTest, ABackslashBeforeALineBreakIsKeptInEveryLiteral)
+{
+    const QStringList texts{"C:\\Data\\\r\nnext", "x\\\ny", "a\\\\\r\nb", "<{CRLF}>"};
+    for (const QString &text : texts) {
+        QString script;
+        ASSERT_TRUE(scripter->ScriptAddedProperties(
+            script, list({property(text, text, {text, "Table", text, "Column", text})}).get(), nullptr, false, false,
+            true));
+        const QString statement = script.mid(2, script.size() - 8); // without the empty line and GO
+        qsizetype at = statement.indexOf(u'N');
+        QStringList read;
+        for (int i = 0; i < 8; ++i) {
+            read << ::tamzo::testing::readTsqlString(statement, at);
+            at = statement.indexOf(u',', at) + 1;
+        }
+        EXPECT_EQ(read, (QStringList{text, text, "Schema", text, "Table", text, "Column", text}));
+    }
+}
 TEST_F(PropertiesTest, ForeignKeyFiltersAndThePartFilter)
 {
     const auto plain = property("Plain", "1", kColumnOfTable);
