@@ -263,8 +263,8 @@ public:
     End run();
     // Adds the loop's failed and unselected rows to the item's counts; an
     // abandoned table's prepared rows count as failed, the rows it did not
-    // reach as skipped.
-    void addCounts(bool Abandoned);
+    // reach as skipped. Answers the failed rows it added.
+    int addCounts(bool Abandoned);
 
 private:
     End pass();
@@ -319,6 +319,7 @@ ScripterBase::RowLoop::RowLoop(ScripterBase &Scripter, DataRowKind Kind, IDataCo
     m_total = itemTotal(Item, m_counts);
     const int type = s.serverType();
     m_savepoints = !s.DontExecScript && isSqlServer(type);
+    s.CheckRowCounts = m_savepoints;
     IEvents *events = s.FEvents.get();
     if (Kind == DataRowKind::Update) {
         m_sides = 2;
@@ -381,6 +382,7 @@ ScripterBase::RowLoop::RowLoop(ScripterBase &Scripter, DataRowKind Kind, IDataCo
 
 ScripterBase::RowLoop::~RowLoop()
 {
+    s.CheckRowCounts = false;
     try {
         for (const com::ComPtr<IFieldList> &fields : m_fields)
             if (fields)
@@ -646,7 +648,7 @@ ScripterBase::RowLoop::End ScripterBase::RowLoop::run()
     }
 }
 
-void ScripterBase::RowLoop::addCounts(bool Abandoned)
+int ScripterBase::RowLoop::addCounts(bool Abandoned)
 {
     int errors = m_now.failed;
     int skipped = m_now.unselected;
@@ -655,6 +657,7 @@ void ScripterBase::RowLoop::addCounts(bool Abandoned)
         skipped += std::max(0, m_total - (m_now.prepared + m_now.failed + m_now.unselected));
     }
     addToItemCounts(m_item, m_counts, errors, skipped);
+    return errors;
 }
 
 // ---- the Process operations -----------------------------------------------------------
@@ -762,7 +765,7 @@ bool ScripterBase::processRows(DataRowKind Kind, IDataCompareItem *Item, const Q
     }
     if (loop) {
         try {
-            loop->addCounts(abandoned);
+            FailedRows += loop->addCounts(abandoned);
             if (!abandoned)
                 LastRows = {com::ComPtr<IDataCompareItem>(Item), loop->counts(), loop->state().prepared};
         } catch (...) {
@@ -853,6 +856,25 @@ std::optional<ScripterBase::TableStep> ScripterBase::tableStep(IDataOrderItem *E
     return step;
 }
 
+bool ScripterBase::tablePartStatements(IDataCompareItem *Item, TablePartStatements &Statements)
+{
+    Statements = TablePartStatements();
+    const com::ComPtr<ITable> table =
+        (Item->Direction() == mvLeft ? Item->LeftItem() : Item->RightItem()).query<ITable>();
+    if (Item->DisableIndexesAndConstraints()) {
+        const QString indexName = Item->IndexName();
+        const QString keyColumns = Item->DisplayKeyCols();
+        if (!DropIndexesAndConstraintsForTables(table.get(), indexName, keyColumns, Statements.dropParts) ||
+            !CreateIndexesAndConstraintsForTables(table.get(), indexName, keyColumns, Statements.restoreParts))
+            return false;
+    }
+    if (Item->DisableTriggers() &&
+        (!DropTriggersForTables(table.get(), Statements.dropTriggers) ||
+         !EnableTriggersForTables(table.get(), Statements.restoreTriggers)))
+        return false;
+    return true;
+}
+
 bool ScripterBase::BaseExecuteDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int,
                                                int Direction, bool DebugMode)
 {
@@ -862,6 +884,15 @@ bool ScripterBase::BaseExecuteDataUpdateScript(IDataOrderList *Order, IDataCompa
     bool dropped = false;
     bool inTransaction = false;
     bool tableFailed = false;
+    FailedRows = 0;
+    // The rows a table had prepared count as failed when the table is
+    // not committed after all.
+    const auto lastRowsFailed = [this] {
+        if (!LastRows.item)
+            return;
+        addToItemCounts(LastRows.item.get(), LastRows.counts, LastRows.prepared, 0);
+        FailedRows += LastRows.prepared;
+    };
     try {
         beginDataOperation(Compare, Loader, true, -1);
         if (Cancelled(QStringLiteral("Preparing Connections.. "), 1, 10, 0))
@@ -873,9 +904,16 @@ bool ScripterBase::BaseExecuteDataUpdateScript(IDataOrderList *Order, IDataCompa
             DelayedExec = false;
         CheckScriptPath(QString());
 
-        if (!PrelimScript() || !DropIndexesAndTriggers(DebugMode, ForeignKeys, Constraints, Triggers, true)) {
+        // The foreign keys are taken away for the whole run (a row may
+        // need another table's rows first) and come back at its end. A
+        // table's indexes, constraints and triggers go and come back inside
+        // the table's own transaction: one that cannot be made again (a
+        // unique index over duplicates the rows brought) fails the table,
+        // and its rollback gives the table back whole, parts included.
+        if (!PrelimScript() || !DropIndexesAndTriggers(DebugMode, ForeignKeys, Constraints, Triggers, false)) {
             success = false;
         } else {
+            runScriptLines(ForeignKeys, QStringLiteral("Drop Foreign Keys"));
             dropped = true;
             KeyName = DelayedExec ? QStringLiteral(" with Bulk Scripts ") : QStringLiteral(" without Bulk Scripts ");
             const QString preparing = QStringLiteral("Preparing next script ") + KeyName;
@@ -888,6 +926,11 @@ bool ScripterBase::BaseExecuteDataUpdateScript(IDataOrderList *Order, IDataCompa
                         tableStep(listEntry<IDataOrderItem>(Order, i).get(), Direction);
                     if (!step)
                         continue;
+                    TablePartStatements parts;
+                    if (!tablePartStatements(step->item.get(), parts)) {
+                        success = false;
+                        break;
+                    }
                     if (!Load->BeginTransaction()) {
                         success = false;
                         break;
@@ -895,9 +938,37 @@ bool ScripterBase::BaseExecuteDataUpdateScript(IDataOrderList *Order, IDataCompa
                     inTransaction = true;
                     CurrentDataFile = step->item->Filename();
                     DataCompare->SetDataFileName(CurrentDataFile);
+                    runScriptLines(parts.dropParts, QStringLiteral("Drop Contraints Keys"));
+                    runScriptLines(parts.dropTriggers, QStringLiteral("Drop Triggers"));
                     bool tableSkipped = false;
                     const bool done = processRows(step->kind, step->item.get(), step->table, step->leftRight,
                                                   DebugMode, tableSkipped, ignoreErrors);
+                    QString restoreError;
+                    int notRestored = 0;
+                    if (done && !tableSkipped) {
+                        notRestored =
+                            runScriptLines(parts.restoreParts, QStringLiteral("Enable Contraints Keys"), &restoreError);
+                        QString triggerError;
+                        notRestored += runScriptLines(parts.restoreTriggers, QStringLiteral("Enable Triggers"),
+                                                      &triggerError);
+                        if (restoreError.isEmpty())
+                            restoreError = triggerError;
+                    }
+                    if (notRestored > 0) {
+                        ReportError(QStringLiteral("Table Update Failed##An index, constraint or trigger of ") +
+                                        step->table +
+                                        QStringLiteral(" could not be made again after its rows were applied, so "
+                                                       "the table was rolled back and none of its changes were "
+                                                       "kept.|") +
+                                        restoreError,
+                                    -15);
+                        Load->RollbackTransaction();
+                        inTransaction = false;
+                        DataCompare->SetDataFileName(QString());
+                        lastRowsFailed();
+                        tableFailed = true;
+                        continue;
+                    }
                     if (!done || tableSkipped) {
                         Load->RollbackTransaction();
                         inTransaction = false;
@@ -913,8 +984,7 @@ bool ScripterBase::BaseExecuteDataUpdateScript(IDataOrderList *Order, IDataCompa
                     }
                     if (!Load->CommitTransaction()) {
                         // Nothing of the table was applied.
-                        if (LastRows.item)
-                            addToItemCounts(LastRows.item.get(), LastRows.counts, LastRows.prepared, 0);
+                        lastRowsFailed();
                         success = false;
                         break;
                     }
@@ -928,14 +998,14 @@ bool ScripterBase::BaseExecuteDataUpdateScript(IDataOrderList *Order, IDataCompa
         success = false;
     }
 
-    // Whatever happened: the open table rolled back, keys, indexes and
-    // triggers restored, the connection closed.
+    // Whatever happened: the open table rolled back (its parts with it),
+    // the foreign keys restored, the connection closed.
     try {
         if (inTransaction)
             Load->RollbackTransaction();
         if (DataCompare)
             DataCompare->SetDataFileName(QString());
-        if (dropped && !RecreateIndexesAndTriggers(DebugMode, ForeignKeys, Constraints, Triggers, true))
+        if (dropped && !restoreForeignKeysOfRun())
             success = false;
         if (connected)
             Load->CloseConnection();
@@ -945,7 +1015,8 @@ bool ScripterBase::BaseExecuteDataUpdateScript(IDataOrderList *Order, IDataCompa
     }
     LastRows = PreparedRows();
     SplitValue.clear();
-    return success && !tableFailed;
+    // Rows that failed make no success, whatever the user chose after them.
+    return success && !tableFailed && FailedRows == 0;
 }
 
 bool ScripterBase::BaseExecuteCommandLineDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare,

@@ -4,9 +4,11 @@
 
 #include "scripter.h"
 
+#include "catalogtest.h"
 #include "scripttext.h"
 
 #include "irowcompare.h"
+#include "iwarnings.h"
 #include "texthelpers.h"
 
 #include "com/errors.h"
@@ -21,12 +23,13 @@ namespace {
 
 // The statement forms, each the drop and (where the base writes one) the
 // restore of one kind of object. Placeholders: %1 the table as
-// [owner].[name], %2 the object's name in brackets, %3 the object's name
-// as the content of a text literal; a foreign key's restore also takes %4
-// its columns, %5 the referenced table and %6 its columns.
+// [owner].[name], %2 the object's name in brackets, %3 the test that the
+// index is on the table (catalogtest.h); a foreign key's restore also
+// takes %4 its columns, %5 the referenced table and %6 its columns.
 enum class KeyForm {
     ForeignKeyNotTrusted,
     ForeignKey,
+    ForeignKeyUnchecked,
     Index2000,
     Index,
     KeyIndex,
@@ -44,8 +47,10 @@ const struct
     {KeyForm::ForeignKeyNotTrusted, "ALTER TABLE %1 NOCHECK CONSTRAINT %2", "ALTER TABLE %1 CHECK CONSTRAINT %2"},
     {KeyForm::ForeignKey, "ALTER TABLE %1 DROP CONSTRAINT %2",
      "ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%4) REFERENCES %5 (%6)"},
-    {KeyForm::Index2000, "IF EXISTS (SELECT name FROM sysindexes WHERE name = N'%3') DROP INDEX %1.%2", nullptr},
-    {KeyForm::Index, "IF EXISTS (SELECT name FROM sysindexes WHERE name = N'%3') DROP INDEX %2 ON %1", nullptr},
+    {KeyForm::ForeignKeyUnchecked, nullptr,
+     "ALTER TABLE %1 WITH NOCHECK ADD CONSTRAINT %2 FOREIGN KEY (%4) REFERENCES %5 (%6)"},
+    {KeyForm::Index2000, "%3 DROP INDEX %1.%2", nullptr},
+    {KeyForm::Index, "%3 DROP INDEX %2 ON %1", nullptr},
     {KeyForm::KeyIndex, "ALTER TABLE %1 DROP CONSTRAINT %2", nullptr},
     {KeyForm::CheckNotTrusted, "ALTER TABLE %1 NOCHECK CONSTRAINT %2", nullptr},
     {KeyForm::Constraint, "ALTER TABLE %1 DROP CONSTRAINT %2", nullptr},
@@ -138,12 +143,15 @@ ITable *requiredTable(ITable *Table)
     return Table;
 }
 
-// The names a foreign key's statements use, and its restore statement.
+// The names a foreign key's statements use, and its restore statement;
+// a trusted key also has the restore that does not check the table's rows
+// (the key comes back untrusted).
 struct ForeignKeyText
 {
     QStringList names;
     QString drop;
     QString restore;
+    QString restoreUnchecked;
 };
 
 ForeignKeyText foreignKeyText(ITable *Table, IForeignKey *Key)
@@ -168,15 +176,17 @@ ForeignKeyText foreignKeyText(ITable *Table, IForeignKey *Key)
                              QString(),                columnListText(columns),
                              tableText(referenced.get()), columnListText(references)};
     text.drop = statement(KeyForm::ForeignKey, false, values);
-    text.restore = statement(KeyForm::ForeignKey, true, values);
+    QString options;
     const int update = Key->UpdateAction();
     if (update >= raCascade && update <= raSetDefault)
-        text.restore += QStringLiteral(" ON UPDATE") + QLatin1String(kActions[update]);
+        options += QStringLiteral(" ON UPDATE") + QLatin1String(kActions[update]);
     const int remove = Key->DeleteAction();
     if (remove >= raCascade && remove <= raSetDefault)
-        text.restore += QStringLiteral(" ON DELETE") + QLatin1String(kActions[remove]);
+        options += QStringLiteral(" ON DELETE") + QLatin1String(kActions[remove]);
     if (Key->NotReplicated())
-        text.restore += QStringLiteral(" NOT FOR REPLICATION");
+        options += QStringLiteral(" NOT FOR REPLICATION");
+    text.restore = statement(KeyForm::ForeignKey, true, values) + options;
+    text.restoreUnchecked = statement(KeyForm::ForeignKeyUnchecked, true, values) + options;
     return text;
 }
 
@@ -265,7 +275,9 @@ bool ScripterBase::DropIndexesAndConstraintsForTables(ITable *Table, const QStri
             }
             if (!Script.isEmpty())
                 Script += ScriptLineTermination;
-            Script += statement(Form, false, {table, QuoteName(Name), QuoteStr(Name)});
+            Script += statement(Form, false,
+                                {table, QuoteName(Name),
+                                 tableCatalogTest(true, CatalogView::Indexes, Name, Table->Owner(), Table->Name())});
         };
 
         const com::ComPtr<IPropertyList> indexes = Table->Indexes();
@@ -425,6 +437,60 @@ bool ScripterBase::DropIndexesAndTriggers(bool, QString &ForeignKeys, QString &C
         return keys && constraints && triggers;
     } catch (...) {
         ReportError(QStringLiteral("Error in DropIndexesAndTriggers: ") + com::currentExceptionMessage(), 0);
+        return false;
+    }
+}
+
+bool ScripterBase::restoreForeignKeysOfRun()
+{
+    try {
+        const com::ComPtr<IComparisonList> items = dataCompareItems();
+        const int count = items ? items->Count() : 0;
+        bool restored = true;
+        for (int i = 0; i < count; ++i) {
+            const com::ComPtr<IDataCompareItem> item = listEntry<IDataCompareItem>(items.get(), i);
+            if (!item || !item->DisableForeignKeys() ||
+                !(item->ModifiedSelected() || item->MissingSelected() || item->AddedSelected()))
+                continue;
+            const com::ComPtr<ITable> table =
+                (item->Direction() == mvLeft ? item->LeftItem() : item->RightItem()).query<ITable>();
+            const com::ComPtr<IPropertyList> keys = requiredTable(table.get())->ForeignKeys();
+            const int keyCount = keys ? keys->Count() : 0;
+            for (int k = 0; k < keyCount; ++k) {
+                const com::ComPtr<IForeignKey> key = listEntry<IForeignKey>(keys.get(), k);
+                if (!key || key->Disabled())
+                    continue;
+                const ForeignKeyText text = foreignKeyText(table.get(), key.get());
+                if (!namesFit(text.names))
+                    continue;
+                // A key that is still there (its drop failed) is left as it is.
+                const QString missing = key->NotTrusted() ? QString()
+                                                          : tableCatalogTest(false, CatalogView::Objects,
+                                                                             key->KeyName(), table->Owner(),
+                                                                             table->Name()) +
+                                                                u' ';
+                if (runScriptLines(missing + text.restore, QStringLiteral("Enable Foreign Keys")) == 0)
+                    continue;
+                // The key comes back all the same, untrusted, so that it is
+                // not lost with the run; the run fails.
+                restored = false;
+                if (!text.restoreUnchecked.isEmpty() &&
+                    runScriptLines(missing + text.restoreUnchecked, QStringLiteral("Enable Foreign Keys")) == 0) {
+                    const com::ComPtr<IWarning> warning = CoWarning::Create();
+                    warning->SetMessage(QStringLiteral("Enable Foreign Keys") + QStringLiteral("The foreign key ") +
+                                        QuoteName(key->KeyName()) + QStringLiteral(" of ") + tableText(table.get()) +
+                                        QStringLiteral(" was added again without checking the table's rows, "
+                                                       "which do not all satisfy it."));
+                    FWarnings->AddWarning(warning.get());
+                }
+            }
+        }
+        return restored;
+    } catch (...) {
+        ReportError(QStringLiteral("Cannot Create Foreign Keys##Cannot recreate foreign keys at this time, run "
+                                   "schema compare to ensure your target is correct.|") +
+                        com::currentExceptionMessage(),
+                    -15);
         return false;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "scripter.h"
 
+#include "scriptpieces.h"
 #include "scripttext.h"
 
 #include "datafiles.h"
@@ -244,6 +245,18 @@ T *requiredArgument(T *Object, const char *Name)
     if (!Object)
         raise(QString::fromLatin1(Name) + QStringLiteral(" not assigned"));
     return Object;
+}
+
+// The line after a row statement that fails the row when the statement
+// did not change exactly one row: a keyed row that vanished since the
+// comparison, or a key that is no longer unique, would otherwise pass as
+// applied. The server's error names the statement, the table and the key.
+QString rowCountCheck(const char *Verb, const QString &TableName, const QString &Condition)
+{
+    return QStringLiteral("IF @@ROWCOUNT <> 1 RAISERROR(N'%s', 16, 1, ") +
+           nationalLiteral(QLatin1String(Verb) + QStringLiteral(" changed no row or more than one: the row of ") +
+                           TableName + QStringLiteral(" where ") + Condition) +
+           u')';
 }
 
 bool isTimestamp(IColumn *Column)
@@ -556,6 +569,8 @@ bool ScripterBase::ScriptDeleteRow(IDataCompareItem *Item, IFieldList *Fields, b
         QStringLiteral("DELETE FROM ") + TableName + QStringLiteral(" WHERE ") + trimText(condition),
         false);
     Script += statement + ScriptLineTermination;
+    if (CheckRowCounts)
+        Script += rowCountCheck("DELETE", TableName, trimText(condition)) + ScriptLineTermination;
     if (Execute && !DelayedExec && !DontExecScript)
         sendRowStatement(statement);
     return true;
@@ -612,6 +627,8 @@ bool ScripterBase::ScriptUpdateRow(IDataCompareItem *Item, IFieldList *FieldsA, 
             setList + QStringLiteral(" WHERE ") + condition,
         force);
     QString text = statement + ScriptLineTermination;
+    if (CheckRowCounts)
+        text += rowCountCheck("UPDATE", TableName, condition) + ScriptLineTermination;
     if (type == stOracle && !extra.isEmpty())
         text += extra.replace(QStringLiteral("%INSERTWHERE%"), QuoteStr(condition)) + CrLf;
     Script += text;
@@ -672,6 +689,9 @@ bool ScripterBase::ScriptInsertRow(IDataCompareItem *Item, IFieldList *Fields, I
                                                    columnList + QStringLiteral(") VALUES (") + valueList + u')',
                                                false);
     QString text = statement + ScriptLineTermination;
+    if (CheckRowCounts)
+        text += rowCountCheck("INSERT", TableName, trimText(keyCondition(Item, Fields, "insert", false))) +
+                ScriptLineTermination;
     if (type == stOracle && !extra.isEmpty())
         text += extra + CrLf;
     Script += text;

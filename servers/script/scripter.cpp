@@ -150,25 +150,33 @@ bool ScripterBase::BaseGenerateScriptHeader(QString &Header, const QString &Acti
 
 // ---- line runner ----------------------------------------------------------------
 
-bool ScripterBase::ExecuteScriptLines(const QString &Script, const QString &MessagePrefix)
+int ScripterBase::runScriptLines(const QString &Script, const QString &Prefix, QString *FirstError)
 {
     if (Script.isEmpty())
-        return true;
+        return 0;
+    const com::ComPtr<ILoad> load = required(Load, "Data Loader");
+    const com::ComPtr<IWarnings> warnings = required(FWarnings, "Warnings list");
+    int failed = 0;
+    for (const QString &line : splitLines(trimText(Script))) {
+        const QString statement = trimText(line);
+        if (statement.isEmpty())
+            continue;
+        QString errorText;
+        if (load->ExecuteQuery(statement, com::WordFalse, errorText))
+            continue;
+        if (failed++ == 0 && FirstError)
+            *FirstError = errorText;
+        const com::ComPtr<IWarning> warning = CoWarning::Create();
+        warning->SetMessage(Prefix + errorText);
+        warnings->AddWarning(warning.get());
+    }
+    return failed;
+}
+
+bool ScripterBase::ExecuteScriptLines(const QString &Script, const QString &MessagePrefix)
+{
     try {
-        const com::ComPtr<ILoad> load = required(Load, "Data Loader");
-        const com::ComPtr<IWarnings> warnings = required(FWarnings, "Warnings list");
-        const QStringList lines = splitLines(trimText(Script));
-        for (const QString &line : lines) {
-            const QString statement = trimText(line);
-            if (statement.isEmpty())
-                continue;
-            QString errorText;
-            if (load->ExecuteQuery(statement, com::WordFalse, errorText))
-                continue;
-            const com::ComPtr<IWarning> warning = CoWarning::Create();
-            warning->SetMessage(MessagePrefix + errorText);
-            warnings->AddWarning(warning.get());
-        }
+        runScriptLines(Script, MessagePrefix);
         return true;
     } catch (...) {
         ReportError(QStringLiteral("Error in ExecuteScriptLines: ") + com::currentExceptionMessage(), 0);

@@ -294,6 +294,35 @@ private:
     // by the user's choice: the server ended its transaction, or the
     // operation itself failed.
     bool TableFailed = false;
+    // Rows of the current data update that failed (refused, rolled back
+    // or not committed), whatever the user chose to do next: a run with
+    // any is no success.
+    int FailedRows = 0;
+    // Set while a data update sends its row statements itself against SQL
+    // Server: each keyed DELETE and UPDATE and each INSERT is followed by
+    // the check that it changed exactly one row, which fails the row
+    // otherwise (a keyed row that vanished or is not unique).
+    bool CheckRowCounts = false;
+    // Runs Script line by line through the loader (blank lines passed
+    // over); each failed line becomes a warning (Prefix, then the error
+    // text). Answers the number of failed lines, the first one's error
+    // text in FirstError.
+    int runScriptLines(const QString &Script, const QString &Prefix, QString *FirstError = nullptr);
+    // The statements of an entry's table that take its indexes,
+    // constraints and triggers away before its rows (as its item asks) and
+    // bring them back after; one statement a line.
+    struct TablePartStatements
+    {
+        QString dropParts;
+        QString dropTriggers;
+        QString restoreParts;
+        QString restoreTriggers;
+    };
+    bool tablePartStatements(IDataCompareItem *Item, TablePartStatements &Statements);
+    // The foreign keys the data update dropped, added again where missing;
+    // a key whose rows do not hold any more is added without checking them
+    // (so it is not lost) and warned about. False when any key failed.
+    bool restoreForeignKeysOfRun();
     // What a data order entry asks for: the kind of its rows (when they
     // are selected) and the delimited name of the table they change.
     struct TableStep

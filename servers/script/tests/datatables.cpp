@@ -132,6 +132,16 @@ QString DataUpdateTest::statement(const QString &Text)
     return Text;
 }
 
+QString DataUpdateTest::checked(const QString &Statement, const QString &Verb, const QString &Table,
+                                const QString &Condition)
+{
+    QString message = Verb + QStringLiteral(" changed no row or more than one: the row of ") + Table +
+                      QStringLiteral(" where ") + Condition;
+    message.replace(u'\'', QStringLiteral("''"));
+    return Statement + QStringLiteral("\r\nIF @@ROWCOUNT <> 1 RAISERROR(N'%s', 16, 1, N'") + message +
+           QStringLiteral("')\r\n");
+}
+
 QStringList DataUpdateTest::runStart()
 {
     return {QStringLiteral("SET ANSI_NULLS, ANSI_PADDING, ANSI_WARNINGS, ARITHABORT, QUOTED_IDENTIFIER, "

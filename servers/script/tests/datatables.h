@@ -57,6 +57,11 @@ protected:
     QString unit(const QString &Text, bool First, const QString &Error = QString());
     // A statement recorded as succeeding; answers it.
     QString statement(const QString &Text);
+    // A row statement (without its line end) as a run sends it, each line
+    // ended by CR LF: followed by the check that it changed exactly one
+    // row, whose error names Verb, the table and the row's key Condition.
+    static QString checked(const QString &Statement, const QString &Verb, const QString &Table,
+                           const QString &Condition);
     // The statements a run sends before the first table.
     static QStringList runStart();
     // What "SELECT @@TRANCOUNT" answers.

@@ -59,13 +59,20 @@ protected:
         addEntry(t.idle.get(), utAdded);
         addEntry(t.customers.get(), utAdded);
         addEntry(t.orders.get(), utModified);
-        t.deletes = QStringList{"DELETE FROM [sales].[Lines] WHERE [Id] = 1\r\n",
-                                "DELETE FROM [sales].[Lines] WHERE [Id] = 2\r\n"};
-        t.inserts = QStringList{"INSERT INTO [dbo].[Customers] ([Id], [Name]) VALUES (1, N'Ann')\r\n",
-                                "INSERT INTO [dbo].[Customers] ([Id], [Name]) VALUES (2, N'O''Brien')\r\n"};
-        t.updates = QStringList{"UPDATE [dbo].[Or]]ders] SET [Note] = 'new' WHERE [Code] = 1\r\n",
-                                "DELETE FROM [dbo].[Or]]ders] WHERE [Code] = 2\r\n"
-                                "INSERT INTO [dbo].[Or]]ders] ([Code], [Id], [Note]) VALUES (2, 12, 'y')\r\n"};
+        const QString lines = QStringLiteral("[sales].[Lines]");
+        const QString customers = QStringLiteral("[dbo].[Customers]");
+        const QString orders = QStringLiteral("[dbo].[Or]]ders]");
+        t.deletes = QStringList{checked("DELETE FROM [sales].[Lines] WHERE [Id] = 1", "DELETE", lines, "[Id] = 1"),
+                                checked("DELETE FROM [sales].[Lines] WHERE [Id] = 2", "DELETE", lines, "[Id] = 2")};
+        t.inserts = QStringList{
+            checked("INSERT INTO [dbo].[Customers] ([Id], [Name]) VALUES (1, N'Ann')", "INSERT", customers, "[Id] = 1"),
+            checked("INSERT INTO [dbo].[Customers] ([Id], [Name]) VALUES (2, N'O''Brien')", "INSERT", customers,
+                    "[Id] = 2")};
+        t.updates = QStringList{
+            checked("UPDATE [dbo].[Or]]ders] SET [Note] = 'new' WHERE [Code] = 1", "UPDATE", orders, "[Code] = 1"),
+            checked("DELETE FROM [dbo].[Or]]ders] WHERE [Code] = 2", "DELETE", orders, "[Code] = 2") +
+                checked("INSERT INTO [dbo].[Or]]ders] ([Code], [Id], [Note]) VALUES (2, 12, 'y')", "INSERT", orders,
+                        "[Code] = 2")};
         return t;
     }
 
@@ -79,10 +86,16 @@ protected:
         B = addTable("dbo", "B", columns, {{2, {1}}});
         addEntry(A.get(), utAdded);
         addEntry(B.get(), utAdded);
-        return {unit("INSERT INTO [dbo].[A] ([Id]) VALUES (1)\r\n", true),
-                unit("INSERT INTO [dbo].[A] ([Id]) VALUES (2)\r\n", false, kDuplicate),
-                unit("INSERT INTO [dbo].[A] ([Id]) VALUES (3)\r\n", false, kDuplicate),
-                unit("INSERT INTO [dbo].[B] ([Id]) VALUES (1)\r\n", true)};
+        return {unit(insertInto("A", 1), true), unit(insertInto("A", 2), false, kDuplicate),
+                unit(insertInto("A", 3), false, kDuplicate), unit(insertInto("B", 1), true)};
+    }
+
+    // The insert of the row Id into [dbo].[Table] as a run sends it.
+    static QString insertInto(const char *Table, int Id)
+    {
+        const QString table = QStringLiteral("[dbo].[%1]").arg(QLatin1String(Table));
+        return checked(QStringLiteral("INSERT INTO %1 ([Id]) VALUES (%2)").arg(table).arg(Id), "INSERT", table,
+                       QStringLiteral("[Id] = %1").arg(Id));
     }
 };
 
@@ -150,7 +163,8 @@ TEST_F(RunTest, AFailedBatchIsRetriedRowByRow)
     QStringList inserts;
     for (int id = 1; id <= 803; ++id) {
         rows << FileRow{2, {id, QStringLiteral("N%1").arg(id)}};
-        inserts << QStringLiteral("INSERT INTO [dbo].[Big] ([Id], [Name]) VALUES (%1, N'N%1')\r\n").arg(id);
+        inserts << checked(QStringLiteral("INSERT INTO [dbo].[Big] ([Id], [Name]) VALUES (%1, N'N%1')").arg(id), "INSERT",
+                           "[dbo].[Big]", QStringLiteral("[Id] = %1").arg(id));
     }
     const ComPtr<IDataCompareItem> big =
         addTable("dbo", "Big", {{"Id", "int", data::adInteger}, {"Name", "nvarchar", data::adVarWChar}}, rows);
@@ -166,7 +180,7 @@ TEST_F(RunTest, AFailedBatchIsRetriedRowByRow)
     }
     expected << "COMMIT";
 
-    EXPECT_TRUE(run());
+    EXPECT_FALSE(run()) << "a row failed";
     EXPECT_EQ(fixtureLog(), expected);
     const auto dialogs = events->callsOf(EventsMember::ShowRespMsgDialog);
     ASSERT_EQ(dialogs.size(), 1);
@@ -198,13 +212,12 @@ TEST_F(RunTest, AFailedBatchAbortsItsTableOrTheRun)
         const ComPtr<IDataCompareItem> b = addTable("dbo", "B", columns, {{2, {1}}});
         addEntry(a.get(), utAdded);
         addEntry(b.get(), utAdded);
-        const QString failing = unit("INSERT INTO [dbo].[A] ([Id]) VALUES (1)\r\nINSERT INTO [dbo].[A] ([Id]) VALUES (2)\r\n",
-                                     true, kDuplicate);
+        const QString failing = unit(insertInto("A", 1) + insertInto("A", 2), true, kDuplicate);
         QStringList expected = runStart() + QStringList{"BEGIN", failing} + kUndo + QStringList{"ROLLBACK"};
         if (answer == 101)
-            expected << "BEGIN" << unit("INSERT INTO [dbo].[B] ([Id]) VALUES (1)\r\n", true) << "COMMIT";
+            expected << "BEGIN" << unit(insertInto("B", 1), true) << "COMMIT";
 
-        EXPECT_EQ(run(), answer == 101);
+        EXPECT_FALSE(run()) << "the rows of A failed";
         EXPECT_EQ(fixtureLog(), expected);
         EXPECT_FALSE(a->Updated());
         EXPECT_EQ(b->Updated() != com::WordFalse, answer == 101);
@@ -249,7 +262,7 @@ TEST_F(RunTest, TheFourAnswersToAFailedRow)
             if (row.bRuns)
                 expected << "BEGIN" << units[3] << "COMMIT";
 
-            EXPECT_EQ(run(), row.bRuns);
+            EXPECT_FALSE(run()) << "rows were refused, whatever the answer";
             EXPECT_EQ(fixtureLog(), expected);
             EXPECT_EQ(events->count(EventsMember::DataError), row.dialogs);
             EXPECT_EQ(a->Updated() != com::WordFalse, row.aApplied);
@@ -303,6 +316,182 @@ TEST_F(RunTest, ALostTransactionFailsItsTable)
     }
 }
 
+// Each keyed DELETE and UPDATE and each INSERT is followed by the check
+// that it changed exactly one row: a row that vanished since the
+// comparison (or a key no longer unique) fails that row, with its key in
+// the report, and the run.
+TEST_F(RunTest, AStatementThatChangesNoSingleRowFailsItsRow)
+{
+    const struct
+    {
+        const char *name;
+        int status; // of the row in the data file
+        int updateType;
+        QString statement;
+        const char *verb;
+    } rows[] = {
+        {"UPDATE of a row that vanished", 3, utModified, "UPDATE [dbo].[T] SET [Note] = 'new' WHERE [Id] = 7",
+         "UPDATE"},
+        {"DELETE of a row that vanished", 1, utMissing, "DELETE FROM [dbo].[T] WHERE [Id] = 7", "DELETE"},
+        {"INSERT the server did not make", 2, utAdded, "INSERT INTO [dbo].[T] ([Id], [Note]) VALUES (7, 'new')",
+         "INSERT"},
+    };
+    setBulkSwitch(true, true);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        source->clearLog();
+        events->clearLog();
+        order->Clear();
+        QList<FileRow> fileRows;
+        if (row.status == 3)
+            fileRows << FileRow{3, {7, "old"}, {1}} << FileRow{4, {7, "new"}, {1}};
+        else
+            fileRows << FileRow{row.status, {7, "new"}};
+        const ComPtr<IDataCompareItem> t =
+            addTable("dbo", "T", {{"Id", "int", data::adInteger}, {"Note", "varchar", data::adVarChar}}, fileRows);
+        addEntry(t.get(), row.updateType);
+        const QString what = QLatin1String(row.verb) +
+                             QStringLiteral(" changed no row or more than one: the row of [dbo].[T] where [Id] = 7");
+        const QString text = checked(row.statement, row.verb, "[dbo].[T]", "[Id] = 7");
+        const QString sent = unit(text, true, what);
+
+        EXPECT_FALSE(run());
+        EXPECT_EQ(fixtureLog(), (runStart() + QStringList{"BEGIN", sent} + kUndo + QStringList{"COMMIT"}));
+        const auto errors = events->callsOf(EventsMember::DataError);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0].args, (QStringList{"[dbo].[T]", what + "<br><br>Command: " + text}));
+        const int failed = row.updateType == utModified  ? t->ModifiedErrors()
+                           : row.updateType == utMissing ? t->MissingErrors()
+                                                         : t->AddedErrors();
+        EXPECT_EQ(failed, 1);
+    }
+}
+
+namespace {
+
+// A scripter that makes the indexes and constraints of a table again with
+// one unique constraint.
+class RestoringScripter : public TestScripter
+{
+public:
+    bool CreateIndexesAndConstraintsForTables(ITable *, const QString &, const QString &, QString &Script) override
+    {
+        Script = QStringLiteral("ALTER TABLE [dbo].[A] ADD CONSTRAINT [UQ_Id] UNIQUE NONCLUSTERED ([Id])");
+        return true;
+    }
+};
+
+} // namespace
+
+// A table's indexes, constraints and triggers go and come back inside its
+// transaction, before its commit; one that cannot be made again (duplicates
+// were inserted while it was away) fails the table, whose rollback gives
+// it back whole, the part included. The foreign keys come back at the end
+// of the run, a key whose rows no longer hold untrusted, and the run fails.
+TEST_F(RunTest, PartsComeBackInsideTheTablesTransaction)
+{
+    const struct
+    {
+        const char *name;
+        bool uniqueRefused;
+        bool keyRefused;
+    } rows[] = {{"all restored", false, false},
+                {"unique constraint refused", true, false},
+                {"foreign key refused", false, true}};
+    const QString drops[] = {"ALTER TABLE [dbo].[A] DROP CONSTRAINT [UQ_Id]", "ALTER TABLE [dbo].[A] DISABLE TRIGGER [TR]"};
+    const QString restores[] = {"ALTER TABLE [dbo].[A] ADD CONSTRAINT [UQ_Id] UNIQUE NONCLUSTERED ([Id])",
+                                "ALTER TABLE [dbo].[A] ENABLE TRIGGER [TR]"};
+    const QString keyDrop = "ALTER TABLE [dbo].[A] DROP CONSTRAINT [FK_P]";
+    const QString keyTest = "IF NOT EXISTS (SELECT name FROM sysobjects WHERE name = N'FK_P' AND parent_obj = "
+                            "OBJECT_ID(N'[dbo].[A]')) ";
+    const QString keyRestore = keyTest + "ALTER TABLE [dbo].[A] ADD CONSTRAINT [FK_P] FOREIGN KEY ([P]) REFERENCES "
+                                         "[dbo].[P] ([Id])";
+    const QString keyUnchecked = keyTest + "ALTER TABLE [dbo].[A] WITH NOCHECK ADD CONSTRAINT [FK_P] FOREIGN KEY "
+                                           "([P]) REFERENCES [dbo].[P] ([Id])";
+    const QString duplicate = "The CREATE UNIQUE INDEX statement terminated because a duplicate key was found.";
+    const QString conflict = "The ALTER TABLE statement conflicted with the FOREIGN KEY constraint \"FK_P\".";
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        scripter = com::makeObject<RestoringScripter>();
+        scripter->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                             warnings.get());
+        scripter->setLoad(loader.get());
+        warnings->ClearList();
+        source->clearLog();
+        events->clearLog();
+        order->Clear();
+        dataCompare->ComparisonList()->Clear();
+        const ComPtr<IDataCompareItem> a = addTable("dbo", "A", {{"Id", "int", data::adInteger}}, {{2, {1}}, {2, {2}}});
+        const ComPtr<IDataCompareItem> b = addTable("dbo", "B", {{"Id", "int", data::adInteger}}, {{2, {1}}});
+        const ComPtr<ITable> target = a->LeftItem().query<ITable>();
+        const ComPtr<IConstraint> unique = CoSQLConstraint::Create<IConstraint>();
+        unique->Initialise(events->asEvents());
+        unique->SetConstraintName("UQ_Id");
+        unique->SetConstraintType(ctUnique);
+        int at = 0;
+        target->Constraints()->Add(unique.get(), at);
+        const ComPtr<ITrigger> trigger = CoSQLTrigger::Create<ITrigger>();
+        trigger->Initialise(events->asEvents(), options.get());
+        trigger->SetName("TR");
+        trigger->SetEnabled(com::WordTrue);
+        target->Triggers()->Add(trigger.get(), at);
+        const ComPtr<ITable> parent = newTable("dbo", "P");
+        const ComPtr<IForeignKey> key = CoSQLForeignKey::Create<IForeignKey>();
+        key->Initialise(events->asEvents());
+        key->SetKeyName("FK_P");
+        key->Columns()->Add(newKeyColumn("P").get(), at);
+        key->References()->Add(newKeyColumn("Id").get(), at);
+        key->SetTable(target.get());
+        key->SetRefTable(parent.get());
+        target->ForeignKeys()->Add(key.get(), at);
+        a->SetDisableIndexesAndConstraints(com::WordTrue);
+        a->SetDisableTriggers(com::WordTrue);
+        a->SetDisableForeignKeys(com::WordTrue);
+        addEntry(a.get(), utAdded);
+        addEntry(b.get(), utAdded);
+        for (const QString &text : {drops[0], drops[1], restores[1], keyDrop, keyUnchecked})
+            statement(text);
+        if (row.uniqueRefused)
+            source->addError(restores[0], 1505, duplicate);
+        else
+            statement(restores[0]);
+        if (row.keyRefused)
+            source->addError(keyRestore, 547, conflict);
+        else
+            statement(keyRestore);
+        const QString aUnit = unit(insertInto("A", 1) + insertInto("A", 2), true);
+        const QString bUnit = unit(insertInto("B", 1), true);
+
+        const bool ok = run();
+        QStringList expected =
+            runStart() + QStringList{keyDrop, "BEGIN", drops[0], drops[1], aUnit, restores[0], restores[1]};
+        expected << (row.uniqueRefused ? "ROLLBACK" : "COMMIT");
+        expected << "BEGIN" << bUnit << "COMMIT" << keyRestore;
+        if (row.keyRefused)
+            expected << keyUnchecked;
+        EXPECT_SAME_TEXT(fixtureLog().join("\n---\n"), expected.join("\n---\n"));
+        EXPECT_EQ(ok, !row.uniqueRefused && !row.keyRefused);
+        EXPECT_EQ(a->Updated() != com::WordFalse, !row.uniqueRefused);
+        EXPECT_TRUE(b->Updated());
+        EXPECT_EQ(a->AddedErrors(), row.uniqueRefused ? 2 : 0) << "rows rolled back count as failed";
+        if (row.uniqueRefused) {
+            EXPECT_EQ(reports(), QStringList{"-15|Table Update Failed##An index, constraint or trigger of [dbo].[A] "
+                                             "could not be made again after its rows were applied, so the table was "
+                                             "rolled back and none of its changes were kept.|" +
+                                             duplicate});
+            EXPECT_EQ(warningMessages(), QStringList{"Enable Contraints Keys" + duplicate});
+        } else if (row.keyRefused) {
+            EXPECT_EQ(warningMessages(),
+                      (QStringList{"Enable Foreign Keys" + conflict,
+                                   "Enable Foreign KeysThe foreign key [FK_P] of [dbo].[A] was added again without "
+                                   "checking the table's rows, which do not all satisfy it."}));
+        } else {
+            EXPECT_TRUE(warningMessages().isEmpty());
+            EXPECT_TRUE(reports().isEmpty());
+        }
+    }
+}
+
 // An operation that fails (here identity inserts refused) reports, rolls
 // its table back and fails the run; the next table still runs.
 TEST_F(RunTest, AFailedOperationFailsItsTable)
@@ -313,7 +502,7 @@ TEST_F(RunTest, AFailedOperationFailsItsTable)
     addEntry(a.get(), utAdded);
     addEntry(b.get(), utAdded);
     source->addError("SET IDENTITY_INSERT [dbo].[A] ON", 229, "The ALTER permission was denied on the object 'A'.");
-    const QString bUnit = unit("INSERT INTO [dbo].[B] ([Id]) VALUES (1)\r\n", true);
+    const QString bUnit = unit(checked("INSERT INTO [dbo].[B] ([Id]) VALUES (1)", "INSERT", "[dbo].[B]", "[Id] = 1"), true);
 
     EXPECT_FALSE(run());
     const QStringList expected =
@@ -373,7 +562,8 @@ TEST_F(RunTest, FailuresAreNotSuccess)
 }
 
 // The unattended run asks nothing and gives its flag back as it found it;
-// the program's flag is never touched.
+// the program's flag is never touched. Its refused rows are counted and
+// make the run fail.
 TEST_F(RunTest, UnattendedRunAsksNothing)
 {
     ComPtr<IDataCompareItem> a;
@@ -383,8 +573,11 @@ TEST_F(RunTest, UnattendedRunAsksNothing)
     for (const bool before : {false, true}) {
         events->clearLog();
         script::CommandLineMode = before;
-        EXPECT_TRUE(scripter->ExecuteCommandLineDataUpdateScript(order.get(), dataCompare.get(), loader.get(), 0, mvLeft,
-                                                                 QVariant()));
+        const int errors = a->AddedErrors();
+        EXPECT_FALSE(scripter->ExecuteCommandLineDataUpdateScript(order.get(), dataCompare.get(), loader.get(), 0,
+                                                                  mvLeft, QVariant()));
+        EXPECT_EQ(a->AddedErrors() - errors, 2);
+        EXPECT_TRUE(b->Updated());
         EXPECT_EQ(events->count(EventsMember::UpdateProgress), 0);
         EXPECT_EQ(script::CommandLineMode, before);
         EXPECT_EQ(tamzo::CommandLineMode, program);
