@@ -176,7 +176,8 @@ TEST_F(KeysTest, ComparisonKeyByItsColumns)
     for (const char *keyColumns : {"[Co]de], [Line]", "[Co]]de], [Line]"}) {
         QString script;
         EXPECT_TRUE(scripter->DropIndexesAndConstraintsForTables(table.get(), "PK", keyColumns, script));
-        EXPECT_SAME_TEXT(script, "IF EXISTS (SELECT name FROM sysindexes WHERE name = N'IX_Other') DROP INDEX "
+        EXPECT_SAME_TEXT(script, "IF EXISTS (SELECT name FROM sysindexes WHERE name = N'IX_Other' AND id = "
+                                 "OBJECT_ID(N'[dbo].[Or]]ders]')) DROP INDEX "
                                  "[IX_Other] ON [dbo].[Or]]ders]");
     }
 }
@@ -299,7 +300,8 @@ protected:
     {
         return {"ALTER TABLE [dbo].[Orders] DROP CONSTRAINT [FK_A]",
                 "ALTER TABLE [dbo].[Orders] DROP CONSTRAINT [FK_B]",
-                "IF EXISTS (SELECT name FROM sysindexes WHERE name = N'IX_1') DROP INDEX [IX_1] ON [dbo].[Orders]",
+                "IF EXISTS (SELECT name FROM sysindexes WHERE name = N'IX_1' AND id = OBJECT_ID(N'[dbo].[Orders]')) "
+                "DROP INDEX [IX_1] ON [dbo].[Orders]",
                 "ALTER TABLE [dbo].[Orders] DISABLE TRIGGER [TR_1]",
                 "ALTER TABLE [sales].[Lines] DISABLE TRIGGER [TR_3]"};
     }

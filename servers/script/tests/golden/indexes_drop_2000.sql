@@ -1,6 +1,6 @@
-IF EXISTS (SELECT name FROM sysindexes WHERE name = N'IX_Quote''d') DROP INDEX [dbo].[Or]]ders].[IX_Quote'd]
+IF EXISTS (SELECT name FROM sysindexes WHERE name = N'IX_Quote''d' AND id = OBJECT_ID(N'[dbo].[Or]]ders]')) DROP INDEX [dbo].[Or]]ders].[IX_Quote'd]
 ALTER TABLE [dbo].[Or]]ders] DROP CONSTRAINT [PK_Alt]
-IF EXISTS (SELECT name FROM sysindexes WHERE name = N'UX_Code') DROP INDEX [dbo].[Or]]ders].[UX_Code]
+IF EXISTS (SELECT name FROM sysindexes WHERE name = N'UX_Code' AND id = OBJECT_ID(N'[dbo].[Or]]ders]')) DROP INDEX [dbo].[Or]]ders].[UX_Code]
 ALTER TABLE [dbo].[Or]]ders] DROP CONSTRAINT [UQ_Name]
 ALTER TABLE [dbo].[Or]]ders] NOCHECK CONSTRAINT [CK_Loose]
 ALTER TABLE [dbo].[Or]]ders] DROP CONSTRAINT [CK_On]
