@@ -115,6 +115,14 @@ inline QString qualifiedName(const QString &Owner, const QString &Name)
     return QuoteName(Owner) + u'.' + QuoteName(Name);
 }
 
+// Prefix and Name bracketed, or nothing for an empty name: a clause that
+// names no principal, language or user is left out (the server refuses
+// "[]" and takes its own default without the clause).
+inline QString namedClause(const QString &Prefix, const QString &Name)
+{
+    return Name.isEmpty() ? QString() : Prefix + QuoteName(Name);
+}
+
 // N'Text' (literalText).
 inline QString nationalLiteral(const QString &Text)
 {

@@ -47,9 +47,12 @@ namespace tamzo::script {
 
 // The guarded batch that gives a database-level object (Kind as the
 // statement names its class: "Assembly", "Contract" ...) to Principal:
-// "   ALTER AUTHORIZATION ON <Kind>::[Name] TO [Principal]".
+// "   ALTER AUTHORIZATION ON <Kind>::[Name] TO [Principal]"; nothing for an
+// empty principal, which names no one to give it to.
 inline QString alterAuthorizationBatch(const char *Kind, const QString &Name, const QString &Principal)
 {
+    if (Principal.isEmpty())
+        return {};
     return kTransactionGuard + batch(QStringLiteral("   ALTER AUTHORIZATION ON ") + QLatin1StringView(Kind) +
                                      QStringLiteral("::") + QuoteName(Name) + QStringLiteral(" TO ") +
                                      QuoteName(Principal));

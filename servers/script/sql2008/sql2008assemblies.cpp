@@ -79,7 +79,9 @@ bool createAssembly(FrameCall &Call, IAssembly *Obj, IAssembly *Source)
             continue;
         }
         Call.Script += line(QStringLiteral("   CREATE ASSEMBLY ") + QuoteName(Obj->Name())) +
-                       line(QStringLiteral("      AUTHORIZATION ") + QuoteName(Obj->Principal())) +
+                       (Obj->Principal().isEmpty()
+                            ? QString()
+                            : line(QStringLiteral("      AUTHORIZATION ") + QuoteName(Obj->Principal()))) +
                        line(QStringLiteral("      FROM 0x") + file->Content());
         const QString set = permissionSetClause(Obj->Access());
         if (!set.isEmpty())

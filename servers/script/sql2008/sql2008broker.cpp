@@ -26,10 +26,11 @@ namespace {
 
 const QString kAuthorization = QStringLiteral("      AUTHORIZATION ");
 
-// The principal line of a create statement.
+// The principal line of a create statement; none without a principal.
 QString authorization(IBaseObject *Obj)
 {
-    return line(kAuthorization + QuoteName(Obj->Principal()));
+    const QString clause = namedClause(kAuthorization, Obj->Principal());
+    return clause.isEmpty() ? clause : line(clause);
 }
 
 // ---- message types ----
@@ -384,14 +385,14 @@ QString lifetimeBlock(const QDateTime &Lifetime, const QString &Statement)
 bool createRoute(FrameCall &Call, IRoute *Obj, IRoute *)
 {
     const QString name = QuoteName(Obj->Name());
-    const QString principal = QuoteName(Obj->Principal());
+    const QString principal = namedClause(kAuthorization, Obj->Principal());
     if (!hasLifetime(Obj->Lifetime())) {
-        Call.Script += line(QStringLiteral("   CREATE ROUTE ") + name) + line(kAuthorization + principal) +
+        Call.Script += line(QStringLiteral("   CREATE ROUTE ") + name) + (principal.isEmpty() ? principal : line(principal)) +
                        batch(routeValues(Obj, false));
         return true;
     }
     Call.Script += lifetimeBlock(Obj->Lifetime(), QStringLiteral("   exec (N'CREATE ROUTE ") + inExec(name) + CrLf +
-                                                      kAuthorization + inExec(principal) + CrLf +
+                                                      (principal.isEmpty() ? principal : inExec(principal) + CrLf) +
                                                       routeValues(Obj, true) + QStringLiteral(",\r\n") +
                                                       QStringLiteral("      LIFETIME = ' + @Lifetime)"));
     return true;

@@ -77,10 +77,12 @@ constexpr int kStopwordListKind = 14;
 bool createStoplist(FrameCall &Call, ISQLStoplist *Obj, ISQLStoplist *Source)
 {
     QString &s = Call.Script;
-    s += line(QStringLiteral("CREATE FULLTEXT STOPLIST ") + QuoteName(Obj->Name()));
+    QStringList lines{QStringLiteral("CREATE FULLTEXT STOPLIST ") + QuoteName(Obj->Name())};
     if (Obj->UseSystemList())
-        s += line(QStringLiteral("   FROM SYSTEM STOPLIST"));
-    s += batch(QStringLiteral("   AUTHORIZATION ") + QuoteName(Obj->Principal()) + u';');
+        lines << QStringLiteral("   FROM SYSTEM STOPLIST");
+    if (!Obj->Principal().isEmpty())
+        lines << QStringLiteral("   AUTHORIZATION ") + QuoteName(Obj->Principal());
+    s += batch(lines.join(CrLf) + u';');
     const com::ComPtr<IPropertyList> stopwords = Source->Stopwords();
     return !stopwords || stopwords->Count() == 0 ||
            Call.Scripter.ScriptAddedStopwords(s, stopwords.get(), Call.Converter);

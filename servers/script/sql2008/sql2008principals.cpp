@@ -75,18 +75,20 @@ const QString kRolePasswordComment =
     QStringLiteral("/* For security reasons the application role is created with a random password. */");
 
 // What follows "CREATE LOGIN [name]" for each login type but the SQL
-// Server login (type 0, created with a password).
+// Server login (type 0, created with a password): the source, then the
+// clause of the value (left out when the value is empty).
 struct LoginSource
 {
     int type;
+    const char *source;
     const char *clause;
     QString (ILogin::*value)();
 };
 constexpr LoginSource kLoginSources[] = {
-    {1, " FROM WINDOWS WITH DEFAULT_LANGUAGE = ", &ILogin::Language},
-    {2, " FROM WINDOWS WITH DEFAULT_LANGUAGE = ", &ILogin::Language},
-    {3, " FROM CERTIFICATE ", &ILogin::Certificate},
-    {4, " FROM ASYMMETRIC KEY ", &ILogin::AsymmetricKey},
+    {1, " FROM WINDOWS", " WITH DEFAULT_LANGUAGE = ", &ILogin::Language},
+    {2, " FROM WINDOWS", " WITH DEFAULT_LANGUAGE = ", &ILogin::Language},
+    {3, " FROM CERTIFICATE", " ", &ILogin::Certificate},
+    {4, " FROM ASYMMETRIC KEY", " ", &ILogin::AsymmetricKey},
 };
 
 // Login created unless the server has it (Login has a name), by its type;
@@ -98,7 +100,7 @@ QString loginCreation(ILogin *Login)
     QString text = line(QStringLiteral("if not exists (select * from sys.server_principals where name = ") +
                         nationalLiteral(name) + u')');
     if (Login->LoginType() == 0) {
-        QString rest = QStringLiteral(", DEFAULT_LANGUAGE = ") + QuoteName(Login->Language()) +
+        QString rest = namedClause(QStringLiteral(", DEFAULT_LANGUAGE = "), Login->Language()) +
                        QStringLiteral(", CHECK_EXPIRATION = ") + onOff(Login->ExpirationChecked()) +
                        QStringLiteral(", CHECK_POLICY = ") + onOff(Login->PolicyChecked());
         if (!Login->Credential().isEmpty())
@@ -107,8 +109,8 @@ QString loginCreation(ILogin *Login)
     } else {
         for (const LoginSource &source : kLoginSources)
             if (source.type == Login->LoginType())
-                text += line(QStringLiteral("   ") + create + QLatin1StringView(source.clause) +
-                             QuoteName((Login->*source.value)()));
+                text += line(QStringLiteral("   ") + create + QLatin1StringView(source.source) +
+                             namedClause(QLatin1StringView(source.clause), (Login->*source.value)()));
     }
     return text + kGoLine + CrLf;
 }
@@ -157,7 +159,8 @@ QString loginAlteration(const FrameCall &Call, ILogin *T, ILogin *S)
     if (!S->Credential().isEmpty() && credentialChanged)
         text += credentialBlock(S);
     QStringList options;
-    if (!Call.sameUnderOption(T->Language(), S->Language()))
+    // A language taken away cannot be set to none: the login keeps its own.
+    if (!Call.sameUnderOption(T->Language(), S->Language()) && !S->Language().isEmpty())
         options << QStringLiteral("DEFAULT_LANGUAGE = ") + QuoteName(S->Language());
     if (T->ExpirationChecked() != S->ExpirationChecked())
         options << QStringLiteral("CHECK_EXPIRATION = ") + onOff(S->ExpirationChecked());
@@ -305,10 +308,13 @@ constexpr ObjectFrame<IRole> kRole{
 bool createBinding(FrameCall &Call, IRemoteServiceBinding *Obj, IRemoteServiceBinding *)
 {
     Call.Script += line(QStringLiteral("   CREATE REMOTE SERVICE BINDING ") + QuoteName(Obj->Name())) +
-                   line(QStringLiteral("      AUTHORIZATION ") + QuoteName(Obj->Principal())) +
+                   (Obj->Principal().isEmpty()
+                        ? QString()
+                        : line(QStringLiteral("      AUTHORIZATION ") + QuoteName(Obj->Principal()))) +
                    line(QStringLiteral("      TO SERVICE ") + nationalLiteral(Obj->ServiceName())) +
-                   batch(QStringLiteral("      WITH USER = ") + QuoteName(Obj->RemoteUser()) +
-                         QStringLiteral(", ANONYMOUS = ") + onOff(Obj->Anonymous()));
+                   batch(QStringLiteral("      WITH ") + namedClause(QStringLiteral("USER = "), Obj->RemoteUser()) +
+                         (Obj->RemoteUser().isEmpty() ? QString() : QStringLiteral(", ")) +
+                         QStringLiteral("ANONYMOUS = ") + onOff(Obj->Anonymous()));
     return true;
 }
 
@@ -330,7 +336,7 @@ bool alterBinding(FrameCall &Call, IRemoteServiceBinding *Current, IRemoteServic
     if (!Call.sameUnderOption(Current->Principal(), New->Principal()))
         Call.Script += alterAuthorizationBatch("Remote Service Binding", Current->Name(), New->Principal());
     const QString alter = QStringLiteral("   ALTER REMOTE SERVICE BINDING ") + QuoteName(Current->Name());
-    if (Current->RemoteUser() != New->RemoteUser())
+    if (Current->RemoteUser() != New->RemoteUser() && !New->RemoteUser().isEmpty())
         Call.Script += guardAfterEmptyLine() + batch(alter + QStringLiteral(" WITH USER = ") +
                                                      QuoteName(New->RemoteUser()));
     if (Current->Anonymous() != New->Anonymous())
@@ -363,8 +369,11 @@ constexpr ObjectFrame<IRemoteServiceBinding> kBinding{
 // CREATE SCHEMA opens its batch: it follows the guard without its test.
 bool createSchema(FrameCall &Call, IDBSchema *Obj, IDBSchema *)
 {
-    Call.Script += line(QStringLiteral("CREATE SCHEMA ") + QuoteName(Obj->Name())) +
-                   batch(QStringLiteral("   AUTHORIZATION ") + QuoteName(Obj->Principal()));
+    if (Obj->Principal().isEmpty())
+        Call.Script += batch(QStringLiteral("CREATE SCHEMA ") + QuoteName(Obj->Name()));
+    else
+        Call.Script += line(QStringLiteral("CREATE SCHEMA ") + QuoteName(Obj->Name())) +
+                       batch(QStringLiteral("   AUTHORIZATION ") + QuoteName(Obj->Principal()));
     return true;
 }
 
@@ -573,7 +582,7 @@ bool TSQL2008Scripter::ScriptModifiedRole(QString &Script, IRole *NewTarget, IRo
                     Script += CrLf + batch(QStringLiteral("ALTER APPLICATION ROLE ") + QuoteName(updated->Name()) +
                                            QStringLiteral(" WITH DEFAULT_SCHEMA = ") +
                                            QuoteName(updated->DefaultSchema()));
-            } else if (current->Principal() != updated->Principal()) {
+            } else if (current->Principal() != updated->Principal() && !updated->Principal().isEmpty()) {
                 Script += CrLf + batch(QStringLiteral("ALTER AUTHORIZATION ON Role::") + QuoteName(updated->Name()) +
                                        QStringLiteral(" TO ") + QuoteName(updated->Principal()));
             }

@@ -1003,5 +1003,86 @@ TEST_F(SchemasTest, AddedDroppedAndChanged)
     EXPECT_TRUE(reports().isEmpty());
 }
 
+// An empty default language, principal or remote user names nothing: its
+// clause is left out instead of "[]", which the server refuses, and a
+// change to it writes no statement.
+TEST_F(BindingsTest, EmptyNamesLeaveTheirClauseOut)
+{
+    using L = LoginSpec;
+    using U = UserSpec;
+    const auto schema = [&](const QString &Principal) {
+        const ComPtr<IDBSchema> s = newObject<IDBSchema>(otSchema);
+        s->SetName("sales");
+        s->SetOwner("sales");
+        s->SetPrincipal(Principal);
+        return s;
+    };
+    const auto added = [](com::IDispatch *Object, int Type) { return newPair(Type, nullptr, Object, fxAddLeft); };
+    const auto changed = [](com::IDispatch *From, com::IDispatch *To, int Type) {
+        return newPair(Type, From, To, fxModifyLeft);
+    };
+    const struct
+    {
+        const char *what;
+        std::function<QString()> script;
+        QStringList present;
+        QStringList absent;
+    } rows[] = {
+        {"SQL Server login without a language",
+         [&] { return userScript(added(user(U{}, L{.name = "app", .language = ""}).get(), otUser).get()); },
+         {"WITH PASSWORD = N''' + @Password + N''', CHECK_EXPIRATION = OFF, CHECK_POLICY = ON')"},
+         {"DEFAULT_LANGUAGE"}},
+        {"Windows login without a language",
+         [&] {
+             return userScript(
+                 added(user(U{.type = 1}, L{.name = "DOM\\ann", .type = 1, .language = ""}).get(), otUser).get());
+         },
+         {"   CREATE LOGIN [DOM\\ann] FROM WINDOWS\r\n"},
+         {"DEFAULT_LANGUAGE"}},
+        {"login's language taken away",
+         [&] {
+             return userScript(changed(user(U{}, L{.name = "app"}).get(),
+                                       user(U{}, L{.name = "app", .language = "", .policy = false}).get(), otUser)
+                                   .get());
+         },
+         {"ALTER LOGIN [app] WITH CHECK_POLICY = OFF"},
+         {"DEFAULT_LANGUAGE"}},
+        {"binding without principal and remote user",
+         [&] { return bindingScript(added(binding("shop", "//shop", "", "").get(), otRemoteServiceBinding).get()); },
+         {"      TO SERVICE N'//shop'\r\n      WITH ANONYMOUS = OFF\r\nGO"},
+         {"AUTHORIZATION", "USER"}},
+        {"binding's principal and remote user taken away",
+         [&] {
+             return bindingScript(changed(binding("shop", "//shop").get(), binding("shop", "//shop", "", "").get(),
+                                          otRemoteServiceBinding)
+                                      .get());
+         },
+         {},
+         {"AUTHORIZATION", "USER"}},
+        {"schema without principal",
+         [&] { return script(&TSQL2008Scripter::CreateSchemaScript, added(schema("").get(), otSchema).get()); },
+         {"CREATE SCHEMA [sales]\r\nGO"},
+         {"AUTHORIZATION"}},
+        {"schema's principal taken away",
+         [&] {
+             return script(&TSQL2008Scripter::CreateSchemaScript,
+                           changed(schema("dbo").get(), schema("").get(), otSchema).get());
+         },
+         {},
+         {"AUTHORIZATION"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString text = row.script();
+        EXPECT_TRUE(ok);
+        EXPECT_FALSE(text.contains("[]")) << text.toStdString();
+        for (const QString &wanted : row.present)
+            EXPECT_TRUE(text.contains(wanted)) << text.toStdString();
+        for (const QString &unwanted : row.absent)
+            EXPECT_FALSE(text.contains(unwanted)) << text.toStdString();
+    }
+    EXPECT_TRUE(reports().isEmpty());
+}
+
 } // namespace
 } // namespace tamzo::script::testing
