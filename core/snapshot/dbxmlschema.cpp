@@ -306,11 +306,20 @@ bool boolValue(pugi::xml_node node, bool defaultValue)
     return ok ? parsed : defaultValue;
 }
 
+// A date of the file: an empty one, and the zero date (30 December 1899,
+// midnight) that stands for none, read back as no date, as the loader
+// gives it, so that a database compared with its own snapshot shows no
+// change; an unreadable one as the time of reading.
 QDateTime dateValue(pugi::xml_node node)
 {
+    const QString text = textValue(node, FieldForm::Plain);
+    if (text.trimmed().isEmpty())
+        return {};
     bool ok = false;
-    const QDateTime value = parseSnapshotDate(textValue(node, FieldForm::Plain), ok);
-    return ok ? value : QDateTime::currentDateTime();
+    const QDateTime value = parseSnapshotDate(text, ok);
+    if (!ok)
+        return QDateTime::currentDateTime();
+    return value == QDateTime(QDate(1899, 12, 30), QTime(0, 0)) ? QDateTime() : value;
 }
 
 } // namespace
@@ -764,15 +773,9 @@ struct Reader
                 break;
             case FieldType::Integer: field.set.Integer(object, intValue(node, 0)); break;
             case FieldType::Boolean: field.set.Boolean(object, boolValue(node, false)); break;
-            case FieldType::DateTime: {
-                // The zero date stands for a route without a lifetime (see
-                // the writer): it reads back as none, as the loader has it.
-                QDateTime value = dateValue(node);
-                if (std::strcmp(field.name, "Lifetime") == 0 && value == QDateTime(QDate(1899, 12, 30), QTime(0, 0)))
-                    value = QDateTime();
-                field.set.DateTime(object, value);
+            case FieldType::DateTime:
+                field.set.DateTime(object, dateValue(node));
                 break;
-            }
             }
         }
     }
@@ -1136,8 +1139,7 @@ struct Writer
             case Section::Login: {
                 const com::ComPtr<com::IUnknown> object = child(item, info.child);
                 KindRef held(object.get(), info.entryKind());
-                // Every user holds a login: one never filled is left out, as
-                // its empty date would read back as the current time.
+                // Every user holds a login: one never filled is left out.
                 if (held && use.section == Section::Login && untouched(held))
                     break;
                 if (held) {

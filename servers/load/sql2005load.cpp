@@ -1040,6 +1040,13 @@ bool TSQL2005Load::runLoad(QString &step)
     FSchema->SetPropertiesFailed(com::WordFalse);
     FSchema->SetDiagramsFailed(com::WordFalse);
     FSchema->SetLoadFlag(com::WordFalse);
+    // The root names the server and database it holds, as the connection
+    // test names them (a root set after the test, or a loader made again
+    // for another version, has not been given them).
+    if (!FServer.isEmpty())
+        FSchema->SetServerName(FServer);
+    if (!FDatabase.isEmpty())
+        FSchema->SetDatabaseName(FDatabase);
     if (Q->Active())
         Q->Close();
     Q->SetCommandTimeout(intOption(QStringLiteral("CommandTimeout")));

@@ -874,6 +874,50 @@ TEST_F(SnapshotTest, ARouteWithoutLifetimeKeepsNone)
     EXPECT_FALSE(com::queryAs<IRoute>(item.get())->Lifetime().isValid());
 }
 
+// An empty date and the zero date read back as no date, whatever the
+// kind (as the loader leaves a date it has none for), so that a database
+// compared with its own snapshot shows no change; an unreadable one still
+// reads as the time of reading.
+TEST_F(SnapshotTest, EmptyAndZeroDatesReadBackAsNone)
+{
+    const struct
+    {
+        const char *what;
+        const char *date;
+        bool none;
+    } rows[] = {
+        {"empty element", "", true},
+        {"blank", "  ", true},
+        {"zero date", "1899-12-30T00:00:00.000", true},
+        {"zero date of an older file", "12/30/1899", true},
+        {"a date", "2024-06-24T14:30:05.123", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString date = QString::fromLatin1(row.date);
+        const QString file =
+            write("dates.xml", ("<Data><Server>S</Server><Tables><Table><ID>5</ID><Name>T</Name><Modified>" + date +
+                                "</Modified></Table></Tables><Certificates><Certificate><ID>9</ID><StartDate>" + date +
+                                "</StartDate><ExpiryDate>" + date + "</ExpiryDate></Certificate></Certificates></Data>")
+                                   .toUtf8());
+        TDBxmlSchema doc;
+        ASSERT_TRUE(doc.StartLoad(file, m_events->asEvents(), nullptr));
+        ASSERT_TRUE(doc.LoadTables());
+        ASSERT_TRUE(doc.LoadCertificates());
+        com::ComPtr<com::IDispatch> item;
+        doc.Tables()->GetItem(0, item);
+        const auto table = com::queryAs<ISQLTable>(item.get());
+        doc.Certificates()->GetItem(0, item);
+        const auto certificate = com::queryAs<ISQLCertificate>(item.get());
+        for (const QDateTime &read : {table->Modified(), certificate->StartDate(), certificate->ExpiryDate()}) {
+            if (row.none)
+                EXPECT_FALSE(read.isValid()) << read.toString(Qt::ISODate).toStdString();
+            else
+                EXPECT_EQ(read, QDateTime(QDate(2024, 6, 24), QTime(14, 30, 5, 123)));
+        }
+    }
+}
+
 // The saved text keeps what must survive exactly and is well-formed after
 // a failed writer.
 TEST_F(SnapshotTest, ValueFormsInTheFile)
@@ -1266,7 +1310,7 @@ b</Query><Hints>x</Hints></PlanGuide></PlanGuides>
     const auto contract = com::queryAs<ISQLContract>(itemOf(doc.Contracts().get(), 0).get());
     EXPECT_EQ(contract->Messages()->Count(), 0) << "a first message without content adds none";
     const auto route = com::queryAs<ISQLRoute>(itemOf(doc.Routes().get(), 0).get());
-    EXPECT_GE(route->Lifetime(), before.addSecs(-5)) << "an empty lifetime reads as now";
+    EXPECT_FALSE(route->Lifetime().isValid()) << "an empty lifetime reads as none";
 
     const QByteArray thumbprints[] = {QByteArray::fromHex("0ABC"), QByteArray(1, '\0'), QByteArray()};
     for (int i = 0; i < 3; ++i) {

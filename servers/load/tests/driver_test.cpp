@@ -798,8 +798,13 @@ protected:
 TEST_F(WholeLoadTest, A2008LoadSortsTheListsAndRepeatsItself)
 {
     use("db2008");
+    // The root names the loader's server, as the connection test would.
+    load->SetServer(QStringLiteral("MAIN\\SQL2008"));
+    load->Schema()->SetServerName(QString());
     ASSERT_TRUE(load->LoadSchema()) << reports().join('\n').toStdString();
     EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+    EXPECT_EQ(load->Schema()->ServerName(), QStringLiteral("MAIN\\SQL2008"));
+    EXPECT_EQ(load->Schema()->DatabaseName(), QStringLiteral("Sales2008"));
     EXPECT_EQ(load->Schema()->ServerVersion(), sv10);
     EXPECT_FALSE(load->connection()->isOpen());
     // Tables by owner and name, their indexes and constraints by name; the
@@ -826,6 +831,7 @@ TEST_F(WholeLoadTest, A2008LoadSortsTheListsAndRepeatsItself)
     other->Initialise(events->asEvents(), options.get());
     other->real = load->real;
     other->Schema()->SetDatabaseName(QStringLiteral("Sales2008"));
+    other->Schema()->SetServerName(load->Schema()->ServerName());
     other->Schema()->SetDisplayName(load->Schema()->DisplayName());
     ASSERT_TRUE(other->LoadSchema());
     ASSERT_TRUE(load->LoadSchema());

@@ -141,20 +141,6 @@ protected:
             out << trigger->Name() + (trigger->Attached() ? QStringLiteral(" attached") : QStringLiteral(" loose"));
         return out;
     }
-    static void giveDate(IBaseObject *object)
-    {
-        if (object && !object->Modified().isValid())
-            object->SetModified(QDateTime(QDate(2010, 1, 1), QTime(12, 0), Qt::UTC));
-    }
-    static void giveDates(ISchema *schema)
-    {
-        for (int kind = 0; kind <= otBrokerPriority; ++kind)
-            for (const auto &o : itemsOf<IBaseObject>(schema->List(kind))) {
-                giveDate(o.get());
-                if (const auto user = o.query<IUser>())
-                    giveDate(user->Login().get());
-            }
-    }
     // How many properties and permissions the root's objects carry.
     static int attached(ISchema *schema, com::ComPtr<IPropertyList> (IBaseObject::*list)())
     {
@@ -186,10 +172,8 @@ TEST_F(EndToEndTest, BothDatabasesSurviveTheSnapshotRoundTrip)
         EXPECT_GT(attached(live.get(), &IBaseObject::Permissions), 5);
         EXPECT_FALSE(live->PropertiesFailed());
 
-        // The catalog never answers a null modify_date, but the fixture
-        // leaves some out; the snapshot reads an empty date as the time of
-        // reading, so those get one here.
-        giveDates(live.get());
+        // The fixture leaves some dates out: the snapshot reads them back
+        // as none, as the live load has them.
         // The snapshot holds a numbered procedure's number and text only;
         // the live root's keep what the definition pass noted besides.
         for (const auto &procedure : itemsOf<ISQLStoredProcedure>(live->Procedures())) {
