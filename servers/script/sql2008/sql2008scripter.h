@@ -631,6 +631,14 @@ public:
     // The way a changed table is scripted: the first rule that applies.
     TableWay ChooseTableWay(const ColumnChanges &Changes, ISQLTable *ConvertedTarget, ISQLTable *ConvertedSource,
                             ITableCompare *TableCompare);
+    // A warning in the warnings list for each column change of
+    // TableCompare that can lose data (columnChangeLosesData) and each
+    // renamed and retyped column whose values are converted, naming the
+    // table [Owner].[Name], the column, its old and its new type; the
+    // message "Column Change|" and the text, the table pair as its item.
+    // Nothing without a warnings list.
+    void WarnColumnChanges(ITableCompare *TableCompare, const QString &Owner, const QString &Name,
+                           IConverter *TargetConverter, IConverter *SourceConverter);
     // The column and select lists of the rebuild's data copy.
     bool PrepareInsertStatement(QString &InsertList, QString &SelectList, ITableCompare *TableCompare,
                                 bool NoIdentityInsert, IConverter *OldConverter, IConverter *NewConverter,

@@ -288,10 +288,11 @@ bool TSQL2008Scripter::DetermineColumnStatus(ColumnChanges &Changes, ITableCompa
             const com::ComPtr<IColumn> newColumn = sideColumn(pair.get(), fix == fxModifyLeft);
             const com::ComPtr<IColumn> oldColumn = sideColumn(pair.get(), fix != fxModifyLeft);
             const bool namesDiffer = !sameName(newColumn->ColName(), oldColumn->ColName(), ignoreCase);
+            // A column both renamed and retyped keeps its values: the
+            // rebuild copies them converted (in place it would be dropped
+            // and added empty).
             if (namesDiffer && !sameName(newColumn->DataType(), oldColumn->DataType(), ignoreCase)) {
-                add(Changes[ColumnChanges::Added], newColumn.get());
-                add(Changes[ColumnChanges::Deleted], oldColumn.get());
-                addedFlags(newColumn.get());
+                Changes.rebuildNeeded = true;
                 continue;
             }
             const com::ComPtr<ISQLColumn> newSql = com::queryAs<ISQLColumn>(newColumn.get());
@@ -374,6 +375,8 @@ bool TSQL2008Scripter::ScriptModifiedTable(QString &Script, ITable *Target, ITab
         const com::ComPtr<ISQLTable> source = convertedTable(Source, SourceConverter);
         if (!source)
             return false;
+        // The script stays as asked; what it can lose is said beside it.
+        WarnColumnChanges(CompareItem, target->Owner(), target->Name(), TargetConverter, SourceConverter);
         bool done = false;
         switch (ChooseTableWay(changes, target.get(), source.get(), CompareItem)) {
         case TableWay::Recreate:

@@ -68,19 +68,37 @@ bool sameName(const QString &A, const QString &B, bool IgnoreCase)
     return Lower(A, IgnoreCase, false) == Lower(B, IgnoreCase, false);
 }
 
+// Data types by the clauses they take, each between commas.
+static bool typeIn(const char *Types, const QString &DataType)
+{
+    return QLatin1StringView(Types).contains(u',' + DataType + u',');
+}
+// The fractional-second precision belongs to datetime2 and datetimeoffset
+// as much as to time: without it the column would be made with seven
+// digits whatever the source has.
+constexpr const char *kSizedTypes =
+    ",ntext,nchar,nvarchar,binary,char,varbinary,text,varchar,decimal,numeric,time,datetime2,datetimeoffset,";
+constexpr const char *kMaxTypes = ",nvarchar,varbinary,varchar,";
+
+QString typeClause(IColumn *Column)
+{
+    const QString dataType = Column->DataType();
+    QString text = Column->UDTOwner().isEmpty() ? QuoteName(dataType) : qualifiedName(Column->UDTOwner(), dataType);
+    const QString size = Column->Size();
+    if (!size.isEmpty() && typeIn(kSizedTypes, dataType))
+        text += size == u"-1" && typeIn(kMaxTypes, dataType) ? QStringLiteral(" (max)")
+                                                             : QStringLiteral(" (") + size + u')';
+    if (Column->CollectionID() != 0 && dataType == u"xml")
+        text += QStringLiteral(" (CONTENT ") + qualifiedName(Column->CollectionOwner(), Column->CollectionName()) + u')';
+    return text;
+}
+
 } // namespace tables
 
 using namespace tables;
 
 namespace {
 
-// Data types by the clauses they take, each between commas.
-bool typeIn(const char *Types, const QString &DataType)
-{
-    return QLatin1StringView(Types).contains(u',' + DataType + u',');
-}
-constexpr const char *kSizedTypes = ",ntext,nchar,nvarchar,binary,char,varbinary,text,varchar,decimal,numeric,time,";
-constexpr const char *kMaxTypes = ",nvarchar,varbinary,varchar,";
 constexpr const char *kCharacterTypes = ",ntext,nchar,nvarchar,char,text,varchar,";
 
 com::ComPtr<ISQLColumn> sqlColumn(IColumn *Column)
@@ -228,13 +246,7 @@ QString TSQL2008Scripter::ColumnClause(IColumn *Column, ColumnForm Form, ITable 
             return text + QStringLiteral(" XML COLUMN_SET FOR ALL_SPARSE_COLUMNS");
     }
     const QString dataType = Column->DataType();
-    text += u' ' + (Column->UDTOwner().isEmpty() ? QuoteName(dataType) : qualifiedName(Column->UDTOwner(), dataType));
-    const QString size = Column->Size();
-    if (!size.isEmpty() && typeIn(kSizedTypes, dataType))
-        text += size == u"-1" && typeIn(kMaxTypes, dataType) ? QStringLiteral(" (max)")
-                                                             : QStringLiteral(" (") + size + u')';
-    if (Column->CollectionID() != 0 && dataType == u"xml")
-        text += QStringLiteral(" (CONTENT ") + qualifiedName(Column->CollectionOwner(), Column->CollectionName()) + u')';
+    text += u' ' + typeClause(Column);
     if (typeIn(kCharacterTypes, dataType)) {
         if (!Column->Collation().isEmpty())
             text += QStringLiteral(" COLLATE ") + Column->Collation();
@@ -453,6 +465,7 @@ bool TSQL2008Scripter::PrepareInsertStatement(QString &InsertList, QString &Sele
                 continue;
             const QString name = Lower(column->ColName(), IgnoreCase, false);
             com::ComPtr<IColumn> old;
+            bool converted = false; // renamed and retyped: its values converted
             for (int p = 0; !old && pairs && p < pairs->Count(); ++p) {
                 const com::ComPtr<IBaseCompare> pair = listEntry<IBaseCompare>(pairs.get(), p);
                 if (!pair || pair->ObjectStatus() == osAdded || pair->ObjectStatus() == osDeleted)
@@ -468,12 +481,18 @@ bool TSQL2008Scripter::PrepareInsertStatement(QString &InsertList, QString &Sele
                 const com::ComPtr<IColumn> oldSide = convertedColumn(oldLoaded.get(), OldConverter);
                 if (!oldSide)
                     return false;
-                if (Lower(oldSide->ColName(), IgnoreCase, false) == name || oldSide->DataType() == column->DataType())
-                    old = oldSide;
+                // A pair matched by the comparison keeps its values: by name
+                // or type as they stand, else (renamed and retyped)
+                // converted to the new type, never replaced by a default.
+                old = oldSide;
+                converted = Lower(oldSide->ColName(), IgnoreCase, false) != name &&
+                            oldSide->DataType() != column->DataType();
             }
             const QString target = QuoteName(column->ColName()) + QStringLiteral(", ");
             if (old) {
-                SelectList += QuoteName(old->ColName()) + QStringLiteral(", ");
+                SelectList += converted ? QStringLiteral("CAST(") + QuoteName(old->ColName()) + QStringLiteral(" AS ") +
+                                              typeClause(column.get()) + QStringLiteral("), ")
+                                        : QuoteName(old->ColName()) + QStringLiteral(", ");
                 InsertList += target;
                 continue;
             }

@@ -75,6 +75,15 @@ com::ComPtr<IColumn> convertedColumn(IColumn *Column, IConverter *Converter);
 com::ComPtr<ISQLTable> convertedTable(ITable *Table, IConverter *Converter);
 // Whether two names are the same: exactly, or lower-cased when IgnoreCase.
 bool sameName(const QString &A, const QString &B, bool IgnoreCase);
+// A column's type as its clause writes it: [type] or [owner].[type], the
+// size or precision ("(max)" for -1 where the type takes it), an XML
+// column's schema collection (CONTENT [owner].[name]).
+QString typeClause(IColumn *Column);
+// Whether changing a column from Old to New can lose some of its values
+// or change them: a shorter or non-national text, a smaller length, fewer
+// digits before or after the point, a smaller integer, a less precise or
+// narrower date and time, an offset dropped, another kind of data.
+bool columnChangeLosesData(IColumn *Old, IColumn *New);
 
 } // namespace tables
 

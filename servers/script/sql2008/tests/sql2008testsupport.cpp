@@ -6,6 +6,7 @@
 #include "schemamodel.h"
 #include "schemamodelserver.h"
 #include "shared/sharedserver.h"
+#include "warnings.h"
 
 #include "catalogue/catalogue.h"
 #include "com/classes.h"
@@ -41,6 +42,7 @@ void registerTestClasses()
         registerSharedClassesInProcess();
         registerSchemaModelClassesInProcess();
         com::registerClassesInProcess(options::optionsClasses());
+        com::registerClassesInProcess(warnings::warningsClasses());
         return true;
     }();
     (void)registered;

@@ -8,6 +8,7 @@
 
 #include "sql2008tables.h"
 
+#include "iwarnings.h"
 #include "schemamodel/typedefault.h"
 
 #include "com/classes.h"
@@ -465,6 +466,122 @@ TEST_F(TablesTest, RebuildNamesOnlyTheTargetsTableAndCopiesIdentityValues)
                               guardedAfterEmpty({"   SET IDENTITY_INSERT [dbo].[tmp_Orders] OFF"}) +
                               guardedAfterEmpty({"   DROP TABLE [dbo].[Orders]"}) +
                               QStringList{"", "sp_rename N'[dbo].[tmp_Orders]', N'Orders'"})));
+}
+
+// ---- column changes that can lose data ----------------------------------------------
+
+// Whether the values of a column survive its change of type, kind by kind.
+TEST_F(TablesTest, ColumnChangesThatCanLoseData)
+{
+    const struct
+    {
+        const char *oldType;
+        const char *oldSize;
+        const char *newType;
+        const char *newSize;
+        bool loses;
+    } rows[] = {
+        {"nvarchar", "50", "varchar", "50", true},          {"varchar", "50", "nvarchar", "50", false},
+        {"nvarchar", "50", "nvarchar", "20", true},         {"nvarchar", "50", "nvarchar", "-1", false},
+        {"nvarchar", "-1", "nvarchar", "4000", true},       {"char", "10", "char", "5", true},
+        {"varchar", "10", "text", "", false},               {"ntext", "", "nvarchar", "-1", false},
+        {"decimal", "18, 4", "decimal", "18, 2", true},     {"decimal", "18, 2", "decimal", "10, 2", true},
+        {"decimal", "10, 2", "decimal", "18, 4", false},    {"numeric", "9, 0", "int", "4", false},
+        {"decimal", "10, 0", "int", "4", true},             {"int", "4", "decimal", "10, 0", false},
+        {"int", "4", "decimal", "10, 2", true},             {"bigint", "8", "int", "4", true},
+        {"int", "4", "bigint", "8", false},                 {"tinyint", "1", "bit", "1", true},
+        {"int", "4", "float", "8", false},                  {"bigint", "8", "float", "8", true},
+        {"float", "8", "real", "4", true},                  {"real", "4", "float", "8", false},
+        {"money", "8", "decimal", "19, 4", false},          {"money", "8", "smallmoney", "4", true},
+        {"datetime2", "7", "datetime2", "0", true},         {"datetime2", "0", "datetime2", "7", false},
+        {"datetime2", "7", "datetime", "", true},           {"datetime", "", "datetime2", "3", false},
+        {"datetime", "", "datetime2", "2", true},           {"datetime", "", "smalldatetime", "", true},
+        {"datetimeoffset", "7", "datetime2", "7", true},    {"date", "", "datetime2", "7", false},
+        {"date", "", "datetime", "", true},                 {"time", "7", "time", "3", true},
+        {"varbinary", "-1", "varbinary", "100", true},      {"binary", "16", "varbinary", "16", false},
+        {"int", "4", "varchar", "11", false},               {"int", "4", "varchar", "5", true},
+        {"datetime", "", "varchar", "-1", true},            {"uniqueidentifier", "16", "nvarchar", "36", false},
+        {"varchar", "10", "int", "4", true},                {"xml", "", "nvarchar", "-1", false},
+        {"xml", "", "varchar", "-1", true},                 {"int", "4", "uniqueidentifier", "16", true},
+    };
+    for (const auto &row : rows) {
+        const ComPtr<ISQLColumn> before = column({"C", row.oldType, row.oldSize});
+        const ComPtr<ISQLColumn> after = column({"C", row.newType, row.newSize});
+        EXPECT_EQ(tables::columnChangeLosesData(before.get(), after.get()), row.loses)
+            << row.oldType << '(' << row.oldSize << ") to " << row.newType << '(' << row.newSize << ')';
+    }
+}
+
+// A renamed and retyped column is no longer dropped and added empty (in
+// place) or filled with a default (rebuilt): the table is rebuilt and the
+// column's values copied converted to the new type, and a warning says so.
+TEST_F(TablesTest, RenamedAndRetypedColumnIsCopiedConvertedAndWarned)
+{
+    const ComPtr<IWarnings> warnings = CoWarnings::Create();
+    warnings->Initialise(events->asEvents());
+    scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, nullptr, nullptr,
+                         warnings.get());
+    const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}, {"A", "int", "4"}});
+    const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}, {"A2", "nvarchar", "20"}});
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+         columnPair(columnOf(target.get(), 1).get(), columnOf(source.get(), 1).get(), fxModifyLeft, osModified,
+                    kDefinitionChanged)});
+    EXPECT_SAME_TEXT(
+        modified(target.get(), source.get(), pair.get()),
+        crlf(updateScript("dbo.T", QStringList{""} + kGuardLines +
+                                       QStringList{"   CREATE TABLE [dbo].[tmp_T] (", "   [Id] [int] NOT NULL,",
+                                                   "   [A2] [nvarchar] (20) NULL", ")", "GO"} +
+                                       guardedAfterEmpty({"   INSERT INTO [dbo].[tmp_T] ([Id], [A2])",
+                                                          "   SELECT [Id], CAST([A] AS [nvarchar] (20))",
+                                                          "   FROM [dbo].[T]"}) +
+                                       guardedAfterEmpty({"   DROP TABLE [dbo].[T]"}) +
+                                       QStringList{"", "sp_rename N'[dbo].[tmp_T]', N'T'"})));
+    ASSERT_EQ(warnings->WarningCount(), 1);
+    const ComPtr<IWarning> warning = warnings->GetWarning(0);
+    EXPECT_EQ(warning->Message(), QStringLiteral("Column Change|Column [A] of table [dbo].[T] becomes [A2] and changes "
+                                                 "from [int] to [nvarchar] (20): its values are converted to the new "
+                                                 "type."));
+    EXPECT_EQ(warning->ItemType(), int(itComparisonObject));
+    EXPECT_EQ(com::queryAs<com::IUnknown>(warning->Item().get()), com::queryAs<com::IUnknown>(pair.get()));
+}
+
+// Every narrowing change of a table changed in place is warned about,
+// naming the table, the column and both types; the script still makes the
+// change, the fractional-second precision of datetime2 included.
+TEST_F(TablesTest, NarrowingColumnChangesAreWarned)
+{
+    const ComPtr<IWarnings> warnings = CoWarnings::Create();
+    warnings->Initialise(events->asEvents());
+    scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, nullptr, nullptr,
+                         warnings.get());
+    const QList<ColumnSpec> before{{"Id", "int", "4", false},  {"Name", "nvarchar", "50"}, {"Price", "decimal", "18, 4"},
+                                   {"At", "datetime2", "7"},   {"Code", "char", "10"},     {"Note", "varchar", "10"}};
+    const QList<ColumnSpec> after{{"Id", "int", "4", false}, {"Name", "varchar", "50"}, {"Price", "decimal", "18, 2"},
+                                  {"At", "datetime2", "0"},  {"Code", "char", "5"},     {"Note", "varchar", "20"}};
+    const ComPtr<ISQLTable> target = table("sales", "Or]ders", before);
+    const ComPtr<ISQLTable> source = table("sales", "Or]ders", after);
+    QList<ComPtr<IBaseCompare>> pairs{
+        columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame)};
+    for (int i = 1; i < before.size(); ++i)
+        pairs << columnPair(columnOf(target.get(), i).get(), columnOf(source.get(), i).get(), fxModifyLeft,
+                            osModified, kDefinitionChanged);
+    const QString script = modified(target.get(), source.get(), tablePair(target.get(), source.get(), pairs).get());
+    EXPECT_TRUE(script.contains("ALTER COLUMN [At] [datetime2] (0) NULL")) << script.toStdString();
+    QStringList messages;
+    for (int i = 0; i < warnings->WarningCount(); ++i)
+        messages << warnings->GetWarning(i)->Message();
+    const QString prefix = QStringLiteral("Column Change|Column ");
+    const QString lost = QStringLiteral(": some of its values can be lost or changed.");
+    EXPECT_EQ(messages, (QStringList{prefix + "[Name] of table [sales].[Or]]ders] changes from [nvarchar] (50) to "
+                                              "[varchar] (50)" + lost,
+                                     prefix + "[Price] of table [sales].[Or]]ders] changes from [decimal] (18, 4) to "
+                                              "[decimal] (18, 2)" + lost,
+                                     prefix + "[At] of table [sales].[Or]]ders] changes from [datetime2] (7) to "
+                                              "[datetime2] (0)" + lost,
+                                     prefix + "[Code] of table [sales].[Or]]ders] changes from [char] (10) to "
+                                              "[char] (5)" + lost}));
 }
 
 TEST_F(TablesTest, InPlaceUpdateDropsRenamesAltersAndAddsColumns)
