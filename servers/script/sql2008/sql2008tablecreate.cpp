@@ -700,8 +700,22 @@ bool TSQL2008Scripter::RecreateTriggers(QString &Script, ITableCompare *TableCom
             if (!converter->ConvertTrigger(trigger.get(), trigger.get(), converted, true, 1))
                 return false;
         }
-        Script += guardAfterEmptyLine();
-        AppendTriggerDefinition(Script, converted.get(), trigger.get());
+        // The settings the trigger was made with come first, each in its
+        // batch, after the failure check of what came before; the guard
+        // stands right before the statement that makes the trigger, so
+        // that it is not made after the table's changes were rolled back.
+        QString definition;
+        AppendTriggerDefinition(definition, converted.get(), trigger.get());
+        QString settings;
+        if (!trigger->Quoted())
+            settings += CrLf + batch(QStringLiteral("SET QUOTED_IDENTIFIER OFF"));
+        if (!trigger->AnsiNulls())
+            settings += CrLf + batch(QStringLiteral("SET ANSI_NULLS OFF"));
+        if (!settings.isEmpty() && definition.startsWith(settings)) {
+            Script += guardAfterEmptyLine(kTransactionGuardNoTest).chopped(2) + settings;
+            definition.remove(0, settings.size());
+        }
+        Script += guardAfterEmptyLine() + definition;
         const com::ComPtr<IPropertyList> properties = trigger->Properties();
         if (properties->Count() > 0)
             ScriptAddedProperties(Script, properties.get(), converter, false, false, false);

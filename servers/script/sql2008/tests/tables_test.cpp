@@ -10,6 +10,9 @@
 
 #include "iwarnings.h"
 #include "schemamodel/typedefault.h"
+#include "definitiontexts.h"
+
+#include <QFile>
 
 #include "com/classes.h"
 
@@ -670,9 +673,13 @@ TEST_F(TablesTest, RebuildMakesItsTriggersAgainWithTheirSettingsAndDisableStep)
                               guardedAfterEmpty({"   INSERT INTO [dbo].[tmp_T] ([Id], [N])", "   SELECT [Id], 0",
                                                  "   FROM [dbo].[T]"}) +
                               guardedAfterEmpty({"   DROP TABLE [dbo].[T]"}) +
-                              QStringList{"", "sp_rename N'[dbo].[tmp_T]', N'T'", ""} + kGuardLines +
-                              QStringList{"", "SET QUOTED_IDENTIFIER OFF", "GO", "",
-                                          QStringLiteral("exec(N'CREATE TRIGGER [dbo].[trg] ON [dbo].[T] FOR "
+                              // The failure check, the setting, then the guard right
+                              // before the trigger is made.
+                              QStringList{"", "sp_rename N'[dbo].[tmp_T]', N'T'", "", "IF @@ERROR <> 0",
+                                          "   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION", "GO", "",
+                                          "SET QUOTED_IDENTIFIER OFF", "GO", ""} +
+                              kGuardLines +
+                              QStringList{"", QStringLiteral("exec(N'CREATE TRIGGER [dbo].[trg] ON [dbo].[T] FOR "
                                                          "INSERT AS SELECT N''\u00e9t\u00e9''"),
                                           "')", "GO"} +
                               guardedAfterEmpty({"   exec('DISABLE TRIGGER [dbo].[trg] ON [dbo].[T]')"}) +
@@ -746,6 +753,303 @@ TEST_F(TablesTest, RetypedFullTextColumnLeavesTheIndexForItsChangeAndComesBack)
     EXPECT_GE(out, 0) << script.toStdString();
     EXPECT_LT(out, altered) << script.toStdString();
     EXPECT_GT(back, altered) << script.toStdString();
+}
+
+// ---- golden scripts of the paths that change a table's data most ------------------
+
+// A golden file of tests/golden, read as it is stored (CR LF kept).
+QString goldenScript(const QString &Name)
+{
+    QFile file(QStringLiteral(TAMZO_SQL2008_GOLDEN_DIR "/") + Name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no golden file " << Name.toStdString();
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+class RebuildGoldenTest : public TablesTest
+{
+protected:
+    // A table of Schema with its object id (the key walks find tables by
+    // id).
+    ComPtr<ISQLTable> listed(ISchema *Schema, int ID, const QString &Owner, const QString &Name,
+                             const QList<ColumnSpec> &Columns)
+    {
+        const ComPtr<ISQLTable> t = table(Owner, Name, Columns);
+        t->SetID(ID);
+        int at = 0;
+        Schema->Tables()->Add(t.get(), at);
+        return t;
+    }
+    static void addKeyColumn(IPropertyList *List, const QString &Name)
+    {
+        const ComPtr<IConstraintCol> c = CoSQLConstraintCol::Create<IConstraintCol>();
+        c->SetColName(Name);
+        c->SetColPos(1);
+        int at = 0;
+        List->Add(c.get(), at);
+    }
+    static ComPtr<IForeignKey> foreignKey(ITable *On, const QString &Name, const QString &Column, ITable *Referenced,
+                                          const QString &RefColumn, const QString &Index)
+    {
+        const ComPtr<IForeignKey> k = CoSQLForeignKey::Create<IForeignKey>();
+        k->SetKeyName(Name);
+        k->SetIndex(Index);
+        k->SetTable(On);
+        k->SetRefTable(Referenced);
+        k->SetRefTableID(Referenced->ID());
+        addKeyColumn(k->Columns().get(), Column);
+        addKeyColumn(k->References().get(), RefColumn);
+        int at = 0;
+        On->ForeignKeys()->Add(k.get(), at);
+        return k;
+    }
+    static ComPtr<ITrigger> trigger(const QString &Name, const QString &Parent, bool Quoted, bool AnsiNulls,
+                                    bool Enabled, int TriggerOwner = toTable)
+    {
+        const ComPtr<ITrigger> t = CoSQLTrigger::Create<ITrigger>();
+        t->SetOwner(QStringLiteral("dbo"));
+        t->SetName(Name);
+        t->SetOwnerOwner(QStringLiteral("dbo"));
+        t->SetOwnerName(Parent);
+        t->SetTriggerOwner(TriggerOwner);
+        t->SetQuoted(Quoted ? com::WordTrue : com::WordFalse);
+        t->SetAnsiNulls(AnsiNulls ? com::WordTrue : com::WordFalse);
+        t->SetEnabled(Enabled ? com::WordTrue : com::WordFalse);
+        // A database-level trigger has no schema.
+        const QString head = TriggerOwner == toDB
+                                 ? QStringLiteral("CREATE TRIGGER [") + Name + QStringLiteral("] ON DATABASE")
+                                 : QStringLiteral("CREATE TRIGGER [dbo].[") + Name + QStringLiteral("] ON [dbo].[") +
+                                       Parent + u']';
+        t->SetDefinition(
+            definitions::wrapInSettings(head + QStringLiteral(" FOR INSERT AS\r\nSELECT 'C:\\data\\'\r\nWHERE NULL = NULL"),
+                                        AnsiNulls, Quoted)
+                .text);
+        return t;
+    }
+
+public:
+    // [dbo].[Orders] rebuilt (a NOT NULL column added), with its key
+    // FK_Orders_Cust on [dbo].[Cust] and [dbo].[Lines]'s key on it; both
+    // keys are in database B too.
+    QString rebuiltWithForeignKeys()
+    {
+        const ComPtr<ISQLTable> custA = listed(schemaA.get(), 3, "dbo", "Cust", {{"Id", "int", "4", false}});
+        const ComPtr<ISQLTable> target =
+            listed(schemaA.get(), 1, "dbo", "Orders", {{"Id", "int", "4", false}, {"CustId", "int", "4"}});
+        const ComPtr<ISQLTable> linesA = listed(schemaA.get(), 2, "dbo", "Lines", {{"OrderId", "int", "4"}});
+        foreignKey(target.get(), "FK_Orders_Cust", "CustId", custA.get(), "Id", "PK_Cust");
+        foreignKey(linesA.get(), "FK_Lines_Orders", "OrderId", target.get(), "Id", "PK_Orders");
+        const ComPtr<ISQLTable> custB = listed(schemaB.get(), 13, "dbo", "Cust", {{"Id", "int", "4", false}});
+        const ComPtr<ISQLTable> source = listed(schemaB.get(), 11, "dbo", "Orders",
+                                                {{"Id", "int", "4", false}, {"CustId", "int", "4"}, {"Qty", "int", "4", false}});
+        const ComPtr<ISQLTable> linesB = listed(schemaB.get(), 12, "dbo", "Lines", {{"OrderId", "int", "4"}});
+        foreignKey(source.get(), "FK_Orders_Cust", "CustId", custB.get(), "Id", "PK_Cust");
+        foreignKey(linesB.get(), "FK_Lines_Orders", "OrderId", source.get(), "Id", "PK_Orders");
+        return modified(target.get(), source.get(),
+                        tablePair(target.get(), source.get(),
+                                  {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+                                   columnPair(columnOf(target.get(), 1).get(), columnOf(source.get(), 1).get(), fxSame, osSame),
+                                   columnPair(nullptr, columnOf(source.get(), 2).get(), fxAddLeft, osAdded)})
+                            .get());
+    }
+
+    // A rebuild whose columns have a bound default, a bound rule and a
+    // named default constraint (which the temporary table takes over).
+    QString rebuiltWithBoundDefaultsAndRules()
+    {
+        const auto bound = [](ISQLColumn *c) {
+            c->SetDefaultValue(QStringLiteral("[dbo].[dfZero]"));
+            c->SetDefaultOwner(QStringLiteral("dbo"));
+            c->SetDefaultName(QStringLiteral("dfZero"));
+            c->SetRuleOwner(QStringLiteral("dbo"));
+            c->SetRuleName(QStringLiteral("rPositive"));
+        };
+        const QList<ColumnSpec> columns{{"Id", "int", "4", false},
+                                        {"Qty", "int", "4", true, {}, {}, bound},
+                                        {"At", "datetime", "", false, "(getdate())", "DF_Orders_At"}};
+        const ComPtr<ISQLTable> target = table("dbo", "Orders", columns);
+        const ComPtr<ISQLTable> source =
+            table("dbo", "Orders", columns + QList<ColumnSpec>{{"Note", "nvarchar", "20", false, "(N'')", "DF_Orders_Note"}});
+        return modified(target.get(), source.get(),
+                        tablePair(target.get(), source.get(),
+                                  {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+                                   columnPair(columnOf(target.get(), 1).get(), columnOf(source.get(), 1).get(), fxSame, osSame),
+                                   columnPair(columnOf(target.get(), 2).get(), columnOf(source.get(), 2).get(), fxSame, osSame),
+                                   columnPair(nullptr, columnOf(source.get(), 3).get(), fxAddLeft, osAdded)})
+                            .get());
+    }
+
+    // Only the compression of a partition changes: the table is rebuilt
+    // with the source's compression.
+    QString rebuiltForCompression()
+    {
+        const ComPtr<ISQLTable> target = table("dbo", "Big", {{"Id", "int", "4", false}});
+        const ComPtr<ISQLTable> source = table("dbo", "Big", {{"Id", "int", "4", false}});
+        addPartition(target.get(), 1, dcNone);
+        addPartition(source.get(), 1, dcPage);
+        const ComPtr<IBaseCompare> pair = tablePair(
+            target.get(), source.get(),
+            {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame)});
+        addSubPairs(pair.get(), diff::slPartitions,
+                    {newPartPair(listEntry<ISQLTablePartition>(target->TablePartitions().get(), 0).get(),
+                                 listEntry<ISQLTablePartition>(source->TablePartitions().get(), 0).get(), fxModifyLeft)});
+        return modified(target.get(), source.get(), pair.get());
+    }
+
+    // A rebuild that makes again an enabled trigger written with
+    // ANSI_NULLS and QUOTED_IDENTIFIER off and a disabled one.
+    QString rebuiltWithTriggers()
+    {
+        const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}});
+        const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}, {"N", "int", "4", false}});
+        const ComPtr<ITrigger> loose = trigger("trgLoose", "T", false, false, true);
+        const ComPtr<ITrigger> off = trigger("trgOff", "T", true, true, false);
+        const ComPtr<IBaseCompare> pair = tablePair(
+            target.get(), source.get(),
+            {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+             columnPair(nullptr, columnOf(source.get(), 1).get(), fxAddLeft, osAdded)});
+        addSubPairs(pair.get(), diff::slTriggers,
+                    {newPair(otTrigger, loose.get(), loose.get(), fxSame), newPair(otTrigger, off.get(), off.get(), fxSame)});
+        return modified(target.get(), source.get(), pair.get());
+    }
+
+    // A disabled database-level trigger changed: dropped on the database,
+    // made again and disabled on the database.
+    QString databaseTriggerMadeAgain()
+    {
+        const ComPtr<ITrigger> current = trigger("audit_ddl", QString(), true, false, false, toDB);
+        const ComPtr<ITrigger> wanted = trigger("audit_ddl", QString(), true, false, false, toDB);
+        current->SetObjectType(otDDLTrigger);
+        wanted->SetObjectType(otDDLTrigger);
+        current->SetOwner(QString());
+        wanted->SetOwner(QString());
+        wanted->SetDefinition(wanted->Definition().replace(QStringLiteral("FOR INSERT"), QStringLiteral("FOR CREATE_TABLE")));
+        QString text;
+        int lines = 0;
+        int start = 0;
+        EXPECT_TRUE(scripter->CreateDDLTriggerScript(newPair(otTrigger, current.get(), wanted.get(), fxModifyLeft).get(),
+                                                     text, lines, start))
+            << reports().join(u'\n').toStdString();
+        return text;
+    }
+
+    // In place: a retyped column with an index, a check and a unique
+    // constraint, a named default, a bound rule and another table's key
+    // resting on it; all dropped before ALTER COLUMN and made again after.
+    QString inPlaceWithDependentParts()
+    {
+        const auto withParts = [](ISQLColumn *c) {
+            c->SetDefaultValue(QStringLiteral("((0))"));
+            c->SetDefaultName(QStringLiteral("DF_Items_Code"));
+            c->SetRuleOwner(QStringLiteral("dbo"));
+            c->SetRuleName(QStringLiteral("rCode"));
+        };
+        const ComPtr<ISQLTable> target =
+            listed(schemaA.get(), 1, "dbo", "Items", {{"Id", "int", "4", false}, {"Code", "int", "4", true, {}, {}, withParts}});
+        const ComPtr<ISQLTable> source =
+            listed(schemaB.get(), 11, "dbo", "Items", {{"Id", "int", "4", false}, {"Code", "bigint", "8", true, {}, {}, withParts}});
+        const ComPtr<ISQLTable> usesA = listed(schemaA.get(), 2, "dbo", "Uses", {{"Code", "int", "4"}});
+        const ComPtr<ISQLTable> usesB = listed(schemaB.get(), 12, "dbo", "Uses", {{"Code", "bigint", "8"}});
+        foreignKey(usesA.get(), "FK_Uses_Items", "Code", target.get(), "Code", "UQ_Items_Code");
+        foreignKey(usesB.get(), "FK_Uses_Items", "Code", source.get(), "Code", "UQ_Items_Code");
+        for (ITable *t : {static_cast<ITable *>(target.get()), static_cast<ITable *>(source.get())}) {
+            const ComPtr<IIndex> index = CoSQLIndex::Create<IIndex>();
+            index->SetIndexName(QStringLiteral("IX_Items_Code"));
+            index->SetIndexType(itIndex);
+            index->SetAllowRowLocks(com::WordTrue);
+            index->SetAllowPageLocks(com::WordTrue);
+            addKeyColumn(index->Columns().get(), QStringLiteral("Code"));
+            int at = 0;
+            t->Indexes()->Add(index.get(), at);
+            const ComPtr<IConstraint> unique = CoSQLConstraint::Create<IConstraint>();
+            unique->SetConstraintName(QStringLiteral("UQ_Items_Code"));
+            unique->SetConstraintType(ctUnique);
+            unique->SetAllowRowLocks(com::WordTrue);
+            unique->SetAllowPageLocks(com::WordTrue);
+            addKeyColumn(unique->Columns().get(), QStringLiteral("Code"));
+            t->Constraints()->Add(unique.get(), at);
+            const ComPtr<IConstraint> check = CoSQLConstraint::Create<IConstraint>();
+            check->SetConstraintName(QStringLiteral("CK_Items_Code"));
+            check->SetConstraintType(ctCheck);
+            check->SetCheckClause(QStringLiteral("([Code]>(0))"));
+            addKeyColumn(check->Columns().get(), QStringLiteral("Code"));
+            t->Constraints()->Add(check.get(), at);
+        }
+        const ComPtr<IBaseCompare> pair =
+            tablePair(target.get(), source.get(),
+                      {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+                       columnPair(columnOf(target.get(), 1).get(), columnOf(source.get(), 1).get(), fxModifyLeft,
+                                  osModified, kDefinitionChanged)});
+        // The comparison pairs every part, the unchanged ones too.
+        addSubPairs(pair.get(), diff::slIndexes,
+                    {newPartPair(listEntry<IIndex>(target->Indexes().get(), 0).get(),
+                                 listEntry<IIndex>(source->Indexes().get(), 0).get(), fxSame)});
+        QList<ComPtr<IBaseCompare>> constraints;
+        for (int i = 0; i < 2; ++i)
+            constraints << newPartPair(listEntry<IConstraint>(target->Constraints().get(), i).get(),
+                                       listEntry<IConstraint>(source->Constraints().get(), i).get(), fxSame);
+        addSubPairs(pair.get(), diff::slConstraints, constraints);
+        return modified(target.get(), source.get(), pair.get());
+    }
+
+    // An alias type added and one changed in place, through the
+    // dispatch's member with both converters.
+    QString typesThroughTheDispatch()
+    {
+        initialise(true);
+        const auto alias = [&](const QString &Name, const QString &Base, const QString &Size, const QString &Principal) {
+            const ComPtr<ISQLUDT> t = newObject<ISQLUDT>(otUDT);
+            t->SetOwner(QStringLiteral("sales"));
+            t->SetName(Name);
+            t->SetBaseType(Base);
+            t->SetSize(Size);
+            t->SetNullable(com::WordTrue);
+            t->SetUDTType(0);
+            t->SetPrincipal(Principal);
+            labels->set(t, Name);
+            return t;
+        };
+        QString text;
+        EXPECT_TRUE(scripter->CreateUDTScript(
+            newPair(otUDT, nullptr, alias("Money]s", "decimal", "18, 2", "").get(), fxAddLeft).get(), text))
+            << reports().join(u'\n').toStdString();
+        QString changed;
+        EXPECT_TRUE(scripter->CreateUDTScript(
+            newPair(otUDT, alias("Code", "nvarchar", "10", "").get(), alias("Code", "nvarchar", "10", "ann").get(),
+                    fxModifyLeft)
+                .get(),
+            changed))
+            << reports().join(u'\n').toStdString();
+        return text + changed;
+    }
+};
+
+// The scripts of the paths that change a table's data most, and of the
+// objects made again with it, each against its golden file.
+TEST_F(RebuildGoldenTest, ScriptsMatchTheirGoldenFiles)
+{
+    const struct
+    {
+        const char *golden;
+        QString (RebuildGoldenTest::*script)();
+    } rows[] = {
+        {"rebuild_foreign_keys.sql", &RebuildGoldenTest::rebuiltWithForeignKeys},
+        {"rebuild_bound_defaults_rules.sql", &RebuildGoldenTest::rebuiltWithBoundDefaultsAndRules},
+        {"rebuild_partition_compression.sql", &RebuildGoldenTest::rebuiltForCompression},
+        {"rebuild_triggers.sql", &RebuildGoldenTest::rebuiltWithTriggers},
+        {"database_trigger_made_again.sql", &RebuildGoldenTest::databaseTriggerMadeAgain},
+        {"in_place_dependent_parts.sql", &RebuildGoldenTest::inPlaceWithDependentParts},
+        {"types_through_dispatch.sql", &RebuildGoldenTest::typesThroughTheDispatch},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.golden);
+        SetUp();
+        const QString script = (this->*row.script)();
+        EXPECT_SAME_TEXT(script, goldenScript(QString::fromLatin1(row.golden)));
+        EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+    }
 }
 
 } // namespace
