@@ -1,0 +1,164 @@
+#include "testsupport/widgets/widgettestsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTest>
+#include <QWidget>
+
+namespace tamzo::testing {
+
+namespace {
+
+// Deletes the application after the last test of the program, so leak
+// checks see it gone.
+class ApplicationEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override;
+};
+
+QApplication *g_application = nullptr;
+bool g_environmentAdded = false;
+
+void ApplicationEnvironment::TearDown()
+{
+    if (g_application) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete g_application;
+        g_application = nullptr;
+    }
+}
+
+// The widget that takes keys sent "to" `widget`.
+QWidget *keyTarget(QWidget *widget)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == widget || widget->isAncestorOf(focus)))
+        return focus;
+    return widget;
+}
+
+} // namespace
+
+QApplication *EnsureApplication()
+{
+    if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return existing;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "tamzo-widget-test";
+    static char *argv[] = {name, nullptr};
+    g_application = new QApplication(argc, argv);
+    if (!g_environmentAdded) {
+        ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+        g_environmentAdded = true;
+    }
+    return g_application;
+}
+
+void WidgetTest::TearDown()
+{
+    ProcessEvents();
+}
+
+void ProcessEvents()
+{
+    QApplication::sendPostedEvents(nullptr, 0);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool ShowAndWait(QWidget *widget)
+{
+    widget->show();
+    QApplication::setActiveWindow(widget->window());
+    widget->activateWindow();
+    const bool active = QTest::qWaitForWindowActive(widget, 2000);
+    ProcessEvents();
+    return active;
+}
+
+void KeyClick(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(keyTarget(widget), key, modifiers);
+    ProcessEvents();
+}
+
+void KeyPress(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyPress(keyTarget(widget), key, modifiers);
+    ProcessEvents();
+}
+
+void KeyClicks(QWidget *widget, const QString &text)
+{
+    // One character at a time: the focus may move after any of them.
+    for (QChar c : text) {
+        QTest::keyClicks(keyTarget(widget), QString(c));
+        ProcessEvents();
+    }
+}
+
+void MouseClick(QWidget *widget, QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    QTest::mouseClick(widget, button, modifiers, pos);
+    ProcessEvents();
+}
+
+void MousePress(QWidget *widget, QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    QTest::mousePress(widget, button, modifiers, pos);
+    ProcessEvents();
+}
+
+void MouseRelease(QWidget *widget, QPoint pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    QTest::mouseRelease(widget, button, modifiers, pos);
+    ProcessEvents();
+}
+
+void MouseMove(QWidget *widget, QPoint pos)
+{
+    QTest::mouseMove(widget, pos);
+    ProcessEvents();
+}
+
+void MouseDoubleClick(QWidget *widget, QPoint pos, Qt::MouseButton button)
+{
+    QTest::mouseDClick(widget, button, Qt::NoModifier, pos);
+    ProcessEvents();
+}
+
+void MouseDrag(QWidget *widget, QPoint from, QPoint to, Qt::MouseButton button)
+{
+    MousePress(widget, from, button);
+    MouseMove(widget, (from + to) / 2);
+    MouseMove(widget, to);
+    MouseRelease(widget, to, button);
+}
+
+QString ScreenshotDir()
+{
+    return qEnvironmentVariable("TAMZO_SCREENSHOT_DIR");
+}
+
+bool SaveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString dir = ScreenshotDir();
+    if (dir.isEmpty() || !widget)
+        return false;
+    if (!QDir().mkpath(dir))
+        return false;
+    ProcessEvents();
+    const QPixmap picture = widget->grab();
+    return picture.save(QDir(dir).filePath(name + QStringLiteral(".png")), "PNG");
+}
+
+QString SamplePath(const QString &file)
+{
+    return QDir(QStringLiteral(TAMZO_SAMPLES_DIR)).filePath(file);
+}
+
+} // namespace tamzo::testing
