@@ -202,6 +202,9 @@ protected:
     void StopEdit() override;
     // Keys typed into the merge form's controls are the form's.
     bool WatchesChildKeys() const override { return false; }
+    // The panel's own key handling comes first: Enter and Escape hand the
+    // focus to the tree, which ends the edit.
+    bool KeyDown(QKeyEvent *) override { return false; }
 
 private:
     int FPanelHeight = 300;

@@ -325,14 +325,18 @@ bool TCustomEditLink::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched != FEdit && !WatchesChildKeys())
             return false;
+        // Keys of the control's pop-ups (a combo's open list) are theirs.
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() != FEdit->window())
+            return false;
         if (EditEvent(watched, event))
             return true;
         if (KeyDown(key))
             return true;
-        // Tab and Escape never reach the control.
+        // Tab never reaches the control (it would insert a tab or move the
+        // focus). An Escape the link left alone goes on as a key: no Qt
+        // control takes it as a character.
         if (FWndProcActive
-            && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->text() == QLatin1String("\t")
-                || key->text() == QLatin1String("\x1b")))
+            && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->text() == QLatin1String("\t")))
             return true;
         return false;
     }

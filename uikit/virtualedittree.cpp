@@ -245,7 +245,8 @@ void TEditTreeDelegate::paintCheck(QPainter *painter, const QStyleOptionViewItem
     if (centred)
         paintBackground(painter, option, index);
     else
-        paintText(painter, option, index, kCheckPictureSize);
+        // The text after the picture, with the tree's margin before it.
+        paintText(painter, option, index, kCheckPictureSize + m_tree->Margin());
 
     const QList<QIcon> images = m_tree->Images();
     const int imageIndex = column->ImageIndex();
