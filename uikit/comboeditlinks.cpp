@@ -96,6 +96,12 @@ TComboEditLink::TComboEditLink(const QStringList &pickList, TComboBoxStyle style
 {
 }
 
+// The control's handlers reach into this class: it goes first.
+TComboEditLink::~TComboEditLink()
+{
+    ReleaseControl();
+}
+
 QComboBox *TComboEditLink::GetEditControl() const
 {
     return qobject_cast<QComboBox *>(FEdit.data());
@@ -446,6 +452,12 @@ void TVPanel::FitToText()
 }
 
 TExpandButtonEditLink::TExpandButtonEditLink(QObject *owner) : TButtonEditLink(owner) {}
+
+// The panel hands the merge form back through this class: it goes first.
+TExpandButtonEditLink::~TExpandButtonEditLink()
+{
+    ReleaseControl();
+}
 
 TVPanel *TExpandButtonEditLink::Panel() const
 {

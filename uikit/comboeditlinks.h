@@ -66,6 +66,7 @@ public:
     // The pick list from a comma text (or a list), with completion on.
     TComboEditLink(const QString &list, TComboBoxStyle style, bool sorted);
     TComboEditLink(const QStringList &pickList, TComboBoxStyle style, bool sorted);
+    ~TComboEditLink() override;
 
     TComboBoxStyle Style() const { return FStyle; }
     void SetStyle(TComboBoxStyle value) { FStyle = value; }
@@ -185,6 +186,7 @@ public:
     static constexpr int kClosedRowHeight = 21;
 
     Q_INVOKABLE explicit TExpandButtonEditLink(QObject *owner = nullptr);
+    ~TExpandButtonEditLink() override;
 
     int PanelHeight() const { return FPanelHeight; }
     void SetPanelHeight(int value) { FPanelHeight = value; }

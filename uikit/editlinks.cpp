@@ -141,6 +141,19 @@ TCustomEditLink::TCustomEditLink(QObject *owner) : QObject(owner) {}
 
 TCustomEditLink::~TCustomEditLink()
 {
+    ReleaseControl();
+}
+
+void TCustomEditLink::ReleaseControl()
+{
+    FWndProcActive = false;
+    if (!FEdit)
+        return;
+    // A control going away loses its focus: that is no end of an edit.
+    FEdit->removeEventFilter(this);
+    const auto children = FEdit->findChildren<QWidget *>();
+    for (QWidget *child : children)
+        child->removeEventFilter(this);
     delete FEdit.data();
 }
 
@@ -161,7 +174,7 @@ bool TCustomEditLink::PrepareEdit(TCustomVirtualEditTree *tree, const QModelInde
     FTree = tree;
     FNode = node;
     FColumn = column;
-    delete FEdit.data();
+    ReleaseControl();
     FEdit = CreateEditControl();
     if (!FEdit)
         return false;

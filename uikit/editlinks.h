@@ -105,6 +105,8 @@ protected:
     virtual bool WatchesChildKeys() const { return true; }
     // Watches the control and every widget inside it.
     void WatchControl(QWidget *control);
+    // Stops watching the control and deletes it.
+    void ReleaseControl();
     void FocusTree();
 
     QPointer<QWidget> FEdit;

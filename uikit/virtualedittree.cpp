@@ -441,7 +441,10 @@ TCustomVirtualEditTree::TCustomVirtualEditTree(QWidget *parent)
 
 TCustomVirtualEditTree::~TCustomVirtualEditTree()
 {
-    // Links go before the view, while their controls can still be found.
+    // A running edit goes with the tree, unwritten and unreported; links go
+    // before the view, while their controls can still be found.
+    FActiveLink = nullptr;
+    FEditor = nullptr;
     qDeleteAll(FColumns);
     FColumns.clear();
 }

@@ -38,11 +38,11 @@ QIcon squareIcon(const QColor &colour)
     return QIcon(picture);
 }
 
+} // namespace
+
 class EditTreeScreenshot : public WidgetTest
 {
 };
-
-} // namespace
 
 // The editable tree filled like a comparison list: text, check values (all
 // five), a button column and a combo column with its editor open.
@@ -105,7 +105,7 @@ TEST_F(EditTreeScreenshot, EditTree)
     }
     ASSERT_TRUE(SaveScreenshot(&tree, "edittree"));
     EXPECT_TRUE(QFileInfo(QDir(dir).filePath("edittree.png")).size() > 0);
-    tree.CancelEditNode();
+    // The tree goes with its editor open.
 }
 
 // The search tree as a result list: kinds as parents, node images left and

@@ -14,10 +14,8 @@
 using namespace tamzo;
 using namespace tamzo::testing;
 
-namespace {
-
 // Counts what the tree writes into the cells.
-class CountingModel : public QStandardItemModel
+class EditTreeCountingModel : public QStandardItemModel
 {
 public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override
@@ -62,11 +60,9 @@ protected:
     }
     QLineEdit *editLine() { return qobject_cast<QLineEdit *>(tree.EditLinkInUse()->EditControl()); }
 
-    CountingModel model;
+    EditTreeCountingModel model;
     TVirtualEditTree tree;
 };
-
-} // namespace
 
 TEST_F(EditTreeTest, KeysEndOrCancelTheEdit)
 {

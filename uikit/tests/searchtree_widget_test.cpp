@@ -7,8 +7,6 @@
 using namespace tamzo;
 using namespace tamzo::testing;
 
-namespace {
-
 class SearchTreeTest : public WidgetTest
 {
 protected:
@@ -44,8 +42,6 @@ protected:
     TSearchTree tree;
     int beeps = 0;
 };
-
-} // namespace
 
 TEST_F(SearchTreeTest, CtrlFThenF3FindsAndWraps)
 {
