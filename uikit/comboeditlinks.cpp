@@ -311,7 +311,8 @@ QDateTimeEdit *TDateEditLink::Picker() const
 
 QWidget *TDateEditLink::CreateEditControl()
 {
-    auto *picker = new QDateTimeEdit;
+    QDateTimeEdit *picker = FKind == dtkTime ? static_cast<QDateTimeEdit *>(new QTimeEdit)
+                                             : static_cast<QDateTimeEdit *>(new QDateEdit);
     picker->setFrame(false);
     return picker;
 }

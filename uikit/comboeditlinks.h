@@ -114,7 +114,7 @@ private:
     TAutoCompleteMode FAutoCompleteMode = acNone;
 };
 
-// "Date": a date or time editor. DateFormat is in Qt's format syntax, with
+// "Date": a date editor (QDateEdit) or a time editor (QTimeEdit) by Kind. DateFormat is in Qt's format syntax, with
 // "/" standing for the date separator; DateSeparator (a null character for
 // the process's own) replaces the process's separator for one read or
 // write only.

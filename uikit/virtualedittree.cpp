@@ -545,24 +545,29 @@ int TCustomVirtualEditTree::ColumnRight(int column) const
 
 int TCustomVirtualEditTree::NodeHeight(const QModelIndex &node) const
 {
-    return FNodeHeights.value(QPersistentModelIndex(node), 0);
+    return node.isValid() ? FNodeHeights.value(QPersistentModelIndex(node), 0) : 0;
 }
 
 void TCustomVirtualEditTree::SetNodeHeight(const QModelIndex &node, int height)
 {
     if (!node.isValid())
         return;
+    // Rows that went away leave invalid keys behind.
+    FNodeHeights.removeIf([](const auto &entry) { return !entry.key().isValid(); });
     FNodeHeights.insert(QPersistentModelIndex(node), height);
     FDelegate->rowHeightChanged(node);
 }
 
 bool TCustomVirtualEditTree::IsMultiline(const QModelIndex &node) const
 {
-    return FMultiline.contains(QPersistentModelIndex(node));
+    return node.isValid() && FMultiline.contains(QPersistentModelIndex(node));
 }
 
 void TCustomVirtualEditTree::SetMultiline(const QModelIndex &node, bool multiline)
 {
+    if (!node.isValid())
+        return;
+    FMultiline.removeIf([](const QPersistentModelIndex &key) { return !key.isValid(); });
     if (multiline)
         FMultiline.insert(QPersistentModelIndex(node));
     else
@@ -588,7 +593,7 @@ QModelIndex TCustomVirtualEditTree::EditNode() const
     return FEditNode;
 }
 
-void TCustomVirtualEditTree::finishEdit(bool cancelled)
+void TCustomVirtualEditTree::finishEdit(bool cancelled, QAbstractItemDelegate::EndEditHint hint)
 {
     QWidget *editor = FEditor;
     const QModelIndex node = FEditNode;
@@ -598,8 +603,7 @@ void TCustomVirtualEditTree::finishEdit(bool cancelled)
     FEditNode = QPersistentModelIndex();
     FEditColumn = -1;
     if (editor)
-        QTreeView::closeEditor(editor, cancelled ? QAbstractItemDelegate::RevertModelCache
-                                                 : QAbstractItemDelegate::NoHint);
+        QTreeView::closeEditor(editor, hint);
     if (cancelled)
         Q_EMIT editCancelled(node, column);
     else
@@ -646,7 +650,8 @@ void TCustomVirtualEditTree::closeEditor(QWidget *editor, QAbstractItemDelegate:
                 FActiveLink->EndEdit();
             return;
         }
-        finishEdit(hint == QAbstractItemDelegate::RevertModelCache);
+        // The plain editor: the view's own hints (the next cell, a revert).
+        finishEdit(hint == QAbstractItemDelegate::RevertModelCache, hint);
         return;
     }
     QTreeView::closeEditor(editor, hint);
@@ -756,8 +761,9 @@ void TCustomVirtualEditTree::keyPressEvent(QKeyEvent *event)
     }
     const int code = text.at(0).unicode();
     const QModelIndex current = currentIndex();
-    if (!IsEditing() && current.isValid() && code <= 255 && StartsEditByTyping(code)) {
-        edit(current);
+    if (!IsEditing() && current.isValid() && code <= 255 && StartsEditByTyping(code)
+        && CanEdit(current.siblingAtColumn(0), current.column())) {
+        edit(current, QAbstractItemView::AllEditTriggers, nullptr);
         if (IsEditing()) {
             if (FActiveLink) {
                 FActiveLink->ProcessMessage(event);

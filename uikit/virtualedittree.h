@@ -282,7 +282,8 @@ protected:
 private:
     friend class TEditTreeDelegate;
     void endIncrementalSearch();
-    void finishEdit(bool cancelled);
+    void finishEdit(bool cancelled,
+                    QAbstractItemDelegate::EndEditHint hint = QAbstractItemDelegate::NoHint);
     void resetGraphicPositions();
 
     TVTEditHeader *FHeader;
