@@ -457,3 +457,35 @@ TEST_F(EditTreeTest, MemoGripResizesTheMemo)
     MouseRelease(grip, inside);
 }
 
+
+TEST_F(EditTreeTest, ATreeWithoutColumnsEditsThroughItsHeader)
+{
+    QStandardItemModel plain;
+    plain.appendRow(new QStandardItem("text"));
+    TVirtualEditTree bare;
+    bare.setModel(&plain);
+    bare.Header()->SetEditLinkName("memo");
+    EXPECT_EQ(bare.Header()->EditLinkName(), "Memo");
+    EXPECT_EQ(bare.Header()->EditLink()->Owner(), bare.Header());
+    bare.resize(200, 100);
+    ASSERT_TRUE(ShowAndWait(&bare));
+    bare.setCurrentIndex(plain.index(0, 0));
+    bare.edit(plain.index(0, 0));
+    ProcessEvents();
+    ASSERT_TRUE(bare.IsEditing());
+    EXPECT_EQ(bare.EditLinkInUse(), bare.Header()->EditLink());
+    // The memo is twice the row's height and keeps Shift+Enter as a line break.
+    QWidget *memo = bare.EditLinkInUse()->EditControl();
+    EXPECT_EQ(memo->height(), 2 * bare.visualRect(plain.index(0, 0)).height());
+    KeyClick(&bare, Qt::Key_End, Qt::ControlModifier);
+    KeyClick(&bare, Qt::Key_Return, Qt::ShiftModifier);
+    KeyClicks(&bare, "more");
+    EXPECT_TRUE(bare.IsEditing());
+    KeyClick(&bare, Qt::Key_Return);
+    EXPECT_FALSE(bare.IsEditing());
+    EXPECT_EQ(plain.data(plain.index(0, 0)).toString(), "text\nmore");
+    // The header's divider under a point.
+    const int right = bare.header()->sectionSize(0);
+    EXPECT_EQ(bare.Header()->DetermineSplitterIndex(QPoint(right, 5)), 0);
+    EXPECT_EQ(bare.Header()->DetermineSplitterIndex(QPoint(right / 2, 5)), -1);
+}
