@@ -27,7 +27,7 @@ struct FakeWalker
     int fetched = 0;
     std::string looked; // names of the rows examined, in order
 
-    explicit FakeWalker(const std::string &spec)
+    explicit FakeWalker(const std::string &layout)
     {
         std::string word;
         auto flush = [&] {
@@ -47,7 +47,7 @@ struct FakeWalker
             rows.push_back(row);
             word.clear();
         };
-        for (char c : spec) {
+        for (char c : layout) {
             if (c == ' ')
                 flush();
             else
