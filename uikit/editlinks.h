@@ -9,11 +9,12 @@
 // cell's text), BeginEdit (shown and focused; the text remembered), then
 // EndEdit (the cell written when the text differs exactly, then the tree
 // told) or CancelEdit. Enter without modifiers ends, Escape with any
-// cancels, the focus leaving the control ends; Tab and Escape never reach
-// the control. `Stopping` is true while an end or a cancel runs, and every
-// entry point refuses then, so the tree's EndEditNode/CancelEditNode can
-// call back into the link without a second round. The link owns its
-// control; StopEdit hides it and takes it off the tree.
+// cancels, the focus leaving the control ends; Tab never reaches the
+// control (nor does an Escape a link takes). `Stopping` is true while an
+// end or a cancel runs, and every entry point refuses then, so the tree's
+// EndEditNode/CancelEditNode can call back into the link without a second
+// round. The link owns its control; StopEdit hides it and takes it off the
+// tree.
 //
 // The links of this file: Edit, Memo, Spin, Check and Button; the Combo,
 // Date and ExpandButton links are in comboeditlinks.h. All eight are
