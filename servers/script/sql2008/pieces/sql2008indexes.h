@@ -1,10 +1,11 @@
 #pragma once
 // The pieces of the SQL Server 2008 index, primary key and unique
 // constraint statements: the head of each index type, the option list,
-// the spatial clause and the file group clause. The change scripts
-// (sql2008indexes.cpp), the re-creation after a data update and the
-// definition display build their statements from them, each with its own
-// spacing data.
+// the spatial clause with its grid density word and the file group
+// clause. The change scripts (sql2008indexes.cpp), the re-creation after
+// a data update and the displays build their statements and texts from
+// them, each with its own spacing data (library
+// MsSql2008StatementPieces, which the scripter and the displays link).
 //
 // Names standing in brackets have their "]" doubled; the column texts of
 // the model (DisplayColumns, DisplayIncludedColumns) and filter
@@ -123,6 +124,9 @@ inline QString columnList(const QString &Columns)
 {
     return QStringLiteral(" (") + Columns + u')';
 }
+
+// " ON [Owner].[Table]".
+QString onTable(const QString &Owner, const QString &Table);
 
 // The head of an index's statement, without indentation and without its
 // columns: by IndexType 0 (primary key), 1 (relational index or
