@@ -3,6 +3,14 @@
 // structure comparison (TSQL2008CompareDisplay) and a data comparison
 // (TSQL2008DataCompareDisplay), each on its base. A member they do not
 // override answers as its base does.
+//
+// Every list operation empties the caller's list first (a list that
+// refuses stops it silently, answering false), then adds one display item
+// per entry it walks; on a failure it reports "Error in <operation>: "
+// and the message to the events object and answers false, the items added
+// so far staying in the list. Display items are made through the class
+// catalogue (the DisplayCore classes must be registered), and lists the
+// operation walks are never changed.
 
 #include "isql2008display.h"
 
@@ -16,6 +24,30 @@ namespace tamzo::display {
 
 class TSQL2008Display : public TDisplay<ISQL2008Display>
 {
+public:
+    // One schema item per object, kind by kind (sql2008schemalist.cpp):
+    // the database's extended properties first (one item, when there are
+    // any), a table's and a view's triggers right after it unless Flat,
+    // a procedure's numbered procedures after it; the Triggers section
+    // shows, unless Flat, only the database triggers and those whose
+    // table or view kind is not compared.
+    bool DisplaySchema(ISchema *Schema, IDisplayList *List, bool Flat) override;
+
+    // The rows of a table's pages (sql2008detaillists.cpp). With the
+    // table option SortColsBy 1 the columns come in name order (the
+    // table's own column list keeps its order); statistics are left out
+    // under "IgnoreStatistics".
+    bool DisplayColumns(ITable *Table, IDisplayList *List) override;
+    bool DisplayIndexes(ITable *Table, IDisplayList *List) override;
+    bool DisplayConstraints(ITable *Table, IDisplayList *List) override;
+    bool DisplayForeignKeys(ITable *Table, IDisplayList *List) override;
+    bool DisplayProperties(ITable *Table, IDisplayList *List) override;
+    bool DisplayPermissions(ITable *Table, IDisplayList *List) override;
+    bool DisplayFullTextColumns(ITable *Table, IDisplayList *List) override;
+    // Six rows (Version, Schema GUID, DS Ref Bytes, DS Ref Data, Schema
+    // Bytes, Schema Data), without names and values when Diagram is null.
+    bool DisplayDiagramProperties(IDiagram *Diagram, IDisplayList *List) override;
+
 protected:
     // The encoding of the structure HTML report, which sets it from the
     // option "SaveFormat" before it writes.
@@ -24,6 +56,36 @@ protected:
 
 class TSQL2008CompareDisplay : public TCompareDisplay<ISQL2008CompareDisplay>
 {
+public:
+    // Side-by-side rows of a table pair (sql2008comparelists.cpp): one row
+    // in each list per sub-object pair, an empty row on the side that
+    // lacks the sub-object. Columns come in position order, or by name
+    // when the table option SortColsBy is not 0.
+    bool DisplayColumns(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override;
+    bool DisplayIndexes(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override;
+    bool DisplayConstraints(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override;
+    bool DisplayForeignKeys(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override;
+    bool DisplayProperties(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override;
+    bool DisplayPermissions(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override;
+    bool DisplayFullTextColumns(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override;
+    // The texts of a row brought up to date from the key or constraint it
+    // holds (after its forced trust or an option changed).
+    bool RefreshForeignKey(IForeignKeyItem *Item) override;
+    bool RefreshConstriant(IConstraintItem *Item) override;
+
+protected:
+    // The detail loaders: fill a row from the sub-object it holds (Item),
+    // empty texts when it holds none. Each reports its own failure
+    // ("Error in Load...Details: ") and answers false then.
+    bool LoadColumnDetails(IColumnItem *Item);
+    bool LoadIndexDetails(IIndexItem *Item);
+    bool LoadConstraintDetails(IConstraintItem *Item);
+    bool LoadForeignKeyDetails(IForeignKeyItem *Item);
+    bool LoadPropertyDetails(IPropertyItem *Item);
+    bool LoadPermissionDetails(IPermissionItem *Item);
+    // Table: the table of the row's side, whose full-text index gives the
+    // catalog, key index and active flag.
+    bool LoadFullTextColumnDetails(ITable *Table, IFullTextColumnItem *Item);
 };
 
 class TSQL2008DataCompareDisplay : public TDataCompareDisplay<ISQL2008DataCompareDisplay>

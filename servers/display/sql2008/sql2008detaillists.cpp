@@ -1,0 +1,180 @@
+// The rows of one table's pages (columns, indexes, constraints, foreign
+// keys, extended properties, permissions, full-text columns) and of a
+// diagram's properties, for the table view of one database. The texts are
+// the shared detail texts (detailtexts.h) in their one-database form.
+
+#include "sql2008display.h"
+
+#include "detailtexts.h"
+#include "displaylists.h"
+#include "displaycore/idisplaycore.h"
+#include "schemamodel/ischemamodel.h"
+
+namespace tamzo::display {
+
+namespace {
+
+// The columns of Columns by name, in a work list of the operation's own
+// (the order IPropertyList::SortBy("\"ColName\"") and Sort give: stable,
+// letter case ignored); the table's own list keeps its order.
+com::ComPtr<IPropertyList> columnsByName(IPropertyList *Columns, IEvents *Events)
+{
+    const com::ComPtr<IPropertyList> byName = CoPropertyList::Create();
+    byName->Initialise(10, Events);
+    for (int i = 0, n = Columns->Count(); i < n; ++i) {
+        com::ComPtr<com::IDispatch> column;
+        Columns->GetItem(i, column);
+        int at = 0;
+        byName->Add(column.get(), at);
+    }
+    byName->SortBy(QStringLiteral("\"ColName\""));
+    if (!byName->Sort())
+        throw com::ComError(com::E_Fail, QStringLiteral("The columns cannot be put in name order"));
+    return byName;
+}
+
+// One row per entry of a table's sub-list: Fill(item, entry) sets the
+// row's values; Skip(entry) leaves an entry out.
+template <class Creator, class Part, class Fill, class Skip>
+void addRows(IDisplayList *List, IPropertyList *Parts, const char *Noun, Fill &&fill, Skip &&skip)
+{
+    for (int i = 0, n = required(Parts, "Sub-object list")->Count(); i < n; ++i) {
+        const com::ComPtr<Part> part = entryAs<Part>(Parts, i, Noun);
+        if (skip(part.get()))
+            continue;
+        const auto item = newItem<Creator>();
+        item->SetItem(part.get());
+        fill(item.get(), part.get());
+        appendItem(List, item);
+    }
+}
+
+template <class Creator, class Part, class Fill>
+void addRows(IDisplayList *List, IPropertyList *Parts, const char *Noun, Fill &&fill)
+{
+    addRows<Creator, Part>(List, Parts, Noun, std::forward<Fill>(fill), [](Part *) { return false; });
+}
+
+// The diagram property rows: the row's name and the diagram's value.
+struct DiagramRow
+{
+    const char *name;
+    const char *value;
+    bool binary; // "0x" and the first 254 characters of the value
+};
+const DiagramRow kDiagramRows[] = {
+    {"Version", "Version", false},
+    {"Schema GUID", "SchemaGUID", false},
+    {"DS Ref Bytes", "DSRefBytes", false},
+    {"DS Ref Data", "DSRefData", true},
+    {"Schema Bytes", "SchemaBytes", false},
+    {"Schema Data", "SchemaData", true},
+};
+
+} // namespace
+
+bool TSQL2008Display::DisplayColumns(ITable *Table, IDisplayList *List)
+{
+    return runOperation(QStringLiteral("Error in DisplayColumns: "), [&](DisplayOperation &op) {
+        op.clearList(List);
+        com::ComPtr<IPropertyList> columns = required(Table, "Table")->Columns();
+        if (sortColumnsBy(FOptions.get()) == 1)
+            columns = columnsByName(required(columns.get(), "Column list"), FEvents.get());
+        addRows<CoColumnItem, IColumn>(List, columns.get(), "column", [&](IColumnItem *Item, IColumn *Column) {
+            fillColumnItem(Item, Column, FOptions.get());
+        });
+    });
+}
+
+bool TSQL2008Display::DisplayIndexes(ITable *Table, IDisplayList *List)
+{
+    return runOperation(QStringLiteral("Error in DisplayIndexes: "), [&](DisplayOperation &op) {
+        op.clearList(List);
+        addRows<CoIndexItem, IIndex>(
+            List, required(Table, "Table")->Indexes().get(), "index",
+            [&](IIndexItem *Item, IIndex *Index) {
+                fillIndexItem(Item, Index, FOptions.get());
+                Item->SetPos(indexSortKey(Index));
+            },
+            [&](IIndex *Index) { return statisticsLeftOut(Index, FOptions.get()); });
+    });
+}
+
+bool TSQL2008Display::DisplayConstraints(ITable *Table, IDisplayList *List)
+{
+    return runOperation(QStringLiteral("Error in DisplayConstraints: "), [&](DisplayOperation &op) {
+        op.clearList(List);
+        addRows<CoConstraintItem, IConstraint>(List, required(Table, "Table")->Constraints().get(), "constraint",
+                                               [&](IConstraintItem *Item, IConstraint *Constraint) {
+                                                   fillConstraintItem(Item, Constraint, FOptions.get(), kTableDetails);
+                                                   Item->SetPos(constraintSortKey(Constraint));
+                                               });
+    });
+}
+
+bool TSQL2008Display::DisplayForeignKeys(ITable *Table, IDisplayList *List)
+{
+    return runOperation(QStringLiteral("Error in DisplayForeignKeys: "), [&](DisplayOperation &op) {
+        op.clearList(List);
+        addRows<CoForeignKeyItem, IForeignKey>(List, required(Table, "Table")->ForeignKeys().get(), "foreign key",
+                                               [&](IForeignKeyItem *Item, IForeignKey *Key) {
+                                                   fillForeignKeyItem(Item, Key, FOptions.get(), kTableDetails);
+                                                   Item->SetPos(foreignKeySortKey(Key, kTableDetails));
+                                               });
+    });
+}
+
+bool TSQL2008Display::DisplayProperties(ITable *Table, IDisplayList *List)
+{
+    return runOperation(QStringLiteral("Error in DisplayProperties: "), [&](DisplayOperation &op) {
+        op.clearList(List);
+        addRows<CoPropertyItem, IExtendedProperty>(List, required(Table, "Table")->Properties().get(),
+                                                   "extended property", fillPropertyItem);
+    });
+}
+
+bool TSQL2008Display::DisplayPermissions(ITable *Table, IDisplayList *List)
+{
+    return runOperation(QStringLiteral("Error in DisplayPermissions: "), [&](DisplayOperation &op) {
+        op.clearList(List);
+        addRows<CoPermissionItem, IPermission>(List, required(Table, "Table")->Permissions().get(), "permission",
+                                               [](IPermissionItem *Item, IPermission *Permission) {
+                                                   fillPermissionItem(Item, Permission, kTableDetails);
+                                               });
+    });
+}
+
+bool TSQL2008Display::DisplayFullTextColumns(ITable *Table, IDisplayList *List)
+{
+    return runOperation(QStringLiteral("Error in DisplayFullTextColumns: "), [&](DisplayOperation &op) {
+        op.clearList(List);
+        const com::ComPtr<IFullTextIndex> index = required(Table, "Table")->FullTextIndex();
+        addRows<CoFullTextColumnItem, IFullTextColumn>(
+            List, required(index.get(), "Full-text index")->FullTextColumns().get(), "full-text column",
+            [&](IFullTextColumnItem *Item, IFullTextColumn *Column) {
+                fillFullTextColumnItem(Item, Column, index.get());
+            });
+    });
+}
+
+bool TSQL2008Display::DisplayDiagramProperties(IDiagram *Diagram, IDisplayList *List)
+{
+    return runOperation(QStringLiteral("Error in TSQL2008Display.DisplayDiagramProperties: "),
+                        [&](DisplayOperation &op) {
+                            op.clearList(List);
+                            for (const DiagramRow &row : kDiagramRows) {
+                                const auto item = newItem<CoDiagramItem>();
+                                item->SetItem(nullptr);
+                                if (Diagram) {
+                                    QString value = namedText(Diagram, row.value);
+                                    if (row.binary)
+                                        value = QStringLiteral("0x") + value.left(254);
+                                    item->SetPropertyName(QLatin1StringView(row.name));
+                                    item->SetPropertyValue(value);
+                                }
+                                appendItem(List, item);
+                            }
+                        });
+}
+
+} // namespace tamzo::display
