@@ -1,0 +1,179 @@
+// Display list benchmark: generates a schema of 8,000 tables (20 columns,
+// two indexes and a foreign key each) and 2,000 procedures, 10,000
+// objects, and fills through the SQL Server 2008 display the schema list
+// (DisplaySchema, one item per object) and the column list of every table
+// (DisplayColumns, 160,000 rows). The peer, in the same run, walks the
+// same lists reading the same values by the same getters (the objects'
+// names, owners and flags; each column's values and the options read per
+// column) without making display items. Prints both times and the
+// display's time over the walk's. Best of three rounds each.
+//
+//   display_bench [tables] [procedures]
+
+#include "benchschema.h"
+#include "displaycore/displaycoreserver.h"
+#include "options.h"
+#include "schemamodelserver.h"
+#include "shared/sharedserver.h"
+#include "sql2008display.h"
+
+#include "catalogue/catalogue.h"
+#include "com/classes.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace tamzo;
+
+namespace {
+
+double seconds(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e9; }
+
+// The best of three runs of Work, in seconds.
+double bestOfThree(const std::function<void()> &Work)
+{
+    double best = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        Work();
+        best = std::min(best, seconds(timer));
+    }
+    return best;
+}
+
+template <class I, class List>
+com::ComPtr<I> entry(List *Target, int Index)
+{
+    com::ComPtr<com::IDispatch> item;
+    Target->GetItem(Index, item);
+    return com::queryAs<I>(item.get());
+}
+
+// The schema's lists in the display's order (the database properties,
+// then every kind).
+QList<com::ComPtr<IObjectList>> schemaLists(ISQLSchema *Schema)
+{
+    QList<com::ComPtr<IObjectList>> lists;
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                     27, 28, 29, 32, 33, 34})
+        lists << Schema->List(kind);
+    return lists;
+}
+
+// The peer of DisplaySchema: every object's Name, Owner and IncorrectName
+// by name, a table's triggers and a procedure's numbered procedures.
+qint64 walkSchema(ISQLSchema *Schema, IOptions *Options)
+{
+    qint64 read = Schema->Properties()->Count() + Schema->DisplayName().size();
+    read += Options->GetColumnBoolValue(QStringLiteral("CompareTables")) +
+            Options->GetColumnBoolValue(QStringLiteral("CompareViews"));
+    const auto readObject = [&](IBaseObject *Object) {
+        read += Object->GetColumnValue(QStringLiteral("Name")).size() +
+                Object->GetColumnValue(QStringLiteral("Owner")).size() +
+                Object->GetColumnBoolValue(QStringLiteral("IncorrectName"));
+    };
+    for (const com::ComPtr<IObjectList> &list : schemaLists(Schema))
+        for (int i = 0, n = list->Count(); i < n; ++i) {
+            const auto object = entry<IBaseObject>(list.get(), i);
+            readObject(object.get());
+            if (const auto table = com::queryAs<ITable>(object.get())) {
+                const auto triggers = table->Triggers();
+                for (int t = 0, m = triggers->Count(); t < m; ++t)
+                    readObject(entry<IBaseObject>(triggers.get(), t).get());
+            } else if (const auto procedure = com::queryAs<ISQLStoredProcedure>(object.get())) {
+                const auto numbered = procedure->NumberedProcedures();
+                for (int p = 0, m = numbered->Count(); p < m; ++p)
+                    readObject(entry<IBaseObject>(numbered.get(), p).get());
+            }
+        }
+    return read;
+}
+
+// The peer of DisplayColumns: every column's values read as the display
+// reads them, with the options it reads per column.
+qint64 walkColumns(ITable *Table, IOptions *Options)
+{
+    qint64 read = Options->TableCompareOptions()->SortColsBy();
+    const auto columns = Table->Columns();
+    for (int i = 0, n = columns->Count(); i < n; ++i) {
+        const auto column = entry<ISQLColumn>(columns.get(), i);
+        const auto text = [&](const char *Id) { return column->GetColumnValue(QLatin1StringView(Id)).size(); };
+        const auto flag = [&](const char *Id) { return column->GetColumnBoolValue(QLatin1StringView(Id)) != 0; };
+        const auto option = [&](const char *Id) { return Options->GetColumnBoolValue(QLatin1StringView(Id)) != 0; };
+        read += text("ColName") + flag("Computed") + text("DataType") + text("Size") + column->UDTOwner().size() +
+                flag("Nullable") + option("IgnoreDefaults") + text("DefaultValue") + option("IgnoreBindings") +
+                column->GetColumnIntValue(QStringLiteral("RuleID")) + column->Identity() +
+                option("IgnoreReplicationSettings") + column->NotForReplication() + column->GUIDCol() +
+                option("IgnoreCollationOrder") + text("Collation") + column->IsSparse() + column->IsFilestream() +
+                column->IsColumnSet() + column->GetColumnIntValue(QStringLiteral("Pos"));
+    }
+    return read;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int tables = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8000;
+    const int procedures = argc > 2 ? std::max(0, std::atoi(argv[2])) : 2000;
+
+    registerSharedClassesInProcess();
+    registerSchemaModelClassesInProcess();
+    com::registerClassesInProcess(options::optionsClasses());
+    display::registerDisplayCoreClassesInProcess();
+
+    const com::ComPtr<ISQLSchema> schema = bench::generateSchema(tables, procedures);
+    schema->SetDisplayName(QStringLiteral("Bench"));
+    const com::ComPtr<IOptions> options = CoOptions::Create();
+    options->Initialise(nullptr);
+    const com::ComPtr<display::TSQL2008Display> display = com::makeObject<display::TSQL2008Display>();
+    display->Initialise(nullptr, options.get());
+    const com::ComPtr<IDisplayList> list = CoDisplayList::Create();
+    list->Initialise(nullptr);
+
+    QList<com::ComPtr<ITable>> tableObjects;
+    for (int i = 0, n = schema->Tables()->Count(); i < n; ++i)
+        tableObjects << entry<ITable>(schema->Tables().get(), i);
+
+    int schemaItems = 0;
+    bool failed = false;
+    const double schemaTime = bestOfThree([&] {
+        failed |= !display->DisplaySchema(schema.get(), list.get(), false);
+        schemaItems = list->Count();
+    });
+    qint64 read = 0;
+    const double schemaWalk = bestOfThree([&] { read += walkSchema(schema.get(), options.get()); });
+
+    qint64 columnRows = 0;
+    const double columnsTime = bestOfThree([&] {
+        columnRows = 0;
+        for (const com::ComPtr<ITable> &table : tableObjects) {
+            failed |= !display->DisplayColumns(table.get(), list.get());
+            columnRows += list->Count();
+        }
+    });
+    const double columnsWalk = bestOfThree([&] {
+        for (const com::ComPtr<ITable> &table : tableObjects)
+            read += walkColumns(table.get(), options.get());
+    });
+    list->Clear();
+    if (failed) {
+        std::fprintf(stderr, "a display operation failed\n");
+        return 2;
+    }
+
+    std::printf("schema: %d tables, %d procedures (%d objects); %d schema items, %lld column rows (read %lld)\n",
+                tables, procedures, tables + procedures, schemaItems, columnRows, read);
+    std::printf("DisplaySchema:  %.3f s; plain walk %.3f s; ratio %.2f\n", schemaTime, schemaWalk,
+                schemaTime / schemaWalk);
+    std::printf("DisplayColumns: %.3f s; plain walk %.3f s; ratio %.2f\n", columnsTime, columnsWalk,
+                columnsTime / columnsWalk);
+    std::printf("ratio display / walk, both lists: %.2f\n", (schemaTime + columnsTime) / (schemaWalk + columnsWalk));
+    return 0;
+}
