@@ -7,8 +7,6 @@
 
 #include "com/errors.h"
 
-#include <QStringList>
-
 namespace tamzo::display {
 
 namespace {
@@ -97,7 +95,7 @@ QString spatialDetails(IIndex *Index)
     for (int level = 0; level < 4; ++level)
         if (levels[level] != 0)
             appendPiece(grids, QStringLiteral(", "),
-                 QStringLiteral("Level %1 = ").arg(level + 1) + script::indexes::gridDensity(levels[level]));
+                        QStringLiteral("Level %1 = ").arg(level + 1) + script::indexes::gridDensity(levels[level]));
     if (!grids.isEmpty())
         text += QStringLiteral(" With (") + QStringLiteral("Grids = (") + grids + u')';
     return text;
@@ -210,8 +208,8 @@ QString indexOtherDetails(IIndex *Index, IOptions *Options)
         const int fillFactor = namedInt(Index, "FillFactor");
         if (fillFactor != 0)
             appendPiece(text, separator,
-                 QStringLiteral("With Fill Factor: ") + QString::number(fillFactor) +
-                     (namedFlag(Index, "PadIndex") ? QStringLiteral(" & Padded Index") : QString()));
+                        QStringLiteral("With Fill Factor: ") + QString::number(fillFactor) +
+                            (namedFlag(Index, "PadIndex") ? QStringLiteral(" & Padded Index") : QString()));
     }
     // These two start an empty text with "With ".
     const auto addWith = [&](const QString &Piece) {
@@ -303,9 +301,10 @@ void fillColumnItem(IColumnItem *Item, IColumn *Column, IOptions *Options)
     Item->SetNullable(wordBool(namedFlag(Column, "Nullable")));
     Item->SetDefault(optionFlag(Options, QStringLiteral("IgnoreDefaults")) ? QString()
                                                                             : namedText(Column, "DefaultValue"));
-    Item->SetRule(!optionFlag(Options, QStringLiteral("IgnoreBindings")) && namedInt(Column, "RuleID") != 0
-                      ? u'[' + namedText(Column, "RuleOwner") + QStringLiteral("].[") + namedText(Column, "RuleName") + u']'
-                      : QString());
+    const bool rule = !optionFlag(Options, QStringLiteral("IgnoreBindings")) && namedInt(Column, "RuleID") != 0;
+    Item->SetRule(rule ? u'[' + namedText(Column, "RuleOwner") + QStringLiteral("].[") + namedText(Column, "RuleName") +
+                             u']'
+                       : QString());
     Item->SetOtherDetails(columnOtherDetails(Column, Options));
     Item->SetPos(namedInt(Column, "Pos"));
 }

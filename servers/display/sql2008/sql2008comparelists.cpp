@@ -26,7 +26,8 @@ com::ComPtr<Part> sideObject(const com::ComPtr<com::IDispatch> &Side, const char
         return {};
     com::ComPtr<Part> part = Side.template query<Part>();
     if (!part)
-        throw com::ComError(com::E_NoInterface, QStringLiteral("A compared object is not a ") + QLatin1StringView(Noun));
+        throw com::ComError(com::E_NoInterface,
+                            QStringLiteral("A compared object is not a ") + QLatin1StringView(Noun));
     return part;
 }
 

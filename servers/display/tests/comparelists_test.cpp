@@ -190,9 +190,10 @@ TEST_F(CompareListTest, ConstraintAndKeyRowsCarryTheFixStatusAndTheirRowsFollowA
     unreadable->failing = QStringLiteral("KeyName");
     keyA->SetItem(unreadable.get());
     EXPECT_FALSE(compare->RefreshForeignKey(keyA.get()));
-    EXPECT_EQ(events->callTexts(), QStringList({"ErrorDetails(Error in RefreshForeignKey: Item not assigned, 0)",
-                                                "ErrorDetails(Error in RefreshConstriant: Item not assigned, 0)",
-                                                "ErrorDetails(Error in LoadForeignKeyDetails: cannot read KeyName, 0)"}));
+    EXPECT_EQ(events->callTexts(),
+              QStringList({"ErrorDetails(Error in RefreshForeignKey: Item not assigned, 0)",
+                           "ErrorDetails(Error in RefreshConstriant: Item not assigned, 0)",
+                           "ErrorDetails(Error in LoadForeignKeyDetails: cannot read KeyName, 0)"}));
 }
 
 TEST_F(CompareListTest, FullTextColumnsShowTheIndexOfTheirOwnSide)

@@ -51,11 +51,14 @@ protected:
             EXPECT_TRUE((compare.get()->*Pair)(pair.get(), listA.get(), listB.get())) << c.name;
             EXPECT_EQ(rowsOf(listA.get(), Row), QStringList{c.compareRow.isNull() ? c.tableRow : c.compareRow})
                 << c.name;
+            const auto rowsA = itemsOf<Item>(listA.get());
             const auto rowsB = itemsOf<Item>(listB.get());
+            ASSERT_EQ(rowsA.size(), 1) << c.name;
             ASSERT_EQ(rowsB.size(), 1) << c.name;
+            EXPECT_TRUE(rowsA[0]->Item()) << c.name;
             EXPECT_FALSE(rowsB[0]->Item()) << c.name;
+            EXPECT_EQ(rowsA[0]->Status(), int(osDeleted)) << c.name;
             EXPECT_EQ(rowsB[0]->Status(), int(osDeleted)) << c.name;
-            EXPECT_EQ(itemsOf<Item>(listA.get())[0]->Status(), int(osDeleted)) << c.name;
             EXPECT_TRUE(events->calls().isEmpty()) << c.name << ": " << events->callTexts().join(' ').toStdString();
             engine->ClearComparison();
         }
@@ -302,7 +305,8 @@ TEST_F(DetailListTest, ForeignKeyTexts)
                  k->SetNotReplicated(com::WordTrue);
                  k->SetDisabled(com::WordTrue);
              },
-             "BFK1|" + lead + "Not trusted, Not replicated, Disabled", "FK1|" + lead + "Not trusted, Not replicated, Disabled"},
+             "BFK1|" + lead + "Not trusted, Not replicated, Disabled",
+             "FK1|" + lead + "Not trusted, Not replicated, Disabled"},
             {"trust ignored",
              [&](ITable *T) {
                  key(T, 1, 0)->SetNotTrusted(com::WordTrue);
