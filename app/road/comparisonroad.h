@@ -1,0 +1,139 @@
+#pragma once
+// The road of a structure comparison without windows: from the project the
+// project manager hands over, through the loaders of both sides (connected
+// or pointed at their snapshot files), the loaded schemas, the comparison
+// settings and the version converters, to the comparison engine and its
+// result. The main window and the unattended run both drive it.
+//
+// ComparisonRoad holds the comparison state of the main window (the
+// loaders, the engine, settings, converters and displays of the current
+// comparison, and the run flags) on top of the ShellCore, whose events
+// object, options, current project and ErrorMsg it uses. Whatever a window
+// does on the way goes through View (roadview.h); an unattended run leaves
+// View null and nothing of it happens. Messages go through DialogService
+// and the events object.
+//
+// Every member catches its own failures and reports them through the
+// events object (StoreErrorDetails); none raises to its caller.
+//
+// Ownership: the road holds one reference to each object of the current
+// comparison and replaces them on each run; before a loader or the engine
+// is let go its schema is emptied and the loader re-initialised with
+// nothing (KillSchema), and the engine cleared (ClearComparison).
+//
+// Threading: main thread only.
+
+#include "roadview.h"
+
+#include "com/unknown.h"
+
+#include <QString>
+
+namespace tamzo {
+
+class ShellCore;
+class ProjectHandle;
+struct ICompareDisplay;
+struct ICompareSettings;
+struct IConverter;
+struct IDataCompare;
+struct IDataCompareDisplay;
+struct ILoad;
+struct ISchemaCompare;
+struct TConnectionItem;
+
+class ComparisonRoad
+{
+public:
+    explicit ComparisonRoad(ShellCore &Core);
+    // Empties the engine and both loaders' schemas and lets them go.
+    ~ComparisonRoad();
+    ComparisonRoad(const ComparisonRoad &) = delete;
+    ComparisonRoad &operator=(const ComparisonRoad &) = delete;
+
+    // The main window (not owned); null in an unattended run.
+    RoadView *View = nullptr;
+
+    // ---- The current comparison ----
+    com::ComPtr<ILoad> LoadA, LoadB; // side A (source) and B (target); null when the side is absent
+    com::ComPtr<ISchemaCompare> SchemaCompare;
+    com::ComPtr<ICompareSettings> CompareSettings; // the merged settings of the last run
+    com::ComPtr<IConverter> ConverterA, ConverterB;
+    com::ComPtr<ICompareDisplay> CompareDisplay; // handed back by the result window
+    com::ComPtr<IDataCompare> DataCompare;       // the data comparison, when one exists
+    com::ComPtr<IDataCompareDisplay> DataCompareDisplay;
+
+    // ---- Run flags ----
+    bool Busy = false;      // a comparison runs; the window's other commands wait
+    bool DebugMode = false; // the engine compares in debug mode, with a debug progress view
+    bool Update = false;    // an update was announced while the window was busy
+    bool StructureCompared = false, StructureALoaded = false, StructureBLoaded = false;
+    bool MakeWarnVisible = false; // the incorrect-names button is shown
+    bool Session = false;   // a project run has completed since the program started
+    bool ItsDblClick = false; // the run came from a double click in the project list
+
+    // ---- The project run ----
+    // The project manager's run (and the structure refresh): loads the
+    // project file, connects both sides, records the compatibility levels,
+    // compares (or shows the one side) and finishes the window's state.
+    void RunProject(ProjectHandle &CurrentProject);
+
+    // Makes Load for the connection (by its server type; a snapshot whose
+    // record has no type by the snapshot's version) and connects it or
+    // points it at its snapshot. True when the side is ready; on False
+    // ErrorText holds the loader's text (or the error's).
+    bool ConnectLoader(const TConnectionItem *ConItem, const QString &Password, QString &ErrorText,
+                       com::ComPtr<ILoad> &Load);
+
+    // Empties the loader's schema (the tables first let go of their events
+    // and options objects); with Release the loader is re-initialised with
+    // nothing and let go (Load becomes null). Failures: "Error in Kill S: "
+    // (code -200).
+    void KillSchema(com::ComPtr<ILoad> &Load, bool Release);
+
+    // Closes and rebuilds the structure result windows of the current
+    // comparison. Failures: "Error in Reset Display: " (code 0).
+    void ResetDisplay();
+
+    // ---- The structure comparison ----
+    // Loads both sides, makes the settings, the converter pair and the
+    // engine, and compares; attended, shows the results and the caption.
+    // True when the comparison ran; on False ErrorMsg (of the shell) names
+    // the failed step when it has a text.
+    bool RunStructureCompare(bool Unattended);
+    // Loads the side of Load (LoadA or LoadB; the other side is let go)
+    // and shows its structure alone.
+    bool ViewStructure(ILoad *Load);
+    // The unattended load of a one-sided project's side.
+    void DisplaySchemaModelCLV(ILoad *Load, bool &Success);
+    // Reads the snapshot file of the loader's side into its schema, kind by
+    // kind, asking to cancel before each. True when everything was loaded.
+    bool LoadOfflineSchema(ILoad *Load);
+
+    // The step the last RunStructureCompare reached (quoted in its failure
+    // report).
+    int StepCode() const { return m_step; }
+
+private:
+    // The loader of a server type made afresh in Load (the old one killed
+    // first); a failure is reported and leaves Load null.
+    void makeLoader(int ServerType, com::ComPtr<ILoad> &Load);
+    // Loads one side: its snapshot or its database.
+    bool loadSide(ILoad *Load);
+    // Keeps the side of Load, lets the other one and the engine go, loads
+    // the side and qualifies its definitions (ViewStructure and
+    // DisplaySchemaModelCLV); Progress: the events object's progress calls
+    // of the structure view.
+    bool loadOneSide(ILoad *Load, bool Progress);
+    bool compareStructures(bool Unattended, RoadView &Window);
+    void finishRun(bool Unattended, bool Success, RoadView &Window);
+    void progress(const QString &Text, int Completed, int Count, int Mode);
+    // The view, or one that does nothing (always for an unattended run).
+    RoadView &view(bool Unattended = false);
+    void releaseComparison();
+
+    ShellCore &m_core;
+    int m_step = 0;
+};
+
+} // namespace tamzo
