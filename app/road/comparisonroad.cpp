@@ -62,13 +62,13 @@ public:
     void SaveToGlobalOptions(IOptions *) override {}
 };
 
-bool hasIncorrectNames(ILoad *Load)
+} // namespace
+
+bool ComparisonRoad::hasIncorrectNames(ILoad *Load)
 {
     const com::ComPtr<ISchema> schema = Load ? Load->Schema() : nullptr;
     return schema && schema->HasIncorrectNames();
 }
-
-} // namespace
 
 ComparisonRoad::ComparisonRoad(ShellCore &Core) : m_core(Core) {}
 
@@ -183,14 +183,21 @@ bool ComparisonRoad::ConnectLoader(const TConnectionItem *ConItem, const QString
         const auto [ok, detected] = test();
         if (!ok)
             return false;
-        // A connection without a type gets the loader of the server found:
-        // the 2005 loader afresh for 2005, and the 2000 loader for 2000,
-        // whose system tables the 2005 loader's catalog queries cannot read.
-        if (serverType == stUnknown && (detected == stSQLServer2005 || detected == stSQLServer)) {
-            makeLoader(detected, Load);
-            if (!Load)
-                return false;
-            return test().first;
+        // A connection without a type gets the loader of what it found: the
+        // 2005 loader afresh for a 2005 database, and the 2000 loader for a
+        // SQL Server 2000 server (the server's own product, not its
+        // database's level), whose system tables the 2005 loader's catalog
+        // queries cannot read.
+        if (serverType == stUnknown) {
+            const int remake = detected == stSQLServer2005       ? stSQLServer2005
+                               : Load->ServerType() == stSQLServer ? stSQLServer
+                                                                   : stUnknown;
+            if (remake != stUnknown) {
+                makeLoader(remake, Load);
+                if (!Load)
+                    return false;
+                return test().first;
+            }
         }
         return true;
     } catch (const std::exception &e) {
@@ -207,7 +214,7 @@ void ComparisonRoad::RunProject(ProjectHandle &CurrentProject)
     RoadView &window = view();
     int loadPosition = -1;
     try {
-        // 1-5: the state of a new run.
+        // The state of a new run.
         Session = false;
         progress(QStringLiteral("Initalizing..."), 4, 8, -9);
         m_core.Project = &CurrentProject;
@@ -231,7 +238,7 @@ void ComparisonRoad::RunProject(ProjectHandle &CurrentProject)
         CurrentProject.SetServerCompat2(-1);
         progress(QStringLiteral("Preparing project..."), 5, 8, -2);
 
-        // 6-8: the project file.
+        // The project file.
         const QString file = CurrentProject.ProjectPath() + CurrentProject.ProjectFileName();
         if (!QFileInfo(file).isFile()) {
             window.CloseActive();
@@ -264,7 +271,7 @@ void ComparisonRoad::RunProject(ProjectHandle &CurrentProject)
         loadPosition = document->LoadPosition;
         progress(QStringLiteral("Preparing project..."), 6, 8, -2);
 
-        // 9: the connections.
+        // The connections.
         TConnectionItem *conA = nullptr;
         TConnectionItem *conB = nullptr;
         if (!document->GetConnections(conA, conB) || (!conA && !conB)) {
@@ -277,7 +284,7 @@ void ComparisonRoad::RunProject(ProjectHandle &CurrentProject)
             return;
         }
 
-        // 10-12: the previous comparison goes; both sides are connected.
+        // The previous comparison goes; both sides are connected.
         releaseComparison();
         progress(QStringLiteral("Connecting to source..."), 7, 8, -2);
         if (conA) {
@@ -304,7 +311,7 @@ void ComparisonRoad::RunProject(ProjectHandle &CurrentProject)
             }
         }
 
-        // 13: the comparison, or the one side alone.
+        // The comparison, or the one side alone.
         TStructureComparison *structure = nullptr;
         if (!document->GetStructureComparison(structure))
             return;

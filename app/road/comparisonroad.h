@@ -128,6 +128,9 @@ private:
     bool compareStructures(bool Unattended, RoadView &Window);
     void finishRun(bool Unattended, bool Success, RoadView &Window);
     void progress(const QString &Text, int Completed, int Count, int Mode);
+    // The loader's schema holds objects whose stored name differs from the
+    // name in their definition.
+    static bool hasIncorrectNames(ILoad *Load);
     // The view, or one that does nothing (always for an unattended run).
     RoadView &view(bool Unattended = false);
     void releaseComparison();

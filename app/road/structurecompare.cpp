@@ -26,11 +26,6 @@ namespace {
 
 const QString ComparingStructures = QStringLiteral("Comparing Structures");
 
-bool incorrectNames(ISchema *Schema)
-{
-    return Schema && Schema->HasIncorrectNames();
-}
-
 // A side as the caption names it: a snapshot side (its loader names a
 // snapshot file) with the time the snapshot was saved.
 CaptionSide captionSide(ILoad *Load, ISchema *Schema)
@@ -49,6 +44,14 @@ bool otherDatabase(ISchema *Schema, const com::ComPtr<ISchema> &DataSchema)
     const QString name = Schema ? Schema->DisplayName() : QString();
     const QString dataName = DataSchema ? DataSchema->DisplayName() : QString();
     return name != dataName;
+}
+
+// The report of a comparison that failed with an error at Step.
+QString compareFailure(int Step, const std::exception &Error)
+{
+    return QStringLiteral("Cannot Compare Structure##SQL Tamzo cannot compare the database schema at this time. You "
+                          "may like to run Check for Updates to eure you have the latest version.|(") +
+           QString::number(Step) + QStringLiteral(") Error: ") + com::exceptionMessage(Error);
 }
 
 } // namespace
@@ -99,11 +102,7 @@ bool ComparisonRoad::RunStructureCompare(bool Unattended)
     try {
         success = compareStructures(Unattended, window);
     } catch (const std::exception &e) {
-        m_core.StoreError(QStringLiteral("Cannot Compare Structure##SQL Tamzo cannot compare the database schema at "
-                                         "this time. You may like to run Check for Updates to eure you have the "
-                                         "latest version.|(") +
-                              QString::number(m_step) + QStringLiteral(") Error: ") + com::exceptionMessage(e),
-                          -15);
+        m_core.StoreError(compareFailure(m_step, e), -15);
         success = false;
     }
     finishRun(Unattended, success, window);
@@ -112,7 +111,7 @@ bool ComparisonRoad::RunStructureCompare(bool Unattended)
 
 bool ComparisonRoad::compareStructures(bool Unattended, RoadView &Window)
 {
-    // 2: the previous results emptied.
+    // The previous results emptied.
     for (com::ComPtr<ILoad> *load : {&LoadA, &LoadB}) {
         if (!*load)
             continue;
@@ -126,11 +125,11 @@ bool ComparisonRoad::compareStructures(bool Unattended, RoadView &Window)
     if (!LoadA || !LoadB)
         throw std::runtime_error("Loader not assigned");
 
-    // 3-4: both sides loaded.
+    // Both sides loaded.
     const auto load = [this](ILoad *side, int mode, const char *snapshotFailed, const char *loadFailed) {
         const bool snapshot = !side->Snapshot().isEmpty();
         progress(QStringLiteral("Starting load process..."), 8, 4, mode);
-        if (snapshot ? LoadOfflineSchema(side) : side->LoadSchema())
+        if (loadSide(side))
             return true;
         m_core.ErrorMsg = QString::fromLatin1(snapshot ? snapshotFailed : loadFailed);
         return false;
@@ -142,7 +141,7 @@ bool ComparisonRoad::compareStructures(bool Unattended, RoadView &Window)
         return false;
     m_step = 4;
 
-    // 5-6: the settings.
+    // The settings.
     if (!DebugMode)
         Window.UpdateProgressWindow(ComparingStructures, 5, 2, -9);
     const auto progressStep = [&Window] { Window.UpdateProgressWindow(ComparingStructures, 5, 2, -2); };
@@ -159,7 +158,7 @@ bool ComparisonRoad::compareStructures(bool Unattended, RoadView &Window)
     settingsB->Initialise();
     m_step = 8;
 
-    // 7: the converter pair by the loaders' server types.
+    // The converter pair by the loaders' server types.
     ConverterA = nullptr;
     ConverterB = nullptr;
     m_step = 9;
@@ -174,7 +173,7 @@ bool ComparisonRoad::compareStructures(bool Unattended, RoadView &Window)
         progressStep();
     progressStep();
 
-    // 8-9: each converter sets its side's settings; they are merged.
+    // Each converter sets its side's settings; they are merged.
     IEvents *events = m_core.Events.get();
     IOptions *options = m_core.Options.get();
     const com::ComPtr<ISchema> schemaA = LoadA->Schema();
@@ -195,7 +194,7 @@ bool ComparisonRoad::compareStructures(bool Unattended, RoadView &Window)
     CompareSettings->MergeSettings(settingsA.get(), settingsB.get(), events); // carries on whatever it answers
     m_step = 116;
 
-    // 10-13: the engine.
+    // The engine.
     if (SchemaCompare) {
         SchemaCompare->ClearComparison();
         SchemaCompare = nullptr;
@@ -214,7 +213,7 @@ bool ComparisonRoad::compareStructures(bool Unattended, RoadView &Window)
     if (Unattended)
         return true;
 
-    // 15-20: the results shown.
+    // The results shown.
     if (DebugMode)
         Window.EndDebugProgress();
     else
@@ -239,7 +238,7 @@ bool ComparisonRoad::compareStructures(bool Unattended, RoadView &Window)
     m_step = 202;
     Window.ShowComparisonToolbars(true);
     m_step = 203;
-    const bool incorrect = incorrectNames(schemaA.get()) || incorrectNames(schemaB.get());
+    const bool incorrect = hasIncorrectNames(LoadA.get()) || hasIncorrectNames(LoadB.get());
     Window.SetIncorrectNamesVisible(incorrect);
     MakeWarnVisible = incorrect;
     StructureCompared = StructureALoaded = StructureBLoaded = true;
@@ -274,11 +273,7 @@ void ComparisonRoad::finishRun(bool Unattended, bool Success, RoadView &Window)
             m_step = 600;
         }
     } catch (const std::exception &e) {
-        m_core.StoreError(QStringLiteral("Cannot Compare Structure##SQL Tamzo cannot compare the database schema at "
-                                         "this time. You may like to run Check for Updates to eure you have the "
-                                         "latest version.|(") +
-                              QString::number(m_step) + QStringLiteral(") Error: ") + com::exceptionMessage(e),
-                          -15);
+        m_core.StoreError(compareFailure(m_step, e), -15);
     }
     Busy = false;
 }
@@ -312,7 +307,7 @@ bool ComparisonRoad::ViewStructure(ILoad *Load)
             window.ShowStructureResults(m_core.Events.get(), m_core.Options.get(), schema.get(),
                                         window.IsDirection() ? 0 : 1);
             window.ShowComparisonToolbars(false);
-            const bool incorrect = incorrectNames(schema.get());
+            const bool incorrect = hasIncorrectNames(side);
             window.SetIncorrectNamesVisible(incorrect);
             MakeWarnVisible = incorrect;
             window.ShowRibbonPage(1);

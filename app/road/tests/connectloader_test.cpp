@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         // system does not build, so the side fails with its report and is
         // never loaded by the 2005 loader.
         LiveCase{"UnknownReaches2000", 0, "8.00.2039", "80", false, 1, -1, false, {Text2000}},
+        // A 2005 server whose database runs at the 2000 level keeps the
+        // 2005 loader: its catalog views are there.
+        LiveCase{"UnknownReaches2005AtLevel2000", 0, "9.00.5000.00", "80", true, 1, stSQLServer2005, true, {}},
         LiveCase{"Sql2000", 1, "", "", false, 0, -1, false, {Text2000}},
         LiveCase{"OracleHasNoLoader", 3, "", "", false, 0, -1, false, {}},
         LiveCase{"MySqlHasNoLoader", 6, "", "", false, 0, -1, false, {}}),

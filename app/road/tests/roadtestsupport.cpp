@@ -155,6 +155,8 @@ QStringList RecordingView::calls(const QString &name) const
 void LoaderDouble::Initialise(IEvents *Events, IOptions *Options)
 {
     m_script->log << (Events ? QStringLiteral("Initialise") : QStringLiteral("Initialise(nothing)"));
+    if (!Events && m_script->throwAt == QStringLiteral("Initialise(nothing)"))
+        throw std::runtime_error("broken");
     if (!Events) {
         releaseSchema();
         return;

@@ -417,3 +417,49 @@ TEST_F(CompareTest, TheEngineAnswersWhatTheScriptsCall)
     EXPECT_EQ(engine->DifferenceCount(engine->CompareList(otTable).get()), 1);
     EXPECT_TRUE(engine->ClearComparison());
 }
+
+// The results rebuilt for the comparison shown.
+TEST_F(CompareTest, ResetDisplayRebuildsTheResults)
+{
+    smallSides(7, 7);
+    ASSERT_TRUE(road->RunStructureCompare(false));
+    const com::ComPtr<ICompareDisplay> first = road->CompareDisplay;
+    window.log.clear();
+    road->ResetDisplay();
+    EXPECT_EQ(window.log, QStringList({"CloseCompareResults", "ShowCompareResults(SRVA.DbA, SRVB.DbB, 1, rebuild)"}));
+    EXPECT_TRUE(road->CompareDisplay);
+    EXPECT_NE(road->CompareDisplay.get(), first.get());
+
+    window.throwOn = QStringLiteral("CloseCompareResults");
+    road->ResetDisplay();
+    EXPECT_EQ(reports(), QStringList{"0|Error in Reset Display: window gone"});
+}
+
+// A loader's schema emptied, the loader kept or let go; an error leaves
+// the loader where it was.
+TEST_F(CompareTest, KillSchemaEmptiesAndLetsGo)
+{
+    smallSides(7, 7);
+    ASSERT_TRUE(road->RunStructureCompare(true));
+    const com::ComPtr<ISchema> schema = road->LoadA->Schema();
+    ASSERT_EQ(schema->Tables()->Count(), 1);
+    road->KillSchema(road->LoadA, false);
+    EXPECT_TRUE(road->LoadA);
+    EXPECT_EQ(schema->Tables()->Count(), 0);
+
+    const auto script = registerLoaderDouble(catalogue::CLASS_SQLLoad);
+    com::ComPtr<ILoad> load = com::createObject<ILoad>(catalogue::CLASS_SQLLoad);
+    load->Initialise(events->asEvents(), options.get());
+    road->KillSchema(load, true);
+    EXPECT_FALSE(load);
+    EXPECT_EQ(script->log, QStringList({"Initialise", "Initialise(nothing)"}));
+
+    load = com::createObject<ILoad>(catalogue::CLASS_SQLLoad);
+    load->Initialise(events->asEvents(), options.get());
+    script->throwAt = QStringLiteral("Initialise(nothing)");
+    road->KillSchema(load, true);
+    EXPECT_TRUE(load);
+    EXPECT_EQ(reports(), QStringList{"-200|Error in Kill S: broken"});
+    script->throwAt.clear();
+    road->KillSchema(load, true);
+}
