@@ -36,10 +36,15 @@ TScreenMetrics PrimaryScreenMetrics()
     return metrics;
 }
 
-// A window's TTSplitter handles in the order they were made.
+// A window's TTSplitter handles in the order they were made. A splitter's
+// first handle is never shown (nothing lies before it) and is not counted.
 QList<TTSplitter *> WindowSplitters(QWidget *widget)
 {
     QList<TTSplitter *> splitters = widget->findChildren<TTSplitter *>();
+    splitters.removeIf([](TTSplitter *handle) {
+        QSplitter *box = handle->splitter();
+        return !box || box->indexOf(handle) <= 0;
+    });
     std::stable_sort(splitters.begin(), splitters.end(), [](const TTSplitter *a, const TTSplitter *b) {
         return a->CreationOrder() < b->CreationOrder();
     });

@@ -76,7 +76,8 @@ public:
 };
 
 // A top-level widget as a placement window (its client geometry; its
-// TTSplitter handles found among all its descendants).
+// TTSplitter handles found among all its descendants, but for each
+// splitter's first handle, which never shows).
 class TWidgetPlacementWindow : public TPlacementWindow
 {
 public:
