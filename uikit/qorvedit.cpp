@@ -13,6 +13,10 @@ TCustomQORVEdit::TCustomQORVEdit(QWidget *parent)
 {
     setFrame(false);
     setTextMargins(1, 1, 1, 1);
+    // Disabled text in the desktop's gray text colour, readable on silver.
+    QPalette p = palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, TColorToQColor(0x6D6D6D));
+    setPalette(p);
     ShowColor(FNormalColor);
 }
 
