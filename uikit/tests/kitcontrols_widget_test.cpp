@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -149,6 +150,16 @@ TEST_F(KitControlsTest, AVerticalHandleIsNotDragged)
     handle->ManualResize(40, 51);
     EXPECT_EQ(handle->pos(), before);
     EXPECT_EQ(handle->LastManPosition, before);
+
+    // The panel finder only remembers what it is given.
+    TPanelFinder finder;
+    auto *panel = qobject_cast<QFrame *>(box.widget(0));
+    finder.SetActive(panel);
+    finder.SetActivePanel(panel);
+    EXPECT_EQ(finder.Active(), panel);
+    EXPECT_EQ(finder.ActivePanel(), panel);
+    EXPECT_EQ(box.widget(0), panel);
+    EXPECT_EQ(handle->pos(), before);
 }
 
 TEST_F(KitControlsTest, SplitterHoverLook)
@@ -214,6 +225,12 @@ TEST_F(KitControlsTest, ImageButtonLook)
     image = Grab(button);
     EXPECT_EQ(Pixel(image, 3, 17), KitColors::clSkyBlue);
     EXPECT_EQ(Pixel(image, 1, 17), KitColors::clWhite);          // the highlight
+
+    // The caption's mnemonic clicks it.
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    KeyClick(&window, Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; })); // a mnemonic click is animated
 
     button->setDown(true);
     image = Grab(button);
