@@ -54,6 +54,19 @@ void SendEnter(QWidget *widget)
     QApplication::sendEvent(widget, &enter);
 }
 
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
 // Counts the wheel turns that reach it.
 class WheelCounter : public QObject
 {
@@ -418,6 +431,15 @@ TEST_F(KitControlsTest, SearchEditProgressAndDisabledLook)
     EXPECT_FALSE(edit.Active());
     QImage image = Grab(&edit);
     EXPECT_EQ(Pixel(image, 60, 12), QColor(Qt::white));
+
+    // Drawn at once, without turning the progress on or moving Position.
+    PaintCounter counter;
+    edit.installEventFilter(&counter);
+    edit.DrawProgress(30, 100);
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_FALSE(edit.Active());
+    EXPECT_EQ(edit.Position(), 1);
+    edit.removeEventFilter(&counter);
 
     edit.SetProgess(50, 100);
     EXPECT_TRUE(edit.Active());
