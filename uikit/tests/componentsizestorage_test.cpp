@@ -15,42 +15,6 @@ namespace {
 const char *const kAppPath = "Software\\Tamzo Test\\Screens";
 const char *const kWindowKey = "\\Software\\Tamzo Test\\Screens\\fProbe";
 
-// A window without a screen: what the store reads and what it was told.
-class FakeWindow : public TPlacementWindow
-{
-public:
-    QString Name() const override { return name; }
-    bool IsVisible() const override { return visible; }
-    TWindowState WindowState() const override { return state; }
-    void SetWindowState(TWindowState value) override
-    {
-        state = value;
-        ++stateWrites;
-    }
-    TPlacementRect NormalRect() const override { return normal; }
-    void SetNormalRect(const TPlacementRect &rect) override
-    {
-        normal = rect;
-        ++rectWrites;
-    }
-    QRect Bounds() const override
-    {
-        return QRect(normal.Left, normal.Top, normal.Right - normal.Left, normal.Bottom - normal.Top);
-    }
-    QList<TSplitterPosition> Splitters() const override { return splitters; }
-    void SetSplitterTop(int index, int top) override { splitters[index].Top = top; }
-    void Update() override { ++updates; }
-
-    QString name = "fProbe";
-    bool visible = true;
-    TWindowState state = wsNormal;
-    TPlacementRect normal{130, 70, 770, 550}; // 640 x 480
-    QList<TSplitterPosition> splitters;
-    int stateWrites = 0;
-    int rectWrites = 0;
-    int updates = 0;
-};
-
 // Every value of a key, in the order first written: name, type, content.
 QString DumpKey(const QString &key, RegRoot root = RegRoot::CurrentUser)
 {
@@ -98,6 +62,42 @@ void PutBinary(const QString &name, const QByteArray &value)
 
 } // namespace
 
+// A window without a screen: what the store reads and what it was told.
+class PlacementFakeWindow : public TPlacementWindow
+{
+public:
+    QString Name() const override { return name; }
+    bool IsVisible() const override { return visible; }
+    TWindowState WindowState() const override { return state; }
+    void SetWindowState(TWindowState value) override
+    {
+        state = value;
+        ++stateWrites;
+    }
+    TPlacementRect NormalRect() const override { return normal; }
+    void SetNormalRect(const TPlacementRect &rect) override
+    {
+        normal = rect;
+        ++rectWrites;
+    }
+    QRect Bounds() const override
+    {
+        return QRect(normal.Left, normal.Top, normal.Right - normal.Left, normal.Bottom - normal.Top);
+    }
+    QList<TSplitterPosition> Splitters() const override { return splitters; }
+    void SetSplitterTop(int index, int top) override { splitters[index].Top = top; }
+    void Update() override { ++updates; }
+
+    QString name = "fProbe";
+    bool visible = true;
+    TWindowState state = wsNormal;
+    TPlacementRect normal{130, 70, 770, 550}; // 640 x 480
+    QList<TSplitterPosition> splitters;
+    int stateWrites = 0;
+    int rectWrites = 0;
+    int updates = 0;
+};
+
 class PlacementStoreTest : public ::testing::Test
 {
 protected:
@@ -113,7 +113,7 @@ protected:
 
     tamzo::testing::ScopedRegistryFile registryFile;
     TScreenMetrics screen{QSize(1600, 900), 96};
-    FakeWindow window;
+    PlacementFakeWindow window;
     TComponentSizeStorage store;
 };
 
@@ -257,8 +257,9 @@ TEST_F(PlacementStoreTest, RestoresTheRectangleByTheRules)
         store.SetOptions(c.options);
         store.RestoreFormPlacement();
         EXPECT_EQ(window.rectWrites, c.applied ? 1 : 0) << c.name;
-        if (c.applied)
+        if (c.applied) {
             EXPECT_EQ(window.normal, c.expected) << c.name;
+        }
     }
 }
 
@@ -316,7 +317,7 @@ TEST_F(PlacementStoreTest, SavedThenRestoredGivesTheSamePlacement)
     window.state = wsMaximized;
     store.SaveFormPlacement();
 
-    FakeWindow reopened;
+    PlacementFakeWindow reopened;
     reopened.normal = {0, 0, 300, 200};
     reopened.splitters = {{"Top", 0}};
     store.SetWindow(&reopened);
