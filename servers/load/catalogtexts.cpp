@@ -199,4 +199,37 @@ int directCount(LoadQuery &query, data::Connection &connection, const QString &s
     return count;
 }
 
+// ---- shipped objects ------------------------------------------------------------
+
+QStringList shippedObjectLines(const ShippedTest &test, bool propertiesFailed)
+{
+    QStringList lines{test.lead + QStringLiteral("Case When ") + test.alias + QStringLiteral(".is_ms_shipped = 1") +
+                      test.also + QStringLiteral(" Then 1")};
+    if (propertiesFailed) {
+        lines << (test.elseWords.isEmpty() ? QStringLiteral("Else 0 end") : test.elseWords) +
+                     QStringLiteral(" AS bit)") + test.tail;
+        return lines;
+    }
+    const QString majorId = test.majorId.isEmpty() ? test.alias + QStringLiteral(".object_id") : test.majorId;
+    lines << QStringLiteral("When (Select major_id From sys.extended_properties WITH (NOLOCK) Where major_id = ") +
+                 majorId + QStringLiteral(" And minor_id = 0 And class = 1 ")
+          << QStringLiteral("And name = N'microsoft_database_tools_support') IS Not Null Then 1 Else 0 End AS bit)") +
+                 test.tail;
+    return lines;
+}
+
+QStringList shippedColumn(const QString &alias, bool systemObjects, bool propertiesFailed)
+{
+    if (!systemObjects)
+        return {QStringLiteral("CAST(0 As bit) As IsMSShipped")};
+    return shippedObjectLines({QStringLiteral("CAST("), alias, QStringLiteral(" As IsMSShipped")}, propertiesFailed);
+}
+
+QStringList shippedFilter(const QString &alias, bool systemObjects, bool propertiesFailed, const QString &also)
+{
+    if (systemObjects)
+        return {};
+    return shippedObjectLines({QStringLiteral("And CAST("), alias, QStringLiteral(" = 0"), also}, propertiesFailed);
+}
+
 } // namespace tamzo::load

@@ -10,6 +10,8 @@
 //   setModifiedAt        an object's Modified from a date-time column
 //   wholeQuery           a detail query read whole on the connection
 //   directCount          a count statement run on the connection
+//   shippedObjectLines   the lines that mark or leave out objects shipped
+//                        with the server or marked as the database tools'
 //
 // Threading: none of these keeps state.
 
@@ -69,5 +71,35 @@ void setModifiedAt(const data::Rows &rows, int column, IBaseObject *object);
 // count statement whose first column is read through the query object.
 data::Recordset wholeQuery(data::Connection &connection, const QStringList &lines, int timeout);
 int directCount(LoadQuery &query, data::Connection &connection, const QString &sql);
+
+// ---- shipped objects ------------------------------------------------------------
+
+// One form of the test for shipped objects: an object counts as shipped
+// when its is_ms_shipped is 1 or, unless extended properties cannot be
+// read, when it carries the property microsoft_database_tools_support.
+// The readers write it as a column (IsMSShipped) or as a filter; the
+// words differ between queries and the recorded answers count every
+// letter, so each query states its own.
+struct ShippedTest
+{
+    QString lead = {};      // "CAST(", "And CAST(", "Where CAST("
+    QString alias = {};     // of is_ms_shipped: "tbl"
+    QString tail = {};      // after "AS bit)": " As IsMSShipped" or " = 0"
+    QString also = {};      // between "= 1" and " Then 1": " And tbl.type != N'TT'"
+    QString majorId = {};   // the extended property's owner; empty: alias + ".object_id"
+    QString elseWords = {}; // the short form's words; empty: "Else 0 end"
+};
+
+// The first line, then either the short form (extended properties cannot
+// be read) or the two lines of the tools test.
+QStringList shippedObjectLines(const ShippedTest &test, bool propertiesFailed);
+
+// The column form of most readers: "CAST(0 As bit) As IsMSShipped" when
+// system objects are not loaded, else the test as a column.
+QStringList shippedColumn(const QString &alias, bool systemObjects, bool propertiesFailed);
+// The filter form "And CAST(... = 0" of most readers (no lines when
+// system objects are loaded).
+QStringList shippedFilter(const QString &alias, bool systemObjects, bool propertiesFailed,
+                          const QString &also = QString());
 
 } // namespace tamzo::load

@@ -1,6 +1,6 @@
 #pragma once
-// The loader interface ILoad and the SQL Server 2005/2008 loader's
-// interface ISQL2005Load.
+// The loader interface ILoad, the SQL Server 2000 loader's interface
+// ISQLLoad and the SQL Server 2005/2008 loader's interface ISQL2005Load.
 //
 // A loader tests a connection and detects the server's version, loads a
 // database's schema into a schema root of the schema object model, lists
@@ -168,6 +168,15 @@ struct ILoad : com::IDispatch
 
 protected:
     ~ILoad() = default;
+};
+
+// The SQL Server 2000 loader's interface: ILoad alone.
+struct ISQLLoad : ILoad
+{
+    TAMZO_DECLARE_INTERFACE(ISQLLoad, ILoad)
+
+protected:
+    ~ISQLLoad() = default;
 };
 
 // ILoad and three snapshot operations (dispatch identifiers 301 to 303; the

@@ -200,9 +200,9 @@ bool TSQL2005Load::LoadCLRProcedures()
         com::ComPtr<ISQLStoredProcedure> procedure;
         // The name is checked before the owner, so the owner check is made
         // here rather than by the row loop.
-        OwnerNullRows ownerNull(FEvents.get(), QStringLiteral("Procedure "),
-                                QStringLiteral(" Owner or Schema is Unexpectedly Null errors occurred, those "
-                                               "procedures were ignored."));
+        OwnerNullRows ownerNull = ownerNullRows(
+            QStringLiteral("Procedure "),
+            QStringLiteral(" Owner or Schema is Unexpectedly Null errors occurred, those procedures were ignored."));
         const bool read = readCodeRows(
             rows, {"Loading CLR Procedures", CLRProcedures, nullptr, nullptr},
             [&] {

@@ -12,7 +12,6 @@
 
 #include <QHash>
 
-#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -535,37 +534,6 @@ bool TSQL2005Load::LoadFullTextIndexes()
 }
 
 // ---- views, procedures, functions, triggers ---------------------------------------------
-
-bool TSQL2005Load::readCodeRows(data::Rows &rows, const CodeRows &kind,
-                                const std::function<com::ComPtr<IBaseObject>()> &create,
-                                const std::function<void(const data::Rows &, IBaseObject *)> &add)
-{
-    std::optional<OwnerNullRows> ownerNull;
-    if (kind.kind)
-        ownerNull.emplace(FEvents.get(), QString::fromLatin1(kind.kind), QString::fromLatin1(kind.summary));
-    const QString loading = QString::fromLatin1(kind.loading);
-    int n = 1;
-    for (; !rows.eof(); rows.moveNext()) {
-        if (cancelledAt(loading, n, kind.count))
-            return false;
-        ++n;
-        const com::ComPtr<IBaseObject> object = create();
-        object->SetID(intAt(rows, 0));
-        object->SetName(textAt(rows, 1));
-        if (ownerNull) {
-            if (nullAt(rows, 2)) {
-                ownerNull->add(object->Name());
-                continue;
-            }
-            object->SetOwner(textAt(rows, 2));
-        }
-        add(rows, object.get());
-    }
-    Q->Close();
-    if (ownerNull)
-        ownerNull->finish();
-    return true;
-}
 
 bool TSQL2005Load::LoadViews()
 {

@@ -482,27 +482,6 @@ QString permissionStatement()
     return linesOf(permissionQuery).join(QStringLiteral("\r\n"));
 }
 
-int TSQL2005Load::countOnConnection(const char *statement)
-{
-    const int count = openQuery({QString::fromLatin1(statement)}).value(0).toInt();
-    Q->Close();
-    return count;
-}
-
-// A row loop of the two readers: the question at every second running
-// number (from 1), `row` for each row, the closing report with the total.
-bool TSQL2005Load::readOwnedRows(data::Rows &rows, const QString &text, int total,
-                                 const std::function<void(const data::Rows &)> &row)
-{
-    for (int number = 1; !rows.eof(); ++number, rows.moveNext()) {
-        if (number % 2 == 0 && cancelled(text, number, total, -1))
-            return false;
-        row(rows);
-    }
-    Q->Close();
-    return !cancelled(text, total, total, -1);
-}
-
 bool TSQL2005Load::LoadProperties()
 {
     if (!CheckAssignment(46))

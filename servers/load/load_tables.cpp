@@ -171,6 +171,24 @@ com::ComPtr<ISQLColumn> columnOf(const data::Rows &rows, const ColumnReading &c,
 
 // ---- tables -------------------------------------------------------------------------
 
+bool TSQL2005Load::mergeTablesAndTypes(OwnerMerge &rows, const QString &text, int lastTotP,
+                                       const std::function<bool(const PassOwner &, int)> &visit)
+{
+    const int tableCount = rootList(&ISchema::Tables)->Count();
+    const int total = tableCount + rootList(&ISchema::UDTs)->Count();
+    const auto kindOf = [&visit](int kind) {
+        return [&visit, kind](const PassOwner &owner) { return visit(owner, kind); };
+    };
+    if (!mergeOwners(rows, {text, 0, OwnerList::Tables, 0, total}, kindOf(0)) ||
+        cancelled(text, 100, 100, TotalProgress()))
+        return false;
+    if (UDTTypeTables <= 0)
+        return true;
+    rows.skipKindsBelow(1);
+    return mergeOwners(rows, {text, 1, OwnerList::TableTypes, tableCount, total}, kindOf(1)) &&
+           !cancelled(text, 100, 100, lastTotP);
+}
+
 bool TSQL2005Load::LoadTables()
 {
     static const ReaderInfo info{20, "Locating Tables",
@@ -225,9 +243,9 @@ bool TSQL2005Load::LoadTables()
         const bool partitions = on2008();
         const com::ComPtr<IObjectList> tables = rootList(&ISchema::Tables);
         const int total = Tables + UDTTypeTables;
-        OwnerNullRows ownerNull(FEvents.get(), QStringLiteral("Table "),
-                                QStringLiteral(" Owner or Schema is Unexpectedly Null errors occurred, those tables "
-                                               "were ignored."));
+        OwnerNullRows ownerNull = ownerNullRows(
+            QStringLiteral("Table "),
+            QStringLiteral(" Owner or Schema is Unexpectedly Null errors occurred, those tables were ignored."));
         bool result = true;
         int n = 1;
         while (!rows.eof()) {
@@ -335,9 +353,9 @@ bool TSQL2005Load::LoadSystemTables()
                                       "And OBJECTPROPERTY(tbl.object_id, 'TableIsFake') = 0",
                                       "Order By tbl.object_id"});
         const com::ComPtr<IObjectList> tables = rootList(&ISchema::Tables);
-        OwnerNullRows ownerNull(FEvents.get(), QStringLiteral("System Table "),
-                                QStringLiteral(" Owner or Schema is Unexpectedly Null errors occurred, those system "
-                                               "tables were ignored."));
+        OwnerNullRows ownerNull = ownerNullRows(
+            QStringLiteral("System Table "),
+            QStringLiteral(" Owner or Schema is Unexpectedly Null errors occurred, those system tables were ignored."));
         bool result = true;
         int n = 1;
         for (; !rows.eof(); rows.moveNext()) {

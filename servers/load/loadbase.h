@@ -8,8 +8,10 @@
 // reports "TLoad.<Name>[:] function not overridden" (code 0) and answers
 // false. TLoad<Interface> is the component: it implements every member of
 // ILoad (Interface is ILoad or an interface derived from it) on top of
-// LoadBase; a server version's loader derives from TLoad<its interface>
-// and overrides what it provides.
+// LoadBase, or on top of a layer derived from LoadBase that a family of
+// loaders shares (TLoad<Interface, Layer>; the SQL Server loaders' layer
+// is sqlloadlayer.h); a server version's loader derives from it and
+// overrides what it provides.
 //
 // The connection test works on a private connection and query of its own
 // (FDB, FQ) that exist only while TestConnection runs.
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <type_traits>
 
 namespace tamzo::load {
 
@@ -161,10 +164,34 @@ private:
 };
 
 // The loader component over an interface that is ILoad or derives from it.
-template <class Interface>
-class TLoad : public com::ComObject<Interface>, public LoadBase
+// Layer is LoadBase or a layer derived from it that the loaders of one
+// family share (its constructors are the component's).
+template <class Interface, class Layer = LoadBase>
+class TLoad : public com::ComObject<Interface>, public Layer
 {
+    static_assert(std::is_base_of_v<LoadBase, Layer>);
+
+protected:
+    // The loader base's members the defaults below use.
+    using LoadBase::BaseInitialise;
+    using LoadBase::BaseTestConnection;
+    using LoadBase::FAuthMode;
+    using LoadBase::FConnectionString;
+    using LoadBase::FDatabase;
+    using LoadBase::FOptions;
+    using LoadBase::FPassword;
+    using LoadBase::FPort;
+    using LoadBase::FSchema;
+    using LoadBase::FServer;
+    using LoadBase::FServerType;
+    using LoadBase::FSnapshot;
+    using LoadBase::FUser;
+    using LoadBase::NotOverridden;
+    using LoadBase::setSchema;
+
 public:
+    using Layer::Layer;
+
     // ---- schema ----
     bool LoadSchema() override { return NotOverridden("LoadSchema", false); }
     bool SortSchema() override { return NotOverridden("SortSchema", true); }

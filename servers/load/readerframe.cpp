@@ -1,61 +1,28 @@
 #include "readerframe.h"
-#include "sql2005load.h"
+#include "sqlloadlayer.h"
 
 #include "eventhelpers.h"
 #include "tamzoconstants.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace tamzo::load {
 
-// ---- shipped objects ------------------------------------------------------------
-
-QStringList shippedObjectLines(const ShippedTest &test, bool propertiesFailed)
-{
-    QStringList lines{test.lead + QStringLiteral("Case When ") + test.alias + QStringLiteral(".is_ms_shipped = 1") +
-                      test.also + QStringLiteral(" Then 1")};
-    if (propertiesFailed) {
-        lines << (test.elseWords.isEmpty() ? QStringLiteral("Else 0 end") : test.elseWords) +
-                     QStringLiteral(" AS bit)") + test.tail;
-        return lines;
-    }
-    const QString majorId = test.majorId.isEmpty() ? test.alias + QStringLiteral(".object_id") : test.majorId;
-    lines << QStringLiteral("When (Select major_id From sys.extended_properties WITH (NOLOCK) Where major_id = ") +
-                 majorId + QStringLiteral(" And minor_id = 0 And class = 1 ")
-          << QStringLiteral("And name = N'microsoft_database_tools_support') IS Not Null Then 1 Else 0 End AS bit)") +
-                 test.tail;
-    return lines;
-}
-
-QStringList shippedColumn(const QString &alias, bool systemObjects, bool propertiesFailed)
-{
-    if (!systemObjects)
-        return {QStringLiteral("CAST(0 As bit) As IsMSShipped")};
-    return shippedObjectLines({QStringLiteral("CAST("), alias, QStringLiteral(" As IsMSShipped")}, propertiesFailed);
-}
-
-QStringList shippedFilter(const QString &alias, bool systemObjects, bool propertiesFailed, const QString &also)
-{
-    if (systemObjects)
-        return {};
-    return shippedObjectLines({QStringLiteral("And CAST("), alias, QStringLiteral(" = 0"), also}, propertiesFailed);
-}
-
 // ---- rows without an owner ------------------------------------------------------
 
-QString OwnerNullMessage(const QString &Kind, const QString &Name)
+QString OwnerNullMessage(const LoadFlavour &Flavour, const QString &Kind, const QString &Name)
 {
     return QStringLiteral("Owner or Schema is Unexpectedly Null## ") + Kind + Name +
            QStringLiteral(" does not have a required schema/owner reference. A common cause of this error is the "
                           "removal of the user from authorization. ") +
-           QStringLiteral("Try Alter Database Authorization to correct the problem. Future errors of this type during "
-                          "this session will not be shown however the table will be ignored.");
+           QString::fromLatin1(Flavour.ownerNullAdvice);
 }
 
 void OwnerNullRows::add(const QString &name)
 {
     if (m_count++ == 0)
-        StoreErrorDetails(m_events, OwnerNullMessage(m_kind, name), -15);
+        StoreErrorDetails(m_events, OwnerNullMessage(*m_flavour, m_kind, name), -15);
 }
 
 void OwnerNullRows::finish()
@@ -68,7 +35,7 @@ void OwnerNullRows::finish()
 
 // ---- the frame of a reader -------------------------------------------------------
 
-bool TSQL2005Load::runReader(const ReaderInfo &info, const std::function<bool()> &body)
+bool SqlLoadLayer::runReader(const ReaderInfo &info, const std::function<bool()> &body)
 {
     if (!CheckAssignment(info.check))
         return false;
@@ -83,7 +50,7 @@ bool TSQL2005Load::runReader(const ReaderInfo &info, const std::function<bool()>
     return result;
 }
 
-data::Rows &TSQL2005Load::openQuery(const QStringList &lines)
+data::Rows &SqlLoadLayer::openQuery(const QStringList &lines)
 {
     Q->Close();
     Q->SetSQL(lines.join(QStringLiteral("\r\n")));
@@ -91,17 +58,17 @@ data::Rows &TSQL2005Load::openQuery(const QStringList &lines)
     return *Q->Recordset();
 }
 
-bool TSQL2005Load::cancelled(const QString &text, int completed, int count, int totP)
+bool SqlLoadLayer::cancelled(const QString &text, int completed, int count, int totP)
 {
     return CancelProcess(CommandLineMode, FEvents.get(), FSchema.get(), text, completed, count, totP);
 }
 
-bool TSQL2005Load::cancelledAt(const QString &text, int index, int count)
+bool SqlLoadLayer::cancelledAt(const QString &text, int index, int count)
 {
     return index % 2 == 0 && cancelled(text, index, count, -1);
 }
 
-bool TSQL2005Load::mergeOwners(OwnerMerge &rows, const MergePass &pass,
+bool SqlLoadLayer::mergeOwners(OwnerMerge &rows, const MergePass &pass,
                                const std::function<bool(const PassOwner &)> &visit)
 {
     const com::ComPtr<IObjectList> list =
@@ -151,40 +118,79 @@ bool TSQL2005Load::mergeOwners(OwnerMerge &rows, const MergePass &pass,
     return true;
 }
 
-bool TSQL2005Load::mergeTablesAndTypes(OwnerMerge &rows, const QString &text, int lastTotP,
-                                       const std::function<bool(const PassOwner &, int)> &visit)
+bool SqlLoadLayer::readCodeRows(data::Rows &rows, const CodeRows &kind,
+                                const std::function<com::ComPtr<IBaseObject>()> &create,
+                                const std::function<void(const data::Rows &, IBaseObject *)> &add)
 {
-    const int tableCount = rootList(&ISchema::Tables)->Count();
-    const int total = tableCount + rootList(&ISchema::UDTs)->Count();
-    const auto kindOf = [&visit](int kind) {
-        return [&visit, kind](const PassOwner &owner) { return visit(owner, kind); };
-    };
-    if (!mergeOwners(rows, {text, 0, OwnerList::Tables, 0, total}, kindOf(0)) ||
-        cancelled(text, 100, 100, TotalProgress()))
-        return false;
-    if (UDTTypeTables <= 0)
-        return true;
-    rows.skipKindsBelow(1);
-    return mergeOwners(rows, {text, 1, OwnerList::TableTypes, tableCount, total}, kindOf(1)) &&
-           !cancelled(text, 100, 100, lastTotP);
+    std::optional<OwnerNullRows> ownerNull;
+    if (kind.kind)
+        ownerNull.emplace(ownerNullRows(QString::fromLatin1(kind.kind), QString::fromLatin1(kind.summary)));
+    const QString loading = QString::fromLatin1(kind.loading);
+    int n = 1;
+    for (; !rows.eof(); rows.moveNext()) {
+        if (cancelledAt(loading, n, kind.count))
+            return false;
+        ++n;
+        const com::ComPtr<IBaseObject> object = create();
+        object->SetID(intAt(rows, 0));
+        object->SetName(textAt(rows, 1));
+        if (ownerNull) {
+            if (nullAt(rows, 2)) {
+                ownerNull->add(object->Name());
+                continue;
+            }
+            object->SetOwner(textAt(rows, 2));
+        }
+        add(rows, object.get());
+    }
+    Q->Close();
+    if (ownerNull)
+        ownerNull->finish();
+    return true;
 }
 
-bool TSQL2005Load::on2008()
+int SqlLoadLayer::countOnConnection(const char *statement)
+{
+    const int count = openQuery({QString::fromLatin1(statement)}).value(0).toInt();
+    Q->Close();
+    return count;
+}
+
+// A row loop of the two readers: the question at every second running
+// number (from 1), `row` for each row, the closing report with the total.
+bool SqlLoadLayer::readOwnedRows(data::Rows &rows, const QString &text, int total,
+                                 const std::function<void(const data::Rows &)> &row)
+{
+    for (int number = 1; !rows.eof(); ++number, rows.moveNext()) {
+        if (number % 2 == 0 && cancelled(text, number, total, -1))
+            return false;
+        row(rows);
+    }
+    Q->Close();
+    return !cancelled(text, total, total, -1);
+}
+
+OwnerNullRows SqlLoadLayer::ownerNullRows(const QString &kind, const QString &summaryTail) const
+{
+    return OwnerNullRows(flavour(), FEvents.get(), kind, summaryTail);
+}
+
+bool SqlLoadLayer::on2008()
 {
     return rootServerVersion() == sv10;
 }
 
-bool TSQL2005Load::propertiesFailed()
+bool SqlLoadLayer::propertiesFailed()
 {
     return FSchema && FSchema->PropertiesFailed() != 0;
 }
 
-bool TSQL2005Load::systemObjects()
+bool SqlLoadLayer::systemObjects()
 {
     return boolOption(QStringLiteral("LoadSystemDatabasesAndObjects"));
 }
 
-com::ComPtr<IObjectList> TSQL2005Load::rootList(com::ComPtr<IObjectList> (ISchema::*list)())
+com::ComPtr<IObjectList> SqlLoadLayer::rootList(com::ComPtr<IObjectList> (ISchema::*list)())
 {
     if (!FSchema)
         throw std::runtime_error("Schema not assigned");
@@ -194,14 +200,14 @@ com::ComPtr<IObjectList> TSQL2005Load::rootList(com::ComPtr<IObjectList> (ISchem
     return result;
 }
 
-void TSQL2005Load::addTo(IObjectList *list, com::IDispatch *item)
+void SqlLoadLayer::addTo(IObjectList *list, com::IDispatch *item)
 {
     int index = 0;
     if (!list || !list->Add(item, index))
         throw std::runtime_error("The item cannot be added to its list");
 }
 
-void TSQL2005Load::addTo(IPropertyList *list, com::IDispatch *item)
+void SqlLoadLayer::addTo(IPropertyList *list, com::IDispatch *item)
 {
     int index = 0;
     if (!list || !list->Add(item, index))

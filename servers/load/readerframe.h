@@ -1,10 +1,9 @@
 #pragma once
-// What the schema readers of the 2005 loader share, besides the frame
-// members of the loader itself (runReader, openQuery, mergeOwners and the
-// progress questions, in readerframe.cpp):
+// What the schema readers of the SQL Server loaders share, besides the
+// frame members of the loader layer itself (runReader, openQuery,
+// mergeOwners, readCodeRows and the progress questions, in
+// readerframe.cpp):
 //
-//   shippedObjectLines  the lines that mark or leave out objects shipped
-//                       with the server or marked as the database tools'
 //   OwnerNullMessage    the report of a row without a schema owner, and
 //   OwnerNullRows       its rule: the first such row of a reader call is
 //                       reported, the others counted into one summary
@@ -12,6 +11,8 @@
 //                       forward against owner lists in ascending ID
 //
 // Threading: main thread, like the loader.
+
+#include "loadflavour.h"
 
 #include "schemamodel/ischemamodel.h"
 
@@ -66,41 +67,12 @@ inline data::Value IfNull(const data::Value &value, const data::Value &Default)
     return value.isNull() ? Default : value;
 }
 
-// ---- shipped objects ------------------------------------------------------------
-
-// One form of the test for shipped objects: an object counts as shipped
-// when its is_ms_shipped is 1 or, unless extended properties cannot be
-// read, when it carries the property microsoft_database_tools_support.
-// The readers write it as a column (IsMSShipped) or as a filter; the
-// words differ between queries and the recorded answers count every
-// letter, so each query states its own.
-struct ShippedTest
-{
-    QString lead = {};      // "CAST(", "And CAST(", "Where CAST("
-    QString alias = {};     // of is_ms_shipped: "tbl"
-    QString tail = {};      // after "AS bit)": " As IsMSShipped" or " = 0"
-    QString also = {};      // between "= 1" and " Then 1": " And tbl.type != N'TT'"
-    QString majorId = {};   // the extended property's owner; empty: alias + ".object_id"
-    QString elseWords = {}; // the short form's words; empty: "Else 0 end"
-};
-
-// The first line, then either the short form (extended properties cannot
-// be read) or the two lines of the tools test.
-QStringList shippedObjectLines(const ShippedTest &test, bool propertiesFailed);
-
-// The column form of most readers: "CAST(0 As bit) As IsMSShipped" when
-// system objects are not loaded, else the test as a column.
-QStringList shippedColumn(const QString &alias, bool systemObjects, bool propertiesFailed);
-// The filter form "And CAST(... = 0" of most readers (no lines when
-// system objects are loaded).
-QStringList shippedFilter(const QString &alias, bool systemObjects, bool propertiesFailed,
-                          const QString &also = QString());
-
 // ---- rows without an owner ------------------------------------------------------
 
 // "Owner or Schema is Unexpectedly Null## " + Kind + Name + the rest of
-// the text; Kind ends with a blank ("Table ", "View ").
-QString OwnerNullMessage(const QString &Kind, const QString &Name);
+// the text, which ends with the loader's own advice; Kind ends with a
+// blank ("Table ", "View ").
+QString OwnerNullMessage(const LoadFlavour &Flavour, const QString &Kind, const QString &Name);
 
 // The owner-null rows of one reader call: the first is reported (code
 // -15), the others only counted; finish() reports "Multiple errors in
@@ -108,8 +80,8 @@ QString OwnerNullMessage(const QString &Kind, const QString &Name);
 class OwnerNullRows
 {
 public:
-    OwnerNullRows(IEvents *events, const QString &kind, const QString &summaryTail)
-        : m_events(events), m_kind(kind), m_summaryTail(summaryTail)
+    OwnerNullRows(const LoadFlavour &flavour, IEvents *events, const QString &kind, const QString &summaryTail)
+        : m_flavour(&flavour), m_events(events), m_kind(kind), m_summaryTail(summaryTail)
     {
     }
     void add(const QString &name);
@@ -117,6 +89,7 @@ public:
     int count() const { return m_count; }
 
 private:
+    const LoadFlavour *m_flavour;
     IEvents *m_events;
     QString m_kind;
     QString m_summaryTail;

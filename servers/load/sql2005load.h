@@ -2,29 +2,23 @@
 // The SQL Server 2005/2008 loader (class SQL2005Load, server
 // MsSql2005Load).
 //
-// Adds to the loader base its own working connection DB and query Q, the
-// recordset reference of row-by-row reading, one object count per kind,
-// the live schema load (LoadSchema: counts, one reader per object kind,
-// sort pass), server discovery, the database lists, opening and closing
-// the connection, and the data access of the data comparison and script
-// runs, and the snapshot road (saving the root, copying a snapshot's
-// lists into it).
+// On the loader layer it shares with the SQL Server 2000 loader
+// (sqlloadlayer.h: working connection, data access, database lists, the
+// live load's frame and the reader frame) it adds one object count per
+// kind, the steps of the live load (counts, one reader per object kind,
+// sort pass), the column cases of the data comparison that only SQL
+// Server 2005 and later have, and the snapshot road (saving the root,
+// copying a snapshot's lists into it).
 //
 // The schema readers are virtual members, one source file per family
 // (load_tables.cpp, load_code.cpp, load_types.cpp, load_principals.cpp,
-// load_broker.cpp, load_clr.cpp, load_properties.cpp) on the shared frame of
-// readerframe.cpp.
-//
-// Initialise with an events object creates the schema root (class
-// SQLSchema of the schema object model) and hands it the events object,
-// the options object and the loader; it raises com::ComError when the root
-// cannot be created. Initialise with no events object frees DB and Q and
-// lets the schema root go (the root then no longer names the loader).
+// load_broker.cpp, load_clr.cpp, load_properties.cpp) on the layer's
+// reader frame (readerframe.cpp).
 //
 // Threading: apartment-threaded; main thread only.
 
-#include "loadbase.h"
-#include "readerframe.h"
+#include "catalogtexts.h"
+#include "sqlloadlayer.h"
 
 #include "com/server.h"
 
@@ -42,58 +36,11 @@ namespace tamzo::load {
     X(RemoteServiceBindings) X(Schemas) X(PartitionFunctions) X(PartitionSchemes) X(Certificates)               \
     X(AsymmetricKeys) X(SymmetricKeys) X(EventNotifications) X(Stoplists) X(PlanGuides) X(BrokerPrioriries)
 
-class TSQL2005Load : public TLoad<ISQL2005Load>
+class TSQL2005Load : public TMsSqlLoad<ISQL2005Load>
 {
 public:
     TSQL2005Load();
     ~TSQL2005Load() override;
-
-    // ---- ILoad ----
-    void Initialise(IEvents *Events, IOptions *Options) override;
-    // The live load: empties the root, opens DB, checks the version,
-    // counts, runs the readers in their order and sorts the lists. True
-    // only when all of it completed; any stop leaves an empty root without
-    // a display name. DB and Q are closed afterwards in every case.
-    bool LoadSchema() override;
-    bool SortSchema() override { return true; }
-    bool FixSchemaDefinitions() override { return true; }
-    bool SchemaLoaded(int) override { return true; }
-
-    bool DetectServers(IServerList *Servers) override;
-    void LoadDatabases(const QString &Server, int Port, const QString &User, const QString &Password, int AuthMode,
-                       QString &Databases) override;
-    bool OpenConnection() override;
-    bool CloseConnection() override;
-    void LoadDatabaseList(QString &Databases) override;
-
-    bool CheckDataQuery(const QString &Query, com::WordBool ShowError, QString &ErrorText) override;
-    bool AddColumnToQuery(IColumn *Column, QString &Query) override;
-    bool AddOrderByColumnToQuery(IColumn *Column, QString &Query) override;
-    bool GetRecordCount(const QString &Query, int &Count) override;
-    bool OpenDataQuery(const QString &Query, const QString &DisplayName) override;
-    bool CloseDataQuery() override;
-    bool LoadDataColumnNames(QVariant &Names, QString &FieldList, IColumnList *Columns,
-                             com::WordBool SecondSide) override;
-    bool GetDataRecords(const QVariant &Fields, QVariant &Records) override;
-    bool ExecuteQuery(const QString &SQL, com::WordBool ShowError, QString &ErrorText) override;
-    bool BeginTransaction() override;
-    bool CommitTransaction() override;
-    bool RollbackTransaction() override;
-
-    bool QueryParamCheck(com::WordBool ParamCheck, const QString &SQL) override;
-    bool AddQueryParam(int Index, int FieldType, const QVariant &Value) override;
-    bool ExecParamQuery(com::WordBool ShowError, QString &ErrorText) override;
-
-    void SetupRecordset() override;
-    bool MoveNext() override;
-    void GetFieldValue(int Index, QVariant &Value) override;
-    void GetFieldName(int Index, QString &Name) override;
-    void GetFieldPrecision(int Index, int &Precision) override;
-    void GetFieldScale(int Index, int &Scale) override;
-    void GetFieldSize(int Index, int &Size) override;
-    void GetFieldType(int Index, int &FieldType) override;
-    void GetFieldCount(int &Count) override;
-    void Eof(com::WordBool &Eof) override;
 
     // ---- snapshots (load_offline.cpp) ----
     // An offline load: StartOfflineSchemaLoad empties the root and gives
@@ -187,15 +134,6 @@ public:
     bool LoadPermissions() override;
 
     // ---- shared by the readers ----
-    // DB and Q exist: true; else reports "Q not assigned N" or "DB not
-    // assigned N" with code -150.
-    bool CheckAssignment(int Number);
-    // The overall progress value every reader passes: -2.
-    int TotalProgress() const { return -2; }
-    // The load-time version check on DB: product version, then the
-    // database's compatibility level, which has the last word.
-    bool CheckServerVersion(bool Report);
-    bool CheckCompatibilityLevel(bool Report);
     // The type name of a parameter type given as the text of its type id:
     // "[int]", "[owner].[name]" of a user type, "" when unknown, the text
     // itself when it is no number.
@@ -207,11 +145,6 @@ public:
     // Where a CLR parameter, return value or column row keeps the values of
     // its type text (load_clr.cpp).
     struct ClrTypeRow;
-
-    // The working connection and query (null before Initialise or after
-    // Initialise with no events object).
-    data::Connection *connection() const { return DB.get(); }
-    LoadQuery *query() const { return Q.get(); }
 
     // Object counts of the last live load (0 until one ran).
     int Properties = 0;
@@ -238,58 +171,23 @@ public:
     int CheckConstraints = 0;
 
 protected:
-    // ---- the reader frame (readerframe.cpp) ----
-    // What a reader passes to its frame: its assignment check number, its
-    // "Locating ..." text (empty: no such report), and the text and code
-    // its failures are reported with (the exception's text follows).
-    struct ReaderInfo
-    {
-        int check;
-        const char *locating;
-        const char *failure;
-        int code;
-    };
-    // The frame of a reader: the assignment check, the "Locating ..."
-    // report (a cancel answers false), then `body`, whose answer is the
-    // reader's. An exception is reported as info.failure + its text with
-    // info.code and answers false. Q is closed on every path.
-    bool runReader(const ReaderInfo &info, const std::function<bool()> &body);
-    // Closes Q, gives it the lines (CR LF between them), opens it and
-    // answers its rows (valid until Q closes).
-    data::Rows &openQuery(const QStringList &lines);
-    // The progress question of a load (CancelProcess with the root): true
-    // when the user cancelled (the root is then empty).
-    bool cancelled(const QString &text, int completed, int count, int totP);
-    // The per-object report: asked for every even index only, with -1.
-    bool cancelledAt(const QString &text, int index, int count);
-    // One pass of a merge: for each owner of the list the progress
-    // question (at even indexes, reporting offset + index), the end test,
-    // then the rows are moved up to the owner and `visit` called (it reads
-    // the owner's rows, if any). False when the user cancelled or `visit`
-    // answered false.
-    bool mergeOwners(OwnerMerge &rows, const MergePass &pass, const std::function<bool(const PassOwner &)> &visit);
+    // The live load's steps: version check, counts, readers, sort pass.
+    bool runLoad(QString &step) override;
+    // CLR user types, hierarchyid, geometry and geography, and the date
+    // and time types with seven digits in the select list; CLR user types
+    // and xml in the ordering.
+    bool columnCase(IColumn *Column, QString &Query) override;
+    bool orderByCase(IColumn *Column, QString &Query) override;
+    // A table name that begins with "--" marks a large table: the query
+    // runs without a time limit and the name is reported without them.
+    QString dataQueryName(const QString &DisplayName) override;
+
     // The passes of a reader of table parts: the tables (kind 0), the
     // report 100/100/TotalProgress, then, when there are table types, their
     // tables (kind 1) and the report 100/100/lastTotP. `visit` gets the
     // owner and the kind of its rows.
     bool mergeTablesAndTypes(OwnerMerge &rows, const QString &text, int lastTotP,
                              const std::function<bool(const PassOwner &, int)> &visit);
-    // The rows of a reader of code objects, one object each (columns 0
-    // object_id, 1 name, 2 owner): the "Loading ..." question at every
-    // second row, `create` makes and initialises the object, which gets ID
-    // and Name; with a kind word a row without an owner is passed over
-    // (the first one reported, several summed up at the end), else the
-    // owner is left to `add`, which sets the rest and appends the object.
-    // Q is closed after the rows. False when the user cancelled.
-    struct CodeRows
-    {
-        const char *loading; // "Loading Views"
-        int count;           // the reports' total
-        const char *kind;    // "View "; null: no owner check
-        const char *summary; // the summary's text after the count
-    };
-    bool readCodeRows(data::Rows &rows, const CodeRows &kind, const std::function<com::ComPtr<IBaseObject>()> &create,
-                      const std::function<void(const data::Rows &, IBaseObject *)> &add);
     // The counted frame of the readers of one catalog view each: the
     // assignment check and "Locating ..." report, the count (0: true at
     // once), `prepare`, the main query (`lines`, the system filter when
@@ -308,29 +206,8 @@ protected:
     // to its Triggers, Attached set, Owner taken from it. A trigger whose
     // parent is not loaded stays unattached.
     void attachTriggers(bool clrOnly);
-    // A count on the working connection (its first value); Q is closed
-    // after.
-    int countOnConnection(const char *statement);
-    // The row loop of the property and permission readers: the "Loading
-    // ..." question at every second running number (from 1), `row` for
-    // each row, Q closed, then the closing report with the total. False
-    // when the user cancelled.
-    bool readOwnedRows(data::Rows &rows, const QString &text, int total,
-                       const std::function<void(const data::Rows &)> &row);
-    // The reader's view of the root and the options.
-    bool on2008();
-    bool propertiesFailed();
-    bool systemObjects();
-    // The root's lists by name (raise when the root or the list is gone).
-    com::ComPtr<IObjectList> rootList(com::ComPtr<IObjectList> (ISchema::*list)());
-    // Adds an item to a list, raising when the list refuses it.
-    static void addTo(IObjectList *list, com::IDispatch *item);
-    static void addTo(IPropertyList *list, com::IDispatch *item);
 
 private:
-    // The steps of the live load inside its cleanup; `step` names the one
-    // in progress.
-    bool runLoad(QString &step);
     bool runReaders(QString &step);
     bool sortLists(QString &step);
     // The sort pass over the root's lists; `guarded`: an exception while
@@ -347,18 +224,8 @@ private:
     bool buildIndex(OwnerMerge &rows, const PassOwner &owner, bool ignoreFileGroups);
     bool buildKeyConstraint(OwnerMerge &rows, const PassOwner &owner, bool ignoreFileGroups);
 
-    // The quoted comma list of the server's databases ("" on any failure);
-    // `reconnect` first points the connection at FConnectionString again.
-    QString readDatabaseList(bool reconnect);
-    void FreeWorkingObjects();
-    void CreateWorkingObjects();
     // The user type of a column when it is a CLR type (UDTType 1).
     bool isClrTypeColumn(IColumn *Column);
-    void ensureOpen();
-
-    std::unique_ptr<data::Connection> DB;
-    std::unique_ptr<LoadQuery> Q;
-    std::shared_ptr<data::Rows> FRecordset;
 };
 
 // The statements of the property and permission readers.

@@ -60,8 +60,8 @@ TEST_F(ClrTest, ProceduresWithEveryParameterForm)
                        "reference which may indicate a problem with the procedure definition. You may need to repair "
                        "the procedure.\\n\\nAlert! This procedure cannot be compared and has been ignored.");
     const QStringList expectedReports{
-        QStringLiteral("-15|") + OwnerNullMessage(QStringLiteral("Procedure "), QStringLiteral("Lost")), noName,
-        noName};
+        QStringLiteral("-15|") + OwnerNullMessage(SQL2005Flavour, QStringLiteral("Procedure "), QStringLiteral("Lost")),
+        noName, noName};
     EXPECT_EQ(reports(), expectedReports);
 
     const struct

@@ -374,7 +374,7 @@ TEST_F(CodeTest, ViewsWithSettingsAndOwnerNullRows)
     const auto row = [](int id, const char *name, const data::Value &owner, const data::Value &definition) {
         return QList<data::Value>{id, name, owner, {}, {}, False, True, {}, True, True, definition, False};
     };
-    const QString first = OwnerNullMessage(QStringLiteral("View "), QStringLiteral("Lost1"));
+    const QString first = OwnerNullMessage(SQL2005Flavour, QStringLiteral("View "), QStringLiteral("Lost1"));
     const struct
     {
         int lost;

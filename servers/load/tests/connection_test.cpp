@@ -1,9 +1,13 @@
 // The connection test: provider fall-back, failure texts, version and
-// compatibility detection, connection string quoting.
+// compatibility detection, connection string quoting; the loader base's,
+// run over both loaders.
 
 #include "loadtestsupport.h"
 
 #include <QFile>
+
+#include <string>
+#include <tuple>
 
 namespace tamzo::load::testing {
 
@@ -17,7 +21,25 @@ QString profileString(int driverId, const QString &server, const QString &user, 
     return data::serverConnectionString(*data::providerProfile(driverId), server, user, password, database);
 }
 
+// The tests over each loader kind.
+class ConnectionTest : public LoadTest, public ::testing::WithParamInterface<LoaderKind>
+{
+protected:
+    ConnectionTest() : LoadTest(GetParam()) {}
+};
+
+// The name of a test of a table over each loader kind.
+template <class Case>
+std::string kindAndCaseName(const ::testing::TestParamInfo<std::tuple<LoaderKind, Case>> &info)
+{
+    return std::string(std::get<0>(info.param) == LoaderKind::SQL2000 ? "SQL2000_" : "SQL2005_") +
+           std::get<1>(info.param).name;
+}
+
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Loaders, ConnectionTest, ::testing::Values(LoaderKind::SQL2005, LoaderKind::SQL2000),
+                         loaderKindName);
 
 // One run of the provider choice.
 struct FallbackCase
@@ -31,13 +53,15 @@ struct FallbackCase
     const char *expectedErrorText;
 };
 
-class FallbackTest : public LoadTest, public ::testing::WithParamInterface<FallbackCase>
+class FallbackTest : public LoadTest, public ::testing::WithParamInterface<std::tuple<LoaderKind, FallbackCase>>
 {
+protected:
+    FallbackTest() : LoadTest(std::get<0>(GetParam())) {}
 };
 
 TEST_P(FallbackTest, TriesTheProvidersInTurn)
 {
-    const FallbackCase &c = GetParam();
+    const FallbackCase &c = std::get<1>(GetParam());
     setDriverId(c.driverId);
     for (const auto &[id, times] : c.failures)
         source->failConnections(id, 17, RefusedMessage, times);
@@ -46,7 +70,7 @@ TEST_P(FallbackTest, TriesTheProvidersInTurn)
 
     int serverType = -1;
     QString errorText = "stale";
-    EXPECT_EQ(loader->TestConnection("MAIN", 1433, "sa", "secret", "Sales", 0, serverType, errorText),
+    EXPECT_EQ(subject->TestConnection("MAIN", 1433, "sa", "secret", "Sales", 0, serverType, errorText),
               c.expectedResult);
     EXPECT_EQ(errorText, QString::fromUtf8(c.expectedErrorText));
     EXPECT_EQ(driverId(), c.expectedDriverId);
@@ -60,12 +84,12 @@ TEST_P(FallbackTest, TriesTheProvidersInTurn)
 
     if (c.expectedResult) {
         EXPECT_EQ(serverType, stSQLServer2005);
-        EXPECT_EQ(loader->ConnectionString(), profileString(c.expectedDriverId, "MAIN", "sa", "secret", "Sales"));
-        EXPECT_EQ(loader->Server(), QStringLiteral("MAIN"));
+        EXPECT_EQ(subject->ConnectionString(), profileString(c.expectedDriverId, "MAIN", "sa", "secret", "Sales"));
+        EXPECT_EQ(subject->Server(), QStringLiteral("MAIN"));
     } else if (*c.expectedErrorText) {
-        EXPECT_EQ(loader->Server(), QString()); // the details are cleared
-        EXPECT_EQ(loader->ConnectionString(), QString());
-        EXPECT_EQ(loader->Schema()->DisplayName(), QString());
+        EXPECT_EQ(subject->Server(), QString()); // the details are cleared
+        EXPECT_EQ(subject->ConnectionString(), QString());
+        EXPECT_EQ(subject->Schema()->DisplayName(), QString());
     }
     EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
 }
@@ -75,24 +99,27 @@ const char *const NotFound = "The Database Server MAIN.Sales was not found. Chec
 
 INSTANTIATE_TEST_SUITE_P(
     Providers, FallbackTest,
-    ::testing::Values(
-        FallbackCase{"AllFailTheLastAttemptDescribes", 0, {{2, -1}, {1, -1}, {3, -1}}, {2, 1, 3, 3}, false, 0, NotFound},
-        FallbackCase{"TheFourthAttemptWorks", 0, {{2, -1}, {1, -1}, {3, 1}}, {2, 1, 3, 3}, true, 3, ""},
-        FallbackCase{"OnlyTheOlderProfileWorks", 0, {{2, -1}, {1, -1}}, {2, 1, 3}, true, 3, ""},
-        FallbackCase{"TheNewestProfileFirst", 0, {}, {2}, true, 2, ""},
-        FallbackCase{"ExplicitProviderOnceWithText", 2, {{2, -1}}, {2}, false, 2, NotFound},
-        FallbackCase{"ExplicitProviderWorks", 1, {}, {1}, true, 1, ""},
-        FallbackCase{"UnknownProviderChoice", 7, {}, {}, false, 7, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(LoaderKind::SQL2005, LoaderKind::SQL2000),
+        ::testing::Values(
+            FallbackCase{"AllFailTheLastAttemptDescribes", 0, {{2, -1}, {1, -1}, {3, -1}}, {2, 1, 3, 3}, false, 0,
+                         NotFound},
+            FallbackCase{"TheFourthAttemptWorks", 0, {{2, -1}, {1, -1}, {3, 1}}, {2, 1, 3, 3}, true, 3, ""},
+            FallbackCase{"OnlyTheOlderProfileWorks", 0, {{2, -1}, {1, -1}}, {2, 1, 3}, true, 3, ""},
+            FallbackCase{"TheNewestProfileFirst", 0, {}, {2}, true, 2, ""},
+            FallbackCase{"ExplicitProviderOnceWithText", 2, {{2, -1}}, {2}, false, 2, NotFound},
+            FallbackCase{"ExplicitProviderWorks", 1, {}, {1}, true, 1, ""},
+            FallbackCase{"UnknownProviderChoice", 7, {}, {}, false, 7, ""})),
+    kindAndCaseName<FallbackCase>);
 
-TEST_F(LoadTest, ABlankServerStopsWithoutTextAndKeepsTheDetails)
+TEST_P(ConnectionTest, ABlankServerStopsWithoutTextAndKeepsTheDetails)
 {
     int serverType = -1;
     QString errorText;
-    EXPECT_FALSE(loader->TestConnection("  ", 5, "sa", "pw", "Sales", 0, serverType, errorText));
+    EXPECT_FALSE(subject->TestConnection("  ", 5, "sa", "pw", "Sales", 0, serverType, errorText));
     EXPECT_EQ(errorText, QString());
-    EXPECT_EQ(loader->User(), QStringLiteral("sa"));
-    EXPECT_EQ(loader->Schema()->DisplayName(), QStringLiteral("  .Sales"));
+    EXPECT_EQ(subject->User(), QStringLiteral("sa"));
+    EXPECT_EQ(subject->Schema()->DisplayName(), QStringLiteral("  .Sales"));
     EXPECT_TRUE(openedStrings().isEmpty());
 }
 
@@ -106,68 +133,77 @@ struct VersionCase
     int rootVersion;
     int loaderType; // the loader's own ServerType field
     const char *report; // "code|text" or ""
+    const char *name;
 };
 
-class VersionTest : public LoadTest, public ::testing::WithParamInterface<VersionCase>
+class VersionTest : public LoadTest, public ::testing::WithParamInterface<std::tuple<LoaderKind, VersionCase>>
 {
+protected:
+    VersionTest() : LoadTest(std::get<0>(GetParam())) {}
 };
 
 TEST_P(VersionTest, DetectsServerTypeAndVersion)
 {
-    const VersionCase &c = GetParam();
+    const VersionCase &c = std::get<1>(GetParam());
     const QString database = *c.level ? QStringLiteral("Sales") : QString();
     setDriverId(3);
     recordProductVersion(c.product);
     if (*c.level)
         recordCompatibilityLevel(database, c.level);
-    loader->Schema()->SetServerVersion(-1);
+    subject->Schema()->SetServerVersion(-1);
 
     int serverType = -1;
     QString errorText;
-    EXPECT_TRUE(loader->TestConnection("MAIN", 0, "sa", "pw", database, 0, serverType, errorText));
+    EXPECT_TRUE(subject->TestConnection("MAIN", 0, "sa", "pw", database, 0, serverType, errorText));
     EXPECT_EQ(errorText, QString());
     EXPECT_EQ(serverType, c.serverType);
-    EXPECT_EQ(loader->Schema()->ServerVersion(), c.rootVersion);
-    EXPECT_EQ(loader->ServerType(), c.loaderType);
+    EXPECT_EQ(subject->Schema()->ServerVersion(), c.rootVersion);
+    EXPECT_EQ(subject->ServerType(), c.loaderType);
     EXPECT_EQ(reports(), *c.report ? QStringList{QString::fromUtf8(c.report)} : QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, VersionTest,
-    ::testing::Values(
-        VersionCase{"8.00.2039", "80", 1, 1, 1, ""},
-        VersionCase{"9.00.4035.00", "90", 2, 2, 2, ""},
-        VersionCase{"9.00.5000.00", "80", 1, 1, 2, ""},
-        VersionCase{"10.0.5500.0", "100", 7, 3, 7, ""},
-        VersionCase{"10.50.1600.1", "90", 2, 2, 7, ""},
-        VersionCase{"11.0.2100.60", "110", 7, 3, 7, ""},
-        VersionCase{"10.50.1600.1", "", 7, 3, 7, ""},
-        VersionCase{"9.00.4035.00", "65", 2, 2, 2,
-                    "100|Your selected database reported a version number of 65 which is not supported."},
-        VersionCase{"12.0.2000.8", "110", 0, -1, 0,
-                    "-15|Unknown Server Version##Your database server reported a version number of 12.0.2000.8 "
-                    "which is not supported."},
-        VersionCase{"1.5", "", 0, -1, 0,
-                    "-15|Unknown Server Version##Your database server reported a version number of 1.5 which is not "
-                    "supported."}));
+    ::testing::Combine(
+        ::testing::Values(LoaderKind::SQL2005, LoaderKind::SQL2000),
+        ::testing::Values(
+            VersionCase{"8.00.2039", "80", 1, 1, 1, "", "Sql2000"},
+            VersionCase{"9.00.4035.00", "90", 2, 2, 2, "", "Sql2005"},
+            VersionCase{"9.00.5000.00", "80", 1, 1, 2, "", "Sql2005AtLevel80"},
+            VersionCase{"10.0.5500.0", "100", 7, 3, 7, "", "Sql2008"},
+            VersionCase{"10.50.1600.1", "90", 2, 2, 7, "", "Sql2008R2AtLevel90"},
+            VersionCase{"11.0.2100.60", "110", 7, 3, 7, "", "Sql2012"},
+            VersionCase{"10.50.1600.1", "", 7, 3, 7, "", "NoDatabase"},
+            VersionCase{"9.00.4035.00", "65", 2, 2, 2,
+                        "100|Your selected database reported a version number of 65 which is not supported.",
+                        "UnknownLevel"},
+            VersionCase{"12.0.2000.8", "110", 0, -1, 0,
+                        "-15|Unknown Server Version##Your database server reported a version number of 12.0.2000.8 "
+                        "which is not supported.",
+                        "UnknownProduct"},
+            VersionCase{"1.5", "", 0, -1, 0,
+                        "-15|Unknown Server Version##Your database server reported a version number of 1.5 which is "
+                        "not supported.",
+                        "UnknownShortProduct"})),
+    kindAndCaseName<VersionCase>);
 
-TEST_F(LoadTest, SqlServer7ThroughNativeClientMovesToTheOlderProfileKeepingTheDatabase)
+TEST_P(ConnectionTest, SqlServer7ThroughNativeClientMovesToTheOlderProfileKeepingTheDatabase)
 {
     setDriverId(2);
     recordProductVersion("7.00.1063");
     recordCompatibilityLevel("Sales", "70");
     int serverType = -1;
     QString errorText;
-    EXPECT_TRUE(loader->TestConnection("OLD", 0, "sa", "pw", "Sales", 0, serverType, errorText));
+    EXPECT_TRUE(subject->TestConnection("OLD", 0, "sa", "pw", "Sales", 0, serverType, errorText));
     EXPECT_EQ(serverType, stSQLServer);
     EXPECT_EQ(driverId(), 3);
-    EXPECT_EQ(loader->ConnectionString(), profileString(3, "OLD", "sa", "pw", "Sales"));
-    EXPECT_EQ(loader->Schema()->ServerVersion(), sv7);
+    EXPECT_EQ(subject->ConnectionString(), profileString(3, "OLD", "sa", "pw", "Sales"));
+    EXPECT_EQ(subject->Schema()->ServerVersion(), sv7);
 }
 
 // Values that could end a pair early or add a key stay inside their
 // braces; the password is in no text the test gives out.
-TEST_F(LoadTest, ConnectionStringsQuoteEveryValueAndHideThePassword)
+TEST_P(ConnectionTest, ConnectionStringsQuoteEveryValueAndHideThePassword)
 {
     const QString server = QStringLiteral("MAIN;Trusted_Connection=Yes");
     const QString user = QStringLiteral(" DOM\\sa=x ");
@@ -179,9 +215,9 @@ TEST_F(LoadTest, ConnectionStringsQuoteEveryValueAndHideThePassword)
 
     int serverType = -1;
     QString errorText;
-    ASSERT_TRUE(loader->TestConnection(server, 0, user, password, database, 0, serverType, errorText))
+    ASSERT_TRUE(subject->TestConnection(server, 0, user, password, database, 0, serverType, errorText))
         << errorText.toStdString();
-    const QString stored = loader->ConnectionString();
+    const QString stored = subject->ConnectionString();
     EXPECT_EQ(data::connectionStringValue(stored, "Server"), server);
     EXPECT_EQ(data::connectionStringValue(stored, "UID"), user);
     EXPECT_EQ(data::connectionStringValue(stored, "PWD"), password);
@@ -190,9 +226,9 @@ TEST_F(LoadTest, ConnectionStringsQuoteEveryValueAndHideThePassword)
 
     // A failing connection: neither the failure text nor any log holds it.
     source->failConnections(0, 18456, QStringLiteral("Login failed for user 'dom\\sa}x'."));
-    EXPECT_FALSE(loader->TestConnection(server, 0, user, password, database, 0, serverType, errorText));
+    EXPECT_FALSE(subject->TestConnection(server, 0, user, password, database, 0, serverType, errorText));
     EXPECT_FALSE(errorText.isEmpty());
-    EXPECT_FALSE(loader->OpenConnection());
+    EXPECT_FALSE(subject->OpenConnection());
     QStringList texts = reports();
     texts << errorText;
     for (const data::FixtureLogEntry &e : source->log())
@@ -202,7 +238,7 @@ TEST_F(LoadTest, ConnectionStringsQuoteEveryValueAndHideThePassword)
 
     // A value the driver cannot be given safely is refused, without its text.
     const QString refused = QStringLiteral("p}w;d");
-    EXPECT_FALSE(loader->TestConnection("MAIN", 0, "sa", refused, "", 0, serverType, errorText));
+    EXPECT_FALSE(subject->TestConnection("MAIN", 0, "sa", refused, "", 0, serverType, errorText));
     EXPECT_TRUE(errorText.startsWith("Connection Error|")) << errorText.toStdString();
     EXPECT_FALSE(errorText.contains(refused));
 
@@ -210,8 +246,8 @@ TEST_F(LoadTest, ConnectionStringsQuoteEveryValueAndHideThePassword)
     source = std::make_shared<data::FixtureSource>();
     data::DataSource::setCurrent(source);
     recordProductVersion("9.00.4035.00");
-    ASSERT_TRUE(loader->TestConnection("MAIN", 0, "  ", password, "", 0, serverType, errorText));
-    const QString integrated = loader->ConnectionString();
+    ASSERT_TRUE(subject->TestConnection("MAIN", 0, "  ", password, "", 0, serverType, errorText));
+    const QString integrated = subject->ConnectionString();
     EXPECT_EQ(data::connectionStringValue(integrated, "Trusted_Connection"), QStringLiteral("Yes"));
     EXPECT_FALSE(data::connectionStringValue(integrated, "UID"));
     EXPECT_FALSE(data::connectionStringValue(integrated, "PWD"));
@@ -313,7 +349,7 @@ TEST_F(LoadTest, TypeNamesOfParameters)
 namespace tamzo::load::testing {
 
 // The failure texts of the test, by what the provider reported.
-TEST_F(LoadTest, FailureTextsNameTheServerAndTheProviderError)
+TEST_P(ConnectionTest, FailureTextsNameTheServerAndTheProviderError)
 {
     const struct
     {
@@ -353,10 +389,10 @@ TEST_F(LoadTest, FailureTextsNameTheServerAndTheProviderError)
         }
         int serverType = -1;
         QString errorText;
-        EXPECT_FALSE(loader->TestConnection("MAIN", 0, "sa", "pw", "Sales", 0, serverType, errorText)) << row.name;
+        EXPECT_FALSE(subject->TestConnection("MAIN", 0, "sa", "pw", "Sales", 0, serverType, errorText)) << row.name;
         EXPECT_EQ(errorText, QString::fromUtf8(row.text)) << row.name;
-        EXPECT_EQ(loader->Server(), QString()) << row.name;
-        EXPECT_EQ(loader->ConnectionString(), QString()) << row.name;
+        EXPECT_EQ(subject->Server(), QString()) << row.name;
+        EXPECT_EQ(subject->ConnectionString(), QString()) << row.name;
     }
     EXPECT_TRUE(reports().isEmpty());
 }

@@ -15,6 +15,7 @@ void LoadTest::SetUpTestSuite()
         registerSchemaModelClassesInProcess();
         com::registerClassesInProcess(options::optionsClasses());
         com::registerClassesInProcess(sql2005LoadClasses());
+        com::registerClassesInProcess(sql2000LoadClasses());
         return true;
     }();
     (void)registered;
@@ -29,16 +30,24 @@ void LoadTest::SetUp()
     events = tamzo::testing::RecordingEvents::create();
     options = com::createObject<IOptions>(catalogue::CLASS_Options);
     ASSERT_TRUE(options->Initialise(events->asEvents()));
-    loader = com::createObject<ISQL2005Load>(catalogue::CLASS_SQL2005Load);
-    loader->Initialise(events->asEvents(), options.get());
+    if (is2000()) {
+        loader2000 = com::createObject<ISQLLoad>(catalogue::CLASS_SQLLoad);
+        subject = com::ComPtr<ILoad>(loader2000.get());
+    } else {
+        loader = com::createObject<ISQL2005Load>(catalogue::CLASS_SQL2005Load);
+        subject = com::ComPtr<ILoad>(loader.get());
+    }
+    subject->Initialise(events->asEvents(), options.get());
 }
 
 void LoadTest::TearDown()
 {
     // As the main program lets a loader go.
-    if (loader)
-        loader->Initialise(nullptr, nullptr);
+    if (subject)
+        subject->Initialise(nullptr, nullptr);
+    subject = nullptr;
     loader = nullptr;
+    loader2000 = nullptr;
     options = nullptr;
     data::DataSource::setCurrent(nullptr);
 }
@@ -92,12 +101,26 @@ void LoadTest::recordCompatibilityLevel(const QString &database, const QString &
 
 TSQL2005Load *LoadTest::loaderObject() const
 {
+    EXPECT_FALSE(is2000()) << "the 2005 loader asked for in 2000 mode";
     return static_cast<TSQL2005Load *>(loader.get());
+}
+
+TSQLLoad *LoadTest::loader2000Object() const
+{
+    EXPECT_TRUE(is2000()) << "the 2000 loader asked for in 2005 mode";
+    return static_cast<TSQLLoad *>(loader2000.get());
+}
+
+SqlLoadLayer *LoadTest::layerObject() const
+{
+    if (is2000())
+        return loader2000Object();
+    return loaderObject();
 }
 
 com::ComPtr<ISQLSchema> LoadTest::root() const
 {
-    return loader->Schema().query<ISQLSchema>();
+    return subject->Schema().query<ISQLSchema>();
 }
 
 namespace {
@@ -148,11 +171,17 @@ void LoadTest::loadFixture(const char *database, const char *family)
 
 void LoadTest::useDatabase(const char *database)
 {
-    const bool is2008 = QLatin1String(database) == QLatin1String("db2008");
+    const QLatin1String name(database);
+    setOption("IgnoreFileGroups", 0);
+    if (name == QLatin1String("db2000")) {
+        root()->SetDatabaseName(QStringLiteral("Sales2000"));
+        root()->SetServerVersion(sv8);
+        return;
+    }
+    const bool is2008 = name == QLatin1String("db2008");
     root()->SetDatabaseName(is2008 ? QStringLiteral("Sales2008") : QStringLiteral("Sales2005"));
     root()->SetServerVersion(is2008 ? sv10 : sv9);
     loaderObject()->FileGroups = is2008 ? 3 : 1;
-    setOption("IgnoreFileGroups", 0);
 }
 
 QString LoadTest::lastStatement() const

@@ -1,8 +1,10 @@
 #pragma once
-// What the loader tests share: a 2005 loader created through the class
-// catalogue over a recorded-result data source, with a recording events
-// object, a real options object and a real schema root.
+// What the loader tests share: a loader created through the class
+// catalogue (the 2005 loader, or in 2000 mode the 2000 loader) over a
+// recorded-result data source, with a recording events object, a real
+// options object and a real schema root.
 
+#include "sql2000load.h"
 #include "sql2005load.h"
 #include "tamzoconstants.h"
 
@@ -18,6 +20,7 @@
 #include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <string>
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -29,9 +32,25 @@ namespace tamzo::load::testing {
 
 inline const QString CRLF = QStringLiteral("\r\n");
 
+// Which loader a test makes.
+enum class LoaderKind { SQL2005, SQL2000 };
+
+inline void PrintTo(LoaderKind kind, std::ostream *os)
+{
+    *os << (kind == LoaderKind::SQL2000 ? "SQL2000" : "SQL2005");
+}
+
+// The name of a test over each loader kind.
+inline std::string loaderKindName(const ::testing::TestParamInfo<LoaderKind> &info)
+{
+    return info.param == LoaderKind::SQL2000 ? "SQL2000" : "SQL2005";
+}
+
 class LoadTest : public ::testing::Test
 {
 protected:
+    explicit LoadTest(LoaderKind kind = LoaderKind::SQL2005) : m_kind(kind) {}
+
     static void SetUpTestSuite();
 
     void SetUp() override;
@@ -49,8 +68,17 @@ protected:
     void recordProductVersion(const QString &version);
     void recordCompatibilityLevel(const QString &database, const QString &level);
 
-    // The 2005 loader as its class (the same object as `loader`).
+    LoaderKind kind() const { return m_kind; }
+    bool is2000() const { return m_kind == LoaderKind::SQL2000; }
+
+    // The 2005 loader as its class (the same object as `loader`; 2005
+    // mode only).
     TSQL2005Load *loaderObject() const;
+    // The 2000 loader as its class (the same object as `loader2000`; 2000
+    // mode only).
+    TSQLLoad *loader2000Object() const;
+    // The loader's layer, in either mode.
+    SqlLoadLayer *layerObject() const;
     // Its schema root.
     com::ComPtr<ISQLSchema> root() const;
 
@@ -59,13 +87,16 @@ protected:
     void setOption(const char *name, int value);
 
     // The fixture databases: "db2005" (Sales2005 on SQL Server 2005, one
-    // file group) and "db2008" (Sales2008 on SQL Server 2008, three file
-    // groups, a table type). Adds the recorded answers of one family of
-    // readers ("driver": version check and counts; "tables": tables and
-    // their parts).
+    // file group), "db2008" (Sales2008 on SQL Server 2008, three file
+    // groups, a table type) and "db2000" (SQL Server 2000 with Sales2000
+    // at level 80 and Legacy70 at level 70, answered as system-table
+    // rows). Adds the recorded answers of one family of readers
+    // ("driver": version check, counts and database lists; "tables":
+    // tables and their parts).
     void loadFixture(const char *database, const char *family);
     // Points the loader at a fixture database for a reader called alone:
-    // the root's database name and server version, the file-group count.
+    // the root's database name and server version, the 2005 loader's
+    // file-group count (db2000: Sales2000).
     void useDatabase(const char *database);
 
     // The last statement sent, and the progress reports so far as
@@ -77,7 +108,12 @@ protected:
     std::shared_ptr<data::FixtureSource> source;
     com::ComPtr<tamzo::testing::RecordingEvents> events;
     com::ComPtr<IOptions> options;
-    com::ComPtr<ISQL2005Load> loader;
+    com::ComPtr<ISQL2005Load> loader;  // the 2005 loader (null in 2000 mode)
+    com::ComPtr<ISQLLoad> loader2000;  // the 2000 loader (null in 2005 mode)
+    com::ComPtr<ILoad> subject;        // the loader of either mode
+
+private:
+    LoaderKind m_kind;
 };
 
 // The items of a list as interface I (null for items that lack it).

@@ -301,7 +301,7 @@ TEST_F(TablesTest, TablesWithoutOwnerGiveOneMessageAndASummary)
     const auto row = [](int id, const char *name, const data::Value &owner) {
         return QList<data::Value>{id, name, owner, {}, {}, {}, {}, {}, data::Value::fromBool(false)};
     };
-    const QString first = OwnerNullMessage(QStringLiteral("Table "), QStringLiteral("Lost1"));
+    const QString first = OwnerNullMessage(SQL2005Flavour, QStringLiteral("Table "), QStringLiteral("Lost1"));
     EXPECT_EQ(first, QStringLiteral(
                          "Owner or Schema is Unexpectedly Null## Table Lost1 does not have a required schema/owner "
                          "reference. A common cause of this error is the removal of the user from authorization. "

@@ -1,0 +1,72 @@
+#pragma once
+// The SQL Server 2000 loader (class SQLLoad, server MsSqlLoad): reads a
+// SQL Server 2000 (or 7.0) database from its system tables into the
+// schema object model, and serves the data comparison and the script runs
+// as that database's connection.
+//
+// On the loader layer it shares with the SQL Server 2005/2008 loader
+// (sqlloadlayer.h: working connection, data access, database lists, the
+// live load's frame, the version check and the reader frame) it adds the
+// steps of its live load: the version check, the extended-property probe,
+// the readers in their fixed order, each under its comparison option
+// (readerRows in sql2000load.cpp), and the sort pass (sortRows).
+//
+// The readers are the loader base's twenty-two virtual members, one
+// source file per family; the families still to come answer true with
+// nothing loaded (load2000_pending.cpp).
+//
+// Threading: apartment-threaded; main thread only.
+
+#include "sqlloadlayer.h"
+
+#include "com/server.h"
+
+#include <span>
+
+namespace tamzo::load {
+
+class TSQLLoad : public TMsSqlLoad<ISQLLoad>
+{
+public:
+    TSQLLoad();
+    ~TSQLLoad() override;
+
+    // ---- the readers, each true to go on, false to stop the load ----
+    bool LoadTables() override;
+    bool LoadColumns() override;
+    bool LoadConstraintsDefaultsAndRules() override;
+    bool LoadIndexes() override;
+    bool LoadForeignKeys() override;
+    bool LoadFullTextIndexes() override;
+    bool LoadViews() override;
+    bool LoadProcedures() override;
+    bool LoadFunctions() override;
+    bool LoadTriggers() override;
+    bool LoadUDTs() override;
+    bool LoadUsers() override;
+    bool LoadRoles() override;
+    bool LoadCatalogs() override;
+    bool LoadDiagrams() override;
+    bool LoadDependencies() override;
+    bool LoadProperties() override;
+    bool LoadPermissions() override;
+    bool UpdateDefinitions() override;
+
+protected:
+    // The live load's steps: flags reset, DB opened, version check, the
+    // two "Processing..." questions around the extended-property probe,
+    // the readers, the sort pass.
+    bool runLoad(QString &step) override;
+
+private:
+    bool runReaders();
+};
+
+// The probe of the extended properties: a login that may not read
+// sysproperties (or SQL Server 7.0, which has none) loads without them.
+QString sysPropertiesCountQuery();
+
+// The classes of the server MsSqlLoad.
+std::span<const com::ServerClass> sql2000LoadClasses();
+
+} // namespace tamzo::load

@@ -1,0 +1,386 @@
+#pragma once
+// The layer the SQL Server loaders share: the SQL Server 2000 loader
+// (TSQLLoad, server MsSqlLoad) and the SQL Server 2005/2008 loader
+// (TSQL2005Load, server MsSql2005Load) both derive from it.
+//
+// SqlLoadLayer adds to the loader base the working connection DB, the
+// query Q and the recordset reference of row-by-row reading, and what a
+// loader does on them whatever its server version: the assignment check,
+// the frame the schema readers run in (readerframe.cpp), the outer frame
+// of the live load (root emptied, options checked, the loader's own steps,
+// then DB and Q closed and, when the load did not complete, the root
+// emptied again), the sort pass over a table of lists, the load-time
+// version check, server discovery, the database lists, opening and
+// closing the connection, and the data access of the data comparison and
+// the script runs (sqlloadlayer.cpp).
+//
+// TMsSqlLoad<Interface> is the component over it: it answers the loader
+// interface's members with the layer's operations. A loader derives from
+// TMsSqlLoad<its interface> and gives
+//   - its LoadFlavour (loadflavour.h): the texts, codes and assignment
+//     numbers in which the two differ;
+//   - runLoad: the steps of its live load between opening and closing;
+//   - where its server has more, the hooks of the data comparison's column
+//     expressions (columnCase, orderByCase) and of a data query's display
+//     name (dataQueryName).
+//
+// Initialise with an events object creates the schema root (class
+// SQLSchema of the schema object model), hands it the events object, the
+// options object and the loader, and makes DB and Q; it raises
+// com::ComError when the root cannot be created. Initialise with no
+// events object frees DB and Q (and, when the flavour says so, lets the
+// schema root go; the root then no longer names the loader).
+//
+// Threading: apartment-threaded; main thread only.
+
+#include "loadbase.h"
+#include "loadflavour.h"
+#include "readerframe.h"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+
+namespace tamzo::load {
+
+// One row of a sort pass: a root list sorted, then the listed sub-lists
+// of each of its items.
+struct SortRow
+{
+    const char *step; // names the step; null: the step stays as it is
+    com::ComPtr<IObjectList> (ISchema::*list)();
+    bool (*items)(com::IDispatch *item, ISchema *root); // null: the list alone
+    bool guarded = false; // an exception while sorting the list is reported (-200) and passed over
+    bool sortList = true; // false: only its items' lists (a second pass over a sorted list)
+};
+
+class SqlLoadLayer : public LoadBase
+{
+public:
+    explicit SqlLoadLayer(const LoadFlavour &flavour);
+    ~SqlLoadLayer() override;
+
+    const LoadFlavour &flavour() const { return m_flavour; }
+
+    // ---- the interface members the layer answers (see iload.h) ----
+    // Self: the loader's own interface, handed to the schema root.
+    void Initialise(IEvents *Events, IOptions *Options, com::IDispatch *Self);
+    // The live load: the root emptied, the options checked, then runLoad
+    // inside the cleanup that closes Q and DB and, unless the load
+    // completed, empties the root and its display name. An exception is
+    // reported (code 0) as the step in progress + its text.
+    bool LoadSchema();
+    bool DetectServers(IServerList *Servers);
+    void LoadDatabases(QString &Databases);
+    void LoadDatabaseList(QString &Databases);
+    bool OpenConnection();
+    bool CloseConnection();
+
+    bool CheckDataQuery(const QString &Query, com::WordBool ShowError, QString &ErrorText);
+    bool AddColumnToQuery(IColumn *Column, QString &Query);
+    bool AddOrderByColumnToQuery(IColumn *Column, QString &Query);
+    bool GetRecordCount(const QString &Query, int &Count);
+    bool OpenDataQuery(const QString &Query, const QString &DisplayName);
+    bool CloseDataQuery();
+    bool LoadDataColumnNames(QVariant &Names, IColumnList *Columns);
+    bool GetDataRecords(const QVariant &Fields, QVariant &Records);
+    bool ExecuteQuery(const QString &SQL, com::WordBool ShowError, QString &ErrorText);
+    bool BeginTransaction();
+    bool CommitTransaction();
+    bool RollbackTransaction();
+
+    bool QueryParamCheck(com::WordBool ParamCheck, const QString &SQL);
+    bool AddQueryParam(int Index, int FieldType, const QVariant &Value);
+    bool ExecParamQuery(com::WordBool ShowError, QString &ErrorText);
+
+    void SetupRecordset();
+    bool MoveNext();
+    void GetFieldValue(int Index, QVariant &Value);
+    void GetFieldName(int Index, QString &Name);
+    void GetFieldPrecision(int Index, int &Precision);
+    void GetFieldScale(int Index, int &Scale);
+    void GetFieldSize(int Index, int &Size);
+    void GetFieldType(int Index, int &FieldType);
+    void GetFieldCount(int &Count);
+    void Eof(com::WordBool &Eof);
+
+    // ---- shared by the loaders' own steps ----
+    // DB and Q exist: true; else reports the flavour's "Q not assigned" or
+    // "DB not assigned" text + Number and answers false.
+    bool CheckAssignment(int Number);
+    // The load-time version check on DB: the product version (schema
+    // root's ServerVersion and the loader's ServerType), then the
+    // database's compatibility level, which has the last word. With Report
+    // set the answer is the level check's (and a failed version query
+    // leads to a level check that reports); without it the answer is true
+    // once the product version is known.
+    bool CheckServerVersion(bool Report);
+    // The level alone; true when there is no database name to look up.
+    bool CheckCompatibilityLevel(bool Report);
+    bool DetectServerVersion(bool LevelFlag) { return CheckServerVersion(LevelFlag); }
+    bool DetectCompatibilityLevel(bool Report) { return CheckCompatibilityLevel(Report); }
+    // The overall progress value every reader passes: -2.
+    int TotalProgress() const { return -2; }
+
+    // The working connection and query (null before Initialise or after
+    // Initialise with no events object).
+    data::Connection *connection() const { return DB.get(); }
+    LoadQuery *query() const { return Q.get(); }
+
+protected:
+    // ---- what each loader gives ----
+    // The live load's steps after the root was emptied and the options
+    // checked; `step` names the step in progress (its text heads the
+    // report of an exception). True when the load completed.
+    virtual bool runLoad(QString &step) = 0;
+    // A column expression of the data comparison that only this loader's
+    // servers have: appended to Query, true; false leaves Query to the
+    // shared cases.
+    virtual bool columnCase(IColumn *Column, QString &Query);
+    virtual bool orderByCase(IColumn *Column, QString &Query);
+    // The table name of a data query's failure report; may set Q's
+    // command time-out.
+    virtual QString dataQueryName(const QString &DisplayName);
+
+    // Closes Q and gives it the option "CommandTimeout"; reconnects DB
+    // with the stored connection string and the options' time-outs.
+    void openWorkingConnection();
+
+    // The sort pass: the rows in order; false as soon as a sort fails.
+    // `guarded` lets the guarded rows report instead of raise.
+    bool sortPass(std::span<const SortRow> rows, QString &step, bool guarded);
+
+    // ---- the reader frame (readerframe.cpp) ----
+    // What a reader passes to its frame: its assignment check number, its
+    // "Locating ..." text (empty: no such report), and the text and code
+    // its failures are reported with (the exception's text follows).
+    struct ReaderInfo
+    {
+        int check;
+        const char *locating;
+        const char *failure;
+        int code;
+    };
+    // The frame of a reader: the assignment check, the "Locating ..."
+    // report (a cancel answers false), then `body`, whose answer is the
+    // reader's. An exception is reported as info.failure + its text with
+    // info.code and answers false. Q is closed on every path.
+    bool runReader(const ReaderInfo &info, const std::function<bool()> &body);
+    // Closes Q, gives it the lines (CR LF between them), opens it and
+    // answers its rows (valid until Q closes).
+    data::Rows &openQuery(const QStringList &lines);
+    // The progress question of a load (CancelProcess with the root): true
+    // when the user cancelled (the root is then empty).
+    bool cancelled(const QString &text, int completed, int count, int totP);
+    // The per-object report: asked for every even index only, with -1.
+    bool cancelledAt(const QString &text, int index, int count);
+    // One pass of a merge: for each owner of the list the progress
+    // question (at even indexes, reporting offset + index), the end test,
+    // then the rows are moved up to the owner and `visit` called (it reads
+    // the owner's rows, if any). False when the user cancelled or `visit`
+    // answered false.
+    bool mergeOwners(OwnerMerge &rows, const MergePass &pass, const std::function<bool(const PassOwner &)> &visit);
+    // The rows of a reader of code objects, one object each (columns 0
+    // object id, 1 name, 2 owner): the "Loading ..." question at every
+    // second row, `create` makes and initialises the object, which gets ID
+    // and Name; with a kind word a row without an owner is passed over
+    // (the first one reported, several summed up at the end), else the
+    // owner is left to `add`, which sets the rest and appends the object.
+    // Q is closed after the rows. False when the user cancelled.
+    struct CodeRows
+    {
+        const char *loading; // "Loading Views"
+        int count;           // the reports' total
+        const char *kind;    // "View "; null: no owner check
+        const char *summary; // the summary's text after the count
+    };
+    bool readCodeRows(data::Rows &rows, const CodeRows &kind, const std::function<com::ComPtr<IBaseObject>()> &create,
+                      const std::function<void(const data::Rows &, IBaseObject *)> &add);
+    // A count on the working connection (its first value); Q is closed
+    // after.
+    int countOnConnection(const char *statement);
+    // The row loop of the property and permission readers: the "Loading
+    // ..." question at every second running number (from 1), `row` for
+    // each row, Q closed, then the closing report with the total. False
+    // when the user cancelled.
+    bool readOwnedRows(data::Rows &rows, const QString &text, int total,
+                       const std::function<void(const data::Rows &)> &row);
+    // The rows without an owner of one reader call, reported with this
+    // loader's text.
+    OwnerNullRows ownerNullRows(const QString &kind, const QString &summaryTail) const;
+    // The reader's view of the root and the options.
+    bool on2008();
+    bool propertiesFailed();
+    bool systemObjects();
+    // The root's lists by name (raise when the root or the list is gone).
+    com::ComPtr<IObjectList> rootList(com::ComPtr<IObjectList> (ISchema::*list)());
+    // Adds an item to a list, raising when the list refuses it.
+    static void addTo(IObjectList *list, com::IDispatch *item);
+    static void addTo(IPropertyList *list, com::IDispatch *item);
+
+    std::unique_ptr<data::Connection> DB;
+    std::unique_ptr<LoadQuery> Q;
+    std::shared_ptr<data::Rows> FRecordset;
+
+private:
+    // The quoted comma list of the server's databases ("" on any failure);
+    // `reconnect` first points the connection at FConnectionString again.
+    QString readDatabaseList(bool reconnect);
+    void FreeWorkingObjects();
+    void CreateWorkingObjects();
+    void ensureOpen();
+    // "Error in <class word>.<Operation>: " + the exception's text.
+    void reportRecordsetError(const char *Operation, const std::exception &e, int Code);
+
+    const LoadFlavour &m_flavour;
+};
+
+// The sub-lists the sort rows of both loaders name. An item without the
+// row's interface, or a sub-list that is missing, raises.
+namespace sortlists {
+
+template <class List>
+bool sorted(const com::ComPtr<List> &list)
+{
+    if (!list)
+        throw std::runtime_error("List not assigned");
+    return list->Sort();
+}
+
+template <class I>
+com::ComPtr<I> itemAs(com::IDispatch *item)
+{
+    const com::ComPtr<I> object = com::queryAs<I>(item);
+    if (!object)
+        throw std::runtime_error("Invalid class typecast");
+    return object;
+}
+
+inline com::ComPtr<IPropertyList> fullTextColumns(const com::ComPtr<IFullTextIndex> &index)
+{
+    if (!index)
+        throw std::runtime_error("Full-text index not assigned");
+    return index->FullTextColumns();
+}
+
+// A table's indexes, constraints, foreign keys, properties, permissions,
+// full-text columns and triggers.
+inline bool tableLists(com::IDispatch *item, ISchema *)
+{
+    const auto t = itemAs<ITable>(item);
+    return sorted(t->Indexes()) && sorted(t->Constraints()) && sorted(t->ForeignKeys()) && sorted(t->Properties()) &&
+           sorted(t->Permissions()) && sorted(fullTextColumns(t->FullTextIndex())) && sorted(t->Triggers());
+}
+
+template <class I>
+bool propertyList(com::IDispatch *item, ISchema *)
+{
+    return sorted(itemAs<I>(item)->Properties());
+}
+
+template <class I>
+bool permissionList(com::IDispatch *item, ISchema *)
+{
+    return sorted(itemAs<I>(item)->Permissions());
+}
+
+template <class I>
+bool propertyAndPermissionLists(com::IDispatch *item, ISchema *)
+{
+    const auto object = itemAs<I>(item);
+    return sorted(object->Properties()) && sorted(object->Permissions());
+}
+
+} // namespace sortlists
+
+// The loader component over an interface that is ILoad or derives from
+// it: the interface members the layer answers. SortSchema,
+// FixSchemaDefinitions and SchemaLoaded do nothing and succeed.
+template <class Interface>
+class TMsSqlLoad : public TLoad<Interface, SqlLoadLayer>
+{
+public:
+    explicit TMsSqlLoad(const LoadFlavour &flavour) : TLoad<Interface, SqlLoadLayer>(flavour) {}
+
+    void Initialise(IEvents *Events, IOptions *Options) override
+    {
+        SqlLoadLayer::Initialise(Events, Options, static_cast<com::IDispatch *>(this->self()));
+    }
+    bool LoadSchema() override { return SqlLoadLayer::LoadSchema(); }
+    bool SortSchema() override { return true; }
+    bool FixSchemaDefinitions() override { return true; }
+    bool SchemaLoaded(int) override { return true; }
+
+    bool DetectServers(IServerList *Servers) override { return SqlLoadLayer::DetectServers(Servers); }
+    void LoadDatabases(const QString &, int, const QString &, const QString &, int, QString &Databases) override
+    {
+        SqlLoadLayer::LoadDatabases(Databases);
+    }
+    bool OpenConnection() override { return SqlLoadLayer::OpenConnection(); }
+    bool CloseConnection() override { return SqlLoadLayer::CloseConnection(); }
+    void LoadDatabaseList(QString &Databases) override { SqlLoadLayer::LoadDatabaseList(Databases); }
+
+    bool CheckDataQuery(const QString &Query, com::WordBool ShowError, QString &ErrorText) override
+    {
+        return SqlLoadLayer::CheckDataQuery(Query, ShowError, ErrorText);
+    }
+    bool AddColumnToQuery(IColumn *Column, QString &Query) override
+    {
+        return SqlLoadLayer::AddColumnToQuery(Column, Query);
+    }
+    bool AddOrderByColumnToQuery(IColumn *Column, QString &Query) override
+    {
+        return SqlLoadLayer::AddOrderByColumnToQuery(Column, Query);
+    }
+    bool GetRecordCount(const QString &Query, int &Count) override
+    {
+        return SqlLoadLayer::GetRecordCount(Query, Count);
+    }
+    bool OpenDataQuery(const QString &Query, const QString &DisplayName) override
+    {
+        return SqlLoadLayer::OpenDataQuery(Query, DisplayName);
+    }
+    bool CloseDataQuery() override { return SqlLoadLayer::CloseDataQuery(); }
+    bool LoadDataColumnNames(QVariant &Names, QString &, IColumnList *Columns, com::WordBool) override
+    {
+        return SqlLoadLayer::LoadDataColumnNames(Names, Columns);
+    }
+    bool GetDataRecords(const QVariant &Fields, QVariant &Records) override
+    {
+        return SqlLoadLayer::GetDataRecords(Fields, Records);
+    }
+    bool ExecuteQuery(const QString &SQL, com::WordBool ShowError, QString &ErrorText) override
+    {
+        return SqlLoadLayer::ExecuteQuery(SQL, ShowError, ErrorText);
+    }
+    bool BeginTransaction() override { return SqlLoadLayer::BeginTransaction(); }
+    bool CommitTransaction() override { return SqlLoadLayer::CommitTransaction(); }
+    bool RollbackTransaction() override { return SqlLoadLayer::RollbackTransaction(); }
+
+    bool QueryParamCheck(com::WordBool ParamCheck, const QString &SQL) override
+    {
+        return SqlLoadLayer::QueryParamCheck(ParamCheck, SQL);
+    }
+    bool AddQueryParam(int Index, int FieldType, const QVariant &Value) override
+    {
+        return SqlLoadLayer::AddQueryParam(Index, FieldType, Value);
+    }
+    bool ExecParamQuery(com::WordBool ShowError, QString &ErrorText) override
+    {
+        return SqlLoadLayer::ExecParamQuery(ShowError, ErrorText);
+    }
+
+    void SetupRecordset() override { SqlLoadLayer::SetupRecordset(); }
+    bool MoveNext() override { return SqlLoadLayer::MoveNext(); }
+    void GetFieldValue(int Index, QVariant &Value) override { SqlLoadLayer::GetFieldValue(Index, Value); }
+    void GetFieldName(int Index, QString &Name) override { SqlLoadLayer::GetFieldName(Index, Name); }
+    void GetFieldPrecision(int Index, int &Precision) override { SqlLoadLayer::GetFieldPrecision(Index, Precision); }
+    void GetFieldScale(int Index, int &Scale) override { SqlLoadLayer::GetFieldScale(Index, Scale); }
+    void GetFieldSize(int Index, int &Size) override { SqlLoadLayer::GetFieldSize(Index, Size); }
+    void GetFieldType(int Index, int &FieldType) override { SqlLoadLayer::GetFieldType(Index, FieldType); }
+    void GetFieldCount(int &Count) override { SqlLoadLayer::GetFieldCount(Count); }
+    void Eof(com::WordBool &Eof) override { SqlLoadLayer::Eof(Eof); }
+};
+
+} // namespace tamzo::load
