@@ -124,7 +124,17 @@ TEST(ServerList, BrowserAnswersNameTheDefaultInstanceByItsServer)
     EXPECT_TRUE(serverNamesOfBrowserResponse(QByteArray()).isEmpty());
 }
 
-TEST_F(LoadTest, DetectServersAsksTheBrowserOnTheLoopbackAddress)
+// Server discovery is the loader layer's: the same over both loaders.
+class BrowseTest : public LoadTest, public ::testing::WithParamInterface<LoaderKind>
+{
+protected:
+    BrowseTest() : LoadTest(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Loaders, BrowseTest, ::testing::Values(LoaderKind::SQL2005, LoaderKind::SQL2000),
+                         loaderKindName);
+
+TEST_P(BrowseTest, DetectServersAsksTheBrowserOnTheLoopbackAddress)
 {
     TargetGuard guard;
     LoopbackBrowser browser(browserAnswer("ServerName;MAIN;InstanceName;MSSQLSERVER;tcp;1433;;"
@@ -137,7 +147,7 @@ TEST_F(LoadTest, DetectServersAsksTheBrowserOnTheLoopbackAddress)
     stale->Initialise();
     servers->Add(0, stale.get());
 
-    EXPECT_TRUE(loader->DetectServers(servers.get()));
+    EXPECT_TRUE(subject->DetectServers(servers.get()));
     EXPECT_EQ(browser.finish(), QByteArray(1, '\x03')); // every instance of one host
     QStringList names;
     for (int i = 0; i < servers->Count(); ++i) {
@@ -151,7 +161,7 @@ TEST_F(LoadTest, DetectServersAsksTheBrowserOnTheLoopbackAddress)
     EXPECT_TRUE(reports().isEmpty());
 }
 
-TEST_F(LoadTest, DetectServersWithNoAnswerEmptiesTheList)
+TEST_P(BrowseTest, DetectServersWithNoAnswerEmptiesTheList)
 {
     TargetGuard guard;
     // A port nobody listens on.
@@ -174,7 +184,7 @@ TEST_F(LoadTest, DetectServersWithNoAnswerEmptiesTheList)
     const com::ComPtr<IServerItem> stale = CoServerItem::Create();
     stale->Initialise();
     servers->Add(0, stale.get());
-    EXPECT_TRUE(loader->DetectServers(servers.get()));
+    EXPECT_TRUE(subject->DetectServers(servers.get()));
     EXPECT_EQ(servers->Count(), 0);
 }
 
