@@ -24,7 +24,8 @@ int ScriptBodyStart(const QStringList &Lines)
 
 QStringList ScriptBatches(const QStringList &Lines, int Start, int Count)
 {
-    const auto isProtected = [&](int i) { return Start != -1 && Start <= i && i < Start + Count; };
+    // In 64 bits, so that no Start and Count overflow.
+    const auto isProtected = [&](qint64 i) { return Start >= 0 && i >= Start && i - Start < qint64(Count); };
     QStringList batches;
     QString batch;
     const int end = int(Lines.size()) - kClosingLines;
@@ -33,7 +34,11 @@ QStringList ScriptBatches(const QStringList &Lines, int Start, int Count)
         const QString &line = Lines[i];
         const bool guarded = isProtected(i);
         if (!guarded && line == QLatin1StringView("IF @@ERROR <> 0")) {
-            i += 4;
+            // The guard and its three lines, but never into the definition.
+            int skip = 1;
+            while (skip < 4 && !isProtected(qint64(i) + skip))
+                ++skip;
+            i += skip;
             continue;
         }
         if (!guarded && line == QLatin1StringView("IF @@TRANCOUNT = 1")) {

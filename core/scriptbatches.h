@@ -6,13 +6,14 @@
 // isolation level, the progress PRINT line and its "GO"), a body and a
 // closing section of always 14 lines (guard, commit or failure PRINT).
 // Only the body is sent. In the body "IF @@ERROR <> 0" (exact) drops
-// itself and the 3 lines after it, "IF @@TRANCOUNT = 1" (exact) drops
-// itself, a line "GO" in any case ends a batch without being part of it,
-// and a line beginning "sp_rename" in any case ends a batch as its last
-// line. None of this applies to the object's own definition lines, the
-// protected range Start <= i < Start + Lines (none when Start is -1):
-// they are sent as written. Lines left in the batch at the end of the
-// body are not sent.
+// itself and the 3 lines after it (only those before the protected range
+// when that comes sooner), "IF @@TRANCOUNT = 1" (exact) drops itself, a
+// line "GO" in any case ends a batch without being part of it, and a line
+// beginning "sp_rename" in any case ends a batch as its last line. None
+// of this applies to the object's own definition lines, the protected
+// range Start <= i < Start + Count (none when Start is negative; taken
+// without overflow for any values): they are sent as written. Lines left
+// in the batch at the end of the body are not sent.
 //
 // Pure functions over QString; any thread.
 

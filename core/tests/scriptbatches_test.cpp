@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace tamzo {
 namespace {
 
@@ -53,6 +55,46 @@ TEST(ScriptBatches, DefinitionLinesAreSentAsWritten)
             ASSERT_EQ(batches.size(), 1) << control.toStdString() << ' ' << place;
             EXPECT_EQ(batches[0], expected) << control.toStdString() << ' ' << place;
         }
+    }
+}
+
+// An error guard standing one, two or three lines before the definition
+// skips only the lines before it; a range at the far end of the integers
+// neither overflows nor protects lines it does not hold.
+TEST(ScriptBatches, GuardsAndLargeRangesNeverCutTheDefinition)
+{
+    const QStringList definition{"CREATE PROCEDURE P AS", "IF @@ERROR <> 0", "GO", "sp_rename x"};
+    const QString whole = "exec(N'" + definition.join("\r\n") + "\r\n')\r\n";
+    for (int gap = 0; gap < 4; ++gap) {
+        SCOPED_TRACE(gap);
+        QStringList head = leading() + QStringList{"IF @@ERROR <> 0"};
+        for (int k = 0; k < gap; ++k)
+            head << "   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION";
+        QStringList exec = definition;
+        exec[0].prepend("exec(N'");
+        const QStringList script = head + exec + QStringList{"')", "GO"} + closing();
+        EXPECT_EQ(ScriptBatches(script, int(head.size()), int(definition.size())), QStringList{whole});
+    }
+
+    const QStringList body{"GO", "IF @@ERROR <> 0", "a", "b", "c", "sp_rename y", "tail", "GO"};
+    const QStringList script = leading() + body + closing();
+    const int first = int(leading().size());
+    const struct
+    {
+        int start, count;
+        QStringList batches;
+    } rows[] = {
+        {first, INT_MAX, {}}, // everything protected: nothing ends a batch
+        {INT_MAX, INT_MAX, {"", "sp_rename y\r\n", "tail\r\n"}},
+        {INT_MAX - 1, 2, {"", "sp_rename y\r\n", "tail\r\n"}},
+        {-5, 100, {"", "sp_rename y\r\n", "tail\r\n"}},
+        {first + 2, 0, {"", "sp_rename y\r\n", "tail\r\n"}},
+        {first + 2, -3, {"", "sp_rename y\r\n", "tail\r\n"}},
+        {first + 3, 1, {"", "b\r\nc\r\nsp_rename y\r\n", "tail\r\n"}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(r.start).arg(r.count).toStdString());
+        EXPECT_EQ(ScriptBatches(script, r.start, r.count), r.batches);
     }
 }
 

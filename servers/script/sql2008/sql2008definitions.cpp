@@ -6,7 +6,9 @@
 //
 // A definition is executed as one dynamic statement, exec(N'...'), so its
 // "GO" lines and error tests are not taken for the script's own; the
-// script runner learns where it lies from LineCount and StartLine. The
+// script runner learns where it lies from StartLine (the exec line's index
+// in the script as written) and LineCount (the body's lines there), both
+// counted by the batch writer itself under every setting. The
 // stored text carries the SET batches of the settings it was created with
 // (the loader's wrapping, definitiontexts.h); they are taken off here and
 // written around the exec as batches of their own.
@@ -44,6 +46,25 @@ QString cut(const QString &Text, qsizetype Front, qsizetype Back)
 {
     const qsizetype keep = Text.size() - Front - Back;
     return keep > 0 ? Text.mid(Front, keep) : QString();
+}
+
+// The line breaks of Text as a string list counts them (CR LF, a lone CR
+// or a lone LF): the index of the line that starts right after the text.
+int lineBreaks(QStringView Text)
+{
+    int breaks = 0;
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text[i];
+        if (c == u'\r') {
+            ++breaks;
+            if (i + 1 < n && Text[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            ++breaks;
+        }
+    }
+    return breaks;
 }
 
 // Owner + "." + name, or the name alone without an owner.
@@ -90,30 +111,27 @@ QString TSQL2008Scripter::DefinitionBody(const QString &Stored, bool Quoted, boo
     return body;
 }
 
-int TSQL2008Scripter::DefinitionStart(const QString &Script, IComplexDefinition *Settings)
+int TSQL2008Scripter::BodyLineCount(const QString &Stored, IComplexDefinition *Settings)
 {
-    const int off = (Settings->Quoted() ? 0 : 1) + (Settings->AnsiNulls() ? 0 : 1);
-    return lineCount(Script) + (off == 0 ? 0 : off == 1 ? 4 : 6);
+    return lineCount(DefinitionBody(Stored, Settings->Quoted(), Settings->AnsiNulls()));
 }
 
-void TSQL2008Scripter::AppendDefinitionBatch(QString &Script, const QString &Definition,
-                                             IComplexDefinition *Settings, int *LineCount)
+TSQL2008Scripter::DefinitionRange TSQL2008Scripter::AppendDefinitionBatch(QString &Script, const QString &Definition,
+                                                                          IComplexDefinition *Settings)
 {
     const bool quoted = Settings->Quoted();
     const bool ansiNulls = Settings->AnsiNulls();
-    if (!quoted) {
+    if (!quoted)
         Script += CrLf + batch(QStringLiteral("SET QUOTED_IDENTIFIER OFF"));
-        if (LineCount)
-            *LineCount -= 4;
-    }
-    if (!ansiNulls) {
+    if (!ansiNulls)
         Script += CrLf + batch(QStringLiteral("SET ANSI_NULLS OFF"));
-        if (LineCount)
-            *LineCount -= 4;
-    }
-    Script += CrLf +
-              batch(QStringLiteral("exec(N'") + QuoteStr(DefinitionBody(Definition, quoted, ansiNulls)) +
-                    QStringLiteral("')"));
+    Script += CrLf;
+    DefinitionRange range;
+    range.Start = lineBreaks(Script);
+    const QString body = QuoteStr(DefinitionBody(Definition, quoted, ansiNulls));
+    range.Lines = lineCount(body);
+    Script += batch(QStringLiteral("exec(N'") + body + QStringLiteral("')"));
+    return range;
 }
 
 void TSQL2008Scripter::AppendDisableTrigger(QString &Script, IComplexDefinition *Object)
@@ -143,7 +161,7 @@ void TSQL2008Scripter::AppendSettingsRestore(QString &Script, IComplexDefinition
 
 void TSQL2008Scripter::AppendTriggerDefinition(QString &Script, ITrigger *NewTrigger, ITrigger *Trigger)
 {
-    AppendDefinitionBatch(Script, NewTrigger->Definition(), Trigger, nullptr);
+    AppendDefinitionBatch(Script, NewTrigger->Definition(), Trigger);
     AppendDisableTrigger(Script, Trigger);
     AppendSettingsRestore(Script, Trigger);
 }
@@ -194,7 +212,7 @@ bool TSQL2008Scripter::ScriptAddedComplexDefinition(QString &Script, int &LineCo
     return Guarded("ScriptAddedComplexDefinition", [&] {
         need<IComplexDefinition>(NewObject, "The converted object");
         need<IComplexDefinition>(Object, "The object");
-        LineCount = lineCount(NewObject->Definition()) - 1;
+        LineCount = BodyLineCount(NewObject->Definition(), Object);
         if (Object->Encrypted()) {
             Script += kEncryptedComment;
             return true;
@@ -202,8 +220,9 @@ bool TSQL2008Scripter::ScriptAddedComplexDefinition(QString &Script, int &LineCo
         const QString name = objectName(NewObject);
         if (!CreateScriptHeader(Script, QStringLiteral("Create"), KindWord, name, DisplayName, true, true))
             return false;
-        StartLine = DefinitionStart(Script, Object);
-        AppendDefinitionBatch(Script, NewObject->Definition(), Object, &LineCount);
+        const DefinitionRange range = AppendDefinitionBatch(Script, NewObject->Definition(), Object);
+        StartLine = range.Start;
+        LineCount = range.Lines;
         // A failed index does not stop the object's script.
         bool hadIndexes = false;
         AddViewIndexes(Script, Object, NewObject->Owner(), NewObject->Name(), Converter, hadIndexes);
@@ -252,7 +271,7 @@ bool TSQL2008Scripter::ScriptModifiedComplexDefinition(QString &Script, int &Lin
         need<IComplexDefinition>(NewSource, "The converted source");
         need<IComplexDefinition>(Target, "The target");
         need<IComplexDefinition>(Source, "The source");
-        LineCount = lineCount(NewSource->Definition()) - 1;
+        LineCount = BodyLineCount(NewSource->Definition(), Source);
         if (Source->Encrypted()) {
             Script += kEncryptedComment;
             return true;
@@ -274,10 +293,8 @@ bool TSQL2008Scripter::ScriptModifiedComplexDefinition(QString &Script, int &Lin
         QString definition;
         if (dropPath) {
             Script += batch(DropDefinitionStatement(NewTarget, KindWord)) + CrLf + kTransactionGuard;
-            StartLine = DefinitionStart(Script, Source);
             definition = NewSource->Definition();
         } else {
-            StartLine = DefinitionStart(Script, Source);
             QStringList lines = definitions::splitLines(NewSource->Definition());
             int position = -1;
             int lineIndex = -1;
@@ -287,7 +304,9 @@ bool TSQL2008Scripter::ScriptModifiedComplexDefinition(QString &Script, int &Lin
             definition = definitions::joinLines(lines);
         }
 
-        AppendDefinitionBatch(Script, definition, Source, &LineCount);
+        const DefinitionRange range = AppendDefinitionBatch(Script, definition, Source);
+        StartLine = range.Start;
+        LineCount = range.Lines;
         bool hadIndexes = false;
         if (!AddViewIndexes(Script, Source, NewSource->Owner(), NewSource->Name(), SourceConverter, hadIndexes))
             return false;

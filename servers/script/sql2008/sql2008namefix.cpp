@@ -6,10 +6,10 @@
 // The three forms share one routine over a small row (the report's name,
 // whether every object is a view, whether ALTER AUTHORIZATION follows).
 // The definition is executed as exec(N'...') by the definition batch of
-// the change scripts; Start is the index of its exec line in the script
-// as written and Lines its body's line count, so the fix-script runner
-// (scriptbatches.h) sends those lines as they are. Defaults and rules
-// have no protected range (-1).
+// the change scripts, which also tells where it lies: Start is the index
+// of its exec line in the script as written and Lines its body's line
+// count, so the fix-script runner (scriptbatches.h) sends those lines as
+// they are. Defaults and rules have no protected range (-1).
 
 #include "sql2008scripter.h"
 #include "sql2008helpers.h"
@@ -50,17 +50,6 @@ QString kindName(int ObjectType)
     }
 }
 
-// The definition batch just written ends with the body's last line (or,
-// when the body ends with a line break, a line of its own) closing the
-// exec, then "GO": the exec line is counted back from there.
-void setRange(const QString &Script, const QString &Definition, IComplexDefinition *Settings, int &Lines, int &Start)
-{
-    const QString body = TSQL2008Scripter::DefinitionBody(Definition, Settings->Quoted(), Settings->AnsiNulls());
-    Lines = lineCount(body);
-    const bool closingLine = body.endsWith(u'\n') || body.endsWith(u'\r');
-    Start = lineCount(Script) - 1 - Lines - (closingLine ? 1 : 0);
-}
-
 const TSQL2008Scripter::NameFixForm kQualifyName{"CreateQualifyNameScript", false, true};
 const TSQL2008Scripter::NameFixForm kStarView{"CreateStarViewScript", true, false};
 const TSQL2008Scripter::NameFixForm kIncorrectName{"CreateIncorrectNameScript", false, false};
@@ -73,7 +62,7 @@ bool TSQL2008Scripter::WriteNameFixScript(const NameFixForm &Form, const QString
     if (!Item)
         throw com::ComError(com::E_Pointer, QStringLiteral("The object is missing"));
     const QString stored = Item->Definition();
-    Lines = lineCount(DefinitionBody(stored, Item->Quoted(), Item->AnsiNulls()));
+    Lines = BodyLineCount(stored, Item);
     if (Item->Encrypted()) {
         Script = kEncryptedComment;
         return true;
@@ -103,8 +92,9 @@ bool TSQL2008Scripter::WriteNameFixScript(const NameFixForm &Form, const QString
         lines[lineIndex].replace(position - 1, 6, QStringLiteral("ALTER"));
         definition = definitions::joinLines(lines);
     }
-    AppendDefinitionBatch(Script, definition, Item, nullptr);
-    setRange(Script, definition, Item, Lines, Start);
+    const DefinitionRange range = AppendDefinitionBatch(Script, definition, Item);
+    Start = range.Start;
+    Lines = range.Lines;
     bool hadIndexes = false;
     if (view && !AddViewIndexes(Script, Item, owner, name, nullptr, hadIndexes))
         return false;

@@ -520,15 +520,21 @@ public:
     // exec: the wrapping and the "GO" taken off, line continuations
     // escaped.
     static QString DefinitionBody(const QString &Stored, bool Quoted, bool AnsiNulls);
-    // The script line a definition written next starts at: the lines of
-    // Script so far, plus 4 when one of Settings' two settings is off, 6
-    // when both are.
-    static int DefinitionStart(const QString &Script, IComplexDefinition *Settings);
+    // The line count of DefinitionBody of Stored under Settings.
+    static int BodyLineCount(const QString &Stored, IComplexDefinition *Settings);
+    // Where a definition batch lies in its script: Start the index of the
+    // exec line (which holds the body's first line) in the script as
+    // written, Lines the body's line count there; the lines Start up to
+    // Start + Lines are the definition's own.
+    struct DefinitionRange
+    {
+        int Start = -1;
+        int Lines = 0;
+    };
     // The definition batch: a SET ... OFF batch for each setting of
-    // Settings that is off (each taking 4 from LineCount, when given), then
-    // Definition's body as exec(N'...').
-    void AppendDefinitionBatch(QString &Script, const QString &Definition, IComplexDefinition *Settings,
-                               int *LineCount);
+    // Settings that is off, then Definition's body as exec(N'...'). Every
+    // definition writer takes its range from here.
+    DefinitionRange AppendDefinitionBatch(QString &Script, const QString &Definition, IComplexDefinition *Settings);
     // For a table, view or database trigger that is disabled, the guarded
     // exec('DISABLE TRIGGER ... ON ...') batch; nothing otherwise.
     void AppendDisableTrigger(QString &Script, IComplexDefinition *Object);

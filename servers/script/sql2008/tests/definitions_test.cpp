@@ -9,6 +9,7 @@
 #include "sql2008testsupport.h"
 
 #include "definitiontexts.h"
+#include "scriptbatches.h"
 #include "tamzoconstants.h"
 
 namespace tamzo::script::testing {
@@ -101,13 +102,12 @@ TEST_F(DefinitionsTest, AddedUnderEachSettingWithItsLineRange)
     {
         bool quoted, ansiNulls;
         QStringList before, after;
-        int startShift;
     } rows[] = {
-        {true, true, {}, {}, 0},
-        {false, true, setBatch("SET QUOTED_IDENTIFIER OFF"), setBatch("SET QUOTED_IDENTIFIER ON"), 4},
-        {true, false, setBatch("SET ANSI_NULLS OFF"), setBatch("SET ANSI_NULLS ON"), 4},
+        {true, true, {}, {}},
+        {false, true, setBatch("SET QUOTED_IDENTIFIER OFF"), setBatch("SET QUOTED_IDENTIFIER ON")},
+        {true, false, setBatch("SET ANSI_NULLS OFF"), setBatch("SET ANSI_NULLS ON")},
         {false, false, setBatch("SET QUOTED_IDENTIFIER OFF") + setBatch("SET ANSI_NULLS OFF"),
-         setBatch("SET ANSI_NULLS ON") + setBatch("SET QUOTED_IDENTIFIER ON"), 6},
+         setBatch("SET ANSI_NULLS ON") + setBatch("SET QUOTED_IDENTIFIER ON")},
     };
     const struct
     {
@@ -129,8 +129,10 @@ TEST_F(DefinitionsTest, AddedUnderEachSettingWithItsLineRange)
                              crlf(head + row.before + QStringList{""} + kViewExec + row.after +
                                   scriptFoot("Added", kind.word, "dbo.vSales")));
             EXPECT_TRUE(ok);
-            EXPECT_EQ(lines, 3) << "the body's lines";
-            EXPECT_EQ(start, head.size() + row.startShift);
+            // The body's lines as written: the escaped line continuation
+            // is one more.
+            EXPECT_EQ(lines, 4);
+            EXPECT_EQ(start, head.size() + row.before.size() + 1) << "the exec line";
         }
     }
     EXPECT_TRUE(reports().isEmpty());
@@ -376,7 +378,7 @@ TEST_F(DefinitionsTest, ChangedByDroppingOrByAlter)
             crlf(head + row.middle + QStringList{""} + row.exec + scriptFoot("Updated", row.word, row.name)));
         EXPECT_TRUE(ok);
         EXPECT_EQ(lines, row.lines);
-        EXPECT_EQ(start, head.size() + row.middle.size());
+        EXPECT_EQ(start, head.size() + row.middle.size() + 1);
     }
     EXPECT_TRUE(reports().isEmpty());
 }
@@ -433,7 +435,7 @@ TEST_F(DefinitionsTest, ChangedViewMakesItsTriggersAgain)
         const QString verb = row.dropOption ? "CREATE" : "ALTER";
         const QStringList head = scriptHead("Update", "View", "dbo.vSales", row.database);
         EXPECT_EQ(lines, 1);
-        EXPECT_EQ(start, head.size() + drop.size());
+        EXPECT_EQ(start, head.size() + drop.size() + 1);
         EXPECT_SAME_TEXT(text, crlf(head + drop +
                                     QStringList{"", "exec(N'" + verb + " VIEW dbo.vSales AS SELECT " + row.newBody,
                                                 "')", "GO"} +
@@ -506,37 +508,13 @@ TEST_F(DefinitionsTest, SaveIncorrectNameDefinitionChecksNameAndOwner)
 
 // ---- the runner's batches ----------------------------------------------------------------
 
-// The batches the script runner sends: between the header's and the
-// footer's fixed lines, "IF @@ERROR <> 0" with its three lines and "IF
-// @@TRANCOUNT = 1" skipped and "GO" ending a batch, except inside the
-// definition's line range [Start, Start + Lines), which is sent as it
-// stands.
-QStringList runnerBatches(const QString &Script, int Start, int Lines)
+// The batch holding the definition's exec line, as the fix-script runner
+// splits the script over [Start, Start + Lines); empty when no batch or
+// more than one holds it.
+QString execBatch(const QString &Script, int Start, int Lines)
 {
-    const QStringList all = Script.split(QStringLiteral("\r\n"));
-    QStringList lines = all.mid(0, all.size() - 1);
-    int s = 0;
-    for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].contains("** Script Begin **")) {
-            s = i;
-            break;
-        }
-    QStringList batches;
-    QStringList batch;
-    const auto inRange = [&](int i) { return Start != -1 && i >= Start && i < Start + Lines; };
-    for (int i = s + 8; i < lines.size() - 14; ++i) {
-        const QString &l = lines[i];
-        if (!inRange(i) && l == "IF @@ERROR <> 0") {
-            i += 3;
-        } else if (!inRange(i) && l == "IF @@TRANCOUNT = 1") {
-        } else if (!inRange(i) && l.toUpper() == "GO") {
-            batches << batch.join("\n");
-            batch.clear();
-        } else {
-            batch << l;
-        }
-    }
-    return batches;
+    const QStringList batches = ScriptBatches(definitions::splitLines(Script), Start, Lines).filter("exec(N'");
+    return batches.size() == 1 ? batches[0] : QString();
 }
 
 TEST_F(DefinitionsTest, RunnerSendsTheWholeBodyInOneBatch)
@@ -547,11 +525,75 @@ TEST_F(DefinitionsTest, RunnerSendsTheWholeBodyInOneBatch)
         const ComPtr<IComplexDefinition> p = code(otSP, "dbo", "Post", text, quoted);
         const QString s = script(otSP, newPair(otSP, p.get(), nullptr, fxAddRight).get());
         ASSERT_TRUE(ok);
-        const QStringList batches = runnerBatches(s, start, lines);
-        const QString body = "exec(N'" + QString(text).replace("\r\n", "\n") + "\n')";
-        EXPECT_TRUE(std::any_of(batches.begin(), batches.end(), [&](const QString &b) { return b.trimmed() == body; }))
-            << batches.join("\n----\n").toStdString();
+        const QString body = "exec(N'" + text + "\r\n')\r\n";
+        EXPECT_TRUE(execBatch(s, start, lines).endsWith(body)) << s.toStdString();
     }
+}
+
+// Every kind under each setting, added and changed on both paths, with a
+// last body line that looks like a control line: the definition reaches
+// the server whole, in one batch, exactly as written in the exec.
+TEST_F(DefinitionsTest, LastBodyLineLikeAControlLineStaysInTheDefinition)
+{
+    const struct
+    {
+        int kind;
+        const char *head;
+    } kinds[] = {
+        {otView, "CREATE VIEW dbo.X AS SELECT 1 AS A, 'x"},
+        {otSP, "CREATE PROCEDURE dbo.X AS"},
+        {otFunction, "CREATE FUNCTION dbo.X() RETURNS int AS BEGIN RETURN 1 END"},
+        {otTrigger, "CREATE TRIGGER dbo.X ON dbo.T AFTER INSERT AS"},
+        {otDDLTrigger, "CREATE TRIGGER X ON DATABASE FOR CREATE_TABLE AS"},
+    };
+    const char *const lastLines[] = {"sp_rename 'a', 'b'", "IF @@ERROR <> 0", "GO", "IF @@TRANCOUNT = 1"};
+    enum Path { Added, Altered, Dropped };
+    for (const auto &kind : kinds) {
+        for (const char *last : lastLines) {
+            for (int settings = 0; settings < 4; ++settings) {
+                for (const Path path : {Added, Altered, Dropped}) {
+                    const bool quoted = settings & 1;
+                    const bool ansiNulls = settings & 2;
+                    SCOPED_TRACE(QStringLiteral("kind %1, last line %2, quoted %3, ansi nulls %4, path %5")
+                                     .arg(kind.kind)
+                                     .arg(last)
+                                     .arg(quoted)
+                                     .arg(ansiNulls)
+                                     .arg(int(path))
+                                     .toStdString());
+                    options->DefinitionCompareOptions()->SetDropAndRecreateObjects(
+                        path == Dropped ? com::WordTrue : com::WordFalse);
+                    const QString text = QString::fromLatin1(kind.head) + "\r\n" + QString::fromLatin1(last);
+                    const auto make = [&] {
+                        if (kind.kind == otTrigger || kind.kind == otDDLTrigger)
+                            return trigger(kind.kind, kind.kind == otTrigger ? "dbo" : "", "X", text, true,
+                                           kind.kind == otTrigger ? toTable : toDB, "dbo", "T")
+                                .query<IComplexDefinition>();
+                        return code(kind.kind, "dbo", "X", text, quoted, ansiNulls);
+                    };
+                    const ComPtr<IComplexDefinition> left = make();
+                    const ComPtr<IComplexDefinition> right = make();
+                    right->SetQuoted(quoted ? com::WordTrue : com::WordFalse);
+                    right->SetAnsiNulls(ansiNulls ? com::WordTrue : com::WordFalse);
+                    right->SetDefinition(definitions::wrapInSettings(text, ansiNulls, quoted).text);
+                    const int pairKind = kind.kind == otDDLTrigger ? otTrigger : kind.kind;
+                    const QString s =
+                        script(kind.kind, path == Added ? newPair(pairKind, nullptr, right.get(), fxAddLeft).get()
+                                                        : newPair(pairKind, left.get(), right.get(), fxModifyLeft).get());
+                    ASSERT_TRUE(ok) << reports().join(u'\n').toStdString();
+                    QString body = text;
+                    if (path == Altered)
+                        body.replace(0, 6, "ALTER");
+                    body.replace("'", "''");
+                    EXPECT_EQ(lines, 2);
+                    EXPECT_EQ(definitions::splitLines(s).value(start), "exec(N'" + body.section("\r\n", 0, 0));
+                    EXPECT_TRUE(execBatch(s, start, lines).endsWith("exec(N'" + body + "\r\n')\r\n"))
+                        << s.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(reports().isEmpty());
 }
 
 } // namespace
