@@ -22,28 +22,6 @@ bool commentMarkAt(QStringView text, qsizetype at)
     return two == u"/*" || two == u"*/" || two == u"--";
 }
 
-// What may stand right before a name: a tab, a blank, a double quote, a
-// dot or "[".
-bool opensName(QChar c)
-{
-    return isBlank(c) || c == u'"' || c == u'.' || c == u'[';
-}
-
-// What stands before a name or owner found at `at` (`within` units into
-// what was left of the line) lets it start there: nothing, an opener, or
-// a comment mark; it is bracketed or quoted by a "[" or a double quote.
-bool opensHere(QStringView low, qsizetype at, qsizetype within, bool &bracketed, bool &quoted)
-{
-    if (within == 0)
-        return true;
-    const QChar before = low[at - 1];
-    if (!opensName(before) && !(within > 1 && commentMarkAt(low, at - 2)))
-        return false;
-    bracketed = before == u'[';
-    quoted = before == u'"';
-    return true;
-}
-
 // A name or owner written as it is: ASCII letters, digits and underscores,
 // not starting with a digit.
 bool isPlainName(const QString &name)
@@ -64,67 +42,233 @@ QString doubled(const QString &text, QChar mark)
     return out.replace(mark, QString(2, mark));
 }
 
-// The occurrences of `word` in `line` from `from` on, each tested by
-// `accept` with its index and its index within what was left of the
-// line when it was found (the text up to the end of the previous one is
-// dropped before each search, so one that follows another directly stands
-// at the start of what is left). The first accepted outside a comment
-// span wins.
-template <class Accept>
-std::optional<qsizetype> firstWord(QStringView line, QStringView word, qsizetype from, const QList<Span> &spans,
-                                   Accept &&accept)
+// The closing mark of the name or literal opened at `open` (the mark
+// doubled inside stands for itself), on the line; -1 when there is none.
+qsizetype closingMark(QStringView line, qsizetype open, QChar close)
 {
-    if (word.isEmpty())
-        return std::nullopt;
-    for (qsizetype at = line.indexOf(word, from); at >= 0; at = line.indexOf(word, from)) {
-        if (accept(at, at - from) && !inSpans(spans, at))
-            return at;
-        from = at + word.size();
+    for (qsizetype i = open + 1; i < line.size(); ++i) {
+        if (line[i] != close)
+            continue;
+        if (i + 1 < line.size() && line[i + 1] == close)
+            ++i;
+        else
+            return i;
     }
-    return std::nullopt;
+    return -1;
 }
 
-// The start of the bracketed or quoted name whose closing mark is the unit
-// at `end`, read from the start of the line (comments passed over); -1
-// when no such name ends there.
-qsizetype delimitedNameEndingAt(QStringView line, const QList<Span> &spans, qsizetype end)
+// Whether positions of one line, asked in growing order, lie in its
+// comment spans (taken in order, as the scanner gives them): each answer
+// in constant time over the whole walk.
+class SpanCursor
 {
-    qsizetype i = 0;
-    while (i <= end) {
-        bool skipped = false;
-        for (const Span &s : spans) {
-            if (i >= s.first && i <= s.last) {
-                i = s.last + 1;
-                skipped = true;
-                break;
+public:
+    explicit SpanCursor(const QList<Span> &spans) : m_spans(&spans) {}
+
+    bool contains(qsizetype position)
+    {
+        while (m_next < m_spans->size() && (*m_spans)[m_next].last < position)
+            ++m_next;
+        return m_next < m_spans->size() && (*m_spans)[m_next].first <= position;
+    }
+    // The end of the span holding `position` plus one; `position` itself
+    // outside the spans.
+    qsizetype past(qsizetype position)
+    {
+        return contains(position) ? (*m_spans)[m_next].last + 1 : position;
+    }
+
+private:
+    const QList<Span> *m_spans;
+    qsizetype m_next = 0;
+};
+
+// The lines of a text read in order with one comment scanner: the current
+// line, its comment spans and a position in it.
+class TextWalk
+{
+public:
+    explicit TextWalk(const QStringList &lines) : m_lines(lines) {}
+
+    int line() const { return m_line; }
+    qsizetype position() const { return m_pos; }
+    const QList<Span> &spans() const { return m_spans; }
+    const QString &currentLine() const { return m_lines[m_line]; }
+
+    // The first place, from the first line, where the lowered `word`
+    // stands as a keyword (see findKeyword); the walk stands behind it.
+    bool findKeyword(const QString &word)
+    {
+        if (word.isEmpty())
+            return false;
+        while (nextLine()) {
+            const QString low = asciiLower(m_lines[m_line]);
+            SpanCursor inComment(m_spans);
+            qsizetype from = 0;
+            for (qsizetype at = low.indexOf(word, from); at >= 0; at = low.indexOf(word, from)) {
+                const qsizetype within = at - from;
+                const qsizetype after = at + word.size();
+                const qsizetype following = low.size() - after;
+                const bool before = within == 0 || isBlank(low[at - 1]) || (within > 1 && commentMarkAt(low, at - 2));
+                const bool behind =
+                    following == 0 || isBlank(low[after]) || (following > 1 && commentMarkAt(low, after));
+                if (before && behind && !inComment.contains(at)) {
+                    m_pos = after;
+                    m_at = at;
+                    return true;
+                }
+                from = after;
             }
         }
-        if (skipped)
-            continue;
-        const QChar c = line[i];
-        if (c != u'[' && c != u'"') {
-            ++i;
-            continue;
+        return false;
+    }
+    qsizetype keywordAt() const { return m_at; }
+
+    // Past blanks, control characters and comments, on this line only or
+    // on to the next ones; false at the end of the line or the text.
+    bool skipFiller(bool sameLine)
+    {
+        for (;;) {
+            const QString &text = m_lines[m_line];
+            SpanCursor inComment(m_spans);
+            while (m_pos < text.size()) {
+                const qsizetype past = inComment.past(m_pos);
+                if (past != m_pos)
+                    m_pos = past;
+                else if (text[m_pos].unicode() <= 0x20)
+                    ++m_pos;
+                else
+                    return true;
+            }
+            if (sameLine || !nextLine())
+                return false;
         }
-        const QChar close = c == u'[' ? QChar(u']') : QChar(u'"');
-        qsizetype j = i + 1;
-        while (j < line.size()) {
-            if (line[j] == close) {
-                if (j + 1 < line.size() && line[j + 1] == close) {
-                    j += 2;
+    }
+
+    // The ASCII letters standing here, lowered; the walk passes them.
+    QString word()
+    {
+        const QString &text = m_lines[m_line];
+        const qsizetype start = m_pos;
+        while (m_pos < text.size() && isAsciiLetter(text[m_pos]))
+            ++m_pos;
+        return asciiLower(QStringView(text).mid(start, m_pos - start));
+    }
+
+private:
+    static bool isAsciiLetter(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+    }
+
+    // On to the next line (the first at the start), its spans scanned.
+    bool nextLine()
+    {
+        if (m_line + 1 >= m_lines.size())
+            return false;
+        ++m_line;
+        m_spans = m_scanner.next(m_lines[m_line]);
+        m_pos = 0;
+        return true;
+    }
+
+    const QStringList &m_lines;
+    CommentScanner m_scanner;
+    int m_line = -1;
+    QList<Span> m_spans;
+    qsizetype m_pos = 0;
+    qsizetype m_at = -1;
+};
+
+// One part of a dotted name as written: [start, end) in its line, the
+// part itself (brackets or quotes gone, doubled closing marks single) and
+// its opening mark ("[", a double quote or none).
+struct NamePart
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString text;
+    QChar open;
+};
+
+// What ends a name written without brackets or quotes.
+bool endsPlainName(QStringView line, qsizetype at)
+{
+    const QChar c = line[at];
+    return c.unicode() <= 0x20 || c == u'.' || c == u'(' || c == u')' || c == u'[' || c == u'"' || c == u';' ||
+           c == u',' || c == u'\'' || (at + 1 < line.size() && (line.mid(at, 2) == u"--" || line.mid(at, 2) == u"/*"));
+}
+
+// The dotted name (owner.name, or a name alone) that starts at `at` of
+// the line: its parts, blanks and tabs allowed around the dots; none when
+// no name stands there or a bracket or quote is not closed on the line.
+QList<NamePart> readDottedName(QStringView line, qsizetype at)
+{
+    QList<NamePart> parts;
+    const qsizetype n = line.size();
+    for (;;) {
+        if (at >= n)
+            return {};
+        NamePart part;
+        part.start = at;
+        const QChar first = line[at];
+        if (first == u'[' || first == u'"') {
+            const QChar close = first == u'[' ? QChar(u']') : first;
+            part.open = first;
+            qsizetype i = at + 1;
+            for (;; ++i) {
+                if (i >= n)
+                    return {};
+                if (line[i] != close)
+                    continue;
+                if (i + 1 < n && line[i + 1] == close) {
+                    ++i;
                     continue;
                 }
                 break;
             }
-            ++j;
+            part.text = line.mid(at + 1, i - at - 1).toString().replace(QString(2, close), QString(close));
+            part.end = i + 1;
+        } else {
+            qsizetype i = at;
+            while (i < n && !endsPlainName(line, i))
+                ++i;
+            if (i == at)
+                return {};
+            part.text = line.mid(at, i - at).toString();
+            part.end = i;
         }
-        if (j == end)
-            return i;
-        if (j > end)
-            return -1;
-        i = j + 1;
+        parts.append(part);
+        qsizetype next = part.end;
+        while (next < n && isBlank(line[next]))
+            ++next;
+        if (next >= n || line[next] != u'.')
+            return parts;
+        ++next;
+        while (next < n && isBlank(line[next]))
+            ++next;
+        at = next;
     }
-    return -1;
+}
+
+// The name a CREATE statement gives its object: behind the first CREATE
+// keyword outside comments, its kind (one word, after OR ALTER when
+// written) and comments or line breaks, the dotted name on its line. The
+// walk stands on that name's line.
+QList<NamePart> createdName(TextWalk &walk)
+{
+    if (!walk.findKeyword(QStringLiteral("create")) || !walk.skipFiller(false))
+        return {};
+    QString kind = walk.word();
+    if (kind == u"or") {
+        if (!walk.skipFiller(false) || walk.word() != u"alter" || !walk.skipFiller(false))
+            return {};
+        kind = walk.word();
+    }
+    if (kind.isEmpty() || !walk.skipFiller(false))
+        return {};
+    return readDottedName(QStringView(walk.currentLine()), walk.position());
 }
 
 } // namespace
@@ -186,6 +330,10 @@ QString asciiLower(QStringView text)
 
 QList<Span> CommentScanner::next(QStringView line)
 {
+    // One pass from left to right: the first mark found decides, a block
+    // comment's end is looked for once, from its start on, and so is the
+    // closing mark of a name or literal; one that has none on the line
+    // makes every later opening mark of its kind an ordinary unit.
     QList<Span> spans;
     const qsizetype n = line.size();
     qsizetype i = 0;
@@ -200,34 +348,41 @@ QList<Span> CommentScanner::next(QStringView line)
         m_inBlock = false;
         i = end + 2;
     }
+    bool unclosed[3] = {false, false, false}; // "]", double quote, single quote
+    qsizetype free = i; // the start of the text after the last span
     while (i < n) {
-        const qsizetype dash = line.indexOf(u"--", i);
-        const qsizetype open = line.indexOf(u"/*", i);
-        const qsizetype close = line.indexOf(u"*/", i);
-        qsizetype first = -1;
-        for (const qsizetype at : {dash, open, close})
-            if (at >= 0 && (first < 0 || at < first))
-                first = at;
-        if (first < 0)
-            break;
-        if (first == dash) {
-            spans.append({dash, n - 1});
+        const QChar c = line[i];
+        const QChar d = i + 1 < n ? line[i + 1] : QChar();
+        if (c == u'-' && d == u'-') {
+            spans.append({i, n - 1});
             break;
         }
-        if (first == open) {
-            const qsizetype end = line.indexOf(u"*/", open + 2);
+        if (c == u'/' && d == u'*') {
+            const qsizetype end = line.indexOf(u"*/", i + 2);
             if (end < 0) {
-                spans.append({open, n - 1});
+                spans.append({i, n - 1});
                 m_inBlock = true;
                 break;
             }
-            spans.append({open, end + 1});
-            i = end + 2;
+            spans.append({i, end + 1});
+            i = free = end + 2;
             continue;
         }
-        // A comment end with no start before it on this line.
-        spans.append({i, close + 1});
-        i = close + 2;
+        if (c == u'*' && d == u'/') {
+            // A comment end with no start before it on this line.
+            spans.append({free, i + 1});
+            i = free = i + 2;
+            continue;
+        }
+        const int kind = c == u'[' ? 0 : c == u'"' ? 1 : c == u'\'' ? 2 : -1;
+        if (kind >= 0 && !unclosed[kind]) {
+            const qsizetype end = closingMark(line, i, kind == 0 ? QChar(u']') : c);
+            if (end < 0)
+                unclosed[kind] = true;
+            else
+                i = end;
+        }
+        ++i;
     }
     return spans;
 }
@@ -249,93 +404,24 @@ NamePlace findName(const QString &definition, const QString &name)
     if (name.isEmpty())
         return place;
     QStringList lines = splitLines(definition);
-    // The name as written: as it is, and, when it holds a closing bracket
-    // or a double quote, with that mark doubled as inside brackets or quotes.
-    const QString lowered = asciiLower(name);
-    QStringList forms{lowered};
-    if (lowered.contains(u']'))
-        forms << doubled(lowered, u']');
-    if (lowered.contains(u'"'))
-        forms << doubled(lowered, u'"');
-    CommentScanner comments;
-    for (int index = 0; index < lines.size(); ++index) {
-        const QString low = asciiLower(lines[index]);
-        const QList<Span> spans = comments.next(low);
-        std::optional<qsizetype> found;
-        qsizetype n = 0;
-        for (const QString &wanted : forms) {
-            n = wanted.size();
-            found = firstWord(low, wanted, 0, spans, [&](qsizetype at, qsizetype within) {
-                bool bracketed = false;
-                bool quoted = false;
-                if (!opensHere(low, at, within, bracketed, quoted))
-                    return false;
-                const qsizetype after = at + n;
-                const qsizetype following = low.size() - after;
-                if (following == 0)
-                    return !bracketed && !quoted;
-                const QChar c1 = low[after];
-                if (following == 1)
-                    return bracketed ? c1 == u']' : quoted ? c1 == u'"' : isBlank(c1) || c1 == u'(';
-                const QChar c2 = low[after + 1];
-                return ((isBlank(c1) || c1 == u'(') && !bracketed && !quoted) ||
-                       (bracketed && c1 == u']' && c2 != u'.') || (quoted && c1 == u'"' && c2 != u'.') ||
-                       commentMarkAt(low, after);
-            });
-            if (found)
-                break;
-        }
-        if (!found)
-            continue;
-
-        QString line = lines[index];
-        const qsizetype at = *found;
-        const qsizetype after = at + n;
-        qsizetype g = at; // where the name starts, with its opening mark
-        if (after < line.size() && line[after] == u']') {
-            place.bracketed = true;
-            g = at - 1;
-        } else if (after < line.size() && line[after] == u'"') {
-            place.quoted = true;
-            g = at - 1;
-        }
-        place.line = index;
-        if (g > 0 && line[g - 1] == u'.') {
-            // The owner and its dot go.
-            const qsizetype ownerEnd = g - 2;
-            const qsizetype start = ownerEnd >= 0 && (line[ownerEnd] == u']' || line[ownerEnd] == u'"')
-                                        ? delimitedNameEndingAt(line, spans, ownerEnd)
-                                        : -1;
-            if (start >= 0) {
-                const QChar close = line[ownerEnd];
-                place.owner = line.mid(start + 1, ownerEnd - start - 1).replace(QString(2, close), QString(close));
-                line.remove(start, g - start);
-                g = start;
-            } else {
-                for (qsizetype i = g - 1; i >= 0; --i) {
-                    const QChar c = line[i];
-                    if (isBlank(c))
-                        break;
-                    if (c == u'[') {
-                        line.remove(i, 1);
-                        --g;
-                        break;
-                    }
-                    if (i >= 1 && c == u'/' && line[i - 1] == u'*')
-                        break;
-                    if (c != u'"' && c != u'.' && c != u']')
-                        place.owner.prepend(c);
-                    line.remove(i, 1);
-                    --g;
-                }
-            }
-            place.qualified = true;
-            lines[index] = line;
-            place.text = joinLines(lines);
-        }
-        place.pos = int(g) + 1;
+    TextWalk walk(lines);
+    const QList<NamePart> parts = createdName(walk);
+    if (parts.isEmpty() || asciiLower(parts.last().text) != asciiLower(name))
         return place;
+    const NamePart &found = parts.last();
+    place.line = walk.line();
+    place.bracketed = found.open == u'[';
+    place.quoted = found.open == u'"';
+    const qsizetype start = parts.first().start;
+    if (parts.size() > 1) {
+        // The owner, its dot and every part before them go.
+        place.qualified = true;
+        place.owner = parts[parts.size() - 2].text;
+        QString &line = lines[place.line];
+        line.remove(start, found.start - start);
+        place.text = joinLines(lines);
     }
+    place.pos = int(start) + 1;
     return place;
 }
 
@@ -395,24 +481,11 @@ Wrapped wrapInSettings(const QString &body, bool ansiNulls, bool quoted)
 KeywordPlace findKeyword(const QStringList &lines, const QString &keyword)
 {
     KeywordPlace place;
-    const QString word = asciiLower(keyword);
-    CommentScanner comments;
-    for (int index = 0; index < lines.size(); ++index) {
-        const QString low = asciiLower(lines[index]);
-        QList<Span> spans = comments.next(low);
-        const auto found = firstWord(low, word, 0, spans, [&](qsizetype at, qsizetype within) {
-            if (within > 0 && !isBlank(low[at - 1]) && !(within > 1 && commentMarkAt(low, at - 2)))
-                return false;
-            const qsizetype after = at + word.size();
-            const qsizetype following = low.size() - after;
-            return following == 0 || isBlank(low[after]) || (following > 1 && commentMarkAt(low, after));
-        });
-        if (found) {
-            place.line = index;
-            place.at = *found;
-            place.spans = std::move(spans);
-            return place;
-        }
+    TextWalk walk(lines);
+    if (walk.findKeyword(asciiLower(keyword))) {
+        place.line = walk.line();
+        place.at = walk.keywordAt();
+        place.spans = walk.spans();
     }
     return place;
 }
@@ -422,76 +495,26 @@ NameFix fixName(const QString &definition, const QString &keyword, const QString
     NameFix fix;
     fix.text = definition;
     QStringList lines = splitLines(definition);
-    const QString word = asciiLower(keyword);
-    const KeywordPlace keywordPlace = findKeyword(lines, keyword);
-    fix.line = keywordPlace.line;
-    if (fix.line < 0)
+    TextWalk walk(lines);
+    if (!walk.findKeyword(asciiLower(keyword)))
         return fix;
-    const QList<Span> &spans = keywordPlace.spans;
-    const qsizetype keywordAt = keywordPlace.at;
-
-    // The owner, behind the keyword and the unit that follows it.
-    QString line = lines[fix.line];
-    const QString low = asciiLower(line);
-    const QString wantedOwner = asciiLower(owner);
-    const qsizetype m = wantedOwner.size();
-    const qsizetype from = keywordAt + word.size() + 1;
-    if (from > low.size())
+    fix.line = walk.line();
+    // The dotted name behind the keyword, on its line.
+    if (!walk.skipFiller(true))
         return fix;
-    const auto ownerAt = firstWord(low, wantedOwner, from, spans, [&](qsizetype at, qsizetype within) {
-        bool bracketed = false;
-        bool quoted = false;
-        if (!opensHere(low, at, within, bracketed, quoted))
-            return false;
-        const qsizetype after = at + m;
-        const QChar c1 = after < low.size() ? low[after] : QChar();
-        const QChar c2 = after + 1 < low.size() ? low[after + 1] : QChar();
-        return (!bracketed && !quoted && c1 == u'.') || (bracketed && c1 == u']' && c2 == u'.') ||
-               (quoted && c1 == u'"' && c2 == u'.') || commentMarkAt(low, after);
-    });
-    if (!ownerAt)
+    const QList<NamePart> parts = readDottedName(QStringView(walk.currentLine()), walk.position());
+    if (parts.size() < 2 || asciiLower(parts[parts.size() - 2].text) != asciiLower(owner))
         return fix;
     fix.ownerFound = true;
-
-    qsizetype p = *ownerAt + m;
-    if (p < line.size() && line[p] == u']') {
-        fix.bracketed = true;
-        ++p;
-    } else if (p < line.size() && line[p] == u'"') {
-        fix.quoted = true;
-        ++p;
-    }
-    if (p >= line.size() || line[p] != u'.')
-        return fix;
-    // The old name, in the style it is written in.
-    qsizetype s = p + 1;
-    fix.bracketed = s < line.size() && line[s] == u'[';
-    fix.quoted = s < line.size() && line[s] == u'"';
-    if (fix.bracketed || fix.quoted)
-        ++s;
-    const QChar close = fix.bracketed ? QChar(u']') : QChar(u'"');
-    while (s < line.size()) {
-        const QChar c = line[s];
-        if (fix.bracketed || fix.quoted) {
-            if (c == close) {
-                if (s + 1 < line.size() && line[s + 1] == close) {
-                    line.remove(s, 2);
-                    continue;
-                }
-                break;
-            }
-        } else if (isBlank(c) || c == u'(') {
-            break;
-        }
-        if (commentMarkAt(line, s))
-            break;
-        line.remove(s, 1);
-    }
-    line.insert(s, fix.bracketed ? doubled(name, u']')
-                   : fix.quoted  ? doubled(name, u'"')
-                   : isPlainName(name) ? name
-                                       : u'[' + doubled(name, u']') + u']');
-    lines[fix.line] = line;
+    const NamePart &old = parts.last();
+    fix.bracketed = old.open == u'[';
+    fix.quoted = old.open == u'"';
+    const QString written = fix.bracketed ? u'[' + doubled(name, u']') + u']'
+                            : fix.quoted  ? u'"' + doubled(name, u'"') + u'"'
+                            : isPlainName(name) ? name
+                                                : u'[' + doubled(name, u']') + u']';
+    QString &line = lines[fix.line];
+    line.replace(old.start, old.end - old.start, written);
     fix.text = joinLines(lines);
     fix.fixed = true;
     return fix;

@@ -11,8 +11,11 @@
 // after every line, the last one included. Names are compared after
 // lowering ASCII capitals only. Positions handed out (OwnerPos) count
 // from 1; everything else here counts from 0. Comments are found line by
-// line with one scanner, a block comment carried from line to line; text
-// inside string literals is not told apart from code.
+// line with one scanner, a block comment carried from line to line;
+// comment marks inside a bracketed or quoted name or a string literal
+// closed on its line are the name's or literal's, but words in literals
+// are not told apart from code. Every routine runs in time linear in the
+// text, however long its lines.
 //
 // Pure functions over QString (UTF-16 units); no state, any thread.
 
@@ -50,7 +53,10 @@ struct Span
 // "--" starts a comment to the end of the line; a "/*" one up to its "*/"
 // or, without one, to the end of the line and on into the next lines; a
 // "*/" with no "/*" before it on the line (the end of a comment opened
-// inside another) makes the line up to it a comment.
+// inside another) makes the line up to it a comment. Outside comments, a
+// "[", a double quote or a single quote whose closing mark stands on the
+// line (doubled ones inside passed over) opens a name or literal that
+// holds no comment marks.
 class CommentScanner
 {
 public:
@@ -95,21 +101,20 @@ struct NamePlace
     bool quoted = false;
     QString text;
     // The owner as written before the name, without its brackets or quotes
-    // (doubled closing marks made single); a plain one is the run of
-    // characters cut, less double quotes, dots and "]".
+    // (doubled closing marks made single).
     QString owner;
 };
 
-// The first occurrence of the name, outside comments, that stands as a
-// name: at the start of the line or after a tab, blank, double quote,
-// dot, "[" or a comment mark, and followed by the end of the line, a tab,
-// a blank, "(" or a comment mark, a bracketed or quoted one by its closing
-// bracket or quote that no dot follows. An owner before it is cut back to
-// a blank, a tab, its "[", a comment end or the start of the line; an
-// owner in brackets or double quotes is cut whole, blanks and doubled
-// closing marks included. A name holding "]" or a double quote is also
-// looked for with that mark doubled, as brackets or quotes hold it. An
-// empty name is never found.
+// The name the CREATE statement gives its object, when it is `name`:
+// behind the first "create" keyword outside comments (as findKeyword
+// finds it), the kind (one word, after "or alter" when written) and any
+// blanks, comments and line breaks, the dotted name on its line - parts
+// plain, in brackets or in double quotes (each taken whole, doubled
+// closing marks included), blanks and tabs allowed around the dots. Its
+// last part, compared after lowering ASCII capitals, must be the name; an
+// owner and anything before it are cut up to the name. A keyword of the
+// statement is never taken for the name, and a name elsewhere in the text
+// does not count. An empty name is never found.
 NamePlace findName(const QString &definition, const QString &name);
 
 // The owner as written in front of the name, with its dot: "[owner]." for a
@@ -144,10 +149,12 @@ Wrapped wrapInSettings(const QString &body, bool ansiNulls, bool quoted);
 // The CREATE line of an object renamed on the server, rewritten to name it
 // by `name`. `keyword` is "create view", "create procedure" and so on; the
 // line is the first, outside comments, holding the keyword as a word, and
-// the old name must follow the owner and a dot on that line. The name's
-// style (plain, bracketed, quoted) is the one the old name has; an old
-// name in brackets or quotes is replaced up to its closing mark, doubled
-// closing marks included.
+// the dotted name right behind it on that line (comments and blanks
+// between) must be the owner (letters compared after lowering ASCII
+// capitals) and the old name. The old name, plain, in brackets or in
+// quotes, is replaced whole, doubled closing marks and comment marks
+// inside brackets or quotes included; the new one is written in its
+// style.
 struct NameFix
 {
     int line = -1;       // the keyword's line; -1: not found

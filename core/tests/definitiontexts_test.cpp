@@ -57,6 +57,12 @@ TEST(CommentScanner, SpansOfEachLineWithBlocksCarriedOver)
         {"/*/ not closed", "0-13", true},            // "/*/" opens only
         {"*/", "0-1", false},
         {"-- a /* b", "0-8", false},
+        // Marks inside names and literals closed on the line are theirs.
+        {"[a--b] -- c", "7-10", false},
+        {"\"x*/\" 'y--' [z]]/*]", "", false},
+        {"it's -- c", "5-8", false}, // a quote never closed is a unit
+        {"[a /* b", "3-6", true},
+        {"]'*/ x", "0-3", false},
     };
     CommentScanner scanner;
     for (const auto &r : rows) {
@@ -149,6 +155,92 @@ TEST(FindName, CutsTheOwnerAndInsertOwnerGivesTheTextBack)
         EXPECT_EQ(insertOwner(place.text, place.line, place.pos, place.bracketed, place.quoted,
                               QString::fromLatin1(r.owner)),
                   QString::fromLatin1(r.restored));
+    }
+}
+
+// An object named like a word of its CREATE statement, with each way of
+// writing its owner: the name is the one behind the kind, and the owner
+// goes back in front of it, never in front of the kind.
+TEST(FindName, TheNameStandsBehindTheKindWhateverItIsCalled)
+{
+    const char *const kinds[] = {"VIEW", "PROCEDURE", "PROC", "FUNCTION", "TRIGGER", "DEFAULT", "RULE", "AGGREGATE"};
+    const struct
+    {
+        const char *written; // %1 the name
+        const char *owner;
+        bool qualified, bracketed, quoted;
+    } styles[] = {
+        {"dbo.%1", "dbo", true, false, false},
+        {"[dbo].[%1]", "dbo", true, true, false},
+        {"\"dbo\".\"%1\"", "dbo", true, false, true},
+        {"[my schema] . %1", "my schema", true, false, false},
+        {"%1", "dbo", false, false, false},
+        {"[%1]", "dbo", false, true, false},
+    };
+    for (const char *kind : kinds) {
+        for (const auto &style : styles) {
+            // The name as the kind's word, in the case a person gives it.
+            const QString keyword = QString::fromLatin1(kind);
+            const QString name = keyword.left(1) + keyword.mid(1).toLower();
+            const QString head = "CREATE " + keyword + u' ';
+            const QString written = QString::fromLatin1(style.written).arg(name);
+            const QString text = "-- the " + name + "\r\n" + head + written + " AS SELECT 1";
+            SCOPED_TRACE(text.toStdString());
+            const NamePlace place = findName(text, name);
+            const QString bare = QString(written).remove(0, written.lastIndexOf(name) - (style.bracketed || style.quoted));
+            EXPECT_EQ(place.line, 1);
+            EXPECT_EQ(place.pos, head.size() + 1);
+            EXPECT_EQ(place.qualified, style.qualified);
+            EXPECT_EQ(place.bracketed, style.bracketed);
+            EXPECT_EQ(place.quoted, style.quoted);
+            EXPECT_EQ(place.owner, style.qualified ? QString::fromLatin1(style.owner) : QString());
+            EXPECT_EQ(place.text, style.qualified ? "-- the " + name + "\r\n" + head + bare + " AS SELECT 1\r\n" : text);
+            const QString restored = insertOwner(place.text, place.line, place.pos, place.bracketed, place.quoted,
+                                                 QString::fromLatin1(style.owner));
+            EXPECT_TRUE(restored.contains(head + ownerPrefix(QString::fromLatin1(style.owner), style.bracketed,
+                                                             style.quoted) + bare + " AS"))
+                << restored.toStdString();
+        }
+    }
+}
+
+// Where the name stands is read from the statement's own syntax: names
+// elsewhere in the text, keywords and comment marks inside brackets do
+// not count.
+TEST(FindName, OnlyTheCreatedNameCounts)
+{
+    const struct
+    {
+        const char *text;
+        const char *name;
+        int line, pos;
+        const char *owner;
+        const char *cut; // null: the text stays
+    } rows[] = {
+        // The object's name used later, the created name another one.
+        {"CREATE VIEW dbo.Other AS SELECT * FROM dbo.Sales", "Sales", -1, -1, "", nullptr},
+        {"CREATE PROCEDURE dbo.P AS EXEC dbo.Q", "Q", -1, -1, "", nullptr},
+        // The name on the next line, behind comments.
+        {"CREATE PROCEDURE /* x */ -- y\r\n\t[dbo].[P] AS", "P", 1, 2, "dbo", "CREATE PROCEDURE /* x */ -- y\r\n\t[P] AS\r\n"},
+        {"create or alter procedure dbo.P as", "P", 0, 27, "dbo", "create or alter procedure P as\r\n"},
+        {"CREATE/*c*/PROCEDURE[dbo].[P]AS", "P", 0, 21, "dbo", "CREATE/*c*/PROCEDURE[P]AS\r\n"},
+        // Comment marks and dots inside brackets and quotes are the name's.
+        {"CREATE VIEW [dbo].[a--b] AS", "a--b", 0, 13, "dbo", "CREATE VIEW [a--b] AS\r\n"},
+        {"CREATE VIEW [d.b/*o].\"x*/.y\" AS", "x*/.y", 0, 13, "d.b/*o", "CREATE VIEW \"x*/.y\" AS\r\n"},
+        // A numbered procedure's number ends the name.
+        {"CREATE PROCEDURE dbo.p;1 AS", "p", 0, 18, "dbo", "CREATE PROCEDURE p;1 AS\r\n"},
+        // No CREATE outside comments, or a bracket never closed.
+        {"/* CREATE VIEW v */ SELECT 1", "v", -1, -1, "", nullptr},
+        {"CREATE VIEW [dbo].[v AS", "v", -1, -1, "", nullptr},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.text);
+        const QString text = QString::fromLatin1(r.text);
+        const NamePlace place = findName(text, QString::fromLatin1(r.name));
+        EXPECT_EQ(place.line, r.line);
+        EXPECT_EQ(place.pos, r.pos);
+        EXPECT_EQ(place.owner, QString::fromLatin1(r.owner));
+        EXPECT_EQ(place.text, r.cut ? QString::fromLatin1(r.cut) : text);
     }
 }
 
@@ -262,6 +354,21 @@ TEST(FixName, RewritesTheOldNameBehindTheOwner)
         {"CREATE  VIEW dbo.oldname AS SELECT 1", "create view", "New", nullptr, -1, false, false},
         {"CREATE TRIGGER trOld ON DATABASE FOR CREATE_TABLE AS PRINT 1", "create ddl trigger", "trNew", nullptr, -1,
          false, false},
+        // Comment marks inside the old name are the name's: it goes whole.
+        {"CREATE VIEW [dbo].[Old--Name] AS SELECT 1", "create view", "NewName",
+         "CREATE VIEW [dbo].[NewName] AS SELECT 1\r\n", 0, true, false},
+        {"CREATE VIEW \"dbo\".\"Old*/ x\"\"y\" AS SELECT 1", "create view", "New",
+         "CREATE VIEW \"dbo\".\"New\" AS SELECT 1\r\n", 0, false, true},
+        {"CREATE VIEW [dbo].[Old]]/*x] AS SELECT 1", "create view", "New", "CREATE VIEW [dbo].[New] AS SELECT 1\r\n",
+         0, true, false},
+        // An object named like its kind; the owner only right behind the
+        // keyword counts, not one further on the line.
+        {"CREATE PROCEDURE dbo.Procedure AS SELECT 1", "create procedure", "Proc2",
+         "CREATE PROCEDURE dbo.Proc2 AS SELECT 1\r\n", 0, false, false},
+        {"CREATE VIEW /* old */ dbo.View AS SELECT 1", "create view", "View2",
+         "CREATE VIEW /* old */ dbo.View2 AS SELECT 1\r\n", 0, false, false},
+        {"CREATE VIEW old AS SELECT * FROM dbo.t", "create view", "New", nullptr, 0, false, false},
+        {"CREATE VIEW other.old AS SELECT 1", "create view", "New", nullptr, 0, false, false},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.text);
