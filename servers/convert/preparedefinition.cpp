@@ -171,9 +171,7 @@ public:
 private:
     bool rewriteOwners(QStringView line);
     QString replacementAt(QStringView line, qsizetype at, qsizetype end) const;
-    void squeeze(QStringView line);
-    void removeComments(QStringView line);
-    qsizetype findTop(QStringView line) const;
+    void normalise(QStringView line);
     void appendLine(QStringView line);
 
     const DefinitionArguments &m_args;
@@ -190,10 +188,8 @@ private:
     char16_t m_quoteChar = 0;
 
     QString m_result;
-    QString m_owners;   // the line with its owners rewritten
-    QString m_squeezed; // lower-cased, without blanks and tabs
-    QString m_uncommented;
-    QString m_top100;
+    QString m_owners;     // the line with its owners rewritten
+    QString m_normalised; // lower-cased, without blanks, tabs or comments
 };
 
 void Normaliser::line(QStringView text)
@@ -212,14 +208,11 @@ void Normaliser::line(QStringView text)
             m_skipNext = true;
             return;
         }
-        if (m_squeeze) {
-            squeeze(text);
-            text = m_squeezed;
-        }
-        if (m_options.IgnoreComments && !isBlank(text)) {
-            removeComments(text);
-            text = m_uncommented;
-            if (isBlank(text))
+        if (m_squeeze || m_options.IgnoreComments) {
+            const bool wasBlank = isBlank(text);
+            normalise(text);
+            text = m_normalised;
+            if (m_options.IgnoreComments && !wasBlank && isBlank(text))
                 return;
         }
     }
@@ -287,52 +280,69 @@ QString Normaliser::replacementAt(QStringView line, qsizetype at, qsizetype end)
     return QuoteName(other);
 }
 
-void Normaliser::squeeze(QStringView line)
-{
-    m_squeezed.resize(line.size());
-    char16_t *d = reinterpret_cast<char16_t *>(m_squeezed.data());
-    qsizetype w = 0;
-    for (QChar qc : line) {
-        const char16_t c = qc.unicode();
-        if ((c == kBlank && m_options.IgnoreSpaces) || (c == kTab && m_options.IgnoreTabs))
-            continue;
-        d[w++] = m_options.IgnoreCase ? LowerChar(c) : c;
-    }
-    m_squeezed.resize(w);
-}
-
-// Builds m_uncommented from the line without its comments. String
-// literals (in single or double quotes, a doubled quote inside) are kept
-// whole; the states carry over to the next line.
-void Normaliser::removeComments(QStringView line)
+// Builds m_normalised from the line in one pass that knows comments and
+// string literals (in single or double quotes, a doubled quote inside)
+// first, their states carried over to the next line: comments go
+// (IgnoreComments); blanks and tabs go (IgnoreSpaces, IgnoreTabs) outside
+// literals, which keep theirs; every unit is lower-cased (IgnoreCase).
+// Where something taken out of code would join two units into a comment
+// mark ("@y - -1" is no comment), one blank stays between them.
+void Normaliser::normalise(QStringView line)
 {
     const char16_t *s = line.utf16();
     const qsizetype n = line.size();
-    m_uncommented.resize(n);
-    char16_t *d = reinterpret_cast<char16_t *>(m_uncommented.data());
+    const bool dropComments = m_options.IgnoreComments;
+    const bool dropBlanks = m_squeeze && m_options.IgnoreSpaces;
+    const bool dropTabs = m_squeeze && m_options.IgnoreTabs;
+    const bool lower = m_squeeze && m_options.IgnoreCase;
+    // At most one blank for each run taken out: never longer than the line.
+    m_normalised.resize(n);
+    char16_t *d = reinterpret_cast<char16_t *>(m_normalised.data());
     qsizetype w = 0;
+    bool gap = false; // something was taken out of code since the last unit written
+    const auto dropped = [&](char16_t c) { return (c == kBlank && dropBlanks) || (c == kTab && dropTabs); };
+    const auto write = [&](char16_t c) { d[w++] = lower ? LowerChar(c) : c; };
+    // A unit of code, after what was taken out before it.
+    const auto code = [&](char16_t c) {
+        if (gap && w > 0) {
+            const char16_t p = d[w - 1];
+            if ((p == u'-' && c == u'-') || (p == u'/' && c == u'*') || (p == u'*' && c == u'/'))
+                d[w++] = kBlank;
+        }
+        gap = false;
+        write(c);
+    };
+    // The units [from, to) of a comment that stays: without their blanks
+    // and tabs when those go.
+    const auto keptComment = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            if (!dropped(s[k]))
+                k == from ? code(s[k]) : write(s[k]);
+    };
     qsizetype u = 0;
     while (u < n) {
         if (m_inBlockComment) {
-            for (; u < n; ++u) {
-                if (s[u] == u'*' && u + 1 < n && s[u + 1] == u'/') {
-                    u += 2;
-                    m_inBlockComment = false;
-                    break;
-                }
-            }
+            qsizetype end = u;
+            while (end + 1 < n && !(s[end] == u'*' && s[end + 1] == u'/'))
+                ++end;
+            const bool closed = end + 1 < n;
+            const qsizetype stop = closed ? end + 2 : n;
+            if (dropComments)
+                gap = true;
+            else
+                keptComment(u, stop);
+            m_inBlockComment = !closed;
+            u = stop;
             continue;
         }
         if (m_inString) {
             while (u < n) {
-                const char16_t c = s[u];
-                d[w++] = c;
-                ++u;
+                const char16_t c = s[u++];
+                write(c);
                 if (c != m_quoteChar)
                     continue;
                 if (u < n && s[u] == m_quoteChar) {
-                    d[w++] = c;
-                    ++u;
+                    write(s[u++]);
                     continue;
                 }
                 m_inString = false;
@@ -341,48 +351,64 @@ void Normaliser::removeComments(QStringView line)
             continue;
         }
         const char16_t c = s[u];
-        if (c == u'/' && u + 1 < n && s[u + 1] == u'*') {
-            u += 2;
+        const char16_t next = u + 1 < n ? s[u + 1] : 0;
+        if (c == u'/' && next == u'*') {
             m_inBlockComment = true;
-        } else if (c == u'-' && u + 1 < n && s[u + 1] == u'-') {
+            if (dropComments) {
+                gap = true;
+            } else {
+                code(c);
+                write(next);
+            }
+            u += 2;
+        } else if (c == u'-' && next == u'-') {
+            if (dropComments)
+                gap = true;
+            else
+                keptComment(u, n);
             break;
+        } else if (dropped(c)) {
+            gap = true;
+            ++u;
         } else {
             if (c == u'\'' || c == kQuote) {
                 m_quoteChar = c;
                 m_inString = true;
             }
-            d[w++] = c;
+            code(c);
             ++u;
         }
     }
-    m_uncommented.resize(w);
+    m_normalised.resize(w);
 }
 
-// The first place of the TOP form in the line, lower-cased; -1 if none.
-qsizetype Normaliser::findTop(QStringView line) const
-{
-    static constexpr QStringView number = u"(100)";
-    for (qsizetype at = line.indexOf(number); at >= 0; at = line.indexOf(number, at + 1)) {
-        if (loweredAt(line, at - m_topNumber, m_top))
-            return at - m_topNumber;
-    }
-    return -1;
-}
-
+// The line appended with every TOP form losing its two parentheses: one
+// pass that looks for the form where each "t" is written, so that a form
+// made by an earlier change is found too.
 void Normaliser::appendLine(QStringView line)
 {
-    if (qsizetype at = findTop(line); at >= 0) {
-        // Each change starts the search again from the start of the line.
-        m_top100 = line.toString();
-        const qsizetype close = m_top.indexOf(QLatin1Char(')'));
-        do {
-            m_top100.remove(at + close, 1);
-            m_top100.remove(at + m_topNumber, 1);
-            at = findTop(m_top100);
-        } while (at >= 0);
-        line = m_top100;
+    const qsizetype start = m_result.size();
+    m_result.append(line);
+    const qsizetype length = m_top.size();
+    const qsizetype open = m_topNumber;
+    const qsizetype close = m_top.indexOf(QLatin1Char(')'));
+    char16_t *d = reinterpret_cast<char16_t *>(m_result.data());
+    qsizetype w = start;
+    for (qsizetype r = start; r < m_result.size(); ++r) {
+        const char16_t c = d[r];
+        d[w++] = c;
+        if (LowerChar(c) != u't' || w - start < length || !loweredAt(QStringView(d + w - length, length), 0, m_top))
+            continue;
+        // The form ends here: its two parentheses go.
+        const qsizetype at = w - length;
+        for (qsizetype k = at + open; k < at + close - 1; ++k)
+            d[k] = d[k + 1];
+        for (qsizetype k = at + close - 1; k < w - 2; ++k)
+            d[k] = d[k + 2];
+        w -= 2;
     }
-    m_result.append(line).append(u"\r\n");
+    m_result.resize(w);
+    m_result.append(u"\r\n");
 }
 
 } // namespace

@@ -31,18 +31,24 @@
 //    that begins, after blanks and tabs, with "set ansi_nulls" or "set
 //    quoted_identifier" as whole words, in any case - is dropped, and so
 //    is the line after it when that is a GO line (IgnoreSETStatements; a
-//    follower that is itself a SET line goes through the same rule); the
-//    line is lower-cased (IgnoreCase), loses its blanks (IgnoreSpaces) and
-//    tabs (IgnoreTabs); comments are removed, knowing string literals and
-//    carrying block comments and strings over lines, and a line left blank
-//    is dropped (IgnoreComments, on lines not blank already).
+//    follower that is itself a SET line goes through the same rule); then
+//    one pass finds comments and string literals first, carrying block
+//    comments and strings over lines, and removes the comments
+//    (IgnoreComments) and the blanks (IgnoreSpaces) and tabs (IgnoreTabs)
+//    outside literals, which keep theirs, and lower-cases the line
+//    (IgnoreCase). Where a removal would join two units of code into a
+//    comment mark ("- -", "/ *"), one blank stays between them, so that
+//    text never turns into a comment. A line left blank by removing its
+//    comments is dropped (IgnoreComments, on lines not blank already).
 // Last, always: TOP (100) PERCENT (any case) loses its two parentheses;
 // when comparing with IgnoreSpaces the form looked for is
-// top(100)percent. Lower-casing is unit by unit (LowerChar), so positions
-// found in a lower-cased copy hold in the line.
+// top(100)percent; a form that only a change brings together is changed
+// too. Lower-casing is unit by unit (LowerChar), so positions found in a
+// lower-cased copy hold in the line.
 //
 // The result is every line kept, each followed by CR LF; empty when none
-// is kept. The work is linear in the length of the text.
+// is kept. The work is linear in the length of the text, however long its
+// lines.
 
 #include "tamzoconstants.h"
 

@@ -193,6 +193,43 @@ TEST(PrepareDefinition, CommentsAndStrings)
     });
 }
 
+// Comments and literals are found before blanks go: code never turns
+// into a comment, literals keep their blanks, and texts that differ in
+// meaning never come out the same.
+TEST(PrepareDefinition, BlanksGoOnlyOutsideCommentsAndLiterals)
+{
+    expectRows({
+        {"minus minus", "SET @x = @y - -1", comparing, "bm", "SET@x=@y- -1\r\n"},
+        {"a comment after it", "SET @x = @y --1", comparing, "bm", "SET@x=@y\r\n"},
+        {"minus minus, comments kept", "SET @x = @y - -1", comparing, "b", "SET@x=@y- -1\r\n"},
+        {"a comment kept", "SET @x = @y --1", comparing, "b", "SET@x=@y--1\r\n"},
+        {"tabs", "@y -\t-1", comparing, "tm", "@y - -1\r\n"},
+        {"divided by a star", "SELECT @a / *b", comparing, "bm", "SELECT@a/ *b\r\n"},
+        {"a block comment", "SELECT @a /*b*/", comparing, "bm", "SELECT@a\r\n"},
+        {"a comment taken out between two minus signs", "@y -/*c*/-1", comparing, "m", "@y - -1\r\n"},
+        {"dashes in a literal", "SELECT 'a -- b' -- c", comparing, "bm", "SELECT'a -- b'\r\n"},
+        {"dashes in a quoted name", "SELECT \"a -- b\" - -1", comparing, "bmc", "select\"a -- b\"- -1\r\n"},
+        {"a literal over lines keeps its blanks", "x = 'a \r\n  b' -- c", comparing, "bm", "x='a \r\n  b'\r\n"},
+        {"blanks in a comment kept go", "x -- a b", comparing, "b", "x--ab\r\n"},
+    });
+    const struct
+    {
+        const char *a, *b, *options;
+    } differing[] = {
+        {"SET @x = @y - -1", "SET @x = @y --1", "bm"},
+        {"SET @x = @y - -1", "SET @x = @y --1", "b"},
+        {"SET @x = @y - -1", "SET @x = @y --1", "*"},
+        {"SELECT @a / *b", "SELECT @a /*b", "bm"},
+        {"SELECT 'a b'", "SELECT 'ab'", "*"},
+        {"SELECT 'a--b'", "SELECT 'a' --b'", "*"},
+    };
+    for (const auto &d : differing) {
+        SCOPED_TRACE(std::string(d.a) + " / " + d.b + " / " + d.options);
+        EXPECT_NE(PrepareDefinition(QString::fromLatin1(d.a), comparing, optionsOf(d.options)).Result,
+                  PrepareDefinition(QString::fromLatin1(d.b), comparing, optionsOf(d.options)).Result);
+    }
+}
+
 TEST(PrepareDefinition, TopRule)
 {
     expectRows({
@@ -203,6 +240,9 @@ TEST(PrepareDefinition, TopRule)
         {"spaces ignored", "SELECT TOP (100) PERCENT x", comparing, "b", "SELECTTOP100PERCENTx\r\n"},
         {"spaces ignored, case too", "SELECT TOP (100) PERCENT x", comparing, "bc", "selecttop100percentx\r\n"},
         {"other numbers stay", "SELECT TOP (10) PERCENT x", comparing, "", "SELECT TOP (10) PERCENT x\r\n"},
+        {"many on one line", QStringLiteral("top (100) percent ").repeated(1000), comparing, "",
+         QStringLiteral("top 100 percent ").repeated(1000) + "\r\n"},
+        {"sharing a t", "top (100) percentop (100) percent", comparing, "", "top 100 percentop 100 percent\r\n"},
     });
 }
 
