@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
-
+#include <array>
 #include <vector>
 
 namespace tamzo::convert {
@@ -245,14 +245,6 @@ private:
     QStringView m_text;
 };
 
-// A token or a parenthesised group of them.
-struct Node
-{
-    const Token *token = nullptr; // null for a group
-    bool call = false;            // a group that belongs to the name or word before it
-    std::vector<Node> children;
-};
-
 // The words after which a parenthesised group is a grouping, not the
 // arguments of a call or a list.
 bool isJoiningKeyword(const QString &word)
@@ -266,96 +258,169 @@ bool isJoiningKeyword(const QString &word)
     return false;
 }
 
-bool isCallee(const Node &n)
+bool isCallee(const Token &t)
 {
-    return n.token
-        && (n.token->kind == TokenKind::Name
-            || (n.token->kind == TokenKind::Word && !isJoiningKeyword(n.token->text)));
+    return t.kind == TokenKind::Name || (t.kind == TokenKind::Word && !isJoiningKeyword(t.text));
 }
 
-bool isAtom(const Node &n)
+// Whether the contents of a group are one operand - a group, a literal,
+// number, name or word, or a dotted name with or without a call after it
+// - is read by a small automaton over its elements, so that the contents
+// of a group taken out pass to the group around it without being read
+// again: each level keeps the map of states its elements make so far, and
+// maps compose.
+enum class OperandPart : unsigned char { Atom, Dot, Call, Group, Value, Other };
+enum class OperandState : unsigned char { Empty, OneAtom, OneOther, DotAfter, Dotted, Called, None };
+constexpr std::size_t kOperandStates = 7;
+
+OperandState operandAfter(OperandState state, OperandPart e)
 {
-    return n.token && (n.token->kind == TokenKind::Name || n.token->kind == TokenKind::Word);
+    using P = OperandPart;
+    using S = OperandState;
+    switch (state) {
+    case S::Empty:
+        return e == P::Atom ? S::OneAtom : (e == P::Group || e == P::Call || e == P::Value) ? S::OneOther : S::None;
+    case S::OneAtom:
+    case S::Dotted:
+        return e == P::Dot ? S::DotAfter : e == P::Call ? S::Called : S::None;
+    case S::DotAfter:
+        return e == P::Atom ? S::Dotted : S::None;
+    default:
+        return S::None;
+    }
 }
 
-bool isDot(const Node &n)
+bool isOperand(OperandState state)
 {
-    return n.token && n.token->kind == TokenKind::Operator && n.token->text == u".";
+    using S = OperandState;
+    return state == S::OneAtom || state == S::OneOther || state == S::Dotted || state == S::Called;
 }
 
-// Whether a group's contents are one operand: a group, a literal, number,
-// name or word, or a dotted name with or without a call after it.
-bool isOneOperand(const std::vector<Node> &c)
+// What a run of elements makes of each state it starts from.
+struct OperandMap
 {
-    if (c.size() == 1)
-        return !c[0].token || c[0].token->kind == TokenKind::Literal || c[0].token->kind == TokenKind::Number
-            || isAtom(c[0]);
-    if (c.empty() || !isAtom(c[0]))
-        return false;
-    std::size_t k = 1;
-    while (k + 1 < c.size() && isDot(c[k]) && isAtom(c[k + 1]))
-        k += 2;
-    if (k < c.size() && !c[k].token && c[k].call)
-        ++k;
-    return k == c.size();
+    std::array<OperandState, kOperandStates> to{OperandState::Empty,    OperandState::OneAtom, OperandState::OneOther,
+                                                OperandState::DotAfter, OperandState::Dotted,  OperandState::Called,
+                                                OperandState::None};
+
+    void add(OperandPart e)
+    {
+        for (OperandState &s : to)
+            s = operandAfter(s, e);
+    }
+    // This run followed by `next`.
+    void add(const OperandMap &next)
+    {
+        for (OperandState &s : to)
+            s = next.to[std::size_t(s)];
+    }
+    bool operand() const { return isOperand(to[std::size_t(OperandState::Empty)]); }
+};
+
+OperandPart operandPartOf(const Token &t)
+{
+    switch (t.kind) {
+    case TokenKind::Name:
+    case TokenKind::Word:
+        return OperandPart::Atom;
+    case TokenKind::Literal:
+    case TokenKind::Number:
+        return OperandPart::Value;
+    case TokenKind::Operator:
+        return t.text == u"." ? OperandPart::Dot : OperandPart::Other;
+    default:
+        return OperandPart::Other;
+    }
 }
 
 // The token texts with the redundant parentheses removed; the tokens as
-// they stand when the parentheses do not balance.
+// they stand when the parentheses do not balance. One pass without
+// recursion: every parenthesis is written as it comes, and an opening one
+// is struck out when its group closes as redundant, its contents staying
+// where they are as elements of the group around it.
 QStringList expressionTokens(const QString &text)
 {
     const std::vector<Token> tokens = Tokeniser(text).tokens();
-    std::vector<std::vector<Node>> open(1);
-    std::vector<bool> calls;
+    struct Written
+    {
+        const Token *token; // null for a parenthesis
+        QChar mark;
+        bool struck = false;
+    };
+    struct Level
+    {
+        std::size_t open = 0; // where its "(" was written
+        bool call = false;
+        OperandMap map;       // what its elements so far make of a state
+        int count = 0;        // its elements, counted up to 2
+        bool lastCallee = false;
+        // The only element when it is a group kept: where its marks stand.
+        std::size_t groupOpen = 0, groupClose = 0;
+        bool oneGroup = false;
+    };
+    std::vector<Written> out;
+    out.reserve(tokens.size());
+    std::vector<Level> levels(1);
     bool balanced = true;
     for (const Token &t : tokens) {
         if (t.kind == TokenKind::Open) {
-            calls.push_back(!open.back().empty() && isCallee(open.back().back()));
-            open.emplace_back();
+            Level level;
+            level.open = out.size();
+            level.call = levels.back().count > 0 && levels.back().lastCallee;
+            levels.push_back(level);
+            out.push_back({nullptr, u'('});
         } else if (t.kind == TokenKind::Close) {
-            if (open.size() == 1) {
+            if (levels.size() == 1) {
                 balanced = false;
                 break;
             }
-            Node group;
-            group.call = calls.back();
-            group.children = std::move(open.back());
-            calls.pop_back();
-            open.pop_back();
-            std::vector<Node> &into = open.back();
-            if (!group.call && isOneOperand(group.children))
-                into.insert(into.end(), std::make_move_iterator(group.children.begin()),
-                            std::make_move_iterator(group.children.end()));
-            else
-                into.push_back(std::move(group));
-        } else {
-            open.back().push_back(Node{&t, false, {}});
-        }
-    }
-    QStringList out;
-    if (!balanced || open.size() != 1) {
-        for (const Token &t : tokens)
-            out << t.text;
-        return out;
-    }
-    std::vector<Node> top = std::move(open.front());
-    while (top.size() == 1 && !top[0].token && !top[0].call) {
-        std::vector<Node> inner = std::move(top[0].children);
-        top = std::move(inner);
-    }
-    const auto flatten = [&out](const auto &self, const std::vector<Node> &nodes) -> void {
-        for (const Node &n : nodes) {
-            if (n.token) {
-                out << n.token->text;
+            const Level group = levels.back();
+            levels.pop_back();
+            Level &into = levels.back();
+            if (!group.call && group.map.operand()) {
+                // Redundant: its elements become the outer group's.
+                out[group.open].struck = true;
+                into.map.add(group.map);
+                if (into.count == 0 && group.count == 1) {
+                    into.oneGroup = group.oneGroup;
+                    into.groupOpen = group.groupOpen;
+                    into.groupClose = group.groupClose;
+                }
+                into.count = std::min(2, into.count + group.count);
+                into.lastCallee = group.lastCallee;
             } else {
-                out << QStringLiteral("(");
-                self(self, n.children);
-                out << QStringLiteral(")");
+                out.push_back({nullptr, u')'});
+                into.map.add(group.call ? OperandPart::Call : OperandPart::Group);
+                into.oneGroup = into.count == 0;
+                into.groupOpen = group.open;
+                into.groupClose = out.size() - 1;
+                into.count = std::min(2, into.count + 1);
+                into.lastCallee = false;
             }
+        } else {
+            Level &level = levels.back();
+            level.map.add(operandPartOf(t));
+            level.count = std::min(2, level.count + 1);
+            level.lastCallee = isCallee(t);
+            out.push_back({&t, QChar()});
         }
-    };
-    flatten(flatten, top);
-    return out;
+    }
+    QStringList result;
+    if (!balanced || levels.size() != 1) {
+        for (const Token &t : tokens)
+            result << t.text;
+        return result;
+    }
+    // Parentheses around the whole text.
+    const Level &top = levels.front();
+    if (top.count == 1 && top.oneGroup) {
+        out[top.groupOpen].struck = true;
+        out[top.groupClose].struck = true;
+    }
+    for (const Written &w : out)
+        if (!w.struck)
+            result << (w.token ? w.token->text : QString(w.mark));
+    return result;
 }
 
 // Whether a word is made of NULL, IS and NOT run together, in any case.

@@ -43,7 +43,8 @@ bool AlignParentheses(QString &Text, const QString &Reference);
 // pair. A pair that follows a name or a word other than a keyword that
 // joins or tests expressions (AND, OR, NOT, IS, CASE, WHEN, THEN, ELSE,
 // ...) belongs to a call or a list and is kept. Texts whose parentheses
-// do not balance are compared token by token as they stand.
+// do not balance are compared token by token as they stand. Any depth of
+// nesting is walked without recursion, in time linear in the texts.
 bool SameExpression(const QString &A, const QString &B);
 
 // Whether two texts differ in nothing but the letter case of the words

@@ -114,6 +114,38 @@ TEST(SameExpression, Table)
     }
 }
 
+// Nesting far deeper than any stack would take by recursion, in texts a
+// crafted snapshot can hold.
+TEST(SameExpression, DeepNesting)
+{
+    constexpr int depth = 100000;
+    const auto nested = [](const QString &open, const QString &inner, int levels) {
+        return open.repeated(levels) + inner + QString(levels, u')');
+    };
+    const struct
+    {
+        const char *what;
+        QString a, b;
+        bool same;
+    } rows[] = {
+        {"parentheses around a number", nested("(", "1", depth), "1", true},
+        {"around a dotted name", nested("(", "a.b.c", depth), "(a.b.c)", true},
+        {"around a call", nested("(", "[dbo].[f](1)", depth), "[dbo].[f]((1))", true},
+        {"nested calls", nested("f(", "1", depth), nested("f(", "(1)", depth), true},
+        {"nested groups of sums", nested("(1+", "1", depth), nested("(1 + ", "(1)", depth), true},
+        {"a different number deep inside", nested("(", "1", depth), nested("(", "2", depth), false},
+        {"one call less", nested("f(", "1", depth), nested("f(", "1", depth - 1), false},
+        {"unbalanced", nested("(", "1", depth).chopped(1), "1", false},
+    };
+    for (const auto &r : rows) {
+        EXPECT_EQ(SameExpression(r.a, r.b), r.same) << r.what;
+        EXPECT_EQ(SameExpression(r.b, r.a), r.same) << r.what;
+    }
+    QString text = nested("(", "0", depth);
+    EXPECT_TRUE(AlignParentheses(text, nested("(", "0", depth + 1)));
+    EXPECT_EQ(text, nested("(", "0", depth + 1));
+}
+
 TEST(DifferOnlyInNullCase, Table)
 {
     struct Row
