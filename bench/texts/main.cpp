@@ -1,6 +1,7 @@
 // Growth of the definition text routines on their worst inputs: each is
-// timed on an input of size n and on one of size 10n, the best of three
-// runs each, and the ratio of the two times printed. A routine linear in
+// timed on an input of size n and on one of size 10n (the best of five
+// rounds, each of enough calls to last 20 ms at n) and the ratio of the
+// two times per call printed. A routine linear in
 // its input gives about 10; the goal is at most 12. The inputs are single
 // long lines, as generated code has them:
 //
@@ -38,16 +39,34 @@ struct Routine
     std::function<qsizetype(const QString &)> run; // one call over it
 };
 
-double bestOfThree(const Routine &r, const QString &input)
+// The best of five rounds of `calls` calls, in seconds per call.
+double bestOfFive(const Routine &r, const QString &input, int calls)
 {
     double best = 1e30;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         QElapsedTimer timer;
         timer.start();
-        g_sink = g_sink + r.run(input);
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
+        for (int k = 0; k < calls; ++k)
+            g_sink = g_sink + r.run(input);
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e9 / calls);
     }
     return best;
+}
+
+// Calls enough for a round of at least 20 ms on `input`, so that the
+// short times are not lost in the clock's noise.
+int callsFor(const Routine &r, const QString &input)
+{
+    int calls = 1;
+    for (;;) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int k = 0; k < calls; ++k)
+            g_sink = g_sink + r.run(input);
+        if (timer.nsecsElapsed() >= 20'000'000 || calls >= (1 << 20))
+            return calls;
+        calls *= 2;
+    }
 }
 
 QString repeated(const char *piece, int n)
@@ -95,16 +114,17 @@ int main(int argc, char **argv)
          }},
     };
 
-    std::printf("%-18s %10s %12s %12s %8s\n", "routine", "n", "time n (s)", "time 10n (s)", "ratio");
+    std::printf("%-18s %10s %12s %12s %8s\n", "routine", "n", "s per call n", "at 10n", "ratio");
     bool within = true;
     for (const Routine &r : routines) {
         const QString small = r.input(n);
         const QString large = r.input(10 * n);
-        const double t1 = bestOfThree(r, small);
-        const double t10 = bestOfThree(r, large);
+        const int calls = callsFor(r, small);
+        const double t1 = bestOfFive(r, small, calls);
+        const double t10 = bestOfFive(r, large, std::max(1, calls / 10));
         const double ratio = t10 / std::max(t1, 1e-9);
         within = within && ratio <= 12.0;
-        std::printf("%-18s %10lld %12.5f %12.5f %8.2f\n", r.name, static_cast<long long>(small.size()), t1, t10, ratio);
+        std::printf("%-18s %10lld %12.6f %12.6f %8.2f\n", r.name, static_cast<long long>(small.size()), t1, t10, ratio);
     }
     std::printf("%s (goal: every ratio at most 12 for 10 times the input)\n",
                 within ? "all within the goal" : "OVER THE GOAL");

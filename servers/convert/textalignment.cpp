@@ -86,7 +86,10 @@ struct Token
     TokenKind kind;
     qsizetype start;  // where it stands in the text
     qsizetype length;
-    QString text;     // as compared: a signed number without the blanks after its sign
+    QStringView text; // as compared, in the text (which outlives it) or in `joined`
+    QString joined;   // a signed number written with blanks after its sign, without them
+
+    QStringView compared() const { return joined.isNull() ? text : QStringView(joined); }
 };
 
 bool isWordStart(QChar c)
@@ -112,6 +115,7 @@ public:
     std::vector<Token> tokens()
     {
         std::vector<Token> out;
+        out.reserve(m_text.size() / 2 + 1);
         const qsizetype n = m_text.size();
         qsizetype i = 0;
         while (i < n) {
@@ -148,7 +152,10 @@ public:
             } else if ((c == u'+' || c == u'-') && signPosition(out) && startsNumber(skipBlanks(i + 1))) {
                 const qsizetype digits = skipBlanks(i + 1);
                 const qsizetype end = number(digits);
-                out.push_back({TokenKind::Number, start, end - start, c + m_text.mid(digits, end - digits).toString()});
+                Token t{TokenKind::Number, start, end - start, m_text.mid(start, end - start), QString()};
+                if (digits != i + 1)
+                    t.joined = c + m_text.mid(digits, end - digits).toString();
+                out.push_back(std::move(t));
                 i = end;
                 continue;
             } else if (isWordStart(c)) {
@@ -160,15 +167,15 @@ public:
                 ++i;
             } else {
                 kind = TokenKind::Operator;
-                static const char16_t *const pairs[] = {u"<=", u">=", u"<>", u"!=", u"!<", u"!>"};
+                static const QStringView pairs[] = {u"<=", u">=", u"<>", u"!=", u"!<", u"!>"};
                 i += 1;
-                for (const char16_t *pair : pairs)
-                    if (m_text.mid(start).startsWith(QStringView(pair))) {
+                for (const QStringView pair : pairs)
+                    if (m_text.mid(start).startsWith(pair)) {
                         i = start + 2;
                         break;
                     }
             }
-            out.push_back({kind, start, i - start, m_text.mid(start, i - start).toString()});
+            out.push_back({kind, start, i - start, m_text.mid(start, i - start), QString()});
         }
         return out;
     }
@@ -247,13 +254,15 @@ private:
 
 // The words after which a parenthesised group is a grouping, not the
 // arguments of a call or a list.
-bool isJoiningKeyword(const QString &word)
+bool isJoiningKeyword(QStringView word)
 {
-    static const char16_t *const keywords[] = {u"and",  u"or",   u"not",     u"is",   u"case",
-                                               u"when", u"then", u"else",    u"between", u"like",
-                                               u"escape", u"select", u"where", u"having", u"return"};
-    for (const char16_t *keyword : keywords)
-        if (QStringView(word).compare(QStringView(keyword), Qt::CaseInsensitive) == 0)
+    static const QStringView keywords[] = {u"and",  u"or",   u"not",     u"is",   u"case",
+                                           u"when", u"then", u"else",    u"between", u"like",
+                                           u"escape", u"select", u"where", u"having", u"return"};
+    if (word.size() > 7)
+        return false;
+    for (const QStringView keyword : keywords)
+        if (word.size() == keyword.size() && word.compare(keyword, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -327,20 +336,32 @@ OperandPart operandPartOf(const Token &t)
     case TokenKind::Number:
         return OperandPart::Value;
     case TokenKind::Operator:
-        return t.text == u"." ? OperandPart::Dot : OperandPart::Other;
+        return t.text.size() == 1 && t.text[0] == u'.' ? OperandPart::Dot : OperandPart::Other;
     default:
         return OperandPart::Other;
     }
 }
+
+// The parentheses as compared.
+constexpr char16_t kMarks[] = u"()";
+
+// An expression's tokens as compared: views into its text and its tokens.
+struct ExpressionTokens
+{
+    std::vector<Token> tokens;
+    std::vector<QStringView> compared;
+};
 
 // The token texts with the redundant parentheses removed; the tokens as
 // they stand when the parentheses do not balance. One pass without
 // recursion: every parenthesis is written as it comes, and an opening one
 // is struck out when its group closes as redundant, its contents staying
 // where they are as elements of the group around it.
-QStringList expressionTokens(const QString &text)
+ExpressionTokens expressionTokens(const QString &text)
 {
-    const std::vector<Token> tokens = Tokeniser(text).tokens();
+    ExpressionTokens result;
+    result.tokens = Tokeniser(text).tokens();
+    const std::vector<Token> &tokens = result.tokens;
     struct Written
     {
         const Token *token; // null for a parenthesis
@@ -405,10 +426,9 @@ QStringList expressionTokens(const QString &text)
             out.push_back({&t, QChar()});
         }
     }
-    QStringList result;
     if (!balanced || levels.size() != 1) {
         for (const Token &t : tokens)
-            result << t.text;
+            result.compared.push_back(t.compared());
         return result;
     }
     // Parentheses around the whole text.
@@ -417,9 +437,10 @@ QStringList expressionTokens(const QString &text)
         out[top.groupOpen].struck = true;
         out[top.groupClose].struck = true;
     }
+    result.compared.reserve(out.size());
     for (const Written &w : out)
         if (!w.struck)
-            result << (w.token ? w.token->text : QString(w.mark));
+            result.compared.push_back(w.token ? w.token->compared() : QStringView(w.mark == u'(' ? kMarks : kMarks + 1, 1));
     return result;
 }
 
@@ -458,7 +479,7 @@ QString foldNullWords(const QString &text)
 
 bool SameExpression(const QString &A, const QString &B)
 {
-    return A == B || expressionTokens(A) == expressionTokens(B);
+    return A == B || expressionTokens(A).compared == expressionTokens(B).compared;
 }
 
 bool DifferOnlyInNullCase(const QString &A, const QString &B)
