@@ -94,7 +94,7 @@ TEST(FindName, CutsTheOwnerAndInsertOwnerGivesTheTextBack)
         // Not qualified: the text stays as it is; the owner is written in.
         {"CREATE PROCEDURE GetSales AS SELECT 1", "GetSales", "dbo", "CREATE PROCEDURE GetSales AS SELECT 1", 0, 18,
          false, false, false, "CREATE PROCEDURE dbo.GetSales AS SELECT 1\r\n"},
-        // The first occurrence is the owner (followed by "]" and ".").
+        // Owner and object of the same name: the last part is the name.
         {"CREATE VIEW [Sales].[Sales] AS SELECT 1", "Sales", "Sales", "CREATE VIEW [Sales] AS SELECT 1\r\n", 0, 13,
          true, true, false, "CREATE VIEW [Sales].[Sales] AS SELECT 1\r\n"},
         {"CREATE VIEW \"dbo\".\"v\" AS SELECT 1", "v", "dbo", "CREATE VIEW \"v\" AS SELECT 1\r\n", 0, 13, true, false,

@@ -551,9 +551,10 @@ public:
     // failure reported for ObjectName when there is none).
     bool LocateCreateStatement(const QStringList &Definition, const QString &ObjectName, int &Position,
                                int &LineIndex);
-    // Stores Definition as Item's when it names Item, outside comments, by
-    // its name and, when qualified, by Item's own owner (exactly);
-    // QualifiedName tells which. False, Item unchanged, otherwise.
+    // Stores Definition as Item's when its CREATE statement names Item by
+    // its name (definitions::findName) and, when qualified, by Item's own
+    // owner (exactly); QualifiedName tells which. False, Item unchanged,
+    // otherwise.
     bool SaveIncorrectNameDefinition(IDefinition *Item, const QString &Definition) override;
 
     // Defaults and rules: their bindings to the columns of every table of
