@@ -1,7 +1,5 @@
 #include "definitiontexts.h"
 
-#include <optional>
-
 namespace tamzo::definitions {
 
 namespace {
