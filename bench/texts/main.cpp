@@ -1,7 +1,7 @@
 // Growth of the definition text routines on their worst inputs: each is
-// timed on an input of size n and on one of size 10n (the best of five
-// rounds, each of enough calls to last 20 ms at n) and the ratio of the
-// two times per call printed. A routine linear in
+// timed on an input of size n and on one of size 10n (the best of seven
+// rounds of each, taken in turn, each of enough calls to last 20 ms at n)
+// and the ratio of the two times per call printed. A routine linear in
 // its input gives about 10; the goal is at most 12. The inputs are single
 // long lines, as generated code has them:
 //
@@ -12,7 +12,7 @@
 //   SameExpression   a dotted name of n/2 parts inside n/2 parentheses
 //   PrepareDefinition "TOP (100) PERCENT" n times on one line, every option
 //
-//   texts_bench [n]   (default 100000)
+//   texts_bench [n] [routine]   (n 100000 by default; every routine)
 
 #include "definitiontexts.h"
 #include "preparedefinition.h"
@@ -39,18 +39,14 @@ struct Routine
     std::function<qsizetype(const QString &)> run; // one call over it
 };
 
-// The best of five rounds of `calls` calls, in seconds per call.
-double bestOfFive(const Routine &r, const QString &input, int calls)
+// Seconds per call over one round of `calls` calls.
+double round(const Routine &r, const QString &input, int calls)
 {
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int k = 0; k < calls; ++k)
-            g_sink = g_sink + r.run(input);
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e9 / calls);
-    }
-    return best;
+    QElapsedTimer timer;
+    timer.start();
+    for (int k = 0; k < calls; ++k)
+        g_sink = g_sink + r.run(input);
+    return double(timer.nsecsElapsed()) / 1e9 / calls;
 }
 
 // Calls enough for a round of at least 20 ms on `input`, so that the
@@ -116,12 +112,21 @@ int main(int argc, char **argv)
 
     std::printf("%-18s %10s %12s %12s %8s\n", "routine", "n", "s per call n", "at 10n", "ratio");
     bool within = true;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (const Routine &r : routines) {
+        if (!only.isEmpty() && only != QLatin1StringView(r.name))
+            continue;
         const QString small = r.input(n);
         const QString large = r.input(10 * n);
+        // Rounds at n and at 10n taken in turn, so that a busy moment of the
+        // machine falls on both; the best of seven each.
         const int calls = callsFor(r, small);
-        const double t1 = bestOfFive(r, small, calls);
-        const double t10 = bestOfFive(r, large, std::max(1, calls / 10));
+        double t1 = 1e30;
+        double t10 = 1e30;
+        for (int k = 0; k < 7; ++k) {
+            t1 = std::min(t1, round(r, small, calls));
+            t10 = std::min(t10, round(r, large, std::max(1, calls / 10)));
+        }
         const double ratio = t10 / std::max(t1, 1e-9);
         within = within && ratio <= 12.0;
         std::printf("%-18s %10lld %12.6f %12.6f %8.2f\n", r.name, static_cast<long long>(small.size()), t1, t10, ratio);

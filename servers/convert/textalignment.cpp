@@ -1,9 +1,10 @@
 #include "textalignment.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace tamzo::convert {
@@ -84,9 +85,7 @@ enum class TokenKind { Literal, Name, Number, Word, Operator, Comma, Open, Close
 struct Token
 {
     TokenKind kind;
-    qsizetype start;  // where it stands in the text
-    qsizetype length;
-    QStringView text; // as compared, in the text (which outlives it) or in `joined`
+    QStringView text; // where it stands in the text (which outlives it)
     QString joined;   // a signed number written with blanks after its sign, without them
 
     QStringView compared() const { return joined.isNull() ? text : QStringView(joined); }
@@ -112,72 +111,65 @@ class Tokeniser
 public:
     explicit Tokeniser(QStringView text) : m_text(text) {}
 
-    std::vector<Token> tokens()
+    // The next token; false at the end of the text.
+    bool next(Token &t)
     {
-        std::vector<Token> out;
-        out.reserve(m_text.size() / 2 + 1);
         const qsizetype n = m_text.size();
-        qsizetype i = 0;
-        while (i < n) {
-            const QChar c = m_text[i];
-            if (c.unicode() <= 0x20) {
+        qsizetype i = skipBlanks(m_next);
+        if (i >= n)
+            return false;
+        const QChar c = m_text[i];
+        const qsizetype start = i;
+        t.joined = QString();
+        if (c == u'-' && at(i + 1) == u'-') {
+            t.kind = TokenKind::Comment;
+            while (i < n && m_text[i] != u'\r' && m_text[i] != u'\n')
                 ++i;
-                continue;
-            }
-            const qsizetype start = i;
-            TokenKind kind;
-            if (c == u'-' && at(i + 1) == u'-') {
-                kind = TokenKind::Comment;
-                while (i < n && m_text[i] != u'\r' && m_text[i] != u'\n')
-                    ++i;
-            } else if (c == u'/' && at(i + 1) == u'*') {
-                kind = TokenKind::Comment;
-                const qsizetype end = m_text.indexOf(u"*/", i + 2);
-                i = end < 0 ? n : end + 2;
-            } else if ((c == u'N' || c == u'n') && at(i + 1) == u'\'') {
-                kind = TokenKind::Literal;
-                i = delimited(i + 1, u'\'');
-            } else if (c == u'\'') {
-                kind = TokenKind::Literal;
-                i = delimited(i, u'\'');
-            } else if (c == u'[') {
-                kind = TokenKind::Name;
-                i = delimited(i, u']');
-            } else if (c == u'"') {
-                kind = TokenKind::Name;
-                i = delimited(i, u'"');
-            } else if (startsNumber(i)) {
-                kind = TokenKind::Number;
-                i = number(i);
-            } else if ((c == u'+' || c == u'-') && signPosition(out) && startsNumber(skipBlanks(i + 1))) {
-                const qsizetype digits = skipBlanks(i + 1);
-                const qsizetype end = number(digits);
-                Token t{TokenKind::Number, start, end - start, m_text.mid(start, end - start), QString()};
-                if (digits != i + 1)
-                    t.joined = c + m_text.mid(digits, end - digits).toString();
-                out.push_back(std::move(t));
-                i = end;
-                continue;
-            } else if (isWordStart(c)) {
-                kind = TokenKind::Word;
-                while (i < n && isWordChar(m_text[i]))
-                    ++i;
-            } else if (c == u'(' || c == u')' || c == u',') {
-                kind = c == u'(' ? TokenKind::Open : c == u')' ? TokenKind::Close : TokenKind::Comma;
+        } else if (c == u'/' && at(i + 1) == u'*') {
+            t.kind = TokenKind::Comment;
+            const qsizetype end = m_text.indexOf(u"*/", i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if ((c == u'N' || c == u'n') && at(i + 1) == u'\'') {
+            t.kind = TokenKind::Literal;
+            i = delimited(i + 1, u'\'');
+        } else if (c == u'\'') {
+            t.kind = TokenKind::Literal;
+            i = delimited(i, u'\'');
+        } else if (c == u'[') {
+            t.kind = TokenKind::Name;
+            i = delimited(i, u']');
+        } else if (c == u'"') {
+            t.kind = TokenKind::Name;
+            i = delimited(i, u'"');
+        } else if (startsNumber(i)) {
+            t.kind = TokenKind::Number;
+            i = number(i);
+        } else if ((c == u'+' || c == u'-') && signPosition() && startsNumber(skipBlanks(i + 1))) {
+            const qsizetype digits = skipBlanks(i + 1);
+            t.kind = TokenKind::Number;
+            i = number(digits);
+            if (digits != start + 1)
+                t.joined = c + m_text.mid(digits, i - digits).toString();
+        } else if (isWordStart(c)) {
+            t.kind = TokenKind::Word;
+            while (i < n && isWordChar(m_text[i]))
                 ++i;
-            } else {
-                kind = TokenKind::Operator;
-                static const QStringView pairs[] = {u"<=", u">=", u"<>", u"!=", u"!<", u"!>"};
-                i += 1;
-                for (const QStringView pair : pairs)
-                    if (m_text.mid(start).startsWith(pair)) {
-                        i = start + 2;
-                        break;
-                    }
-            }
-            out.push_back({kind, start, i - start, m_text.mid(start, i - start), QString()});
+        } else if (c == u'(' || c == u')' || c == u',') {
+            t.kind = c == u'(' ? TokenKind::Open : c == u')' ? TokenKind::Close : TokenKind::Comma;
+            ++i;
+        } else {
+            // One unit, or one of <= >= <> != !< !>.
+            t.kind = TokenKind::Operator;
+            const QChar d = at(i + 1);
+            const bool pair = (c == u'<' && (d == u'=' || d == u'>')) || (c == u'>' && d == u'=') ||
+                              (c == u'!' && (d == u'=' || d == u'<' || d == u'>'));
+            i += pair ? 2 : 1;
         }
-        return out;
+        t.text = m_text.mid(start, i - start);
+        m_next = i;
+        m_last = t.kind;
+        m_any = true;
+        return true;
     }
 
 private:
@@ -241,15 +233,15 @@ private:
 
     // Whether a sign here belongs to the number after it: nothing before
     // it, or an opening parenthesis, a comma or an operator.
-    static bool signPosition(const std::vector<Token> &before)
+    bool signPosition() const
     {
-        if (before.empty())
-            return true;
-        const TokenKind k = before.back().kind;
-        return k == TokenKind::Open || k == TokenKind::Comma || k == TokenKind::Operator;
+        return !m_any || m_last == TokenKind::Open || m_last == TokenKind::Comma || m_last == TokenKind::Operator;
     }
 
     QStringView m_text;
+    qsizetype m_next = 0;
+    TokenKind m_last = TokenKind::Comment;
+    bool m_any = false; // a token was read
 };
 
 // The words after which a parenthesised group is a grouping, not the
@@ -342,107 +334,105 @@ OperandPart operandPartOf(const Token &t)
     }
 }
 
-// The parentheses as compared.
-constexpr char16_t kMarks[] = u"()";
-
-// An expression's tokens as compared: views into its text and its tokens.
-struct ExpressionTokens
+// Which tokens of a text, by their index, the comparison passes over: the
+// redundant parentheses; none when the parentheses do not balance. One
+// pass without recursion over the tokens as they are read: an opening
+// parenthesis is passed over with its closing one when its group closes
+// as redundant, its contents staying as elements of the group around it.
+std::vector<bool> redundantParentheses(QStringView text)
 {
-    std::vector<Token> tokens;
-    std::vector<QStringView> compared;
-};
-
-// The token texts with the redundant parentheses removed; the tokens as
-// they stand when the parentheses do not balance. One pass without
-// recursion: every parenthesis is written as it comes, and an opening one
-// is struck out when its group closes as redundant, its contents staying
-// where they are as elements of the group around it.
-ExpressionTokens expressionTokens(const QString &text)
-{
-    ExpressionTokens result;
-    result.tokens = Tokeniser(text).tokens();
-    const std::vector<Token> &tokens = result.tokens;
-    struct Written
-    {
-        const Token *token; // null for a parenthesis
-        QChar mark;
-        bool struck = false;
-    };
+    // Token indexes in 32 bits; a text of 4 G units or more is compared
+    // as it stands.
+    if (text.size() >= qsizetype(UINT32_MAX))
+        return {};
     struct Level
     {
-        std::size_t open = 0; // where its "(" was written
+        std::uint32_t open = 0; // the index of its "("
+        // The only element when it is a group kept: its marks' indexes.
+        std::uint32_t groupOpen = 0, groupClose = 0;
+        OperandMap map;          // what its elements so far make of a state
+        std::uint8_t count = 0;  // its elements, counted up to 2
         bool call = false;
-        OperandMap map;       // what its elements so far make of a state
-        int count = 0;        // its elements, counted up to 2
         bool lastCallee = false;
-        // The only element when it is a group kept: where its marks stand.
-        std::size_t groupOpen = 0, groupClose = 0;
         bool oneGroup = false;
     };
-    std::vector<Written> out;
-    out.reserve(tokens.size());
+    std::vector<bool> passed;
     std::vector<Level> levels(1);
-    bool balanced = true;
-    for (const Token &t : tokens) {
+    Tokeniser tokeniser(text);
+    for (Token t; tokeniser.next(t);) {
+        const auto index = std::uint32_t(passed.size());
+        passed.push_back(false);
         if (t.kind == TokenKind::Open) {
             Level level;
-            level.open = out.size();
+            level.open = index;
             level.call = levels.back().count > 0 && levels.back().lastCallee;
             levels.push_back(level);
-            out.push_back({nullptr, u'('});
         } else if (t.kind == TokenKind::Close) {
-            if (levels.size() == 1) {
-                balanced = false;
-                break;
-            }
+            if (levels.size() == 1)
+                return {};
             const Level group = levels.back();
             levels.pop_back();
             Level &into = levels.back();
             if (!group.call && group.map.operand()) {
                 // Redundant: its elements become the outer group's.
-                out[group.open].struck = true;
+                passed[group.open] = true;
+                passed[index] = true;
                 into.map.add(group.map);
                 if (into.count == 0 && group.count == 1) {
                     into.oneGroup = group.oneGroup;
                     into.groupOpen = group.groupOpen;
                     into.groupClose = group.groupClose;
                 }
-                into.count = std::min(2, into.count + group.count);
+                into.count = std::uint8_t(std::min(2, into.count + group.count));
                 into.lastCallee = group.lastCallee;
             } else {
-                out.push_back({nullptr, u')'});
                 into.map.add(group.call ? OperandPart::Call : OperandPart::Group);
                 into.oneGroup = into.count == 0;
                 into.groupOpen = group.open;
-                into.groupClose = out.size() - 1;
-                into.count = std::min(2, into.count + 1);
+                into.groupClose = index;
+                into.count = std::uint8_t(std::min(2, into.count + 1));
                 into.lastCallee = false;
             }
         } else {
             Level &level = levels.back();
             level.map.add(operandPartOf(t));
-            level.count = std::min(2, level.count + 1);
+            level.count = std::uint8_t(std::min(2, level.count + 1));
             level.lastCallee = isCallee(t);
-            out.push_back({&t, QChar()});
         }
     }
-    if (!balanced || levels.size() != 1) {
-        for (const Token &t : tokens)
-            result.compared.push_back(t.compared());
-        return result;
-    }
+    if (levels.size() != 1)
+        return {};
     // Parentheses around the whole text.
     const Level &top = levels.front();
     if (top.count == 1 && top.oneGroup) {
-        out[top.groupOpen].struck = true;
-        out[top.groupClose].struck = true;
+        passed[top.groupOpen] = true;
+        passed[top.groupClose] = true;
     }
-    result.compared.reserve(out.size());
-    for (const Written &w : out)
-        if (!w.struck)
-            result.compared.push_back(w.token ? w.token->compared() : QStringView(w.mark == u'(' ? kMarks : kMarks + 1, 1));
-    return result;
+    return passed;
 }
+
+// A text's tokens as compared, read again in order with the redundant
+// parentheses passed over.
+class ComparedTokens
+{
+public:
+    explicit ComparedTokens(QStringView text) : m_tokeniser(text), m_passed(redundantParentheses(text)) {}
+
+    bool next(Token &t)
+    {
+        while (m_tokeniser.next(t)) {
+            const std::size_t index = m_index++;
+            if (index >= m_passed.size() || !m_passed[index])
+                return true;
+        }
+        return false;
+    }
+
+private:
+    Tokeniser m_tokeniser;
+    std::vector<bool> m_passed;
+    std::size_t m_index = 0;
+};
 
 // Whether a word is made of NULL, IS and NOT run together, in any case.
 bool isNullWords(QStringView word)
@@ -468,10 +458,14 @@ bool isNullWords(QStringView word)
 QString foldNullWords(const QString &text)
 {
     QString out = text;
-    for (const Token &t : Tokeniser(text).tokens())
-        if (t.kind == TokenKind::Word && isNullWords(QStringView(text).mid(t.start, t.length)))
-            for (qsizetype i = t.start; i < t.start + t.length; ++i)
-                out[i] = out[i].toLower();
+    Tokeniser tokeniser(text);
+    for (Token t; tokeniser.next(t);) {
+        if (t.kind != TokenKind::Word || !isNullWords(t.text))
+            continue;
+        const qsizetype start = t.text.data() - text.constData();
+        for (qsizetype i = start; i < start + t.text.size(); ++i)
+            out[i] = out[i].toLower();
+    }
     return out;
 }
 
@@ -479,7 +473,21 @@ QString foldNullWords(const QString &text)
 
 bool SameExpression(const QString &A, const QString &B)
 {
-    return A == B || expressionTokens(A).compared == expressionTokens(B).compared;
+    if (A == B)
+        return true;
+    ComparedTokens a(A);
+    ComparedTokens b(B);
+    Token x;
+    Token y;
+    for (;;) {
+        const bool more = a.next(x);
+        if (more != b.next(y))
+            return false;
+        if (!more)
+            return true;
+        if (x.compared() != y.compared())
+            return false;
+    }
 }
 
 bool DifferOnlyInNullCase(const QString &A, const QString &B)
