@@ -24,6 +24,8 @@
 #include "projecthandle.h"
 #include "shellhooks.h"
 
+#include "web/webservicesettings.h"
+
 #include "com/unknown.h"
 
 #include <QString>
@@ -88,18 +90,31 @@ public:
          LockingWindow = false, ZoomActive = false, LargeFontsMode = false, ItsVista = false;
     int LastStruSplit = 0, LastDataSplit = 0, liPPI = 96;
 
-    // ---- Error report ----
+    // ---- Update check and error report ----
+    // Where the web service is (web/webservicesettings.h), read by InitMain;
+    // nothing is set by default.
+    WebServiceSettings WebService;
     QString Email, Comment, ErrorMsg, ReturnErrMessage;
-    // The report's host: a setting of the installation, empty by default;
-    // "Website" and "Port" under the options key override both.
+    // The report's host and port: "Website" and "Port" under the options
+    // key, else the update host and its port; empty (and 443) by default.
+    // They never change while the program runs.
     QString SendErrorLocation;
     int SendErrorPort = 443;
+    // No report is sent: set for the whole run by "NoErrReports", while a
+    // report is posted, and for the rest of the run after a report could
+    // not be built or posted because of an error.
     bool StopErrSend = false;
     bool StopErrorHandler = false; // unhandled errors are not shown
     QString IP;                    // the local address
-    // The product's web site, named in the installation problem's text (a
-    // setting of the installation, empty by default).
+    // The product's web site as the messages name it: the report host, or
+    // "the SQL Tamzo web site" when none is set.
     QString WebSiteHost;
+    // The program's file ("" before InitMain: this process's): the update
+    // program lies beside it, and its date stands in for the last check.
+    QString ProgramFile;
+    // Starts a program without waiting for it; answers whether it started
+    // (unset: QProcess::startDetached).
+    std::function<bool(const QString &Program)> StartProgram;
 
     // ---- Start-up and command line ----
     QStringList Arguments; // the program's parameters (without its path)
@@ -178,6 +193,12 @@ public:
     // IP := the first non-loopback address of this machine; errors report
     // "Error in GetAddr: " (code 0).
     void GetAddr();
+
+    // ---- Update check ----
+    // The user's update check (webupdate.h): asks the update service
+    // whether newer files exist and offers to run the update program;
+    // Silent shows nothing. True when an update is available.
+    bool CheckForUpdates(IEvents *Events, IOptions *Options, bool Silent);
 
     // ---- Options of a project ----
     // Fills ProjectOptions from the document's options: the copy table

@@ -64,6 +64,8 @@ public:
     virtual void ProcessMessages() = 0;
     // Closes the main window (the program then ends through its close).
     virtual void CloseMainWindow() = 0;
+    // The warning sound before a notice of the web service.
+    virtual void WarningBeep() {}
 };
 
 } // namespace tamzo

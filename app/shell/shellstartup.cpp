@@ -12,6 +12,7 @@
 #include "com/errors.h"
 #include "registry/registry.h"
 
+#include <QCoreApplication>
 #include <QNetworkInterface>
 
 #include <exception>
@@ -90,21 +91,18 @@ bool ShellCore::InitMain(const QStringList &Parameters)
             ~Restore() { flag = false; }
         } restore{StopErrorHandler};
 
-        platform::Registry reg;
-        if (reg.openKeyReadOnly(OptionsKey)) {
-            // Only the values' presence counts.
-            if (reg.valueExists(QStringLiteral("NoUpdates")))
-                StopUpdateCheck = true;
-            if (reg.valueExists(QStringLiteral("NoErrReports")))
-                StopErrSend = true;
-            if (reg.valueExists(QStringLiteral("Website"))) {
-                if (const auto site = reg.tryString(QStringLiteral("Website")))
-                    SendErrorLocation = *site;
-                // A missing or unreadable port keeps the one there is.
-                if (const auto port = reg.tryInteger(QStringLiteral("Port")))
-                    SendErrorPort = *port;
-            }
-        }
+        // The web service: nothing is set by default. Only the presence of
+        // "NoUpdates" and "NoErrReports" counts.
+        WebService = readWebServiceSettings();
+        if (WebService.NoUpdates)
+            StopUpdateCheck = true;
+        if (WebService.NoErrReports)
+            StopErrSend = true;
+        SendErrorLocation = WebService.ReportHost;
+        SendErrorPort = WebService.ReportPort;
+        WebSiteHost = WebService.SiteHost().isEmpty() ? QStringLiteral("the SQL Tamzo web site") : WebService.SiteHost();
+        if (ProgramFile.isEmpty())
+            ProgramFile = QCoreApplication::applicationFilePath();
         ReadCommandLine(Parameters);
     }
 

@@ -78,6 +78,7 @@ public:
         }
     }
     void CloseMainWindow() override { log << QStringLiteral("CloseMainWindow"); }
+    void WarningBeep() override { log << QStringLiteral("Beep"); }
 };
 
 class ShellTest : public ::testing::Test

@@ -136,6 +136,10 @@ TEST_F(Startup, InitMainReadsTheRegistrySwitches)
          "reports.example.test", 443, false},
         {"an unreadable port keeps 443", {{"Website", "h"}, {"Port", "eighty"}}, false, false, "h", 443, false},
         {"a port without website counts for nothing", {{"Port", 80}}, false, false, "", 443, false},
+        {"without website the update host takes the reports", {{"UpdateHost", "updates.example.test:4443"}}, false,
+         false, "updates.example.test", 4443, false},
+        {"website before the update host", {{"UpdateHost", "u.example.test:4443"}, {"Website", "r.example.test"}},
+         false, false, "r.example.test", 443, false},
         {"save format just reset", {{"SaveFormat", 0}}, false, false, "", 443, true},
         {"save format settled", {{"SaveFormat", 1}, {"SaveFormatFix", 2}}, false, false, "", 443, false},
     };
@@ -158,6 +162,7 @@ TEST_F(Startup, InitMainReadsTheRegistrySwitches)
         EXPECT_EQ(shell.SendErrorLocation, row.location);
         EXPECT_EQ(shell.SendErrorPort, row.port);
         EXPECT_EQ(shell.AlertUserSaveFormat, row.alertSaveFormat);
+        EXPECT_EQ(shell.WebSiteHost, row.location.isEmpty() ? QStringLiteral("the SQL Tamzo web site") : row.location);
         EXPECT_FALSE(shell.StopErrorHandler);
     }
 }

@@ -1,0 +1,225 @@
+// The HTTPS form post against the loopback test server: what goes over the
+// wire, how replies and failures come back, and that nothing is sent to a
+// server whose certificate does not check out.
+
+#include "web/webpost.h"
+
+#include "testsupport/httpsresponder.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QTcpServer>
+
+#include <memory>
+#include <optional>
+
+using namespace tamzo;
+using tamzo::testing::HttpsAnswer;
+using tamzo::testing::HttpsResponder;
+using tamzo::testing::ThrowAwayCertificate;
+
+namespace {
+
+// One certificate for the whole program: openssl takes a moment.
+const ThrowAwayCertificate &certificate()
+{
+    static const ThrowAwayCertificate made;
+    return made;
+}
+
+WebPost postTo(const HttpsResponder &server, const QString &path)
+{
+    WebPost post;
+    post.Server = QStringLiteral("127.0.0.1");
+    post.Port = server.port();
+    post.Action = path;
+    post.CaFile = certificate().cert;
+    post.ConnectTimeout = 10;
+    post.Timeout = 20;
+    return post;
+}
+
+// An environment variable set for the life of the object.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value) : m_name(name)
+    {
+        if (qEnvironmentVariableIsSet(name))
+            m_old = qgetenv(name);
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            qputenv(m_name, *m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    std::optional<QByteArray> m_old;
+};
+
+} // namespace
+
+TEST(FormEncode, EncodesAsHtmlFormsDo)
+{
+    const struct { const char *text; const char *encoded; } rows[] = {
+        {"", ""},
+        {"SQLTAMZO", "SQLTAMZO"},
+        {"a b", "a+b"},
+        {"x&y=z+1", "x%26y%3Dz%2B1"},
+        {"*-._~", "*-._%7E"},
+        {"line\r\nnext", "line%0D%0Anext"},
+        {"caf\xc3\xa9", "caf%C3%A9"},
+        {"100%", "100%25"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(formEncode(QString::fromUtf8(row.text)), QByteArray(row.encoded)) << row.text;
+}
+
+TEST(WebPost, SendsTheFormAndReadsTheReply)
+{
+    HttpsResponder server(certificate());
+    server.answer("/service/check.php", {200, QByteArray("OK caf\xe9 <b>new</b>")});
+
+    WebPost post = postTo(server, QStringLiteral("service/check.php"));
+    post.Agent = QStringLiteral("SQL Tamzo");
+    post.AddItem(QStringLiteral("secureinfo"), QStringLiteral("AB-12"));
+    post.AddItem(QStringLiteral("action"), QStringLiteral("any updates"));
+    post.AddItem(QStringLiteral("note"), QStringLiteral("a&b=c"));
+    int events = 0;
+    post.OnError = [&](const QString &, int) { ++events; };
+
+    ASSERT_TRUE(post.Execute()) << qPrintable(post.ErrorStr);
+    EXPECT_EQ(post.HttpStatus, 200);
+    EXPECT_EQ(post.PostResult, QString::fromUtf8("OK caf\xc3\xa9 <b>new</b>")); // single-byte reply
+    EXPECT_TRUE(post.ErrorStr.isEmpty());
+    EXPECT_EQ(events, 0);
+
+    const QList<tamzo::testing::HttpsRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1);
+    const auto &request = requests[0];
+    EXPECT_EQ(request.RequestLine, "POST /service/check.php HTTP/1.1");
+    EXPECT_EQ(request.header("Host"), "127.0.0.1:" + QByteArray::number(server.port()));
+    EXPECT_EQ(request.header("User-Agent"), "SQL Tamzo");
+    EXPECT_EQ(request.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(request.header("Expect"), "");
+    EXPECT_EQ(request.Body, "secureinfo=AB-12&action=any+updates&note=a%26b%3Dc");
+    EXPECT_EQ(request.header("Content-Length"), QByteArray::number(request.Body.size()));
+}
+
+TEST(WebPost, IgnoresTheEnvironmentsProxy)
+{
+    HttpsResponder server(certificate());
+    server.answer("/p", {200, "fine"});
+    // A proxy that does not exist: a client that used it would fail.
+    const ScopedEnv https("https_proxy", "http://127.0.0.1:9");
+    const ScopedEnv all("ALL_PROXY", "http://127.0.0.1:9");
+    WebPost post = postTo(server, QStringLiteral("/p"));
+    ASSERT_TRUE(post.Execute()) << qPrintable(post.ErrorStr);
+    EXPECT_EQ(post.PostResult, "fine");
+}
+
+// Failures: whether the error event is raised, what the reply keeps, and
+// whether the request reached the server at all.
+TEST(WebPost, ReportsFailures)
+{
+    const ThrowAwayCertificate otherName(QStringLiteral("DNS:service.example.test"),
+                                         QStringLiteral("service.example.test"));
+    struct Row
+    {
+        const char *name;
+        HttpsAnswer answer;
+        const ThrowAwayCertificate *serverCertificate;
+        bool trustSystemOnly;
+        bool errorEvent;
+        int requestsSeen;
+        int errorCode; // 0: any
+        const char *reply;
+    };
+    const Row rows[] = {
+        {"HTTP 500 is a failed post", {500, "broken"}, &certificate(), false, false, 1, 500, "broken"},
+        {"HTTP 404 is a failed post", {404, ""}, &certificate(), false, false, 1, 404, ""},
+        {"closed before the reply", {200, "OK", HttpsAnswer::Ending::CloseBeforeReply}, &certificate(), false, true, 1, 0, ""},
+        {"closed in the middle of the body", {200, "OK 0123456789", HttpsAnswer::Ending::CloseMidBody}, &certificate(),
+         false, true, 1, 0, ""},
+        {"certificate of no trusted authority", {200, "OK"}, &certificate(), true, true, 0, 0, ""},
+        {"certificate for another host", {200, "OK"}, &otherName, false, true, 0, 0, ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        HttpsResponder server(*row.serverCertificate);
+        server.answer("/post.php", row.answer);
+        WebPost post = postTo(server, QStringLiteral("post.php"));
+        post.CaFile = row.trustSystemOnly ? QString() : row.serverCertificate->cert;
+        post.AddItem(QStringLiteral("secret"), QStringLiteral("token"));
+        QStringList events;
+        post.OnError = [&](const QString &text, int code) { events << QStringLiteral("%1 %2").arg(text).arg(code); };
+
+        EXPECT_FALSE(post.Execute());
+        EXPECT_FALSE(post.ErrorStr.isEmpty());
+        EXPECT_EQ(events.size(), row.errorEvent ? 1 : 0) << qPrintable(events.join(u'\n'));
+        if (row.errorCode)
+            EXPECT_EQ(post.ErrorCode, row.errorCode);
+        else
+            EXPECT_NE(post.ErrorCode, 0);
+        EXPECT_EQ(post.PostResult, QString::fromLatin1(row.reply));
+        EXPECT_EQ(server.requests().size(), row.requestsSeen);
+        if (row.requestsSeen == 0) {
+            // The handshake was refused before anything was sent.
+            EXPECT_TRUE(server.waitForConnections(1));
+            EXPECT_EQ(server.connections(), 1);
+        }
+    }
+}
+
+TEST(WebPost, FailsWithoutAServer)
+{
+    // A port nobody listens on (taken and given back).
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const int port = probe.serverPort();
+    probe.close();
+
+    WebPost post;
+    post.Server = QStringLiteral("127.0.0.1");
+    post.Port = port;
+    post.ConnectTimeout = 5;
+    int events = 0;
+    post.OnError = [&](const QString &, int) { ++events; };
+    EXPECT_FALSE(post.Execute());
+    EXPECT_EQ(events, 1);
+
+    WebPost nowhere;
+    EXPECT_FALSE(nowhere.Execute()); // no server named
+    EXPECT_EQ(nowhere.ErrorStr, "No server to post to");
+}
+
+TEST(WebPost, RefusesAnOverlongReply)
+{
+    HttpsResponder server(certificate());
+    server.answer("/big", {200, QByteArray(5000, 'x')});
+    WebPost post = postTo(server, QStringLiteral("big"));
+    post.MaxReply = 1000;
+    EXPECT_FALSE(post.Execute());
+    EXPECT_EQ(post.ErrorStr, "The reply is longer than 1000 bytes");
+    EXPECT_TRUE(post.PostResult.isEmpty());
+}
+
+TEST(WebPost, UrlAlwaysNamesHttpsAndThePort)
+{
+    WebPost post;
+    post.Server = QStringLiteral("updates.example.test");
+    post.Action = QStringLiteral("/client/systemerror.php");
+    post.Port = 8443;
+    EXPECT_EQ(post.Url(), "https://updates.example.test:8443/client/systemerror.php");
+    post.Server = QStringLiteral("::1");
+    post.Action = QStringLiteral("systemerror.php");
+    post.Port = 443;
+    EXPECT_EQ(post.Url(), "https://[::1]:443/systemerror.php");
+}
