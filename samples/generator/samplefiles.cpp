@@ -1,0 +1,162 @@
+#include "samplefiles.h"
+
+#include "dbxmlschema.h"
+#include "project/xmlcomponent.h"
+#include "tamzoconstants.h"
+#include "texthelpers.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace tamzo::samples {
+
+namespace {
+
+// The save time both snapshots carry in place of the writer's clock.
+const QByteArray SavedTime = QByteArrayLiteral("2026-01-05T09:30:00.000");
+
+[[noreturn]] void failOn(const QString &file, const QString &text)
+{
+    throw std::runtime_error(QStringLiteral("%1: %2").arg(file, text).toStdString());
+}
+
+void writeBytes(const QString &file, const QByteArray &bytes)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        failOn(file, out.errorString());
+}
+
+// The writers in the order of the file, as the loader saves a database.
+using Save = bool (TDBxmlSchema::*)(IObjectList *);
+struct SaveRow
+{
+    Save save;
+    int kind;
+};
+const SaveRow saveRows[] = {
+    {&TDBxmlSchema::SaveTables, otTable},
+    {&TDBxmlSchema::SaveViews, otView},
+    {&TDBxmlSchema::SaveProcedures, otSP},
+    {&TDBxmlSchema::SaveTriggers, otTrigger},
+    {&TDBxmlSchema::SaveFunctions, otFunction},
+    {&TDBxmlSchema::SaveDefaults, otDefault},
+    {&TDBxmlSchema::SaveRules, otRule},
+    {&TDBxmlSchema::SaveUDTs, otUDT},
+    {&TDBxmlSchema::SaveUsers, otUser},
+    {&TDBxmlSchema::SaveRoles, otRole},
+    {&TDBxmlSchema::SaveCatalogs, otCatalog},
+    {&TDBxmlSchema::SaveDiagrams, otDiagram},
+    {&TDBxmlSchema::SaveProperties, otDB},
+    {&TDBxmlSchema::SaveSynonyms, otSynonym},
+    {&TDBxmlSchema::SaveDDLTriggers, otDDLTrigger},
+    {&TDBxmlSchema::SaveAssemblies, otAssembly},
+    {&TDBxmlSchema::SaveXMLSchemaCollections, otXMLSchemaCollection},
+    {&TDBxmlSchema::SaveMessageTypes, otMessageType},
+    {&TDBxmlSchema::SaveContracts, otContract},
+    {&TDBxmlSchema::SaveQueues, otQueue},
+    {&TDBxmlSchema::SaveServices, otService},
+    {&TDBxmlSchema::SaveRoutes, otRoute},
+    {&TDBxmlSchema::SaveRemoteServiceBindings, otRemoteServiceBinding},
+    {&TDBxmlSchema::SaveSchemas, otSchema},
+    {&TDBxmlSchema::SavePartitionFunctions, otPartitionFunction},
+    {&TDBxmlSchema::SavePartitionSchemes, otPartitionScheme},
+    {&TDBxmlSchema::SaveCertificates, otCertificate},
+    {&TDBxmlSchema::SaveAsymmetricKeys, otAsymmetricKey},
+    {&TDBxmlSchema::SaveSymmetricKeys, otSymmetricKey},
+    {&TDBxmlSchema::SaveEventNotifications, otEventNotification},
+    {&TDBxmlSchema::SaveStoplists, otStoplist},
+    {&TDBxmlSchema::SavePlanGuides, otPlanGuide},
+    {&TDBxmlSchema::SaveBrokerPriorities, otBrokerPriority},
+};
+
+// The snapshot document of a database, with the fixed save time.
+QByteArray snapshotText(SampleDatabase &db, const QString &database)
+{
+    TDBxmlSchema writer;
+    writer.StartSave(nullptr, QStringLiteral("SAMPLE"), database, stSQLServer2008, sv10);
+    for (const SaveRow &row : saveRows)
+        if (!(writer.*row.save)(db.Root->List(row.kind).get()))
+            failOn(database, QStringLiteral("the %1 list was not written").arg(ObjectTypeName(row.kind)));
+    QByteArray text = writer.documentText();
+    writer.ClearLists();
+    // The writer stamps its own clock into "Saved"; a sample keeps one time.
+    const qsizetype start = text.indexOf("<Saved>");
+    const qsizetype end = text.indexOf("</Saved>", start);
+    if (start < 0 || end < 0)
+        failOn(database, QStringLiteral("no save time in the document"));
+    text.replace(start + 7, end - start - 7, SavedTime);
+    return text;
+}
+
+void writeProject(const QString &file)
+{
+    TXMLComponent project;
+    project.Comment = QStringLiteral("The bundled sample: the development database (A, version 2) and the live one "
+                                     "(B, version 1), compared from their snapshots; B is brought up to A.");
+    // The options of a new project.
+    project.LoadOptions();
+    project.AddConnectionItem(QStringLiteral("A"), QString(), QStringLiteral("SAMPLE"), QString(), QString(),
+                              QStringLiteral("WholesaleDev"), QStringLiteral("samples/") + SnapshotV2File,
+                              stSQLServer2008, 0, 0, 0, QString());
+    project.AddConnectionItem(QStringLiteral("B"), QString(), QStringLiteral("SAMPLE"), QString(), QString(),
+                              QStringLiteral("WholesaleLive"), QStringLiteral("samples/") + SnapshotV1File,
+                              stSQLServer2008, 0, 0, 0, QString());
+    project.AddStructureComparison(QString(), QString(), QStringLiteral("sample-output/update-live.sql"),
+                                   QStringLiteral("sample-output/update-dev.sql"), QStringLiteral("b"), false, false,
+                                   true, true, true, true);
+    const auto report = [&project](const QString &name, const QString &fileName, const QString &side) {
+        auto item = TXMLComponent::CreateReport();
+        item->Name = name;
+        item->OutputType = QStringLiteral("HTML");
+        item->Filename = fileName;
+        item->Side = side;
+        project.ReportItems.push_back(std::move(item));
+    };
+    report(QStringLiteral("detailed comparison report"), QStringLiteral("sample-output/comparison.html"), QString());
+    report(QStringLiteral("structure details"), QStringLiteral("sample-output/structure-dev.html"),
+           QStringLiteral("A"));
+    try {
+        project.SaveFile(file);
+    } catch (const EXMLComponentError &e) {
+        failOn(file, e.message());
+    }
+}
+
+} // namespace
+
+QStringList sampleFiles()
+{
+    return {SnapshotV1File, SnapshotV2File, ProjectFile, ChangesFile};
+}
+
+QByteArray changesText(const QList<SampleChange> &Changes)
+{
+    QByteArray text;
+    for (const SampleChange &change : Changes)
+        text += (ObjectTypeName(change.kind) + u'\t' + change.name + u'\t' + change.change + u'\n').toUtf8();
+    return text;
+}
+
+void writeSamples(const QString &Folder)
+{
+    const QDir folder(Folder);
+    const QDateTime modified(QDate(2025, 11, 3), QTime(14, 5), Qt::UTC);
+    {
+        SampleDatabase v1(QStringLiteral("Latin1_General_CI_AS"), modified);
+        buildVersion1(v1);
+        writeBytes(folder.filePath(SnapshotV1File), snapshotText(v1, QStringLiteral("WholesaleLive")));
+    }
+    QList<SampleChange> changes;
+    {
+        SampleDatabase v2(QStringLiteral("Latin1_General_CI_AS"), modified);
+        buildVersion2(v2, changes);
+        writeBytes(folder.filePath(SnapshotV2File), snapshotText(v2, QStringLiteral("WholesaleDev")));
+    }
+    writeProject(folder.filePath(ProjectFile));
+    writeBytes(folder.filePath(ChangesFile), changesText(changes));
+}
+
+} // namespace tamzo::samples
