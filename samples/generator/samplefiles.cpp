@@ -72,14 +72,75 @@ const SaveRow saveRows[] = {
     {&TDBxmlSchema::SaveBrokerPriorities, otBrokerPriority},
 };
 
+void sort(const com::ComPtr<IPropertyList> &list)
+{
+    if (list && list->Count() > 1 && !list->Sort())
+        throw std::runtime_error("a part list was not sorted");
+}
+
+// Each object's parts in the order the loader leaves them after reading a
+// snapshot: the lists it sorts, and no others.
+void sortParts(IObjectList *list, int kind)
+{
+    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+        com::ComPtr<com::IDispatch> item;
+        list->GetItem(i, item);
+        const auto object = com::queryAs<IBaseObject>(item.get());
+        switch (kind) {
+        case otTable: {
+            const auto table = com::queryAs<ITable>(item.get());
+            sort(table->Indexes());
+            sort(table->Constraints());
+            sort(table->ForeignKeys());
+            sort(table->FullTextIndex()->FullTextColumns());
+            break;
+        }
+        case otView: {
+            const auto view = com::queryAs<ISQLView>(item.get());
+            sort(view->Indexes());
+            sort(view->FullTextIndex()->FullTextColumns());
+            break;
+        }
+        case otUDT:
+            if (const com::ComPtr<ISQLTable> table = com::queryAs<ISQLUDT>(item.get())->Table()) {
+                sort(table->Columns());
+                sort(table->Indexes());
+                sort(table->Constraints());
+            }
+            break;
+        default: break;
+        }
+        switch (kind) {
+        case otTable:
+        case otView:
+        case otSP:
+        case otFunction:
+        case otUser:
+        case otRole: sort(object->Permissions()); [[fallthrough]];
+        case otTrigger:
+        case otDDLTrigger:
+        case otDefault:
+        case otRule:
+        case otUDT: sort(object->Properties()); break;
+        default: break;
+        }
+    }
+}
+
 // The snapshot document of a database, with the fixed save time.
 QByteArray snapshotText(SampleDatabase &db, const QString &database)
 {
     TDBxmlSchema writer;
     writer.StartSave(nullptr, QStringLiteral("SAMPLE"), database, stSQLServer2008, sv10);
-    for (const SaveRow &row : saveRows)
-        if (!(writer.*row.save)(db.Root->List(row.kind).get()))
+    for (const SaveRow &row : saveRows) {
+        // Each kind in the loader's order.
+        const com::ComPtr<IObjectList> list = db.Root->List(row.kind);
+        if (list && list->Count() > 1 && !list->Sort())
+            failOn(database, QStringLiteral("the %1 list was not sorted").arg(ObjectTypeName(row.kind)));
+        sortParts(list.get(), row.kind);
+        if (!(writer.*row.save)(list.get()))
             failOn(database, QStringLiteral("the %1 list was not written").arg(ObjectTypeName(row.kind)));
+    }
     QByteArray text = writer.documentText();
     writer.ClearLists();
     // The writer stamps its own clock into "Saved"; a sample keeps one time.
