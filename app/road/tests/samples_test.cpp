@@ -1,0 +1,232 @@
+// The bundled sample: the committed files are what the generator writes
+// now, and the road, run on the sample project or on both snapshots
+// unattended, finds exactly the differences the generator recorded.
+
+#include "roadtestsupport.h"
+
+#include "samplefiles.h"
+
+#include "iload.h"
+#include "tamzoconstants.h"
+#include "texthelpers.h"
+
+#include "catalogue/catalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+using namespace tamzo;
+using namespace tamzo::roadtest;
+
+namespace {
+
+const QDir SamplesDir(QStringLiteral(TAMZO_SAMPLES_DIR));
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The recorded changes, one "Kind<TAB>Name<TAB>change" per line, sorted.
+QStringList recordedChanges()
+{
+    QStringList lines = QString::fromUtf8(fileBytes(SamplesDir.filePath(samples::ChangesFile)))
+                            .split(u'\n', Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
+
+// What the engine found, in the same form: a pair only in A (the newer
+// version) is an object added, only in B one dropped.
+QStringList foundChanges(ISchemaCompare *engine)
+{
+    QStringList lines;
+    for (int kind = 0; kind <= otBrokerPriority; ++kind) {
+        const com::ComPtr<IComparisonList> list = engine->CompareList(kind);
+        for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+            com::ComPtr<com::IDispatch> item;
+            list->GetItem(i, item);
+            const auto pair = com::queryAs<IBaseCompare>(item.get());
+            if (!pair || pair->Status() == osSame)
+                continue;
+            const QString owner = pair->GetValue(QStringLiteral("Owner"));
+            const QString name = pair->GetValue(QStringLiteral("Name"));
+            const char *change = pair->Status() == osDeleted ? "added" : pair->Status() == osAdded ? "dropped"
+                                                                                                   : "changed";
+            lines << ObjectTypeName(kind) + u'\t' + (owner.isEmpty() ? name : owner + u'.' + name) + u'\t' +
+                         QLatin1String(change);
+        }
+    }
+    lines.sort();
+    return lines;
+}
+
+// Per kind: "Kind added/dropped/changed" counts from the recorded list.
+QStringList countsOf(const QStringList &changes)
+{
+    QMap<QString, QMap<QString, int>> byKind;
+    for (const QString &line : changes) {
+        const QStringList fields = line.split(u'\t');
+        ++byKind[fields.value(0)][fields.value(2)];
+    }
+    QStringList out;
+    for (auto kind = byKind.cbegin(); kind != byKind.cend(); ++kind)
+        out << kind.key() + QStringLiteral(" %1/%2/%3")
+                              .arg(kind->value(QStringLiteral("added")))
+                              .arg(kind->value(QStringLiteral("dropped")))
+                              .arg(kind->value(QStringLiteral("changed")));
+    out.sort();
+    return out;
+}
+
+// The engine's status counts in the same form, for the kinds that differ.
+QStringList engineCounts(ISchemaCompare *engine)
+{
+    QStringList out;
+    for (int kind = 0; kind <= otBrokerPriority; ++kind) {
+        const com::ComPtr<IComparisonList> list = engine->CompareList(kind);
+        if (!list || list->Count() == 0)
+            continue;
+        QString same, onlyInB, onlyInA, modified;
+        EXPECT_TRUE(engine->GetStatusCounts(list.get(), same, onlyInB, onlyInA, modified));
+        if (onlyInA.toInt() + onlyInB.toInt() + modified.toInt() > 0)
+            out << ObjectTypeName(kind) + u' ' + onlyInA + u'/' + onlyInB + u'/' + modified;
+    }
+    out.sort();
+    return out;
+}
+
+class SamplesTest : public RoadTest
+{
+protected:
+    com::ComPtr<ILoad> snapshotLoader(const QString &file)
+    {
+        auto load = com::createObject<ILoad>(catalogue::CLASS_SQL2005Load);
+        load->Initialise(events->asEvents(), options.get());
+        load->SetSnapshot(file);
+        return load;
+    }
+
+    // The comparison holds the recorded changes, and bringing B up to A
+    // changes B alone, one pair per recorded change.
+    void expectRecordedChanges()
+    {
+        ASSERT_TRUE(road->SchemaCompare);
+        const QStringList recorded = recordedChanges();
+        ASSERT_GT(recorded.size(), 40);
+        EXPECT_EQ(foundChanges(road->SchemaCompare.get()), recorded);
+        EXPECT_EQ(engineCounts(road->SchemaCompare.get()), countsOf(recorded));
+        ASSERT_TRUE(road->SchemaCompare->MakeBEqualA());
+        int countA = -1, countB = -1;
+        ASSERT_TRUE(road->SchemaCompare->UpdateCounts(countA, countB));
+        EXPECT_EQ(countA, 0);
+        EXPECT_EQ(countB, recorded.size());
+    }
+};
+
+} // namespace
+
+// A fresh generator run writes the committed files byte for byte, so the
+// snapshot writer and the samples cannot drift apart unnoticed (after a
+// deliberate change: build and run samplegen, and commit its files).
+TEST_F(SamplesTest, TheCommittedSamplesAreAFreshRun)
+{
+    QTemporaryDir fresh;
+    ASSERT_TRUE(fresh.isValid());
+    ASSERT_NO_THROW(samples::writeSamples(fresh.path()));
+    qint64 total = 0;
+    for (const QString &name : samples::sampleFiles()) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray committed = fileBytes(SamplesDir.filePath(name));
+        const QByteArray written = fileBytes(QDir(fresh.path()).filePath(name));
+        ASSERT_FALSE(written.isEmpty());
+        EXPECT_TRUE(committed == written) << "samples/" << name.toStdString()
+                                          << " differs from a fresh samplegen run";
+        total += committed.size();
+    }
+    EXPECT_LT(total, 1024 * 1024);
+}
+
+// The sample project as the program runs it: both snapshot sides from the
+// paths the project names (relative to the repository), its own options,
+// and the comparison holding exactly the recorded changes.
+TEST_F(SamplesTest, TheSampleProjectFindsEveryRecordedChange)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(SamplesDir.filePath(QStringLiteral(".."))));
+    auto project = std::make_unique<BasicProjectHandle>();
+    project->Name = QStringLiteral("Sample");
+    project->Path = SamplesDir.path() + u'/';
+    project->FileName = samples::ProjectFile;
+    project->ProjectOptions = options;
+    project->Document = std::make_unique<TXMLComponent>();
+
+    road->RunProject(*project);
+    QDir::setCurrent(previous);
+
+    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+    EXPECT_TRUE(road->StructureCompared);
+    ASSERT_TRUE(road->LoadA && road->LoadB);
+    EXPECT_EQ(road->LoadA->Schema()->DisplayName(), "SAMPLE.WholesaleDev");
+    EXPECT_EQ(road->LoadB->Schema()->DisplayName(), "SAMPLE.WholesaleLive");
+    EXPECT_EQ(road->LoadA->ServerType(), stSQLServer2008);
+    const TStructureComparison *structure = project->Document->StructureComparison.get();
+    ASSERT_TRUE(structure);
+    EXPECT_EQ(structure->Direction, "b");
+    EXPECT_FALSE(structure->Execute || structure->ExecuteAlt);
+    EXPECT_FALSE(project->Document->Data);
+    EXPECT_EQ(project->Document->ReportItems.size(), 2u);
+    expectRecordedChanges();
+    EXPECT_TRUE(quiet().records().isEmpty());
+}
+
+// Unattended, in command-line mode: the same comparison with nothing shown
+// and nothing asked.
+TEST_F(SamplesTest, AnUnattendedRunOnTheSnapshotsFindsTheSameChanges)
+{
+    CommandLineMode = true;
+    DialogService::instance().setUnattended(true);
+    road->LoadA = snapshotLoader(SamplesDir.filePath(samples::SnapshotV2File));
+    road->LoadB = snapshotLoader(SamplesDir.filePath(samples::SnapshotV1File));
+
+    ASSERT_TRUE(road->RunStructureCompare(true)) << reports().join('\n').toStdString();
+
+    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+    EXPECT_TRUE(window.log.isEmpty()) << window.log.join('\n').toStdString();
+    expectRecordedChanges();
+    EXPECT_TRUE(quiet().records().isEmpty());
+}
+
+// Each snapshot read by the road and saved again by the loader gives the
+// same document (the save time aside): the samples hold what the loader
+// itself would have saved.
+TEST_F(SamplesTest, TheLoaderSavesEachSnapshotAsItWasRead)
+{
+    for (const QString &name : {samples::SnapshotV1File, samples::SnapshotV2File}) {
+        SCOPED_TRACE(name.toStdString());
+        const auto load = snapshotLoader(SamplesDir.filePath(name));
+        ASSERT_TRUE(road->LoadOfflineSchema(load.get())) << reports().join('\n').toStdString();
+        const QString saved = path(name);
+        ASSERT_TRUE(load->SaveOfflineSchema(saved)) << reports().join('\n').toStdString();
+        const auto withoutSaveTime = [](QByteArray text) {
+            const qsizetype start = text.indexOf("<Saved>");
+            return text.remove(start, text.indexOf("</Saved>") - start);
+        };
+        const QByteArray expected = withoutSaveTime(fileBytes(SamplesDir.filePath(name)));
+        const QByteArray again = withoutSaveTime(fileBytes(saved));
+        ASSERT_FALSE(expected.isEmpty());
+        if (expected != again) {
+            qsizetype at = 0;
+            while (at < expected.size() && at < again.size() && expected[at] == again[at])
+                ++at;
+            ADD_FAILURE() << "first difference at " << at << ":\n  committed: "
+                          << expected.mid(std::max<qsizetype>(0, at - 200), 400).toStdString() << "\n  saved:     "
+                          << again.mid(std::max<qsizetype>(0, at - 200), 400).toStdString();
+        }
+    }
+    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+}
