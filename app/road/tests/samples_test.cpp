@@ -198,6 +198,14 @@ TEST_F(SamplesTest, AnUnattendedRunOnTheSnapshotsFindsTheSameChanges)
     EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
     EXPECT_TRUE(window.log.isEmpty()) << window.log.join('\n').toStdString();
     expectRecordedChanges();
+    // The name tools' case reaches both sides: a procedure whose definition
+    // names it otherwise.
+    for (const auto &load : {road->LoadA, road->LoadB}) {
+        const auto renamed = com::queryAs<IComplexDefinition>(
+            load->Schema()->FindObject(otSP, QStringLiteral("Stock"), QStringLiteral("ListProducts"), false).get());
+        ASSERT_TRUE(renamed);
+        EXPECT_TRUE(renamed->IncorrectName());
+    }
     EXPECT_TRUE(quiet().records().isEmpty());
 }
 
