@@ -14,8 +14,6 @@ QString sql(const char *text)
     return QString::fromUtf8(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
 }
 
-const QString Collation = QStringLiteral("Latin1_General_CI_AS");
-
 // ---- Version 1 ------------------------------------------------------------------------------
 
 void principals(SampleDatabase &db)

@@ -100,6 +100,10 @@ QStringList engineCounts(ISchemaCompare *engine)
     return out;
 }
 
+} // namespace
+
+namespace tamzo::roadtest {
+
 class SamplesTest : public RoadTest
 {
 protected:
@@ -128,7 +132,7 @@ protected:
     }
 };
 
-} // namespace
+} // namespace tamzo::roadtest
 
 // A fresh generator run writes the committed files byte for byte, so the
 // snapshot writer and the samples cannot drift apart unnoticed (after a
@@ -179,7 +183,18 @@ TEST_F(SamplesTest, TheSampleProjectFindsEveryRecordedChange)
     EXPECT_EQ(structure->Direction, "b");
     EXPECT_FALSE(structure->Execute || structure->ExecuteAlt);
     EXPECT_FALSE(project->Document->Data);
-    EXPECT_EQ(project->Document->ReportItems.size(), 2u);
+    EXPECT_TRUE(structure->Filename.startsWith(QStringLiteral("sample-output/")));
+    EXPECT_TRUE(structure->FilenameAlt.startsWith(QStringLiteral("sample-output/")));
+    // Two HTML reports into sample-output/: the comparison and side A.
+    const auto &items = project->Document->ReportItems;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->Name, "detailed comparison report");
+    EXPECT_EQ(items[1]->Name, "structure details");
+    EXPECT_EQ(items[1]->Side, "A");
+    for (const auto &item : items) {
+        EXPECT_EQ(item->OutputType, "HTML");
+        EXPECT_TRUE(item->Filename.startsWith(QStringLiteral("sample-output/"))) << item->Filename.toStdString();
+    }
     expectRecordedChanges();
     EXPECT_TRUE(quiet().records().isEmpty());
 }
