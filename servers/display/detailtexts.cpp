@@ -1,5 +1,6 @@
 #include "detailtexts.h"
 
+#include "columntypes.h"
 #include "displaylists.h"
 
 #include "sql2008indexes.h"
@@ -10,16 +11,6 @@
 namespace tamzo::display {
 
 namespace {
-
-// The types shown with " (max)" for a Size of "-1", and those that show
-// their collation, each framed by commas.
-const QString kMaxTypes = QStringLiteral(",nvarchar,varbinary,varchar,");
-const QString kCollatedTypes = QStringLiteral(",ntext,nchar,nvarchar,char,text,varchar,");
-
-bool framedIn(const QString &List, const QString &Type)
-{
-    return List.contains(u',' + Type + u',');
-}
 
 // Appends Piece to Text, led by Separator unless Text is still empty.
 void appendPiece(QString &Text, const QString &Separator, const QString &Piece)
@@ -55,13 +46,8 @@ QString trustWord(Part *Object, IOptions *Options, const DetailForm &Form, const
 // 3 set default, nothing otherwise; a text that is not an integer raises.
 QString actionWords(IForeignKey *Key, const char *Id, const char *Verb)
 {
-    const QString value = namedText(Key, Id);
-    bool isNumber = false;
-    const int action = value.toInt(&isNumber);
-    if (!isNumber)
-        throw com::ComError(com::E_InvalidArg, u'\'' + value + QStringLiteral("' is not a valid integer value"));
     const QString lead = QStringLiteral("WITH ") + QLatin1StringView(Verb);
-    switch (action) {
+    switch (referentialAction(Key, Id)) {
     case 1:
         return lead + QStringLiteral(" CASCADE");
     case 2:
@@ -122,6 +108,25 @@ int sortColumnsBy(IOptions *Options)
     return table->SortColsBy();
 }
 
+com::ComPtr<IPropertyList> columnsInDisplayOrder(IPropertyList *Columns, IOptions *Options, IEvents *Events)
+{
+    required(Columns, "Column list");
+    if (sortColumnsBy(Options) != 1)
+        return com::ComPtr<IPropertyList>(Columns);
+    const com::ComPtr<IPropertyList> byName = CoPropertyList::Create();
+    byName->Initialise(10, Events);
+    for (int i = 0, n = Columns->Count(); i < n; ++i) {
+        com::ComPtr<com::IDispatch> column;
+        Columns->GetItem(i, column);
+        int at = 0;
+        byName->Add(column.get(), at);
+    }
+    byName->SortBy(QStringLiteral("\"ColName\""));
+    if (!byName->Sort())
+        throw com::ComError(com::E_Fail, QStringLiteral("The columns cannot be put in name order"));
+    return byName;
+}
+
 // ---- texts -------------------------------------------------------------------------
 
 QString dataTypeText(IColumn *Column)
@@ -131,7 +136,7 @@ QString dataTypeText(IColumn *Column)
     const QString type = namedText(Column, "DataType");
     const QString size = namedText(Column, "Size");
     QString text = type;
-    if (size == QLatin1StringView("-1") && framedIn(kMaxTypes, type))
+    if (size == QLatin1StringView("-1") && columntypes::listed(columntypes::kMax, type))
         text += QStringLiteral(" (max)");
     else if (!size.isEmpty())
         text += QStringLiteral(" (") + size + u')';
@@ -152,7 +157,7 @@ QString columnOtherDetails(IColumn *Column, IOptions *Options)
     if (Column->GUIDCol())
         appendPiece(text, separator, QStringLiteral("ROWGUIDCOL"));
     if (!optionFlag(Options, QStringLiteral("IgnoreCollationOrder")) &&
-        framedIn(kCollatedTypes, namedText(Column, "DataType"))) {
+        columntypes::listed(columntypes::kCollated, namedText(Column, "DataType"))) {
         const QString collation = namedText(Column, "Collation");
         if (!collation.isEmpty())
             appendPiece(text, separator, QStringLiteral("Collation: ") + collation);
@@ -248,6 +253,16 @@ QString constraintOtherDetails(IConstraint *Constraint, IOptions *Options, const
             appendPiece(text, separator, QStringLiteral("Fill Factor: ") + QString::number(fillFactor));
     }
     return text;
+}
+
+int referentialAction(IForeignKey *Key, const char *Id)
+{
+    const QString value = namedText(Key, Id);
+    bool isNumber = false;
+    const int action = value.toInt(&isNumber);
+    if (!isNumber)
+        throw com::ComError(com::E_InvalidArg, u'\'' + value + QStringLiteral("' is not a valid integer value"));
+    return action;
 }
 
 QString foreignKeySortKey(IForeignKey *Key, const DetailForm &Form)

@@ -17,6 +17,7 @@
 
 #include "displaycore/idisplaycore.h"
 #include "ioptions.h"
+#include "shared/ishared.h"
 #include "schemamodel/ischemamodel.h"
 
 #include <QString>
@@ -58,6 +59,14 @@ bool optionFlag(IOptions *Options, const QString &Id);
 // order); raises without options object or group.
 int sortColumnsBy(IOptions *Options);
 
+// The columns of a table in the order the displays list and define them:
+// Columns itself, or, with SortColsBy 1, a work list of the caller's own
+// holding them by name (the order IPropertyList::SortBy("\"ColName\"")
+// and Sort give: stable, letter case ignored; Events goes to the work
+// list). The table's own list is never re-sorted. Raises when Columns is
+// null or cannot be sorted.
+com::ComPtr<IPropertyList> columnsInDisplayOrder(IPropertyList *Columns, IOptions *Options, IEvents *Events);
+
 // ---- texts -------------------------------------------------------------------------
 
 // The type of a column: "AS " + ComputedValue for a computed column;
@@ -89,6 +98,10 @@ QString constraintSortKey(IConstraint *Constraint);
 // A check constraint's trust word, "Not Replicated" and "Disabled"; any
 // other constraint's "Clustered" and "Fill Factor: <n>"; joined by ", ".
 QString constraintOtherDetails(IConstraint *Constraint, IOptions *Options, const DetailForm &Form);
+
+// The referential action of a key, its text Id ("UpdateAction",
+// "DeleteAction") read as an integer; a text that is not one raises.
+int referentialAction(IForeignKey *Key, const char *Id);
 
 // "B" + the key's name, or the name alone (Form.foreignKeyLetter).
 QString foreignKeySortKey(IForeignKey *Key, const DetailForm &Form);

@@ -14,25 +14,6 @@ namespace tamzo::display {
 
 namespace {
 
-// The columns of Columns by name, in a work list of the operation's own
-// (the order IPropertyList::SortBy("\"ColName\"") and Sort give: stable,
-// letter case ignored); the table's own list keeps its order.
-com::ComPtr<IPropertyList> columnsByName(IPropertyList *Columns, IEvents *Events)
-{
-    const com::ComPtr<IPropertyList> byName = CoPropertyList::Create();
-    byName->Initialise(10, Events);
-    for (int i = 0, n = Columns->Count(); i < n; ++i) {
-        com::ComPtr<com::IDispatch> column;
-        Columns->GetItem(i, column);
-        int at = 0;
-        byName->Add(column.get(), at);
-    }
-    byName->SortBy(QStringLiteral("\"ColName\""));
-    if (!byName->Sort())
-        throw com::ComError(com::E_Fail, QStringLiteral("The columns cannot be put in name order"));
-    return byName;
-}
-
 // One row per entry of a table's sub-list: Fill(item, entry) sets the
 // row's values; Skip(entry) leaves an entry out.
 template <class Creator, class Part, class Fill, class Skip>
@@ -77,9 +58,8 @@ bool TSQL2008Display::DisplayColumns(ITable *Table, IDisplayList *List)
 {
     return runOperation(QStringLiteral("Error in DisplayColumns: "), [&](DisplayOperation &op) {
         op.clearList(List);
-        com::ComPtr<IPropertyList> columns = required(Table, "Table")->Columns();
-        if (sortColumnsBy(FOptions.get()) == 1)
-            columns = columnsByName(required(columns.get(), "Column list"), FEvents.get());
+        const com::ComPtr<IPropertyList> columns =
+            columnsInDisplayOrder(required(Table, "Table")->Columns().get(), FOptions.get(), FEvents.get());
         addRows<CoColumnItem, IColumn>(List, columns.get(), "column", [&](IColumnItem *Item, IColumn *Column) {
             fillColumnItem(Item, Column, FOptions.get());
         });

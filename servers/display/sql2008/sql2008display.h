@@ -48,6 +48,18 @@ public:
     // Bytes, Schema Data), without names and values when Diagram is null.
     bool DisplayDiagramProperties(IDiagram *Diagram, IDisplayList *List) override;
 
+    // The definition texts (sql2008definitiontexts.cpp), written by the
+    // display base (displaydefinitions.h); a failure is reported as
+    // "Error in TSQL2008Display.<operation>: " and the message, Text then
+    // holding what was written so far. Schema is the table's schema,
+    // whose flags say whether its extended properties and permissions
+    // could be read.
+    bool DisplayTableDefintion(ITable *Table, ISchema *Schema, QString &Text) override;
+    bool DisplayDefinition(IBaseObject *Object, int ObjectType, QString &Text) override;
+    bool DisplayCatalogDefinition(ICatalog *Catalog, QString &Text) override;
+    bool DisplayDatabaseProperties(IObjectList *Properties, QString &Text) override;
+    bool DisplayDiagramDefinition(IDiagram *Diagram, QString &Text) override;
+
 protected:
     // The encoding of the structure HTML report, which sets it from the
     // option "SaveFormat" before it writes.

@@ -8,6 +8,7 @@
 
 #include "sql2008tables.h"
 #include "sql2008helpers.h"
+#include "sql2008tablepieces.h"
 
 #include "iconverter.h"
 #include "ioptions.h"
@@ -110,82 +111,20 @@ com::ComPtr<ISQLColumn> sqlColumn(IColumn *Column)
 // FILESTREAM column: the first unique constraint on a row-guid column.
 QString inlineUniqueLine(IConstraint *Constraint, bool IgnoreFillFactors, bool IgnoreFileGroups)
 {
-    QString text = (Constraint->IsClustered() ? QStringLiteral("   UNIQUE CLUSTERED")
-                                              : QStringLiteral("   UNIQUE NONCLUSTERED")) +
-                   QStringLiteral(" (") + Constraint->DisplayColumns() + u')';
-    QString with;
-    if (!IgnoreFillFactors) {
-        const int fill = Constraint->FillFactor();
-        if (fill != 0 && Constraint->PadIndex())
-            with = QStringLiteral(" WITH (FILLFACTOR = ") + QString::number(fill) + QStringLiteral(",  PAD_INDEX = ON");
-        else if (fill != 0)
-            with = QStringLiteral(" WITH (FILLFACTOR = ") + QString::number(fill);
-        else if (Constraint->PadIndex())
-            with = QStringLiteral(" WITH (PAD_INDEX = ON");
-    }
-    const auto add = [&](const char *Option) {
-        with += (with.isEmpty() ? QStringLiteral(" WITH (") : QStringLiteral(",")) + QLatin1StringView(Option);
-    };
-    if (Constraint->NoRecompute())
-        add(" STATISTICS_NORECOMPUTE = ON");
-    if (!Constraint->AllowRowLocks())
-        add(" ALLOW_ROW_LOCKS = OFF");
-    if (!Constraint->AllowPageLocks())
-        add(" ALLOW_PAGE_LOCKS = OFF");
-    if (!with.isEmpty())
-        text += with + u')';
-    if (!IgnoreFileGroups && !Constraint->ConstraintGroup().isEmpty()) {
-        text += QStringLiteral(" ON ") + QuoteName(Constraint->ConstraintGroup());
-        if (!Constraint->PartitionCol().isEmpty())
-            text += QStringLiteral(" (") + QuoteName(Constraint->PartitionCol()) + u')';
-    }
-    return text + CrLf;
+    return uniqueKeyLine(Constraint, indexes::kUniqueSpacing, IgnoreFillFactors, IgnoreFileGroups) + CrLf;
 }
 
 // The closing of CREATE TABLE with its file groups.
 QString closingClauses(ISQLTable *Table, bool IgnoreFileGroups)
 {
-    QString text = QStringLiteral(")");
-    if (!IgnoreFileGroups) {
-        if (!Table->FileGroup().isEmpty()) {
-            text += QStringLiteral(" ON ") + QuoteName(Table->FileGroup());
-            if (!Table->PartitionCol().isEmpty())
-                text += QStringLiteral(" (") + QuoteName(Table->PartitionCol()) + u')';
-        }
-        if (!Table->TextFileGroup().isEmpty())
-            text += QStringLiteral(" TEXTIMAGE_ON ") + QuoteName(Table->TextFileGroup());
-        if (!Table->Filestream().isEmpty())
-            text += QStringLiteral(" FILESTREAM_ON ") + QuoteName(Table->Filestream());
-    }
-    return text + CrLf;
+    return u')' + (IgnoreFileGroups ? QString() : storageClauses(Table)) + CrLf;
 }
 
 // The data compression clause of a table's partitions.
 QString compressionClause(ISQLTable *Table)
 {
-    const com::ComPtr<IPropertyList> partitions = Table ? Table->TablePartitions() : nullptr;
-    const int count = partitions ? partitions->Count() : 0;
-    QList<com::ComPtr<ISQLTablePartition>> items;
-    for (int i = 0; i < count; ++i)
-        if (const auto p = listEntry<ISQLTablePartition>(partitions.get(), i))
-            items << p;
-    if (items.size() == 1)
-        return QStringLiteral("WITH (DATA_COMPRESSION = ") +
-               TSQL2008Scripter::DataCompressionText(items.front()->Compression()) + u')' + CrLf;
-    QStringList numbers[3];
-    for (const auto &p : items) {
-        const int c = p->Compression();
-        numbers[c == dcNone ? 0 : c == dcRow ? 1 : 2] << QString::number(p->Partition());
-    }
-    QStringList parts;
-    const char *const words[3] = {"NONE", "ROW", "PAGE"};
-    for (int i = 0; i < 3; ++i)
-        if (!numbers[i].isEmpty())
-            parts << QStringLiteral("DATA_COMPRESSION = ") + QLatin1StringView(words[i]) +
-                         QStringLiteral(" ON PARTITIONS(") + numbers[i].join(QStringLiteral(", ")) + u')';
-    if (parts.isEmpty())
-        return {};
-    return QStringLiteral("WITH (") + parts.join(QStringLiteral(", ")) + u')' + CrLf;
+    const QString clause = dataCompressionClause(partitionCompressions(Table ? Table->TablePartitions().get() : nullptr));
+    return clause.isEmpty() ? QString() : clause + CrLf;
 }
 
 // "exec sp_bindefault|sp_bindrule N'[owner].[object]', N'[owner].[table].[column]', futureonly"
@@ -221,8 +160,7 @@ struct ForeignKeyHeading
 
 QString TSQL2008Scripter::DataCompressionText(int Compression)
 {
-    return Compression == dcNone ? QStringLiteral("NONE") : Compression == dcRow ? QStringLiteral("ROW")
-                                                                                 : QStringLiteral("PAGE");
+    return compressionWord(Compression);
 }
 
 QString TSQL2008Scripter::ColumnClause(IColumn *Column, ColumnForm Form, ITable *TypeTable, ISchema *Schema,

@@ -6,6 +6,9 @@
 // a data update and the displays build their statements and texts from
 // them, each with its own spacing data (library
 // MsSql2008StatementPieces, which the scripter and the displays link).
+// The pieces of a table's own statement (its storage and compression
+// clauses, the unique key written inside CREATE TABLE) are in
+// sql2008tablepieces.h.
 //
 // Names standing in brackets have their "]" doubled; the column texts of
 // the model (DisplayColumns, DisplayIncludedColumns) and filter
@@ -25,7 +28,8 @@ namespace tamzo::script::indexes {
 // that starts empty; each option is added as Separator (Open while W is
 // still empty), the lead, then its text; the fill factor part is led by
 // FillLead, every other option by Lead. A list that holds something is
-// written as W + Close, an empty one not at all.
+// written as W + Close, an empty one not at all. A fill factor (not the
+// padding alone) opens the list with FillFactorOpen when that is set.
 struct OptionSpacing
 {
     const char *open;
@@ -35,6 +39,7 @@ struct OptionSpacing
     const char *separator;
     const char *lead;
     const char *close;
+    const char *fillFactorOpen = nullptr;
 };
 
 // Indexes, primary keys, spatial indexes of the change scripts: " WITH (FILLFACTOR = 80,
@@ -44,6 +49,22 @@ inline constexpr OptionSpacing kIndexSpacing{" WITH (", "", ", PAD_INDEX = ON", 
 // a blank before every further option, also right after the parenthesis:
 // " WITH ( STATISTICS_NORECOMPUTE = ON, ALLOW_ROW_LOCKS = OFF)".
 inline constexpr OptionSpacing kUniqueSpacing{" WITH (", "", ",  PAD_INDEX = ON", "PAD_INDEX = ON", ",", " ", ")"};
+
+// The definition texts of the displays, each row their own:
+// indexes, primary keys and spatial indexes: " WITH (FILLFACTOR = 80,
+// PAD_INDEX = ON, IGNORE_DUP_KEY = ON)";
+inline constexpr OptionSpacing kDefinitionIndexSpacing{" WITH (", "", ", PAD_INDEX = ON", "PAD_INDEX = ON",
+                                                       ", ", "", ")"};
+// unique constraints and the unique key inside CREATE TABLE: " WITH
+// (FILLFACTOR = 80,  PAD_INDEX = ON, STATISTICS_NORECOMPUTE = ON)", every
+// option after the fill factor led by a blank;
+inline constexpr OptionSpacing kDefinitionUniqueSpacing{" WITH (", "", ",  PAD_INDEX = ON", "PAD_INDEX = ON",
+                                                        ",", " ", ")"};
+// XML indexes: two blanks before the parenthesis of a fill factor,
+// " WITH  (FILLFACTOR = 80, PAD_INDEX = ON, ALLOW_ROW_LOCKS = OFF)", one
+// before that of the padding alone or any other option.
+inline constexpr OptionSpacing kDefinitionXmlIndexSpacing{
+    " WITH (", "", ", PAD_INDEX = ON", "PAD_INDEX = ON", ", ", "", ")", " WITH  ("};
 
 // An option written when the index's or constraint's named flag Flag has the value When.
 struct FlagOption
@@ -84,8 +105,10 @@ public:
     void addFillFactor(int FillFactor, bool Pad, bool PadOnly)
     {
         if (FillFactor != 0)
-            append(m_spacing.fillLead, QStringLiteral("FILLFACTOR = ") + QString::number(FillFactor) +
-                                           (Pad ? QLatin1StringView(m_spacing.padAfterFill) : QLatin1StringView()));
+            append(m_spacing.fillLead,
+                   QStringLiteral("FILLFACTOR = ") + QString::number(FillFactor) +
+                       (Pad ? QLatin1StringView(m_spacing.padAfterFill) : QLatin1StringView()),
+                   m_spacing.fillFactorOpen);
         else if (PadOnly)
             append(m_spacing.fillLead, QLatin1StringView(m_spacing.padOnly));
     }
@@ -108,9 +131,9 @@ public:
     QString text() const { return m_text.isEmpty() ? QString() : m_text + QLatin1StringView(m_spacing.close); }
 
 private:
-    void append(const char *Lead, const QString &Text)
+    void append(const char *Lead, const QString &Text, const char *Open = nullptr)
     {
-        m_text += QLatin1StringView(m_text.isEmpty() ? m_spacing.open : m_spacing.separator);
+        m_text += QLatin1StringView(m_text.isEmpty() ? (Open ? Open : m_spacing.open) : m_spacing.separator);
         m_text += QLatin1StringView(Lead);
         m_text += Text;
     }
@@ -143,10 +166,11 @@ QString xmlIndexUsing(IIndex *Index);
 QString gridDensity(int Cells);
 
 // " USING GEOMETRY_GRID" (SpatialIndexType 1) or " USING GEOGRAPHY_GRID",
-// then the spatial option list: the bounding box of a geometry grid, the
-// grid levels that are set, the cells per object when above 0, the fill
-// factor part unless IgnoreFillFactors, and the index options.
-QString spatialClause(ISQLIndex *Index, bool IgnoreFillFactors);
+// then the spatial option list, spelt by Spacing: the bounding box of a
+// geometry grid, the grid levels that are set, the cells per object when
+// above 0, the fill factor part unless IgnoreFillFactors, and the index
+// options.
+QString spatialClause(ISQLIndex *Index, bool IgnoreFillFactors, const OptionSpacing &Spacing = kIndexSpacing);
 
 // " ON [<group>]" or " ON [<group>] ([<partition column>])" from Part's
 // named text GroupId ("IndexGroup", "ConstraintGroup") and

@@ -85,10 +85,10 @@ QString gridDensity(int Cells)
     }
 }
 
-QString spatialClause(ISQLIndex *Index, bool IgnoreFillFactors)
+QString spatialClause(ISQLIndex *Index, bool IgnoreFillFactors, const OptionSpacing &Spacing)
 {
     const bool geometry = Index->SpatialIndexType() == 1;
-    OptionList options(kIndexSpacing);
+    OptionList options(Spacing);
     if (geometry)
         options.add(QStringLiteral("BOUNDING_BOX = (xmin=%1, ymin=%2, xmax=%3, ymax=%4)")
                         .arg(Index->BoxXMin())

@@ -1,0 +1,379 @@
+// The definition texts of one database's objects (displaydefinitions.h).
+
+#include "displaydefinitions.h"
+
+#include "columntypes.h"
+#include "detailtexts.h"
+#include "displaylists.h"
+#include "sql2008tablepieces.h"
+
+#include "texthelpers.h"
+
+#include "com/errors.h"
+
+#include <QStringList>
+
+namespace tamzo::display {
+
+namespace {
+
+// What the column lines of CREATE TABLE hand on: whether a FILESTREAM
+// column came, and the row-guid columns, each "([<name>])".
+struct ColumnWalk
+{
+    bool filestream = false;
+    QString guidColumns;
+};
+
+// The line of one column inside CREATE TABLE, without its comma.
+QString columnLine(IColumn *Column, bool IgnoreReplication, ColumnWalk &Walk)
+{
+    const QString name = QuoteName(Column->ColName());
+    const com::ComPtr<ISQLColumn> sql = com::queryAs<ISQLColumn>(Column);
+    QString line = QStringLiteral("   ") + name;
+    if (Column->Computed()) {
+        line += QStringLiteral(" as ") + Column->ComputedValue();
+        if (Column->Persisted()) {
+            line += QStringLiteral(" PERSISTED");
+            if (!Column->Nullable())
+                line += QStringLiteral(" NOT NULL");
+        }
+        return line;
+    }
+    if (sql && sql->IsColumnSet())
+        return line + QStringLiteral(" XML COLUMN_SET FOR ALL_SPARSE_COLUMNS");
+    const QString type = Column->DataType();
+    const QString udtOwner = Column->UDTOwner();
+    line += u' ' + (udtOwner.isEmpty() ? QuoteName(type) : qualifiedName(udtOwner, type));
+    const QString size = Column->Size();
+    if (!size.isEmpty() && columntypes::listed(columntypes::kSized, type))
+        line += size == QLatin1StringView("-1") && columntypes::listed(columntypes::kMax, type)
+                    ? QStringLiteral(" (max)")
+                    : QStringLiteral(" (") + size + u')';
+    if (Column->CollectionID() != 0 && type == QLatin1StringView("xml"))
+        line += (Column->IsXMLDocument() ? QStringLiteral(" (DOCUMENT ") : QStringLiteral(" (CONTENT ")) +
+                qualifiedName(Column->CollectionOwner(), Column->CollectionName()) + u')';
+    if (columntypes::listed(columntypes::kCollated, type) && !Column->Collation().isEmpty())
+        line += QStringLiteral(" COLLATE ") + Column->Collation();
+    if (sql && sql->IsSparse())
+        line += QStringLiteral(" SPARSE");
+    if (sql && sql->IsFilestream()) {
+        line += QStringLiteral(" FILESTREAM");
+        Walk.filestream = true;
+    }
+    if (Column->Identity())
+        line += QStringLiteral(" IDENTITY ") + Column->IdentitySettings();
+    if (!IgnoreReplication && Column->NotForReplication())
+        line += QStringLiteral(" NOT FOR REPLICATION");
+    if (Column->GUIDCol())
+        line += QStringLiteral(" ROWGUIDCOL");
+    line += Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
+    const QString defaultValue = Column->DefaultValue();
+    if (!defaultValue.isEmpty() && !defaultValue.startsWith(u'['))
+        line += QStringLiteral(" CONSTRAINT ") + QuoteName(Column->DefaultName()) + QStringLiteral(" DEFAULT ") +
+                defaultValue;
+    if (type == QLatin1StringView("uniqueidentifier"))
+        Walk.guidColumns += u'(' + name + u')';
+    return line;
+}
+
+// "sp_bindefault" or "sp_bindrule" of the object [BoundOwner].[Bound] to
+// the column [Owner].[Table].[Column], its lines ended.
+QString bindingStatement(const char *Procedure, const QString &BoundOwner, const QString &Bound, const QString &Owner,
+                         const QString &Table, const QString &Column)
+{
+    return withGo(QLatin1StringView(Procedure) + QStringLiteral(" N'") + QuoteStr(qualifiedName(BoundOwner, Bound)) +
+                  QStringLiteral("', N'") + QuoteStr(qualifiedName(Owner, Table) + u'.' + QuoteName(Column)) +
+                  QStringLiteral("', futureonly")) +
+           kCrLf;
+}
+
+// The members of a role, one a line (empty lines passed over).
+QStringList roleMembers(const QString &Users)
+{
+    QStringList members;
+    for (QString member : Users.split(u'\n')) {
+        if (member.endsWith(u'\r'))
+            member.chop(1);
+        if (!member.isEmpty())
+            members << member;
+    }
+    return members;
+}
+
+// The class an ALTER AUTHORIZATION statement names an object of kind
+// ObjectType by.
+QString authorizationClass(int ObjectType)
+{
+    switch (ObjectType & 0x7F) {
+    case otUDT:
+        return QStringLiteral("Type");
+    case otXMLSchemaCollection:
+        return QStringLiteral("XML Schema Collection");
+    default:
+        return QStringLiteral("Object");
+    }
+}
+
+template <class I>
+com::ComPtr<I> requiredAs(IBaseObject *Object, const char *Noun)
+{
+    const com::ComPtr<I> typed = com::queryAs<I>(Object);
+    if (!typed)
+        throw com::ComError(com::E_NoInterface, QStringLiteral("The object is not a ") + QLatin1StringView(Noun));
+    return typed;
+}
+
+int countOf(IPropertyList *List)
+{
+    return List ? List->Count() : 0;
+}
+
+} // namespace
+
+QString trimmedDefinition(const QString &Text)
+{
+    qsizetype start = 0;
+    qsizetype end = Text.size();
+    while (start < end && Text.at(start).unicode() <= 0x20)
+        ++start;
+    while (end > start && Text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return Text.mid(start, end - start);
+}
+
+DefinitionCut cutDefinition(const QString &Text, int SetPos)
+{
+    const qsizetype at = qBound(qsizetype(0), qsizetype(SetPos), Text.size());
+    return {Text.left(at), Text.mid(at)};
+}
+
+bool DefinitionTexts::option(const char *Id) const
+{
+    return optionFlag(m_options, QLatin1StringView(Id));
+}
+
+// ---- tables ------------------------------------------------------------------------------
+
+void DefinitionTexts::TableDefinition(ITable *Table, ISchema *Schema, QString &Text) const
+{
+    required(Table, "Table");
+    required(Schema, "Schema");
+    const com::ComPtr<ISQLTable> sql = com::queryAs<ISQLTable>(Table);
+    if (!sql)
+        throw com::ComError(com::E_NoInterface, QStringLiteral("The table is not a SQL Server table"));
+    const QString owner = Table->Owner();
+    const QString name = Table->Name();
+    const QString table = qualifiedName(owner, name);
+    Text = QStringLiteral("-- Table Structure") + kCrLf + QStringLiteral("CREATE TABLE ") + table +
+           QStringLiteral(" (") + kCrLf;
+
+    // The columns, in the order the table's page lists them.
+    const com::ComPtr<IPropertyList> columns = columnsInDisplayOrder(Table->Columns().get(), m_options, m_events);
+    const bool ignoreReplication = option("IgnoreReplicationSettings");
+    ColumnWalk walk;
+    for (int i = 0, n = columns->Count(); i < n; ++i) {
+        QString line = columnLine(entryAs<IColumn>(columns.get(), i, "column").get(), ignoreReplication, walk);
+        if (walk.filestream || i < n - 1)
+            line += u',';
+        Text += line + kCrLf;
+    }
+
+    // A FILESTREAM column needs a unique key on a row-guid column: the
+    // first unique constraint on one is written here.
+    const bool ignoreFileGroups = option("IgnoreFileGroups");
+    const com::ComPtr<IPropertyList> constraints = Table->Constraints();
+    QString inlineKey;
+    if (walk.filestream) {
+        for (int i = 0, n = required(constraints.get(), "Constraint list")->Count(); i < n; ++i) {
+            const com::ComPtr<IConstraint> constraint = entryAs<IConstraint>(constraints.get(), i, "constraint");
+            if (constraint->ConstraintType() != ctUnique ||
+                !walk.guidColumns.contains(u'(' + constraint->DisplayColumns() + u')'))
+                continue;
+            Text += script::tables::uniqueKeyLine(constraint.get(), m_statements.spacing().unique,
+                                                  option("IgnoreFillFactors"), ignoreFileGroups) +
+                    kCrLf;
+            inlineKey = constraint->ConstraintName();
+            break;
+        }
+    }
+
+    Text += u')' + (ignoreFileGroups ? QString() : script::tables::storageClauses(sql.get())) + kCrLf;
+    if (!option("IgnoreDataCompression")) {
+        const QString compression =
+            script::tables::dataCompressionClause(script::tables::partitionCompressions(sql->TablePartitions().get()));
+        if (!compression.isEmpty())
+            Text += compression + kCrLf;
+    }
+    Text += QStringLiteral("GO") + kCrLf;
+
+    if (!option("IgnoreChangeTracking") && sql->TrackChanges())
+        Text += kCrLf +
+                withGo(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ENABLE CHANGE_TRACKING") +
+                       (sql->TrackColumnChanges() ? QStringLiteral(" WITH (TRACK_COLUMNS_UPDATED = ON)")
+                                                  : QStringLiteral(" WITH (TRACK_COLUMNS_UPDATED = OFF)"))) +
+                kCrLf;
+    if (const int escalation = sql->LockEscalation(); !option("IgnoreLockEscalation") && escalation != leNotSet)
+        Text += kCrLf +
+                withGo(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" SET (LOCK_ESCALATION = ") +
+                       (escalation == leTable     ? QStringLiteral("TABLE)")
+                        : escalation == leDisable ? QStringLiteral("DISABLE)")
+                                                  : QStringLiteral("AUTO)"))) +
+                kCrLf;
+
+    const com::ComPtr<IPropertyList> indexes = Table->Indexes();
+    if (countOf(indexes.get()) + countOf(constraints.get()) > 0) {
+        Text += kCrLf + QStringLiteral("-- Indexes & Constraints") + kCrLf;
+        if (const QString text = m_statements.IndexDefinitions(indexes.get(), name, owner); !text.isEmpty())
+            Text += text + kCrLf;
+        if (const QString text = m_statements.ConstraintDefinitions(constraints.get(), name, inlineKey, owner);
+            !text.isEmpty())
+            Text += text + kCrLf;
+    }
+
+    // Bound defaults and rules, the columns in the table's own order.
+    if (!option("IgnoreBindings")) {
+        const com::ComPtr<IPropertyList> own = Table->Columns();
+        bool headed = false;
+        const auto heading = [&] {
+            if (!headed)
+                Text += kCrLf + QStringLiteral("-- Rules & Defaults") + kCrLf;
+            headed = true;
+        };
+        for (int i = 0, n = own->Count(); i < n; ++i) {
+            const com::ComPtr<IColumn> column = entryAs<IColumn>(own.get(), i, "column");
+            const QString columnName = namedText(column.get(), "ColName");
+            if (namedText(column.get(), "DefaultValue").startsWith(u'[')) {
+                heading();
+                Text += bindingStatement("sp_bindefault", namedText(column.get(), "DefaultOwner"),
+                                         namedText(column.get(), "DefaultName"), owner, name, columnName);
+            }
+            if (const QString rule = namedText(column.get(), "RuleName"); !rule.isEmpty()) {
+                heading();
+                Text += bindingStatement("sp_bindrule", namedText(column.get(), "RuleOwner"), rule, owner, name,
+                                         columnName);
+            }
+        }
+    }
+
+    if (const com::ComPtr<IPropertyList> properties = Table->Properties();
+        !Schema->PropertiesUnavailable() && countOf(properties.get()) > 0)
+        Text += kCrLf + QStringLiteral("-- Extended Properties") + kCrLf + PropertyDefinitions(properties.get()) +
+                kCrLf;
+    if (const com::ComPtr<IPropertyList> permissions = Table->Permissions();
+        !Schema->PermissionsUnavailable() && countOf(permissions.get()) > 0)
+        Text += kCrLf + PermissionDefinitions(permissions.get(), name, owner) + kCrLf;
+    const com::ComPtr<IFullTextIndex> fullText = Table->FullTextIndex();
+    if (!namedText(required(fullText.get(), "Full-text index"), "Catalog").isEmpty())
+        DefinitionStatements::AppendFullTextIndex(Text, owner, name, fullText.get());
+    if (const com::ComPtr<IPropertyList> keys = Table->ForeignKeys(); countOf(keys.get()) > 0)
+        Text += kCrLf + QStringLiteral("-- Foreign Keys") + kCrLf +
+                m_statements.ForeignKeyDefinitions(keys.get(), name, owner) + kCrLf;
+
+    Text = trimmedDefinition(Text);
+}
+
+// ---- other objects -----------------------------------------------------------------------
+
+void DefinitionTexts::Definition(IBaseObject *Object, int ObjectType, QString &Text) const
+{
+    required(Object, "Object");
+    const int kind = ObjectType & 0x7F;
+    Text = namedText(Object, "Definition");
+    const QString name = namedText(Object, "Name");
+    const QString owner = namedText(Object, "Owner");
+
+    if (kind == otRole) {
+        for (const QString &member : roleMembers(namedText(Object, "Users")))
+            Text += kCrLf +
+                    withGo(QStringLiteral("sp_addrolemember N'") + QuoteStr(name) + QStringLiteral("', N'") + member +
+                           u'\'');
+    }
+    if (kind == otView && !option("IgnoreIndexesAndConstraints")) {
+        const com::ComPtr<IPropertyList> indexes = requiredAs<IView>(Object, "view")->Indexes();
+        if (countOf(indexes.get()) > 0) {
+            const DefinitionCut cut = cutDefinition(Text, namedInt(Object, "SetPos"));
+            Text = cut.head + kCrLf + kCrLf + QStringLiteral("-- Indexes") + kCrLf +
+                   m_statements.IndexDefinitions(indexes.get(), name, owner) + kCrLf + kCrLf + cut.tail;
+        }
+    }
+    if (kind == otTrigger || kind == otDDLTrigger) {
+        const com::ComPtr<ITrigger> trigger = requiredAs<ITrigger>(Object, "trigger");
+        if (!trigger->Enabled()) {
+            const QString triggerOwner = Object->Owner();
+            QString statement = QStringLiteral("DISABLE TRIGGER ") +
+                                (triggerOwner.isEmpty() ? QuoteName(Object->Name())
+                                                        : qualifiedName(triggerOwner, Object->Name())) +
+                                QStringLiteral(" ON ");
+            statement += trigger->TriggerOwner() == toDB
+                             ? QStringLiteral("DATABASE")
+                             : qualifiedName(trigger->OwnerOwner(), trigger->OwnerName());
+            const DefinitionCut cut = cutDefinition(Text, namedInt(Object, "SetPos"));
+            Text = cut.head + kCrLf + withGo(statement) + kCrLf + cut.tail;
+        }
+    }
+    if (const QString principal = Object->Principal(); !Object->Owner().isEmpty() && !principal.isEmpty())
+        Text += kCrLf + kCrLf + QStringLiteral("-- Alter Authorization") + kCrLf +
+                withGo(QStringLiteral("ALTER AUTHORIZATION ON ") + authorizationClass(kind) + QStringLiteral("::") +
+                       qualifiedName(Object->Owner(), Object->Name()) + QStringLiteral(" TO ") +
+                       QuoteName(principal)) +
+                kCrLf;
+    if (const com::ComPtr<IPropertyList> properties = Object->Properties(); countOf(properties.get()) > 0)
+        Text += kCrLf + QStringLiteral("-- Extended Properties") + kCrLf + PropertyDefinitions(properties.get());
+    if (com::queryAs<IGeneralDefinition>(Object)) {
+        if (const com::ComPtr<IPropertyList> permissions = Object->Permissions(); countOf(permissions.get()) > 0)
+            Text += kCrLf + kCrLf + PermissionDefinitions(permissions.get(), name, owner);
+    }
+    if (const com::ComPtr<ISQLView> view = com::queryAs<ISQLView>(Object)) {
+        const com::ComPtr<IFullTextIndex> fullText = view->FullTextIndex();
+        if (fullText && !namedText(fullText.get(), "Catalog").isEmpty())
+            DefinitionStatements::AppendFullTextIndex(Text, view->Owner(), view->Name(), fullText.get());
+    }
+    Text = QStringLiteral("-- ") + ObjectTypeName(ObjectType) + kCrLf + trimmedDefinition(Text);
+}
+
+void DefinitionTexts::CatalogDefinition(ICatalog *Catalog, QString &Text) const
+{
+    required(Catalog, "Catalog");
+    Text = QStringLiteral("-- Full-Text Catalog") + kCrLf + QStringLiteral("CREATE FULLTEXT CATALOG ") +
+           QuoteName(namedText(Catalog, "Name"));
+    if (const QString group = namedText(Catalog, "FileGroup"); !group.isEmpty())
+        Text += kCrLf + QStringLiteral("ON FILEGROUP ") + QuoteName(group);
+    if (const QString path = namedText(Catalog, "Path"); !path.isEmpty())
+        Text += kCrLf + QStringLiteral("IN PATH N'") + QuoteStr(path) + u'\'';
+    Text += kCrLf + (namedFlag(Catalog, "AccentSensitive") ? QStringLiteral("WITH ACCENT_SENSITIVITY = ON")
+                                                             : QStringLiteral("WITH ACCENT_SENSITIVITY = OFF"));
+    if (namedFlag(Catalog, "Default"))
+        Text += kCrLf + QStringLiteral("AS DEFAULT");
+    if (const QString principal = namedText(Catalog, "Principal"); !principal.isEmpty())
+        Text += kCrLf + QStringLiteral("AUTHORIZATION ") + QuoteName(principal);
+    Text += kCrLf + QStringLiteral("GO");
+    if (const com::ComPtr<IPropertyList> permissions = Catalog->Permissions(); countOf(permissions.get()) > 0)
+        Text += kCrLf + kCrLf +
+                PermissionDefinitions(permissions.get(), namedText(Catalog, "Name"), namedText(Catalog, "Owner"));
+}
+
+void DefinitionTexts::DatabaseProperties(IObjectList *Properties, QString &Text)
+{
+    Text = QStringLiteral("-- Database Properties") + kCrLf;
+    Text += DatabasePropertyDefinitions(Properties);
+}
+
+void DefinitionTexts::DiagramDefinition(IDiagram *Diagram, QString &Text)
+{
+    required(Diagram, "Diagram");
+    struct Line
+    {
+        const char *label;
+        const char *value;
+    };
+    static const Line kLines[] = {
+        {"Version: ", "Version"},         {"Schema GUID: ", "SchemaGUID"},   {"Reference Bytes: ", "DSRefBytes"},
+        {"Reference Data: ", "DSRefData"}, {"Schema Bytes: ", "SchemaBytes"}, {"Schema Data: ", "SchemaData"},
+    };
+    Text = QStringLiteral("-- Diagram");
+    for (const Line &line : kLines)
+        Text += kCrLf + QLatin1StringView(line.label) + namedText(Diagram, line.value);
+}
+
+} // namespace tamzo::display
