@@ -14,6 +14,8 @@
 #include "schemamodel/ischemamodel.h"
 #include "shared/ishared.h"
 #include "testsupport/recordingevents.h"
+// Before the printer below, whose name its own printers must not meet.
+#include "testsupport/sametext.h"
 
 #include <QString>
 #include <QStringList>
