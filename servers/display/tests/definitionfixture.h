@@ -7,6 +7,7 @@
 
 #include "definitionstatements.h"
 #include "displaydefinitions.h"
+#include "displaylists.h"
 
 #include "testsupport/sametext.h"
 
