@@ -40,6 +40,11 @@ QList<PartitionCompression> partitionCompressions(IPropertyList *Partitions);
 // The word of a compression: "NONE" for dcNone (0), "ROW" for dcRow (1),
 // "PAGE" for any other value.
 QString compressionWord(int Compression);
+// The name the displays use for compressionWord.
+inline QString CompressionName(int Compression)
+{
+    return compressionWord(Compression);
+}
 
 // The table option that states the partitions' compression: for exactly
 // one partition "WITH (DATA_COMPRESSION = <word>)", NONE included;
