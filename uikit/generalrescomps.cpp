@@ -7,7 +7,9 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -611,6 +613,365 @@ void TTImgEdit::changeEvent(QEvent *event)
         FLeftButton->SetEnabled(isEnabled());
         update();
     }
+}
+
+} // namespace tamzo
+
+namespace tamzo {
+
+// --- Resource image ---------------------------------------------------------
+
+TResImage::TResImage(QWidget *parent)
+    : QLabel(parent)
+{
+}
+
+void TResImage::SetImageResource(const QString &value)
+{
+    FImageResource = value;
+    if (value.trimmed().isEmpty()) {
+        clear();
+        return;
+    }
+    // A picture the application does not carry leaves the one shown.
+    if (std::optional<QPixmap> picture = FindResourcePicture(value))
+        setPixmap(*picture);
+}
+
+// --- Picture combo ----------------------------------------------------------
+
+namespace {
+
+// Draws the combo's list entries through the combo in its owner-drawn
+// styles.
+class TResComboDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TResComboDelegate(TResCombo *combo)
+        : QStyledItemDelegate(combo)
+        , FCombo(combo)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!FCombo->OwnerDrawn()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->save();
+        FCombo->DrawEntry(*painter, index.row(), option.rect, option.state & QStyle::State_Selected);
+        painter->restore();
+    }
+
+private:
+    TResCombo *FCombo;
+};
+
+} // namespace
+
+TResCombo::TResCombo(QWidget *parent)
+    : QComboBox(parent)
+{
+    setItemDelegate(new TResComboDelegate(this));
+    SetStyle(csDropDown);
+}
+
+void TResCombo::SetBorderColor(const QColor &value)
+{
+    FBorderColor = value;
+    update();
+}
+
+void TResCombo::SetStyle(TComboBoxStyle value)
+{
+    FStyle = value;
+    setEditable(value == csDropDown || value == csSimple);
+    update();
+}
+
+void TResCombo::DrawEntry(QPainter &painter, int index, QRect rect, bool selected) const
+{
+    const QPalette &colours = palette();
+    painter.fillRect(rect, colours.color(selected ? QPalette::Highlight : QPalette::Base));
+    if (index < 0)
+        return;
+    if (OnGetGraphic) {
+        QPixmap graphic;
+        bool active = false;
+        OnGetGraphic(const_cast<TResCombo *>(this), index, graphic, active);
+    } else if (OnGetGraphicRes) {
+        QString name;
+        bool active = false;
+        QPoint size;
+        OnGetGraphicRes(const_cast<TResCombo *>(this), index, name, active, size);
+        if (active) {
+            // The room stays when the picture is missing, so the text
+            // lines up with its neighbours.
+            if (std::optional<QPixmap> picture = FindResourcePicture(name))
+                painter.drawPixmap(QRect(rect.left(), rect.top(), size.x(), size.y()), *picture);
+            rect.setLeft(rect.left() + size.x() + 2);
+        }
+    }
+    painter.setPen(colours.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.setFont(font());
+    painter.drawText(QRect(rect.left() + 2, rect.top(), std::max(0, rect.width() - 2), rect.height()),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, itemText(index));
+}
+
+void TResCombo::paintEvent(QPaintEvent *event)
+{
+    if (OwnerDrawn()) {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        DrawEntry(painter, currentIndex(), field, hasFocus());
+    } else {
+        QComboBox::paintEvent(event);
+    }
+    if (FBorderColor.isValid()) {
+        QPainter painter(this);
+        painter.setPen(FBorderColor);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void TResCombo::enterEvent(QEnterEvent *event)
+{
+    QComboBox::enterEvent(event);
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+}
+
+void TResCombo::leaveEvent(QEvent *event)
+{
+    QComboBox::leaveEvent(event);
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+}
+
+// --- Button strip -------------------------------------------------------------
+
+namespace {
+
+void SetLabelColour(QLabel *label, const QColor &colour)
+{
+    if (!label)
+        return;
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, colour);
+    label->setPalette(p);
+}
+
+} // namespace
+
+TResSBButton::TResSBButton(QWidget *parent)
+    : TCustomPanel(parent)
+{
+    setGeometry(5, 5, 48, 48);
+    SetColor(KitColors::clWhite);
+    SetBevelOuter(bvNone);
+    hide();
+}
+
+void TResSBButton::SetImgResName(const QString &value)
+{
+    if (!FImage) {
+        FImage = new QLabel(this);
+        FImage->installEventFilter(this);
+    }
+    if (std::optional<QPixmap> picture = FindResourcePicture(value)) {
+        FImage->setPixmap(*picture);
+        FImage->resize(picture->size());
+        resize(std::max(width(), picture->width() + 8), picture->height() + 8);
+        FImage->move((width() - picture->width()) / 2, 4);
+        FImage->show();
+    } else {
+        // Without the picture the button keeps its size.
+        FImage->clear();
+        FImage->resize(0, 0);
+        FImage->hide();
+    }
+    FImgResName = value;
+}
+
+void TResSBButton::SetImgLabel(const QString &value)
+{
+    if (!FLabel) {
+        FLabel = new QLabel(this);
+        FLabel->installEventFilter(this);
+        FLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        FLabel->setAutoFillBackground(true);
+        SetLabelColour(FLabel, Color());
+    }
+    FLabel->setText(value);
+    FLabel->resize(width(), FLabel->fontMetrics().height());
+    if (HasPicture()) {
+        FLabel->move(1, FImage->y() + FImage->height() + 4);
+        resize(width(), height() + FLabel->height() + 8);
+    } else {
+        FLabel->move(1, height() / 2);
+    }
+    FLabel->show();
+    FImgLabel = value;
+}
+
+void TResSBButton::SendtheButDown(bool up)
+{
+    if (!up) {
+        if (FDown)
+            return;
+        FDown = true;
+        if (FImage) {
+            FImagePos = FImage->pos();
+            FImage->move(FImagePos + QPoint(1, 1));
+        }
+        if (FLabel) {
+            FLabelPos = FLabel->pos();
+            FLabel->move(FLabelPos + QPoint(1, 1));
+        }
+        return;
+    }
+    if (!FDown)
+        return;
+    FDown = false;
+    if (FImage)
+        FImage->move(FImagePos);
+    if (FLabel)
+        FLabel->move(FLabelPos);
+}
+
+void TResSBButton::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+void TResSBButton::mousePressEvent(QMouseEvent *event)
+{
+    FPressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void TResSBButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    FPressed = false;
+    event->accept();
+    if (click)
+        Click();
+}
+
+bool TResSBButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != FImage && watched != FLabel)
+        return TCustomPanel::eventFilter(watched, event);
+    auto *part = static_cast<QWidget *>(watched);
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            FPressed = true;
+            SendtheButDown(false);
+        }
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return true;
+        // The part moved a pixel when pressed; the click is judged on the
+        // button.
+        const QPoint pos = part->mapTo(this, mouse->position().toPoint());
+        const bool click = FPressed && rect().contains(pos);
+        FPressed = false;
+        SendtheButDown(true);
+        if (click)
+            Click();
+        return true;
+    }
+    return TCustomPanel::eventFilter(watched, event);
+}
+
+TResScrollBox::TResScrollBox(QWidget *parent)
+    : QScrollArea(parent)
+    , FContent(new QWidget)
+{
+    setWidget(FContent);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    UpdateContentSize();
+}
+
+void TResScrollBox::SetTopMargin(int value)
+{
+    FTopMargin = value;
+    if (FButtons.isEmpty())
+        FTop = value;
+}
+
+TResSBButton *TResScrollBox::AddButton(const QString &resourceName, const QString &caption, int tabID)
+{
+    auto *button = new TResSBButton(FContent);
+    button->resize(FButtonWidth, button->height());
+    button->move((width() - button->width() - 2) / 2, button->y());
+    button->SetImgResName(resourceName);
+    button->SetImgLabel(caption);
+    button->move(button->x(), FTop);
+    button->OnClick = [this](QObject *sender) { PanelClick(static_cast<TResSBButton *>(sender)); };
+    FButtons.append(button);
+    button->SetTabID(tabID);
+    button->SetButtonID(int(FButtons.size()) - 1);
+    button->show();
+    FTop += button->height() + FTopMargin;
+    UpdateContentSize();
+    return button;
+}
+
+void TResScrollBox::ClearAll()
+{
+    qDeleteAll(FButtons);
+    FButtons.clear();
+    FTop = FTopMargin;
+    UpdateContentSize();
+}
+
+void TResScrollBox::GoSetFocus(int buttonID)
+{
+    for (int i = 0; i < FButtons.size(); ++i) {
+        TResSBButton *button = FButtons.at(i);
+        if (i == buttonID) {
+            SetLabelColour(button->ALabel(), KitColors::clSilver);
+            button->SetButActive(true);
+        } else {
+            SetLabelColour(button->ALabel(), KitColors::clWhite);
+        }
+    }
+}
+
+void TResScrollBox::PanelClick(TResSBButton *button)
+{
+    for (TResSBButton *other : std::as_const(FButtons)) {
+        if (other->ButActive()) {
+            other->SetButActive(false);
+            FLastClicked = other->TabID();
+        }
+    }
+    GoSetFocus(button->TabID());
+    if (OnPanelClick)
+        OnPanelClick(button);
+}
+
+void TResScrollBox::UpdateContentSize()
+{
+    int right = std::max(1, viewport()->width());
+    for (const TResSBButton *button : std::as_const(FButtons))
+        right = std::max(right, button->x() + button->width());
+    FContent->resize(right, std::max(1, FTop));
 }
 
 } // namespace tamzo

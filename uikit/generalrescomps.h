@@ -10,19 +10,31 @@
 //    and after its caption (a section heading);
 //  - TTImgEdit: an edit with a left and a right picture button that can
 //    show a gradient progress bar behind its text while a search runs;
-//    Enter runs the right button's click.
+//    Enter runs the right button's click;
+//  - TResImage: a picture named among the application's resource pictures;
+//  - TResCombo: a combo box whose owner-drawn entries can carry a named
+//    picture;
+//  - TResScrollBox with TResSBButton: a vertical strip of picture-and-
+//    caption buttons of which one is marked active (a navigation bar).
+//
+// A named picture the application does not carry leaves a combo entry or
+// a strip button without a picture (a paint or layout handler must not
+// raise).
 //
 // Main thread only.
 
 #include "uikit/kitcolors.h"
 #include "uikit/kitcontrolslogic.h"
 #include "uikit/kitimages.h"
+#include "uikit/kitpanel.h"
 #include "uikit/kittypes.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStringList>
 
 #include <functional>
@@ -309,6 +321,191 @@ private:
     QColor FProgressColorTo = TColorToQColor(0xAEAEFF);
     QColor FColor = KitColors::clWindow;
     std::optional<QPoint> FOneShot; // position and maximum of a DrawProgress
+};
+
+// --- Resource image ---------------------------------------------------------
+
+class TResImage : public QLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ImageResource READ ImageResource WRITE SetImageResource)
+    Q_PROPERTY(bool ImageResLoad READ ImageResLoad WRITE SetImageResLoad)
+public:
+    explicit TResImage(QWidget *parent = nullptr);
+
+    // The named picture shown. A name that is blank once trimmed clears
+    // the picture; a picture the application does not carry leaves the
+    // one shown.
+    QString ImageResource() const { return FImageResource; }
+    void SetImageResource(const QString &value);
+    // Stored only.
+    bool ImageResLoad() const { return FImageResLoad; }
+    void SetImageResLoad(bool value) { FImageResLoad = value; }
+    // The picture shown (null for none).
+    QPixmap Picture() const { return pixmap(); }
+
+private:
+    QString FImageResource;
+    bool FImageResLoad = false;
+};
+
+// --- Picture combo ----------------------------------------------------------
+
+class TResCombo : public QComboBox
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor BorderColor READ BorderColor WRITE SetBorderColor)
+    Q_PROPERTY(tamzo::TComboBoxStyle Style READ Style WRITE SetStyle)
+public:
+    // Asked for entry `index`'s picture (what it gives is not drawn).
+    using TGetGraphicEvent = std::function<void(QObject *sender, int index, QPixmap &graphic, bool &active)>;
+    // Asked for entry `index`'s picture by name: with `active` the named
+    // picture is drawn stretched to `size` before the text.
+    using TGetGraphicResEvent =
+        std::function<void(QObject *sender, int index, QString &resName, bool &active, QPoint &size)>;
+
+    explicit TResCombo(QWidget *parent = nullptr);
+
+    // The 1-pixel frame over the combo (black by default).
+    QColor BorderColor() const { return FBorderColor; }
+    void SetBorderColor(const QColor &value);
+    // Editable (csDropDown, csSimple) or a list; entries are drawn by
+    // DrawEntry only in the owner-drawn styles.
+    TComboBoxStyle Style() const { return FStyle; }
+    void SetStyle(TComboBoxStyle value);
+    bool OwnerDrawn() const { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
+
+    // Draws entry `index` into `rect`: the background, the picture the
+    // events name, the text at (left + 2, top). Nothing but the background
+    // for an index below 0.
+    void DrawEntry(QPainter &painter, int index, QRect rect, bool selected) const;
+
+    TGetGraphicEvent OnGetGraphic;
+    TGetGraphicResEvent OnGetGraphicRes;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QColor FBorderColor = KitColors::clBlack;
+    TComboBoxStyle FStyle = csDropDown;
+};
+
+// --- Button strip -------------------------------------------------------------
+
+class TResSBButton : public TCustomPanel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ImgResName READ ImgResName WRITE SetImgResName)
+    Q_PROPERTY(QString ImgLabel READ ImgLabel WRITE SetImgLabel)
+    Q_PROPERTY(int TabID READ TabID WRITE SetTabID)
+    Q_PROPERTY(int ButtonID READ ButtonID WRITE SetButtonID)
+    Q_PROPERTY(bool ButActive READ ButActive WRITE SetButActive)
+public:
+    // 48 x 48 at (5, 5), white, without outer bevel, hidden.
+    explicit TResSBButton(QWidget *parent = nullptr);
+
+    // The named picture above the caption: the button becomes the
+    // picture's height + 8 high and at least its width + 8 wide, the
+    // picture 4 pixels from the top, centred. A picture the application
+    // does not carry leaves the button without one, at its size.
+    QString ImgResName() const { return FImgResName; }
+    void SetImgResName(const QString &value);
+    // The caption: a label as wide as the button, 4 pixels below the
+    // picture (the button growing by its height + 8), or half-way down
+    // without a picture.
+    QString ImgLabel() const { return FImgLabel; }
+    void SetImgLabel(const QString &value);
+    int TabID() const { return FTabID; }
+    void SetTabID(int value) { FTabID = value; }
+    int ButtonID() const { return FButtonID; }
+    void SetButtonID(int value) { FButtonID = value; }
+    bool ButActive() const { return FButActive; }
+    void SetButActive(bool value) { FButActive = value; }
+
+    QLabel *Image() const { return FImage; }
+    QLabel *ALabel() const { return FLabel; }
+    // Whether a picture was loaded.
+    bool HasPicture() const { return FImage && !FImage->pixmap().isNull(); }
+
+    // Pressed (up false): picture and caption one pixel right and down;
+    // released (up true): back.
+    void SendtheButDown(bool up);
+
+    // A click on the button, its picture or its caption.
+    TNotifyEvent OnClick;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Click();
+
+    QString FImgResName;
+    QString FImgLabel;
+    int FTabID = 0;
+    int FButtonID = 0;
+    bool FButActive = false;
+    QLabel *FImage = nullptr;
+    QLabel *FLabel = nullptr;
+    bool FDown = false;
+    QPoint FImagePos;
+    QPoint FLabelPos;
+    bool FPressed = false;
+};
+
+class TResScrollBox : public QScrollArea
+{
+    Q_OBJECT
+    Q_PROPERTY(int ButtonWidth READ ButtonWidth WRITE SetButtonWidth)
+    Q_PROPERTY(int TopMargin READ TopMargin WRITE SetTopMargin)
+    Q_PROPERTY(int LastClicked READ LastClicked)
+public:
+    explicit TResScrollBox(QWidget *parent = nullptr);
+
+    // The width of new buttons (0 until set; a picture widens its
+    // button to fit).
+    int ButtonWidth() const { return FButtonWidth; }
+    void SetButtonWidth(int value) { FButtonWidth = value; }
+    // The gap above the first button and between buttons (4); on an empty
+    // strip also where the next button goes.
+    int TopMargin() const { return FTopMargin; }
+    void SetTopMargin(int value);
+    // Where the next button goes.
+    int Top() const { return FTop; }
+    void SetTop(int value) { FTop = value; }
+    // The TabID of the button that was active before the last click.
+    int LastClicked() const { return FLastClicked; }
+
+    // Appends a button with a named picture and a caption, centred
+    // across the strip at Top; Top moves below it by TopMargin.
+    TResSBButton *AddButton(const QString &resourceName, const QString &caption, int tabID);
+    // Frees every button; the next goes at TopMargin.
+    void ClearAll();
+    // Marks the button at that list position active (its caption silver)
+    // and colours every other caption white.
+    void GoSetFocus(int buttonID);
+    const QList<TResSBButton *> &Buttons() const { return FButtons; }
+
+    // A button was clicked (the sender is the button).
+    TNotifyEvent OnPanelClick;
+
+private:
+    void PanelClick(TResSBButton *button);
+    void UpdateContentSize();
+
+    QWidget *FContent;
+    QList<TResSBButton *> FButtons;
+    int FButtonWidth = 0;
+    int FTopMargin = 4;
+    int FTop = 4;
+    int FLastClicked = 0;
 };
 
 } // namespace tamzo
