@@ -33,6 +33,7 @@ TCustomEditButton::TCustomEditButton(QWidget *parent)
         if (!FSuppressClick)
             Q_EMIT buttonClicked();
     });
+    connect(qApp, &QApplication::focusChanged, this, &TCustomEditButton::FocusChanged);
 }
 
 void TCustomEditButton::SetFocusColor(const QColor &value)
@@ -71,22 +72,35 @@ void TCustomEditButton::paintEvent(QPaintEvent *)
     painter.drawLine(arrow.Highlight2);
 }
 
+void TCustomEditButton::focusInEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusInEvent(event);
+    FTakingMouseFocus = event->reason() == Qt::MouseFocusReason;
+}
+
+void TCustomEditButton::FocusChanged(QWidget *old, QWidget *now)
+{
+    if (now != this || !FTakingMouseFocus)
+        return;
+    FTakingMouseFocus = false;
+    // Pressed while another control had the focus: that control is told,
+    // so that whatever it has dropped down closes; nothing it does then
+    // counts as a click of the button.
+    if (!old)
+        return;
+    FSuppressClick = true;
+    QEvent cancel(KitCancelModeEvent());
+    QApplication::sendEvent(old, &cancel);
+    FSuppressClick = false;
+}
+
 void TCustomEditButton::mousePressEvent(QMouseEvent *event)
 {
+    // A press that could not give the button the focus (its window is not
+    // the active one) is dropped.
     if (event->button() == Qt::LeftButton && !hasFocus()) {
-        // Taking the focus first: whatever is dropped down elsewhere
-        // closes, and no click comes of the focus change itself.
-        FSuppressClick = true;
-        if (QWidget *focus = QApplication::focusWidget()) {
-            QEvent cancel(KitCancelModeEvent());
-            QApplication::sendEvent(focus, &cancel);
-        }
-        setFocus(Qt::MouseFocusReason);
-        FSuppressClick = false;
-        if (!hasFocus()) {
-            event->accept();
-            return;
-        }
+        event->accept();
+        return;
     }
     QAbstractButton::mousePressEvent(event);
 }

@@ -34,8 +34,9 @@
 
 namespace tamzo {
 
-// The event a drop-down button sends to the widget with the keyboard
-// focus when it is pressed, so that a list dropped down elsewhere closes.
+// The event a drop-down button sends to the widget that had the keyboard
+// focus when a press gives the button the focus, so that a list dropped
+// down there closes.
 QEvent::Type KitCancelModeEvent();
 
 // --- The drop-down button ----------------------------------------------------
@@ -73,15 +74,19 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
+    void FocusChanged(QWidget *old, QWidget *now);
+
     QColor FFocusColor = KitColors::clGray;
     QPixmap FPicture;
     QPixmap FDisabledPicture;
     bool FHot = false;
     bool FSuppressClick = false;
+    bool FTakingMouseFocus = false;
 };
 
 // --- What edits with a drop-down button share -----------------------------------
