@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <QWindow>
 
 namespace tamzo {
 
@@ -44,9 +45,11 @@ TCustomDropDownList::TCustomDropDownList(TCustomGlowButtonCombo *combo)
     , FCombo(combo)
     , FItemHeight(QFontMetrics(combo->font()).height() + 2)
 {
-    // A window of its own that never takes the focus or activates.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                   | Qt::WindowDoesNotAcceptFocus);
+    // A frameless window of its own above the others that is never
+    // activated and never takes the focus (a tool-tip window is the one
+    // kind every platform keeps so; a tool window that refuses the focus
+    // is still activated by some).
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -165,12 +168,19 @@ void TCustomDropDownList::hideEvent(QHideEvent *event)
 bool TCustomDropDownList::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() != this && !isHidden()) {
-        // Pressed outside the list: it only hides, and the press ends
-        // here.
-        hide();
-        return true;
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && !isHidden()) {
+        // A press reaches the window under it before any widget (and
+        // before the focus moves): seen there, outside the list, the list
+        // only hides and the press ends here.
+        bool outside = false;
+        if (watched->isWindowType())
+            outside = watched != windowHandle();
+        else if (watched->isWidgetType())
+            outside = static_cast<QWidget *>(watched)->window() != this;
+        if (outside) {
+            hide();
+            return true;
+        }
     }
     return QListWidget::eventFilter(watched, event);
 }
@@ -262,8 +272,8 @@ void TCustomGlowButtonCombo::ShowListBox(bool show)
     const QRect monitor = screen ? screen->geometry() : QRect();
     FList->move(bottomLeft.x(), ComboListTop(bottomLeft, height(), listHeight, monitor));
 
+    // Its window stays on top of the others by its kind.
     FList->show();
-    FList->raise();
     FDroppedDown = true;
     if (OnDroppedDown)
         OnDroppedDown(this);

@@ -5,7 +5,8 @@
 // monitor has no room) in a window of its own. Mostly read-only, so that
 // it behaves like a drop-down list.
 //
-// The list's window never takes the focus: the keyboard stays with the
+// The list's window (a frameless tool-tip window, above the others) is
+// never activated and never takes the focus: the keyboard stays with the
 // edit, which passes the keys on to the list while it is open, and the
 // list shows its selection in the active colours all the same. A press
 // anywhere else in the application while the list is open only hides the

@@ -16,12 +16,13 @@ namespace {
 // edit to take the focus elsewhere.
 struct PickerWindow
 {
+    // Before the window: closing events arrive while it goes.
+    QStringList events;
     QWidget window;
     TDropDownEdit *edit;
     TDropDownPanel *panel;
     TResListBox *list;
     QLineEdit *other;
-    QStringList events;
 
     PickerWindow()
     {
