@@ -209,7 +209,6 @@ void TJvBalloonWindow::ActivateApplicationHint(QPoint anchor, const QString &hin
     resize(width(), height() + 4);
     UpdateShape();
     show();
-    raise();
     update();
 }
 
@@ -274,9 +273,9 @@ QRect TJvBalloonWindowEx::PlaceAndShow(const QRect &rect, QWidget *anchorWindow)
     FCloseBtnRect = BalloonCloseButtonRect(size(), ContentOffset());
     if (anchorWindow && (!anchorWindow->isVisible() || anchorWindow->isMinimized()))
         return placed;
+    // A tool-tip window shows above the others.
     Animate();
     show();
-    raise();
     update();
     return placed;
 }
