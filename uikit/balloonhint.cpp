@@ -412,6 +412,9 @@ TBalloonHintN::TBalloonHintN(QObject *parent)
 
 TBalloonHintN::~TBalloonHintN()
 {
+    // No OnClose from here: its handler may belong to a window that is
+    // going away too.
+    OnClose = nullptr;
     CancelHint();
     FTimer->stop();
     delete FHint;
@@ -547,6 +550,8 @@ void TBalloonHintN::Show(THintData data)
     if (anchor) {
         FHooked = anchor;
         anchor->installEventFilter(this);
+        // A window deleted without being closed takes its balloon along.
+        connect(anchor, &QObject::destroyed, this, &TBalloonHintN::CancelHint, Qt::UniqueConnection);
     }
 
     const QPoint anchorOnScreen = anchor ? anchor->mapToGlobal(FData.RAnchorPosition) : FData.RAnchorPosition;
@@ -575,6 +580,7 @@ void TBalloonHintN::CancelHint()
     FTimer->stop();
     if (FHooked) {
         FHooked->removeEventFilter(this);
+        disconnect(FHooked, &QObject::destroyed, this, &TBalloonHintN::CancelHint);
         FHooked = nullptr;
     }
     if (FHint) {

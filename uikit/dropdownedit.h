@@ -108,6 +108,7 @@ class TCustomButtonEdit : public QLineEdit
     Q_PROPERTY(QColor FocusBorderColor READ FocusBorderColor WRITE SetFocusBorderColor)
     Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
     Q_PROPERTY(bool EnabledValue READ EnabledValue WRITE SetEnabledValue)
+    Q_PROPERTY(Qt::Alignment Alignment READ Alignment WRITE SetAlignment)
 public:
     explicit TCustomButtonEdit(QWidget *parent = nullptr);
 
@@ -154,6 +155,9 @@ public:
     // The enabled state of edit and button.
     bool EnabledValue() const { return isEnabled(); }
     void SetEnabledValue(bool value) { setEnabled(value); }
+    // The text's alignment (left by default).
+    Qt::Alignment Alignment() const { return alignment(); }
+    void SetAlignment(Qt::Alignment value) { setAlignment(value); }
 
     // The smallest height the edit allows.
     int GetMinHeight() const;

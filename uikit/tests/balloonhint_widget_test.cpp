@@ -243,6 +243,30 @@ TEST_F(BalloonHintTest, FollowsItsWindow)
     EXPECT_EQ(closes, 2);
 }
 
+TEST_F(BalloonHintTest, GoesWithAWindowDeletedUnclosed)
+{
+    auto w = std::make_unique<AnchorWindow>();
+    ASSERT_TRUE(ShowAndWait(&w->window));
+    TBalloonHintN hint;
+    int closes = 0;
+    hint.OnClose = [&](QObject *) { ++closes; };
+    hint.ActivateHint(w->button, "Window goes", "", 0);
+    w.reset();
+    EXPECT_FALSE(hint.Active());
+    EXPECT_FALSE(hint.HintWindow()->isVisible());
+    EXPECT_EQ(closes, 1);
+
+    // Deleting the component hides its balloon without calling back.
+    AnchorWindow other;
+    ASSERT_TRUE(ShowAndWait(&other.window));
+    auto owned = std::make_unique<TBalloonHintN>();
+    bool called = false;
+    owned->OnClose = [&](QObject *) { called = true; };
+    owned->ActivateHint(other.button, "Component goes", "", 0);
+    owned.reset();
+    EXPECT_FALSE(called);
+}
+
 TEST_F(BalloonHintTest, AHiddenWindowKeepsTheBalloonHiddenButActive)
 {
     QWidget window;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QTest>
 #include <QWidget>
@@ -153,6 +155,38 @@ bool SaveScreenshot(QWidget *widget, const QString &name)
         return false;
     ProcessEvents();
     const QPixmap picture = widget->grab();
+    return picture.save(QDir(dir).filePath(name + QStringLiteral(".png")), "PNG");
+}
+
+bool SaveScreenshot(QWidget *window, const QList<QWidget *> &overlays, const QString &name)
+{
+    const QString dir = ScreenshotDir();
+    if (dir.isEmpty() || !window)
+        return false;
+    if (!QDir().mkpath(dir))
+        return false;
+    ProcessEvents();
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    QRect area(QPoint(0, 0), window->size());
+    for (QWidget *overlay : overlays)
+        if (overlay && overlay->isVisible())
+            area |= QRect(overlay->mapToGlobal(QPoint(0, 0)) - origin, overlay->size());
+    QImage picture(area.size(), QImage::Format_ARGB32);
+    picture.fill(QColor(0xE8, 0xE8, 0xE8));
+    QPainter painter(&picture);
+    painter.translate(-area.topLeft());
+    painter.drawPixmap(0, 0, window->grab());
+    for (QWidget *overlay : overlays) {
+        if (!overlay || !overlay->isVisible())
+            continue;
+        const QPoint at = overlay->mapToGlobal(QPoint(0, 0)) - origin;
+        painter.save();
+        if (!overlay->mask().isEmpty())
+            painter.setClipRegion(overlay->mask().translated(at));
+        painter.drawPixmap(at, overlay->grab());
+        painter.restore();
+    }
+    painter.end();
     return picture.save(QDir(dir).filePath(name + QStringLiteral(".png")), "PNG");
 }
 

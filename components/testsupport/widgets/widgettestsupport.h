@@ -14,6 +14,7 @@
 //
 // Everything here runs on the main thread.
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <Qt>
@@ -70,6 +71,11 @@ QString ScreenshotDir();
 // TAMZO_SCREENSHOT_DIR when that is set (the folder is made when missing);
 // writes nothing otherwise. True when a file was written.
 bool SaveScreenshot(QWidget *widget, const QString &name);
+// The same for a window with windows of its own over it (drop-down lists,
+// balloons, pop-ups): each visible one is drawn at its place on the
+// screen, clipped to its mask, over the window's picture; the picture
+// grows to hold them all.
+bool SaveScreenshot(QWidget *window, const QList<QWidget *> &overlays, const QString &name);
 
 // The path of `file` inside the repository's samples/ folder.
 QString SamplePath(const QString &file);
