@@ -355,10 +355,12 @@ bool TCustomGlowButtonCombo::HandleKey(QKeyEvent *event)
     case TComboKey::Step:
         if (result.Open)
             ButtonClick(this);
+        // The button's handler may have changed the entries: an index
+        // no longer in the list selects nothing.
         FList->setCurrentRow(result.Index);
         FLastChosen = result.Index;
-        if (result.Index >= 0)
-            setText(FList->item(result.Index)->text());
+        if (QListWidgetItem *entry = result.Index >= 0 ? FList->item(result.Index) : nullptr)
+            setText(entry->text());
         setFocus(Qt::OtherFocusReason);
         selectAll();
         return true;
