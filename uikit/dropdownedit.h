@@ -11,7 +11,9 @@
 //    smallest height, a two-line frame, the remembered colour of the
 //    enabled edit and the read-only look;
 //  - TCustomDropDownEdit / TDropDownEdit: opens and closes a TDropDownPanel
-//    of the window's own making under (or above) the edit;
+//    of the window's own making under (or above) the edit; Down opens it,
+//    Up and Esc close it, Ctrl+Enter opens or closes it (Esc stays in the
+//    edit even with the panel closed, as Enter does);
 //  - TDropDownPanel: the panel such an edit opens;
 //  - TCustomDropDownPanel: a free-floating panel in a window of its own
 //    that can be sized by its edges and, with AutoCaptureMouse, closes
@@ -168,6 +170,9 @@ public:
     // Where button and text go at the current size.
     TButtonEditLayout CurrentLayout() const;
 
+    // Enter never reaches the text, nor the window's default button (as
+    // in a multi-line edit); OnKeyPress still sees it.
+    //
     // Fired before the edit handles a key (set the key to 0 to swallow it),
     // with the typed character, on a click on the text area, on a press.
     TKeyEvent OnKeyDown;
