@@ -168,6 +168,31 @@ TEST_F(ResControlsTest, StripPlacesButtonsBelowEachOther)
     EXPECT_EQ(bare->ALabel()->pos(), QPoint(1, 24));
 }
 
+TEST_F(ResControlsTest, StripOfSixtyFourPixelButtons)
+{
+    // A 32-pixel picture and a caption 16 pixels high make buttons of
+    // 32 + 8 + 16 + 8 = 64 pixels.
+    QFont font = QApplication::font();
+    bool found = false;
+    for (int pixels = 6; pixels <= 24 && !found; ++pixels) {
+        font.setPixelSize(pixels);
+        found = QFontMetrics(font).height() == 16;
+    }
+    if (!found)
+        GTEST_SKIP() << "no font size gives 16-pixel lines here";
+    TResScrollBox strip;
+    strip.setFont(font);
+    strip.resize(90, 400);
+    strip.SetButtonWidth(56);
+    QList<int> tops;
+    for (int i = 0; i < 3; ++i) {
+        TResSBButton *button = strip.AddButton("navy40x32", "Page", i);
+        EXPECT_EQ(button->height(), 64);
+        tops << button->y();
+    }
+    EXPECT_EQ(tops, QList<int>({4, 72, 140}));
+}
+
 TEST_F(ResControlsTest, StripClicksMarkTheActiveButton)
 {
     TResScrollBox strip;
