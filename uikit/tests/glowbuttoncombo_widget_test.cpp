@@ -133,6 +133,20 @@ TEST_F(GlowButtonComboTest, StepKeysWithTheListClosed)
     EXPECT_FALSE(w.Open());
 }
 
+TEST_F(GlowButtonComboTest, ButtonHandlerEmptyingTheListSelectsNothing)
+{
+    // Down picks the entry matching the text, then opens through the
+    // button's handler, which here takes every entry away.
+    ComboWindow w;
+    w.combo->OnButtonClick = [&w](QObject *) { w.combo->SetListItems({}); };
+    ASSERT_TRUE(ShowAndWait(&w.window));
+    w.combo->setFocus();
+    w.combo->setText(kServers[2]);
+    KeyClick(w.combo, Qt::Key_Down);
+    EXPECT_EQ(w.combo->ListItemIndex(), -1);
+    EXPECT_EQ(w.combo->text(), kServers[2]);
+}
+
 TEST_F(GlowButtonComboTest, OpeningWithoutAMatchSelectsTheFirstKeepingTheText)
 {
     ComboWindow w;
