@@ -6,15 +6,6 @@
 
 namespace tamzo::load {
 
-// Tables, columns, constraints, defaults and rules, indexes, full-text
-// columns and foreign keys.
-bool TSQLLoad::LoadTables() { return true; }
-bool TSQLLoad::LoadColumns() { return true; }
-bool TSQLLoad::LoadConstraintsDefaultsAndRules() { return true; }
-bool TSQLLoad::LoadIndexes() { return true; }
-bool TSQLLoad::LoadFullTextIndexes() { return true; }
-bool TSQLLoad::LoadForeignKeys() { return true; }
-
 // Views, procedures, functions, triggers and their definitions; types,
 // users, roles, catalogs, diagrams and dependencies.
 bool TSQLLoad::LoadViews() { return true; }

@@ -86,16 +86,14 @@ QString TSQL2005Load::clrTypeText(const data::Rows &rows, const ClrTypeRow &c, b
     const int maxLength = intAt(rows, c.maxLength);
     if (maxLength == -1 && inList(typeListText(TypeList::TakesMax), typeName))
         text += QStringLiteral("(max)");
-    else if (inList(",nchar,nvarchar,", typeName))
-        text += u'(' + QString::number(maxLength / 2) + u')';
-    else if (inList(",binary,char,varbinary,varchar,", typeName))
-        text += u'(' + QString::number(maxLength) + u')';
     // A fractional-second precision belongs to datetime2 and
     // datetimeoffset as much as to time.
     else if (inList(",time,datetime2,datetimeoffset,", typeName))
         text += u'(' + textAt(rows, c.scale) + u')';
-    else if (inList(",decimal,numeric,", typeName))
-        text += u'(' + textAt(rows, c.precision) + QStringLiteral(", ") + textAt(rows, c.scale) + u')';
+    else if (const QString size =
+                 TypeSizeText(typeName, maxLength, textAt(rows, c.precision), textAt(rows, c.scale));
+             !size.isEmpty())
+        text += u'(' + size + u')';
 
     if (c.value >= 0 && !nullAt(rows, c.value)) {
         const QString valueType = GetTypeName(intAt(rows, c.systemType));

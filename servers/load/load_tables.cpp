@@ -82,10 +82,6 @@ QString sizeOf(const data::Rows &rows, const QString &baseType)
     const int maxLength = intAt(rows, 5);
     if (maxLength == -1 && inList(typeListText(TypeList::TakesMax), baseType))
         return QStringLiteral("-1");
-    if (inList(",nchar,nvarchar,", baseType))
-        return QString::number(maxLength / 2);
-    if (inList(",binary,char,varbinary,varchar,", baseType))
-        return QString::number(maxLength);
     if (baseType == QLatin1String("time"))
         return nullAt(rows, 7) ? QString::number(maxLength) : textAt(rows, 7);
     // The fractional-second precision of the other two types with one: a
@@ -93,9 +89,7 @@ QString sizeOf(const data::Rows &rows, const QString &baseType)
     // (7) whatever it holds.
     if (inList(",datetime2,datetimeoffset,", baseType))
         return textAt(rows, 7);
-    if (inList(",decimal,numeric,", baseType))
-        return textAt(rows, 6) + QStringLiteral(", ") + textAt(rows, 7);
-    return {};
+    return TypeSizeText(baseType, maxLength, textAt(rows, 6), textAt(rows, 7));
 }
 
 // One column from the current row of the column query; `largeObjects` is

@@ -65,18 +65,12 @@ QString aliasSize(const data::Rows &rows, const QString &baseType)
     const int maxLength = intAt(rows, 5);
     if (maxLength == -1 && inList(typeListText(TypeList::TakesMax), baseType))
         return QStringLiteral("-1");
-    if (inList(",nchar,nvarchar,", baseType))
-        return QString::number(maxLength / 2);
-    if (inList(",binary,char,varbinary,varchar,", baseType))
-        return QString::number(maxLength);
     // A fractional-second precision belongs to datetime2 and
     // datetimeoffset as much as to time; without it they would be made with
     // the default of seven digits.
     if (inList(",time,datetime2,datetimeoffset,", baseType))
         return textAt(rows, 7);
-    if (inList(",decimal,numeric,", baseType))
-        return textAt(rows, 6) + QStringLiteral(", ") + textAt(rows, 7);
-    return {};
+    return TypeSizeText(baseType, maxLength, textAt(rows, 6), textAt(rows, 7));
 }
 
 // The block that hands a type to its principal; empty without one.
@@ -224,15 +218,10 @@ QString parameterSize(const data::Rows &rows, const QString &type)
     const int maxLength = intAt(rows, 4);
     if (maxLength == -1 && inList(typeListText(TypeList::TakesMax), type))
         return QStringLiteral("(max)");
-    if (inList(",nchar,nvarchar,", type))
-        return u'(' + QString::number(maxLength / 2) + u')';
-    if (inList(",binary,char,varbinary,varchar,", type))
-        return u'(' + QString::number(maxLength) + u')';
     if (inList(",time,datetime2,datetimeoffset,", type))
         return u'(' + textAt(rows, 6) + u')';
-    if (inList(",decimal,numeric,", type))
-        return u'(' + textAt(rows, 5) + QStringLiteral(", ") + textAt(rows, 6) + u')';
-    return {};
+    const QString size = TypeSizeText(type, maxLength, textAt(rows, 5), textAt(rows, 6));
+    return size.isEmpty() ? size : u'(' + size + u')';
 }
 
 } // namespace

@@ -33,6 +33,30 @@ void OwnerNullRows::finish()
                           -15);
 }
 
+// ---- statements as tables of lines ----------------------------------------------
+
+QStringList statementLines(std::span<const StatementLine> lines, const StatementConditions &conditions,
+                           const QHash<QString, QString> &placeholders)
+{
+    QStringList out;
+    for (const StatementLine &line : lines) {
+        const char *text = line.set;
+        if (line.when) {
+            const auto it = conditions.constFind(QLatin1String(line.when));
+            if (it == conditions.constEnd())
+                throw std::logic_error(std::string("No statement condition ") + line.when);
+            text = it.value() ? line.set : line.clear;
+        }
+        if (!text)
+            continue;
+        QString joined = QString::fromLatin1(text);
+        for (auto p = placeholders.constBegin(); p != placeholders.constEnd(); ++p)
+            joined.replace(u'{' + p.key() + u'}', p.value());
+        out << joined.split(u'\n');
+    }
+    return out;
+}
+
 // ---- the frame of a reader -------------------------------------------------------
 
 bool SqlLoadLayer::runReader(const ReaderInfo &info, const std::function<bool()> &body)
@@ -79,6 +103,8 @@ bool SqlLoadLayer::mergeOwners(OwnerMerge &rows, const MergePass &pass,
     const int count = list->Count();
     for (int i = 0; i < count; ++i) {
         const bool report = pass.reportEvery > 0 ? (pass.offset + i) % pass.reportEvery == 0 : i % 2 == 0;
+        if (pass.endAtLaterKind && pass.laterKindFirst && i > 0 && !rows.atEnd() && rows.kind() > pass.kind)
+            break;
         if (report && cancelled(pass.text, pass.offset + i, pass.total, -1))
             return false;
         if (rows.atEnd() || (pass.endAtLaterKind && rows.kind() > pass.kind))
@@ -151,7 +177,12 @@ bool SqlLoadLayer::readCodeRows(data::Rows &rows, const CodeRows &kind,
 
 int SqlLoadLayer::countOnConnection(const char *statement)
 {
-    const int count = openQuery({QString::fromLatin1(statement)}).value(0).toInt();
+    return countOnConnection(QString::fromLatin1(statement));
+}
+
+int SqlLoadLayer::countOnConnection(const QString &statement)
+{
+    const int count = openQuery({statement}).value(0).toInt();
     Q->Close();
     return count;
 }

@@ -9,18 +9,29 @@
 //                       reported, the others counted into one summary
 //   OwnerMerge          rows ordered by (owner kind, owner id) walked
 //                       forward against owner lists in ascending ID
+//   FirstByKey          a list's entries by ID (or position), read once
+//   StatementLine       a catalog statement as a table of lines, the
+//                       option branches as rows
+//   TypeSizeText        the size of a type as the catalog gives it
 //
 // Threading: main thread, like the loader.
 
 #include "loadflavour.h"
+
+#include "typenamelists.h"
 
 #include "schemamodel/ischemamodel.h"
 
 #include "dataaccess/dataaccess.h"
 #include "events/ievents.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <span>
+#include <unordered_map>
 
 namespace tamzo::load {
 
@@ -45,6 +56,13 @@ inline com::WordBool flagAt(const data::Rows &rows, int column)
     return rows.value(column).toBool() ? com::WordTrue : com::WordFalse;
 }
 
+// True when the value is 1 (NULL and every other value give false), as
+// the readers take the catalog's 0/1 properties.
+inline com::WordBool oneAt(const data::Rows &rows, int column)
+{
+    return !rows.value(column).isNull() && rows.value(column).toInt() == 1 ? com::WordTrue : com::WordFalse;
+}
+
 // The line break of every definition the readers write.
 inline const QString CRLF = QStringLiteral("\r\n");
 
@@ -66,6 +84,85 @@ inline data::Value IfNull(const data::Value &value, const data::Value &Default)
 {
     return value.isNull() ? Default : value;
 }
+
+// ---- sizes ---------------------------------------------------------------------
+
+// The size text of a type as the catalog keeps it, by the type's system
+// name: the length in bytes halved for nchar and nvarchar, the length for
+// binary, char, varbinary and varchar, Precision + ", " + Scale for
+// decimal and numeric, else empty. The sizes that only later servers have
+// (max, the fractional seconds of time) are the callers' own.
+inline QString TypeSizeText(const QString &baseType, int length, const QString &precision, const QString &scale)
+{
+    if (typeInList(TypeList::HalvedLength, baseType))
+        return QString::number(length / 2);
+    if (typeInList(TypeList::ByteLength, baseType))
+        return QString::number(length);
+    if (typeInList(TypeList::PrecisionScale, baseType))
+        return precision + QStringLiteral(", ") + scale;
+    return {};
+}
+
+// ---- lookups ---------------------------------------------------------------------
+
+// The entries of a list (IObjectList or IPropertyList) by a whole-number
+// key, such as an object's ID or a column's position: for each key the
+// first entry that has it, as a scan of the list from its start finds it.
+// The list is read once, when the map is made; entries without interface
+// I are passed over. Later changes to the list are not seen.
+template <class I>
+class FirstByKey
+{
+public:
+    FirstByKey() = default;
+    // key: a member of I (or a callable on I &) answering the key.
+    template <class List, class Key>
+    FirstByKey(const com::ComPtr<List> &list, Key key)
+    {
+        const int count = list ? list->Count() : 0;
+        m_entries.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            com::ComPtr<com::IDispatch> item;
+            list->GetItem(i, item);
+            if (com::ComPtr<I> entry = item.template query<I>()) {
+                const int k = std::invoke(key, *entry);
+                m_entries.try_emplace(k, std::move(entry));
+            }
+        }
+    }
+    // The first entry with the key; null when none.
+    I *find(int key) const
+    {
+        const auto it = m_entries.find(key);
+        return it == m_entries.end() ? nullptr : it->second.get();
+    }
+
+private:
+    std::unordered_map<int, com::ComPtr<I>> m_entries;
+};
+
+// ---- statements as tables of lines ----------------------------------------------
+
+// One row of a catalog statement: `set` always (when is null), or `set`
+// when the condition named `when` holds and `clear` when it does not.
+// Either text may hold several lines, separated by "\n", or be null for
+// no line. Placeholders in braces ("{TL}") are replaced by the caller's
+// texts.
+struct StatementLine
+{
+    const char *when;
+    const char *set;
+    const char *clear = nullptr;
+};
+
+// The conditions a statement's rows name (options, and what a reader
+// decides besides), each true or false.
+using StatementConditions = QHash<QString, bool>;
+
+// The lines of a statement, ready to be joined with CR LF. A condition
+// that is not given raises std::logic_error (a fault of the table).
+QStringList statementLines(std::span<const StatementLine> lines, const StatementConditions &conditions,
+                           const QHash<QString, QString> &placeholders = {});
 
 // ---- rows without an owner ------------------------------------------------------
 
@@ -163,6 +260,9 @@ struct MergePass
     // Above 0: the reports come when offset + index is a multiple of it,
     // instead of at every second index.
     int reportEvery = 0;
+    // The rows of a later kind end the pass right after an owner's rows,
+    // before the next owner's progress question (with endAtLaterKind).
+    bool laterKindFirst = false;
 };
 
 } // namespace tamzo::load

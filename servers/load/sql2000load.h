@@ -12,8 +12,9 @@
 // (readerRows in sql2000load.cpp), and the sort pass (sortRows).
 //
 // The readers are the loader base's twenty-two virtual members, one
-// source file per family; the families still to come answer true with
-// nothing loaded (load2000_pending.cpp).
+// source file per family (load2000_tables.cpp: tables and their parts);
+// the families still to come answer true with nothing loaded
+// (load2000_pending.cpp).
 //
 // Threading: apartment-threaded; main thread only.
 
@@ -32,6 +33,7 @@ public:
     ~TSQLLoad() override;
 
     // ---- the readers, each true to go on, false to stop the load ----
+    // Tables and their parts (load2000_tables.cpp).
     bool LoadTables() override;
     bool LoadColumns() override;
     bool LoadConstraintsDefaultsAndRules() override;
@@ -57,6 +59,14 @@ protected:
     // two "Processing..." questions around the extended-property probe,
     // the readers, the sort pass.
     bool runLoad(QString &step) override;
+
+    // The inner steps of LoadIndexes: the index (primary key, index or
+    // statistics) or unique constraint at the current row, of Table (null
+    // for a view's index) and object ID, with its key columns; the rows
+    // are left at the first row after it. ReadIndex answers null when the
+    // connection objects are missing (reported).
+    com::ComPtr<ISQLIndex> ReadIndex(OwnerMerge &rows, ITable *Table, int ID);
+    com::ComPtr<ISQLConstraint> ReadUniqueConstraint(OwnerMerge &rows, ITable *Table, int ID);
 
 private:
     bool runReaders();

@@ -200,6 +200,7 @@ protected:
     // A count on the working connection (its first value); Q is closed
     // after.
     int countOnConnection(const char *statement);
+    int countOnConnection(const QString &statement);
     // The row loop of the property and permission readers: the "Loading
     // ..." question at every second running number (from 1), `row` for
     // each row, Q closed, then the closing report with the total. False

@@ -83,7 +83,7 @@ TEST_F(Loader2000Test, AFreshLoaderInitialisedWithNothingAndTwoLoadersApart)
 
 // The schema operations no caller needs do nothing and succeed; the
 // readers whose families are still to come answer true with nothing
-// loaded.
+// loaded (those of tables and their parts: tables2000_test.cpp).
 TEST_F(Loader2000Test, SchemaOperationsAndPendingReadersSucceedQuietly)
 {
     EXPECT_TRUE(loader2000->SortSchema());
@@ -91,10 +91,6 @@ TEST_F(Loader2000Test, SchemaOperationsAndPendingReadersSucceedQuietly)
     EXPECT_TRUE(loader2000->SchemaLoaded(0));
     TSQLLoad &l = *loader2000Object();
     const std::function<bool()> readers[] = {
-        [&] { return l.LoadTables(); },      [&] { return l.LoadColumns(); },
-        [&] { return l.LoadConstraintsDefaultsAndRules(); },
-        [&] { return l.LoadIndexes(); },     [&] { return l.LoadForeignKeys(); },
-        [&] { return l.LoadFullTextIndexes(); },
         [&] { return l.LoadViews(); },       [&] { return l.LoadProcedures(); },
         [&] { return l.LoadFunctions(); },   [&] { return l.LoadTriggers(); },
         [&] { return l.LoadUDTs(); },        [&] { return l.LoadUsers(); },
