@@ -74,9 +74,10 @@ const StatementLine ColumnLines[] = {
      "null as collation,"},
     {nullptr, "syscolumns.isnullable, syscolumns.cdefault as defaultid, syscolumns.domain as ruleid,"},
     {nullptr, "Case COLUMNPROPERTY(syscolumns.id, syscolumns.name, 'IsIdentity')"},
-    {nullptr, "When 1 Then '(' + Cast(IDENT_SEED(QUOTENAME(User_Name(sysobjects.uid)) + '.' + "
-              "QUOTENAME(sysobjects.name)) As varchar(30))  + ', ' + Cast(IDENT_INCR(QUOTENAME(User_Name(sysobjects.uid)) "
-              "+ '.' + QUOTENAME(sysobjects.name)) As varchar(30)) + ')' End As IdentityValue,"},
+    {nullptr,
+     "When 1 Then '(' + Cast(IDENT_SEED(QUOTENAME(User_Name(sysobjects.uid)) + '.' + QUOTENAME(sysobjects.name)) "
+     "As varchar(30))  + ', ' + Cast(IDENT_INCR(QUOTENAME(User_Name(sysobjects.uid)) + '.' + "
+     "QUOTENAME(sysobjects.name)) As varchar(30)) + ')' End As IdentityValue,"},
     {nullptr, "COLUMNPROPERTY(syscolumns.id, syscolumns.name, 'IsIdNotForRepl') as NotForReplication,"},
     {nullptr, "syscolumns.iscomputed, COLUMNPROPERTY(syscolumns.id, syscolumns.name, 'IsRowGuidCol') AS GuidCol,"},
     {"CompareDefaults", "null as DefaultName, null as DefaultOwner, null as DefaultText,",
@@ -382,10 +383,7 @@ void addKeyColumn(IEvents *events, IPropertyList *list, const QString &name, int
     column->SetColPos(position);
     if (sortDir)
         column->SetSortDir(*sortDir);
-    // The list raises nothing of its own; a refusal is a broken model.
-    int index = 0;
-    if (!list || !list->Add(column.get(), index))
-        throw std::runtime_error("The item cannot be added to its list");
+    SqlLoadLayer::addTo(list, column.get());
 }
 
 // The key columns of the index at the current row (index query fields:
@@ -419,7 +417,6 @@ bool TSQLLoad::LoadTables()
             {QStringLiteral("IgnoreFileGroups"), boolOption(QStringLiteral("IgnoreFileGroups"))},
             {QStringLiteral("IgnoreFullTextIndexes"), boolOption(QStringLiteral("IgnoreFullTextIndexes"))},
         };
-        Q->Close();
         const int count =
             countOnConnection(options[QStringLiteral("LoadSystemDatabasesAndObjects")] ? TablesCountAll
                                                                                       : TablesCountUser);
@@ -479,9 +476,9 @@ bool TSQLLoad::LoadColumns()
         return true;
     return runReader({217, "Locating Columns", "Error in LoadColumns: ", -150}, [this] {
         const ColumnReading c{FEvents.get(), boolOption(QStringLiteral("CompareUDTs")),
-                              boolOption(QStringLiteral("CompareDefaults")), boolOption(QStringLiteral("CompareRules"))};
-        const bool collations =
-            !boolOption(QStringLiteral("IgnoreCollationOrder")) && rootServerVersion() != sv7;
+                              boolOption(QStringLiteral("CompareDefaults")),
+                              boolOption(QStringLiteral("CompareRules"))};
+        const bool collations = !boolOption(QStringLiteral("IgnoreCollationOrder")) && rootServerVersion() != sv7;
         const StatementConditions conditions{
             {QStringLiteral("CompareUDTs"), c.typeNumbers},
             {QStringLiteral("Collations"), collations},
@@ -517,9 +514,9 @@ bool TSQLLoad::LoadColumns()
 
 bool TSQLLoad::LoadConstraintsDefaultsAndRules()
 {
-    return runReader({218, "Locating Check Constraints, Defaults && Rules",
-                      "Error in LoadConstraintsDefaultsAndRules: ", -150},
-                     [this] {
+    static const ReaderInfo info{218, "Locating Check Constraints, Defaults && Rules",
+                                 "Error in LoadConstraintsDefaultsAndRules: ", -150};
+    return runReader(info, [this] {
         const bool system = systemObjects();
         const bool defaults = boolOption(QStringLiteral("CompareDefaults"));
         const bool rules = boolOption(QStringLiteral("CompareRules"));
@@ -531,7 +528,6 @@ bool TSQLLoad::LoadConstraintsDefaultsAndRules()
         const int tableCount = rootList(&ISchema::Tables)->Count();
         int total = tableCount;
         if (!freeStanding.isEmpty()) {
-            Q->Close();
             total += countOnConnection(
                 QStringLiteral("Select Count(*) From dbo.sysobjects WITH (NOLOCK) Where sysobjects.xtype in (") +
                 freeStanding +
@@ -616,9 +612,8 @@ bool TSQLLoad::LoadConstraintsDefaultsAndRules()
             }
             object->SetName(r.name);
             if (r.nullOwner) {
-                ReportError(OwnerNullMessage(flavour(), isDefault ? QStringLiteral("Default ") : QStringLiteral("Rule "),
-                                             r.name),
-                            -15);
+                const QString kind = isDefault ? QStringLiteral("Default ") : QStringLiteral("Rule ");
+                ReportError(OwnerNullMessage(flavour(), kind, r.name), -15);
                 continue;
             }
             object->SetOwner(r.owner);
@@ -680,9 +675,8 @@ bool TSQLLoad::LoadIndexes()
             {QStringLiteral("Level70"), rootServerVersion() == sv7},
             {QStringLiteral("LoadSystemDatabasesAndObjects"), systemObjects()},
         };
-        OwnerMerge rows(
-            openQuery(statementLines(IndexLines, conditions, {{QStringLiteral("L"), types.join(QStringLiteral(", "))}})),
-            0, 15);
+        const QHash<QString, QString> list{{QStringLiteral("L"), types.join(QStringLiteral(", "))}};
+        OwnerMerge rows(openQuery(statementLines(IndexLines, conditions, list)), 0, 15);
         bool built = true;
         const auto indexesOf = [&](const PassOwner &owner) {
             while (built && !rows.atEnd() && rows.id() == owner.id) {
@@ -771,8 +765,8 @@ bool TSQLLoad::LoadFullTextIndexes()
     if (!FSchema || !FSchema->Tables() || FSchema->Tables()->Count() == 0)
         return true;
     return runReader({223, "Locating Full-Text Indexes", "Error in LoadFullTextIndexes: ", -150}, [this] {
-        OwnerMerge rows(openQuery(statementLines(FullTextLines, {{QStringLiteral("Level70"), rootServerVersion() == sv7}})),
-                        0, -1);
+        const StatementConditions conditions{{QStringLiteral("Level70"), rootServerVersion() == sv7}};
+        OwnerMerge rows(openQuery(statementLines(FullTextLines, conditions)), 0, -1);
         const auto columnsOf = [&](const PassOwner &owner) {
             const com::ComPtr<IPropertyList> list = owner.table->FullTextIndex()->FullTextColumns();
             for (; rows.at(owner.id, 0); rows.next()) {

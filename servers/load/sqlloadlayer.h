@@ -122,6 +122,9 @@ public:
     bool DetectCompatibilityLevel(bool Report) { return CheckCompatibilityLevel(Report); }
     // The overall progress value every reader passes: -2.
     int TotalProgress() const { return -2; }
+    // Adds an item to a list, raising when the list refuses it.
+    static void addTo(IObjectList *list, com::IDispatch *item);
+    static void addTo(IPropertyList *list, com::IDispatch *item);
 
     // The working connection and query (null before Initialise or after
     // Initialise with no events object).
@@ -216,9 +219,6 @@ protected:
     bool systemObjects();
     // The root's lists by name (raise when the root or the list is gone).
     com::ComPtr<IObjectList> rootList(com::ComPtr<IObjectList> (ISchema::*list)());
-    // Adds an item to a list, raising when the list refuses it.
-    static void addTo(IObjectList *list, com::IDispatch *item);
-    static void addTo(IPropertyList *list, com::IDispatch *item);
 
     std::unique_ptr<data::Connection> DB;
     std::unique_ptr<LoadQuery> Q;
