@@ -103,7 +103,7 @@ bool SqlLoadLayer::mergeOwners(OwnerMerge &rows, const MergePass &pass,
     const int count = list->Count();
     for (int i = 0; i < count; ++i) {
         const bool report = pass.reportEvery > 0 ? (pass.offset + i) % pass.reportEvery == 0 : i % 2 == 0;
-        if (pass.endAtLaterKind && pass.laterKindFirst && i > 0 && !rows.atEnd() && rows.kind() > pass.kind)
+        if (pass.endAtLaterKind && pass.laterKindFirst && i > 0 && (rows.atEnd() || rows.kind() > pass.kind))
             break;
         if (report && cancelled(pass.text, pass.offset + i, pass.total, -1))
             return false;

@@ -260,8 +260,9 @@ struct MergePass
     // Above 0: the reports come when offset + index is a multiple of it,
     // instead of at every second index.
     int reportEvery = 0;
-    // The rows of a later kind end the pass right after an owner's rows,
-    // before the next owner's progress question (with endAtLaterKind).
+    // The rows of a later kind, or the end of the rows, end the pass right
+    // after an owner's rows, before the next owner's progress question
+    // (with endAtLaterKind).
     bool laterKindFirst = false;
 };
 

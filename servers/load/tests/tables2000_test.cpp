@@ -485,6 +485,38 @@ TEST_F(Tables2000Test, BindingsOnlyWhenFreeStandingObjectsWereCounted)
     EXPECT_TRUE(source->log().isEmpty());
 }
 
+// The table rows over after the second table: no question for the third,
+// only the closing report.
+TEST_F(Tables2000Test, TheTableRowsEndingEndTheTablePhase)
+{
+    setOption("CompareDefaults", 0);
+    setOption("CompareRules", 0);
+    loadTablesAndColumns();
+    ASSERT_TRUE(l().LoadConstraintsDefaultsAndRules());
+    const QString statement = lastStatement();
+    QList<data::FieldInfo> fields;
+    for (const auto &[name, type] :
+         {std::pair<const char *, int>{"id", data::adInteger}, {"objectname", data::adVarWChar},
+          {"owner", data::adVarWChar}, {"parentid", data::adInteger}, {"number", data::adInteger},
+          {"text", data::adVarWChar}, {"NotTrusted", data::adInteger}, {"NotReplicated", data::adInteger},
+          {"Disabled", data::adInteger}, {"typeorder", data::adInteger}, {"xtype", data::adVarWChar},
+          {"systemobject", data::adInteger}})
+        fields << data::fixtureField(QString::fromLatin1(name), type);
+    source->addResult(statement, data::Recordset(fields, {{510, "CK_Customers_Code", "dbo", 101, 0, "(1 = 1)", 0, 0,
+                                                           0, 0, "C ", 0},
+                                                          {511, "CK_Orders_Amount", "dbo", 117, 0, "(2 = 2)", 0, 0,
+                                                           0, 0, "C ", 0}}));
+    root()->Clear();
+    loadTablesAndColumns();
+    ASSERT_TRUE(l().LoadConstraintsDefaultsAndRules());
+    const QString loading = QStringLiteral("Loading Check Constraints, Defaults && Rules, ");
+    EXPECT_EQ(progress(), (QStringList{"Locating Check Constraints, Defaults && Rules, 0, 100, -2",
+                                       loading + "0, 5, -1", loading + "5, 5, -1"}));
+    EXPECT_EQ(table(101)->Constraints()->Count(), 1);
+    EXPECT_EQ(table(117)->Constraints()->Count(), 1);
+    EXPECT_EQ(table(149)->Constraints()->Count(), 0);
+}
+
 // ---- indexes ----------------------------------------------------------------------------------
 
 TEST_F(Tables2000Test, IndexesKeysStatisticsAndViewIndexes)
