@@ -2,8 +2,9 @@
 //
 // This is the only file that sees the ODBC headers. Text crosses the
 // driver manager as UTF-16 (the wide entry points; SQLWCHAR is 16 bits on
-// unixODBC), values are read column by column with SQLGetData so that long
-// text and binary values arrive whole, and parameters are bound with
+// unixODBC). Rows are read through bound buffers, in blocks of rows where
+// that is safe, and long text and binary values with SQLGetData so that
+// they arrive whole (RowFetcher); parameters are bound with
 // SQLBindParameter.
 //
 // Batches are sent with SQLExecDirect (a language batch on SQL Server, so
@@ -24,6 +25,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace tamzo::data {
@@ -281,6 +283,14 @@ struct Column
 {
     FieldInfo info;
     Fetch fetch = Fetch::Text;
+    // Bytes of one value in a bound buffer (terminator included), or 0 for
+    // a long value (max types, text, image, xml, sql_variant, types not
+    // known here), which is read with SQLGetData.
+    SQLLEN boundBytes = 0;
+    // A bound value's length is bounded by the column size (character and
+    // binary columns; a server that keeps to declared sizes never sends
+    // more).
+    bool variableLength = false;
 };
 
 // The server's type name without length or identity words: "decimal() identity" -> "decimal".
@@ -289,6 +299,63 @@ QString baseTypeName(const QString &typeName)
     QString t = typeName.trimmed().toLower();
     const qsizetype cut = t.indexOf(QRegularExpression(QStringLiteral("[ (]")));
     return cut < 0 ? t : t.left(cut);
+}
+
+// How many bytes a bound value of the column takes (see Column). Character
+// values arrive as UTF-16 (one unit per character of the column size, the
+// narrow types included), exact numerics as their decimal text.
+void setBoundSize(Column &c, SQLSMALLINT sqlType, SQLULEN size)
+{
+    constexpr SQLULEN mostUnits = 8000; // the longest value of a type that is not long
+    const bool shortSize = size > 0 && size <= mostUnits;
+    c.boundBytes = 0;
+    c.variableLength = false;
+    switch (c.fetch) {
+    case Fetch::Bool: c.boundBytes = 1; return;
+    case Fetch::Integer: c.boundBytes = SQLLEN(sizeof(qint64)); return;
+    case Fetch::Double: c.boundBytes = SQLLEN(sizeof(double)); return;
+    case Fetch::Timestamp: c.boundBytes = SQLLEN(sizeof(SQL_TIMESTAMP_STRUCT)); return;
+    case Fetch::DecimalText: // 38 digits, sign, point, a leading zero and the terminator
+        c.boundBytes = 64;
+        c.variableLength = true;
+        return;
+    case Fetch::Guid: // 36 characters, braces and the terminator
+        c.boundBytes = 48 * SQLLEN(sizeof(SQLWCHAR));
+        c.variableLength = true;
+        return;
+    case Fetch::Binary:
+        if (c.info.type == adBinary || c.info.type == adVarBinary) {
+            if (shortSize) {
+                c.boundBytes = SQLLEN(size);
+                c.variableLength = true;
+            }
+        }
+        return;
+    case Fetch::Text:
+        break;
+    }
+    switch (c.info.type) {
+    case adChar:
+    case adVarChar:
+    case adWChar:
+    case adVarWChar:
+        // Only the character types themselves: other types that arrive as
+        // text (adVarWChar is also the code of unknown types) are long.
+        if (shortSize && (sqlType == SQL_CHAR || sqlType == SQL_VARCHAR || sqlType == SQL_WCHAR ||
+                          sqlType == SQL_WVARCHAR)) {
+            c.boundBytes = SQLLEN(size + 1) * SQLLEN(sizeof(SQLWCHAR));
+            c.variableLength = true;
+        }
+        return;
+    case adDBTime:
+    case adDBTime2:
+    case adDBTimeStampOffset: // "yyyy-mm-dd hh:mm:ss.fffffff +hh:mm" and room to spare
+        c.boundBytes = SQLLEN(qMax<SQLULEN>(shortSize ? size : 0, 47) + 1) * SQLLEN(sizeof(SQLWCHAR));
+        c.variableLength = true;
+        return;
+    default:
+        return;
+    }
 }
 
 // The field type code and the way of reading for one column, as the SQL
@@ -399,6 +466,7 @@ void classify(Column &c, SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits, 
         set(adVarWChar, Fetch::Text);
         break;
     }
+    setBoundSize(c, sqlType, size);
 }
 
 QList<Column> describeColumns(SQLHSTMT st, SQLSMALLINT count)
@@ -464,77 +532,364 @@ bool readPieces(SQLHSTMT st, SQLUSMALLINT col, SQLSMALLINT cType, QByteArray &ou
     }
 }
 
-Value readValue(SQLHSTMT st, SQLUSMALLINT col, Fetch fetch)
+// The C type a way of reading asks the driver for.
+SQLSMALLINT cTypeOf(Fetch fetch)
 {
-    SQLLEN ind = 0;
-    auto check = [&](SQLRETURN rc) {
-        if (!SQL_SUCCEEDED(rc))
-            throwFor(rc, SQL_HANDLE_STMT, st, QStringLiteral("Cannot read field %1").arg(col));
-        return ind != SQL_NULL_DATA;
-    };
     switch (fetch) {
-    case Fetch::Bool: {
-        unsigned char b = 0;
-        if (!check(SQLGetData(st, col, SQL_C_BIT, &b, sizeof b, &ind)))
-            return Value();
-        return Value::fromBool(b != 0);
+    case Fetch::Bool: return SQL_C_BIT;
+    case Fetch::Integer: return SQL_C_SBIGINT;
+    case Fetch::Double: return SQL_C_DOUBLE;
+    case Fetch::Timestamp: return SQL_C_TYPE_TIMESTAMP;
+    case Fetch::DecimalText: return SQL_C_CHAR;
+    case Fetch::Text:
+    case Fetch::Guid: return SQL_C_WCHAR;
+    case Fetch::Binary: return SQL_C_BINARY;
     }
+    return SQL_C_WCHAR;
+}
+
+// The bytes of the terminator the driver puts after a value of the C type.
+SQLLEN terminatorBytes(SQLSMALLINT cType)
+{
+    return cType == SQL_C_WCHAR ? SQLLEN(sizeof(SQLWCHAR)) : cType == SQL_C_CHAR ? 1 : 0;
+}
+
+// A value that is not null from the bytes the driver delivered in the C
+// type of its way of reading (Length bytes without the terminator for
+// character and binary values).
+Value valueFrom(Fetch fetch, const char *data, SQLLEN length)
+{
+    switch (fetch) {
+    case Fetch::Bool: return Value::fromBool(*reinterpret_cast<const unsigned char *>(data) != 0);
     case Fetch::Integer: {
         qint64 x = 0;
-        if (!check(SQLGetData(st, col, SQL_C_SBIGINT, &x, sizeof x, &ind)))
-            return Value();
+        std::memcpy(&x, data, sizeof x);
         return Value(x);
     }
     case Fetch::Double: {
         double d = 0;
-        if (!check(SQLGetData(st, col, SQL_C_DOUBLE, &d, sizeof d, &ind)))
-            return Value();
+        std::memcpy(&d, data, sizeof d);
         return Value(d);
     }
     case Fetch::Timestamp: {
         SQL_TIMESTAMP_STRUCT ts{};
-        if (!check(SQLGetData(st, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind)))
-            return Value();
+        std::memcpy(&ts, data, sizeof ts);
         // The fraction is in nanoseconds; datetime2 and datetimeoffset
         // have 100-nanosecond ticks, all of which are kept.
         const QDate date(ts.year, ts.month, ts.day);
         const QTime time(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u));
         return Value(QDateTime(date, time, Qt::UTC), int((ts.fraction % 1000000u) / 100u));
     }
-    case Fetch::DecimalText: {
-        QByteArray bytes;
-        if (!readPieces(st, col, SQL_C_CHAR, bytes))
-            return Value();
-        return Value::fromDecimal(QString::fromLatin1(bytes));
-    }
+    case Fetch::DecimalText: return Value::fromDecimal(QString::fromLatin1(data, qsizetype(length)));
     case Fetch::Text:
     case Fetch::Guid: {
-        QByteArray bytes;
-        if (!readPieces(st, col, SQL_C_WCHAR, bytes))
-            return Value();
-        QString text = fromWide(reinterpret_cast<const SQLWCHAR *>(bytes.constData()), bytes.size() / 2);
+        QString text = fromWide(reinterpret_cast<const SQLWCHAR *>(data), qsizetype(length) / 2);
         if (fetch == Fetch::Guid && !text.startsWith(u'{'))
             text = u'{' + text.toUpper() + u'}';
         return Value(text);
     }
-    case Fetch::Binary: {
-        QByteArray bytes;
-        if (!readPieces(st, col, SQL_C_BINARY, bytes))
-            return Value();
-        return Value(bytes);
-    }
+    case Fetch::Binary: return Value(QByteArray(data, qsizetype(length)));
     }
     return Value();
 }
 
-QList<Value> readRow(SQLHSTMT st, const QList<Column> &columns)
+// Reads one value of the current row with SQLGetData: fixed-size values
+// in one call, the others in pieces until whole.
+Value readValue(SQLHSTMT st, SQLUSMALLINT col, const Column &column)
 {
-    QList<Value> row;
-    row.reserve(columns.size());
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        row << readValue(st, SQLUSMALLINT(i + 1), columns[i].fetch);
-    return row;
+    const SQLSMALLINT cType = cTypeOf(column.fetch);
+    if (column.boundBytes > 0 && !column.variableLength) {
+        alignas(8) char buffer[sizeof(SQL_TIMESTAMP_STRUCT) + 8] = {};
+        SQLLEN ind = 0;
+        const SQLRETURN rc = SQLGetData(st, col, cType, buffer, column.boundBytes, &ind);
+        if (!SQL_SUCCEEDED(rc))
+            throwFor(rc, SQL_HANDLE_STMT, st, QStringLiteral("Cannot read field %1").arg(col));
+        return ind == SQL_NULL_DATA ? Value() : valueFrom(column.fetch, buffer, column.boundBytes);
+    }
+    QByteArray bytes;
+    if (!readPieces(st, col, cType, bytes))
+        return Value();
+    return valueFrom(column.fetch, bytes.constData(), bytes.size());
 }
+
+// What a connection's driver allows, asked once when it connects.
+struct DriverTraits
+{
+    bool getDataAnyColumn = false; // SQLGetData also for columns before the last bound one
+    bool getDataBound = false; // SQLGetData on a bound column (it reads the value whole again)
+    // The server never sends a character or binary value longer than its
+    // column's size (SQL Server), so such columns can be fetched in blocks
+    // of rows into buffers of that size.
+    bool keepsColumnSizes = false;
+};
+
+DriverTraits driverTraits(SQLHDBC dbc)
+{
+    DriverTraits traits;
+    SQLUINTEGER extensions = 0;
+    if (SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr))) {
+        traits.getDataAnyColumn = (extensions & SQL_GD_ANY_COLUMN) != 0;
+        traits.getDataBound = (extensions & SQL_GD_BOUND) != 0;
+    }
+    SQLWCHAR name[128] = {};
+    SQLSMALLINT bytes = 0;
+    if (SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof name, &bytes)))
+        traits.keepsColumnSizes = fromWide(name, qBound(qsizetype(0), qsizetype(bytes / 2), qsizetype(127)))
+                                      .contains(QLatin1String("SQL Server"), Qt::CaseInsensitive);
+    return traits;
+}
+
+// The error of a fetch that failed, from its diagnostics (as throwFor
+// makes it).
+DataError fetchError(const QList<Diagnostic> &diagnostics)
+{
+    QList<Diagnostic> errors;
+    for (const Diagnostic &d : diagnostics)
+        if (!isWarning(d))
+            errors << d;
+    if (errors.isEmpty())
+        return DataError(QStringLiteral("Cannot read the next row"),
+                         {Diagnostic{QStringLiteral("HY000"), 0,
+                                     QStringLiteral("The ODBC driver reported a failure without a description")}});
+    return DataError(errors);
+}
+
+// Reads the rows of a statement's current result. Values of fixed size
+// and short character and binary values go into buffers bound column by
+// column; long values (max types, text, image, xml, sql_variant) are read
+// with SQLGetData.
+//
+// A fetch brings a block of rows (an ODBC row array) when every column is
+// bound and no bound value can arrive cut: the columns are of fixed size,
+// or the server keeps to its column sizes. Otherwise it brings one row, so
+// that SQLGetData can read from it what is not bound, and read again whole
+// a value longer than its column size (drivers of servers that do not keep
+// to declared sizes). A value that arrives cut and cannot be read again
+// fails its row; nothing is ever shortened.
+//
+// The buffers stay bound to the statement until unbind() (or until the
+// statement is freed); the fetcher must outlive the statement's fetches.
+class RowFetcher
+{
+public:
+    RowFetcher(SQLHSTMT st, QList<Column> columns, const DriverTraits &traits)
+        : m_st(st), m_columns(std::move(columns)), m_traits(traits)
+    {
+        const qsizetype n = m_columns.size();
+        m_boundAt.assign(size_t(n), -1);
+        bool blocks = true;
+        bool getDataFromHere = false; // a column before this one is read with SQLGetData
+        for (qsizetype i = 0; i < n; ++i) {
+            const Column &c = m_columns[i];
+            const bool cutReadable = m_traits.getDataBound && m_traits.getDataAnyColumn;
+            const bool bindable = c.boundBytes > 0 && (!c.variableLength || m_traits.keepsColumnSizes || cutReadable) &&
+                                  (!getDataFromHere || m_traits.getDataAnyColumn);
+            if (!bindable) {
+                blocks = false;
+                getDataFromHere = true;
+                continue;
+            }
+            if (c.variableLength && !m_traits.keepsColumnSizes)
+                blocks = false;
+            m_boundAt[size_t(i)] = int(m_bound.size());
+            m_bound.push_back(Bound{SQLUSMALLINT(i + 1), cTypeOf(c.fetch), c.boundBytes, {}, {}});
+        }
+        SQLLEN rowBytes = 0;
+        for (const Bound &b : m_bound)
+            rowBytes += b.bytes + SQLLEN(sizeof(SQLLEN));
+        if (blocks && rowBytes > 0)
+            m_blockRows = SQLULEN(qBound<SQLLEN>(1, BlockBytes / rowBytes, MostBlockRows));
+        if (m_blockRows > 1 && !setArraySize(m_blockRows))
+            m_blockRows = 1;
+        m_status.assign(m_blockRows, SQLUSMALLINT(SQL_ROW_NOROW));
+        m_counted = SQL_SUCCEEDED(SQLSetStmtAttrW(m_st, SQL_ATTR_ROW_STATUS_PTR, m_status.data(), 0)) &&
+                    SQL_SUCCEEDED(SQLSetStmtAttrW(m_st, SQL_ATTR_ROWS_FETCHED_PTR, &m_rowsFetched, 0));
+        if (!m_counted && m_blockRows > 1) {
+            // Without the driver's counts a block cannot be read: one row a fetch.
+            setArraySize(1);
+            m_blockRows = 1;
+        }
+        for (Bound &b : m_bound) {
+            b.data.resize(size_t(b.bytes) * m_blockRows);
+            b.indicators.assign(m_blockRows, 0);
+            const SQLRETURN rc = SQLBindCol(m_st, b.column, b.cType, b.data.data(), b.bytes, b.indicators.data());
+            if (!SQL_SUCCEEDED(rc)) {
+                try {
+                    throwFor(rc, SQL_HANDLE_STMT, m_st, QStringLiteral("Cannot bind field %1").arg(b.column));
+                } catch (...) {
+                    unbind(); // the statement must not keep pointers into this fetcher
+                    throw;
+                }
+            }
+        }
+    }
+    RowFetcher(const RowFetcher &) = delete;
+    RowFetcher &operator=(const RowFetcher &) = delete;
+
+    const QList<Column> &columns() const { return m_columns; }
+    SQLULEN blockRows() const { return m_blockRows; }
+
+    // Moves to the next row and reads its values into Row (sized to the
+    // columns): false at the end of the result. DataError for a row that
+    // cannot be read, once the rows of its block before it have been read.
+    // Diagnostics, when given, receives the warnings and messages of each
+    // fetch (the driver's notes on bound values it cut are left out: such
+    // a value is read again or fails its row).
+    bool next(QList<Value> &row, QList<Diagnostic> *diagnostics)
+    {
+        while (m_next >= m_fetched) {
+            if (m_failure) {
+                const std::exception_ptr failure = m_failure;
+                m_failure = nullptr;
+                m_atEnd = true;
+                std::rethrow_exception(failure);
+            }
+            if (m_atEnd)
+                return false;
+            fetchBlock(diagnostics);
+        }
+        readRow(m_next++, row);
+        return true;
+    }
+
+    // Lets the statement's buffers go, so that it can go on to its next
+    // result.
+    void unbind()
+    {
+        SQLFreeStmt(m_st, SQL_UNBIND);
+        SQLSetStmtAttrW(m_st, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+        SQLSetStmtAttrW(m_st, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        if (m_blockRows > 1)
+            setArraySize(1);
+    }
+
+private:
+    static constexpr SQLLEN BlockBytes = 512 * 1024; // of bound buffers per fetch, about
+    static constexpr SQLLEN MostBlockRows = 512;
+
+    struct Bound
+    {
+        SQLUSMALLINT column;
+        SQLSMALLINT cType;
+        SQLLEN bytes; // of one value
+        std::vector<char> data; // values of the block, one after the other
+        std::vector<SQLLEN> indicators;
+    };
+
+    bool setArraySize(SQLULEN rows)
+    {
+        if (!SQL_SUCCEEDED(SQLSetStmtAttrW(m_st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0)))
+            return false;
+        SQLULEN actual = 0;
+        return SQL_SUCCEEDED(SQLGetStmtAttrW(m_st, SQL_ATTR_ROW_ARRAY_SIZE, &actual, 0, nullptr)) && actual == rows;
+    }
+
+    void fetchBlock(QList<Diagnostic> *diagnostics)
+    {
+        m_fetched = 0;
+        m_next = 0;
+        m_rowsFetched = 0;
+        std::fill(m_status.begin(), m_status.end(), SQLUSMALLINT(SQL_ROW_NOROW));
+        const SQLRETURN rc = SQLFetch(m_st);
+        if (rc == SQL_NO_DATA) {
+            m_atEnd = true;
+            return;
+        }
+        QList<Diagnostic> notes;
+        if (rc != SQL_SUCCESS) {
+            for (const Diagnostic &d : readDiagnostics(SQL_HANDLE_STMT, m_st))
+                if (d.sqlState != QLatin1String("01004"))
+                    notes << d;
+        }
+        const SQLULEN reported = m_counted ? qMin(m_rowsFetched, m_blockRows) : 1;
+        if (SQL_SUCCEEDED(rc)) {
+            m_fetched = reported;
+            // A row of the block that the driver could not read ends the
+            // block before it.
+            for (SQLULEN r = 0; m_counted && r < m_fetched; ++r) {
+                if (m_status[r] == SQL_ROW_ERROR) {
+                    m_fetched = r;
+                    m_failure = std::make_exception_ptr(fetchError(notes));
+                    break;
+                }
+            }
+            if (diagnostics)
+                *diagnostics << notes;
+            return;
+        }
+        // A failed fetch: the rows the driver says it read before the
+        // failure come first.
+        SQLULEN good = 0;
+        while (m_counted && good < reported &&
+               (m_status[good] == SQL_ROW_SUCCESS || m_status[good] == SQL_ROW_SUCCESS_WITH_INFO))
+            ++good;
+        m_fetched = good;
+        m_failure = std::make_exception_ptr(fetchError(notes));
+        if (diagnostics)
+            for (const Diagnostic &d : notes)
+                if (isWarning(d))
+                    *diagnostics << d;
+    }
+
+    void readRow(SQLULEN r, QList<Value> &row)
+    {
+        const qsizetype n = m_columns.size();
+        if (row.size() != n)
+            row.resize(n);
+        Value *out = row.data();
+        for (qsizetype i = 0; i < n; ++i) {
+            const Column &c = m_columns[i];
+            const int at = m_boundAt[size_t(i)];
+            if (at < 0) {
+                out[i] = readValue(m_st, SQLUSMALLINT(i + 1), c);
+                continue;
+            }
+            const Bound &b = m_bound[size_t(at)];
+            const SQLLEN ind = b.indicators[r];
+            if (ind == SQL_NULL_DATA) {
+                out[i] = Value();
+                continue;
+            }
+            const char *data = b.data.data() + SQLLEN(r) * b.bytes;
+            if (!c.variableLength) {
+                out[i] = valueFrom(c.fetch, data, b.bytes);
+                continue;
+            }
+            const SQLLEN room = b.bytes - terminatorBytes(b.cType);
+            if (ind != SQL_NO_TOTAL && ind >= 0 && ind <= room) {
+                out[i] = valueFrom(c.fetch, data, ind);
+                continue;
+            }
+            // Longer than its column size: read whole again where the
+            // driver allows it (one row a fetch), else the row fails.
+            QByteArray whole;
+            if (m_blockRows > 1 || !m_traits.getDataBound || !m_traits.getDataAnyColumn ||
+                !readPieces(m_st, b.column, b.cType, whole) || (ind != SQL_NO_TOTAL && whole.size() != ind))
+                throw cutValue(b.column);
+            out[i] = valueFrom(c.fetch, whole.constData(), whole.size());
+        }
+    }
+
+    static DataError cutValue(SQLUSMALLINT column)
+    {
+        const QString text = QStringLiteral("The value of field %1 is longer than its column's size").arg(column);
+        return DataError(text, {Diagnostic{QStringLiteral("22001"), 0, text}});
+    }
+
+    SQLHSTMT m_st;
+    QList<Column> m_columns;
+    DriverTraits m_traits;
+    std::vector<Bound> m_bound;
+    std::vector<int> m_boundAt; // per column: its entry of m_bound, or -1 (read with SQLGetData)
+    SQLULEN m_blockRows = 1; // rows a fetch
+    bool m_counted = false; // the driver counts the rows of a fetch and reports their states
+    SQLULEN m_rowsFetched = 0; // the driver's count of the last fetch
+    std::vector<SQLUSMALLINT> m_status; // the driver's state of each row of the last fetch
+    SQLULEN m_fetched = 0; // rows of the last fetch that can be read
+    SQLULEN m_next = 0; // the next of them
+    std::exception_ptr m_failure; // of the last fetch, once its readable rows are read
+    bool m_atEnd = false;
+};
 
 QList<FieldInfo> fieldsOf(const QList<Column> &columns)
 {
@@ -549,6 +904,7 @@ struct Link
 {
     SQLHDBC dbc = SQL_NULL_HDBC;
     SQLHSTMT readerStmt = SQL_NULL_HSTMT; // owned here while a reader is open
+    DriverTraits traits; // of the driver connected to
 };
 
 void sendBatch(SQLHSTMT st, const Command &command, BoundParams &bound, SQLRETURN &rc)
@@ -586,8 +942,10 @@ public:
             }
         }
         m_fields = fieldsOf(m_columns);
-        if (!m_atEnd)
-            fetch(st.get());
+        if (!m_atEnd) {
+            m_rows.emplace(st.get(), m_columns, m_link->traits);
+            fetch();
+        }
         m_st = st.release();
         m_link->readerStmt = m_st;
     }
@@ -612,7 +970,7 @@ public:
     {
         if (eof())
             throwAtEof();
-        fetch(m_st);
+        fetch();
     }
     const Value &value(int index) const override
     {
@@ -637,18 +995,11 @@ protected:
 private:
     // Moves to the next row and reads it whole. A failure, of the move or
     // of a value, fails the reader: the cursor may have moved already.
-    void fetch(SQLHSTMT st)
+    void fetch()
     {
-        m_row.clear();
         try {
-            const SQLRETURN rc = SQLFetch(st);
-            if (rc == SQL_NO_DATA) {
+            if (!m_rows->next(m_row, nullptr))
                 m_atEnd = true;
-                return;
-            }
-            if (!SQL_SUCCEEDED(rc))
-                throwFor(rc, SQL_HANDLE_STMT, st, QStringLiteral("Cannot read the next row"));
-            m_row = readRow(st, m_columns);
         } catch (...) {
             fail(std::current_exception());
         }
@@ -659,6 +1010,9 @@ private:
     BoundParams m_params;
     QList<Column> m_columns;
     QList<FieldInfo> m_fields;
+    // Its buffers are bound to the statement: it goes after the statement
+    // is freed (by close()).
+    std::optional<RowFetcher> m_rows;
     QList<Value> m_row;
     bool m_atEnd = false;
 };
@@ -695,6 +1049,7 @@ protected:
             throw DataError(errors);
         }
         m_link->dbc = dbc;
+        m_link->traits = driverTraits(dbc);
     }
 
     void doClose() override
@@ -785,24 +1140,37 @@ private:
 
     // The rows of the current result, whole. A failure while reading ends
     // this result only; the walk goes on with the next.
-    static void readWhole(SQLHSTMT st, SQLSMALLINT count, BatchResult &result)
+    void readWhole(SQLHSTMT st, SQLSMALLINT count, BatchResult &result)
     {
         QList<Column> columns;
         QList<QList<Value>> rows;
+        std::optional<RowFetcher> fetcher;
+        QList<Diagnostic> notes;
+        auto sortNotes = [&] {
+            for (const Diagnostic &d : notes)
+                (isWarning(d) ? result.messages : result.errors) << d;
+            notes.clear();
+        };
         try {
             columns = describeColumns(st, count);
+            fetcher.emplace(st, columns, m_link->traits);
             for (;;) {
-                const SQLRETURN rc = SQLFetch(st);
-                if (rc == SQL_NO_DATA)
+                QList<Value> row;
+                const bool more = fetcher->next(row, &notes);
+                sortNotes();
+                if (!more)
                     break;
-                collect(rc, SQL_HANDLE_STMT, st, result.errors, result.messages);
-                if (!SQL_SUCCEEDED(rc))
-                    break;
-                rows << readRow(st, columns);
+                rows << std::move(row);
             }
         } catch (const DataError &e) {
+            sortNotes();
             result.errors << e.diagnostics();
         }
+        // The next result starts without this one's buffers.
+        if (fetcher)
+            fetcher->unbind();
+        else
+            SQLFreeStmt(st, SQL_UNBIND);
         result.recordsets << Recordset(fieldsOf(columns), rows);
     }
 

@@ -218,6 +218,108 @@ TEST_F(OdbcTest, AReaderThatCannotReadARowFailsForGood)
     EXPECT_EQ(count(*stepping, QStringLiteral("o")), 4); // the connection goes on working
 }
 
+// Results of fixed-size columns come in blocks of rows: many rows, nulls
+// here and there and ticks below the millisecond read the same by reader
+// and by recordset, across the blocks' ends.
+TEST_F(OdbcTest, ManyRowsComeBackWholeAcrossBlocks)
+{
+    const int n = 1500;
+    const QDateTime base(QDate(2010, 5, 1), QTime(13, 45, 7), Qt::UTC);
+    m_db->execute("create table m (id integer, d double, f bit, t timestamp, o integer)");
+    m_db->beginTransaction();
+    for (int i = 0; i < n; ++i)
+        m_db->execute(Command("insert into m values (?, ?, ?, ?, ?)",
+                              {i, i / 4.0, Value::fromBool(i % 3 == 0), Value(Value(base.addSecs(i), i % 10000).toString()),
+                               i % 7 == 0 ? Value::nullOf(Value::Integer) : Value(i * 10)}));
+    m_db->commit();
+    auto expectRow = [&](const QList<Value> &row, int i) {
+        ASSERT_EQ(row.size(), 5);
+        EXPECT_TRUE(row[0] == Value(i)) << i;
+        EXPECT_TRUE(row[1] == Value(i / 4.0)) << i;
+        EXPECT_TRUE(row[2] == Value::fromBool(i % 3 == 0)) << i;
+        EXPECT_TRUE(row[3] == Value(base.addSecs(i), i % 10000)) << i << " " << describe(row[3]).toStdString();
+        EXPECT_TRUE(row[4] == (i % 7 == 0 ? Value() : Value(i * 10))) << i;
+    };
+    const QString sql = QStringLiteral("select id, d, f, t, o from m order by id");
+    std::unique_ptr<Reader> reader = m_db->openReader(sql);
+    int i = 0;
+    for (; !reader->eof(); reader->moveNext(), ++i)
+        expectRow({reader->value(0), reader->value(1), reader->value(2), reader->value(3), reader->value(4)}, i);
+    EXPECT_EQ(i, n);
+    reader->close();
+    const Recordset rs = m_db->query(sql);
+    ASSERT_EQ(rs.recordCount(), n);
+    for (i = 0; i < n; ++i)
+        expectRow(rs.rows()[i], i);
+}
+
+// A row that cannot be read in the middle of a block: the rows before it
+// come first, then the reader fails for good, and a batch keeps the rows
+// before it with the error.
+TEST_F(OdbcTest, ARowThatFailsInsideABlockComesAfterTheRowsBeforeIt)
+{
+    m_db->execute("create table b (id integer primary key)");
+    m_db->beginTransaction();
+    for (int i = 1; i <= 1000; ++i)
+        m_db->execute(Command("insert into b values (?)", {i}));
+    m_db->commit();
+    auto stepping = DataSource::odbc().createConnection();
+    stepping->setConnectionString(connectionString() + QStringLiteral("StepAPI=1;"));
+    stepping->open();
+    const QString sql = QStringLiteral(
+        "select id from b where case when id = 700 then abs(-9223372036854775808) else 1 end order by id");
+    std::unique_ptr<Reader> reader = stepping->openReader(sql);
+    qint64 last = 0;
+    QString failure;
+    try {
+        for (; !reader->eof(); reader->moveNext())
+            last = reader->value(0).toInt64();
+    } catch (const DataError &e) {
+        failure = e.message();
+    }
+    EXPECT_EQ(last, 699);
+    EXPECT_TRUE(failure.contains(QLatin1String("integer overflow"))) << failure.toStdString();
+    expectFailedForGood(*reader, failure);
+
+    const BatchResult batch = stepping->executeBatch(sql);
+    ASSERT_EQ(batch.recordsets.size(), 1);
+    EXPECT_EQ(batch.recordsets[0].recordCount(), 699);
+    ASSERT_EQ(batch.errors.size(), 1);
+    EXPECT_TRUE(batch.errors[0].message.contains(QLatin1String("integer overflow")));
+}
+
+// SQLite keeps no declared size: a value longer than its column's size
+// comes back whole, beside a long column and the columns after it, and no
+// note of a cut value is passed on.
+TEST_F(OdbcTest, AValueLongerThanItsColumnSizeComesBackWhole)
+{
+    m_db->execute("create table w (id integer, short varchar(5), memo text, code nvarchar(4), n integer)");
+    const QString longer = QString(9000, u'x') + QStringLiteral("äöü😀");
+    m_db->execute(Command("insert into w values (?, ?, ?, ?, ?)", {1, QStringLiteral("abc"), longText(), QStringLiteral("ab"), 7}));
+    m_db->execute(Command("insert into w values (?, ?, ?, ?, ?)", {2, longer, QStringLiteral("m"), QStringLiteral("abcdefghij"), 8}));
+    m_db->execute(Command("insert into w values (?, ?, ?, ?, ?)", {3, QStringLiteral(""), Value::nullOf(Value::Text), Value::nullOf(Value::Text), 9}));
+    const QList<QList<Value>> expected{
+        {Value(1), Value(QStringLiteral("abc")), Value(longText()), Value(QStringLiteral("ab")), Value(7)},
+        {Value(2), Value(longer), Value(QStringLiteral("m")), Value(QStringLiteral("abcdefghij")), Value(8)},
+        {Value(3), Value(QStringLiteral("")), Value(), Value(), Value(9)},
+    };
+    const QString sql = QStringLiteral("select id, short, memo, code, n from w order by id");
+    const BatchResult batch = m_db->executeBatch(sql);
+    EXPECT_TRUE(batch.ok()) << batch.errorText().toStdString();
+    EXPECT_TRUE(batch.messages.isEmpty()) << batch.messages.value(0).message.toStdString();
+    ASSERT_EQ(batch.recordsets.size(), 1);
+    std::unique_ptr<Reader> reader = m_db->openReader(sql);
+    for (int r = 0; r < expected.size(); ++r, reader->moveNext()) {
+        ASSERT_FALSE(reader->eof());
+        for (int c = 0; c < 5; ++c) {
+            SCOPED_TRACE(QStringLiteral("row %1 field %2").arg(r).arg(c).toStdString());
+            EXPECT_TRUE(reader->value(c) == expected[r][c]) << describe(reader->value(c)).left(80).toStdString();
+            EXPECT_TRUE(batch.recordsets[0].rows()[r][c] == expected[r][c]);
+        }
+    }
+    EXPECT_TRUE(reader->eof());
+}
+
 TEST_F(OdbcTest, RollbackUndoesAndCommitKeeps)
 {
     m_db->execute("create table tx (n integer)");
