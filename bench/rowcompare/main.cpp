@@ -10,12 +10,21 @@
 //            (loaders that serve rows, no database);
 //   sorted   (once) the same over streams whose keys come out of order, so
 //            that the run sorts both sides itself;
-// and, in the same run, the raw ODBC fetch of both tables (fetch), the
-// making of both generated streams alone (generate) and, as the peer,
-// sqlite3's own join-based difference query on the file (peer).
+// and, in the same run, the raw fetch of both tables through the
+// data-access layer (fetch), a minimal C loop over the same driver with
+// SQLFetch and SQLGetData per column and no layer as the driver's own limit
+// (driver), the making of both generated streams alone (generate) and, as
+// the peer, sqlite3's own join-based difference query on the file (peer).
 // Per N: rows per second of each mode (N / seconds), the ratio to the peer
 // and the peak resident memory; each mode runs in a fresh process of its
 // own. Goal: the run within 2x of the peer, its memory flat in N.
+//
+// Where the odbc and streams runs spend their time is measured by two more
+// runs of each: reading alone (every value of both sides read through the
+// loaders as the run reads them, nothing compared) and the run without
+// writing (no Save flag set, so no row reaches the files). Reading is the
+// first, comparing the second less the first, writing the whole run less
+// the second; each is printed as its share of the whole run.
 //
 //   rowcompare_bench [N ...]        (default 100000 1000000; up to 10000000)
 //   rowcompare_bench --sorted-n=N   (the rows of the sorted run; default the
@@ -45,12 +54,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <sql.h>
+#include <sqlext.h>
 
 #include <cstdio>
+#include <ctime>
 #include <numeric>
 
 using namespace tamzo;
@@ -273,6 +286,69 @@ qint64 fetch(const QString &file)
     return rows;
 }
 
+// The driver's own limit: every value of both tables with SQLFetch and
+// one SQLGetData per column into the C type of the column's SQL type, in
+// key order, no layer. The rows read.
+qint64 driverLoop(const QString &file)
+{
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    const QByteArray connect = connectionString(file).toUtf8();
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, (SQLCHAR *)connect.constData(), SQL_NTS, nullptr, 0, nullptr,
+                                        SQL_DRIVER_NOPROMPT)))
+        std::exit(7);
+    qint64 rows = 0;
+    for (const char *table : {"a", "b"}) {
+        SQLHSTMT st = SQL_NULL_HSTMT;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+        const QByteArray sql = QByteArray("SELECT [id], [txt], CAST([amount] AS varchar(30)) as [tamzo_amount], [dt], "
+                                          "[opt]\r\nFROM main.") +
+                               table + "\r\nORDER BY [id]";
+        if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR *)sql.constData(), SQL_NTS)))
+            std::exit(7);
+        SQLSMALLINT count = 0;
+        SQLNumResultCols(st, &count);
+        std::vector<SQLSMALLINT> cTypes;
+        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
+            SQLSMALLINT type = 0, digits = 0, nullable = 0, nameLength = 0;
+            SQLULEN size = 0;
+            SQLCHAR name[128];
+            SQLDescribeCol(st, c, name, sizeof name, &nameLength, &type, &size, &digits, &nullable);
+            switch (type) {
+            case SQL_INTEGER:
+            case SQL_SMALLINT:
+            case SQL_TINYINT:
+            case SQL_BIGINT: cTypes.push_back(SQL_C_SBIGINT); break;
+            case SQL_DOUBLE:
+            case SQL_FLOAT:
+            case SQL_REAL: cTypes.push_back(SQL_C_DOUBLE); break;
+            case SQL_TYPE_TIMESTAMP:
+            case SQL_TIMESTAMP: cTypes.push_back(SQL_C_TYPE_TIMESTAMP); break;
+            default: cTypes.push_back(SQL_C_WCHAR); break;
+            }
+        }
+        alignas(8) char buffer[8192];
+        while (SQL_SUCCEEDED(SQLFetch(st))) {
+            for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
+                SQLLEN indicator = 0;
+                SQLRETURN rc;
+                do // the rest of a long text
+                    rc = SQLGetData(st, c, cTypes[c - 1], buffer, sizeof buffer, &indicator);
+                while (rc == SQL_SUCCESS_WITH_INFO);
+            }
+            ++rows;
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+    }
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return rows;
+}
+
 struct Objects
 {
     Objects()
@@ -319,10 +395,16 @@ struct Objects
 
     // The comparison of main.a with main.b over the two loaders: its
     // counts; false when the run failed.
-    bool compare(ILoad *loaderA, ILoad *loaderB, Counts &counts, int &sortedTables)
+    bool compare(ILoad *loaderA, ILoad *loaderB, bool write, Counts &counts, int &sortedTables)
     {
         const com::ComPtr<IDataCompare> compare = CoDataCompare::Create();
         compare->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, loaderA, loaderB);
+        if (!write) {
+            compare->SetSaveIdentical(com::WordFalse);
+            compare->SetSaveModified(com::WordFalse);
+            compare->SetSaveMissing(com::WordFalse);
+            compare->SetSaveAdded(com::WordFalse);
+        }
         const com::ComPtr<ITable> a = table(QStringLiteral("a"));
         const com::ComPtr<ITable> b = table(QStringLiteral("b"));
         const com::ComPtr<IDataCompareItem> item = CoDataCompareItem::Create();
@@ -375,18 +457,52 @@ struct Objects
         return ok;
     }
 
+    // Reading alone: every value of both sides through the loaders' record
+    // sets as the run reads them (each value of a row once); the rows read.
+    static qint64 read(ILoad *loaderA, ILoad *loaderB)
+    {
+        qint64 rows = 0;
+        for (const auto &[loader, table] : {std::pair{loaderA, "a"}, std::pair{loaderB, "b"}}) {
+            const QString query =
+                QStringLiteral("SELECT [id], [txt], CAST([amount] AS varchar(30)) as [tamzo_amount], [dt], [opt]\r\n"
+                               "FROM main.") +
+                QLatin1String(table) + QStringLiteral("\r\nORDER BY [id]");
+            if (!loader->OpenConnection() || !loader->OpenDataQuery(query, QStringLiteral("main.") + table))
+                std::exit(8);
+            loader->SetupRecordset();
+            rowcompare::LoaderRowSource source(loader);
+            const int width = int(source.fields().size());
+            for (; !source.atEnd(); source.moveNext(), ++rows)
+                for (int p = 0; p < width; ++p)
+                    (void)source.current().find(p);
+            loader->CloseDataQuery();
+            loader->CloseConnection();
+        }
+        return rows;
+    }
+
     testing::ScopedRegistryFile registry;
     QTemporaryDir temp;
     com::ComPtr<testing::RecordingEvents> events;
     com::ComPtr<IOptions> options;
 };
 
-// One mode in this process: prints "seconds rows counts sorted peakMB".
+// The processor time of this process so far, in seconds.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// One mode in this process: prints "seconds rows counts sorted peakMB
+// cpuSeconds".
 int runMode(const QString &mode, const QString &file, qint64 n)
 {
     const qint64 before = bench::residentNow();
     bench::resetPeak();
     QElapsedTimer timer;
+    double cpuStart = cpuSeconds();
     Counts counts;
     int sorted = 0;
     qint64 rows = 0;
@@ -396,6 +512,9 @@ int runMode(const QString &mode, const QString &file, qint64 n)
     } else if (mode == QLatin1String("fetch")) {
         timer.start();
         rows = fetch(file);
+    } else if (mode == QLatin1String("driver")) {
+        timer.start();
+        rows = driverLoop(file);
     } else if (mode == QLatin1String("generate")) {
         timer.start();
         for (bool sideB : {false, true})
@@ -403,17 +522,21 @@ int runMode(const QString &mode, const QString &file, qint64 n)
                 for (int i = 0; i < r.fieldCount(); ++i)
                     (void)r.value(i).toVariant();
     } else {
+        // "odbc", "streams" or "sorted", "-read" for reading alone and
+        // "-nowrite" for the run without writing.
+        const QString part = mode.section(u'-', 1);
+        const QString run = mode.section(u'-', 0, 0);
         Objects objects;
         com::ComPtr<ILoad> loaderA;
         com::ComPtr<ILoad> loaderB;
-        if (mode == QLatin1String("odbc")) {
+        if (run == QLatin1String("odbc")) {
             for (com::ComPtr<ILoad> *loader : {&loaderA, &loaderB}) {
                 *loader = com::createObject<ISQL2005Load>(catalogue::CLASS_SQL2005Load);
                 (*loader)->Initialise(objects.events->asEvents(), objects.options.get());
                 (*loader)->SetConnectionString(connectionString(file));
             }
         } else {
-            const bool scrambled = mode == QLatin1String("sorted");
+            const bool scrambled = run == QLatin1String("sorted");
             for (bool sideB : {false, true}) {
                 auto *rowsLoader = new rowcompare::RowsLoader;
                 com::ComPtr<ILoad> &loader = sideB ? loaderB : loaderA;
@@ -424,21 +547,26 @@ int runMode(const QString &mode, const QString &file, qint64 n)
             }
         }
         timer.start();
-        if (!objects.compare(loaderA.get(), loaderB.get(), counts, sorted))
+        cpuStart = cpuSeconds();
+        if (part == QLatin1String("read"))
+            rows = Objects::read(loaderA.get(), loaderB.get());
+        else if (!objects.compare(loaderA.get(), loaderB.get(), part != QLatin1String("nowrite"), counts, sorted))
             return 6;
         const double s = timer.nsecsElapsed() / 1e9;
+        const double cpu = cpuSeconds() - cpuStart;
         for (com::ComPtr<ILoad> *loader : {&loaderA, &loaderB}) {
             if (const com::ComPtr<ISchema> root = (*loader)->Schema())
                 root->Initialise(nullptr, nullptr, nullptr);
             (*loader)->Initialise(nullptr, nullptr);
         }
-        std::printf("%.6f %lld %s %d %.1f\n", s, rows, qPrintable(counts.text()), sorted,
-                    bench::megabytes(bench::residentPeak() - before));
+        std::printf("%.6f %lld %s %d %.1f %.6f\n", s, rows, qPrintable(counts.text()), sorted,
+                    bench::megabytes(bench::residentPeak() - before), cpu);
         return 0;
     }
     const double s = timer.nsecsElapsed() / 1e9;
-    std::printf("%.6f %lld %s %d %.1f\n", s, rows, qPrintable(counts.text()), sorted,
-                bench::megabytes(bench::residentPeak() - before));
+    const double cpu = cpuSeconds() - cpuStart;
+    std::printf("%.6f %lld %s %d %.1f %.6f\n", s, rows, qPrintable(counts.text()), sorted,
+                bench::megabytes(bench::residentPeak() - before), cpu);
     return 0;
 }
 
@@ -449,6 +577,7 @@ struct Result
     QString counts;
     int sorted = 0;
     double peakMB = 0;
+    double cpuSeconds = 0;
 };
 
 Result runChild(const QString &mode, const QString &file, qint64 n)
@@ -460,13 +589,14 @@ Result runChild(const QString &mode, const QString &file, qint64 n)
     child.waitForFinished(-1);
     const QStringList out = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(u' ');
     Result r;
-    if (child.exitCode() != 0 || out.size() < 5)
+    if (child.exitCode() != 0 || out.size() < 6)
         return r;
     r.ok = true;
     r.seconds = out[0].toDouble();
     r.counts = out[2];
     r.sorted = out[3].toInt();
     r.peakMB = out[4].toDouble();
+    r.cpuSeconds = out[5].toDouble();
     return r;
 }
 
@@ -511,7 +641,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("rowcompare_bench.sqlite"));
     std::printf("rows per second = N / seconds; ratio = the mode's rows per second over the peer's (goal >= 0.5);\n"
-                "counts = identical/missing/added/modified; memory = peak resident growth of the mode's process\n\n");
+                "counts = identical/missing/added/modified; memory = peak resident growth of the mode's process;\n"
+                "time shares from the processor time of the runs of reading alone, without writing and whole\n\n");
     std::printf("%10s  %-8s %12s %8s %9s  %-28s %s\n", "N", "mode", "rows/s", "ratio", "memory", "counts", "note");
     for (qint64 n : sizes) {
         QElapsedTimer timer;
@@ -519,13 +650,19 @@ int main(int argc, char **argv)
         createDatabase(db, n);
         const double made = timer.nsecsElapsed() / 1e9;
         const QString expected = expectedCounts(n).text();
-        QStringList modes{QStringLiteral("peer"), QStringLiteral("fetch"), QStringLiteral("odbc"),
-                          QStringLiteral("generate"), QStringLiteral("streams")};
+        QStringList modes{QStringLiteral("peer"),     QStringLiteral("driver"),         QStringLiteral("fetch"),
+                          QStringLiteral("odbc"),     QStringLiteral("odbc-read"),      QStringLiteral("odbc-nowrite"),
+                          QStringLiteral("generate"), QStringLiteral("streams"),        QStringLiteral("streams-read"),
+                          QStringLiteral("streams-nowrite")};
         if (n == sortedN)
             modes << QStringLiteral("sorted");
+        QHash<QString, Result> results;
         double peerRate = 0;
         for (const QString &m : modes) {
             const Result r = runChild(m, db, n);
+            results.insert(m, r);
+            if (m.contains(u'-'))
+                continue; // a part of a run: its time shares below
             if (!r.ok) {
                 std::printf("%10lld  %-8s failed\n", n, qPrintable(m));
                 continue;
@@ -534,10 +671,22 @@ int main(int argc, char **argv)
             if (m == QLatin1String("peer"))
                 peerRate = rate;
             QString note;
-            const bool readOnly = m == QLatin1String("fetch") || m == QLatin1String("generate");
+            const bool readOnly =
+                m == QLatin1String("fetch") || m == QLatin1String("generate") || m == QLatin1String("driver");
             if (!readOnly)
                 note = r.counts == expected ? QStringLiteral("counts as expected")
                                             : QStringLiteral("COUNTS DIFFER, expected ") + expected;
+            const auto against = [&](const char *other, const char *text) {
+                const Result o = results.value(QLatin1String(other));
+                if (o.ok)
+                    note += QStringLiteral("%1%2 %3").arg(note.isEmpty() ? QString() : QStringLiteral(", "),
+                                                          QLatin1String(text))
+                                .arg(o.seconds / r.seconds, 0, 'f', 2);
+            };
+            if (m == QLatin1String("fetch"))
+                against("driver", "layer's fetch / driver loop (goal >= 1)");
+            if (m == QLatin1String("odbc"))
+                against("fetch", "odbc / fetch (goal >= 0.8)");
             if (m == QLatin1String("sorted") || r.sorted > 0)
                 note += QStringLiteral(", %1 table sorted by the run").arg(r.sorted);
             if (m == QLatin1String("peer"))
@@ -546,6 +695,21 @@ int main(int argc, char **argv)
                         peerRate > 0 ? rate / peerRate : 0.0, r.peakMB,
                         qPrintable(readOnly ? QStringLiteral("-") : r.counts), qPrintable(note));
             std::fflush(stdout);
+        }
+        for (const char *run : {"odbc", "streams"}) {
+            const Result whole = results.value(QLatin1String(run));
+            const Result read = results.value(QLatin1String(run) + QStringLiteral("-read"));
+            const Result nowrite = results.value(QLatin1String(run) + QStringLiteral("-nowrite"));
+            if (!whole.ok || !read.ok || !nowrite.ok || whole.cpuSeconds <= 0)
+                continue;
+            const auto share = [&](double seconds) { return 100.0 * seconds / whole.cpuSeconds; };
+            QString source;
+            if (QLatin1String(run) == QLatin1String("streams") && results.value(QStringLiteral("generate")).ok)
+                source = QStringLiteral(" (making the rows %1%)")
+                             .arg(share(results.value(QStringLiteral("generate")).cpuSeconds), 0, 'f', 0);
+            std::printf("%10lld  %-8s time shares: reading %.0f%%%s, comparing %.0f%%, writing %.0f%% of %.2f s\n", n,
+                        run, share(read.cpuSeconds), qPrintable(source), share(nowrite.cpuSeconds - read.cpuSeconds),
+                        share(whole.cpuSeconds - nowrite.cpuSeconds), whole.cpuSeconds);
         }
         if (!qEnvironmentVariableIsSet("TAMZO_BENCH_KEEP_FILE"))
             QFile::remove(db);

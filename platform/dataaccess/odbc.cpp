@@ -46,9 +46,11 @@ SQLWCHAR *wide(const QString &s)
     return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(s.utf16()));
 }
 
+// The text of UTF-16 units as they are: a leading U+FEFF or U+FFFE is a
+// character of the value, not a byte order mark to act on.
 QString fromWide(const SQLWCHAR *p, qsizetype units)
 {
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(p), units);
+    return QString(reinterpret_cast<const QChar *>(p), units);
 }
 
 // The process's ODBC environment (ODBC 3 behaviour), made on first use.

@@ -80,6 +80,9 @@ TEST_F(OdbcTest, BoundValuesComeBackTypedWithTheirFieldTypeCodes)
         {"numeric(10,2)", Value::fromDecimal(QStringLiteral("-0.5")), adNumeric, Value::fromDecimal(QStringLiteral("-0.5"))},
         {"decimal(5,1)", Value::fromDecimal(QStringLiteral("1234.5")), adNumeric, Value::fromDecimal(QStringLiteral("1234.5"))},
         {"varchar(40)", Value(hostile), adVarChar, Value(hostile)},
+        // Marks that look like a byte order mark are characters of the value.
+        {"varchar(40)", Value(QStringLiteral("\uFEFFmarked")), adVarChar, Value(QStringLiteral("\uFEFFmarked"))},
+        {"varchar(40)", Value(QStringLiteral("\uFFFEswapped")), adVarChar, Value(QStringLiteral("\uFFFEswapped"))},
         {"text", Value(longText()), adLongVarChar, Value(longText())},
         {"blob", Value(longBytes()), adBinary, Value(longBytes())},
         {"blob", Value(QByteArray("\0\1\2", 3)), adBinary, Value(QByteArray("\0\1\2", 3))},
