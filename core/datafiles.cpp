@@ -200,39 +200,53 @@ QString indexFileNameOf(const QString &DataFileName)
 
 QString dataFileDateText(const QDateTime &When)
 {
+    std::u16string text;
+    appendDataFileDateText(text, When);
+    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+}
+
+void appendDataFileDateText(std::u16string &Out, const QDateTime &When)
+{
     if (!When.isValid())
-        return QString();
+        return;
     const QTime t = When.time();
-    const bool midnight = t.hour() == 0 && t.minute() == 0 && t.second() == 0 && t.msec() == 0;
-    const QDate d = When.date();
-    if (d.year() < 1 || d.year() > 9999)
-        return FormatDateTime(midnight ? QStringLiteral("ddddd") : QStringLiteral("ddddd hh:nn:ss.zzz"), When);
+    const int ms = t.msecsSinceStartOfDay();
+    const bool midnight = ms == 0;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    When.date().getDate(&year, &month, &day);
+    if (year < 1 || year > 9999) {
+        const QString text =
+            FormatDateTime(midnight ? QStringLiteral("ddddd") : QStringLiteral("ddddd hh:nn:ss.zzz"), When);
+        Out.append(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+        return;
+    }
     // The same text as the patterns above, written directly: a data file
     // holds one per date value, so this is on the comparison's row path.
-    QString text;
-    text.reserve(23);
-    auto digits = [&text](int value, int width) {
-        char16_t buffer[4];
+    char16_t buffer[23];
+    char16_t *p = buffer;
+    auto digits = [&p](int value, int width) {
         for (int i = width - 1; i >= 0; --i, value /= 10)
-            buffer[i] = char16_t(u'0' + value % 10);
-        text.append(reinterpret_cast<const QChar *>(buffer), width);
+            p[i] = char16_t(u'0' + value % 10);
+        p += width;
     };
-    digits(d.month(), d.month() < 10 ? 1 : 2);
-    text += u'/';
-    digits(d.day(), d.day() < 10 ? 1 : 2);
-    text += u'/';
-    digits(d.year(), 4);
+    digits(month, month < 10 ? 1 : 2);
+    *p++ = u'/';
+    digits(day, day < 10 ? 1 : 2);
+    *p++ = u'/';
+    digits(year, 4);
     if (!midnight) {
-        text += u' ';
-        digits(t.hour(), 2);
-        text += u':';
-        digits(t.minute(), 2);
-        text += u':';
-        digits(t.second(), 2);
-        text += u'.';
-        digits(t.msec(), 3);
+        *p++ = u' ';
+        digits(ms / 3600000, 2);
+        *p++ = u':';
+        digits(ms / 60000 % 60, 2);
+        *p++ = u':';
+        digits(ms / 1000 % 60, 2);
+        *p++ = u'.';
+        digits(ms % 1000, 3);
     }
-    return text;
+    Out.append(buffer, size_t(p - buffer));
 }
 
 QDateTime parseDataFileDate(const QString &Text)

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace tamzo {
 
@@ -130,6 +131,8 @@ QString indexFileNameOf(const QString &DataFileName);
 // are written as they are (no time-zone conversion). "" for an invalid
 // date-time.
 QString dataFileDateText(const QDateTime &When);
+// The same text appended to Out (a data file row is built in place).
+void appendDataFileDateText(std::u16string &Out, const QDateTime &When);
 // Reads that form back (the time may have 0 to 3 decimals and may lack
 // its seconds); the result carries the wall-clock fields as UTC, as the
 // data access does. An invalid QDateTime for any other text.

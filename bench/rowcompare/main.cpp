@@ -30,7 +30,8 @@
 //   rowcompare_bench --sorted-n=N   (the rows of the sorted run; default the
 //                                    largest N up to 1000000)
 //
-// TAMZO_BENCH_KEEP_FILE=1 leaves the SQLite file in place.
+// TAMZO_BENCH_KEEP_FILE=1 leaves the SQLite file and the runs' data files
+// in place (each run names its data file).
 
 #include "benchschema.h"
 
@@ -452,8 +453,13 @@ struct Objects
         counts.added = item->AddedCount();
         counts.modified = item->ModifiedCount();
         sortedTables = static_cast<rowcompare::TDataCompare *>(compare.get())->sortedTables();
-        QFile::remove(item->Filename());
-        QFile::remove(indexFileNameOf(item->Filename()));
+        if (qEnvironmentVariableIsSet("TAMZO_BENCH_KEEP_FILE")) {
+            temp.setAutoRemove(false);
+            std::fprintf(stderr, "data file %s\n", qPrintable(item->Filename()));
+        } else {
+            QFile::remove(item->Filename());
+            QFile::remove(indexFileNameOf(item->Filename()));
+        }
         return ok;
     }
 
@@ -639,6 +645,7 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir dir;
+    dir.setAutoRemove(!qEnvironmentVariableIsSet("TAMZO_BENCH_KEEP_FILE"));
     const QString db = dir.filePath(QStringLiteral("rowcompare_bench.sqlite"));
     std::printf("rows per second = N / seconds; ratio = the mode's rows per second over the peer's (goal >= 0.5);\n"
                 "counts = identical/missing/added/modified; memory = peak resident growth of the mode's process;\n"
@@ -713,6 +720,8 @@ int main(int argc, char **argv)
         }
         if (!qEnvironmentVariableIsSet("TAMZO_BENCH_KEEP_FILE"))
             QFile::remove(db);
+        else
+            std::printf("SQLite file %s\n", qPrintable(db));
     }
     return 0;
 }

@@ -249,6 +249,7 @@ private:
     DataErrors FDataErrors;
     std::unique_ptr<DataFileWriter> FWriter; // FS, FIS while writing
     bool FPairUnselected = false;            // the side A record of the current pair is not selected
+    RowText FRowText;                        // the text of the row being written
     DataFileReader FReader;                  // FS, FIS while reading
     TIndexData IndexData;
 };

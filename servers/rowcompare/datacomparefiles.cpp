@@ -294,11 +294,12 @@ void TDataCompare::saveRow(const std::vector<FieldInfo> &Fields, const FieldValu
         throw DataFileError(QStringLiteral("No data file is open for writing"));
     const bool pair = Status == 3 || Status == 4;
     bool readFailed = false;
-    const QString text = storedRowText(Fields, Values, pair ? &FModified : nullptr, FDataErrors, readFailed);
+    FRowText.clear(); // its room is kept for the next row
+    appendStoredRowText(FRowText, Fields, Values, pair ? &FModified : nullptr, FDataErrors, readFailed);
     // A value that could not be read leaves its row, and the other row of
     // a modified pair, out of every update.
     const bool selected = !readFailed && !(Status == 4 && FPairUnselected);
-    FWriter->appendRow(text, Status, Side, selected);
+    FWriter->appendRow(QStringView(FRowText.data(), qsizetype(FRowText.size())), Status, Side, selected);
     if (Status == 3) {
         FPairUnselected = readFailed;
     } else if (Status == 4) {

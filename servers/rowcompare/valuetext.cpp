@@ -18,25 +18,33 @@ void recordError(DataErrors &errors, const char *prefix, const std::exception &e
     errors.DataErrorMessage = QLatin1String(prefix) + QString::fromUtf8(e.what());
 }
 
-void appendLengthUnits(QString &Out, qsizetype Length)
+// A row's text is built as UTF-16 units in a standard string: its
+// appends cost little, and a row is built in place, value by value.
+void put(RowText &Out, QStringView Text)
 {
-    const auto n = std::uint32_t(Length);
-    for (int i = 0; i < 4; ++i)
-        Out += QChar(char16_t((n >> (8 * i)) & 0xFF));
+    Out.append(reinterpret_cast<const char16_t *>(Text.utf16()), size_t(Text.size()));
 }
 
-void appendWithLength(QString &Out, char16_t Mark, const QString &Text)
+void appendLengthUnits(RowText &Out, qsizetype Length)
 {
-    Out += QChar(Mark);
+    const auto n = std::uint32_t(Length);
+    const char16_t units[4] = {char16_t(n & 0xFF), char16_t((n >> 8) & 0xFF), char16_t((n >> 16) & 0xFF),
+                               char16_t(n >> 24)};
+    Out.append(units, 4);
+}
+
+void appendWithLength(RowText &Out, char16_t Mark, QStringView Text)
+{
+    Out.push_back(Mark);
     appendLengthUnits(Out, Text.size());
-    Out += Text;
+    put(Out, Text);
 }
 
 QString withLength(char16_t mark, const QString &text)
 {
-    QString out;
+    RowText out;
     appendWithLength(out, mark, text);
-    return out;
+    return QString(reinterpret_cast<const QChar *>(out.data()), qsizetype(out.size()));
 }
 
 QDateTime dateValueOf(const QVariant &v)
@@ -134,57 +142,93 @@ QString currencyText(const FieldInfo &field, const QVariant &v, DataErrors &erro
 
 QString lengthUnits(qsizetype Length)
 {
-    QString units;
+    RowText units;
     appendLengthUnits(units, Length);
-    return units;
+    return QString(reinterpret_cast<const QChar *>(units.data()), qsizetype(units.size()));
 }
 
 namespace {
 
+// Appends the decimal digits of an integer (valueText's form) with their
+// length, without a text of its own.
+void appendIntegerWithLength(RowText &Out, qlonglong Value)
+{
+    char16_t digits[24];
+    char16_t *end = digits + 24;
+    char16_t *p = end;
+    qulonglong magnitude = Value < 0 ? 0 - qulonglong(Value) : qulonglong(Value);
+    do {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (Value < 0)
+        *--p = u'-';
+    Out.push_back(LengthMark);
+    appendLengthUnits(Out, end - p);
+    Out.append(p, size_t(end - p));
+}
+
 // Appends the value text of one field to Out (see storedValueText).
-void appendStoredValue(QString &Out, const FieldInfo &Field, const QVariant &Value, DataErrors &Errors)
+void appendStoredValue(RowText &Out, const FieldInfo &Field, const QVariant &Value, DataErrors &Errors)
 {
     if (isNullValue(Value)) {
-        Out += QChar(NullMark);
+        Out.push_back(NullMark);
         return;
     }
-    switch (storeRuleOf(Field.Type)) {
+    const StoreRule rule = storeRuleOf(Field.Type);
+    // The most common values written without the detours below (the same
+    // texts): integers and texts of the Length form, date-times of the
+    // Date form.
+    if (rule == StoreRule::Length) {
+        if (Value.typeId() == QMetaType::QString) {
+            appendWithLength(Out, LengthMark, *static_cast<const QString *>(Value.constData()));
+            return;
+        }
+        if (isIntegerValue(Value)) {
+            appendIntegerWithLength(Out, Value.toLongLong());
+            return;
+        }
+    } else if (rule == StoreRule::Date && Value.typeId() == QMetaType::QDateTime) {
+        appendDataFileDateText(Out, *static_cast<const QDateTime *>(Value.constData()));
+        return;
+    }
+    switch (rule) {
     case StoreRule::Fixed:
         if (Field.Name.contains(QLatin1String("xxfloatxx"))) {
-            Out += valueText(Value);
+            put(Out, valueText(Value));
             return;
         }
         try {
-            Out += FixedPointText(Value, Field.Precision, Field.Scale);
+            put(Out, FixedPointText(Value, Field.Precision, Field.Scale));
         } catch (const ValueError &e) {
             recordError(Errors, "Double: ", e);
-            Out += QLatin1String(ConvertErrorText);
+            put(Out, QString::fromLatin1(ConvertErrorText));
         }
         return;
-    case StoreRule::Currency: Out += currencyText(Field, Value, Errors); return;
+    case StoreRule::Currency: put(Out, currencyText(Field, Value, Errors)); return;
     case StoreRule::Date:
         try {
-            Out += dateText(Value);
+            put(Out, dateText(Value));
         } catch (const ValueError &e) {
             recordError(Errors, "Date: ", e);
-            Out += QLatin1String(ConvertErrorText);
+            put(Out, QString::fromLatin1(ConvertErrorText));
         }
         return;
     case StoreRule::DateOffset:
         if (Value.typeId() == QMetaType::QString) {
-            Out += Value.toString(); // the server's own text keeps its offset
+            put(Out, Value.toString()); // the server's own text keeps its offset
             return;
         }
         try {
-            Out += dateText(Value);
+            put(Out, dateText(Value));
         } catch (const ValueError &e) {
             recordError(Errors, "146: ", e);
-            Out += QLatin1String(ConvertErrorText);
+            put(Out, QString::fromLatin1(ConvertErrorText));
         }
         return;
-    case StoreRule::Variant: Out += variantText(Value); return;
+    case StoreRule::Variant: put(Out, variantText(Value)); return;
     case StoreRule::Binary: appendWithLength(Out, BinaryMark, ConvertBinaryToHex(Value)); return;
-    case StoreRule::Plain: Out += valueText(Value); return;
+    case StoreRule::Plain: put(Out, valueText(Value)); return;
     case StoreRule::Length: break;
     }
     appendWithLength(Out, LengthMark, valueText(Value));
@@ -194,37 +238,42 @@ void appendStoredValue(QString &Out, const FieldInfo &Field, const QVariant &Val
 
 QString storedValueText(const FieldInfo &Field, const QVariant &Value, DataErrors &Errors)
 {
-    QString text;
+    RowText text;
     appendStoredValue(text, Field, Value, Errors);
-    return text;
+    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
 }
 
 QString storedRowText(const std::vector<FieldInfo> &Fields, const FieldValues &Values, const ModifiedColumns *Marks,
                       DataErrors &Errors, bool &ReadFailed)
 {
+    RowText row;
+    appendStoredRowText(row, Fields, Values, Marks, Errors, ReadFailed);
+    return QString(reinterpret_cast<const QChar *>(row.data()), qsizetype(row.size()));
+}
+
+void appendStoredRowText(RowText &row, const std::vector<FieldInfo> &Fields, const FieldValues &Values,
+                         const ModifiedColumns *Marks, DataErrors &Errors, bool &ReadFailed)
+{
     ReadFailed = false;
-    QString row;
-    row.reserve(qsizetype(Fields.size()) * 24 + 8);
     for (std::size_t p = 0; p < Fields.size(); ++p) {
         if (p > 0)
-            row += QChar(FieldSeparator);
-        const qsizetype before = row.size();
+            row.push_back(FieldSeparator);
+        const std::size_t before = row.size();
         try {
             QVariant held;
             appendStoredValue(row, Fields[p], valueOf(Values, int(p), held), Errors);
         } catch (const std::exception &e) {
-            row.truncate(before);
-            row += QLatin1String(ReadErrorText);
+            row.resize(before);
+            put(row, QString::fromLatin1(ReadErrorText));
             ReadFailed = true;
             Errors.HasDataError = true;
             Errors.DataErrorMessage =
                 QStringLiteral("Column ") + Fields[p].Name + QStringLiteral(": ") + QString::fromUtf8(e.what());
         }
         if (Marks && Marks->contains(int(p)))
-            row += QChar(ModifiedMark);
+            row.push_back(ModifiedMark);
     }
-    row += QChar(RowEnd);
-    return row;
+    row.push_back(RowEnd);
 }
 
 } // namespace tamzo::rowcompare

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <string>
 #include <vector>
 
 namespace tamzo::rowcompare {
@@ -72,5 +73,10 @@ QString storedValueText(const FieldInfo &Field, const QVariant &Value, DataError
 // recorded in Errors with the field's name, and sets ReadFailed.
 QString storedRowText(const std::vector<FieldInfo> &Fields, const FieldValues &Values,
                       const ModifiedColumns *Marks, DataErrors &Errors, bool &ReadFailed);
+// A row's text while it is built: UTF-16 units.
+using RowText = std::u16string;
+// The same appended to Row.
+void appendStoredRowText(RowText &Row, const std::vector<FieldInfo> &Fields, const FieldValues &Values,
+                         const ModifiedColumns *Marks, DataErrors &Errors, bool &ReadFailed);
 
 } // namespace tamzo::rowcompare
