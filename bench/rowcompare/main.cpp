@@ -63,6 +63,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <numeric>
@@ -79,23 +80,46 @@ bool inA(qint64 k) { return k % 100 != 50; }
 bool inB(qint64 k) { return k % 100 != 25; }
 bool changed(qint64 k) { return k % 100 == 10 || k % 100 == 60; }
 
+// The rows are made as cheaply as their values allow (digits written in
+// place), so that the streams measure the run rather than the making.
+char16_t *putDigits(char16_t *p, qint64 value)
+{
+    char16_t digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n > 0)
+        *p++ = digits[--n];
+    return p;
+}
+
 QString textOf(qint64 k, bool sideB)
 {
-    QString text = QStringLiteral("name ") + QString::number(k);
+    char16_t text[48];
+    char16_t *p = std::copy_n(u"name ", 5, text);
+    p = putDigits(p, k);
     if (sideB && changed(k))
-        text += QStringLiteral(" changed");
-    return text;
+        p = std::copy_n(u" changed", 8, p);
+    return QString(reinterpret_cast<const QChar *>(text), p - text);
 }
 QString amountOf(qint64 k)
 {
     const qint64 cents = (k * 37) % 10000000;
     const qint64 fraction = cents % 100;
-    return QString::number(cents / 100) + (fraction < 10 ? QStringLiteral(".0") : QStringLiteral(".")) +
-           QString::number(fraction);
+    char16_t text[32];
+    char16_t *p = putDigits(text, cents / 100);
+    *p++ = u'.';
+    if (fraction < 10)
+        *p++ = u'0';
+    p = putDigits(p, fraction);
+    return QString(reinterpret_cast<const QChar *>(text), p - text);
 }
 QDateTime dateOf(qint64 k)
 {
-    return QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC).addSecs(k);
+    static const qint64 start = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    return QDateTime::fromMSecsSinceEpoch(start + k * 1000, Qt::UTC);
 }
 bool optIsNull(qint64 k) { return k % 7 == 0; }
 

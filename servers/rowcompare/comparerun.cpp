@@ -598,7 +598,7 @@ TDataCompare::MergeEnd TDataCompare::mergeRows(IDataCompareItem *Item, TableRun 
         const FieldValues &row = source.current();
         for (const KeyPart &part : order->parts())
             if (part.FieldIndex >= 0 && part.FieldIndex < width)
-                taken.last[part.FieldIndex] = row.value(part.FieldIndex);
+                taken.last[part.FieldIndex] = FieldValue(row, part.FieldIndex).get();
         if (taken.any && taken.wentDown &&
             order->compare(ListValues(taken.last), ListValues(taken.highest)) != 2)
             return;

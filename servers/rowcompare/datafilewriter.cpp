@@ -54,20 +54,20 @@ void DataFileWriter::writeByteOrderMark()
 
 void DataFileWriter::flushData()
 {
-    if (m_dataBuffer.isEmpty())
+    if (m_dataBuffer.empty())
         return;
-    writeAt(*m_data, 2 + m_dataWritten, m_dataBuffer.constData(), m_dataBuffer.size(), "data file");
-    m_dataWritten += m_dataBuffer.size();
-    m_dataBuffer.clear();
+    writeAt(*m_data, 2 + m_dataWritten, m_dataBuffer.data(), qint64(m_dataBuffer.size()), "data file");
+    m_dataWritten += std::int64_t(m_dataBuffer.size());
+    m_dataBuffer.clear(); // its room is kept
 }
 
 void DataFileWriter::flushIndex()
 {
-    if (m_indexBuffer.isEmpty())
+    if (m_indexBuffer.empty())
         return;
-    writeAt(*m_index, indexRecordPosition(std::uint32_t(m_recordsWritten)), m_indexBuffer.constData(),
-            m_indexBuffer.size(), "index file");
-    m_recordsWritten += m_indexBuffer.size() / IndexDataSize;
+    writeAt(*m_index, indexRecordPosition(std::uint32_t(m_recordsWritten)), m_indexBuffer.data(),
+            qint64(m_indexBuffer.size()), "index file");
+    m_recordsWritten += std::int64_t(m_indexBuffer.size()) / IndexDataSize;
     m_indexBuffer.clear();
 }
 
@@ -164,17 +164,18 @@ void DataFileWriter::appendRow(QStringView Text, int Status, std::uint8_t Side, 
     default: break;
     }
 
-    const qsizetype at = m_dataBuffer.size();
-    m_dataBuffer.resize(at + length);
+    const std::size_t at = m_dataBuffer.size();
+    m_dataBuffer.resize(at + std::size_t(length));
     qToLittleEndian<char16_t>(Text.utf16(), Text.size(), m_dataBuffer.data() + at);
     const IndexDataBytes encoded = encodeIndexData(record);
-    m_indexBuffer.append(reinterpret_cast<const char *>(encoded.data()), IndexDataSize);
+    const auto *bytes = reinterpret_cast<const char *>(encoded.data());
+    m_indexBuffer.insert(m_indexBuffer.end(), bytes, bytes + IndexDataSize);
     ++m_rows;
     m_dataBytes += length;
 
-    if (m_dataBuffer.size() >= DataBufferBytes)
+    if (qsizetype(m_dataBuffer.size()) >= DataBufferBytes)
         flushData();
-    if (m_indexBuffer.size() >= IndexBufferRecords * IndexDataSize)
+    if (qsizetype(m_indexBuffer.size()) >= IndexBufferRecords * IndexDataSize)
         flushIndex();
 }
 

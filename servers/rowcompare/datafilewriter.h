@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace tamzo::rowcompare {
 
@@ -103,8 +104,8 @@ private:
 
     std::unique_ptr<QIODevice> m_data;
     std::unique_ptr<QIODevice> m_index;
-    QByteArray m_dataBuffer;
-    QByteArray m_indexBuffer;
+    std::vector<char> m_dataBuffer;
+    std::vector<char> m_indexBuffer;
     std::int64_t m_rows = 0;
     std::int64_t m_dataBytes = 0;       // row bytes appended (after the mark)
     std::int64_t m_dataWritten = 0;     // row bytes in the file

@@ -363,6 +363,8 @@ int KeyOrder::compareValues(const KeyPart &Part, const QVariant &A, const QVaria
                 throw ValueError(QStringLiteral("A fixed-point text cannot be read back"));
             return DecimalNumber::compare(*a, *b);
         }
+        if (A.typeId() == QMetaType::LongLong && B.typeId() == QMetaType::LongLong) // the common case, directly
+            return order(*static_cast<const qlonglong *>(A.constData()), *static_cast<const qlonglong *>(B.constData()));
         if (isIntegerValue(A) && isIntegerValue(B))
             return order(A.toLongLong(), B.toLongLong());
         if (isDoubleValue(A) && isDoubleValue(B))
@@ -421,10 +423,10 @@ int KeyOrder::compare(const FieldValues &A, const FieldValues &B) const
 {
     for (const KeyPart &part : m_parts) {
         try {
-            QVariant heldA;
-            QVariant heldB;
-            const QVariant &a = valueOf(A, part.FieldIndex, heldA);
-            const QVariant &b = valueOf(B, part.FieldIndex, heldB);
+            const FieldValue valueA(A, part.FieldIndex);
+            const FieldValue valueB(B, part.FieldIndex);
+            const QVariant &a = valueA.get();
+            const QVariant &b = valueB.get();
             const bool nullA = isNullValue(a);
             const bool nullB = isNullValue(b);
             if (nullA && nullB)
@@ -486,10 +488,10 @@ int compareFields(const std::vector<ComparedColumn> &Columns, const FieldValues 
     for (const ComparedColumn &column : Columns) {
         int result = 0;
         try {
-            QVariant heldA;
-            QVariant heldB;
-            const QVariant &a = valueOf(A, column.FieldIndex, heldA);
-            const QVariant &b = valueOf(B, column.FieldIndex, heldB);
+            const FieldValue valueA(A, column.FieldIndex);
+            const FieldValue valueB(B, column.FieldIndex);
+            const QVariant &a = valueA.get();
+            const QVariant &b = valueB.get();
             if (isNullValue(a) && isNullValue(b))
                 continue;
             if (column.TypeA == data::adChapter)

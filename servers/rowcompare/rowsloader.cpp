@@ -115,8 +115,18 @@ void RowsLoader::readField(const char *Operation, Read read)
 
 void RowsLoader::GetFieldValue(int Index, QVariant &Value)
 {
-    Value = QVariant();
-    readField("GetFieldValue", [&](data::Rows &rows) { Value = rows.value(Index).toVariant(); });
+    if (!m_bound) {
+        Value = QVariant();
+        return;
+    }
+    readField("GetFieldValue", [&](data::Rows &rows) {
+        try {
+            Value = rows.value(Index).toVariant();
+        } catch (const std::exception &) {
+            Value = QVariant();
+            throw;
+        }
+    });
 }
 
 void RowsLoader::GetFieldName(int Index, QString &Name)

@@ -13,7 +13,9 @@ QVariant LoaderRowSource::Values::value(int Field) const
 {
     if (const QVariant *held = find(Field))
         return *held;
-    return m_load.value(Field);
+    QVariant v;
+    m_load->GetFieldValue(Field, v);
+    return v;
 }
 
 const QVariant *LoaderRowSource::Values::find(int Field) const
@@ -21,7 +23,7 @@ const QVariant *LoaderRowSource::Values::find(int Field) const
     if (Field < 0 || std::size_t(Field) >= m_row.size())
         return nullptr;
     if (!m_read[std::size_t(Field)]) {
-        m_row[std::size_t(Field)] = m_load.value(Field);
+        m_load->GetFieldValue(Field, m_row[std::size_t(Field)]);
         m_read[std::size_t(Field)] = true;
     }
     return &m_row[std::size_t(Field)];

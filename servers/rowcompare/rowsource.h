@@ -62,7 +62,7 @@ private:
         void forget() { std::fill(m_read.begin(), m_read.end(), false); }
 
     private:
-        LoaderValues m_load;
+        ILoad *m_load;
         mutable std::vector<QVariant> m_row;
         mutable std::vector<bool> m_read;
     };

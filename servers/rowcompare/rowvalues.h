@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace tamzo {
@@ -26,14 +27,26 @@ public:
     virtual const QVariant *find(int Field) const { return nullptr; }
 };
 
-// The value of Field in Values: the one it holds, or a copy kept in Held.
-inline const QVariant &valueOf(const FieldValues &Values, int Field, QVariant &Held)
+// The value of Field in Values: the one it holds, or a copy kept here
+// (no variant is made or destroyed when the row holds its value). Valid
+// while the row is; neither copied nor moved.
+class FieldValue
 {
-    if (const QVariant *held = Values.find(Field))
-        return *held;
-    Held = Values.value(Field);
-    return Held;
-}
+public:
+    FieldValue(const FieldValues &Values, int Field) : m_value(Values.find(Field))
+    {
+        if (!m_value)
+            m_value = &m_copy.emplace(Values.value(Field));
+    }
+    FieldValue(const FieldValue &) = delete;
+    FieldValue &operator=(const FieldValue &) = delete;
+
+    const QVariant &get() const { return *m_value; }
+
+private:
+    std::optional<QVariant> m_copy;
+    const QVariant *m_value;
+};
 
 // A row held as a list (positions outside the list read NULL).
 class ListValues final : public FieldValues

@@ -246,14 +246,37 @@ bool isEmptyText(const QVariant &v)
     return kindOf(v) == Kind::Text && v.toString().isEmpty();
 }
 
+// Two values of one of the common types that are the same, as most are:
+// the answer the rules below give them (equal), without their detours.
+bool sameCommonValues(const QVariant &a, const QVariant &b)
+{
+    const int type = a.typeId();
+    if (type != b.typeId() || a.isNull() || b.isNull())
+        return false;
+    switch (type) {
+    case QMetaType::QString:
+        return QStringView(*static_cast<const QString *>(a.constData())) ==
+               QStringView(*static_cast<const QString *>(b.constData()));
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
+    case QMetaType::Double:
+        return *static_cast<const double *>(a.constData()) == *static_cast<const double *>(b.constData());
+    case QMetaType::Bool:
+        return *static_cast<const bool *>(a.constData()) == *static_cast<const bool *>(b.constData());
+    case QMetaType::QDateTime: {
+        const auto &x = *static_cast<const QDateTime *>(a.constData());
+        const auto &y = *static_cast<const QDateTime *>(b.constData());
+        return x.isValid() && y.isValid() && x == y;
+    }
+    default:
+        return false;
+    }
+}
+
 int compareOther(const QVariant &Source, const QVariant &Target, int SrcType, int TargetType,
                  const ValueSettings &settings)
 {
-    // Two texts that are the same, as most are, need no further rule.
-    if (Source.typeId() == QMetaType::QString && Target.typeId() == QMetaType::QString &&
-        QStringView(*static_cast<const QString *>(Source.constData())) ==
-            QStringView(*static_cast<const QString *>(Target.constData())) &&
-        !Source.isNull() && !Target.isNull())
+    if (sameCommonValues(Source, Target))
         return 0;
     if (variantEquals(Source, Target))
         return 0;

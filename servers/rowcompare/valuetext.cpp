@@ -260,8 +260,8 @@ void appendStoredRowText(RowText &row, const std::vector<FieldInfo> &Fields, con
             row.push_back(FieldSeparator);
         const std::size_t before = row.size();
         try {
-            QVariant held;
-            appendStoredValue(row, Fields[p], valueOf(Values, int(p), held), Errors);
+            const FieldValue value(Values, int(p));
+            appendStoredValue(row, Fields[p], value.get(), Errors);
         } catch (const std::exception &e) {
             row.resize(before);
             put(row, QString::fromLatin1(ReadErrorText));
