@@ -607,13 +607,23 @@ TDataCompare::MergeEnd TDataCompare::mergeRows(IDataCompareItem *Item, TableRun 
                 taken.highest[part.FieldIndex] = taken.last[part.FieldIndex];
         taken.any = true;
     };
+    // Whether each side is at its end, asked once per row of the side.
+    std::optional<bool> endOfA;
+    std::optional<bool> endOfB;
+    auto ended = [](RowSource &source, std::optional<bool> &known) {
+        if (!known)
+            known = source.atEnd();
+        return *known;
+    };
     // Moves Source on; a key that went down at or below the highest key
     // taken from the other side could have had a partner there.
     auto advance = [&](RowSource &source, TakenKeys &taken, const TakenKeys &other) -> Carry {
+        std::optional<bool> &known = &source == &a ? endOfA : endOfB;
+        known.reset();
         if (!source.moveNext())
             if (Carry left = afterFailedMove(Run))
                 return left;
-        if (!taken.any || source.atEnd())
+        if (!taken.any || ended(source, known))
             return std::nullopt;
         if (order->compare(source.current(), ListValues(taken.last)) == 1) {
             taken.wentDown = true;
@@ -622,18 +632,19 @@ TDataCompare::MergeEnd TDataCompare::mergeRows(IDataCompareItem *Item, TableRun 
         }
         return std::nullopt;
     };
-    TInfoArr scratch{};
     try {
         for (;;) {
             if (BreakOut > 0)
                 return MergeEnd::Left;
-            if (a.atEnd() && b.atEnd())
+            const bool endA = ended(a, endOfA);
+            const bool endB = ended(b, endOfB);
+            if (endA && endB)
                 return MergeEnd::Done;
             if (Carry c = progressCheck(Run, Run.step, Run.larger))
                 return *c;
             ++Run.step;
             FModified.clear();
-            const int keys = CompareKeyFields(Run.keyCols.get(), scratch);
+            const int keys = compareCurrentKeys(Run.keyCols.get(), endA, endB);
             if (Carry c = progressCheck(Run, Run.step, Run.larger))
                 return *c;
             if (keys == 0) {
@@ -642,14 +653,16 @@ TDataCompare::MergeEnd TDataCompare::mergeRows(IDataCompareItem *Item, TableRun 
                     return MergeEnd::Stopped;
                 if (Carry c = progressCheck(Run, Run.step, Run.larger))
                     return *c;
+                // Both rows are there (the keys matched): written without
+                // asking for the ends again.
                 if (differing == 0) {
                     if (isSet(FSaveIdentical))
-                        saveRow(a, 0, 0);
+                        saveRow(a.fields(), a.current(), 0, 0);
                     Item->SetIdenticalCount(Item->IdenticalCount() + 1);
                 } else {
                     if (isSet(FSaveModified)) {
-                        saveRow(a, 3, 1);
-                        saveRow(b, 4, 2);
+                        saveRow(a.fields(), a.current(), 3, 1);
+                        saveRow(b.fields(), b.current(), 4, 2);
                     }
                     Item->SetModifiedCount(Item->ModifiedCount() + 1);
                 }
@@ -665,8 +678,8 @@ TDataCompare::MergeEnd TDataCompare::mergeRows(IDataCompareItem *Item, TableRun 
                 const bool inA = keys == 1;
                 RowSource &source = inA ? a : b;
                 TakenKeys &taken = inA ? takenA : takenB;
-                if (isSet(inA ? FSaveMissing : FSaveAdded))
-                    saveRow(source, keys, std::uint8_t(keys));
+                if (isSet(inA ? FSaveMissing : FSaveAdded)) // the row is there (the other side's key is not)
+                    saveRow(source.fields(), source.current(), keys, std::uint8_t(keys));
                 if (inA)
                     Item->SetMissingCount(Item->MissingCount() + 1);
                 else

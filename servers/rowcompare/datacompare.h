@@ -110,6 +110,9 @@ public:
     // -2 when the keys cannot be compared (reported). Info is not read.
     // The key order is made once per column list and sources.
     int CompareKeyFields(IColumnList *ColList, TInfoArr &Info);
+    // The same with the sources' ends already known (EndB is not read when
+    // EndA is set).
+    int compareCurrentKeys(IColumnList *ColList, bool EndA, bool EndB);
     // The number of compared columns that differ in the matched pair
     // (ModifiedColumns names them), their bits set in Info and Modified
     // set on SelColList's item at each position; -2 when the comparison

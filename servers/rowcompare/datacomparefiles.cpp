@@ -197,9 +197,21 @@ int TDataCompare::CompareKeyFields(IColumnList *ColList, TInfoArr &)
 {
     try {
         requireSources(FSourceA.get(), FSourceB.get());
-        if (FSourceA->atEnd())
+        const bool endA = FSourceA->atEnd();
+        return compareCurrentKeys(ColList, endA, !endA && FSourceB->atEnd());
+    } catch (const std::exception &) {
+        reportKeyFailure(com::currentExceptionMessage());
+        return -2;
+    }
+}
+
+int TDataCompare::compareCurrentKeys(IColumnList *ColList, bool EndA, bool EndB)
+{
+    try {
+        requireSources(FSourceA.get(), FSourceB.get());
+        if (EndA)
             return 2;
-        if (FSourceB->atEnd())
+        if (EndB)
             return 1;
         return keyOrderFor(ColList).compare(FSourceA->current(), FSourceB->current());
     } catch (const ColumnCompareError &e) {

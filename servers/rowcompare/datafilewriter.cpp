@@ -164,9 +164,14 @@ void DataFileWriter::appendRow(QStringView Text, int Status, std::uint8_t Side, 
     default: break;
     }
 
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    const auto *units = reinterpret_cast<const char *>(Text.utf16());
+    m_dataBuffer.insert(m_dataBuffer.end(), units, units + length);
+#else
     const std::size_t at = m_dataBuffer.size();
     m_dataBuffer.resize(at + std::size_t(length));
     qToLittleEndian<char16_t>(Text.utf16(), Text.size(), m_dataBuffer.data() + at);
+#endif
     const IndexDataBytes encoded = encodeIndexData(record);
     const auto *bytes = reinterpret_cast<const char *>(encoded.data());
     m_indexBuffer.insert(m_indexBuffer.end(), bytes, bytes + IndexDataSize);

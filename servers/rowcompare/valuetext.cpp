@@ -153,8 +153,10 @@ namespace {
 // length, without a text of its own.
 void appendIntegerWithLength(RowText &Out, qlonglong Value)
 {
-    char16_t digits[24];
-    char16_t *end = digits + 24;
+    // The mark, four length units and at most 20 characters, written
+    // backwards from the end.
+    char16_t text[25];
+    char16_t *end = text + 25;
     char16_t *p = end;
     qulonglong magnitude = Value < 0 ? 0 - qulonglong(Value) : qulonglong(Value);
     do {
@@ -163,8 +165,12 @@ void appendIntegerWithLength(RowText &Out, qlonglong Value)
     } while (magnitude);
     if (Value < 0)
         *--p = u'-';
-    Out.push_back(LengthMark);
-    appendLengthUnits(Out, end - p);
+    const auto n = std::uint32_t(end - p);
+    *--p = char16_t(0); // the length's upper bytes: at most 20 characters
+    *--p = char16_t(0);
+    *--p = char16_t(0);
+    *--p = char16_t(n);
+    *--p = LengthMark;
     Out.append(p, size_t(end - p));
 }
 
@@ -177,20 +183,26 @@ void appendStoredValue(RowText &Out, const FieldInfo &Field, const QVariant &Val
     }
     const StoreRule rule = storeRuleOf(Field.Type);
     // The most common values written without the detours below (the same
-    // texts): integers and texts of the Length form, date-times of the
+    // texts): texts and integers of the Length form, date-times of the
     // Date form.
-    if (rule == StoreRule::Length) {
-        if (Value.typeId() == QMetaType::QString) {
+    if (rule == StoreRule::Length || rule == StoreRule::Date) {
+        const int type = Value.typeId();
+        if (rule == StoreRule::Length && type == QMetaType::QString) {
             appendWithLength(Out, LengthMark, *static_cast<const QString *>(Value.constData()));
             return;
         }
-        if (isIntegerValue(Value)) {
+        if (rule == StoreRule::Length && type == QMetaType::LongLong) {
+            appendIntegerWithLength(Out, *static_cast<const qlonglong *>(Value.constData()));
+            return;
+        }
+        if (rule == StoreRule::Date && type == QMetaType::QDateTime) {
+            appendDataFileDateText(Out, *static_cast<const QDateTime *>(Value.constData()));
+            return;
+        }
+        if (rule == StoreRule::Length && isIntegerValue(Value)) {
             appendIntegerWithLength(Out, Value.toLongLong());
             return;
         }
-    } else if (rule == StoreRule::Date && Value.typeId() == QMetaType::QDateTime) {
-        appendDataFileDateText(Out, *static_cast<const QDateTime *>(Value.constData()));
-        return;
     }
     switch (rule) {
     case StoreRule::Fixed:
