@@ -1,5 +1,7 @@
 #include "dbxmlschema.h"
 
+#include "outline.h"
+
 #include "eventhelpers.h"
 #include "passwords.h"
 #include "texthelpers.h"
@@ -35,93 +37,11 @@ namespace snapshot {
 
 namespace {
 
-inline unsigned char lowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
-bool equalsIgnoringAsciiCase(const char *a, const char *b, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        if (lowerAscii(static_cast<unsigned char>(a[i])) != lowerAscii(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-bool hasNonAscii(const char *s, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(s[i]) >= 0x80)
-            return true;
-    return false;
-}
-
 // An element has child nodes: element children, or text (which the parser
 // keeps in the element itself when it is its first content).
 bool hasChildNodes(pugi::xml_node node) { return node.first_child() || *node.value(); }
 
 } // namespace
-
-// A set of element names (ASCII) matched without regard to case, as the
-// node helpers match them (namespace prefix ignored). Most elements met in
-// a walk are not wanted; a table by length and first letter turns them
-// away before any comparison.
-class NameSet
-{
-public:
-    NameSet() = default;
-    explicit NameSet(std::vector<const char *> names) : m_names(std::move(names))
-    {
-        m_first.fill(0);
-        for (std::size_t i = 0; i < m_names.size(); ++i) {
-            const std::size_t n = std::strlen(m_names[i]);
-            m_lengths.push_back(n);
-            m_next.push_back(0);
-            if (n == 0 || n >= kLengths)
-                continue;
-            // Chain the names of one slot: m_first and m_next hold index + 1.
-            std::uint16_t *slot = &m_first[n * 128 + (lowerAscii(static_cast<unsigned char>(m_names[i][0])) & 0x7F)];
-            while (*slot)
-                slot = &m_next[*slot - 1];
-            *slot = std::uint16_t(i + 1);
-        }
-    }
-    std::size_t size() const { return m_names.size(); }
-    const char *name(std::size_t i) const { return m_names[i]; }
-
-    // The index of the name that `element` has, or -1.
-    int match(const char *element) const
-    {
-        const char *local = element;
-        const char *p = element;
-        bool ascii = true;
-        for (; *p; ++p) {
-            if (*p == ':')
-                local = p + 1;
-            else if (static_cast<unsigned char>(*p) >= 0x80)
-                ascii = false;
-        }
-        const std::size_t n = std::size_t(p - local);
-        if (ascii) {
-            if (n == 0 || n >= kLengths)
-                return -1;
-            for (std::uint16_t i = m_first[n * 128 + lowerAscii(static_cast<unsigned char>(local[0]))]; i;
-                 i = m_next[i - 1])
-                if (equalsIgnoringAsciiCase(local, m_names[i - 1], n))
-                    return i - 1;
-            return -1;
-        }
-        const QString text = QString::fromUtf8(local, qsizetype(n));
-        for (std::size_t i = 0; i < m_names.size(); ++i)
-            if (text.compare(QLatin1String(m_names[i]), Qt::CaseInsensitive) == 0)
-                return int(i);
-        return -1;
-    }
-
-private:
-    static constexpr std::size_t kLengths = 48;
-    std::vector<const char *> m_names;
-    std::vector<std::size_t> m_lengths;
-    std::array<std::uint16_t, kLengths * 128> m_first{};
-    std::vector<std::uint16_t> m_next;
-};
 
 // For every name of `names`, the first element of that name among the
 // descendants of `base` in document order (what xml::GetNode answers for
@@ -215,8 +135,9 @@ const char *rawText(pugi::xml_node node)
 } // namespace
 
 // Short texts met again and again in one file (type names, owners, file
-// groups, collations, column names) share one string. Keys point into
-// the parsed document, so the cache lives no longer than the document.
+// groups, collations, column names) share one string. The cache keeps its
+// own copies of the keys: an item's text may be parsed into a document of
+// its own that goes once the item is read.
 class TextCache
 {
 public:
@@ -230,14 +151,19 @@ public:
             return it->second;
         QString text = QString::fromUtf8(raw, qsizetype(n));
         if (m_texts.size() < kMostEntries)
-            m_texts.emplace(key, text);
+            m_texts.emplace(std::string(key), text);
         return text;
     }
 
 private:
+    struct Hash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
     static constexpr std::size_t kLongest = 40;
     static constexpr std::size_t kMostEntries = 200000;
-    std::unordered_map<std::string_view, QString> m_texts;
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
 };
 
 namespace {
@@ -1264,10 +1190,14 @@ com::ComPtr<IObjectList> TDBxmlSchema::List(int ListType) const
 
 pugi::xml_node TDBxmlSchema::rootElement() const { return m_document.document_element(); }
 
-pugi::xml_node TDBxmlSchema::collectionElement(const char *name)
+namespace snapshot {
+namespace {
+
+// The names the readers look for below the root: the first element of
+// every collection name (and the first "Table", which the tables reader
+// starts from), and the header's values.
+const std::vector<const char *> &collectionNames()
 {
-    // One walk finds the first element of every collection name (and the
-    // first "Table", which the tables reader starts from).
     static const std::vector<const char *> names = [] {
         std::vector<const char *> result;
         for (const KindRow &row : allKindRows())
@@ -1278,15 +1208,143 @@ pugi::xml_node TDBxmlSchema::collectionElement(const char *name)
         result.push_back("Table");
         return result;
     }();
-    static const NameSet set(names);
+    return names;
+}
+
+int collectionIndex(const char *name)
+{
+    const std::vector<const char *> &names = collectionNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (std::strcmp(names[i], name) == 0)
+            return int(i);
+    throw std::logic_error(std::string("no collection ") + name);
+}
+
+const NameSet &headerNames()
+{
+    static const NameSet names({"Server", "Database", "Saved", "ServerType", "ServerVersion"});
+    return names;
+}
+
+// What an outline notes (see Outline::scan): the header's names, then the
+// collection names; and the kinds' item names.
+const NameSet &outlineWanted()
+{
+    static const NameSet names = [] {
+        std::vector<const char *> all{"Server", "Database", "Saved", "ServerType", "ServerVersion"};
+        for (const char *name : collectionNames())
+            all.push_back(name);
+        return NameSet(all);
+    }();
+    return names;
+}
+constexpr std::size_t kHeaderCount = 5;
+
+const std::vector<const char *> &itemNames()
+{
+    static const std::vector<const char *> names = [] {
+        std::vector<const char *> result;
+        for (const KindRow &row : allKindRows())
+            result.push_back(row.item);
+#define TAMZO_PLACEHOLDER_ITEM(Words, item, ...) result.push_back(item);
+        TAMZO_SNAPSHOT_PLACEHOLDERS(TAMZO_PLACEHOLDER_ITEM)
+#undef TAMZO_PLACEHOLDER_ITEM
+        return result;
+    }();
+    return names;
+}
+
+int itemIndex(const char *name)
+{
+    const std::vector<const char *> &names = itemNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (std::strcmp(names[i], name) == 0)
+            return int(i);
+    throw std::logic_error(std::string("no item ") + name);
+}
+
+const NameSet &outlineItems()
+{
+    static const NameSet names(itemNames());
+    return names;
+}
+
+// The first element of collection I below the root, from the outline:
+// its index, or -1.
+int outlinedCollection(const Outline &outline, std::size_t i) { return outline.first(kHeaderCount + i); }
+
+// Whether the readers find in the outline all they look for as a walk
+// through the whole tree would find it: the header's values and the first
+// "Table" on the outline's three levels, every collection on the second
+// level with its first item on the third, and, below the third level,
+// no element of its kind's item name outside its items (which a second
+// read after the items were let go would come upon).
+bool outlineServes(const Outline &outline)
+{
+    for (std::size_t i = 0; i < kHeaderCount; ++i)
+        if (outline.first(i) == Outline::Deep)
+            return false;
+    const std::vector<const char *> &collections = collectionNames();
+    for (std::size_t c = 0; c < collections.size(); ++c) {
+        const int found = outlinedCollection(outline, c);
+        if (found == Outline::None)
+            continue;
+        if (found == Outline::Deep)
+            return false;
+        if (std::strcmp(collections[c], "Table") == 0)
+            continue; // the tables' first item: its siblings are on its level
+        if (outline.elements()[std::size_t(found)].depth != 2)
+            return false;
+        // The item names read below this collection name.
+        auto check = [&](const char *item) {
+            const std::size_t it = std::size_t(itemIndex(item));
+            return outline.firstWithin(found, it) != Outline::Deep && !outline.deepElsewhere(found, it);
+        };
+        for (const KindRow &row : allKindRows())
+            if (std::strcmp(row.collection, collections[c]) == 0 && !check(row.item))
+                return false;
+#define TAMZO_PLACEHOLDER_CHECK(Words, item, ...)                                                                      \
+    if (std::strcmp(#Words, collections[c]) == 0 && !check(item))                                                      \
+        return false;
+        TAMZO_SNAPSHOT_PLACEHOLDERS(TAMZO_PLACEHOLDER_CHECK)
+#undef TAMZO_PLACEHOLDER_CHECK
+    }
+    return true;
+}
+
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single;
+
+} // namespace
+} // namespace snapshot
+
+void TDBxmlSchema::freeText(char *text)
+{
+    if (text)
+        pugi::get_memory_deallocation_function()(text);
+}
+
+pugi::xml_node TDBxmlSchema::collectionElement(const char *name)
+{
+    static const NameSet set(snapshot::collectionNames());
     if (!m_collectionsFound) {
         firstDescendants(rootElement(), set, m_collections);
         m_collectionsFound = true;
     }
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (std::strcmp(names[i], name) == 0)
-            return m_collections[i];
-    return {};
+    return m_collections[std::size_t(snapshot::collectionIndex(name))];
+}
+
+pugi::xml_node TDBxmlSchema::parseOutlined(int index, pugi::xml_document &document, bool inPlace)
+{
+    const snapshot::Outline::Element &e = m_outline->elements()[std::size_t(index)];
+    char *text = m_text.get() + e.begin;
+    const std::size_t size = e.end - e.begin;
+    const pugi::xml_parse_result result =
+        inPlace ? document.load_buffer_inplace(text, size, snapshot::kParseFlags, pugi::encoding_utf8)
+                : document.load_buffer(text, size, snapshot::kParseFlags, pugi::encoding_utf8);
+    if (!result || !document.document_element())
+        throw std::runtime_error(std::string("Cannot read the element at offset ") + std::to_string(e.begin) + ": " +
+                                 result.description());
+    return document.document_element();
 }
 
 bool TDBxmlSchema::StartLoad(const QString &Value, IEvents *EventHandler, com::IDispatch *ComparisionOptions)
@@ -1295,9 +1353,13 @@ bool TDBxmlSchema::StartLoad(const QString &Value, IEvents *EventHandler, com::I
     Options = com::ComPtr<com::IDispatch>(ComparisionOptions);
     const QString quotedName = QLatin1Char('"') + Value + QLatin1Char('"');
 
-    // Parse the file in place: the document owns the file's bytes.
+    // The file's text: read through its outline when it is of the plain
+    // form, else parsed in place (the document then owns the text).
     m_texts = std::make_unique<TextCache>();
     m_document.reset();
+    m_outline.reset();
+    m_text.reset();
+    m_textSize = 0;
     m_collections.clear();
     m_collectionsFound = false;
     QString parseError;
@@ -1313,14 +1375,23 @@ bool TDBxmlSchema::StartLoad(const QString &Value, IEvents *EventHandler, com::I
                     pugi::get_memory_deallocation_function()(buffer);
                 parseError = file.errorString();
             } else {
-                const unsigned flags = pugi::parse_default | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single;
-                const pugi::xml_parse_result result = m_document.load_buffer_inplace_own(buffer, size_t(size), flags);
-                if (!result)
-                    parseError = QStringLiteral("%1 at offset %2")
-                                     .arg(QString::fromUtf8(result.description()))
-                                     .arg(qlonglong(result.offset));
-                else if (!m_document.document_element())
-                    parseError = QStringLiteral("No document element found");
+                auto outline = std::make_unique<snapshot::Outline>();
+                if (outline->scan(static_cast<const char *>(buffer), size_t(size), snapshot::outlineWanted(),
+                                  snapshot::outlineItems()) &&
+                    snapshot::outlineServes(*outline)) {
+                    m_text.reset(static_cast<char *>(buffer));
+                    m_textSize = size_t(size);
+                    m_outline = std::move(outline);
+                } else {
+                    const pugi::xml_parse_result result =
+                        m_document.load_buffer_inplace_own(buffer, size_t(size), snapshot::kParseFlags);
+                    if (!result)
+                        parseError = QStringLiteral("%1 at offset %2")
+                                         .arg(QString::fromUtf8(result.description()))
+                                         .arg(qlonglong(result.offset));
+                    else if (!m_document.document_element())
+                        parseError = QStringLiteral("No document element found");
+                }
             }
         }
     }
@@ -1336,9 +1407,16 @@ bool TDBxmlSchema::StartLoad(const QString &Value, IEvents *EventHandler, com::I
     }
 
     try {
-        static const NameSet header({"Server", "Database", "Saved", "ServerType", "ServerVersion"});
         std::vector<pugi::xml_node> found;
-        firstDescendants(rootElement(), header, found);
+        std::array<pugi::xml_document, snapshot::kHeaderCount> values;
+        if (m_outline) {
+            found.resize(snapshot::kHeaderCount);
+            for (std::size_t i = 0; i < snapshot::kHeaderCount; ++i)
+                if (const int at = m_outline->first(i); at >= 0)
+                    found[i] = parseOutlined(at, values[i], false);
+        } else {
+            firstDescendants(rootElement(), snapshot::headerNames(), found);
+        }
         FServer = textValue(found[0], FieldForm::Plain);
         FDatabase = textValue(found[1], FieldForm::Plain);
         FSaved = textValue(found[2], FieldForm::Plain);
@@ -1380,6 +1458,10 @@ bool TDBxmlSchema::loadKind(const KindRow &row)
 {
     const QString operation = QStringLiteral("Load") + QLatin1String(row.words);
     try {
+        if (m_outline) {
+            loadOutlinedKind(row);
+            return true;
+        }
         Reader reader{*this, OracleServer};
         pugi::xml_node collection = collectionElement(row.collection);
         if (!collection)
@@ -1420,6 +1502,61 @@ bool TDBxmlSchema::loadKind(const KindRow &row)
     }
 }
 
+void TDBxmlSchema::loadOutlinedKind(const KindRow &row)
+{
+    // As loadKind reads the whole tree, item by item from the outline.
+    using snapshot::Outline;
+    Outline &outline = *m_outline;
+    Reader reader{*this, OracleServer};
+    const int collection = snapshot::outlinedCollection(outline, std::size_t(snapshot::collectionIndex(row.collection)));
+    if (collection < 0)
+        return;
+    int first = &row == &kindRow(Kind::Tables)
+                    ? snapshot::outlinedCollection(outline, std::size_t(snapshot::collectionIndex("Table")))
+                    : outline.firstWithin(collection, std::size_t(snapshot::itemIndex(row.item)));
+    if (first >= 0 && outline.element(first).released)
+        first = Outline::None;
+    if (first < 0 || !outline.element(first).hasChildNodes)
+        return;
+    com::ComPtr<IObjectList> &list = listField(row.listType);
+    list = com::createObject<IObjectList>(catalogue::CLASS_ObjectList);
+    list->Initialise(row.listType, Events.get());
+    const QByteArray name = QByteArray(outline.element(first).name, outline.element(first).nameLength).toLower();
+    const bool schemaObject = row.kind().objectType >= 0;
+    const int container = outline.element(first).parent;
+    if (ReleaseReadItems) {
+        // The collections found inside the items about to go go with them.
+        const std::size_t collections = snapshot::collectionNames().size();
+        for (std::size_t i = 0; i < collections; ++i) {
+            for (int at = snapshot::outlinedCollection(outline, i); at >= 0; at = outline.element(at).parent) {
+                const Outline::Element &e = outline.element(at);
+                if (e.parent == container) {
+                    if (sameElementName(e.name, e.nameLength, name))
+                        outline.forget(snapshot::kHeaderCount + i);
+                    break;
+                }
+            }
+        }
+    }
+    for (int at = first; at >= 0; at = outline.element(at).nextSibling) {
+        Outline::Element &e = outline.element(at);
+        if (e.released || (at != first && !sameElementName(e.name, e.nameLength, name)))
+            continue;
+        if (row.sqlOnlyClass && OracleServer)
+            continue;
+        // Parsed from a copy: the file's text stays as it is, so an item
+        // that failed can be read again.
+        pugi::xml_document document;
+        const pugi::xml_node node = parseOutlined(at, document, false);
+        KindRef item = reader.create(row.kind(), schemaObject);
+        reader.readItem(row, node, item);
+        int index = 0;
+        list->Add(Reader::dispatch(item), index);
+        if (ReleaseReadItems)
+            e.released = true;
+    }
+}
+
 void TDBxmlSchema::forgetCollectionsWithin(pugi::xml_node container, const QByteArray &itemName)
 {
     // The collection elements found earlier that lie inside an item about
@@ -1450,6 +1587,19 @@ TAMZO_SNAPSHOT_PLACEHOLDERS(TAMZO_PLACEHOLDER_OPERATIONS)
 bool TDBxmlSchema::loadPlaceholder(const char *collection, const char *item, int listType, const char *words)
 {
     try {
+        if (m_outline) {
+            const int element =
+                snapshot::outlinedCollection(*m_outline, std::size_t(snapshot::collectionIndex(collection)));
+            const int first =
+                element < 0 ? snapshot::Outline::None
+                            : m_outline->firstWithin(element, std::size_t(snapshot::itemIndex(item)));
+            if (first < 0 || m_outline->element(first).released || !m_outline->element(first).hasChildNodes)
+                return true;
+            com::ComPtr<IObjectList> &list = listField(listType);
+            list = com::createObject<IObjectList>(catalogue::CLASS_ObjectList);
+            list->Initialise(listType, Events.get());
+            return true;
+        }
         const pugi::xml_node element = collectionElement(collection);
         if (!element)
             return true;

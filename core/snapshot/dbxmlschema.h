@@ -63,6 +63,7 @@ private:
 };
 
 namespace snapshot {
+class Outline;
 class TextCache;
 class XmlOut;
 struct KindRow;
@@ -139,6 +140,9 @@ public:
     // its objects are built. For callers that read each kind once (as the
     // main program does): a kind read a second time finds nothing.
     bool ReleaseReadItems = false;
+    // The file opened last is read item by item from its outline (a file
+    // of the plain form the writers make), not parsed whole.
+    bool readsItemByItem() const { return bool(m_outline); }
 
     // ---- Loading ----
     // Opens the snapshot file and reads its header; true when it is a
@@ -270,6 +274,12 @@ public:
 private:
     friend struct snapshot::Reader;
     bool loadKind(const snapshot::KindRow &row);
+    // The same from the outline (see snapshot::Outline).
+    void loadOutlinedKind(const snapshot::KindRow &row);
+    // Parses outline element Index as a document of its own; in place
+    // (the file's text is changed) when it will not be read again.
+    pugi::xml_node parseOutlined(int index, pugi::xml_document &document, bool inPlace);
+
     bool saveKind(const snapshot::KindRow &row, IObjectList *list);
     bool loadPlaceholder(const char *collection, const char *item, int listType, const char *words);
     bool savePlaceholder(const char *collection, IObjectList *list, const char *name);
@@ -293,6 +303,13 @@ private:
     com::ComPtr<IEvents> Events;
     com::ComPtr<com::IDispatch> Options;
 
+    // A large file is read through its outline: then m_text holds the
+    // file's text and m_outline its upper levels, and m_document is empty;
+    // any other file is parsed whole into m_document.
+    static void freeText(char *text);
+    std::unique_ptr<char, void (*)(char *)> m_text{nullptr, &freeText};
+    std::size_t m_textSize = 0;
+    std::unique_ptr<snapshot::Outline> m_outline;
     pugi::xml_document m_document;
     // First element of each collection name below the root, found in one
     // walk on the first reader call after StartLoad.

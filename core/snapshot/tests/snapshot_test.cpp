@@ -785,6 +785,108 @@ TEST_F(SnapshotTest, FixtureSchemaRoundTripsByValue)
     EXPECT_EQ(once.Tables()->Count(), 2);
 }
 
+// A file of the plain form is read item by item, any other parsed whole:
+// both give the same header and lists, read once and again, with and
+// without letting the read items go, also for the looser forms the
+// readers accept; a file whose elements the readers would look for below
+// the upper levels is parsed whole.
+TEST_F(SnapshotTest, ItemByItemReadsAsTheWholeTree)
+{
+    const QString fixture = path("fixture.xml");
+    saveFixtureFile(m_events->asEvents(), fixture);
+    QFile fixtureFile(fixture);
+    ASSERT_TRUE(fixtureFile.open(QIODevice::ReadOnly));
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        bool itemByItem;
+    };
+    const Case cases[] = {
+        {"the writer's file", fixtureFile.readAll(), true},
+        {"older and looser", R"(<?xml version="1.0"?>
+<data><server>OLD</server>
+<Tables>
+  <table><ID>5</ID><Name>A
+B</Name><Modified>3/15/2024 2:30:05 PM</Modified><SystemObject>TRUE</SystemObject>
+    <Columns><Column><ColName>c1</ColName><Nullable>1</Nullable></Column></Columns>
+    <ForeignKeys><ForeignKey><KeyName>fk</KeyName><IColumns/><Reference><ColName>r</ColName></Reference></ForeignKey></ForeignKeys>
+  </table>
+  <Comment/>
+  <TABLE><ID>6</ID><Modified>2024-03-15T14:30:05.123</Modified></TABLE>
+</Tables>
+<Views><View/></Views>
+<Diagrams><Diagram><ID>1</ID><DSRefData> ABC </DSRefData></Diagram></Diagrams>
+</data>
+)",
+         true},
+        {"names in any case, prefixed, blank and empty items",
+         "\xEF\xBB\xBF<DATA><details><SERVER>S</SERVER><servertype>2</servertype></details>"
+         "<x:Tables><x:TABLE> </x:TABLE><x:table><ID>2</ID><Name>T&amp;U</Name><columns><Column><ColName>c</ColName>"
+         "</Column></columns></x:table><Table><ID>3</ID></Table></x:Tables><VIEWS><view><ID>3</ID>"
+         "<Definition>a\r\nb&#13;&#10;c</Definition></view><VIEW/></VIEWS><Procedures/><Sequences><Sequence>x"
+         "</Sequence></Sequences><Packages><Package/></Packages></DATA>",
+         true},
+        {"SQL Server classes left out", "<Data><Details><Server>O</Server><ServerVersion>5</ServerVersion></Details>"
+                                        "<Tables><Table><ID>1</ID></Table></Tables><Defaults><Default><ID>2</ID>"
+                                        "</Default></Defaults></Data>",
+         true},
+        {"a collection inside an item", "<Data><Server>S</Server><Tables><Table><ID>1</ID><Views><View><ID>2</ID>"
+                                        "</View></Views></Table></Tables></Data>",
+         false},
+        {"an item name below another element of the collection",
+         "<Data><Server>S</Server><Views><View><ID>1</ID></View><Group><View><ID>2</ID></View></Group></Views></Data>",
+         false},
+        {"a header value below the upper levels",
+         "<Data><Details><Info><Server>S</Server></Info></Details><Tables><Table><ID>1</ID></Table></Tables></Data>",
+         false},
+        {"an attribute", "<Data a=\"1\"><Server>S</Server><Tables><Table><ID>1</ID></Table></Tables></Data>", false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        for (const bool release : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(c.name), release ? "released" : "kept").toStdString());
+            const QByteArray plainName = QByteArray("plain") + QByteArray::number(n) + ".xml";
+            const QByteArray wholeName = QByteArray("whole") + QByteArray::number(n++) + ".xml";
+            // A comment after the root: the parser skips it, the outline
+            // does not take it.
+            const QString plain = write(plainName.constData(), c.text);
+            const QString whole = write(wholeName.constData(), c.text + "<!-- parsed whole -->");
+            TDBxmlSchema a;
+            TDBxmlSchema b;
+            a.ReleaseReadItems = release;
+            b.ReleaseReadItems = release;
+            ASSERT_TRUE(a.StartLoad(plain, m_events->asEvents(), nullptr));
+            ASSERT_TRUE(b.StartLoad(whole, m_events->asEvents(), nullptr));
+            EXPECT_EQ(a.readsItemByItem(), c.itemByItem);
+            EXPECT_FALSE(b.readsItemByItem());
+            EXPECT_EQ(a.Server(), b.Server());
+            EXPECT_EQ(a.ServerType(), b.ServerType());
+            EXPECT_EQ(a.OracleServer, b.OracleServer);
+            for (int round = 0; round < 2; ++round) {
+                std::vector<com::ComPtr<IObjectList>> before;
+                for (int type = 0; type <= 34; ++type)
+                    before.push_back(a.List(type));
+                loadAll(a);
+                loadAll(b);
+                for (int type = 0; type <= 34; ++type) {
+                    SCOPED_TRACE(QStringLiteral("round %1, list %2").arg(round).arg(type).toStdString());
+                    const com::ComPtr<IObjectList> x = a.List(type);
+                    const com::ComPtr<IObjectList> y = b.List(type);
+                    ASSERT_EQ(bool(x), bool(y));
+                    if (!x)
+                        continue;
+                    EXPECT_EQ(x->Count(), y->Count());
+                    QString where;
+                    if (const model::KindInfo *kind = model::kindOfListType(type))
+                        EXPECT_TRUE(model::sameLists(*kind, x.get(), y.get(), &where)) << where.toStdString();
+                }
+            }
+            EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
 // Releasing the document and what was taken from it frees every object
 // read, although each foreign key points at its table; lists taken from
 // the document outlive it whole.

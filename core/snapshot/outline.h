@@ -1,0 +1,150 @@
+#pragma once
+// Reading a snapshot file without building the whole tree of its elements.
+//
+// A parsed document costs about four times the file (every element is a
+// tree node of its own), so a large snapshot is read item by item: one
+// pass over the file's text finds its upper levels (the root, the kinds'
+// collections, their items and the header values) and checks that the
+// whole file is of the plain form the snapshot writer makes; each item's
+// text is then parsed as a small document of its own when its kind is
+// read, so that only the file's text and one item's tree are held at a
+// time. A file of any other form (attributes, comments, another encoding,
+// elements the readers look for below the upper levels ...) is parsed
+// whole, as before: both ways give the same objects.
+//
+// Threading: an outline is read by one thread at a time.
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace tamzo::snapshot {
+
+inline unsigned char lowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+inline bool equalsIgnoringAsciiCase(const char *a, const char *b, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (lowerAscii(static_cast<unsigned char>(a[i])) != lowerAscii(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+inline bool hasNonAscii(const char *s, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            return true;
+    return false;
+}
+
+// Whether the element name Name (N bytes) is Lower, an element name in
+// lower case, without regard to case.
+bool sameElementName(const char *name, std::size_t n, const QByteArray &lower);
+
+// A set of element names (ASCII) matched without regard to case, as the
+// node helpers match them (namespace prefix ignored). Most elements met in
+// a walk are not wanted; a table by length and first letter turns them
+// away before any comparison.
+class NameSet
+{
+public:
+    NameSet() = default;
+    explicit NameSet(std::vector<const char *> names);
+    std::size_t size() const { return m_names.size(); }
+    const char *name(std::size_t i) const { return m_names[i]; }
+
+    // The index of the name that `element` (ended by a null) has, or -1.
+    int match(const char *element) const { return match(element, std::strlen(element)); }
+    // The same for the N bytes of Element.
+    int match(const char *element, std::size_t n) const
+    {
+        const char *local = element;
+        bool ascii = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(element[i]);
+            if (c == ':')
+                local = element + i + 1;
+            else if (c >= 0x80)
+                ascii = false;
+        }
+        const std::size_t length = std::size_t(element + n - local);
+        if (!ascii)
+            return matchUnicode(local, length);
+        if (length == 0 || length >= kLengths)
+            return -1;
+        for (std::uint16_t i = m_first[length * 128 + lowerAscii(static_cast<unsigned char>(local[0]))]; i;
+             i = m_next[i - 1])
+            if (equalsIgnoringAsciiCase(local, m_names[i - 1], length))
+                return i - 1;
+        return -1;
+    }
+
+private:
+    int matchUnicode(const char *local, std::size_t n) const;
+
+    static constexpr std::size_t kLengths = 48;
+    std::vector<const char *> m_names;
+    std::array<std::uint16_t, kLengths * 128> m_first{};
+    std::vector<std::uint16_t> m_next;
+};
+
+// The upper levels of a snapshot file's text (see above).
+class Outline
+{
+public:
+    // A found element that is not in the outline (below its third level).
+    static constexpr int Deep = -2;
+    static constexpr int None = -1;
+
+    // An element of the first three levels (the root is level 1).
+    struct Element
+    {
+        const char *name; // in the file's text, not ended by a null
+        std::uint32_t nameLength;
+        std::uint8_t depth;
+        bool hasChildNodes; // element children or text
+        bool released = false; // read and let go (ReleaseReadItems)
+        std::size_t begin; // offset of its "<"
+        std::size_t end; // offset after its end tag
+        int parent; // index; -1 for the root
+        int nextSibling = None; // the next element with the same parent
+        int within = None; // of a level-2 element: its row of firstWithin()
+    };
+
+    // Reads Size bytes of Text. False when the file is not of the plain
+    // form: an optional UTF-8 byte order mark and XML declaration (UTF-8),
+    // then one element, elements written <name>, <name/> and </name> only,
+    // text without null characters, blanks alone outside the root. For
+    // each of Wanted, the first element of that name below the root is
+    // noted; for each level-2 element, the first element below it of each
+    // of Items.
+    bool scan(const char *text, std::size_t size, const NameSet &wanted, const NameSet &items);
+
+    const std::vector<Element> &elements() const { return m_elements; }
+    Element &element(int index) { return m_elements[std::size_t(index)]; }
+    // The first element below the root with name I of Wanted: its index,
+    // None or Deep.
+    int first(std::size_t i) const { return m_first[i]; }
+    // Forgets it (its element was let go).
+    void forget(std::size_t i) { m_first[i] = None; }
+    // The first element below level-2 element Index with name I of Items:
+    // its index, None or Deep.
+    int firstWithin(int index, std::size_t i) const;
+    // An element of name I of Items lies below level 3 in level-2 element
+    // Index, outside the level-3 elements of that name.
+    bool deepElsewhere(int index, std::size_t i) const;
+
+private:
+    std::vector<Element> m_elements;
+    std::vector<int> m_first;
+    std::vector<std::vector<int>> m_within; // per level-2 element: per item name
+    std::vector<std::vector<bool>> m_deepElsewhere;
+};
+
+} // namespace tamzo::snapshot
