@@ -10,8 +10,8 @@
 // A raw parse and the load half each run first in a process of their own
 // (the program started again with --parse-part and --load-part), so that
 // both start on fresh memory and the load's peak memory is its own.
-// TAMZO_BENCH_KEEP_DOCUMENT=1 keeps the whole parsed document while the
-// kinds are read (see TDBxmlSchema::ReleaseReadItems);
+// TAMZO_BENCH_KEEP_DOCUMENT=1 keeps what was read while the kinds are read
+// (see TDBxmlSchema::ReleaseReadItems);
 // TAMZO_BENCH_KEEP_FILE=1 leaves the snapshot file in place.
 
 #include "benchschema.h"
@@ -68,7 +68,7 @@ int loadPart(const QString &file, int tables, int procedures, bool keepDocument,
     const qint64 size = QFileInfo(file).size();
     // The load: open the snapshot and read its kinds. The main program
     // reads each kind once, so the items' elements go as they are read
-    // (TAMZO_BENCH_KEEP_DOCUMENT keeps the whole document).
+    // (TAMZO_BENCH_KEEP_DOCUMENT keeps them).
     const auto load = [&](TDBxmlSchema &doc) -> double {
         QElapsedTimer t;
         t.start();
@@ -112,9 +112,9 @@ int loadPart(const QString &file, int tables, int procedures, bool keepDocument,
     std::printf("load              %.2f s, %.0f MB/s (first run, own process); %.2f s, %.0f MB/s (second run)\n",
                 coldLoad,
                 mb(size) / coldLoad, warmLoad, mb(size) / warmLoad);
-    std::printf("load peak memory  +%.0f MB, %.2f x file (goal < 4)%s\n", mb(loadPeak),
-                double(loadPeak) / double(size), keepDocument ? ", whole document kept" : "");
-    std::printf("load / raw parse  %.2f (first runs), %.2f (second runs) of raw-parse speed (goal >= 0.5)\n",
+    std::printf("load peak memory  +%.0f MB, %.2f x file (goal < 3)%s\n", mb(loadPeak),
+                double(loadPeak) / double(size), keepDocument ? ", read items kept" : "");
+    std::printf("load / raw parse  %.2f (first runs), %.2f (second runs) of raw-parse speed (goal >= 0.75)\n",
                 coldParse / coldLoad, warmParse / warmLoad);
     std::printf("clear             %.2f s (the loaded and the generated schema)\n", clearSeconds);
     std::printf("compare by value  %s\n", same ? "equal" : qPrintable(QStringLiteral("DIFFERENT: ") + where));

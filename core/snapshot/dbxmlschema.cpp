@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <QThread>
 
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 namespace tamzo {
@@ -634,8 +637,25 @@ struct Reader
 {
     TDBxmlSchema &doc;
     bool oracle;
+    // The short texts shared while reading (each thread that reads has
+    // its own); null: the document's.
+    TextCache *texts = nullptr;
+    // The layouts this reader has used, so that it takes the lock of the
+    // shared ones once per layout.
+    std::vector<std::pair<const void *, const Layout *>> used;
 
     IEvents *events() const { return doc.Events.get(); }
+
+    template <class Make>
+    const Layout &usedLayout(const void *key, Make make)
+    {
+        for (const auto &[k, layout] : used)
+            if (k == key)
+                return *layout;
+        const Layout &layout = make();
+        used.emplace_back(key, &layout);
+        return layout;
+    }
 
     // The layout of an item of `row`: its fields and its sections'
     // collection elements.
@@ -648,6 +668,10 @@ struct Reader
     }
 
     const Layout &itemLayout(const KindRow &row)
+    {
+        return usedLayout(&row, [&]() -> const Layout & { return sharedItemLayout(row); });
+    }
+    const Layout &sharedItemLayout(const KindRow &row)
     {
         static std::map<std::pair<const KindRow *, bool>, std::unique_ptr<Layout>> cache;
         const std::lock_guard<std::mutex> guard(layoutLock());
@@ -663,6 +687,10 @@ struct Reader
     // The layout of an entry of a part kind: its fields and its own
     // sub-lists.
     const Layout &entryLayout(const KindInfo &kind)
+    {
+        return usedLayout(&kind, [&]() -> const Layout & { return sharedEntryLayout(kind); });
+    }
+    const Layout &sharedEntryLayout(const KindInfo &kind)
     {
         static std::map<std::pair<const KindInfo *, bool>, std::unique_ptr<Layout>> cache;
         const std::lock_guard<std::mutex> guard(layoutLock());
@@ -682,7 +710,7 @@ struct Reader
 
     void setFields(const Layout &layout, void *object, const std::vector<pugi::xml_node> &found)
     {
-        TextCache *cache = doc.m_texts.get();
+        TextCache *cache = texts ? texts : doc.m_texts.get();
         const KindInfo &kind = layout.kind();
         for (std::size_t i = 0; i < layout.fields().size(); ++i) {
             const FieldDef &field = kind.fields[layout.fields()[i]];
@@ -1313,6 +1341,8 @@ bool outlineServes(const Outline &outline)
 }
 
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single;
+// Items a reading thread takes at a time.
+constexpr std::size_t kItemsPerTask = 16;
 
 } // namespace
 } // namespace snapshot
@@ -1375,6 +1405,7 @@ bool TDBxmlSchema::StartLoad(const QString &Value, IEvents *EventHandler, com::I
                     pugi::get_memory_deallocation_function()(buffer);
                 parseError = file.errorString();
             } else {
+                static_cast<char *>(buffer)[size] = 0; // the outline reads up to it
                 auto outline = std::make_unique<snapshot::Outline>();
                 if (outline->scan(static_cast<const char *>(buffer), size_t(size), snapshot::outlineWanted(),
                                   snapshot::outlineItems()) &&
@@ -1507,7 +1538,6 @@ void TDBxmlSchema::loadOutlinedKind(const KindRow &row)
     // As loadKind reads the whole tree, item by item from the outline.
     using snapshot::Outline;
     Outline &outline = *m_outline;
-    Reader reader{*this, OracleServer};
     const int collection = snapshot::outlinedCollection(outline, std::size_t(snapshot::collectionIndex(row.collection)));
     if (collection < 0)
         return;
@@ -1538,22 +1568,63 @@ void TDBxmlSchema::loadOutlinedKind(const KindRow &row)
             }
         }
     }
+    std::vector<int> items;
     for (int at = first; at >= 0; at = outline.element(at).nextSibling) {
-        Outline::Element &e = outline.element(at);
+        const Outline::Element &e = outline.element(at);
         if (e.released || (at != first && !sameElementName(e.name, e.nameLength, name)))
             continue;
         if (row.sqlOnlyClass && OracleServer)
             continue;
-        // Parsed from a copy: the file's text stays as it is, so an item
-        // that failed can be read again.
+        items.push_back(at);
+    }
+    // Each item is read from its own text (parsed from a copy: the file's
+    // text stays as it is, so an item that failed can be read again), on
+    // several threads when there are many; the items join the list in
+    // order, up to the first that failed, whose error is raised then.
+    std::vector<KindRef> read(items.size());
+    std::vector<std::exception_ptr> failures(items.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&](TextCache *texts) {
+        Reader worker{*this, OracleServer, texts};
         pugi::xml_document document;
-        const pugi::xml_node node = parseOutlined(at, document, false);
-        KindRef item = reader.create(row.kind(), schemaObject);
-        reader.readItem(row, node, item);
+        for (;;) {
+            const std::size_t from = next.fetch_add(snapshot::kItemsPerTask);
+            if (from >= items.size())
+                return;
+            for (std::size_t i = from; i < std::min(items.size(), from + snapshot::kItemsPerTask); ++i) {
+                try {
+                    const pugi::xml_node node = parseOutlined(items[i], document, false);
+                    KindRef item = worker.create(row.kind(), schemaObject);
+                    worker.readItem(row, node, item);
+                    read[i] = std::move(item);
+                } catch (...) {
+                    failures[i] = std::current_exception();
+                }
+            }
+        }
+    };
+    const std::size_t threads =
+        std::min<std::size_t>(std::size_t(std::max(QThread::idealThreadCount(), 1)), items.size() / snapshot::kItemsPerTask);
+    if (threads > 1) {
+        std::vector<std::unique_ptr<TextCache>> texts;
+        std::vector<std::jthread> helpers; // joined however this block is left
+        for (std::size_t t = 1; t < threads; ++t) {
+            texts.push_back(std::make_unique<TextCache>());
+            helpers.emplace_back(work, texts.back().get());
+        }
+        work(m_texts.get());
+        helpers.clear();
+    } else {
+        work(m_texts.get());
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (failures[i])
+            std::rethrow_exception(failures[i]);
         int index = 0;
-        list->Add(Reader::dispatch(item), index);
+        list->Add(Reader::dispatch(read[i]), index);
+        read[i] = KindRef();
         if (ReleaseReadItems)
-            e.released = true;
+            outline.element(items[i]).released = true;
     }
 }
 

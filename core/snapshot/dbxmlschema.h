@@ -34,8 +34,10 @@
 // StartLoad reports the invalid-file texts with code -15; EndSave raises
 // ESnapshotError.
 //
-// Used on one thread at a time; the objects it creates are the caller's
-// thread's.
+// Used on one thread at a time. A large file is read item by item (see
+// outline.h), the items of a kind on several threads at once; the objects
+// hold nothing of the threads that made them and are the caller's once a
+// reader returns.
 
 #include "events/ievents.h"
 #include "schemamodel.h"
@@ -135,10 +137,10 @@ public:
     // extended properties, 0 to 34).
     com::ComPtr<IObjectList> List(int ListType) const;
 
-    // When set, each reader releases the elements of every item it has
-    // read, so that the memory of a large file's document goes back while
-    // its objects are built. For callers that read each kind once (as the
-    // main program does): a kind read a second time finds nothing.
+    // When set, each reader lets go of every item it has read (of a file
+    // parsed whole, its elements, so that the document's memory goes back
+    // while its objects are built). For callers that read each kind once
+    // (as the main program does): a kind read a second time finds nothing.
     bool ReleaseReadItems = false;
     // The file opened last is read item by item from its outline (a file
     // of the plain form the writers make), not parsed whole.

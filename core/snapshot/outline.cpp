@@ -14,23 +14,44 @@ bool sameElementName(const char *name, std::size_t n, const QByteArray &lower)
 
 NameSet::NameSet(std::vector<const char *> names) : m_names(std::move(names))
 {
-    m_first.fill(0);
+    std::size_t slots = 16;
+    while (slots < 4 * m_names.size())
+        slots *= 2;
+    m_table.assign(slots, 0);
+    m_mask = std::uint32_t(slots - 1);
     for (std::size_t i = 0; i < m_names.size(); ++i) {
+        std::uint32_t h = 0;
         const std::size_t n = std::strlen(m_names[i]);
-        m_next.push_back(0);
-        if (n == 0 || n >= kLengths)
-            continue;
-        // Chain the names of one slot: m_first and m_next hold index + 1.
-        std::uint16_t *slot = &m_first[n * 128 + (lowerAscii(static_cast<unsigned char>(m_names[i][0])) & 0x7F)];
-        while (*slot)
-            slot = &m_next[*slot - 1];
-        *slot = std::uint16_t(i + 1);
+        for (std::size_t k = 0; k < n; ++k)
+            h = step(h, static_cast<unsigned char>(m_names[i][k]));
+        m_hashes.push_back(h);
+        m_lengths.push_back(n);
+        std::uint32_t slot = h & m_mask;
+        while (m_table[slot])
+            slot = (slot + 1) & m_mask;
+        m_table[slot] = std::uint16_t(i + 1);
     }
 }
 
-int NameSet::matchUnicode(const char *local, std::size_t n) const
+int NameSet::matchSlowly(const char *element, std::size_t n) const
 {
-    const QString text = QString::fromUtf8(local, qsizetype(n));
+    const char *local = element;
+    bool ascii = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(element[i]);
+        if (c == ':')
+            local = element + i + 1;
+        else if (c >= 0x80)
+            ascii = false;
+    }
+    const std::size_t length = std::size_t(element + n - local);
+    if (ascii) {
+        std::uint32_t h = 0;
+        for (std::size_t i = 0; i < length; ++i)
+            h = step(h, static_cast<unsigned char>(local[i]));
+        return lookup(h, local, length);
+    }
+    const QString text = QString::fromUtf8(local, qsizetype(length));
     for (std::size_t i = 0; i < m_names.size(); ++i)
         if (text.compare(QLatin1String(m_names[i]), Qt::CaseInsensitive) == 0)
             return int(i);
@@ -52,13 +73,21 @@ bool Outline::deepElsewhere(int index, std::size_t i) const
 namespace {
 
 // The characters of names as the parser reads them (bytes of UTF-8
-// sequences included).
-bool nameStart(unsigned char c)
+// sequences included): whether one may begin a name, follow in it, and
+// needs the slow way of matching (NameSet::special).
+enum : std::uint8_t { NameStart = 1, NameFollow = 2, NameSpecial = 4 };
+constexpr std::array<std::uint8_t, 256> nameCharacters()
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+        const bool follow = start || (c >= '0' && c <= '9') || c == '.' || c == '-';
+        t[std::size_t(c)] = std::uint8_t((start ? NameStart : 0) | (follow ? NameFollow : 0) |
+                                         (NameSet::special(std::uint8_t(c)) ? NameSpecial : 0));
+    }
+    return t;
 }
-
-bool nameChar(unsigned char c) { return nameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+constexpr std::array<std::uint8_t, 256> kNameCharacters = nameCharacters();
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -104,15 +133,18 @@ bool Outline::scan(const char *text, std::size_t size, const NameSet &wanted, co
     m_within.clear();
     m_deepElsewhere.clear();
 
-    if (std::memchr(text, 0, size))
+    // The text must end with a null and hold none: the loops below stop
+    // at it.
+    if (text[size] != 0 || std::memchr(text, 0, size))
         return false;
-    const char *p = text;
-    const char *const end = text + size;
-    if (size >= 3 && static_cast<unsigned char>(p[0]) == 0xEF && static_cast<unsigned char>(p[1]) == 0xBB &&
-        static_cast<unsigned char>(p[2]) == 0xBF)
+    using Byte = unsigned char;
+    const Byte *const begin = reinterpret_cast<const Byte *>(text);
+    const Byte *p = begin;
+    const Byte *const end = begin + size;
+    if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
         p += 3;
-    if (end - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && blank(p[5])) {
-        const std::string_view rest(p, std::size_t(end - p));
+    if (end - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && blank(char(p[5]))) {
+        const std::string_view rest(reinterpret_cast<const char *>(p), std::size_t(end - p));
         const std::size_t close = rest.find("?>");
         if (close == std::string_view::npos || !utf8Declaration(rest.substr(0, close)))
             return false;
@@ -122,43 +154,38 @@ bool Outline::scan(const char *text, std::size_t size, const NameSet &wanted, co
     // The open elements.
     struct Open
     {
-        const char *name;
+        const Byte *name;
         std::size_t nameLength;
         int index; // in m_elements, or None below level 3
-        const char *content; // where its content begins
+        const Byte *content; // where its content begins
         int lastChild; // of the ones in m_elements
     };
     std::vector<Open> open;
     open.reserve(64);
     bool rootDone = false;
-    while (p < end) {
-        const char *lt = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
-        if (open.empty() && !onlyBlanks(p, lt ? lt : end))
+    for (;;) {
+        // Text up to the next tag (or the end).
+        const Byte *lt = p;
+        while (*lt != '<' && *lt)
+            ++lt;
+        if (open.empty() && !onlyBlanks(reinterpret_cast<const char *>(p), reinterpret_cast<const char *>(lt)))
             return false; // text outside the root
-        if (!lt)
+        if (!*lt)
             break;
         p = lt + 1;
-        if (p >= end)
-            return false;
-        const bool closing = *p == '/';
-        if (closing)
-            ++p;
-        const char *name = p;
-        if (p >= end || !nameStart(static_cast<unsigned char>(*p)))
-            return false; // a comment, a declaration, an instruction, CDATA: the whole tree is read
-        while (p < end && nameChar(static_cast<unsigned char>(*p)))
-            ++p;
-        const std::size_t nameLength = std::size_t(p - name);
-        if (closing) {
-            if (p >= end || *p != '>' || open.empty())
+        if (*p == '/') {
+            // The end tag of the open element: its name and ">".
+            if (open.empty())
                 return false;
             const Open &o = open.back();
-            if (o.nameLength != nameLength || std::memcmp(o.name, name, nameLength) != 0)
-                return false;
             ++p;
+            if (std::size_t(end - p) <= o.nameLength || std::memcmp(p, o.name, o.nameLength) != 0 ||
+                p[o.nameLength] != '>')
+                return false; // another name, or blanks in the tag
+            p += o.nameLength + 1;
             if (o.index >= 0) {
                 Element &e = m_elements[std::size_t(o.index)];
-                e.end = std::size_t(p - text);
+                e.end = std::size_t(p - begin);
                 e.hasChildNodes = lt > o.content;
             }
             open.pop_back();
@@ -166,10 +193,24 @@ bool Outline::scan(const char *text, std::size_t size, const NameSet &wanted, co
                 rootDone = true;
             continue;
         }
+        // A start tag: its name, hashed as it is read.
+        const Byte *name = p;
+        Byte c = *p;
+        if (!(kNameCharacters[c] & NameStart))
+            return false; // a comment, a declaration, an instruction, CDATA: the whole tree is read
+        std::uint32_t hash = 0;
+        unsigned flags = 0;
+        do {
+            flags |= kNameCharacters[c];
+            hash = NameSet::step(hash, c);
+            c = *++p;
+        } while (kNameCharacters[c] & NameFollow);
+        const std::size_t nameLength = std::size_t(p - name);
+        const bool slow = flags & NameSpecial;
         bool empty = false;
-        if (p < end && *p == '>') {
+        if (c == '>') {
             ++p;
-        } else if (end - p >= 2 && p[0] == '/' && p[1] == '>') {
+        } else if (c == '/' && p[1] == '>') {
             empty = true;
             p += 2;
         } else {
@@ -178,16 +219,17 @@ bool Outline::scan(const char *text, std::size_t size, const NameSet &wanted, co
         if (open.empty() && rootDone)
             return false; // a second element at the top
         const std::size_t depth = open.size() + 1;
+        const char *const nameText = reinterpret_cast<const char *>(name);
         int index = None;
         if (depth <= 3) {
             index = int(m_elements.size());
             Element e{};
-            e.name = name;
+            e.name = nameText;
             e.nameLength = std::uint32_t(nameLength);
             e.depth = std::uint8_t(depth);
             e.hasChildNodes = false;
-            e.begin = std::size_t(lt - text);
-            e.end = empty ? std::size_t(p - text) : 0;
+            e.begin = std::size_t(lt - begin);
+            e.end = empty ? std::size_t(p - begin) : 0;
             e.parent = open.empty() ? -1 : open.back().index;
             if (depth == 2) {
                 e.within = int(m_within.size());
@@ -203,12 +245,12 @@ bool Outline::scan(const char *text, std::size_t size, const NameSet &wanted, co
             m_elements.push_back(e);
         }
         if (depth >= 2) {
-            const int w = wanted.match(name, nameLength);
+            const int w = slow ? wanted.matchSlowly(nameText, nameLength) : wanted.lookup(hash, nameText, nameLength);
             if (w >= 0 && m_first[std::size_t(w)] == None)
                 m_first[std::size_t(w)] = index >= 0 ? index : Deep;
         }
         if (depth >= 3) {
-            const int it = items.match(name, nameLength);
+            const int it = slow ? items.matchSlowly(nameText, nameLength) : items.lookup(hash, nameText, nameLength);
             if (it >= 0) {
                 const Element &level2 = m_elements[std::size_t(open[1].index)];
                 int &slot = m_within[std::size_t(level2.within)][std::size_t(it)];
@@ -216,7 +258,8 @@ bool Outline::scan(const char *text, std::size_t size, const NameSet &wanted, co
                     slot = index >= 0 ? index : Deep;
                 // Below an item of another name: a reader that lets its
                 // items go could still find it there.
-                if (depth >= 4 && items.match(open[2].name, open[2].nameLength) != it)
+                if (depth >= 4 &&
+                    items.match(reinterpret_cast<const char *>(open[2].name), open[2].nameLength) != it)
                     m_deepElsewhere[std::size_t(level2.within)][std::size_t(it)] = true;
             }
         }

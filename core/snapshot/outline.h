@@ -49,8 +49,9 @@ bool sameElementName(const char *name, std::size_t n, const QByteArray &lower);
 
 // A set of element names (ASCII) matched without regard to case, as the
 // node helpers match them (namespace prefix ignored). Most elements met in
-// a walk are not wanted; a table by length and first letter turns them
-// away before any comparison.
+// a walk are not wanted: a name is hashed as it is read (its letters
+// folded to lower case) and turned away by a table of the hashes before
+// any comparison.
 class NameSet
 {
 public:
@@ -59,39 +60,60 @@ public:
     std::size_t size() const { return m_names.size(); }
     const char *name(std::size_t i) const { return m_names[i]; }
 
+    // A name's hash: from 0, one step per byte (letters folded to lower
+    // case).
+    static constexpr std::uint32_t step(std::uint32_t h, unsigned char c) { return h * 31u + (c | 0x20u); }
+    // Bytes that need the slow way: a namespace separator, or UTF-8.
+    static constexpr bool special(unsigned char c) { return c == ':' || c >= 0x80; }
+
     // The index of the name that `element` (ended by a null) has, or -1.
-    int match(const char *element) const { return match(element, std::strlen(element)); }
+    int match(const char *element) const
+    {
+        std::uint32_t h = 0;
+        bool slow = false;
+        const char *p = element;
+        for (; *p; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            slow |= special(c);
+            h = step(h, c);
+        }
+        return slow ? matchSlowly(element, std::size_t(p - element)) : lookup(h, element, std::size_t(p - element));
+    }
     // The same for the N bytes of Element.
     int match(const char *element, std::size_t n) const
     {
-        const char *local = element;
-        bool ascii = true;
+        std::uint32_t h = 0;
+        bool slow = false;
         for (std::size_t i = 0; i < n; ++i) {
             const auto c = static_cast<unsigned char>(element[i]);
-            if (c == ':')
-                local = element + i + 1;
-            else if (c >= 0x80)
-                ascii = false;
+            slow |= special(c);
+            h = step(h, c);
         }
-        const std::size_t length = std::size_t(element + n - local);
-        if (!ascii)
-            return matchUnicode(local, length);
-        if (length == 0 || length >= kLengths)
-            return -1;
-        for (std::uint16_t i = m_first[length * 128 + lowerAscii(static_cast<unsigned char>(local[0]))]; i;
-             i = m_next[i - 1])
-            if (equalsIgnoringAsciiCase(local, m_names[i - 1], length))
-                return i - 1;
-        return -1;
+        return slow ? matchSlowly(element, n) : lookup(h, element, n);
     }
+    // The same for a name whose hash (step over its bytes from 0) the
+    // caller has made, and which has no special byte.
+    int lookup(std::uint32_t hash, const char *element, std::size_t n) const
+    {
+        for (std::uint32_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
+            const std::uint16_t entry = m_table[slot];
+            if (!entry)
+                return -1;
+            const std::size_t i = entry - 1u;
+            if (m_hashes[i] == hash && m_lengths[i] == n && equalsIgnoringAsciiCase(element, m_names[i], n))
+                return int(i);
+        }
+    }
+    // Any name: the local part after a prefix, compared as text when not
+    // ASCII.
+    int matchSlowly(const char *element, std::size_t n) const;
 
 private:
-    int matchUnicode(const char *local, std::size_t n) const;
-
-    static constexpr std::size_t kLengths = 48;
     std::vector<const char *> m_names;
-    std::array<std::uint16_t, kLengths * 128> m_first{};
-    std::vector<std::uint16_t> m_next;
+    std::vector<std::uint32_t> m_hashes;
+    std::vector<std::size_t> m_lengths;
+    std::vector<std::uint16_t> m_table{0}; // open addressing: index + 1, 0 free
+    std::uint32_t m_mask = 0;
 };
 
 // The upper levels of a snapshot file's text (see above).
@@ -117,10 +139,11 @@ public:
         int within = None; // of a level-2 element: its row of firstWithin()
     };
 
-    // Reads Size bytes of Text. False when the file is not of the plain
-    // form: an optional UTF-8 byte order mark and XML declaration (UTF-8),
-    // then one element, elements written <name>, <name/> and </name> only,
-    // text without null characters, blanks alone outside the root. For
+    // Reads Size bytes of Text (followed by a null). False when the file
+    // is not of the plain form: an optional UTF-8 byte order mark and XML
+    // declaration (UTF-8), then one element, elements written <name>,
+    // <name/> and </name> only, text without null characters, blanks
+    // alone outside the root. For
     // each of Wanted, the first element of that name below the root is
     // noted; for each level-2 element, the first element below it of each
     // of Items.

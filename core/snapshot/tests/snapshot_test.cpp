@@ -802,8 +802,20 @@ TEST_F(SnapshotTest, ItemByItemReadsAsTheWholeTree)
         QByteArray text;
         bool itemByItem;
     };
+    // Enough tables to be read on several threads.
+    QByteArray many = "<Data><Server>S</Server><Tables>";
+    for (int i = 0; i < 300; ++i)
+        many += QStringLiteral("<Table><ID>%1</ID><Name>T%1</Name><Owner>dbo</Owner><Columns><Column><ColName>c</ColName>"
+                               "<Pos>1</Pos></Column><Column><ColName>d%1</ColName></Column></Columns><Indexes><Index>"
+                               "<IndexName>ix%1</IndexName><IColumns><IColumn><ColName>c</ColName></IColumn></IColumns>"
+                               "</Index></Indexes><ForeignKeys><ForeignKey><KeyName>fk%1</KeyName></ForeignKey>"
+                               "</ForeignKeys></Table>")
+                    .arg(i)
+                    .toUtf8();
+    many += "</Tables></Data>";
     const Case cases[] = {
         {"the writer's file", fixtureFile.readAll(), true},
+        {"many tables", many, true},
         {"older and looser", R"(<?xml version="1.0"?>
 <data><server>OLD</server>
 <Tables>
