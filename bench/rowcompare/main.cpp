@@ -29,6 +29,10 @@
 //   rowcompare_bench [N ...]        (default 100000 1000000; up to 10000000)
 //   rowcompare_bench --sorted-n=N   (the rows of the sorted run; default the
 //                                    largest N up to 1000000)
+//   rowcompare_bench --repeat=K     (each mode's process run K times, the
+//                                    fastest kept: other work on the
+//                                    machine only slows a run down;
+//                                    default 3)
 //
 // TAMZO_BENCH_KEEP_FILE=1 leaves the SQLite file and the runs' data files
 // in place (each run names its data file).
@@ -610,7 +614,7 @@ struct Result
     double cpuSeconds = 0;
 };
 
-Result runChild(const QString &mode, const QString &file, qint64 n)
+Result runOnce(const QString &mode, const QString &file, qint64 n)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -630,6 +634,26 @@ Result runChild(const QString &mode, const QString &file, qint64 n)
     return r;
 }
 
+// The fastest of Repeat runs (by processor time for the time shares, by
+// wall time for the rates); a failed run fails the mode.
+Result runChild(const QString &mode, const QString &file, qint64 n, int repeat)
+{
+    Result best;
+    for (int i = 0; i < repeat; ++i) {
+        const Result r = runOnce(mode, file, n);
+        if (!r.ok)
+            return r;
+        if (!best.ok || r.seconds < best.seconds) {
+            const double cpu = best.ok ? std::min(best.cpuSeconds, r.cpuSeconds) : r.cpuSeconds;
+            best = r;
+            best.cpuSeconds = cpu;
+        } else {
+            best.cpuSeconds = std::min(best.cpuSeconds, r.cpuSeconds);
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -640,6 +664,7 @@ int main(int argc, char **argv)
     QString file;
     qint64 partN = 0;
     qint64 sortedN = -1;
+    int repeat = 3;
     for (int i = args.size() - 1; i >= 0; --i) {
         const QString a = args[i];
         if (a.startsWith(QLatin1String("--mode=")))
@@ -650,6 +675,8 @@ int main(int argc, char **argv)
             partN = args.takeAt(i).mid(4).toLongLong();
         else if (a.startsWith(QLatin1String("--sorted-n=")))
             sortedN = args.takeAt(i).mid(11).toLongLong();
+        else if (a.startsWith(QLatin1String("--repeat=")))
+            repeat = std::max(1, args.takeAt(i).mid(9).toInt());
     }
     if (!mode.isEmpty())
         return runMode(mode, file, partN);
@@ -671,6 +698,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     dir.setAutoRemove(!qEnvironmentVariableIsSet("TAMZO_BENCH_KEEP_FILE"));
     const QString db = dir.filePath(QStringLiteral("rowcompare_bench.sqlite"));
+    std::printf("each mode the fastest of %d runs (the sorted run: one)\n", repeat);
     std::printf("rows per second = N / seconds; ratio = the mode's rows per second over the peer's (goal >= 0.5);\n"
                 "counts = identical/missing/added/modified; memory = peak resident growth of the mode's process;\n"
                 "time shares from the processor time of the runs of reading alone, without writing and whole\n\n");
@@ -690,7 +718,7 @@ int main(int argc, char **argv)
         QHash<QString, Result> results;
         double peerRate = 0;
         for (const QString &m : modes) {
-            const Result r = runChild(m, db, n);
+            const Result r = runChild(m, db, n, m == QLatin1String("sorted") ? 1 : repeat);
             results.insert(m, r);
             if (m.contains(u'-'))
                 continue; // a part of a run: its time shares below

@@ -5,11 +5,13 @@
 // pugixml parse of the same file in the same run, the load's peak memory
 // and the time to clear the schema.
 //
-//   snapshot_bench [tables] [procedures] [file]
+//   snapshot_bench [tables] [procedures] [file] [--repeat=K]
 //
 // A raw parse and the load half each run first in a process of their own
 // (the program started again with --parse-part and --load-part), so that
-// both start on fresh memory and the load's peak memory is its own.
+// both start on fresh memory and the load's peak memory is its own; each
+// is run K times (default 3) and the fastest kept, since other work on the
+// machine only slows a run down.
 // TAMZO_BENCH_KEEP_DOCUMENT=1 keeps what was read while the kinds are read
 // (see TDBxmlSchema::ReleaseReadItems);
 // TAMZO_BENCH_KEEP_FILE=1 leaves the snapshot file in place.
@@ -61,11 +63,11 @@ double rawParse(const QString &file)
 
 // The load half, run in a process of its own so that its peak memory is
 // measured on memory the process has not used before: loads the file
-// first, then times raw parses and a second load, regenerates the schema
-// and compares it with the loaded one by value.
-int loadPart(const QString &file, int tables, int procedures, bool keepDocument, double coldParse)
+// first, then times a raw parse and a second load, regenerates the schema
+// and compares it with the loaded one by value; prints its figures for
+// the starting process.
+int loadPart(const QString &file, int tables, int procedures, bool keepDocument)
 {
-    const qint64 size = QFileInfo(file).size();
     // The load: open the snapshot and read its kinds. The main program
     // reads each kind once, so the items' elements go as they are read
     // (TAMZO_BENCH_KEEP_DOCUMENT keeps them).
@@ -106,19 +108,23 @@ int loadPart(const QString &file, int tables, int procedures, bool keepDocument,
     schema->Clear();
     const double clearSeconds = timer.nsecsElapsed() / 1e9;
 
-    std::printf("raw parse         %.2f s, %.0f MB/s (first run, own process); %.2f s, %.0f MB/s (second run)\n",
-                coldParse,
-                mb(size) / coldParse, warmParse, mb(size) / warmParse);
-    std::printf("load              %.2f s, %.0f MB/s (first run, own process); %.2f s, %.0f MB/s (second run)\n",
-                coldLoad,
-                mb(size) / coldLoad, warmLoad, mb(size) / warmLoad);
-    std::printf("load peak memory  +%.0f MB, %.2f x file (goal < 3)%s\n", mb(loadPeak),
-                double(loadPeak) / double(size), keepDocument ? ", read items kept" : "");
-    std::printf("load / raw parse  %.2f (first runs), %.2f (second runs) of raw-parse speed (goal >= 0.75)\n",
-                coldParse / coldLoad, warmParse / warmLoad);
-    std::printf("clear             %.2f s (the loaded and the generated schema)\n", clearSeconds);
-    std::printf("compare by value  %s\n", same ? "equal" : qPrintable(QStringLiteral("DIFFERENT: ") + where));
+    // For the starting process: "coldLoad warmParse warmLoad peakBytes
+    // clearSeconds same", and where the schemas differ.
+    std::printf("%.6f %.6f %.6f %lld %.6f %d\n", coldLoad, warmParse, warmLoad, qlonglong(loadPeak), clearSeconds,
+                same ? 1 : 0);
+    if (!same)
+        std::printf("%s\n", qPrintable(where));
     return same ? 0 : 1;
+}
+
+// One run of a part in a process of its own: its output.
+QStringList runPart(const QStringList &arguments)
+{
+    QProcess part;
+    part.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    part.start(QCoreApplication::applicationFilePath(), arguments);
+    part.waitForFinished(-1);
+    return QString::fromLatin1(part.readAllStandardOutput()).split(u'\n');
 }
 
 } // namespace
@@ -129,10 +135,10 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     const bool loadOnly = args.removeAll(QStringLiteral("--load-part")) > 0;
     const bool parseOnly = args.removeAll(QStringLiteral("--parse-part")) > 0;
-    double coldParse = 0;
+    int repeat = 3;
     for (int i = args.size() - 1; i >= 0; --i)
-        if (args[i].startsWith(QStringLiteral("--cold-parse=")))
-            coldParse = args.takeAt(i).mid(13).toDouble();
+        if (args[i].startsWith(QStringLiteral("--repeat=")))
+            repeat = std::max(1, args.takeAt(i).mid(9).toInt());
     const int tables = args.size() > 0 ? args[0].toInt() : 10000;
     const int procedures = args.size() > 1 ? args[1].toInt() : 2000;
     const QString file = args.size() > 2 ? args[2] : QDir::temp().filePath(QStringLiteral("tamzo_snapshot_bench.xml"));
@@ -145,7 +151,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (loadOnly)
-        return loadPart(file, tables, procedures, keepDocument, coldParse);
+        return loadPart(file, tables, procedures, keepDocument);
 
     QElapsedTimer timer;
     timer.start();
@@ -168,16 +174,45 @@ int main(int argc, char **argv)
                 mb(size) / saveSeconds, mb(savePeak), double(savePeak) / double(size));
     std::fflush(stdout);
 
-    // A raw parse and the load, each first in a fresh process.
-    QProcess parse;
-    parse.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--parse-part"), QString(), QString(), file});
-    parse.waitForFinished(-1);
-    const QString parsed = QString::fromLatin1(parse.readAllStandardOutput()).trimmed();
-    const int result = QProcess::execute(QCoreApplication::applicationFilePath(),
-                                         {QStringLiteral("--load-part"), QString::number(tables),
-                                          QString::number(procedures), file,
-                                          QStringLiteral("--cold-parse=") + parsed});
+    // A raw parse and the load, each first in a fresh process; each the
+    // fastest of `repeat` processes (other work on the machine only slows
+    // a run down), the peak memory the least.
+    double coldParse = 0, coldLoad = 0, warmParse = 0, warmLoad = 0, clearSeconds = 0;
+    qint64 loadPeak = 0;
+    bool same = true;
+    QString where;
+    for (int i = 0; i < repeat; ++i) {
+        const double parsed = runPart({QStringLiteral("--parse-part"), QString(), QString(), file}).value(0).toDouble();
+        const QStringList out = runPart({QStringLiteral("--load-part"), QString::number(tables),
+                                         QString::number(procedures), file});
+        const QStringList figures = out.value(0).split(u' ');
+        if (parsed <= 0 || figures.size() < 6) {
+            std::printf("a part failed\n");
+            return 5;
+        }
+        const auto least = [i](double &kept, double value) { kept = i == 0 ? value : std::min(kept, value); };
+        least(coldParse, parsed);
+        least(coldLoad, figures[0].toDouble());
+        least(warmParse, figures[1].toDouble());
+        least(warmLoad, figures[2].toDouble());
+        least(clearSeconds, figures[4].toDouble());
+        loadPeak = i == 0 ? figures[3].toLongLong() : std::min(loadPeak, figures[3].toLongLong());
+        if (figures[5] != QLatin1String("1")) {
+            same = false;
+            where = out.value(1);
+        }
+    }
+    std::printf("raw parse         %.2f s, %.0f MB/s (first run, own process); %.2f s, %.0f MB/s (second run)\n",
+                coldParse, mb(size) / coldParse, warmParse, mb(size) / warmParse);
+    std::printf("load              %.2f s, %.0f MB/s (first run, own process); %.2f s, %.0f MB/s (second run)\n",
+                coldLoad, mb(size) / coldLoad, warmLoad, mb(size) / warmLoad);
+    std::printf("load peak memory  +%.0f MB, %.2f x file (goal < 3)%s\n", mb(loadPeak),
+                double(loadPeak) / double(size), keepDocument ? ", read items kept" : "");
+    std::printf("load / raw parse  %.2f (first runs), %.2f (second runs) of raw-parse speed (goal >= 0.75)\n",
+                coldParse / coldLoad, warmParse / warmLoad);
+    std::printf("clear             %.2f s (the loaded and the generated schema)\n", clearSeconds);
+    std::printf("compare by value  %s\n", same ? "equal" : qPrintable(QStringLiteral("DIFFERENT: ") + where));
     if (!qEnvironmentVariableIsSet("TAMZO_BENCH_KEEP_FILE"))
         QFile::remove(file);
-    return result;
+    return same ? 0 : 1;
 }
