@@ -761,14 +761,19 @@ int main(int argc, char **argv)
             const Result nowrite = results.value(QLatin1String(run) + QStringLiteral("-nowrite"));
             if (!whole.ok || !read.ok || !nowrite.ok || whole.cpuSeconds <= 0)
                 continue;
-            const auto share = [&](double seconds) { return 100.0 * seconds / whole.cpuSeconds; };
+            // Differences of separate runs: a share below the runs' noise
+            // shows as "<1%".
+            const auto share = [&](double seconds) {
+                const double percent = 100.0 * seconds / whole.cpuSeconds;
+                return percent < 1 ? QStringLiteral("<1%") : QStringLiteral("%1%").arg(percent, 0, 'f', 0);
+            };
             QString source;
             if (QLatin1String(run) == QLatin1String("streams") && results.value(QStringLiteral("generate")).ok)
-                source = QStringLiteral(" (making the rows %1%)")
-                             .arg(share(results.value(QStringLiteral("generate")).cpuSeconds), 0, 'f', 0);
-            std::printf("%10lld  %-8s time shares: reading %.0f%%%s, comparing %.0f%%, writing %.0f%% of %.2f s\n", n,
-                        run, share(read.cpuSeconds), qPrintable(source), share(nowrite.cpuSeconds - read.cpuSeconds),
-                        share(whole.cpuSeconds - nowrite.cpuSeconds), whole.cpuSeconds);
+                source = QStringLiteral(" (making the rows %1)").arg(share(results.value(QStringLiteral("generate")).cpuSeconds));
+            std::printf("%10lld  %-8s time shares: reading %s%s, comparing %s, writing %s of %.2f s\n", n, run,
+                        qPrintable(share(read.cpuSeconds)), qPrintable(source),
+                        qPrintable(share(nowrite.cpuSeconds - read.cpuSeconds)),
+                        qPrintable(share(whole.cpuSeconds - nowrite.cpuSeconds)), whole.cpuSeconds);
         }
         if (!qEnvironmentVariableIsSet("TAMZO_BENCH_KEEP_FILE"))
             QFile::remove(db);
