@@ -853,6 +853,10 @@ B</Name><Modified>3/15/2024 2:30:05 PM</Modified><SystemObject>TRUE</SystemObjec
          "<Data><Details><Info><Server>S</Server></Info></Details><Tables><Table><ID>1</ID></Table></Tables></Data>",
          false},
         {"an attribute", "<Data a=\"1\"><Server>S</Server><Tables><Table><ID>1</ID></Table></Tables></Data>", false},
+        {"another encoding",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Data><Server>S\xE9</Server><Tables><Table><ID>1</ID>"
+         "<Name>caf\xE9</Name></Table></Tables></Data>",
+         false},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -873,6 +877,7 @@ B</Name><Modified>3/15/2024 2:30:05 PM</Modified><SystemObject>TRUE</SystemObjec
             EXPECT_EQ(a.readsItemByItem(), c.itemByItem);
             EXPECT_FALSE(b.readsItemByItem());
             EXPECT_EQ(a.Server(), b.Server());
+            EXPECT_FALSE(a.Server().contains(QChar::ReplacementCharacter));
             EXPECT_EQ(a.ServerType(), b.ServerType());
             EXPECT_EQ(a.OracleServer, b.OracleServer);
             for (int round = 0; round < 2; ++round) {
