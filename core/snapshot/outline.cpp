@@ -20,10 +20,8 @@ NameSet::NameSet(std::vector<const char *> names) : m_names(std::move(names))
     m_table.assign(slots, 0);
     m_mask = std::uint32_t(slots - 1);
     for (std::size_t i = 0; i < m_names.size(); ++i) {
-        std::uint32_t h = 0;
         const std::size_t n = std::strlen(m_names[i]);
-        for (std::size_t k = 0; k < n; ++k)
-            h = step(h, static_cast<unsigned char>(m_names[i][k]));
+        const std::uint32_t h = n ? hash(m_names[i], n) : 0;
         m_hashes.push_back(h);
         m_lengths.push_back(n);
         std::uint32_t slot = h & m_mask;
@@ -45,12 +43,8 @@ int NameSet::matchSlowly(const char *element, std::size_t n) const
             ascii = false;
     }
     const std::size_t length = std::size_t(element + n - local);
-    if (ascii) {
-        std::uint32_t h = 0;
-        for (std::size_t i = 0; i < length; ++i)
-            h = step(h, static_cast<unsigned char>(local[i]));
-        return lookup(h, local, length);
-    }
+    if (ascii)
+        return length ? lookup(hash(local, length), local, length) : -1;
     const QString text = QString::fromUtf8(local, qsizetype(length));
     for (std::size_t i = 0; i < m_names.size(); ++i)
         if (text.compare(QLatin1String(m_names[i]), Qt::CaseInsensitive) == 0)
@@ -198,15 +192,14 @@ bool Outline::scan(const char *text, std::size_t size, const NameSet &wanted, co
         Byte c = *p;
         if (!(kNameCharacters[c] & NameStart))
             return false; // a comment, a declaration, an instruction, CDATA: the whole tree is read
-        std::uint32_t hash = 0;
         unsigned flags = 0;
         do {
             flags |= kNameCharacters[c];
-            hash = NameSet::step(hash, c);
             c = *++p;
         } while (kNameCharacters[c] & NameFollow);
         const std::size_t nameLength = std::size_t(p - name);
         const bool slow = flags & NameSpecial;
+        const std::uint32_t hash = NameSet::hash(reinterpret_cast<const char *>(name), nameLength);
         bool empty = false;
         if (c == '>') {
             ++p;

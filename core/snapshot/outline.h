@@ -49,9 +49,10 @@ bool sameElementName(const char *name, std::size_t n, const QByteArray &lower);
 
 // A set of element names (ASCII) matched without regard to case, as the
 // node helpers match them (namespace prefix ignored). Most elements met in
-// a walk are not wanted: a name is hashed as it is read (its letters
-// folded to lower case) and turned away by a table of the hashes before
-// any comparison.
+// a walk are not wanted: a name is hashed from its length and three of its
+// letters (folded to lower case) and turned away by a table of the hashes
+// before any comparison; only a name not found is looked at byte by byte,
+// for a prefix or letters beyond ASCII that the slow way handles.
 class NameSet
 {
 public:
@@ -60,39 +61,32 @@ public:
     std::size_t size() const { return m_names.size(); }
     const char *name(std::size_t i) const { return m_names[i]; }
 
-    // A name's hash: from 0, one step per byte (letters folded to lower
-    // case).
-    static constexpr std::uint32_t step(std::uint32_t h, unsigned char c) { return h * 31u + (c | 0x20u); }
+    // The hash of the N bytes of Name (N > 0).
+    static std::uint32_t hash(const char *name, std::size_t n)
+    {
+        const auto fold = [](char c) { return std::uint32_t(static_cast<unsigned char>(c) | 0x20u); };
+        return std::uint32_t(n) * 0x9E3779B1u ^ fold(name[0]) ^ fold(name[n / 2]) << 8 ^ fold(name[n - 1]) << 16;
+    }
     // Bytes that need the slow way: a namespace separator, or UTF-8.
     static constexpr bool special(unsigned char c) { return c == ':' || c >= 0x80; }
 
     // The index of the name that `element` (ended by a null) has, or -1.
-    int match(const char *element) const
-    {
-        std::uint32_t h = 0;
-        bool slow = false;
-        const char *p = element;
-        for (; *p; ++p) {
-            const auto c = static_cast<unsigned char>(*p);
-            slow |= special(c);
-            h = step(h, c);
-        }
-        return slow ? matchSlowly(element, std::size_t(p - element)) : lookup(h, element, std::size_t(p - element));
-    }
+    int match(const char *element) const { return match(element, std::strlen(element)); }
     // The same for the N bytes of Element.
     int match(const char *element, std::size_t n) const
     {
-        std::uint32_t h = 0;
-        bool slow = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto c = static_cast<unsigned char>(element[i]);
-            slow |= special(c);
-            h = step(h, c);
-        }
-        return slow ? matchSlowly(element, n) : lookup(h, element, n);
+        if (n == 0)
+            return -1;
+        const int found = lookup(hash(element, n), element, n);
+        if (found >= 0)
+            return found; // equal to a name of the set: nothing special in it
+        for (std::size_t i = 0; i < n; ++i)
+            if (special(static_cast<unsigned char>(element[i])))
+                return matchSlowly(element, n);
+        return -1;
     }
-    // The same for a name whose hash (step over its bytes from 0) the
-    // caller has made, and which has no special byte.
+    // The name of the set that the N bytes of Element are, with its
+    // hash; -1 when none.
     int lookup(std::uint32_t hash, const char *element, std::size_t n) const
     {
         for (std::uint32_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
@@ -100,7 +94,9 @@ public:
             if (!entry)
                 return -1;
             const std::size_t i = entry - 1u;
-            if (m_hashes[i] == hash && m_lengths[i] == n && equalsIgnoringAsciiCase(element, m_names[i], n))
+            // Names are nearly always written as the set has them.
+            if (m_hashes[i] == hash && m_lengths[i] == n &&
+                (std::memcmp(element, m_names[i], n) == 0 || equalsIgnoringAsciiCase(element, m_names[i], n)))
                 return int(i);
         }
     }

@@ -834,7 +834,7 @@ B</Name><Modified>3/15/2024 2:30:05 PM</Modified><SystemObject>TRUE</SystemObjec
          true},
         {"names in any case, prefixed, blank and empty items",
          "\xEF\xBB\xBF<DATA><details><SERVER>S</SERVER><servertype>2</servertype></details>"
-         "<x:Tables><x:TABLE> </x:TABLE><x:table><ID>2</ID><Name>T&amp;U</Name><columns><Column><ColName>c</ColName>"
+         "<x:Tables><x:TABLE> </x:TABLE><x:table><ID>2</ID><y:Name>T&amp;U</y:Name><\xC3\x9Cnknown/><columns><Column><ColName>c</ColName>"
          "</Column></columns></x:table><Table><ID>3</ID></Table></x:Tables><VIEWS><view><ID>3</ID>"
          "<Definition>a\r\nb&#13;&#10;c</Definition></view><VIEW/></VIEWS><Procedures/><Sequences><Sequence>x"
          "</Sequence></Sequences><Packages><Package/></Packages></DATA>",
@@ -900,6 +900,11 @@ B</Name><Modified>3/15/2024 2:30:05 PM</Modified><SystemObject>TRUE</SystemObjec
                 }
             }
             EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
+            if (std::strcmp(c.name, "names in any case, prefixed, blank and empty items") == 0 && !release) {
+                com::ComPtr<com::IDispatch> item;
+                a.Tables()->GetItem(1, item);
+                EXPECT_EQ(com::queryAs<ITable>(item.get())->Name(), QStringLiteral("T&U")) << "a prefixed name";
+            }
         }
     }
 }
