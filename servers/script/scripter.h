@@ -9,9 +9,9 @@
 // transaction wrapper of a batch, the row statements of a data update and
 // the statements that drop and restore keys, indexes and triggers around
 // it; it runs scripts line by line through the loader, each failed line
-// becoming a warning. TScripter<Interface> is the component: it
-// implements every member of IScripter (Interface is IScripter or an
-// interface derived from it) on top of ScripterBase; the per-kind script
+// becoming a warning. TScripter<Interfaces...> is the component: it
+// implements every member of IScripter (each of Interfaces is IScripter or
+// an interface derived from it) on top of ScripterBase; the per-kind script
 // members answer false until a server version's scripter overrides them.
 //
 // The steps a server version's scripter may replace (ExecuteScriptLines,
@@ -339,10 +339,11 @@ private:
     com::ComPtr<IComparisonList> dataCompareItems() const;
 };
 
-// The scripter component over an interface that is IScripter or derives
-// from it.
-template <class Interface>
-class TScripter : public com::ComObject<Interface>, public ScripterBase
+// The scripter component over interfaces that are IScripter or derive
+// from it; each member below serves every one of them (the first is the
+// object's own).
+template <class... Interfaces>
+class TScripter : public com::ComObject<Interfaces...>, public ScripterBase
 {
 public:
     void Initialise(IEvents *Events, IOptions *Options, ISchema *SchemaA, ISchema *SchemaB,

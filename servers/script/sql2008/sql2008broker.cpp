@@ -14,6 +14,7 @@
 // runs once the transaction has been rolled back.
 
 #include "objectframe.h"
+#include "sql2008helpers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -221,11 +222,6 @@ constexpr ObjectFrame<IService> kService{
 
 // ---- queues ----
 
-QString onOff(bool On, const char *Comma = "")
-{
-    return (On ? QStringLiteral("ON") : QStringLiteral("OFF")) + QLatin1StringView(Comma);
-}
-
 // The lines inside ACTIVATION ( ... ): status, procedure, readers and
 // whom it executes as, the last closing the bracket. OWNER (the queue's
 // owner, as the loader names it) is the keyword, not a user of that name.
@@ -237,7 +233,7 @@ QString activationLines(IQueue *Queue)
         as = executeAs;
     else
         as = nationalLiteral(executeAs);
-    return line(QStringLiteral("          STATUS = ") + onOff(Queue->ActivationEnabled(), ",")) +
+    return line(QStringLiteral("          STATUS = ") + onOff(Queue->ActivationEnabled()) + u',') +
            line(QStringLiteral("          PROCEDURE_NAME = ") + Queue->ActivationProcedure() + u',') +
            line(QStringLiteral("          MAX_QUEUE_READERS = ") + QString::number(Queue->MaxReaders()) + u',') +
            line(QStringLiteral("          EXECUTE AS ") + as + u')');
@@ -248,11 +244,11 @@ bool createQueue(FrameCall &Call, IQueue *Obj, IQueue *)
     QString &script = Call.Script;
     script += line(QStringLiteral("   CREATE QUEUE ") + qualifiedName(Obj->Owner(), Obj->Name()) +
                    QStringLiteral(" WITH")) +
-              line(QStringLiteral("      STATUS = ") + onOff(Obj->ReceiveEnabled(), ","));
+              line(QStringLiteral("      STATUS = ") + onOff(Obj->ReceiveEnabled()) + u',');
     if (Obj->ActivationProcedure().isEmpty()) {
         script += line(QStringLiteral("      RETENTION = ") + onOff(Obj->RetentionEnabled()));
     } else {
-        script += line(QStringLiteral("      RETENTION = ") + onOff(Obj->RetentionEnabled(), ",")) +
+        script += line(QStringLiteral("      RETENTION = ") + onOff(Obj->RetentionEnabled()) + u',') +
                   line(QStringLiteral("      ACTIVATION (")) + activationLines(Obj);
     }
     if (!Obj->FileGroup().isEmpty())

@@ -172,7 +172,7 @@ bool TSQL2008Scripter::Execute08DataUpdateScript(IDataOrderList *Order, IDataCom
                                                  int ServerType, int Direction, bool DebugMode)
 {
     // A failure before the base has run is no success either.
-    return Guarded("Execute08DataUpdateScript", [&] {
+    return Guarded(FFlavour.dataUpdateOperation, [&] {
         return BaseExecuteDataUpdateScript(Order, Compare, Loader, ServerType, Direction, DebugMode);
     });
 }

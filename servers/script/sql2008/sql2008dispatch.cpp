@@ -250,6 +250,7 @@ bool TSQL2008Scripter::DispatchKind(const KindDispatch &Row, IBaseCompare *Item,
                                     int *StartLine)
 {
     Script.clear();
+    FLeftOut.clear();
     return Guarded(Row.errorName, [&] {
         if (!Item)
             throw com::ComError(com::E_Pointer, QStringLiteral("No comparison item"));
@@ -278,6 +279,29 @@ bool TSQL2008Scripter::DispatchKind(const KindDispatch &Row, IBaseCompare *Item,
             return Row.convert(Converter, Object.get(), Other, Modify, Converted);
         };
 
+        // Whether the target can hold Object (the object to create or
+        // change to; a table as loaded, copied by the source side's
+        // converter as its writers do): when it cannot, one warning naming
+        // Named and no script. Refused is false when a copy failed.
+        const auto refuse = [&](com::IDispatch *Object, com::IDispatch *Named, bool KindOnly, bool &Refused) {
+            QString missing;
+            if (!MissingOnTarget(Row, Object, Row.convert ? nullptr : sourceConverter, KindOnly, missing))
+                return false;
+            Refused = !missing.isEmpty();
+            if (Refused)
+                WarnTarget(Item, NotScriptedText(Named, missing));
+            return true;
+        };
+        // A writer's answer; what its script left out is warned about once,
+        // naming Named.
+        const auto finished = [&](bool Done, com::IDispatch *Named) {
+            const QString leftOut = TakeLeftOut(Named);
+            if (Done && !leftOut.isEmpty())
+                WarnTarget(Item, leftOut);
+            return Done;
+        };
+        bool refused = false;
+
         WriterCall call(Script);
         call.LineCount = LineCount;
         call.StartLine = StartLine;
@@ -295,10 +319,14 @@ bool TSQL2008Scripter::DispatchKind(const KindDispatch &Row, IBaseCompare *Item,
             ComPtr<com::IDispatch> converted;
             if (!convert(sourceConverter, source, nullptr, false, converted))
                 return false;
+            if (!refuse(Row.convert ? converted.get() : source.get(), source.get(), false, refused))
+                return false;
+            if (refused)
+                return true;
             call.NewSource = converted.get();
             call.Source = source.get();
             call.DisplayName = DisplayNameOf(targetSchema, targetSide);
-            return Row.added(*this, call);
+            return finished(Row.added(*this, call), source.get());
         }
         case fxDeleteLeft:
         case fxDeleteRight: {
@@ -308,9 +336,13 @@ bool TSQL2008Scripter::DispatchKind(const KindDispatch &Row, IBaseCompare *Item,
                 if (function && function->FunctionType() == ftAggregate)
                     call.KindWord = QStringLiteral("Aggregate");
             }
+            if (!refuse(target.get(), target.get(), true, refused))
+                return false;
+            if (refused)
+                return true;
             call.Target = target.get();
             call.DisplayName = DisplayNameOf(targetSchema, targetSide);
-            return Row.deleted(*this, call);
+            return finished(Row.deleted(*this, call), target.get());
         }
         case fxModifyLeft:
         case fxModifyRight: {
@@ -325,8 +357,12 @@ bool TSQL2008Scripter::DispatchKind(const KindDispatch &Row, IBaseCompare *Item,
             call.NewSource = (leftTarget ? newRight : newLeft).get();
             call.Target = (leftTarget ? left : right).get();
             call.Source = (leftTarget ? right : left).get();
+            if (!refuse(Row.convert ? call.NewSource : call.Source, call.Source, false, refused))
+                return false;
+            if (refused)
+                return true;
             call.DisplayName = DisplayNameOf(targetSchema, targetSide);
-            return Row.modified(*this, call);
+            return finished(Row.modified(*this, call), call.Source);
         }
         default:
             return true;

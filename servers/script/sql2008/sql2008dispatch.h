@@ -18,6 +18,11 @@
 //   anything else               no script, success.
 // A converter that answers failure ends the dispatch with false and no
 // script. The display name is that of the target's database.
+//
+// An object the target cannot hold (TSQL2008Scripter::MissingOnTarget,
+// the scripter's flavour deciding) is not scripted: one warning, no
+// script, success. The features a writer left out of an object's script
+// for its target make one warning after the script.
 
 #include "iconverter.h"
 #include "ischemadiff.h"

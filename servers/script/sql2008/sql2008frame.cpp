@@ -182,8 +182,8 @@ bool TSQL2008Scripter::CreateDiagramScript(IBaseCompare *Item, QString &Script)
         }
         const com::ComPtr<IDiagram> diagram = com::queryAs<IDiagram>(source.get());
         if (diagram && !diagram->SchemaData().isEmpty())
-            Script = QStringLiteral("/****** Cannot transfer SQL Server 7 or 2000 diagrams to SQL Server 2008 "
-                                    "servers. ******/");
+            Script = QStringLiteral("/****** Cannot transfer SQL Server 7 or 2000 diagrams to ") +
+                     QLatin1StringView(FFlavour.serverName) + QStringLiteral(" servers. ******/");
         else
             Script = QStringLiteral("/****** The copying of diagrams can not be scripted, this update is processed "
                                     "internally. ******/");

@@ -144,12 +144,20 @@ bool TSQL2008Scripter::AddFullTextIndex(QString &Script, IFullTextIndex *Index, 
                 return false;
             text += u')' + CrLf;
         }
+        // A target without option lists takes the one option bare.
+        const bool optionList = TargetHas(TargetFeature::FullTextOptionList);
         text += QStringLiteral("      KEY INDEX ") + QuoteName(index->UniqueIndex()) + CrLf +
                 QStringLiteral("      ON ") + QuoteName(index->Catalog()) + CrLf +
-                QStringLiteral("      WITH (CHANGE_TRACKING ") + trackingWord(index->TrackChanges());
-        if (const QString stoplist = stoplistOf(index.get()); !stoplist.isEmpty())
-            text += QStringLiteral(", STOPLIST = ") + QuoteName(stoplist);
-        text += u')' + CrLf + kGoLine + guardedAction(Owner, Name, activeAction(index->Active()));
+                (optionList ? QStringLiteral("      WITH (CHANGE_TRACKING ") : QStringLiteral("      WITH CHANGE_TRACKING ")) +
+                trackingWord(index->TrackChanges());
+        if (const QString stoplist = stoplistOf(index.get()); !stoplist.isEmpty()) {
+            if (TargetHas(TargetFeature::Stoplists))
+                text += QStringLiteral(", STOPLIST = ") + QuoteName(stoplist);
+            else
+                LeaveOut(TargetFeature::Stoplists);
+        }
+        text += (optionList ? QStringLiteral(")") : QString()) + CrLf + kGoLine +
+                guardedAction(Owner, Name, activeAction(index->Active()));
         if (WithBlock)
             text += blockClosing("Adding");
         Script += text;
@@ -192,10 +200,14 @@ bool TSQL2008Scripter::UpdateFullTextIndex(QString &Script, bool Recreate, IFull
                 text += guardedAction(Owner, Name, QStringLiteral("SET CHANGE_TRACKING ") + trackingWord(tracking));
             const QString stoplist = stoplistOf(wanted.get());
             if ((addColumns && !stoplist.isEmpty()) ||
-                Lower(stoplist, IgnoreCase, false) != Lower(stoplistOf(ExistingIndex), IgnoreCase, false))
-                text += guardedAction(Owner, Name,
-                                      QStringLiteral("SET STOPLIST ") +
-                                          (stoplist.isEmpty() ? QStringLiteral("SYSTEM") : QuoteName(stoplist)));
+                Lower(stoplist, IgnoreCase, false) != Lower(stoplistOf(ExistingIndex), IgnoreCase, false)) {
+                if (TargetHas(TargetFeature::Stoplists))
+                    text += guardedAction(Owner, Name,
+                                          QStringLiteral("SET STOPLIST ") +
+                                              (stoplist.isEmpty() ? QStringLiteral("SYSTEM") : QuoteName(stoplist)));
+                else if (!stoplist.isEmpty())
+                    LeaveOut(TargetFeature::Stoplists);
+            }
             const bool active = wanted->Active();
             if (addColumns || active != bool(ExistingIndex->Active()))
                 text += guardedAction(Owner, Name, activeAction(active));

@@ -38,6 +38,12 @@ inline bool option(IOptions *Options, const char *Name)
     return Options && Options->GetColumnBoolValue(QLatin1StringView(Name));
 }
 
+// "ON" or "OFF".
+inline QString onOff(bool On)
+{
+    return On ? QStringLiteral("ON") : QStringLiteral("OFF");
+}
+
 // [owner].[name], or [name] alone without an owner.
 inline QString objectTarget(const QString &Owner, const QString &Name)
 {

@@ -29,12 +29,14 @@ using namespace indexes;
 
 namespace {
 
-// The options of the scripter that shape these statements.
+// The options of the scripter that shape these statements, and whether
+// the target has filtered indexes.
 struct StatementOptions
 {
     bool ignoreFillFactors = false;
     bool ignoreFileGroups = false;
     bool ignoreWithNoCheck = false;
+    bool filters = true;
 };
 
 StatementOptions statementOptions(IOptions *Options)
@@ -84,7 +86,7 @@ QString indexStatement(IIndex *Index, const QString &Owner, const QString &Table
             text += QStringLiteral(" INCLUDE") + columnList(Index->DisplayIncludedColumns());
         const com::ComPtr<ISQLIndex> sql = com::queryAs<ISQLIndex>(Index);
         const QString filter = sql ? sql->FilterDefinition() : QString();
-        if (!filter.isEmpty())
+        if (!filter.isEmpty() && Options.filters)
             text += QStringLiteral(" WHERE ") + filter;
         relationalOptions();
         break;
@@ -353,7 +355,19 @@ bool TSQL2008Scripter::AddIndex(QString &Script, IIndex *Index, const QString &O
         const com::ComPtr<IIndex> index = converted(kIndexKind, required(kIndexKind, Index), Converter);
         if (!index)
             return false;
-        Script += guardedBatch(indexStatement(index.get(), Owner, Name, statementOptions(FOptions.get())));
+        // What the target lacks is left out: a spatial index whole, an
+        // index's filter (a unique index with one keeps its table from
+        // being scripted at all).
+        if (index->IndexType() == itSpatial && !TargetHas(TargetFeature::SpatialIndexes)) {
+            LeaveOut(TargetFeature::SpatialIndexes);
+            return true;
+        }
+        StatementOptions options = statementOptions(FOptions.get());
+        options.filters = TargetHas(TargetFeature::FilteredIndexes);
+        const com::ComPtr<ISQLIndex> sql = com::queryAs<ISQLIndex>(index.get());
+        if (!options.filters && sql && !sql->FilterDefinition().isEmpty())
+            LeaveOut(TargetFeature::FilteredIndexes);
+        Script += guardedBatch(indexStatement(index.get(), Owner, Name, options));
         return true;
     });
 }

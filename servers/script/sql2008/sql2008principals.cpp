@@ -14,6 +14,7 @@
 // (randomPasswordBlock); an administrator sets the real one.
 
 #include "objectframe.h"
+#include "sql2008helpers.h"
 
 #include "texthelpers.h"
 
@@ -30,11 +31,6 @@ T *required(T *Object, const char *What)
     if (!Object)
         throw com::ComError(com::E_Pointer, QStringLiteral("No ") + QLatin1StringView(What));
     return Object;
-}
-
-QString onOff(bool On)
-{
-    return On ? QStringLiteral("ON") : QStringLiteral("OFF");
 }
 
 // ---- users and their logins ----

@@ -1,7 +1,12 @@
 #pragma once
 // The SQL Server 2008 scripter TSQL2008Scripter (class SQL2008Scripter of
 // the plug-in MsSql2008Scripter): the scripter base with everything
-// particular to SQL Server 2008.
+// particular to SQL Server 2008 and 2005. Its writers serve every target
+// the scripter's flavour (scripterflavour.h) describes: the 2008 flavour
+// by default, the 2005 flavour for TSQL2005Scripter (class
+// SQL2005Scripter of the plug-in MsSql2005Scripter). A clause, form or
+// object kind a target lacks is a flag the writers read, never a writer of
+// its own.
 //
 // What it adds here:
 // - the per-kind script members of the interface: each reads the action
@@ -23,17 +28,26 @@
 //   kind's writers hand a description of the kind and its statements to
 //   ScriptAddedObject, ScriptModifiedObject and ScriptDeletedObject.
 //
+// - what a target lacks (sql2008target.cpp): an object of a kind the
+//   target does not have, or a table with a part the target does not have
+//   and that cannot be left out without changing it, is not scripted; the
+//   clauses the target lacks are left out of an object's script. Either
+//   way the dispatch adds one warning per object to the warnings list.
+//
 // Results (the outcome rule, scriptpieces.h): every member answers true
 // when its whole script was written; a member that catches a failure
-// reports "Error in <member> 2008: " and the message with code 0 to the
-// events object and answers false, keeping what it had written; a false
-// from a member it called is passed on without a further report; an
-// outside object's call that answers failure raises.
+// reports "Error in <member>" and the flavour's label (" 2008: ",
+// " 2005: ") and the message with code 0 to the events object and answers
+// false, keeping what it had written; a false from a member it called is
+// passed on without a further report; an outside object's call that
+// answers failure raises.
 //
 // Threading: apartment-threaded; nothing is locked.
 
+#include "isql2005scripter.h"
 #include "isql2008scripter.h"
 #include "scripter.h"
+#include "scripterflavour.h"
 
 #include "ischemadiff.h"
 #include "schemamodel/ischemamodel.h"
@@ -42,6 +56,7 @@
 
 #include "scriptpieces.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -107,9 +122,57 @@ struct ObjectFrame;
     virtual bool ScriptDeleted##Kind(QString &Script, Type *Object, Type *SameObject, const QString &DisplayName, \
                                      ISchema *Schema);
 
-class TSQL2008Scripter : public TScripter<ISQL2008Scripter>
+class TSQL2008Scripter : public TScripter<ISQL2008Scripter, ISQL2005Scripter>
 {
 public:
+    // A scripter for the target Flavour describes (kept by reference: a
+    // flavour lives as long as the program).
+    explicit TSQL2008Scripter(const ScripterFlavour &Flavour = sql2008Flavour()) : FFlavour(Flavour) {}
+
+    // The interfaces of the scripter versions its flavour names, and every
+    // other interface of the object.
+    com::HResult queryInterface(const com::Guid &Id, void **Out) override
+    {
+        if (!FFlavour.answers(Id)) {
+            if (!Out)
+                return com::E_Pointer;
+            *Out = nullptr;
+            return com::E_NoInterface;
+        }
+        return TScripter::queryInterface(Id, Out);
+    }
+
+    // ---- the target ----
+    const ScripterFlavour &Flavour() const { return FFlavour; }
+    bool TargetHas(TargetFeature Feature) const { return FFlavour.has(Feature); }
+    // Notes that the script of the object being dispatched leaves out
+    // Feature, which the target lacks (once per feature); the dispatch
+    // turns the notes into one warning naming the object.
+    void LeaveOut(TargetFeature Feature);
+    // What of Object the target cannot hold, in Missing for the warning
+    // that it is not scripted ("user-defined table types", "FILESTREAM
+    // data (column [Data])"); empty when the target can hold it. Row is
+    // its kind's dispatch; Object the object to create or change to
+    // (converted; a table as loaded, its columns and indexes copied by
+    // Converter, the source side's). KindOnly: only whether the target has
+    // the kind (an object to drop). False, without a report, when a copy
+    // fails.
+    bool MissingOnTarget(const KindDispatch &Row, com::IDispatch *Object, IConverter *Converter, bool KindOnly,
+                         QString &Missing);
+    // "<Kind> [owner].[name] is not scripted: SQL Server 2005 has no
+    // <Missing>."
+    QString NotScriptedText(com::IDispatch *Object, const QString &Missing) const;
+    // The warning text of the features left out of Object's script ("<Kind>
+    // [owner].[name] is scripted without what SQL Server 2005 does not
+    // have: data compression, change tracking."), the notes then emptied;
+    // empty when nothing was left out.
+    QString TakeLeftOut(com::IDispatch *Object);
+    // "<Kind> [owner].[name]" of a schema object (its kind's display name).
+    static QString TargetObjectName(com::IDispatch *Object);
+    // Appends one warning to the warnings list (nothing without one): the
+    // prefix "Target Version|" and Text, the pair as its item.
+    void WarnTarget(IBaseCompare *Item, const QString &Text);
+
     // ---- per-kind scripts of the interface ----
     // FixStatus the action on the database's extended properties,
     // Comparisons their pairs.
@@ -124,8 +187,9 @@ public:
     // ---- data update, re-created indexes and constraints
     // (sql2008dataupdate.cpp) ----
     // The data update through the scripter base, with its own report of a
-    // failure ("Error in Execute08DataUpdateScript 2008: "), which answers
-    // false. The unattended run and the data script stay the base's.
+    // failure ("Error in Execute08DataUpdateScript 2008: ", for 2005
+    // "Error in Execute05DataUpdateScript 2005: "), which answers false.
+    // The unattended run and the data script stay the base's.
     bool ExecuteDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int ServerType,
                                  int Direction, bool DebugMode) override;
     bool Execute08DataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int ServerType,
@@ -632,6 +696,14 @@ public:
     bool WriteCreateTable(QString &Script, ITable *Table, ISQLTable *Converted, IConverter *Converter,
                           ISchema *Schema, const QString &Owner, const QString &Name, ITable *IdentityFrom,
                           IConverter *IdentityConverter, QString &InlineUnique);
+    // Change tracking and lock escalation of the table [Owner].[Name] as
+    // Source has them: for a table created (Target null) what Source sets,
+    // for one changed where it stands (Target its current form) what
+    // differs; change tracking that stays on with other column tracking is
+    // switched off first. Each guarded in its own batch; left out (noted)
+    // for a target without them.
+    void WriteTableOptions(QString &Script, const QString &Owner, const QString &Name, ISQLTable *Target,
+                           ISQLTable *Source);
     // Sorts the column pairs of TableCompare into Changes (lists and
     // flags). False on a failed check.
     bool DetermineColumnStatus(ColumnChanges &Changes, ITableCompare *TableCompare);
@@ -670,12 +742,12 @@ public:
 
 protected:
     // Runs Body (answering the member's result); an exception is reported
-    // as "Error in <Operation> 2008: <message>" with code 0 and answers
-    // false.
+    // as "Error in <Operation>" + the flavour's label + ": <message>" with
+    // code 0 and answers false.
     template <class Body>
     bool Guarded(const char *Operation, Body &&Run)
     {
-        return runReported(FEvents.get(), Operation, " 2008", std::forward<Body>(Run));
+        return runReported(FEvents.get(), Operation, FFlavour.errorLabel, std::forward<Body>(Run));
     }
 
     // The display name of a side's database, from its schema; raises when
@@ -683,6 +755,11 @@ protected:
     QString DisplayNameOf(ISchema *Schema, const char *Side) const;
 
 private:
+    const ScripterFlavour &FFlavour;
+    // The features the script of the object being dispatched left out, in
+    // the order first noted.
+    QList<TargetFeature> FLeftOut;
+
     // A view's indexes after its definition (HadIndexes: it has some);
     // false when one was not written.
     bool AddViewIndexes(QString &Script, IComplexDefinition *View, const QString &Owner, const QString &Name,

@@ -156,24 +156,6 @@ void takeRetypedColumnsOut(TableParts &P, const ColumnChanges &C, IFullTextIndex
     }
 }
 
-// Change tracking and lock escalation of a table changed where it stands.
-void writeTableOptions(QString &Script, IOptions *Options, ISQLTable *Target, ISQLTable *Source)
-{
-    const QString owner = Target->Owner();
-    const QString name = Target->Name();
-    if (!option(Options, "IgnoreChangeTracking") && (bool(Target->TrackChanges()) != bool(Source->TrackChanges()) ||
-                                                     bool(Target->TrackColumnChanges()) !=
-                                                         bool(Source->TrackColumnChanges()))) {
-        // A table that tracks changes already cannot be enabled again.
-        if (Target->TrackChanges() && Source->TrackChanges())
-            Script += changeTrackingBatch(owner, name, false, false);
-        Script += changeTrackingBatch(owner, name, Source->TrackChanges(), Source->TrackColumnChanges());
-    }
-    if (!option(Options, "IgnoreLockEscalation") && Target->LockEscalation() != Source->LockEscalation() &&
-        Source->LockEscalation() != leNotSet)
-        Script += lockEscalationBatch(owner, name, Source->LockEscalation());
-}
-
 // The foreign keys after everything else: the dropped ones made again,
 // the added and changed ones, the keys' extended properties.
 bool writeForeignKeys(TSQL2008Scripter &S, QString &Script, TableParts &P, const QString &Owner, const QString &Name,
@@ -254,6 +236,35 @@ void writeAddedParts(TSQL2008Scripter &S, QString &Script, TableParts &P, ITable
 }
 
 } // namespace
+
+// ---- change tracking and lock escalation ----
+
+void TSQL2008Scripter::WriteTableOptions(QString &Script, const QString &Owner, const QString &Name,
+                                         ISQLTable *Target, ISQLTable *Source)
+{
+    if (!option(FOptions.get(), "IgnoreChangeTracking") &&
+        (Target ? bool(Target->TrackChanges()) != bool(Source->TrackChanges()) ||
+                      bool(Target->TrackColumnChanges()) != bool(Source->TrackColumnChanges())
+                : bool(Source->TrackChanges()))) {
+        if (!TargetHas(TargetFeature::ChangeTracking)) {
+            if (Source->TrackChanges())
+                LeaveOut(TargetFeature::ChangeTracking);
+        } else {
+            // A table that tracks changes already cannot be enabled again.
+            if (Target && Target->TrackChanges() && Source->TrackChanges())
+                Script += changeTrackingBatch(Owner, Name, false, false);
+            Script += changeTrackingBatch(Owner, Name, Source->TrackChanges(), Source->TrackColumnChanges());
+        }
+    }
+    const int escalation = Source->LockEscalation();
+    if (!option(FOptions.get(), "IgnoreLockEscalation") && escalation != leNotSet &&
+        (!Target || Target->LockEscalation() != escalation)) {
+        if (TargetHas(TargetFeature::LockEscalation))
+            Script += lockEscalationBatch(Owner, Name, escalation);
+        else if (escalation != leTable) // a target without the setting escalates to the table
+            LeaveOut(TargetFeature::LockEscalation);
+    }
+}
 
 // ---- the column pairs ----
 
@@ -346,15 +357,24 @@ TableWay TSQL2008Scripter::ChooseTableWay(const ColumnChanges &Changes, ISQLTabl
         return TableWay::Recreate;
     if (Changes.identityAdded || Changes.identityDropped || Changes.rebuildNeeded)
         return TableWay::Recreate;
-    if (!option(FOptions.get(), "IgnoreFileGroups") &&
-        (ConvertedTarget->FileGroup() != ConvertedSource->FileGroup() ||
-         ConvertedTarget->PartitionCol() != ConvertedSource->PartitionCol() ||
-         ConvertedTarget->TextFileGroup() != ConvertedSource->TextFileGroup() ||
-         ConvertedTarget->Filestream() != ConvertedSource->Filestream()))
-        return TableWay::Recreate;
+    // A target without FILESTREAM data or data compression is not rebuilt
+    // for them: what it cannot have is left out.
+    const bool filestream = TargetHas(TargetFeature::Filestream);
+    if (!option(FOptions.get(), "IgnoreFileGroups")) {
+        if (ConvertedTarget->FileGroup() != ConvertedSource->FileGroup() ||
+            ConvertedTarget->PartitionCol() != ConvertedSource->PartitionCol() ||
+            ConvertedTarget->TextFileGroup() != ConvertedSource->TextFileGroup() ||
+            (filestream && ConvertedTarget->Filestream() != ConvertedSource->Filestream()))
+            return TableWay::Recreate;
+        if (!filestream && !ConvertedSource->Filestream().isEmpty())
+            LeaveOut(TargetFeature::Filestream);
+    }
     const com::ComPtr<ISQLTableCompare> sqlCompare = com::queryAs<ISQLTableCompare>(TableCompare);
-    if (sqlCompare && PartitionCompressionChanged(sqlCompare->PartitionCompares().get()))
-        return TableWay::Recreate;
+    if (sqlCompare && PartitionCompressionChanged(sqlCompare->PartitionCompares().get())) {
+        if (TargetHas(TargetFeature::DataCompression))
+            return TableWay::Recreate;
+        LeaveOut(TargetFeature::DataCompression);
+    }
     return Changes.Empty() ? TableWay::TableUpdate : TableWay::ColumnUpdate;
 }
 
@@ -574,6 +594,11 @@ bool TSQL2008Scripter::ScriptTableColumnUpdate(QString &Script, ISQLTable *Conve
             if (setting.list == ColumnChanges::ReplicationChanged && option(FOptions.get(), "IgnoreReplicationSettings"))
                 continue;
             IPropertyList *list = C[setting.list];
+            if (setting.list == ColumnChanges::SparseChanged && !TargetHas(TargetFeature::SparseColumns)) {
+                if (list->Count() > 0)
+                    LeaveOut(TargetFeature::SparseColumns);
+                continue;
+            }
             for (int i = 0; i < list->Count(); ++i) {
                 const com::ComPtr<IColumn> column = columnAt(list, i, SourceConverter);
                 if (!column)
@@ -604,7 +629,8 @@ bool TSQL2008Scripter::ScriptTableColumnUpdate(QString &Script, ISQLTable *Conve
         AddRulesToUpdatedTable(Script, newColumns, SourceConverter, owner, name);
         AddRulesToUpdatedTable(Script, addedColumns, SourceConverter, owner, name);
         stage = 40;
-        writeTableOptions(Script, FOptions.get(), ConvertedTarget, ConvertedSource);
+        WriteTableOptions(Script, ConvertedTarget->Owner(), ConvertedTarget->Name(), ConvertedTarget,
+                          ConvertedSource);
         stage = 42;
         AddIndexes(Script, TableCompare, ConvertedTarget, P.dropped[0], TargetConverter, SourceConverter, ignoreCase);
         AddConstraints(Script, TableCompare, ConvertedTarget, P.dropped[1], TargetConverter, SourceConverter,
@@ -618,7 +644,7 @@ bool TSQL2008Scripter::ScriptTableColumnUpdate(QString &Script, ISQLTable *Conve
         return true;
     } catch (...) {
         StoreErrorDetails(FEvents.get(),
-                          QStringLiteral("Error in ScriptTableColumnUpdate for 2008 (%1) :").arg(stage) +
+                          QString::fromLatin1(FFlavour.columnUpdateError).arg(stage) +
                               com::currentExceptionMessage(),
                           0);
         return false;
@@ -666,7 +692,8 @@ bool TSQL2008Scripter::ScriptTableUpdate(QString &Script, ISQLTable *ConvertedTa
                                         ignoreCase);
         DropFoeignKeysNotAlreadyDropped(Script, P.keys[TableParts::Deleted], P.droppedKeys.get(), owner, name,
                                         ignoreCase);
-        writeTableOptions(Script, FOptions.get(), ConvertedTarget, ConvertedSource);
+        WriteTableOptions(Script, ConvertedTarget->Owner(), ConvertedTarget->Name(), ConvertedTarget,
+                          ConvertedSource);
         AddIndexes(Script, TableCompare, ConvertedTarget, nullptr, TargetConverter, SourceConverter, ignoreCase);
         AddConstraints(Script, TableCompare, ConvertedTarget, nullptr, TargetConverter, SourceConverter, ignoreCase);
         writeAddedParts(*this, Script, P, TargetTable, SourceTable, owner, name, SourceConverter, fullTextDropped,

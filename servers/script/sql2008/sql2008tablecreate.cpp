@@ -114,10 +114,12 @@ QString inlineUniqueLine(IConstraint *Constraint, bool IgnoreFillFactors, bool I
     return uniqueKeyLine(Constraint, indexes::kUniqueSpacing, IgnoreFillFactors, IgnoreFileGroups) + CrLf;
 }
 
-// The closing of CREATE TABLE with its file groups.
-QString closingClauses(ISQLTable *Table, bool IgnoreFileGroups)
+// The closing of CREATE TABLE with its file groups; FILESTREAM_ON only
+// for a target with FILESTREAM data (Filestream), else LeftOut is set when
+// the table names a FILESTREAM file group.
+QString closingClauses(ISQLTable *Table, bool IgnoreFileGroups, bool Filestream, bool &LeftOut)
 {
-    return u')' + (IgnoreFileGroups ? QString() : storageClauses(Table)) + CrLf;
+    return u')' + (IgnoreFileGroups ? QString() : storageClauses(Table, Filestream, &LeftOut)) + CrLf;
 }
 
 // The data compression clause of a table's partitions.
@@ -125,6 +127,16 @@ QString compressionClause(ISQLTable *Table)
 {
     const QString clause = dataCompressionClause(partitionCompressions(Table ? Table->TablePartitions().get() : nullptr));
     return clause.isEmpty() ? QString() : clause + CrLf;
+}
+
+// Whether a partition of the table is compressed (ROW or PAGE).
+bool compressed(ISQLTable *Table)
+{
+    const com::ComPtr<IPropertyList> partitions = Table ? Table->TablePartitions() : nullptr;
+    for (int i = 0, n = partitions ? partitions->Count() : 0; i < n; ++i)
+        if (const auto p = listEntry<ISQLTablePartition>(partitions.get(), i); p && p->Compression() != dcNone)
+            return true;
+    return false;
 }
 
 // "exec sp_bindefault|sp_bindrule N'[owner].[object]', N'[owner].[table].[column]', futureonly"
@@ -180,7 +192,7 @@ QString TSQL2008Scripter::ColumnClause(IColumn *Column, ColumnForm Form, ITable 
             }
             return text;
         }
-        if (sql && sql->IsColumnSet())
+        if (sql && sql->IsColumnSet() && TargetHas(TargetFeature::SparseColumns))
             return text + QStringLiteral(" XML COLUMN_SET FOR ALL_SPARSE_COLUMNS");
     }
     const QString dataType = Column->DataType();
@@ -194,10 +206,16 @@ QString TSQL2008Scripter::ColumnClause(IColumn *Column, ColumnForm Form, ITable 
     if (Form == ColumnForm::Alter)
         return text + (Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
     if (sql && sql->IsSparse()) {
-        text += QStringLiteral(" SPARSE");
-        State.sparse = true;
+        if (TargetHas(TargetFeature::SparseColumns)) {
+            text += QStringLiteral(" SPARSE");
+            State.sparse = true;
+        } else {
+            LeaveOut(TargetFeature::SparseColumns);
+        }
     }
-    if (sql && sql->IsFilestream()) {
+    // A target without FILESTREAM data never gets here with such a column
+    // (its table is not scripted).
+    if (sql && sql->IsFilestream() && TargetHas(TargetFeature::Filestream)) {
         text += QStringLiteral(" FILESTREAM");
         State.filestream = true;
     }
@@ -286,9 +304,17 @@ bool TSQL2008Scripter::WriteCreateTable(QString &Script, ITable *Table, ISQLTabl
             }
         }
     }
-    Script += closingClauses(Converted, ignoreFileGroups);
-    if (!option(FOptions.get(), "IgnoreDataCompression") && !state.sparse)
-        Script += compressionClause(com::queryAs<ISQLTable>(Table).get());
+    bool filestreamLeftOut = false;
+    Script += closingClauses(Converted, ignoreFileGroups, TargetHas(TargetFeature::Filestream), filestreamLeftOut);
+    if (filestreamLeftOut)
+        LeaveOut(TargetFeature::Filestream);
+    if (!option(FOptions.get(), "IgnoreDataCompression") && !state.sparse) {
+        const com::ComPtr<ISQLTable> sqlTable = com::queryAs<ISQLTable>(Table);
+        if (TargetHas(TargetFeature::DataCompression))
+            Script += compressionClause(sqlTable.get());
+        else if (compressed(sqlTable.get()))
+            LeaveOut(TargetFeature::DataCompression);
+    }
     Script += kGoLine + state.deferred;
     return true;
 }
@@ -313,10 +339,7 @@ bool TSQL2008Scripter::ScriptAddedTable(QString &Script, ITable *Table, const QS
         if (!WriteCreateTable(Script, Table, converted.get(), Converter, SourceSchema, owner, name, nullptr, nullptr,
                               inlineUnique))
             return false;
-        if (!option(FOptions.get(), "IgnoreChangeTracking") && converted->TrackChanges())
-            Script += changeTrackingBatch(owner, name, true, converted->TrackColumnChanges());
-        if (!option(FOptions.get(), "IgnoreLockEscalation") && converted->LockEscalation() != leNotSet)
-            Script += lockEscalationBatch(owner, name, converted->LockEscalation());
+        WriteTableOptions(Script, owner, name, nullptr, converted.get());
         const com::ComPtr<IPropertyList> indexes = Table->Indexes();
         for (int i = 0; i < indexes->Count(); ++i)
             if (!AddIndex(Script, listEntry<IIndex>(indexes.get(), i).get(), owner, name, Converter))
@@ -509,10 +532,7 @@ bool TSQL2008Scripter::ScriptTableRecreate(QString &Script, ISQLTable *Converted
         if (!WriteCreateTable(Script, SourceTable, ConvertedSource, SourceConverter, TargetSchema, owner, temporary,
                               TargetTable, TargetConverter, inlineUnique))
             return false;
-        if (!option(FOptions.get(), "IgnoreChangeTracking") && ConvertedSource->TrackChanges())
-            Script += changeTrackingBatch(owner, temporary, true, ConvertedSource->TrackColumnChanges());
-        if (!option(FOptions.get(), "IgnoreLockEscalation") && ConvertedSource->LockEscalation() != leNotSet)
-            Script += lockEscalationBatch(owner, temporary, ConvertedSource->LockEscalation());
+        WriteTableOptions(Script, owner, temporary, nullptr, ConvertedSource);
         const com::ComPtr<IPropertyList> sourceColumns = SourceTable->Columns();
         com::ComPtr<IColumn> identity;
         for (int i = 0; i < sourceColumns->Count(); ++i) {

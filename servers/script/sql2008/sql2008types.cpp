@@ -362,7 +362,7 @@ bool TSQL2008Scripter::ScriptModifiedUDT(QString &Script, ISQLUDT *NewTarget, IS
 {
     Script.clear();
     ChangedParts parts;
-    return Guarded("ScriptModifiedUDT - 2008", [&] {
+    return Guarded(FFlavour.udtChangeOperation, [&] {
         if (!NewTarget || !NewSource || !Target || !Source || !CompareItem)
             throw com::ComError(com::E_Pointer, QStringLiteral("No type pair"));
         IUDT *current = NewTarget;

@@ -8,7 +8,7 @@
 
 namespace tamzo::script::tables {
 
-QString storageClauses(ISQLTable *Table)
+QString storageClauses(ISQLTable *Table, bool Filestream, bool *LeftOut)
 {
     QString text;
     const QString fileGroup = Table->FileGroup();
@@ -20,8 +20,12 @@ QString storageClauses(ISQLTable *Table)
     }
     if (const QString group = Table->TextFileGroup(); !group.isEmpty())
         text += QStringLiteral(" TEXTIMAGE_ON ") + QuoteName(group);
-    if (const QString group = Table->Filestream(); !group.isEmpty())
-        text += QStringLiteral(" FILESTREAM_ON ") + QuoteName(group);
+    if (const QString group = Table->Filestream(); !group.isEmpty()) {
+        if (Filestream)
+            text += QStringLiteral(" FILESTREAM_ON ") + QuoteName(group);
+        else if (LeftOut)
+            *LeftOut = true;
+    }
     return text;
 }
 

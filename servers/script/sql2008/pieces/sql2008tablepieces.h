@@ -24,7 +24,9 @@ namespace tamzo::script::tables {
 // table has one; " TEXTIMAGE_ON [<group>]"; " FILESTREAM_ON [<group>]":
 // each when the table has the group. What stands after the closing
 // parenthesis of CREATE TABLE unless file groups are ignored.
-QString storageClauses(ISQLTable *Table);
+// Filestream false: a target without FILESTREAM data; the clause is left
+// out and *LeftOut set when the table names a FILESTREAM file group.
+QString storageClauses(ISQLTable *Table, bool Filestream = true, bool *LeftOut = nullptr);
 
 // The data compression of one partition (Partition its number).
 struct PartitionCompression

@@ -72,7 +72,7 @@ TEST(Sql2008ScripterSteps, AReplacedStepServesTheInterfaceAndTheBasesCallers)
 {
     const ComPtr<StepScripter> scripter = com::makeObject<StepScripter>();
     QString script;
-    IScripter *asInterface = scripter.get();
+    IScripter *asInterface = static_cast<ISQL2008Scripter *>(scripter.get());
     EXPECT_TRUE(asInterface->CreateIndexesAndConstraintsForTables(nullptr, "PK_A", "[Id]", script));
     EXPECT_EQ(script, "re-created except PK_A");
     ScripterBase &asBase = *scripter;

@@ -53,7 +53,7 @@ TEST_F(KeyObjectsTest, AddedOrChangedIsOneCommentLine)
             const ComPtr<com::IDispatch> b = keyObject(kind.objectType, "k_B");
             const ComPtr<IBaseCompare> item = newPair(kind.objectType, a.get(), b.get(), fix);
             QString script = QStringLiteral("old");
-            EXPECT_TRUE((scripter.get()->*kind.script)(item.get(), script));
+            EXPECT_TRUE((static_cast<ISQL2008Scripter *>(scripter.get())->*kind.script)(item.get(), script));
             EXPECT_SAME_TEXT(script, kind.comment + "\r\n");
         }
     }
@@ -70,7 +70,7 @@ TEST_F(KeyObjectsTest, DroppedWithTheKindsHeaderAndFooterTexts)
             const ComPtr<com::IDispatch> b = keyObject(kind.objectType, name);
             const ComPtr<IBaseCompare> item = newPair(kind.objectType, nullptr, b.get(), fxDeleteRight);
             QString script = QStringLiteral("old");
-            EXPECT_TRUE((scripter.get()->*kind.script)(item.get(), script));
+            EXPECT_TRUE((static_cast<ISQL2008Scripter *>(scripter.get())->*kind.script)(item.get(), script));
             const QString printed = QString(name).replace("'", "''");
             EXPECT_SAME_TEXT(
                 script, crlf(headerLines("Delete", kind.headerKind, name, "SalesB",

@@ -52,7 +52,7 @@ protected:
     QString script(const PartitionKind &Kind, IBaseCompare *Item)
     {
         QString text = QStringLiteral("old");
-        ok = (scripter.get()->*Kind.script)(Item, text);
+        ok = (static_cast<ISQL2008Scripter *>(scripter.get())->*Kind.script)(Item, text);
         return text;
     }
 

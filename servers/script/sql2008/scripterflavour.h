@@ -1,0 +1,77 @@
+#pragma once
+// The target of a scripter: the server version its scripts are written
+// for, the words that version puts into reports and comments, and what of
+// the SQL Server 2008 statements and object kinds that version has.
+//
+// One code path writes the scripts of every target: the writers of
+// TSQL2008Scripter read the scripter's flavour wherever a clause, a form
+// or an object kind exists only in some versions. The 2008 flavour has
+// everything; the 2005 flavour lacks the features SQL Server 2008
+// brought. A target lacking a feature gets one of three treatments, the
+// feature's row says which:
+// - LeftOut: the clause is not written; the object is scripted without
+//   it and one warning per object names the object and what was left out
+//   (only when the object asked for more than the target's own default);
+// - Form: the target spells the same statement differently; no warning;
+// - Refused: an object (or a table with such a part) would mean something
+//   else without it; it is not scripted at all and one warning names it.
+//
+// Another target (SQL Server 2000) is another row of kFlavours with more
+// features lacking and its own words.
+
+#include "com/guid.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace tamzo::script {
+
+enum class TargetFeature : std::uint8_t {
+    DataCompression,    // DATA_COMPRESSION clauses; partition compression changes
+    Filestream,         // FILESTREAM columns (refused) and FILESTREAM_ON (left out)
+    SparseColumns,      // SPARSE (left out) and column sets (refused)
+    FilteredIndexes,    // an index's WHERE (left out; a unique one is refused)
+    SpatialIndexes,     // spatial indexes (left out)
+    ChangeTracking,     // ENABLE / DISABLE CHANGE_TRACKING
+    LockEscalation,     // SET (LOCK_ESCALATION = ...) other than TABLE
+    Stoplists,          // full-text stoplists (refused) and the STOPLIST clauses (left out)
+    FullTextOptionList, // CREATE FULLTEXT INDEX ... WITH (CHANGE_TRACKING ...): a form
+    TableTypes,         // user-defined table types (refused)
+    BrokerPriorities,   // broker priorities (refused)
+    Count
+};
+
+// What a warning says the target lacks ("data compression").
+QString featureText(TargetFeature Feature);
+
+struct ScripterFlavour
+{
+    int serverVersion;            // the target's TServerVersion (sv10, sv9)
+    const char *serverName;       // "SQL Server 2008": warnings and comments
+    const char *errorLabel;       // " 2008": after an operation's name in every report
+    const char *columnUpdateError; // the in-place column update's report, %1 its stage
+    const char *udtChangeOperation;  // the name the changed-type writer reports under
+    const char *dataUpdateOperation; // the name the data update reports under
+    // The interfaces of the scripter versions the class answers; the
+    // first is its own (its class's default interface).
+    std::span<const com::Guid> interfaces;
+    std::uint32_t lacking; // the features the target does not have, bit by TargetFeature
+    // The system data types the target does not have, each between commas.
+    const char *lackingTypes;
+
+    bool has(TargetFeature Feature) const { return !(lacking & (1u << unsigned(Feature))); }
+    // Whether Type (a system type name, any letter case) exists on the
+    // target.
+    bool hasType(const QString &Type) const;
+    // Whether the class answers the scripter interface Id (an interface
+    // of another scripter version is refused).
+    bool answers(const com::Guid &Id) const;
+};
+
+// The flavours of the targets.
+const ScripterFlavour &sql2008Flavour();
+const ScripterFlavour &sql2005Flavour();
+
+} // namespace tamzo::script
