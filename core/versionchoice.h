@@ -18,9 +18,9 @@
 // (converterchoice.h); neither is here.
 //
 // Some rows name classes this system does not build (the SQL Server 2000
-// display, comparison display, data display and scripter, and, until its
-// server exists, the 2005 scripter): creating them fails like any class
-// that is not registered, and the caller reports it as such.
+// display, comparison display, data display and scripter): creating them
+// fails like any class that is not registered, and the caller reports it
+// as such.
 
 #include "com/classes.h"
 #include "com/guid.h"
