@@ -6,6 +6,7 @@
 #include "sql2005server.h"
 #include "sql2005testsupport.h"
 
+#include "definitiontexts.h"
 #include "versionchoice.h"
 
 #include "tamzoconstants.h"
@@ -166,6 +167,39 @@ TEST_F(ComponentTest, EveryOperationIsAnsweredAndEveryReportCarriesTheLabel)
     EXPECT_TRUE(script.contains(QStringLiteral("CREATE SYNONYM [dbo].[Orders]")));
     for (const QString &report : reports())
         EXPECT_TRUE(report.contains(QStringLiteral(" 2005: "))) << report.toStdString();
+}
+
+// The name-fixing tools' three operations through the 2005 interface:
+// the same texts and definition ranges as the 2008 scripter writes.
+TEST_F(ComponentTest, NameFixingScriptsAreThe2008Scripters)
+{
+    const ComPtr<IView> p = newObject<IView>(otView);
+    p->SetObjectType(otView);
+    p->SetOwner("dbo");
+    p->SetName("V");
+    p->SetQuoted(com::WordTrue);
+    p->SetAnsiNulls(com::WordTrue);
+    p->SetDefinition(definitions::wrapInSettings("CREATE VIEW V AS SELECT * FROM T", true, true).text);
+    const ComPtr<ISQL2005Scripter> s = scripter.query<ISQL2005Scripter>();
+    const ComPtr<ISQL2008Scripter> s2008 = scripter2008.query<ISQL2008Scripter>();
+    const auto each = [&](IScripter *On) {
+        QStringList out;
+        QString text;
+        int lines = -1;
+        int start = -1;
+        EXPECT_TRUE(On->CreateQualifyNameScript("Sales", p.get(), text, lines, start));
+        out << text << QString::number(lines) << QString::number(start);
+        EXPECT_TRUE(On->CreateStarViewScript("Sales", p.get(), text, lines, start));
+        out << text << QString::number(lines) << QString::number(start);
+        EXPECT_TRUE(On->CreateIncorrectNameScript("Sales", schemaA.get(), p.get(), text, lines, start));
+        out << text << QString::number(lines) << QString::number(start);
+        return out;
+    };
+    const QStringList for2005 = each(s.get());
+    EXPECT_EQ(for2005, each(s2008.get()));
+    EXPECT_TRUE(for2005.front().contains(QStringLiteral("ALTER VIEW V AS SELECT * FROM T")))
+        << for2005.front().toStdString();
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
 }
 
 } // namespace
