@@ -1,11 +1,7 @@
 #include "webservicesettings.h"
 
+#include "automationdate.h"
 #include "registry/registry.h"
-
-#include <QtEndian>
-
-#include <bit>
-#include <cmath>
 
 namespace tamzo {
 
@@ -15,8 +11,6 @@ const QString UpdaterKey = QStringLiteral("\\Software\\SQL Tamzo Updater");
 namespace {
 
 const QString lastCheckValue = QStringLiteral("Last Check");
-// Day 0 of an automation date.
-const QDate automationEpoch(1899, 12, 30);
 
 QString trimmedString(const platform::Registry &Reg, const QString &Name)
 {
@@ -101,22 +95,25 @@ std::optional<QDate> readLastCheck()
     if (!reg.openKeyReadOnly(UpdaterKey))
         return std::nullopt;
     const std::optional<QByteArray> bytes = reg.tryBinary(lastCheckValue);
-    if (!bytes || bytes->size() != 8)
+    if (!bytes)
         return std::nullopt;
-    const double days = std::bit_cast<double>(qFromLittleEndian<quint64>(bytes->constData()));
-    if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
+    const QDateTime moment = automationDateFromBytes(*bytes);
+    if (!moment.isValid())
         return std::nullopt;
-    return automationEpoch.addDays(qint64(std::floor(days)));
+    return moment.date();
 }
 
 void writeLastCheck(const QDate &Date)
 {
+    writeLastCheck(QDateTime(Date, QTime(0, 0)));
+}
+
+void writeLastCheck(const QDateTime &Moment)
+{
     platform::Registry reg;
     if (!reg.openKey(UpdaterKey, true))
         return;
-    QByteArray bytes(8, '\0');
-    qToLittleEndian(std::bit_cast<quint64>(double(automationEpoch.daysTo(Date))), bytes.data());
-    reg.writeBinary(lastCheckValue, bytes);
+    reg.writeBinary(lastCheckValue, automationDateBytes(Moment));
 }
 
 } // namespace tamzo

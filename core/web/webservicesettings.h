@@ -24,6 +24,7 @@
 // options store dates).
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -67,7 +68,8 @@ bool splitHostPort(const QString &Text, QString &Host, int &Port);
 // The date of the update program's last check; nullopt when its key or a
 // readable value is missing.
 std::optional<QDate> readLastCheck();
-// Writes it (the update program's side).
+// Writes it (the update program's side): a date at midnight, or a moment.
 void writeLastCheck(const QDate &Date);
+void writeLastCheck(const QDateTime &Moment);
 
 } // namespace tamzo

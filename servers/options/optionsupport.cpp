@@ -4,9 +4,7 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QtEndian>
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -16,9 +14,6 @@ using platform::RegDataType;
 using platform::Registry;
 
 namespace {
-
-const QDate kAutomationEpoch(1899, 12, 30);
-constexpr qint64 kMsecsPerDay = 86400000;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -72,28 +67,6 @@ QString defaultDataScriptHeader() { return headerTemplate(false); }
 
 QDateTime defaultLastUpdateCheck() { return QDateTime(QDate::currentDate().addDays(-300), QTime(0, 0)); }
 
-double toAutomationDate(const QDateTime &value)
-{
-    const qint64 days = kAutomationEpoch.daysTo(value.date());
-    const double fraction = double(value.time().msecsSinceStartOfDay()) / double(kMsecsPerDay);
-    return days >= 0 ? double(days) + fraction : double(days) - fraction;
-}
-
-QDateTime fromAutomationDate(double value)
-{
-    if (!std::isfinite(value) || std::fabs(value) > 3.0e6)
-        return {};
-    double whole = 0;
-    const double fraction = std::fabs(std::modf(value, &whole));
-    qint64 days = qint64(whole);
-    qint64 msecs = std::llround(fraction * double(kMsecsPerDay));
-    if (msecs >= kMsecsPerDay) {
-        msecs -= kMsecsPerDay;
-        ++days;
-    }
-    return QDateTime(kAutomationEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(msecs)));
-}
-
 QString formatDateTimeC(const QDateTime &value)
 {
     if (!value.isValid())
@@ -145,9 +118,8 @@ std::optional<QVariant> readStoredValue(const Registry &reg, const QString &valu
             return QVariant(*v);
         return std::nullopt;
     case OptionType::Date:
-        if (const std::optional<QByteArray> v = reg.tryBinary(valueName); v && v->size() == 8) {
-            const double days = std::bit_cast<double>(qFromLittleEndian<quint64>(v->constData()));
-            const QDateTime date = fromAutomationDate(days);
+        if (const std::optional<QByteArray> v = reg.tryBinary(valueName)) {
+            const QDateTime date = automationDateFromBytes(*v);
             if (date.isValid())
                 return QVariant(date);
         }
@@ -169,12 +141,9 @@ void writeStoredValue(Registry &reg, const QString &valueName, OptionType type, 
     case OptionType::Text:
         reg.writeString(valueName, value.toString());
         return;
-    case OptionType::Date: {
-        QByteArray bytes(8, '\0');
-        qToLittleEndian(std::bit_cast<quint64>(toAutomationDate(value.toDateTime())), bytes.data());
-        reg.writeBinary(valueName, bytes);
+    case OptionType::Date:
+        reg.writeBinary(valueName, automationDateBytes(value.toDateTime()));
         return;
-    }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "ioptions.h"
 
+#include "automationdate.h"
 #include "registry/registry.h"
 
 #include <QDateTime>
@@ -37,11 +38,9 @@ QString defaultDataScriptHeader();
 // Today at midnight less 300 days: a date that makes the update check due.
 QDateTime defaultLastUpdateCheck();
 
-// Automation dates: days since 30 December 1899, the fraction the time of
-// day (for days before that date the fraction counts forward from the day
-// all the same).
-double toAutomationDate(const QDateTime &value);
-QDateTime fromAutomationDate(double value);
+// Automation dates (core's automationdate.h).
+using ::tamzo::fromAutomationDate;
+using ::tamzo::toAutomationDate;
 
 // The date as the format "c" writes it: the locale's short date, then a
 // blank and the long time, the time left out at midnight.
