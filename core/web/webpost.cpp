@@ -1,6 +1,7 @@
 #include "webpost.h"
 
 #include <QFile>
+#include <QIODevice>
 
 #include <curl/curl.h>
 
@@ -22,18 +23,50 @@ struct PostHandleFree
     void operator()(curl_slist *l) const { curl_slist_free_all(l); }
 };
 
-// Where the reply goes while it arrives.
+// Where the reply goes while it arrives: memory (PostResult), or the
+// caller's stream for the body of a 200-299 reply.
 struct ReplySink
 {
+    CURL *handle = nullptr;
     QByteArray bytes;
     qsizetype limit = 0;
     bool overLimit = false;
+    QIODevice *stream = nullptr;
+    bool streamFailed = false;
+    qint64 written = 0;
+    const std::function<void(qint64, qint64)> *progress = nullptr;
+    const bool *cancel = nullptr;
+    bool cancelled = false;
 };
+
+bool statusOk(long status)
+{
+    return status >= 200 && status <= 299;
+}
 
 size_t takeReply(char *data, size_t size, size_t count, void *user)
 {
     auto *sink = static_cast<ReplySink *>(user);
     const size_t n = size * count;
+    long status = 0;
+    curl_easy_getinfo(sink->handle, CURLINFO_RESPONSE_CODE, &status);
+    if (sink->stream && statusOk(status)) {
+        if (sink->stream->write(data, qint64(n)) != qint64(n)) {
+            sink->streamFailed = true;
+            return 0;
+        }
+        sink->written += qint64(n);
+        if (sink->progress && *sink->progress) {
+            curl_off_t announced = -1;
+            curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+            (*sink->progress)(sink->written, qint64(announced));
+        }
+        if (sink->cancel && *sink->cancel) {
+            sink->cancelled = true;
+            return 0; // stops the transfer
+        }
+        return n;
+    }
     if (sink->bytes.size() + qsizetype(n) > sink->limit) {
         sink->overLimit = true;
         return 0; // stops the transfer
@@ -97,6 +130,21 @@ QByteArray WebPost::Body() const
 
 bool WebPost::Execute()
 {
+    return perform(nullptr);
+}
+
+bool WebPost::GetFileToStream(QIODevice &Stream)
+{
+    return perform(&Stream);
+}
+
+bool WebPost::perform(QIODevice *Stream)
+{
+    if (Stream) {
+        CancelDownload = false;
+        Cancelled = false;
+        BytesReceived = 0;
+    }
     PostResult.clear();
     ErrorStr.clear();
     ErrorCode = 0;
@@ -156,11 +204,22 @@ bool WebPost::Execute()
         curl_easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
 
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(ConnectTimeout));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(Timeout));
+    if (Stream) {
+        // A file may take long; a stalled one may not.
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(StallTimeout));
+        curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 4096L);
+    } else {
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, long(Timeout));
+    }
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
 
     ReplySink sink;
+    sink.handle = c;
     sink.limit = MaxReply;
+    sink.stream = Stream;
+    sink.progress = &OnProgress;
+    sink.cancel = &CancelDownload;
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, takeReply);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
 
@@ -168,14 +227,21 @@ bool WebPost::Execute()
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     HttpStatus = int(status);
+    BytesReceived = sink.written;
+    if (sink.cancelled) {
+        Cancelled = true;
+        return true;
+    }
     if (rc != CURLE_OK) {
+        if (sink.streamFailed)
+            return fail(QStringLiteral("The file could not be written: ") + Stream->errorString(), int(rc));
         if (sink.overLimit)
             return fail(QStringLiteral("The reply is longer than %1 bytes").arg(MaxReply), int(rc));
         const QString text = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
         return fail(text, int(rc));
     }
     PostResult = QString::fromLatin1(sink.bytes);
-    if (status < 200 || status > 299) {
+    if (!statusOk(status)) {
         ErrorStr = QStringLiteral("The server answered HTTP %1").arg(status);
         ErrorCode = int(status);
         return false;

@@ -20,6 +20,13 @@
 // the status (code: the status), keeps the reply in PostResult and raises
 // no event.
 //
+// GetFileToStream() posts the same way and writes the reply's body to a
+// stream as it arrives, in blocks of at most 4096 bytes; after each block
+// OnProgress hears the bytes so far and the announced length, and a set
+// CancelDownload stops the transfer (which then counts as sent). A reply
+// whose status is outside 200-299 is never written to the stream: it is a
+// failed post, its body kept in PostResult as for Execute().
+//
 // Threading: one WebPost per thread; Execute() blocks until the exchange
 // ends or a time-out stops it. Any thread may post.
 
@@ -28,6 +35,8 @@
 #include <QString>
 
 #include <functional>
+
+class QIODevice;
 
 namespace tamzo {
 
@@ -62,6 +71,27 @@ public:
     // Posts the items; see above.
     bool Execute();
 
+    // A file transfer: after every block written, the bytes written so far
+    // and the length the reply announced (-1 when it announced none).
+    // Called on the posting thread; it may process the thread's events and
+    // set CancelDownload.
+    std::function<void(qint64 Done, qint64 Total)> OnProgress;
+    // Stops a file transfer after the block being written; cleared when a
+    // transfer starts.
+    bool CancelDownload = false;
+    // A transfer gives up when fewer than 1 byte a second arrived over
+    // this many seconds (it has no limit on its whole length).
+    int StallTimeout = 60;
+
+    // Posts the items and writes the body of a 200-299 reply to Stream
+    // (from its current position; the stream stays open). True when the
+    // whole body was written, or when CancelDownload stopped it (Cancelled
+    // then says so); false on any failure, a stream that cannot be written
+    // included, with ErrorStr and ErrorCode set as for Execute().
+    bool GetFileToStream(QIODevice &Stream);
+    bool Cancelled = false; // the last transfer was stopped by CancelDownload
+    qint64 BytesReceived = 0; // body bytes written by the last transfer
+
     // The reply of the last Execute() (empty after a failed connection).
     QString PostResult;
     QString ErrorStr;
@@ -72,6 +102,10 @@ public:
     QString Url() const;
     // The body Execute() sends.
     QByteArray Body() const;
+
+private:
+    // One exchange; the body goes to Stream when one is given.
+    bool perform(QIODevice *Stream);
 };
 
 // A text as an HTML form encodes it (see above).
