@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 #include <QTcpServer>
@@ -222,4 +223,75 @@ TEST(WebPost, UrlAlwaysNamesHttpsAndThePort)
     post.Action = QStringLiteral("systemerror.php");
     post.Port = 443;
     EXPECT_EQ(post.Url(), "https://[::1]:443/systemerror.php");
+}
+
+// A reply body streamed to a file: every block reported, a cancel after a
+// block stops the transfer (counted as sent), an error status never
+// reaches the file, a file that cannot be written fails the post.
+TEST(WebPost, StreamsTheBodyToAFile)
+{
+    const QByteArray body = QByteArray(20000, 'q') + "tail";
+    HttpsResponder server(certificate());
+    server.answer("/file", {200, body});
+    server.answer("/missing", {404, "<html>not here</html>"});
+
+    {
+        WebPost post = postTo(server, QStringLiteral("file"));
+        post.CancelDownload = true; // cleared when the transfer starts
+        QList<QPair<qint64, qint64>> progress;
+        post.OnProgress = [&](qint64 done, qint64 total) { progress.append({done, total}); };
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(post.GetFileToStream(file)) << qPrintable(post.ErrorStr);
+        EXPECT_FALSE(post.Cancelled);
+        EXPECT_EQ(file.data(), body);
+        EXPECT_EQ(post.BytesReceived, body.size());
+        EXPECT_TRUE(post.PostResult.isEmpty());
+        ASSERT_GE(progress.size(), body.size() / 4096);
+        qint64 last = 0;
+        for (const auto &[done, total] : progress) {
+            EXPECT_GT(done, last);
+            EXPECT_LE(done - last, 4096);
+            EXPECT_EQ(total, body.size());
+            last = done;
+        }
+        EXPECT_EQ(last, body.size());
+    }
+    {
+        WebPost post = postTo(server, QStringLiteral("file"));
+        int blocks = 0;
+        post.OnProgress = [&](qint64, qint64) {
+            if (++blocks == 2)
+                post.CancelDownload = true;
+        };
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(post.GetFileToStream(file));
+        EXPECT_TRUE(post.Cancelled);
+        EXPECT_EQ(blocks, 2);
+        EXPECT_EQ(file.data(), body.left(file.data().size()));
+        EXPECT_LT(file.data().size(), body.size());
+    }
+    {
+        WebPost post = postTo(server, QStringLiteral("missing"));
+        int events = 0;
+        post.OnError = [&](const QString &, int) { ++events; };
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        EXPECT_FALSE(post.GetFileToStream(file));
+        EXPECT_TRUE(file.data().isEmpty());
+        EXPECT_EQ(post.ErrorCode, 404);
+        EXPECT_EQ(post.PostResult, "<html>not here</html>");
+        EXPECT_EQ(events, 0);
+    }
+    {
+        WebPost post = postTo(server, QStringLiteral("file"));
+        QBuffer readOnly;
+        readOnly.open(QIODevice::ReadOnly);
+        int events = 0;
+        post.OnError = [&](const QString &, int) { ++events; };
+        EXPECT_FALSE(post.GetFileToStream(readOnly));
+        EXPECT_TRUE(post.ErrorStr.startsWith(QStringLiteral("The file could not be written"))) << qPrintable(post.ErrorStr);
+        EXPECT_EQ(events, 1);
+    }
 }
