@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -414,6 +415,20 @@ bool UpdateManifest::WebCheck()
         m_service.SendAlert(message);
         return false;
     }
+}
+
+void UpdateManifest::SaveManifest() const
+{
+    QByteArray bytes;
+    for (const QString &line : Manifest)
+        bytes += line.toLatin1() + "\r\n";
+    QSaveFile file(AddBackslash(m_settings.DownloadFolder) + ManifestFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(file.errorString().toStdString());
+    THashManager manager;
+    manager.SetDefaultHashStr(digestHashName);
+    manager.CalcBuffer(bytes.constData(), int(bytes.size()));
+    UpdateSettings::WriteManifestDigest(manager.GetDigestString(3));
 }
 
 bool UpdateManifest::LocalCheck()

@@ -133,6 +133,12 @@ public:
     // when they were rebuilt.
     bool LocalCheck();
 
+    // Writes Manifest as "Manifest.txt" in the download folder (each line
+    // ended by CR LF, one byte a character), replacing the file whole, and
+    // records its digest for LocalCheck (the end of a download run).
+    // Raises std::runtime_error when it cannot be written.
+    void SaveManifest() const;
+
     // Parse one line (OrgString is the same line, rewritten in place when
     // its folder column changes); the kept row, added to Files, or null.
     PFileDetails ProcessWorkString(const QString &WorkString, QString &OrgString);

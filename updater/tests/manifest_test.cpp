@@ -384,10 +384,20 @@ TEST_F(ManifestTest, WebCheckListsChangedAndMissingFiles)
     EXPECT_EQ(rowCount, 2);
     EXPECT_EQ(manifest.Manifest, ManifestLines(QString(body).replace(QStringLiteral(",v5,"), QStringLiteral(",LocalPath,"))));
     EXPECT_EQ(manifest.VersionHint, settings.CommonPath + QStringLiteral("\r\n") + settings.DownloadFolder);
-    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(tree(), before); // the check writes nothing
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests()[0].Body,
               QByteArray("secureinfo=") + UpdateToken + "&action=getmanifest&producttype=BOTHKX");
+
+    // Saved as a download run ends, it is what a local check reads.
+    manifest.SaveManifest();
+    QFile saved(settings.DownloadFolder + ManifestFileName);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QString(body).replace(QStringLiteral(",v5,"), QStringLiteral(",LocalPath,")).toLatin1());
+    ASSERT_TRUE(manifest.LocalCheck());
+    ASSERT_EQ(manifest.Files.size(), 2u);
+    EXPECT_EQ(manifest.Files[0]->ZipFile, "tool.exe.gz");
+    EXPECT_EQ(manifest.Files[1]->Status, StatusLocalFileMissing);
 
     // A reply that is not a manifest leaves the list as it was.
     server.answer("/checkforupdates.php", {200, "OnHold|later"});
