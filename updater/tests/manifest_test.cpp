@@ -433,3 +433,31 @@ TEST_F(ManifestTest, WebCheckBetaHeaderIsALineOfItsOwn)
     EXPECT_EQ(manifest.Manifest.size(), 2);
     EXPECT_EQ(manifest.Manifest[0], "Tool,tool.exe,5.2,5.2.1,2,1/2/2011,tool-beta.gz");
 }
+
+// A failure while the rows are built: the check's own message, and for the
+// web check an alert to the service with the failure's text.
+TEST_F(ManifestTest, FailuresWhileProcessing)
+{
+    HttpsResponder server(serviceCertificate());
+    server.answer("/checkforupdates.php",
+                  {200, ("OK |" + line(QStringLiteral("tool.exe"), "5.1", "2.0", "2", otherDigest, "v5")).toLatin1()});
+    server.answer("/systemerror.php", {200, "OK"});
+    configureService(server);
+    service.Config = UpdateServiceConfig::read();
+    manifest.ReadVersion = [](const QString &, const QString &) -> QString {
+        throw std::runtime_error("version block unreadable");
+    };
+
+    EXPECT_FALSE(manifest.WebCheck());
+    EXPECT_EQ(askedTexts(), QStringList{QStringLiteral("Cannot check for updates at this time.\r\n\r\nThe error was : "
+                                                       "version block unreadable")});
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].Body, "secureinfo=12345678&action=updatesalert&msg=version+block+unreadable&mode=1");
+
+    quiet().clear();
+    manifest.SaveManifest();
+    EXPECT_FALSE(manifest.LocalCheck());
+    EXPECT_EQ(askedTexts(), QStringList{QStringLiteral("Cannot load and process the recently downloaded files. "
+                                                       "version block unreadable")});
+}
