@@ -71,6 +71,14 @@ AppRunningWait::AppRunningWait(const ProgramWatcher &Watcher) : m_watcher(Watche
     QObject::connect(&m_timer, &QTimer::timeout, [this] { pass(); });
 }
 
+bool AppRunningWait::ProgramsRunning(const ProgramWatcher &Watcher)
+{
+    for (int i = 0; i < waitedProgramCount; ++i)
+        if (Watcher.IsRunning(waitedProgram(i).name))
+            return true;
+    return false;
+}
+
 void AppRunningWait::Start()
 {
     m_program = 0;

@@ -59,6 +59,10 @@ public:
     static const QString WaitingCaption;
     static const QString IdleCaption;
 
+    // One of the waited programs runs now (the start-up then starts the
+    // wait). Raises as the watcher does.
+    static bool ProgramsRunning(const ProgramWatcher &Watcher);
+
     // Starts the passes (the first runs from the event loop).
     void Start();
     bool Active() const { return m_timer.isActive(); }

@@ -83,9 +83,11 @@ TEST_F(WaitTest, ChildNamedLikeTheProgramIsFoundAndGone)
     ASSERT_TRUE(child.waitForStarted());
     EXPECT_TRUE(watcher.IsRunning(QStringLiteral("sqltamzo")));
     EXPECT_TRUE(watcher.IsRunning(QStringLiteral("SQLTamzo"))); // letter case ignored
+    EXPECT_TRUE(AppRunningWait::ProgramsRunning(watcher));
     child.kill();
     ASSERT_TRUE(child.waitForFinished());
     EXPECT_FALSE(watcher.IsRunning(QStringLiteral("sqltamzo")));
+    EXPECT_FALSE(AppRunningWait::ProgramsRunning(watcher));
 }
 
 TEST_F(WaitTest, PassesQuestionsAndEndings)
