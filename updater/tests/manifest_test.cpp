@@ -148,6 +148,7 @@ TEST_F(ManifestTest, NormalLines)
     const QString sharedDigest = UpdateManifest::GenLocalHash(settings.CommonPath + QStringLiteral("shared.dll"));
     ASSERT_EQ(sharedDigest.size(), 64);
     ASSERT_EQ(sharedDigest, digestOf("shared library v1"));
+    EXPECT_EQ(UpdateManifest::GenLocalHash(settings.CommonPath + QStringLiteral("absent.dll")), "No File");
     versions.insert(QStringLiteral("tool.exe"), {QStringLiteral("5.1"), QStringLiteral("2.0")});
     versions.insert(QStringLiteral("shared.dll"), {QStringLiteral("5.1"), QStringLiteral("4.0")});
     struct Row
