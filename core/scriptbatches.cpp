@@ -1,5 +1,7 @@
 #include "scriptbatches.h"
 
+#include "scriptlines.h"
+
 namespace tamzo {
 
 namespace {
@@ -22,36 +24,43 @@ int ScriptBodyStart(const QStringList &Lines)
     return i < count ? i + 1 : count;
 }
 
-QStringList ScriptBatches(const QStringList &Lines, int Start, int Count)
+QStringList ScriptBatches(const QStringList &Lines, int Start, int Count, bool *Whole)
 {
-    // In 64 bits, so that no Start and Count overflow.
-    const auto isProtected = [&](qint64 i) { return Start >= 0 && i >= Start && i - Start < qint64(Count); };
+    const ScriptLines lines(Lines, Start, Count);
+    if (Whole)
+        *Whole = lines.whole();
+    if (!lines.whole())
+        return {};
     QStringList batches;
     QString batch;
-    const int end = int(Lines.size()) - kClosingLines;
+    bool sendAfter = false; // a rename waits for the line that ends its statement
+    const int end = lines.size() - kClosingLines;
     int i = ScriptBodyStart(Lines);
     while (i < end) {
-        const QString &line = Lines[i];
-        const bool guarded = isProtected(i);
-        if (!guarded && line == QLatin1StringView("IF @@ERROR <> 0")) {
-            // The guard and its three lines, but never into the definition.
-            int skip = 1;
-            while (skip < 4 && !isProtected(qint64(i) + skip))
-                ++skip;
-            i += skip;
+        switch (lines.kind(i)) {
+        case ScriptLineKind::ErrorGuard:
+            i += lines.guardLength(i);
             continue;
-        }
-        if (!guarded && line == QLatin1StringView("IF @@TRANCOUNT = 1")) {
+        case ScriptLineKind::TranCountGuard:
             ++i;
             continue;
-        }
-        const bool go = !guarded && line.toUpper() == QLatin1StringView("GO");
-        const bool rename = !guarded && line.left(9).toLower() == QLatin1StringView("sp_rename");
-        if (!go)
-            batch += line + QLatin1StringView("\r\n");
-        if (go || rename) {
+        case ScriptLineKind::Go:
             batches.append(batch);
             batch.clear();
+            sendAfter = false;
+            ++i;
+            continue;
+        case ScriptLineKind::Rename:
+            sendAfter = true;
+            break;
+        default:
+            break;
+        }
+        batch += Lines[i] + QLatin1StringView("\r\n");
+        if (sendAfter && lines.endsInCode(i)) {
+            batches.append(batch);
+            batch.clear();
+            sendAfter = false;
         }
         ++i;
     }

@@ -98,5 +98,26 @@ TEST(ScriptBatches, GuardsAndLargeRangesNeverCutTheDefinition)
     }
 }
 
+// Outside the definition's range the lexical state decides: a "GO" inside
+// an extended property's value or a comment is text, a rename whose
+// literal spans lines ends its batch with the line that closes it, and a
+// script that ends inside a literal has no batches.
+TEST(ScriptBatches, LiteralsAndCommentsOutsideTheDefinition)
+{
+    const QStringList body{"exec sp_addextendedproperty N'MS_Description', N'first", "GO", "IF @@ERROR <> 0",
+                           "last'", "GO", "/* GO", "sp_rename */ SELECT 1", "GO",
+                           "sp_rename N'[dbo].[a", "b]', N'c'", "tail", "GO"};
+    bool whole = false;
+    EXPECT_EQ(ScriptBatches(leading() + body + closing(), -1, 0, &whole),
+              (QStringList{"exec sp_addextendedproperty N'MS_Description', N'first\r\nGO\r\nIF @@ERROR <> 0\r\nlast'\r\n",
+                           "/* GO\r\nsp_rename */ SELECT 1\r\n", "sp_rename N'[dbo].[a\r\nb]', N'c'\r\n",
+                           "tail\r\n"}));
+    EXPECT_TRUE(whole);
+
+    const QStringList open{"SELECT 'never closed", "GO", "SELECT 2", "GO"};
+    EXPECT_EQ(ScriptBatches(leading() + open + closing(), -1, 0, &whole), QStringList());
+    EXPECT_FALSE(whole);
+}
+
 } // namespace
 } // namespace tamzo
