@@ -4,7 +4,7 @@ namespace tamzo {
 
 namespace {
 
-bool isBlank(QChar c)
+bool isSqlBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == u'\r' || c == u'\n';
 }
@@ -58,7 +58,7 @@ SqlLineScan ScanSqlLine(QStringView Line, SqlLexState &State)
                 State.where = SqlLexState::BlockComment;
                 State.commentDepth = 1;
                 ++i;
-            } else if (!isBlank(c)) {
+            } else if (!isSqlBlank(c)) {
                 scan.hasCode = true;
                 if (c == u'\'')
                     State.where = SqlLexState::Literal;
