@@ -72,7 +72,7 @@ TEST_F(ObjectScriptsTest, EveryKindItsMember)
 TEST_F(ObjectScriptsTest, DiagramsByUse)
 {
     const ComPtr<IScripter> scripter = com::makeObject<Scripter2008Double, IScripter>(book);
-    const ComPtr<IScriptItem> item = addItem(otDiagram, "Overview", ScriptEntry{"the diagram's script"});
+    const ComPtr<IScriptItem> item = addItem(otDiagram, "Overview", ScriptEntry{"the diagram's script", -1, 0, true, {}});
     const struct
     {
         ScriptUse use;
@@ -99,7 +99,7 @@ TEST_F(ObjectScriptsTest, WhatCannotBeAsked)
     // The 2008 kinds on a scripter without ISQL2008Scripter.
     const ComPtr<IScripter> scripter = com::makeObject<ScripterDouble, IScripter>(book);
     for (const int kind : {otStoplist, otPlanGuide, otBrokerPriority}) {
-        const ComPtr<IScriptItem> item = addItem(kind, "x", ScriptEntry{"never"});
+        const ComPtr<IScriptItem> item = addItem(kind, "x", ScriptEntry{"never", -1, 0, true, {}});
         ObjectScript made;
         try {
             ScriptOfItem(scripter.get(), nullptr, item.get(), ScriptUse::Save, made);
@@ -110,7 +110,7 @@ TEST_F(ObjectScriptsTest, WhatCannotBeAsked)
         EXPECT_TRUE(book->calls.isEmpty());
     }
     // The database properties without a comparison.
-    const ComPtr<IScriptItem> database = addItem(otDB, "Database", ScriptEntry{"props"});
+    const ComPtr<IScriptItem> database = addItem(otDB, "Database", ScriptEntry{"props", -1, 0, true, {}});
     ObjectScript made;
     EXPECT_THROW(ScriptOfItem(scripter.get(), nullptr, database.get(), ScriptUse::View, made), com::ComError);
     // The database properties' item has no order item: its pair is none.
