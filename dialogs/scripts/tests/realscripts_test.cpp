@@ -143,7 +143,7 @@ protected:
         schema->SetDisplayName(QStringLiteral("SalesB"));
         schema->SetServerName(QStringLiteral("SRV"));
         schema->SetDatabaseName(QStringLiteral("SalesB"));
-        scripter = com::makeObject<script::TSQL2008Scripter, IScripter>();
+        scripter = com::makeObject<script::TSQL2008Scripter>().query<IScripter>();
         scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schema.get(), nullptr, nullptr,
                              nullptr, nullptr);
     }
