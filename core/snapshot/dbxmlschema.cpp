@@ -1772,6 +1772,46 @@ QByteArray TDBxmlSchema::documentText() const
     return text;
 }
 
+const std::vector<TDBxmlSchema::SaveStep> &TDBxmlSchema::SaveOrder()
+{
+    static const std::vector<SaveStep> order = {
+        {&TDBxmlSchema::SaveTables, otTable, false},
+        {&TDBxmlSchema::SaveViews, otView, false},
+        {&TDBxmlSchema::SaveProcedures, otSP, false},
+        {&TDBxmlSchema::SaveTriggers, otTrigger, false},
+        {&TDBxmlSchema::SaveFunctions, otFunction, false},
+        {&TDBxmlSchema::SaveDefaults, otDefault, false},
+        {&TDBxmlSchema::SaveRules, otRule, false},
+        {&TDBxmlSchema::SaveUDTs, otUDT, false},
+        {&TDBxmlSchema::SaveUsers, otUser, false},
+        {&TDBxmlSchema::SaveRoles, otRole, false},
+        {&TDBxmlSchema::SaveCatalogs, otCatalog, false},
+        {&TDBxmlSchema::SaveDiagrams, otDiagram, false},
+        {&TDBxmlSchema::SaveProperties, otDB, false},
+        {&TDBxmlSchema::SaveSynonyms, otSynonym, false},
+        {&TDBxmlSchema::SaveDDLTriggers, otDDLTrigger, false},
+        {&TDBxmlSchema::SaveAssemblies, otAssembly, false},
+        {&TDBxmlSchema::SaveXMLSchemaCollections, otXMLSchemaCollection, false},
+        {&TDBxmlSchema::SaveMessageTypes, otMessageType, false},
+        {&TDBxmlSchema::SaveContracts, otContract, false},
+        {&TDBxmlSchema::SaveQueues, otQueue, false},
+        {&TDBxmlSchema::SaveServices, otService, false},
+        {&TDBxmlSchema::SaveRoutes, otRoute, false},
+        {&TDBxmlSchema::SaveRemoteServiceBindings, otRemoteServiceBinding, false},
+        {&TDBxmlSchema::SaveSchemas, otSchema, false},
+        {&TDBxmlSchema::SavePartitionFunctions, otPartitionFunction, false},
+        {&TDBxmlSchema::SavePartitionSchemes, otPartitionScheme, false},
+        {&TDBxmlSchema::SaveCertificates, otCertificate, false},
+        {&TDBxmlSchema::SaveAsymmetricKeys, otAsymmetricKey, false},
+        {&TDBxmlSchema::SaveSymmetricKeys, otSymmetricKey, false},
+        {&TDBxmlSchema::SaveEventNotifications, otEventNotification, false},
+        {&TDBxmlSchema::SaveStoplists, otStoplist, true},
+        {&TDBxmlSchema::SavePlanGuides, otPlanGuide, true},
+        {&TDBxmlSchema::SaveBrokerPriorities, otBrokerPriority, true},
+    };
+    return order;
+}
+
 void TDBxmlSchema::EndSave(const QString &FileName)
 {
     if (!m_out)

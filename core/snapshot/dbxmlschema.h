@@ -230,6 +230,16 @@ public:
     bool SaveStoplists(IObjectList *List);
     bool SavePlanGuides(IObjectList *List);
     bool SaveBrokerPriorities(IObjectList *List);
+    // The writers in the order of the file, with the kind of list each
+    // takes; the last three (stoplists, plan guides, broker priorities)
+    // only for a SQL Server 2008 database, from its 2008 root.
+    struct SaveStep
+    {
+        bool (TDBxmlSchema::*Save)(IObjectList *);
+        int Kind;
+        bool Only2008;
+    };
+    static const std::vector<SaveStep> &SaveOrder();
     // Writes the document to FileName, replacing it; raises ESnapshotError.
     void EndSave(const QString &FileName);
     // The document built so far (for callers that keep it in memory).

@@ -29,49 +29,6 @@ void writeBytes(const QString &file, const QByteArray &bytes)
         failOn(file, out.errorString());
 }
 
-// The writers in the order of the file, as the loader saves a database.
-using Save = bool (TDBxmlSchema::*)(IObjectList *);
-struct SaveRow
-{
-    Save save;
-    int kind;
-};
-const SaveRow saveRows[] = {
-    {&TDBxmlSchema::SaveTables, otTable},
-    {&TDBxmlSchema::SaveViews, otView},
-    {&TDBxmlSchema::SaveProcedures, otSP},
-    {&TDBxmlSchema::SaveTriggers, otTrigger},
-    {&TDBxmlSchema::SaveFunctions, otFunction},
-    {&TDBxmlSchema::SaveDefaults, otDefault},
-    {&TDBxmlSchema::SaveRules, otRule},
-    {&TDBxmlSchema::SaveUDTs, otUDT},
-    {&TDBxmlSchema::SaveUsers, otUser},
-    {&TDBxmlSchema::SaveRoles, otRole},
-    {&TDBxmlSchema::SaveCatalogs, otCatalog},
-    {&TDBxmlSchema::SaveDiagrams, otDiagram},
-    {&TDBxmlSchema::SaveProperties, otDB},
-    {&TDBxmlSchema::SaveSynonyms, otSynonym},
-    {&TDBxmlSchema::SaveDDLTriggers, otDDLTrigger},
-    {&TDBxmlSchema::SaveAssemblies, otAssembly},
-    {&TDBxmlSchema::SaveXMLSchemaCollections, otXMLSchemaCollection},
-    {&TDBxmlSchema::SaveMessageTypes, otMessageType},
-    {&TDBxmlSchema::SaveContracts, otContract},
-    {&TDBxmlSchema::SaveQueues, otQueue},
-    {&TDBxmlSchema::SaveServices, otService},
-    {&TDBxmlSchema::SaveRoutes, otRoute},
-    {&TDBxmlSchema::SaveRemoteServiceBindings, otRemoteServiceBinding},
-    {&TDBxmlSchema::SaveSchemas, otSchema},
-    {&TDBxmlSchema::SavePartitionFunctions, otPartitionFunction},
-    {&TDBxmlSchema::SavePartitionSchemes, otPartitionScheme},
-    {&TDBxmlSchema::SaveCertificates, otCertificate},
-    {&TDBxmlSchema::SaveAsymmetricKeys, otAsymmetricKey},
-    {&TDBxmlSchema::SaveSymmetricKeys, otSymmetricKey},
-    {&TDBxmlSchema::SaveEventNotifications, otEventNotification},
-    {&TDBxmlSchema::SaveStoplists, otStoplist},
-    {&TDBxmlSchema::SavePlanGuides, otPlanGuide},
-    {&TDBxmlSchema::SaveBrokerPriorities, otBrokerPriority},
-};
-
 void sort(const com::ComPtr<IPropertyList> &list)
 {
     if (list && list->Count() > 1 && !list->Sort())
@@ -132,14 +89,14 @@ QByteArray snapshotText(SampleDatabase &db, const QString &database)
 {
     TDBxmlSchema writer;
     writer.StartSave(nullptr, QStringLiteral("SAMPLE"), database, stSQLServer2008, sv10);
-    for (const SaveRow &row : saveRows) {
-        // Each kind in the loader's order.
-        const com::ComPtr<IObjectList> list = db.Root->List(row.kind);
+    for (const auto &step : TDBxmlSchema::SaveOrder()) {
+        // Each kind in the loader's order (the samples are 2008 databases).
+        const com::ComPtr<IObjectList> list = db.Root->List(step.Kind);
         if (list && list->Count() > 1 && !list->Sort())
-            failOn(database, QStringLiteral("the %1 list was not sorted").arg(ObjectTypeName(row.kind)));
-        sortParts(list.get(), row.kind);
-        if (!(writer.*row.save)(list.get()))
-            failOn(database, QStringLiteral("the %1 list was not written").arg(ObjectTypeName(row.kind)));
+            failOn(database, QStringLiteral("the %1 list was not sorted").arg(ObjectTypeName(step.Kind)));
+        sortParts(list.get(), step.Kind);
+        if (!(writer.*step.Save)(list.get()))
+            failOn(database, QStringLiteral("the %1 list was not written").arg(ObjectTypeName(step.Kind)));
     }
     QByteArray text = writer.documentText();
     writer.ClearLists();

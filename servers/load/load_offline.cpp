@@ -290,54 +290,6 @@ bool TSQL2005Load::FinishOfflineSchemaLoad()
 
 bool TSQL2005Load::SaveOfflineSchema(const QString &FileName)
 {
-    // The writers in the order of the file.
-    using Save = bool (TDBxmlSchema::*)(IObjectList *);
-    static const struct
-    {
-        Save save;
-        int list;
-    } saves[] = {
-        {&TDBxmlSchema::SaveTables, otTable},
-        {&TDBxmlSchema::SaveViews, otView},
-        {&TDBxmlSchema::SaveProcedures, otSP},
-        {&TDBxmlSchema::SaveTriggers, otTrigger},
-        {&TDBxmlSchema::SaveFunctions, otFunction},
-        {&TDBxmlSchema::SaveDefaults, otDefault},
-        {&TDBxmlSchema::SaveRules, otRule},
-        {&TDBxmlSchema::SaveUDTs, otUDT},
-        {&TDBxmlSchema::SaveUsers, otUser},
-        {&TDBxmlSchema::SaveRoles, otRole},
-        {&TDBxmlSchema::SaveCatalogs, otCatalog},
-        {&TDBxmlSchema::SaveDiagrams, otDiagram},
-        {&TDBxmlSchema::SaveProperties, otDB},
-        {&TDBxmlSchema::SaveSynonyms, otSynonym},
-        {&TDBxmlSchema::SaveDDLTriggers, otDDLTrigger},
-        {&TDBxmlSchema::SaveAssemblies, otAssembly},
-        {&TDBxmlSchema::SaveXMLSchemaCollections, otXMLSchemaCollection},
-        {&TDBxmlSchema::SaveMessageTypes, otMessageType},
-        {&TDBxmlSchema::SaveContracts, otContract},
-        {&TDBxmlSchema::SaveQueues, otQueue},
-        {&TDBxmlSchema::SaveServices, otService},
-        {&TDBxmlSchema::SaveRoutes, otRoute},
-        {&TDBxmlSchema::SaveRemoteServiceBindings, otRemoteServiceBinding},
-        {&TDBxmlSchema::SaveSchemas, otSchema},
-        {&TDBxmlSchema::SavePartitionFunctions, otPartitionFunction},
-        {&TDBxmlSchema::SavePartitionSchemes, otPartitionScheme},
-        {&TDBxmlSchema::SaveCertificates, otCertificate},
-        {&TDBxmlSchema::SaveAsymmetricKeys, otAsymmetricKey},
-        {&TDBxmlSchema::SaveSymmetricKeys, otSymmetricKey},
-        {&TDBxmlSchema::SaveEventNotifications, otEventNotification},
-    };
-    static const struct
-    {
-        Save save;
-        int list;
-    } saves2008[] = {
-        {&TDBxmlSchema::SaveStoplists, otStoplist},
-        {&TDBxmlSchema::SavePlanGuides, otPlanGuide},
-        {&TDBxmlSchema::SaveBrokerPriorities, otBrokerPriority},
-    };
-
     auto writer = std::make_unique<TDBxmlSchema>();
     try {
         if (!FSchema)
@@ -345,15 +297,12 @@ bool TSQL2005Load::SaveOfflineSchema(const QString &FileName)
         writer->StartSave(FEvents.get(), FSchema->ServerName(), FSchema->DatabaseName(), FServerType,
                           FSchema->ServerVersion());
         bool saved = true;
-        for (const auto &row : saves)
-            if (saved)
-                saved = (writer.get()->*row.save)(FSchema->List(row.list).get());
-        if (saved && FSchema->ServerVersion() == sv10) {
-            const com::ComPtr<ISQLSchema> root2008 = sqlRoot(FSchema.get());
-            for (const auto &row : saves2008)
-                if (saved)
-                    saved = (writer.get()->*row.save)(root2008->List(row.list).get());
-        }
+        const bool is2008 = FSchema->ServerVersion() == sv10;
+        const com::ComPtr<ISQLSchema> root2008 = is2008 ? sqlRoot(FSchema.get()) : nullptr;
+        for (const auto &step : TDBxmlSchema::SaveOrder())
+            if (saved && (!step.Only2008 || is2008))
+                saved = (writer.get()->*step.Save)(
+                    (step.Only2008 ? root2008->List(step.Kind) : FSchema->List(step.Kind)).get());
         if (saved)
             writer->EndSave(FileName);
         writer->ClearLists();
