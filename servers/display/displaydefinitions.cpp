@@ -88,19 +88,6 @@ QString bindingStatement(const char *Procedure, const QString &BoundOwner, const
            kCrLf;
 }
 
-// The members of a role, one a line (empty lines passed over).
-QStringList roleMembers(const QString &Users)
-{
-    QStringList members;
-    for (QString member : Users.split(u'\n')) {
-        if (member.endsWith(u'\r'))
-            member.chop(1);
-        if (!member.isEmpty())
-            members << member;
-    }
-    return members;
-}
-
 // The class an ALTER AUTHORIZATION statement names an object of kind
 // ObjectType by.
 QString authorizationClass(int ObjectType)
@@ -130,6 +117,18 @@ int countOf(IPropertyList *List)
 }
 
 } // namespace
+
+QStringList roleMembers(const QString &Users)
+{
+    QStringList members;
+    for (QString member : Users.split(u'\n')) {
+        if (member.endsWith(u'\r'))
+            member.chop(1);
+        if (!member.isEmpty())
+            members << member;
+    }
+    return members;
+}
 
 QString trimmedDefinition(const QString &Text)
 {
@@ -332,22 +331,27 @@ void DefinitionTexts::Definition(IBaseObject *Object, int ObjectType, QString &T
     Text = QStringLiteral("-- ") + ObjectTypeName(ObjectType) + kCrLf + trimmedDefinition(Text);
 }
 
-void DefinitionTexts::CatalogDefinition(ICatalog *Catalog, QString &Text) const
+QStringList catalogStatementLines(ICatalog *Catalog)
 {
     required(Catalog, "Catalog");
-    Text = QStringLiteral("-- Full-Text Catalog") + kCrLf + QStringLiteral("CREATE FULLTEXT CATALOG ") +
-           QuoteName(namedText(Catalog, "Name"));
+    QStringList lines{QStringLiteral("CREATE FULLTEXT CATALOG ") + QuoteName(namedText(Catalog, "Name"))};
     if (const QString group = namedText(Catalog, "FileGroup"); !group.isEmpty())
-        Text += kCrLf + QStringLiteral("ON FILEGROUP ") + QuoteName(group);
+        lines << QStringLiteral("ON FILEGROUP ") + QuoteName(group);
     if (const QString path = namedText(Catalog, "Path"); !path.isEmpty())
-        Text += kCrLf + QStringLiteral("IN PATH N'") + QuoteStr(path) + u'\'';
-    Text += kCrLf + (namedFlag(Catalog, "AccentSensitive") ? QStringLiteral("WITH ACCENT_SENSITIVITY = ON")
-                                                             : QStringLiteral("WITH ACCENT_SENSITIVITY = OFF"));
+        lines << QStringLiteral("IN PATH N'") + QuoteStr(path) + u'\'';
+    lines << (namedFlag(Catalog, "AccentSensitive") ? QStringLiteral("WITH ACCENT_SENSITIVITY = ON")
+                                                    : QStringLiteral("WITH ACCENT_SENSITIVITY = OFF"));
     if (namedFlag(Catalog, "Default"))
-        Text += kCrLf + QStringLiteral("AS DEFAULT");
+        lines << QStringLiteral("AS DEFAULT");
     if (const QString principal = namedText(Catalog, "Principal"); !principal.isEmpty())
-        Text += kCrLf + QStringLiteral("AUTHORIZATION ") + QuoteName(principal);
-    Text += kCrLf + QStringLiteral("GO");
+        lines << QStringLiteral("AUTHORIZATION ") + QuoteName(principal);
+    lines << QStringLiteral("GO");
+    return lines;
+}
+
+void DefinitionTexts::CatalogDefinition(ICatalog *Catalog, QString &Text) const
+{
+    Text = QStringLiteral("-- Full-Text Catalog") + kCrLf + catalogStatementLines(Catalog).join(kCrLf);
     if (const com::ComPtr<IPropertyList> permissions = Catalog->Permissions(); countOf(permissions.get()) > 0)
         Text += kCrLf + kCrLf +
                 PermissionDefinitions(permissions.get(), namedText(Catalog, "Name"), namedText(Catalog, "Owner"));
@@ -359,7 +363,7 @@ void DefinitionTexts::DatabaseProperties(IObjectList *Properties, QString &Text)
     Text += DatabasePropertyDefinitions(Properties);
 }
 
-void DefinitionTexts::DiagramDefinition(IDiagram *Diagram, QString &Text)
+QStringList diagramLines(IDiagram *Diagram)
 {
     required(Diagram, "Diagram");
     struct Line
@@ -371,9 +375,15 @@ void DefinitionTexts::DiagramDefinition(IDiagram *Diagram, QString &Text)
         {"Version: ", "Version"},         {"Schema GUID: ", "SchemaGUID"},   {"Reference Bytes: ", "DSRefBytes"},
         {"Reference Data: ", "DSRefData"}, {"Schema Bytes: ", "SchemaBytes"}, {"Schema Data: ", "SchemaData"},
     };
-    Text = QStringLiteral("-- Diagram");
+    QStringList lines;
     for (const Line &line : kLines)
-        Text += kCrLf + QLatin1StringView(line.label) + namedText(Diagram, line.value);
+        lines << QLatin1StringView(line.label) + namedText(Diagram, line.value);
+    return lines;
+}
+
+void DefinitionTexts::DiagramDefinition(IDiagram *Diagram, QString &Text)
+{
+    Text = QStringLiteral("-- Diagram") + kCrLf + diagramLines(Diagram).join(kCrLf);
 }
 
 } // namespace tamzo::display

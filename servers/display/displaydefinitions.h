@@ -35,6 +35,20 @@ struct DefinitionCut
 };
 DefinitionCut cutDefinition(const QString &Text, int SetPos);
 
+// The members of a role (its text "Users"), one a line, empty lines
+// passed over.
+QStringList roleMembers(const QString &Users);
+
+// The lines of a full-text catalog's statement: CREATE FULLTEXT CATALOG,
+// ON FILEGROUP, IN PATH (each when set), the accent sensitivity, AS
+// DEFAULT (when it is the default), AUTHORIZATION (when a principal is
+// set), "GO".
+QStringList catalogStatementLines(ICatalog *Catalog);
+
+// A diagram's six labelled lines ("Version: " ... "Schema Data: "), each
+// value whole.
+QStringList diagramLines(IDiagram *Diagram);
+
 class DefinitionTexts
 {
 public:

@@ -17,6 +17,7 @@
 #include "comparedisplay.h"
 #include "datacomparedisplay.h"
 #include "display.h"
+#include "displaytext.h"
 
 #include "tamzoconstants.h"
 
@@ -59,6 +60,27 @@ public:
     bool DisplayCatalogDefinition(ICatalog *Catalog, QString &Text) override;
     bool DisplayDatabaseProperties(IObjectList *Properties, QString &Text) override;
     bool DisplayDiagramDefinition(IDiagram *Diagram, QString &Text) override;
+
+    // The structure report (sql2008structurereport.cpp). The nine report
+    // data files (structurereport.h) of Schema, the first character of
+    // DelimChar between fields, in the private report folder inside the
+    // option "TempLocation" (reportfolder.h); a missing "TempLocation"
+    // folder is reported with code -15 ("Cannot Save Report##...") and
+    // nothing is written; an empty DelimChar fails before anything is
+    // made. DeleteReportFiles removes them again, silently.
+    bool PrepareSchemaReportFiles(ISchema *Schema, const QString &DelimChar) override;
+    void DeleteReportFiles() override;
+    // The schema objects of the selected items of DisplayList whose kind's
+    // report option ("DisplayTables" ...) is on, into ObjectList (an empty
+    // entry for the database properties; kinds without an option always),
+    // their kinds' flags into ReportDetails. On a failure ObjectList is
+    // emptied again; the flags set so far stay.
+    bool PrepareSchemaReportItems(ISchema *Schema, IDisplayList *DisplayList, IObjectList *ObjectList,
+                                  IReportDetails *ReportDetails) override;
+
+    // Writes Text in Encoding, without byte-order mark; nothing when
+    // Stream is null or Text empty. The structure HTML report's writer.
+    void WriteText(QIODevice *Stream, const QString &Text) const { writeText(Stream, Text, Encoding); }
 
 protected:
     // The encoding of the structure HTML report, which sets it from the
