@@ -613,5 +613,46 @@ TEST_F(StructureReportTest, WriteTextCountsBytesByEncoding)
     writer->WriteText(nullptr, QStringLiteral("lost")); // nothing, no crash
 }
 
+// A failure on the way: reported with the operation's prefix and code 0,
+// the rows written so far kept; the report items' object list emptied
+// again, the flags set so far kept.
+TEST_F(StructureReportTest, FailuresKeepWhatWasWritten)
+{
+    const auto t = table(a.get(), QStringLiteral("T"));
+    const auto real = column(t.get(), QStringLiteral("c1"));
+    t->Columns()->Clear();
+    const ComPtr<ColumnStandIn> failing = com::makeObject<ColumnStandIn>(real.get());
+    failing->failing = QStringLiteral("ColName");
+    add(t->Columns().get(), failing.get());
+    object(a.get(), otView, QStringLiteral("V"));
+
+    EXPECT_FALSE(prepare());
+    EXPECT_EQ(events->callTexts(),
+              QStringList{"ErrorDetails(Error in PrepareSchemaReportFiles: cannot read ColName, 0)"});
+    EXPECT_EQ(read(QStringLiteral("TamzoObjects.txt")).column(QStringLiteral("Name")), QStringList{"T"});
+    for (const QString &name : kReportFiles)
+        EXPECT_TRUE(read(name).bom) << name.toStdString();
+
+    events->clearLog();
+    const ComPtr<IDisplayList> list = newList();
+    auto item = CoSchemaItem::Create();
+    item->Initialise();
+    item->SetObjectType(otTable);
+    item->SetItem(t.get());
+    item->SetSelected(com::WordTrue);
+    list->Add(item.get());
+    auto stray = CoColumnItem::Create();
+    stray->Initialise();
+    list->Add(stray.get());
+    ComPtr<IObjectList> objects = CoObjectList::Create();
+    objects->Initialise(35, events->asEvents());
+    ComPtr<IReportDetails> details = CoReportDetails::Create();
+    EXPECT_FALSE(display->PrepareSchemaReportItems(a.get(), list.get(), objects.get(), details.get()));
+    EXPECT_EQ(events->callTexts(),
+              QStringList{"ErrorDetails(Error in PrepareSchemaReportItems: Entry 1 of the list is not a schema item, 0)"});
+    EXPECT_EQ(objects->Count(), 0);
+    EXPECT_TRUE(details->TablesSelected());
+}
+
 } // namespace
 } // namespace tamzo::display::testing
