@@ -43,7 +43,8 @@ TEST(ReportFileTest, FieldsReadBackUnderEverySeparator)
         QTemporaryDir dir;
         const QString folder = privateReportFolder(dir.path());
         ReportFile file(folder, QStringLiteral("t.txt"), sep,
-                        {QStringLiteral("OID"), QStringLiteral("Text"), QStringLiteral("Plain"), QStringLiteral("Empty")});
+                        {QStringLiteral("OID"), QStringLiteral("Text"), QStringLiteral("Plain"),
+                         QStringLiteral("Empty")});
         file.write(file.row().number(7).quoted(awkward).plain(QStringLiteral("0")).empty());
         file.write(file.row().number(8).quoted(QString()).plain(QStringLiteral("2009-01-02")).empty());
         file.close();

@@ -85,7 +85,10 @@ protected:
     {
         return readReportFile(folder() + Name, Separator);
     }
-    bool prepare(const QString &Delim = QStringLiteral(",")) { return display->PrepareSchemaReportFiles(a.get(), Delim); }
+    bool prepare(const QString &Delim = QStringLiteral(","))
+    {
+        return display->PrepareSchemaReportFiles(a.get(), Delim);
+    }
 
     ComPtr<IBaseDefinition> code(int Kind, const QString &Name, const QString &Definition)
     {
@@ -497,7 +500,8 @@ TEST_F(StructureReportTest, PrivateFolderAndCleanUp)
     QDir(m_dir.path()).removeRecursively();
     QDir().mkpath(m_dir.path());
     EXPECT_FALSE(prepare(QString()));
-    EXPECT_EQ(events->callTexts(), QStringList{"ErrorDetails(Error in PrepareSchemaReportFiles: No separator given, 0)"});
+    EXPECT_EQ(events->callTexts(),
+              QStringList{"ErrorDetails(Error in PrepareSchemaReportFiles: No separator given, 0)"});
     EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
 
     // A link planted where the private folder goes: refused, nothing
@@ -649,7 +653,8 @@ TEST_F(StructureReportTest, FailuresKeepWhatWasWritten)
     ComPtr<IReportDetails> details = CoReportDetails::Create();
     EXPECT_FALSE(display->PrepareSchemaReportItems(a.get(), list.get(), objects.get(), details.get()));
     EXPECT_EQ(events->callTexts(),
-              QStringList{"ErrorDetails(Error in PrepareSchemaReportItems: Entry 1 of the list is not a schema item, 0)"});
+              QStringList{"ErrorDetails(Error in PrepareSchemaReportItems: Entry 1 of the list is not a schema "
+                          "item, 0)"});
     EXPECT_EQ(objects->Count(), 0);
     EXPECT_TRUE(details->TablesSelected());
 }
