@@ -5,7 +5,7 @@
 #include "filelocator.h"
 #include "serverstatements.h"
 
-#include "loadbase.h"
+#include "recordedload.h"
 
 #include <QMap>
 
@@ -13,48 +13,9 @@
 
 using namespace tamzo;
 using namespace tamzo::projects;
+using tamzo::projects::testing::RecordedLoad;
 
 namespace {
-
-// Rows by statement; a read past the last row is a test failure.
-class RecordedLoad final : public load::TLoad<ILoad>
-{
-public:
-    QMap<QString, QList<QVariantMap>> answers;
-    QStringList sent;
-    int readsPastEnd = 0;
-
-    bool OpenConnection() override { return true; }
-    bool OpenDataQuery(const QString &Query, const QString &) override
-    {
-        sent << Query;
-        if (!answers.contains(Query))
-            return false;
-        m_rows = answers.value(Query);
-        m_at = 0;
-        return true;
-    }
-    void SetupRecordset() override {}
-    void Eof(com::WordBool &AtEnd) override { AtEnd = m_at >= m_rows.size() ? com::WordTrue : com::WordFalse; }
-    bool GetDataRecords(const QVariant &Fields, QVariant &Records) override
-    {
-        if (m_at >= m_rows.size()) {
-            ++readsPastEnd;
-            return false;
-        }
-        QVariantList block;
-        for (const QString &name : Fields.toStringList())
-            block << QVariant(QVariantList{m_rows[m_at].value(name)});
-        ++m_at;
-        Records = block;
-        return true;
-    }
-    bool CloseDataQuery() override { return true; }
-
-private:
-    QList<QVariantMap> m_rows;
-    int m_at = 0;
-};
 
 QVariantMap entry(const QString &name, int file)
 {
