@@ -285,9 +285,28 @@ TEST_F(ProjectRecordTest, AssignCopiesUnderAFreeName)
     EXPECT_TRUE(copy->InMemory);
     EXPECT_TRUE(copy->Changed);
     EXPECT_FALSE(copy->LastSaved.isValid());
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("Sales - Copy.stp")));
+
+    // A source that was saved has its project file copied under the new
+    // name, and the copy's document reads it.
+    source->LastSaved = QDateTime::currentDateTime();
     auto second = make();
     second->Assign(source.get(), folder);
     EXPECT_EQ(second->ProjectName(), QStringLiteral("Sales - Copy(2)"));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("Sales - Copy(2).stp")));
+    EXPECT_FALSE(second->Lost);
+    EXPECT_TRUE(events->callTexts().isEmpty()) << events->callTexts().join(QStringLiteral("\n")).toStdString();
+
+    // A folder that cannot be written marks the copy lost.
+    source->SetProjectPath(QString());
+    auto fourth = make();
+    fourth->Assign(source.get(), QStringLiteral("/proc/"));
+    EXPECT_TRUE(fourth->Lost);
+    ASSERT_FALSE(events->callTexts().isEmpty());
+    EXPECT_TRUE(events->callTexts().last().startsWith(
+        QStringLiteral("ErrorDetails(Cannot Save the Project##The project cannot be saved at this time. Please ensure "
+                       "your save location /proc/ is still available.|")))
+        << events->callTexts().last().toStdString();
 }
 
 TEST_F(ProjectRecordTest, UntitledNumbersGrowPastTheHighest)
