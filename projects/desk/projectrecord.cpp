@@ -215,8 +215,8 @@ bool TTamzoProject::InitOptions()
 {
     try {
         com::ComPtr<IOptions> Fresh = CoOptions::Create<IOptions>();
-        Fresh->Initialise(Events.get());
-        Fresh->LoadOptions(OptionsRegistryKey, QString());
+        if (!Fresh->Initialise(Events.get()) || !Fresh->LoadOptions(OptionsRegistryKey, QString()))
+            throw std::runtime_error("The options object cannot be initialised");
         FOptions = Fresh;
         return true;
     } catch (const std::exception &E) {

@@ -5,7 +5,10 @@
 #include "projectlistfile.h"
 #include "projectrecord.h"
 
+#include "options.h"
+#include "shared/sharedserver.h"
 #include "testsupport/recordingevents.h"
+#include "testsupport/scopedregistryfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +26,16 @@ namespace {
 class ProjectRecordTest : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        static const bool registered = [] {
+            registerSharedClassesInProcess();
+            com::registerClassesInProcess(options::optionsClasses());
+            return true;
+        }();
+        (void)registered;
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -48,6 +61,7 @@ protected:
         return e;
     }
 
+    tamzo::testing::ScopedRegistryFile registry; // the global options read by every new record
     QTemporaryDir dir;
     QString folder;
     pugi::xml_document doc;
@@ -278,6 +292,8 @@ TEST_F(ProjectRecordTest, AssignCopiesUnderAFreeName)
     EXPECT_EQ(copy->ProjectName(), QStringLiteral("Sales - Copy"));
     EXPECT_EQ(copy->ProjectFileName(), QStringLiteral("Sales - Copy.stp"));
     EXPECT_EQ(copy->ProjectPath(), folder);
+    ASSERT_NE(copy->Options(), nullptr);
+    EXPECT_NE(copy->Options(), source->Options());
     EXPECT_EQ(copy->Server1, QStringLiteral("SRV"));
     EXPECT_EQ(copy->Password1(), QStringLiteral("pw"));
     EXPECT_TRUE(copy->Disabled2);
