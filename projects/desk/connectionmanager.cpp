@@ -175,6 +175,7 @@ bool TConnectionManager::IsDuplicate(pugi::xml_node Element) const
 void TConnectionManager::LoadConnectionList(const QString &Filename)
 {
     FConnectionManagerFile = Filename;
+    FUnreadableFile = false;
     FFilteredConnectionList.clear();
     FServerList.clear();
     FConnectionList.clear();
@@ -199,6 +200,8 @@ void TConnectionManager::LoadConnectionList(const QString &Filename)
                                                  "and you should restart SQL Tamzo.|") +
                                   Error,
                               -15);
+            // Until a list is read again nothing is saved over the file.
+            FUnreadableFile = true;
             return;
         }
         if (Loaded.document_element()) {
@@ -229,6 +232,8 @@ void TConnectionManager::LoadConnectionList(const QString &Filename)
 
 bool TConnectionManager::SaveDocument()
 {
+    if (FUnreadableFile)
+        return false;
     std::ostringstream Out;
     xmlDocConList.save(Out, "  ", pugi::format_indent, pugi::encoding_utf8);
     const std::string Text = Out.str();

@@ -139,7 +139,9 @@ private:
     QString FConnectionManagerFile;
     com::ComPtr<IEvents> Events;
     com::ComPtr<IOptions> Options;
-    bool FDetectionRan = false;
+    // The file could not be read: it is kept as it is (entries added
+    // meanwhile live in memory only).
+    bool FUnreadableFile = false;
 };
 
 } // namespace tamzo::projects

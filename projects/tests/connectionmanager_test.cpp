@@ -202,6 +202,27 @@ TEST_F(ConnectionManagerTest, SavingAProjectUpdatesEntriesByTheThreeRules)
     EXPECT_EQ(manager.TestGetConnectionList().back()->ConnectionName, QStringLiteral("SRV/Payroll/sa"));
 }
 
+TEST_F(ConnectionManagerTest, UnreadableFileIsReportedAndNeverOverwritten)
+{
+    const QByteArray broken = "<Connectionlist><ConnectionItem><ServerName>SRV";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(broken);
+    }
+    manager.LoadConnectionList(path);
+    ASSERT_EQ(events->callTexts().size(), 1);
+    EXPECT_TRUE(events->callTexts()[0].startsWith(QStringLiteral("ErrorDetails(File Error##The file ") + path +
+                                                  QStringLiteral(" cannot be loaded at this time.")));
+    EXPECT_TRUE(script->calls.isEmpty()); // no detection after a failed load
+    manager.CreateConnectionItemFromInput(stSQLServer2005, atWindows, QStringLiteral("SRV"), QString(), QString(),
+                                          QStringLiteral("Sales"));
+    EXPECT_EQ(entries(), QStringList{"SRV|2|1|||Sales"});
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), broken);
+}
+
 TEST_F(ConnectionManagerTest, RemovingAConnectionNameRemovesEveryCopy)
 {
     writeList(item("SRV/Db/u", "2", "SRV", "2", "u", "", "Db") + item("SRV/Db/u", "2", "SRV2", "2", "u", "", "Db") +
