@@ -80,6 +80,19 @@ QDateTime TolerantDate(const std::optional<QString> &Text)
 
 } // namespace
 
+namespace {
+// A server or database element: its text, or "(Empty)" with error code 4
+// when it is missing or empty ("(Empty)" written for an unset side reads
+// back without an error).
+QString ServerText(TTamzoProject &R, const std::optional<QString> &V)
+{
+    if (V && !V->isEmpty())
+        return *V;
+    R.ErrorCode = 4;
+    return EMPTYSTR;
+}
+} // namespace
+
 // One element of a list entry: its name, its text from a record and how it
 // is read back (Text null when the element is missing).
 struct ProjectElements
@@ -109,15 +122,11 @@ const std::vector<ProjectElements::Element> &ProjectElements::Table()
          }},
         {"Server1", [](const P &R) { return R.Server1; },
          [](P &R, const T &V, const QString &) {
-             R.Server1 = V && !V->isEmpty() ? *V : EMPTYSTR;
-             if (R.Server1 == EMPTYSTR)
-                 R.ErrorCode = 4;
+             R.Server1 = ServerText(R, V);
          }},
         {"Server2", [](const P &R) { return R.Server2; },
          [](P &R, const T &V, const QString &) {
-             R.Server2 = V && !V->isEmpty() ? *V : EMPTYSTR;
-             if (R.Server2 == EMPTYSTR)
-                 R.ErrorCode = 4;
+             R.Server2 = ServerText(R, V);
          }},
         {"Offline1", [](const P &R) { return BoolText(R.OffLine1); },
          [](P &R, const T &V, const QString &) { R.OffLine1 = V ? StrictBool(*V) : false; }},
@@ -125,15 +134,11 @@ const std::vector<ProjectElements::Element> &ProjectElements::Table()
          [](P &R, const T &V, const QString &) { R.OffLine2 = V ? StrictBool(*V) : false; }},
         {"Database1", [](const P &R) { return R.OffLine1 ? R.SnapShot1 : R.Database1; },
          [](P &R, const T &V, const QString &) {
-             R.Database1 = V && !V->isEmpty() ? *V : EMPTYSTR;
-             if (R.Database1 == EMPTYSTR)
-                 R.ErrorCode = 4;
+             R.Database1 = ServerText(R, V);
          }},
         {"Database2", [](const P &R) { return R.OffLine2 ? R.SnapShot2 : R.Database2; },
          [](P &R, const T &V, const QString &) {
-             R.Database2 = V && !V->isEmpty() ? *V : EMPTYSTR;
-             if (R.Database2 == EMPTYSTR)
-                 R.ErrorCode = 4;
+             R.Database2 = ServerText(R, V);
          }},
         {"Created", [](const P &R) { return DateTimeText(R.Created); },
          [](P &R, const T &V, const QString &) { R.Created = TolerantDate(V); }},

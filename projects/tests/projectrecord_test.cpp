@@ -204,6 +204,18 @@ TEST_F(ProjectRecordTest, TolerantAndStrictReads)
             EXPECT_TRUE(texts.isEmpty()) << c.what;
         }
     }
+    // A new project's "(Empty)" sides read back without an error code.
+    auto fresh = make();
+    fresh->FillNew();
+    fresh->SaveProject();
+    auto reread = make();
+    reread->Node = fresh->Node;
+    EXPECT_EQ(reread->FillProjectFromNode(folder), 0);
+    EXPECT_EQ(reread->Server1, EMPTYSTR);
+    EXPECT_EQ(reread->ErrorCode, 0);
+    EXPECT_TRUE(reread->IsUnNamed);
+    EXPECT_TRUE(reread->NewProject);
+
     auto empty = make();
     empty->Node = doc.document_element().child("Projects").append_child("Project");
     EXPECT_EQ(empty->FillProjectFromNode(folder), 2);
