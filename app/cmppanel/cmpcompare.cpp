@@ -3,6 +3,8 @@
 #include "diff.h"
 #include "linehash.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,12 +41,22 @@ std::int32_t CmpLineHash(QStringView line, bool IgnoreCase, bool IgnoreTabs, boo
 {
     if (!IgnoreCase && !IgnoreTabs && !IgnoreSpaces)
         return linediff::lineHash(line);
-    QString prepared = IgnoreCase ? LowerKeepingLength(line) : line.toString();
-    if (IgnoreTabs)
-        prepared.remove(u'\t');
-    if (IgnoreSpaces)
-        prepared.remove(u' ');
-    return linediff::lineHash(prepared);
+    // Prepared in a buffer on the stack for the usual line lengths.
+    QVarLengthArray<char16_t, 512> prepared(line.size());
+    char16_t *out = prepared.data();
+    for (const QChar c : line) {
+        char16_t u = c.unicode();
+        if ((IgnoreTabs && u == u'\t') || (IgnoreSpaces && u == u' '))
+            continue;
+        if (IgnoreCase) {
+            if (u < 0x80)
+                u = (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+            else if (!c.isSurrogate())
+                u = char16_t(QChar::toLower(char32_t(u)));
+        }
+        *out++ = u;
+    }
+    return linediff::lineHash(QStringView(prepared.data(), out - prepared.data()));
 }
 
 std::vector<TCmpWord> SplitWords(QStringView line, bool IgnoreCase, int TabWidth)

@@ -327,14 +327,9 @@ void TTamzoCmpPanel::fillEditors()
             const bool placeholder = (left && kind == rkOnlyRight) || (!left && kind == rkOnlyLeft);
             editor->markerAdd(i, placeholder ? (kind == rkOnlyRight ? MarkerAdded : MarkerDeleted) : MarkerModified);
         }
-        // Gutter numbers (none on placeholder rows).
-        for (int i = 0; i < rows.size(); ++i) {
-            const QByteArray number = GutterText(rows, side, i + 1, m_options.ShowOnlyDiffs).toLatin1();
-            if (number.isEmpty())
-                continue;
-            editor->SendScintilla(QsciScintilla::SCI_MARGINSETTEXT, i, number.constData());
-            editor->SendScintilla(QsciScintilla::SCI_MARGINSETSTYLE, i, QsciScintilla::STYLE_LINENUMBER);
-        }
+        // Gutter numbers are written for the rows in view as they come into
+        // view (see numberRowsInView).
+        (left ? m_numbered1 : m_numbered2).assign(std::size_t(rows.size()), false);
         // The differing words of modified rows on this side.
         editor->SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, WordIndicator);
         for (const TWordDiff &w : m_result.WordDiffList) {
@@ -351,9 +346,35 @@ void TTamzoCmpPanel::fillEditors()
         editor->setUpdatesEnabled(true);
     }
     updateGutterWidth();
+    numberRowsInView();
     m_left->update();
     m_right->update();
     m_graph->update();
+}
+
+// The gutter numbers of the rows in view (none on placeholder rows), each
+// row once per comparison: numbering every row of a long comparison up
+// front would cost more than the comparison itself.
+void TTamzoCmpPanel::numberRowsInView()
+{
+    const QList<TDiffEntry> &rows = m_result.DiffList;
+    for (QsciScintilla *editor : {m_left, m_right}) {
+        const bool left = editor == m_left;
+        std::vector<bool> &numbered = left ? m_numbered1 : m_numbered2;
+        const int first = std::max(0, int(editor->SendScintilla(QsciScintilla::SCI_DOCLINEFROMVISIBLE,
+                                                                editor->firstVisibleLine())));
+        const int last = std::min(int(rows.size()), first + RowsInView() + 2);
+        for (int i = first; i < last && i < int(numbered.size()); ++i) {
+            if (numbered[std::size_t(i)])
+                continue;
+            numbered[std::size_t(i)] = true;
+            const QByteArray number = GutterText(rows, left ? 1 : 2, i + 1, m_options.ShowOnlyDiffs).toLatin1();
+            if (number.isEmpty())
+                continue;
+            editor->SendScintilla(QsciScintilla::SCI_MARGINSETTEXT, i, number.constData());
+            editor->SendScintilla(QsciScintilla::SCI_MARGINSETSTYLE, i, QsciScintilla::STYLE_LINENUMBER);
+        }
+    }
 }
 
 void TTamzoCmpPanel::updateGutterWidth()
@@ -384,6 +405,8 @@ void TTamzoCmpPanel::Clear()
         editor->clear();
     }
     m_result = TCmpResult();
+    m_numbered1.clear();
+    m_numbered2.clear();
     m_lastDiffFound = 0;
     unmark();
     m_center->update();
@@ -499,6 +522,7 @@ void TTamzoCmpPanel::syncFrom(QsciScintilla *source)
     if (other->SendScintilla(QsciScintilla::SCI_GETXOFFSET) != x)
         other->SendScintilla(QsciScintilla::SCI_SETXOFFSET, x);
     m_syncing = false;
+    numberRowsInView();
     m_center->update();
     m_graph->update();
 }
@@ -535,6 +559,8 @@ int TTamzoCmpPanel::RowHeight() const
 
 bool TTamzoCmpPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == m_left || watched == m_right) && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, &TTamzoCmpPanel::numberRowsInView);
     if ((watched == m_left || watched == m_right) && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Up) {

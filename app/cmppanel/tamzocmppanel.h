@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QDialog;
@@ -185,8 +186,10 @@ private:
     int focusedCaretRow() const;
     QsciScintilla *focusedEditor() const;
     void updateGutterWidth();
+    void numberRowsInView();
 
     QStringList m_leftText, m_rightText;
+    std::vector<bool> m_numbered1, m_numbered2; // rows whose gutter number is written
     TCmpResult m_result;
     TCompareOptions m_options;
     TLineColours m_colours;

@@ -62,6 +62,12 @@ TEST_F(CmpPanelTest, ScrollingOneEditorMovesTheOther)
     panel.SynEditLeft()->setFirstVisibleLine(120);
     ProcessEvents();
     EXPECT_EQ(panel.SynEditRight()->firstVisibleLine(), 120);
+    // The rows that came into view are numbered on both sides.
+    char number[16] = {};
+    panel.SynEditRight()->SendScintilla(QsciScintilla::SCI_MARGINGETTEXT, 125, number);
+    EXPECT_STREQ(number, "126");
+    panel.SynEditLeft()->SendScintilla(QsciScintilla::SCI_MARGINGETTEXT, 125, number);
+    EXPECT_STREQ(number, "126");
     panel.SynEditRight()->setFirstVisibleLine(40);
     ProcessEvents();
     EXPECT_EQ(panel.SynEditLeft()->firstVisibleLine(), 40);
