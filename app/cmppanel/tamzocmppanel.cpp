@@ -210,6 +210,11 @@ TTamzoCmpPanel::TTamzoCmpPanel(QWidget *parent) : QWidget(parent)
     m_btnPrev = arrow(Qt::UpArrow, "BtnDiffPrev", tr("Find the previous difference"), &TTamzoCmpPanel::PrevDiff);
     m_btnNext = arrow(Qt::DownArrow, "BtnDiffNext", tr("Find the next difference"), &TTamzoCmpPanel::NextDiff);
 
+    m_images[rkOnlyRight] = markImage(rkOnlyRight);
+    m_images[rkModified] = markImage(rkModified);
+    m_images[rkOnlyLeft] = markImage(rkOnlyLeft);
+    m_font = m_highLeft->defaultFont();
+
     // Until the first comparison the left editor says how to use the panel.
     m_left->setText(QString::fromLatin1(PlaceholderText));
     m_left->setMarginWidth(0, 0);
@@ -623,12 +628,11 @@ void TTamzoCmpPanel::paintCenter(QPainter &painter)
     if (m_result.DiffList.isEmpty() || m_left->lines() == 0 || m_right->lines() == 0)
         return;
     painter.setClipRect(area);
-    static const QPixmap images[4] = {QPixmap(), markImage(rkOnlyRight), markImage(rkModified), markImage(rkOnlyLeft)};
     const int rowHeight = RowHeight();
     for (const TCenterMark &mark : CenterMarks(m_result.DiffList, m_centerShow, TopRow(), RowsInView(), rowHeight,
                                                area.bottom() + 1, MarkedRow())) {
         if (mark.Kind != rkSame) {
-            const QPixmap &image = images[mark.Kind];
+            const QPixmap &image = m_images[mark.Kind];
             painter.drawPixmap(m_imageLeft, mark.Y + (rowHeight - image.height()) / 2, image);
         }
         if (mark.Framed) {
@@ -724,6 +728,44 @@ void TTamzoCmpPanel::SetGraphOptions(const TGraphSettings &value)
 {
     m_graphOptions.Assign(value);
     m_graph->update();
+}
+
+void TTamzoCmpPanel::SetDiffPrevBtn(const QToolButton *source)
+{
+    if (!source)
+        return;
+    m_btnPrev->setIcon(source->icon());
+    m_btnPrev->setArrowType(source->arrowType());
+    m_btnPrev->setToolTip(source->toolTip());
+    m_btnPrev->setAutoRaise(source->autoRaise());
+}
+
+void TTamzoCmpPanel::SetDiffNextBtn(const QToolButton *source)
+{
+    if (!source)
+        return;
+    m_btnNext->setIcon(source->icon());
+    m_btnNext->setArrowType(source->arrowType());
+    m_btnNext->setToolTip(source->toolTip());
+    m_btnNext->setAutoRaise(source->autoRaise());
+}
+
+void TTamzoCmpPanel::SetImageAdd(const QPixmap &image)
+{
+    m_images[rkOnlyRight] = image;
+    m_center->update();
+}
+
+void TTamzoCmpPanel::SetImageDiff(const QPixmap &image)
+{
+    m_images[rkModified] = image;
+    m_center->update();
+}
+
+void TTamzoCmpPanel::SetImageDel(const QPixmap &image)
+{
+    m_images[rkOnlyLeft] = image;
+    m_center->update();
 }
 
 void TTamzoCmpPanel::SetDiffBtnsShow(bool value)
@@ -908,7 +950,9 @@ bool TTamzoCmpPanel::FindText(const QString &text, bool forwards)
     if (m_findStarted) {
         found = m_findEditor->findNext();
     } else {
-        found = m_findEditor->findFirst(text, true, false, false, false, forwards);
+        // Match case and whole word are not offered; the expression is a
+        // full regular expression.
+        found = m_findEditor->findFirst(text, true, false, false, false, forwards, -1, -1, true, false, true);
         m_findStarted = true;
     }
     if (!found)

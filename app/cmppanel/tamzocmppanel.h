@@ -15,6 +15,8 @@
 
 #include "cmpcompare.h"
 
+#include <QFont>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -140,6 +142,22 @@ public:
 
     QToolButton *DiffPrevBtn() const { return m_btnPrev; }
     QToolButton *DiffNextBtn() const { return m_btnNext; }
+    // Copy the look of `source` (icon, arrow, hint, raising) into the
+    // panel's own button.
+    void SetDiffPrevBtn(const QToolButton *source);
+    void SetDiffNextBtn(const QToolButton *source);
+
+    // The mark bitmaps of the centre strip (drawn transparent).
+    QPixmap ImageAdd() const { return m_images[rkOnlyRight]; }
+    QPixmap ImageDiff() const { return m_images[rkModified]; }
+    QPixmap ImageDel() const { return m_images[rkOnlyLeft]; }
+    void SetImageAdd(const QPixmap &image);
+    void SetImageDiff(const QPixmap &image);
+    void SetImageDel(const QPixmap &image);
+
+    // The left editor's font at creation; assigning does nothing.
+    QFont Font() const { return m_font; }
+    void SetFont(const QFont &) {}
     QWidget *CenterStrip() const;
     QWidget *GraphBar() const;
 
@@ -189,6 +207,8 @@ private:
     void numberRowsInView();
 
     QStringList m_leftText, m_rightText;
+    QPixmap m_images[4]; // by row kind; none for same rows
+    QFont m_font;
     std::vector<bool> m_numbered1, m_numbered2; // rows whose gutter number is written
     TCmpResult m_result;
     TCompareOptions m_options;

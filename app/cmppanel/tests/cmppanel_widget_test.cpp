@@ -129,6 +129,43 @@ TEST_F(CmpPanelTest, ArrowButtonsAndDifferencesOnlyFollowTheComparison)
     EXPECT_EQ(panel.SynEditLeft()->lines(), 3);
 }
 
+TEST_F(CmpPanelTest, ClicksOnTheOverviewBarMoveBothCarets)
+{
+    TTamzoCmpPanel panel;
+    panel.resize(800, 300);
+    panel.SetLeftText(numbered(500, "T"));
+    panel.SetRightText(numbered(500, "U"));
+    panel.Compare();
+    ASSERT_TRUE(ShowAndWait(&panel));
+    QWidget *bar = panel.GraphBar();
+    ASSERT_TRUE(bar->isVisible()); // shown after the comparison (AutoGraph)
+    MouseClick(bar, QPoint(5, bar->height() - 1));
+    EXPECT_EQ(caretLine(panel.SynEditLeft()), 499);
+    EXPECT_EQ(caretLine(panel.SynEditRight()), 499);
+    MouseClick(bar, QPoint(5, 0));
+    EXPECT_EQ(caretLine(panel.SynEditLeft()), 0);
+    EXPECT_EQ(caretLine(panel.SynEditRight()), 0);
+}
+
+TEST_F(CmpPanelTest, FindSearchesWithRegularExpressionsBothWays)
+{
+    TTamzoCmpPanel panel;
+    panel.SetLeftText({"SELECT 1", "UPDATE T1 SET A = 1", "SELECT 2", "UPDATE T2 SET A = 2"});
+    panel.SetRightText({"x"});
+    panel.Compare();
+    EXPECT_FALSE(panel.mFindNext->isEnabled());
+    EXPECT_TRUE(panel.FindText(QStringLiteral("UPDATE T\\d+"), true));
+    EXPECT_TRUE(panel.mFindNext->isEnabled());
+    EXPECT_EQ(caretLine(panel.SynEditLeft()), 1);
+    panel.FindNextCmd();
+    EXPECT_EQ(caretLine(panel.SynEditLeft()), 3);
+    EXPECT_EQ(panel.SynEditLeft()->selectedText(), QStringLiteral("UPDATE T2"));
+    panel.FindNextCmd(); // no further match: a beep
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(panel.FindText(QStringLiteral("SELECT [0-9]"), false));
+    EXPECT_EQ(panel.SynEditLeft()->selectedText(), QStringLiteral("SELECT 2"));
+}
+
 TEST_F(CmpPanelTest, ReadOnlyDisablesCutAndPasteAndPasteWithoutFocusBeeps)
 {
     TTamzoCmpPanel panel;
