@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QToolButton>
 
 using namespace tamzo::cmppanel;
@@ -164,6 +165,31 @@ TEST_F(CmpPanelTest, FindSearchesWithRegularExpressionsBothWays)
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(panel.FindText(QStringLiteral("SELECT [0-9]"), false));
     EXPECT_EQ(panel.SynEditLeft()->selectedText(), QStringLiteral("SELECT 2"));
+}
+
+TEST_F(CmpPanelTest, PopupMenuItemsInOrderAndTheLineNumbersToggle)
+{
+    TTamzoCmpPanel panel;
+    QStringList captions;
+    for (QAction *action : panel.PopupMenu()->actions())
+        captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(captions, (QStringList{"Cu&t", "&Copy", "&Paste", "Select &All", "-", "&Find", "Find &Next", "-",
+                                     "Hide &Line Numbers", "Show &Differences Only", "Show &Graphic Overview"}));
+    EXPECT_TRUE(panel.mSetGraph->isChecked());
+    EXPECT_EQ(panel.mFind->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(panel.mFindNext->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S));
+
+    panel.SetLeftText({"a", "b"});
+    panel.SetRightText({"b"});
+    panel.Compare();
+    EXPECT_GT(panel.SynEditLeft()->marginWidth(0), 0);
+    panel.mHideNums->trigger();
+    EXPECT_EQ(panel.mHideNums->text(), QStringLiteral("Show &Line Numbers"));
+    EXPECT_EQ(panel.SynEditLeft()->marginWidth(0), 0);
+    EXPECT_EQ(panel.SynEditRight()->marginWidth(0), 0);
+    panel.mHideNums->trigger();
+    EXPECT_EQ(panel.mHideNums->text(), QStringLiteral("Hide &Line Numbers"));
+    EXPECT_GT(panel.SynEditRight()->marginWidth(0), 0);
 }
 
 TEST_F(CmpPanelTest, ReadOnlyDisablesCutAndPasteAndPasteWithoutFocusBeeps)
