@@ -1,0 +1,203 @@
+#include "definitiontestsupport.h"
+
+#include "displaycore/displaycoreserver.h"
+#include "options.h"
+#include "server.h"
+#include "sql2005load.h"
+#include "texthelpers.h"
+
+#include "catalogue/catalogue.h"
+#include "schemamodelserver.h"
+#include "shared/sharedserver.h"
+
+namespace tamzo::datatest {
+
+// ---- doubles ---------------------------------------------------------------------------
+
+bool DisplayDouble::LoadItemList(IDisplayList *Items, IComparisonList *Previous)
+{
+    log << (Previous ? QStringLiteral("LoadItemList(stored)") : QStringLiteral("LoadItemList(none)"));
+    lastList = ComPtr<IDisplayList>(Items);
+    if (!loads)
+        return false;
+    Items->Clear();
+    if (offer)
+        offer(Items);
+    return true;
+}
+
+bool DisplayDouble::UpdateItemList(IDisplayList *)
+{
+    log << QStringLiteral("UpdateItemList");
+    return updates;
+}
+
+bool RecordingLoader::OpenConnection()
+{
+    *m_log << m_side + (opens ? QStringLiteral(" OpenConnection") : QStringLiteral(" OpenConnection refused"));
+    return opens;
+}
+
+bool RecordingLoader::CloseConnection()
+{
+    *m_log << m_side + QStringLiteral(" CloseConnection");
+    return true;
+}
+
+bool RecordingLoader::CheckDataQuery(const QString &Query, com::WordBool, QString &ErrorText)
+{
+    *m_log << m_side + QStringLiteral(" CheckDataQuery(") + Query + u')';
+    ErrorText.clear();
+    if (!failWhen.isEmpty() && Query.contains(failWhen)) {
+        ErrorText = queryError;
+        return false;
+    }
+    return true;
+}
+
+bool RecordingLoader::AddColumnToQuery(IColumn *Column, QString &Query)
+{
+    Query += QuoteName(Column->ColName());
+    return true;
+}
+
+bool RecordingLoader::AddOrderByColumnToQuery(IColumn *Column, QString &Query)
+{
+    Query += QuoteName(Column->ColName());
+    return true;
+}
+
+// ---- the fixture -----------------------------------------------------------------------
+
+void DefinitionTest::SetUpTestSuite()
+{
+    static const bool registered = [] {
+        registerSharedClassesInProcess();
+        registerSchemaModelClassesInProcess();
+        display::registerDisplayCoreClassesInProcess();
+        com::registerClassesInProcess(options::optionsClasses());
+        com::registerClassesInProcess(load::sql2005LoadClasses());
+        com::registerClassesInProcess(rowcompare::rowCompareClasses());
+        return true;
+    }();
+    (void)registered;
+}
+
+void DefinitionTest::SetUp()
+{
+    ASSERT_TRUE(temp.isValid());
+    events = tamzo::testing::RecordingEvents::create();
+    options = CoOptions::Create<IOptions>();
+    options->Initialise(events->asEvents());
+    options->LoadDefaults();
+    options->GeneralOptions()->SetTempLocation(temp.path() + u'/');
+    display = ComPtr<DisplayDouble>(new DisplayDouble);
+    display->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, nullptr);
+}
+
+void DefinitionTest::TearDown()
+{
+    display->offer = nullptr;
+    display->lastList = {};
+}
+
+ComPtr<IColumn> DefinitionTest::newColumn(const QString &Name, const QString &Type, const QString &Size)
+{
+    ComPtr<IColumn> c = CoSQLColumn::Create<IColumn>();
+    c->Initialise(events->asEvents());
+    c->SetColName(Name);
+    c->SetUDTType(-1);
+    c->SetDataType(Type);
+    c->SetBaseType(Type);
+    c->SetSize(Size);
+    return c;
+}
+
+ComPtr<ITable> DefinitionTest::newTable(const QString &Owner, const QString &Name)
+{
+    ComPtr<ITable> t = CoSQLTable::Create<ITable>();
+    t->Initialise(events->asEvents(), options.get());
+    t->SetOwner(Owner);
+    t->SetName(Name);
+    int index = 0;
+    t->Columns()->Add(newColumn(QStringLiteral("id"), QStringLiteral("int")).get(), index);
+    t->Columns()->Add(newColumn(QStringLiteral("txt"), QStringLiteral("nvarchar"), QStringLiteral("50")).get(), index);
+    return t;
+}
+
+namespace {
+
+ComPtr<IColumn> columnNamed(ITable *Table, const QString &Name)
+{
+    const ComPtr<IPropertyList> columns = Table->Columns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        ComPtr<com::IDispatch> entry;
+        columns->GetItem(i, entry);
+        if (const ComPtr<IColumn> column = entry.query<IColumn>(); column && column->ColName() == Name)
+            return column;
+    }
+    return {};
+}
+
+} // namespace
+
+ComPtr<IDataWizardItem> DefinitionTest::newTableItem(const TableSpec &Spec)
+{
+    const ComPtr<ITable> left = newTable(Spec.owner, Spec.name);
+    const ComPtr<ITable> right = newTable(Spec.rightOwner.isEmpty() ? Spec.owner : Spec.rightOwner,
+                                          Spec.rightName.isEmpty() ? Spec.name : Spec.rightName);
+    ComPtr<IDataWizardItem> item = CoDataWizardItem::Create<IDataWizardItem>();
+    if (Spec.initialised)
+        item->Initialise(events->asEvents());
+    item->SetCompareItem(ComPtr<TablePair>(new TablePair(left.get(), right.get())).get());
+    item->SetName(Spec.name);
+    item->SetOwnerA(Spec.owner);
+    item->SetOwnerB(Spec.rightOwner.isEmpty() ? Spec.owner : Spec.rightOwner);
+    item->SetOwner(Spec.owner);
+    item->SetKeyType(Spec.keyType);
+    item->SetSelectedKey(Spec.keyObject.get());
+    item->SetInsertAll(Spec.insertAll ? com::WordTrue : com::WordFalse);
+    item->SetFilterA(Spec.filterA);
+    item->SetFilterB(Spec.filterB);
+    item->SetSelected(Spec.selected ? com::WordTrue : com::WordFalse);
+    if (!Spec.initialised)
+        return item;
+    for (const QString &name : {QStringLiteral("id"), QStringLiteral("txt")}) {
+        const ComPtr<IColumnListItem> pair = CoColumnListItem::Create<IColumnListItem>();
+        pair->Initialise();
+        pair->SetLeftColumn(columnNamed(left.get(), name).get());
+        pair->SetRightColumn(columnNamed(right.get(), name).get());
+        int index = 0;
+        item->Columns()->Add(pair.get(), index);
+        item->CompareColumns()->Add(pair.get(), index);
+    }
+    int index = 0;
+    for (const QString &name : Spec.key)
+        item->KeyColumns()->Add(columnNamed(left.get(), name).get(), index);
+    return item;
+}
+
+void DefinitionTest::offer(const QList<TableSpec> &Specs)
+{
+    display->offer = [this, Specs](IDisplayList *Items) {
+        for (const TableSpec &spec : Specs)
+            Items->Add(newTableItem(spec).get());
+    };
+}
+
+ComPtr<IDataCompare> DefinitionTest::newEngine(ILoad *A, ILoad *B)
+{
+    ComPtr<IDataCompare> engine = CoDataCompare::Create<IDataCompare>();
+    engine->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, A, B);
+    return engine;
+}
+
+QStringList DefinitionTest::reports() const
+{
+    QStringList texts;
+    for (const auto &call : events->callsOf(EventsMember::ErrorDetails))
+        texts << call.args.value(1) + u'|' + call.args.value(0);
+    return texts;
+}
+
+} // namespace tamzo::datatest

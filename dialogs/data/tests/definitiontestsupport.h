@@ -1,0 +1,150 @@
+#pragma once
+// What the data comparison definition tests share: the classes they create
+// registered in this process, a recording events object, real options
+// (temporary files in the test's own folder), tables of the schema model
+// built in the test, the table items the wizard shows, a data display
+// double that offers those items, and a loader double that records what it
+// is asked.
+
+#include "datacomparedefinition.h"
+
+#include "datacomparedisplay.h"
+#include "displaycore/idisplaycore.h"
+#include "iload.h"
+#include "ioptions.h"
+#include "irowcompare.h"
+#include "ischemadiff.h"
+#include "loadbase.h"
+
+#include "schemamodel/ischemamodel.h"
+#include "testsupport/recordingevents.h"
+#include "testsupport/scopedregistryfile.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace tamzo {
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+} // namespace tamzo
+
+namespace tamzo::datatest {
+
+using com::ComPtr;
+
+// One compared pair of tables, as the structure comparison hands it on.
+class TablePair final : public com::ComObject<IBaseCompare>
+{
+public:
+    TablePair(ITable *Left, ITable *Right) : m_left(Left), m_right(Right) {}
+    int Status() override { return 0; }
+    ComPtr<com::IDispatch> LeftItem() override { return com::queryAs<com::IDispatch>(m_left.get()); }
+    ComPtr<com::IDispatch> RightItem() override { return com::queryAs<com::IDispatch>(m_right.get()); }
+    int FixStatus() override { return 0; }
+    bool SetFixStatus(int) override { return true; }
+    int Difference() override { return 0; }
+    QString GetValue(const QString &) override { return QString(); }
+
+private:
+    ComPtr<ITable> m_left, m_right;
+};
+
+// The data display as the definition uses it: LoadItemList hands the
+// items `offer` makes (the tables paired by the test); UpdateItemList
+// answers `updates`. Each call is logged ("LoadItemList(stored)" or
+// "LoadItemList(none)", "UpdateItemList").
+class DisplayDouble final : public display::TDataCompareDisplay<>
+{
+public:
+    std::function<void(IDisplayList *)> offer;
+    bool loads = true;
+    bool updates = true;
+    QStringList log;
+    ComPtr<IDisplayList> lastList;
+
+    bool LoadItemList(IDisplayList *Items, IComparisonList *Previous) override;
+    bool UpdateItemList(IDisplayList *Items) override;
+};
+
+// A loader that records what the definition asks of it (the calls as
+// "OpenConnection", "CloseConnection", "CheckDataQuery(<statement>)") into
+// a log it may share with the other side's, prefixed with its side letter.
+// CheckDataQuery fails with `queryError` when the statement holds
+// `failWhen`; OpenConnection answers `opens`.
+class RecordingLoader final : public load::TLoad<ILoad>
+{
+public:
+    RecordingLoader(QString Side, std::shared_ptr<QStringList> Log) : m_side(std::move(Side)), m_log(std::move(Log)) {}
+
+    bool opens = true;
+    QString failWhen;
+    QString queryError = QStringLiteral("Invalid column name 'nope'.");
+
+    bool OpenConnection() override;
+    bool CloseConnection() override;
+    bool CheckDataQuery(const QString &Query, com::WordBool ShowError, QString &ErrorText) override;
+    bool AddColumnToQuery(IColumn *Column, QString &Query) override;
+    bool AddOrderByColumnToQuery(IColumn *Column, QString &Query) override;
+
+private:
+    QString m_side;
+    std::shared_ptr<QStringList> m_log;
+};
+
+// What one table item of the wizard holds.
+struct TableSpec
+{
+    QString owner = QStringLiteral("main");
+    QString name = QStringLiteral("orders");
+    bool selected = true;
+    // 0 the user's key columns (`key`), 1 a constraint, 2 an index (the
+    // key object: `keyObject`).
+    int keyType = 0;
+    QStringList key{QStringLiteral("id")};
+    ComPtr<com::IDispatch> keyObject;
+    QString filterA, filterB;
+    bool insertAll = false;
+    // The right table's name ("" the same as the left one).
+    QString rightName;
+    QString rightOwner;
+    // false: the item is never initialised, so it has no column lists.
+    bool initialised = true;
+};
+
+class DefinitionTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    ComPtr<IColumn> newColumn(const QString &Name, const QString &Type, const QString &Size = QString());
+    // A table with the columns id int and txt nvarchar(50).
+    ComPtr<ITable> newTable(const QString &Owner, const QString &Name);
+    // The wizard's table item of Spec, paired with tables made here.
+    ComPtr<IDataWizardItem> newTableItem(const TableSpec &Spec);
+    // The display offers one item per spec.
+    void offer(const QList<TableSpec> &Specs);
+    // A new engine over the two loaders.
+    ComPtr<IDataCompare> newEngine(ILoad *A, ILoad *B);
+    // The error reports so far as "code|text".
+    QStringList reports() const;
+
+    tamzo::testing::ScopedRegistryFile m_registry;
+    QTemporaryDir temp;
+    ComPtr<tamzo::testing::RecordingEvents> events;
+    ComPtr<IOptions> options;
+    ComPtr<DisplayDouble> display;
+};
+
+} // namespace tamzo::datatest

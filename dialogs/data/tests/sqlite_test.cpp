@@ -1,0 +1,106 @@
+// The unattended data comparison over the SQLite ODBC driver: two
+// databases holding the table orders, the second with one row changed, one
+// row missing and one row added; SQL Server 2005 loaders given SQLite
+// connection strings (server type MySQL, so names go bare and unhinted).
+
+#include "definitiontestsupport.h"
+
+#include "tamzoconstants.h"
+
+#include "catalogue/catalogue.h"
+
+#include <QFile>
+
+namespace tamzo::datatest {
+namespace {
+
+QString connectionString(const QString &File)
+{
+    return QStringLiteral("Driver=%1;Database=%2;StepAPI=1;").arg(QStringLiteral(TAMZO_SQLITE_ODBC_DRIVER), File);
+}
+
+class SqliteTest : public DefinitionTest
+{
+protected:
+    void SetUp() override
+    {
+        DefinitionTest::SetUp();
+        loaderA = side(QStringLiteral("a.db"), {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'two')"),
+                                                QStringLiteral("(3, 'three')")});
+        loaderB = side(QStringLiteral("b.db"), {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'TWO')"),
+                                                QStringLiteral("(4, 'four')")});
+        engine = newEngine(loaderA.get(), loaderB.get());
+    }
+    void TearDown() override
+    {
+        engine = {};
+        for (ComPtr<ILoad> *loader : {&loaderA, &loaderB}) {
+            if (*loader)
+                (*loader)->Initialise(nullptr, nullptr);
+            *loader = {};
+        }
+        DefinitionTest::TearDown();
+    }
+
+    ComPtr<ILoad> side(const QString &File, const QStringList &Rows)
+    {
+        ComPtr<ILoad> loader = CoSQL2005Load::Create<ILoad>();
+        loader->Initialise(events->asEvents(), options.get());
+        loader->SetConnectionString(connectionString(temp.filePath(File)));
+        QString error;
+        EXPECT_TRUE(loader->ExecuteQuery(QStringLiteral("CREATE TABLE orders (id int PRIMARY KEY, txt nvarchar(50))"),
+                                         com::WordFalse, error))
+            << error.toStdString();
+        EXPECT_TRUE(loader->ExecuteQuery(QStringLiteral("INSERT INTO orders VALUES ") + Rows.join(QStringLiteral(", ")),
+                                         com::WordFalse, error))
+            << error.toStdString();
+        loader->CloseConnection();
+        loader->SetServerType(stMySQL);
+        return loader;
+    }
+
+    ComPtr<ILoad> loaderA, loaderB;
+    ComPtr<IDataCompare> engine;
+};
+
+TEST_F(SqliteTest, TheStoredSelectionIsComparedAndItsRowsWrittenToTheEnginesFiles)
+{
+    offer({TableSpec{}});
+    ASSERT_TRUE(dialogs::ExecuteRowComparison(events->asEvents(), options.get(), engine.get(), display.get(),
+                                              loaderA.get(), loaderB.get()))
+        << reports().join(u'\n').toStdString();
+    EXPECT_EQ(reports(), QStringList());
+    EXPECT_EQ(display->log, (QStringList{QStringLiteral("LoadItemList(stored)"), QStringLiteral("UpdateItemList")}));
+    const ComPtr<IComparisonList> list = engine->ComparisonList();
+    ASSERT_EQ(list->Count(), 1);
+    ComPtr<com::IDispatch> entry;
+    list->GetItem(0, entry);
+    const ComPtr<IDataCompareItem> item = entry.query<IDataCompareItem>();
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->DisplayName(), QStringLiteral("main.orders"));
+    EXPECT_EQ(item->DatabaseType(), 2);
+    EXPECT_EQ(item->IdenticalCount(), 1);
+    EXPECT_EQ(item->ModifiedCount(), 1);
+    EXPECT_EQ(item->MissingCount(), 1);
+    EXPECT_EQ(item->AddedCount(), 1);
+    EXPECT_TRUE(QFile::exists(item->Filename())) << item->Filename().toStdString();
+    EXPECT_EQ(engine->NewComparisonList()->Count(), 1); // the working list keeps its items
+}
+
+TEST_F(SqliteTest, ABadFilterOnSideBStopsTheComparisonWithTheDriversText)
+{
+    TableSpec spec;
+    spec.filterB = QStringLiteral("nope = 1");
+    offer({spec});
+    EXPECT_FALSE(dialogs::ExecuteRowComparison(events->asEvents(), options.get(), engine.get(), display.get(),
+                                               loaderA.get(), loaderB.get()));
+    const QStringList got = reports();
+    ASSERT_EQ(got.size(), 1) << got.join(u'\n').toStdString();
+    EXPECT_TRUE(got[0].startsWith(QStringLiteral("100|Error in Filter B|"))) << got[0].toStdString();
+    EXPECT_GT(got[0].size(), QStringLiteral("100|Error in Filter B|").size());
+    EXPECT_EQ(engine->ComparisonList()->Count(), 0);
+    EXPECT_EQ(engine->NewComparisonList()->Count(), 0);
+}
+
+} // namespace
+} // namespace tamzo::datatest
