@@ -38,9 +38,13 @@ struct ICompareSettings;
 struct IConverter;
 struct IDataCompare;
 struct IDataCompareDisplay;
+struct IDataOrderList;
+struct IDisplayList;
 struct ILoad;
 struct ISchemaCompare;
+struct IScripter;
 struct TConnectionItem;
+struct TData;
 
 class ComparisonRoad
 {
@@ -109,6 +113,34 @@ public:
     // Reads the snapshot file of the loader's side into its schema, kind by
     // kind, asking to cancel before each. True when everything was loaded.
     bool LoadOfflineSchema(ILoad *Load);
+
+    // ---- The data scripts of a project run (after the data comparison) ----
+    // Orders the compared tables, lists the data script items of both
+    // sides, writes the requested files and runs the requested sides.
+    // Files: when both sides have items, the side to update (Direction
+    // "a", compared without case and blanks: database A; anything else: B)
+    // gets Filename and the other FilenameAlt; when only one side has
+    // items, that side gets Filename. Execution: Execute runs the side to
+    // update, then ExecuteAlt the other. Success becomes false when the
+    // order or the item lists cannot be made, a script file cannot be
+    // written or a run fails; each step runs only while Success holds.
+    // The components (by the schemas' versions) live for the call alone.
+    // Failures: "Error in Create Update Data Script: " (code 0).
+    void CreateUpdateDataScript(const TData &Data, bool &Success);
+    // Writes the data script of the rows selected in Items (Side 1 database
+    // A, 2 database B) to FileName. Nothing selected: "No data updates have
+    // been selected to be scripted" (code 0), Success unchanged; a script
+    // the scripter could not write makes Success false. DisplayName is not
+    // read. Failures: "Error in MC Save Data Update Script: " (code 0).
+    void SaveDataUpdateScript(const QString &FileName, const QString &DisplayName, IDataOrderList *DataOrder,
+                              IDisplayList *Items, ILoad *Load, IScripter *Scripter, int Side, bool &Success);
+    // Runs the data script of the rows selected in Items on Load's database
+    // without asking anything; Success becomes the run's outcome. Nothing
+    // selected: "No differences found." ... (code -1), Success unchanged.
+    // DisplayName is not read. Failures: "Error in ExecuteDataUpdateScript:
+    // " (code 0).
+    void ExecuteDataUpdateScript(const QString &DisplayName, IDataOrderList *DataOrder, IDisplayList *Items,
+                                 ILoad *Load, IScripter *Scripter, int Side, int ErrorMode, bool &Success);
 
     // The step the last RunStructureCompare reached (quoted in its failure
     // report).
