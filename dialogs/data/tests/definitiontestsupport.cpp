@@ -4,6 +4,7 @@
 #include "options.h"
 #include "server.h"
 #include "sql2005load.h"
+#include "tamzoconstants.h"
 #include "texthelpers.h"
 
 #include "catalogue/catalogue.h"
@@ -30,6 +31,28 @@ bool DisplayDouble::UpdateItemList(IDisplayList *)
 {
     log << QStringLiteral("UpdateItemList");
     return updates;
+}
+
+bool DisplayDouble::DisplayScriptItems(IDataOrderList *Order, IDisplayList *ListA, IDisplayList *ListB)
+{
+    log << QStringLiteral("DisplayScriptItems");
+    ListA->Clear();
+    ListB->Clear();
+    for (int i = 0; i < Order->Count(); ++i) {
+        ComPtr<com::IDispatch> entry;
+        Order->GetItem(i, entry);
+        const ComPtr<IDataOrderItem> step = entry.query<IDataOrderItem>();
+        const ComPtr<IDataCompareItem> table = step->Item().query<IDataCompareItem>();
+        const ComPtr<IDataScriptItem> item = CoDataScriptItem::Create<IDataScriptItem>();
+        item->Initialise();
+        item->SetDataCompareItem(step->Item().get());
+        item->SetDisplayName(table->DisplayName());
+        item->SetRecordType(step->RecordType());
+        item->SetSelected(com::WordTrue);
+        item->SetVisible(com::WordTrue);
+        (table->Direction() == mvRight ? ListB : ListA)->Add(item.get());
+    }
+    return true;
 }
 
 bool RecordingLoader::OpenConnection()
@@ -101,10 +124,10 @@ void DefinitionTest::TearDown()
     display->lastList = {};
 }
 
-ComPtr<IColumn> DefinitionTest::newColumn(const QString &Name, const QString &Type, const QString &Size)
+ComPtr<IColumn> WizardTables::newColumn(const QString &Name, const QString &Type, const QString &Size)
 {
     ComPtr<IColumn> c = CoSQLColumn::Create<IColumn>();
-    c->Initialise(events->asEvents());
+    c->Initialise(m_events);
     c->SetColName(Name);
     c->SetUDTType(-1);
     c->SetDataType(Type);
@@ -113,10 +136,10 @@ ComPtr<IColumn> DefinitionTest::newColumn(const QString &Name, const QString &Ty
     return c;
 }
 
-ComPtr<ITable> DefinitionTest::newTable(const QString &Owner, const QString &Name)
+ComPtr<ITable> WizardTables::newTable(const QString &Owner, const QString &Name)
 {
     ComPtr<ITable> t = CoSQLTable::Create<ITable>();
-    t->Initialise(events->asEvents(), options.get());
+    t->Initialise(m_events, m_options);
     t->SetOwner(Owner);
     t->SetName(Name);
     int index = 0;
@@ -141,14 +164,14 @@ ComPtr<IColumn> columnNamed(ITable *Table, const QString &Name)
 
 } // namespace
 
-ComPtr<IDataWizardItem> DefinitionTest::newTableItem(const TableSpec &Spec)
+ComPtr<IDataWizardItem> WizardTables::newTableItem(const TableSpec &Spec)
 {
     const ComPtr<ITable> left = newTable(Spec.owner, Spec.name);
     const ComPtr<ITable> right = newTable(Spec.rightOwner.isEmpty() ? Spec.owner : Spec.rightOwner,
                                           Spec.rightName.isEmpty() ? Spec.name : Spec.rightName);
     ComPtr<IDataWizardItem> item = CoDataWizardItem::Create<IDataWizardItem>();
     if (Spec.initialised)
-        item->Initialise(events->asEvents());
+        item->Initialise(m_events);
     item->SetCompareItem(ComPtr<TablePair>(new TablePair(left.get(), right.get())).get());
     item->SetName(Spec.name);
     item->SetOwnerA(Spec.owner);
@@ -177,12 +200,30 @@ ComPtr<IDataWizardItem> DefinitionTest::newTableItem(const TableSpec &Spec)
     return item;
 }
 
-void DefinitionTest::offer(const QList<TableSpec> &Specs)
+void WizardTables::offer(DisplayDouble &Display, const QList<TableSpec> &Specs)
 {
-    display->offer = [this, Specs](IDisplayList *Items) {
+    Display.offer = [tables = *this, Specs](IDisplayList *Items) mutable {
         for (const TableSpec &spec : Specs)
-            Items->Add(newTableItem(spec).get());
+            Items->Add(tables.newTableItem(spec).get());
     };
+}
+
+ComPtr<ILoad> sqliteSide(IEvents *Events, IOptions *Options, const QString &File, const QStringList &Rows)
+{
+    ComPtr<ILoad> loader = CoSQL2005Load::Create<ILoad>();
+    loader->Initialise(Events, Options);
+    loader->SetConnectionString(
+        QStringLiteral("Driver=%1;Database=%2;StepAPI=1;").arg(QStringLiteral(TAMZO_SQLITE_ODBC_DRIVER), File));
+    QString error;
+    EXPECT_TRUE(loader->ExecuteQuery(QStringLiteral("CREATE TABLE orders (id int PRIMARY KEY, txt nvarchar(50))"),
+                                     com::WordFalse, error))
+        << error.toStdString();
+    EXPECT_TRUE(loader->ExecuteQuery(QStringLiteral("INSERT INTO orders VALUES ") + Rows.join(QStringLiteral(", ")),
+                                     com::WordFalse, error))
+        << error.toStdString();
+    loader->CloseConnection();
+    loader->SetServerType(stMySQL);
+    return loader;
 }
 
 ComPtr<IDataCompare> DefinitionTest::newEngine(ILoad *A, ILoad *B)

@@ -1,10 +1,11 @@
 #pragma once
-// What the data comparison definition tests share: the classes they create
-// registered in this process, a recording events object, real options
-// (temporary files in the test's own folder), tables of the schema model
-// built in the test, the table items the wizard shows, a data display
-// double that offers those items, and a loader double that records what it
-// is asked.
+// What the data comparison definition tests share (and the road's data
+// script tests reuse): tables of the schema model built in the test and the
+// table items the wizard shows (WizardTables), a data display double that
+// offers those items and lists data script items, a loader double that
+// records what it is asked, SQL Server 2005 loaders over SQLite files, and
+// a fixture with the classes registered, a recording events object and real
+// options (temporary files in the test's own folder).
 
 #include "datacomparedefinition.h"
 
@@ -62,7 +63,9 @@ private:
 // The data display as the definition uses it: LoadItemList hands the
 // items `offer` makes (the tables paired by the test); UpdateItemList
 // answers `updates`. Each call is logged ("LoadItemList(stored)" or
-// "LoadItemList(none)", "UpdateItemList").
+// "LoadItemList(none)", "UpdateItemList"). DisplayScriptItems makes one
+// data script item per entry of the order list, selected and visible, in
+// list B when its table's Direction is mvRight, else in list A.
 class DisplayDouble final : public display::TDataCompareDisplay<>
 {
 public:
@@ -74,6 +77,7 @@ public:
 
     bool LoadItemList(IDisplayList *Items, IComparisonList *Previous) override;
     bool UpdateItemList(IDisplayList *Items) override;
+    bool DisplayScriptItems(IDataOrderList *Order, IDisplayList *ListA, IDisplayList *ListB) override;
 };
 
 // A loader that records what the definition asks of it (the calls as
@@ -121,6 +125,31 @@ struct TableSpec
     bool initialised = true;
 };
 
+// Tables of the schema model and the wizard's items over them.
+class WizardTables
+{
+public:
+    WizardTables(IEvents *Events, IOptions *Options) : m_events(Events), m_options(Options) {}
+
+    ComPtr<IColumn> newColumn(const QString &Name, const QString &Type, const QString &Size = QString());
+    // A table with the columns id int and txt nvarchar(50).
+    ComPtr<ITable> newTable(const QString &Owner, const QString &Name);
+    // The wizard's table item of Spec, paired with tables made here.
+    ComPtr<IDataWizardItem> newTableItem(const TableSpec &Spec);
+    // Display offers one item per spec.
+    void offer(DisplayDouble &Display, const QList<TableSpec> &Specs);
+
+private:
+    IEvents *m_events;
+    IOptions *m_options;
+};
+
+// A SQL Server 2005 loader over the SQLite file File, which gets the table
+// orders (id int primary key, txt nvarchar(50)) with Rows ("(1, 'one')"
+// ...); its server type MySQL (names bare, no table hint). The connection
+// is closed again.
+ComPtr<ILoad> sqliteSide(IEvents *Events, IOptions *Options, const QString &File, const QStringList &Rows);
+
 class DefinitionTest : public ::testing::Test
 {
 protected:
@@ -128,13 +157,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    ComPtr<IColumn> newColumn(const QString &Name, const QString &Type, const QString &Size = QString());
-    // A table with the columns id int and txt nvarchar(50).
-    ComPtr<ITable> newTable(const QString &Owner, const QString &Name);
-    // The wizard's table item of Spec, paired with tables made here.
-    ComPtr<IDataWizardItem> newTableItem(const TableSpec &Spec);
-    // The display offers one item per spec.
-    void offer(const QList<TableSpec> &Specs);
+    ComPtr<ITable> newTable(const QString &Owner, const QString &Name) { return tables().newTable(Owner, Name); }
+    ComPtr<IDataWizardItem> newTableItem(const TableSpec &Spec) { return tables().newTableItem(Spec); }
+    void offer(const QList<TableSpec> &Specs) { tables().offer(*display, Specs); }
+    WizardTables tables() { return WizardTables(events->asEvents(), options.get()); }
     // A new engine over the two loaders.
     ComPtr<IDataCompare> newEngine(ILoad *A, ILoad *B);
     // The error reports so far as "code|text".

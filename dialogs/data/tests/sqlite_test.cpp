@@ -14,11 +14,6 @@
 namespace tamzo::datatest {
 namespace {
 
-QString connectionString(const QString &File)
-{
-    return QStringLiteral("Driver=%1;Database=%2;StepAPI=1;").arg(QStringLiteral(TAMZO_SQLITE_ODBC_DRIVER), File);
-}
-
 class SqliteTest : public DefinitionTest
 {
 protected:
@@ -44,19 +39,7 @@ protected:
 
     ComPtr<ILoad> side(const QString &File, const QStringList &Rows)
     {
-        ComPtr<ILoad> loader = CoSQL2005Load::Create<ILoad>();
-        loader->Initialise(events->asEvents(), options.get());
-        loader->SetConnectionString(connectionString(temp.filePath(File)));
-        QString error;
-        EXPECT_TRUE(loader->ExecuteQuery(QStringLiteral("CREATE TABLE orders (id int PRIMARY KEY, txt nvarchar(50))"),
-                                         com::WordFalse, error))
-            << error.toStdString();
-        EXPECT_TRUE(loader->ExecuteQuery(QStringLiteral("INSERT INTO orders VALUES ") + Rows.join(QStringLiteral(", ")),
-                                         com::WordFalse, error))
-            << error.toStdString();
-        loader->CloseConnection();
-        loader->SetServerType(stMySQL);
-        return loader;
+        return sqliteSide(events->asEvents(), options.get(), temp.filePath(File), Rows);
     }
 
     ComPtr<ILoad> loaderA, loaderB;
