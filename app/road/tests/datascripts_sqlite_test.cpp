@@ -1,0 +1,132 @@
+// A project run's data step end to end over the SQLite ODBC driver: the
+// unattended data comparison of the table orders of two SQLite databases
+// (the second with one row changed, one missing and one added), then the
+// data script of the side to update written by the SQL Server 2008
+// scripter in the order of the real dependency engine. The data display is
+// the definition tests' double (it pairs the tables the test builds and
+// lists one data script item per ordered table and kind of rows).
+
+#include "roadtestsupport.h"
+
+#include "datacomparedefinition.h"
+#include "definitiontestsupport.h"
+#include "dependencyengine.h"
+#include "project/projectrecords.h"
+#include "sql2008server.h"
+#include "tamzoconstants.h"
+#include "warnings.h"
+
+#include "catalogue/catalogue.h"
+#include "dataaccess/dataaccess.h"
+#include "schemamodel/ischemamodel.h"
+
+#include <QFile>
+
+namespace tamzo::roadtest {
+namespace {
+
+using com::ComPtr;
+
+class DataScriptsSqliteTest : public RoadTest
+{
+protected:
+    void SetUp() override
+    {
+        RoadTest::SetUp();
+        // The SQLite files are read through the ODBC driver, not the
+        // recorded answers of the live sides.
+        data::DataSource::setCurrent(nullptr);
+        com::registerClassesInProcess(warnings::warningsClasses());
+        com::registerClassesInProcess(script::sql2008ScripterClasses());
+        dependency::registerDependencyClassesInProcess();
+        options->GeneralOptions()->SetTempLocation(path(QString()) + u'/');
+    }
+    void TearDown() override
+    {
+        road.reset();
+        for (ComPtr<ILoad> *loader : {&loaderA, &loaderB}) {
+            if (*loader)
+                (*loader)->Initialise(nullptr, nullptr);
+            *loader = {};
+        }
+        RoadTest::TearDown();
+    }
+
+    ComPtr<ILoad> side(const QString &File, const QStringList &Rows)
+    {
+        ComPtr<ILoad> loader = datatest::sqliteSide(events->asEvents(), options.get(), path(File), Rows);
+        const ComPtr<ISchema> schema = CoSQLSchema::Create<ISchema>();
+        schema->Initialise(events->asEvents(), nullptr, nullptr);
+        schema->SetServerVersion(sv10); // SQL Server 2008: its scripter and dependency engine
+        schema->SetDisplayName(File);
+        loader->SetSchema(schema.get());
+        return loader;
+    }
+
+    ComPtr<ILoad> loaderA, loaderB;
+};
+
+TEST_F(DataScriptsSqliteTest, TheComparedRowsOfTheSideToUpdateBecomeOneStatementEachInItsScriptFile)
+{
+    loaderA = side(QStringLiteral("a.db"),
+                   {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'two')"), QStringLiteral("(3, 'three')")});
+    loaderB = side(QStringLiteral("b.db"),
+                   {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'TWO')"), QStringLiteral("(4, 'four')")});
+    road->LoadA = loaderA;
+    road->LoadB = loaderB;
+    road->DataCompare = CoDataCompare::Create<IDataCompare>();
+    road->DataCompare->Initialise(events->asEvents(), options.get(), loaderA->Schema().get(),
+                                  loaderB->Schema().get(), nullptr, loaderA.get(), loaderB.get());
+    const ComPtr<datatest::DisplayDouble> display(new datatest::DisplayDouble);
+    display->Initialise(events->asEvents(), options.get(), loaderA->Schema().get(), loaderB->Schema().get(), nullptr,
+                        road->DataCompare.get());
+    datatest::WizardTables(events->asEvents(), options.get()).offer(*display, {datatest::TableSpec{}});
+    road->DataCompareDisplay = display;
+
+    ASSERT_TRUE(dialogs::ExecuteRowComparison(events->asEvents(), options.get(), road->DataCompare.get(),
+                                              display.get(), loaderA.get(), loaderB.get()))
+        << reports().join(u'\n').toStdString();
+    const ComPtr<IComparisonList> list = road->DataCompare->ComparisonList();
+    ASSERT_EQ(list->Count(), 1);
+    ComPtr<com::IDispatch> entry;
+    list->GetItem(0, entry);
+    const ComPtr<IDataCompareItem> item = entry.query<IDataCompareItem>();
+    // Database B is made to match A, every kind of row.
+    item->SetDirection(mvRight);
+    item->SetUpdateModified(com::WordTrue);
+    item->SetUpdateMissing(com::WordTrue);
+    item->SetUpdateAdded(com::WordTrue);
+
+    TData data;
+    data.Direction = QStringLiteral("b");
+    data.Filename = path(QStringLiteral("b.sql"));
+    data.FilenameAlt = path(QStringLiteral("a.sql"));
+    bool success = true;
+    core.NothingDone = true;
+    road->CreateUpdateDataScript(data, success);
+    EXPECT_TRUE(success) << reports().join(u'\n').toStdString();
+    EXPECT_FALSE(core.NothingDone);
+    EXPECT_FALSE(QFile::exists(data.FilenameAlt)); // side A has nothing to change
+
+    QFile file(data.Filename);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                            (bytes.size() - 2) / 2);
+    QStringList statements;
+    for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+        const QString trimmed = line.trimmed();
+        for (const char *verb : {"UPDATE ", "INSERT INTO ", "DELETE FROM "})
+            if (trimmed.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
+                statements << trimmed;
+    }
+    // Deletes first, then updates, then inserts: the dependency engine's order.
+    EXPECT_EQ(statements, (QStringList{QStringLiteral("DELETE FROM main.orders WHERE id = 4"),
+                                       QStringLiteral("UPDATE main.orders SET txt = 'two' WHERE id = 2"),
+                                       QStringLiteral("INSERT INTO main.orders (id, txt) VALUES (3, 'three')")}))
+        << text.toStdString();
+}
+
+} // namespace
+} // namespace tamzo::roadtest
