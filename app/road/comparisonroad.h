@@ -123,22 +123,23 @@ public:
     // items, that side gets Filename. Execution: Execute runs the side to
     // update, then ExecuteAlt the other. Success becomes false when the
     // order or the item lists cannot be made, a script file cannot be
-    // written or a run fails; each step runs only while Success holds.
-    // The components (by the schemas' versions) live for the call alone.
-    // Failures: "Error in Create Update Data Script: " (code 0).
+    // written, a run fails or something raises; each step runs only while
+    // Success holds. The components (by the schemas' versions) live for the
+    // call alone. Failures: "Error in Create Update Data Script: " (code 0).
     void CreateUpdateDataScript(const TData &Data, bool &Success);
     // Writes the data script of the rows selected in Items (Side 1 database
     // A, 2 database B) to FileName. Nothing selected: "No data updates have
     // been selected to be scripted" (code 0), Success unchanged; a script
     // the scripter could not write makes Success false. DisplayName is not
-    // read. Failures: "Error in MC Save Data Update Script: " (code 0).
+    // read. Failures (Success false): "Error in MC Save Data Update Script:
+    // " (code 0).
     void SaveDataUpdateScript(const QString &FileName, const QString &DisplayName, IDataOrderList *DataOrder,
                               IDisplayList *Items, ILoad *Load, IScripter *Scripter, int Side, bool &Success);
     // Runs the data script of the rows selected in Items on Load's database
     // without asking anything; Success becomes the run's outcome. Nothing
     // selected: "No differences found." ... (code -1), Success unchanged.
-    // DisplayName is not read. Failures: "Error in ExecuteDataUpdateScript:
-    // " (code 0).
+    // DisplayName is not read. Failures (Success false): "Error in
+    // ExecuteDataUpdateScript: " (code 0).
     void ExecuteDataUpdateScript(const QString &DisplayName, IDataOrderList *DataOrder, IDisplayList *Items,
                                  ILoad *Load, IScripter *Scripter, int Side, int ErrorMode, bool &Success);
 

@@ -100,8 +100,9 @@ void ComparisonRoad::CreateUpdateDataScript(const TData &Data, bool &Success)
             Success = false;
             return;
         }
-        if (!DataCompareDisplay ||
-            !DataCompareDisplay->DisplayScriptItems(parts.order.get(), parts.itemsA.get(), parts.itemsB.get())) {
+        if (!DataCompareDisplay)
+            throw com::ComError(com::E_Pointer, QStringLiteral("No data comparison display"));
+        if (!DataCompareDisplay->DisplayScriptItems(parts.order.get(), parts.itemsA.get(), parts.itemsB.get())) {
             Success = false;
             return;
         }
@@ -145,6 +146,8 @@ void ComparisonRoad::CreateUpdateDataScript(const TData &Data, bool &Success)
             }
         }
     } catch (const std::exception &e) {
+        // What could not be made or written fails the run.
+        Success = false;
         StoreErrorDetails(events, QStringLiteral("Error in Create Update Data Script: ") + com::exceptionMessage(e), 0);
     }
 }
@@ -171,6 +174,7 @@ void ComparisonRoad::SaveDataUpdateScript(const QString &FileName, const QString
             Success = false;
         m_core.NothingDone = false;
     } catch (const std::exception &e) {
+        Success = false;
         StoreErrorDetails(events, QStringLiteral("Error in MC Save Data Update Script: ") + com::exceptionMessage(e),
                           0);
     }
@@ -200,6 +204,7 @@ void ComparisonRoad::ExecuteDataUpdateScript(const QString &DisplayName, IDataOr
                                                                Side, QVariant(ErrorMode));
         m_core.NothingDone = false;
     } catch (const std::exception &e) {
+        Success = false;
         StoreErrorDetails(events, QStringLiteral("Error in ExecuteDataUpdateScript: ") + com::exceptionMessage(e), 0);
     }
 }

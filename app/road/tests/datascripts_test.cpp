@@ -371,24 +371,36 @@ TEST_F(DataScriptsTest, AScriptThatCannotBeWrittenOrAStepThatFailsEndsTheRunUnsu
         const char *name;
         std::function<void(ScriptLog &)> arrange;
         QStringList calls; // after OrderData
+        int released;      // scripters and engines made and let go
+        QString report;    // prefix of the one report ("" none)
     };
     const QString save = QStringLiteral("2008 Save(side 1, f.sql, type 7, rows -1, M -)");
     const QList<Case> cases{
         // The file of side B and both runs are left out once a write failed.
-        {"the first file cannot be written", [](ScriptLog &l) { l.writes = false; }, {save}},
-        {"the tables cannot be ordered", [](ScriptLog &l) { l.orders = false; }, {}},
-        {"the script items cannot be listed", [](ScriptLog &l) { l.lists = false; }, {}},
+        {"the first file cannot be written", [](ScriptLog &l) { l.writes = false; }, {save}, 3, QString()},
+        {"the tables cannot be ordered", [](ScriptLog &l) { l.orders = false; }, {}, 3, QString()},
+        {"the script items cannot be listed", [](ScriptLog &l) { l.lists = false; }, {}, 3, QString()},
+        // Side B's scripter cannot be made: nothing is ordered or run.
+        {"a scripter's class is missing", [](ScriptLog &) { com::revokeClassObject(catalogue::CLASS_SQLScripter); },
+         {}, 2, QStringLiteral("0|Error in Create Update Data Script: ")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        road->LoadB->Schema()->SetServerVersion(1);
         log->rowsA = {{0, 0}};
         log->rowsB = {{1, 1}};
         c.arrange(*log);
         EXPECT_FALSE(run(project(QStringLiteral("a"), QStringLiteral("f.sql"), QStringLiteral("g.sql"), true, true)));
         EXPECT_EQ(log->calls.mid(1), c.calls);
-        // Both scripters and the engine were let go.
-        EXPECT_EQ(log->released, 3);
+        EXPECT_EQ(log->released, c.released);
+        const QStringList got = reports();
+        if (c.report.isEmpty()) {
+            EXPECT_EQ(got, QStringList());
+        } else {
+            ASSERT_EQ(got.size(), 1) << got.join(u'\n').toStdString();
+            EXPECT_TRUE(got[0].startsWith(c.report)) << got[0].toStdString();
+        }
         TearDown();
     }
 }
