@@ -277,6 +277,83 @@ TEST_F(DoublesTest, EachSelectedTableBecomesAnItemOfTheNewList)
     expectClosed();
 }
 
+struct KeyCase
+{
+    const char *name;
+    int keyType;
+    QString indexName;
+};
+
+TEST_F(DoublesTest, TheKeyIsTheChosenIndexOrConstraintOrTheUsersColumns)
+{
+    const QList<KeyCase> cases{
+        {"the user's key columns", 0, QString()},
+        {"a key constraint", 1, QStringLiteral("PK_orders")},
+        {"an index", 2, QStringLiteral("IX_orders")},
+    };
+    for (const KeyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        TableSpec spec;
+        spec.key.clear(); // only the chosen key object gives the columns
+        spec.keyType = c.keyType;
+        const ComPtr<ISQLConstraintCol> column = CoSQLConstraintCol::Create<ISQLConstraintCol>();
+        column->SetColName(QStringLiteral("id"));
+        int index = 0;
+        if (c.keyType == 1) {
+            const ComPtr<IConstraint> constraint = CoSQLConstraint::Create<IConstraint>();
+            constraint->SetConstraintName(c.indexName);
+            constraint->Columns()->Add(column.get(), index);
+            spec.keyObject = com::queryAs<com::IDispatch>(constraint.get());
+        } else if (c.keyType == 2) {
+            const ComPtr<IIndex> keyIndex = CoSQLIndex::Create<IIndex>();
+            keyIndex->SetIndexName(c.indexName);
+            keyIndex->Columns()->Add(column.get(), index);
+            spec.keyObject = com::queryAs<com::IDispatch>(keyIndex.get());
+        } else {
+            spec.key = {QStringLiteral("id")};
+        }
+        offer({spec});
+        const auto definition = this->definition();
+        ASSERT_TRUE(definition->LoadItems(false));
+        bool success = false;
+        definition->CheckComparisonItems(definition->grid.get(), success);
+        ASSERT_TRUE(success) << reports().join(u'\n').toStdString();
+        ComPtr<com::IDispatch> entry;
+        engine->NewComparisonList()->GetItem(0, entry);
+        const ComPtr<IDataCompareItem> item = entry.query<IDataCompareItem>();
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->IndexName(), c.indexName);
+        EXPECT_EQ(item->DisplayKeyCols(), QStringLiteral("[id]"));
+        TearDown();
+    }
+}
+
+TEST_F(DoublesTest, TheDatabaseTypeFollowsSideAsServerType)
+{
+    const struct
+    {
+        int serverType, databaseType;
+    } cases[] = {{stSQLServer2005, 0}, {stSQLServer2008, 0}, {stSQLServer, 0}, {stOracle, 1}, {stMySQL, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.serverType);
+        SetUp();
+        loaderA->SetServerType(c.serverType);
+        loaderB->SetServerType(stSQLServer2005);
+        offer({TableSpec{}});
+        const auto definition = this->definition();
+        ASSERT_TRUE(definition->LoadItems(false));
+        bool success = false;
+        definition->CheckComparisonItems(definition->grid.get(), success);
+        ASSERT_TRUE(success);
+        ComPtr<com::IDispatch> entry;
+        engine->NewComparisonList()->GetItem(0, entry);
+        EXPECT_EQ(entry.query<IDataCompareItem>()->DatabaseType(), c.databaseType);
+        EXPECT_EQ(engine->DatabaseType(), c.databaseType);
+        TearDown();
+    }
+}
+
 // ---- the wizard's Compare -----------------------------------------------------------
 
 TEST_F(DoublesTest, CompareWritesTheSaveFlagsAndAlwaysClosesTheProgressWindow)
