@@ -331,6 +331,25 @@ QString PropertyTypeName(int PropertyType)
     return QString();
 }
 
+QString PermissionActionName(int Action)
+{
+    struct Row
+    {
+        int action;
+        const char *name;
+    };
+    static constexpr Row rows[] = {
+        {26, "REFERENCES"},      {178, "CREATE FUNCTION"}, {193, "SELECT"},
+        {195, "INSERT"},         {196, "DELETE"},          {197, "UPDATE"},
+        {198, "CREATE TABLE"},   {207, "CREATE VIEW"},     {222, "CREATE PROCEDURE"},
+        {224, "EXECUTE"},        {233, "CREATE DEFAULT"},  {236, "CREATE RULE"},
+    };
+    for (const Row &row : rows)
+        if (row.action == Action)
+            return QString::fromLatin1(row.name);
+    return QString();
+}
+
 QString PermissionTypeName(const QString &Code)
 {
     static const QHash<QString, QString> names = [] {

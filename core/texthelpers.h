@@ -144,6 +144,9 @@ QString PropertyTypeName(int PropertyType);
 // The permission name of a database permission type code ("SL" ->
 // "SELECT"); exact match; "" for an unknown code.
 QString PermissionTypeName(const QString &Code);
+// The permission name of a SQL Server 2000 permission action number (193 ->
+// "SELECT"); "" for a number it does not know.
+QString PermissionActionName(int Action);
 // Name of a SQL Server system data type by its type number; "" for others.
 QString GetTypeName(int TypeId);
 // A connection's type code 1 to 7 as the server kind of the same ordinal;

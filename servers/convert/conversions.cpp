@@ -137,26 +137,6 @@ QStringView trimmedControls(QStringView text)
     return text;
 }
 
-// The action names of the permission action codes of SQL Server 2000.
-const char *actionName(int code)
-{
-    struct Action
-    {
-        int code;
-        const char *name;
-    };
-    static constexpr Action actions[] = {
-        {26, "REFERENCES"},      {178, "CREATE FUNCTION"}, {193, "SELECT"},
-        {195, "INSERT"},         {196, "DELETE"},          {197, "UPDATE"},
-        {198, "CREATE TABLE"},   {207, "CREATE VIEW"},     {222, "CREATE PROCEDURE"},
-        {224, "EXECUTE"},        {233, "CREATE DEFAULT"},  {236, "CREATE RULE"},
-    };
-    for (const Action &a : actions)
-        if (a.code == code)
-            return a.name;
-    return nullptr;
-}
-
 } // namespace
 
 bool adjustNamedDefinition(const ConverterReferences &references, const ConverterClass &converterClass,
@@ -287,8 +267,9 @@ void adjustPermission(PermissionForm form, IPermission *created, IPermission *ob
     if (form == PermissionForm::Copy)
         return;
     if (trimmedControls(created->ActionName()).isEmpty())
-        if (const char *name = actionName(object->GetColumnIntValue(QStringLiteral("Action")) & 0xFF))
-            created->SetActionName(QLatin1String(name));
+        if (const QString name = PermissionActionName(object->GetColumnIntValue(QStringLiteral("Action")) & 0xFF);
+            !name.isEmpty())
+            created->SetActionName(name);
     if (form == PermissionForm::ActionNameAndOwner) {
         created->SetDatabasePermission(com::WordFalse);
         created->SetOwnerClass(QStringLiteral("OBJECT"));

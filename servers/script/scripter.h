@@ -35,6 +35,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace tamzo {
 struct IComparisonList;
@@ -340,12 +341,18 @@ private:
 };
 
 // The scripter component over interfaces that are IScripter or derive
-// from it; each member below serves every one of them (the first is the
-// object's own).
-template <class... Interfaces>
-class TScripter : public com::ComObject<Interfaces...>, public ScripterBase
+// from it, on Base (ScripterBase or a layer derived from it that several
+// server versions' scripters share); each member below serves every one of
+// the interfaces (the first is the object's own).
+template <class Base, class... Interfaces>
+class TScripterOn : public com::ComObject<Interfaces...>, public Base
 {
 public:
+    template <class... Args>
+    explicit TScripterOn(Args &&...Arguments) : Base(std::forward<Args>(Arguments)...)
+    {
+    }
+
     void Initialise(IEvents *Events, IOptions *Options, ISchema *SchemaA, ISchema *SchemaB,
                     ICompareSettings *CompareSettings, IConverter *ConverterA, IConverter *ConverterB,
                     IWarnings *Warnings) override
@@ -437,65 +444,82 @@ public:
     // ---- the replaceable steps: one overrider for the interface and the base ----
     bool ExecuteScriptLines(const QString &Script, const QString &MessagePrefix) override
     {
-        return ScripterBase::ExecuteScriptLines(Script, MessagePrefix);
+        return Base::ExecuteScriptLines(Script, MessagePrefix);
     }
     void FormatFieldValue(IColumnListItem *ColumnItem, IColumn *Column, QString &ColumnText,
                           const QString &FieldValue, bool IsNull, QString &Value) override
     {
-        ScripterBase::FormatFieldValue(ColumnItem, Column, ColumnText, FieldValue, IsNull, Value);
+        Base::FormatFieldValue(ColumnItem, Column, ColumnText, FieldValue, IsNull, Value);
     }
     bool DropIndexesAndTriggers(bool DebugMode, QString &ForeignKeys, QString &Constraints, QString &Triggers,
                                 bool Execute) override
     {
-        return ScripterBase::DropIndexesAndTriggers(DebugMode, ForeignKeys, Constraints, Triggers, Execute);
+        return Base::DropIndexesAndTriggers(DebugMode, ForeignKeys, Constraints, Triggers, Execute);
     }
     bool DropForeignKeysForTables(ITable *Table, QString &Script) override
     {
-        return ScripterBase::DropForeignKeysForTables(Table, Script);
+        return Base::DropForeignKeysForTables(Table, Script);
     }
     bool DropIndexesAndConstraintsForTables(ITable *Table, const QString &IndexName, const QString &KeyColumns,
                                             QString &Script) override
     {
-        return ScripterBase::DropIndexesAndConstraintsForTables(Table, IndexName, KeyColumns, Script);
+        return Base::DropIndexesAndConstraintsForTables(Table, IndexName, KeyColumns, Script);
     }
     bool CreateForeignKeysForTables(ITable *Table, QString &Script) override
     {
-        return ScripterBase::CreateForeignKeysForTables(Table, Script);
+        return Base::CreateForeignKeysForTables(Table, Script);
     }
     bool CreateIndexesAndConstraintsForTables(ITable *Table, const QString &IndexName, const QString &KeyColumns,
                                               QString &Script) override
     {
-        return ScripterBase::CreateIndexesAndConstraintsForTables(Table, IndexName, KeyColumns, Script);
+        return Base::CreateIndexesAndConstraintsForTables(Table, IndexName, KeyColumns, Script);
     }
     bool DropTriggersForTables(ITable *Table, QString &Script) override
     {
-        return ScripterBase::DropTriggersForTables(Table, Script);
+        return Base::DropTriggersForTables(Table, Script);
     }
     bool EnableTriggersForTables(ITable *Table, QString &Script) override
     {
-        return ScripterBase::EnableTriggersForTables(Table, Script);
+        return Base::EnableTriggersForTables(Table, Script);
     }
     bool RecreateIndexesAndTriggers(bool DebugMode, QString &ForeignKeys, QString &Constraints, QString &Triggers,
                                     bool Execute) override
     {
-        return ScripterBase::RecreateIndexesAndTriggers(DebugMode, ForeignKeys, Constraints, Triggers, Execute);
+        return Base::RecreateIndexesAndTriggers(DebugMode, ForeignKeys, Constraints, Triggers, Execute);
     }
     bool ScriptDeleteRow(IDataCompareItem *Item, IFieldList *Fields, bool DebugMode, const QString &TableName,
                          QString &Script, bool Execute) override
     {
-        return ScripterBase::ScriptDeleteRow(Item, Fields, DebugMode, TableName, Script, Execute);
+        return Base::ScriptDeleteRow(Item, Fields, DebugMode, TableName, Script, Execute);
     }
     bool ScriptUpdateRow(IDataCompareItem *Item, IFieldList *FieldsA, IFieldList *FieldsB, IColumnList *Columns,
                          bool DebugMode, const QString &TableName, QString &Script, bool Execute) override
     {
-        return ScripterBase::ScriptUpdateRow(Item, FieldsA, FieldsB, Columns, DebugMode, TableName, Script,
+        return Base::ScriptUpdateRow(Item, FieldsA, FieldsB, Columns, DebugMode, TableName, Script,
                                              Execute);
     }
     bool ScriptInsertRow(IDataCompareItem *Item, IFieldList *Fields, IColumnList *Columns, bool DebugMode,
                          const QString &TableName, QString &Script, bool Execute) override
     {
-        return ScripterBase::ScriptInsertRow(Item, Fields, Columns, DebugMode, TableName, Script, Execute);
+        return Base::ScriptInsertRow(Item, Fields, Columns, DebugMode, TableName, Script, Execute);
     }
+
+protected:
+    using Base::BaseCreateDataUpdateScript;
+    using Base::BaseExecuteCommandLineDataUpdateScript;
+    using Base::BaseExecuteDataUpdateScript;
+    using Base::BaseGenerateScriptHeader;
+    using Base::BaseInitialise;
+    using Base::BaseProcessDeleteScript;
+    using Base::BaseProcessInsertScript;
+    using Base::BaseProcessUpdateScript;
+    using Base::FExecutableScriptMode;
+};
+
+// The component on the scripter base alone.
+template <class... Interfaces>
+class TScripter : public TScripterOn<ScripterBase, Interfaces...>
+{
 };
 
 } // namespace tamzo::script

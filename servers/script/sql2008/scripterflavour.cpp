@@ -61,6 +61,9 @@ const ScripterFlavour kSql2008{
     k2008Interfaces,
     0,
     ",",
+    "Schema",
+    PermissionForm::ColumnsBeforeOn,
+    false,
 };
 
 const ScripterFlavour kSql2005{
@@ -76,6 +79,29 @@ const ScripterFlavour kSql2005{
              TargetFeature::LockEscalation, TargetFeature::Stoplists, TargetFeature::FullTextOptionList,
              TargetFeature::TableTypes, TargetFeature::BrokerPriorities),
     ",date,time,datetime2,datetimeoffset,geometry,geography,hierarchyid,",
+    "Schema",
+    PermissionForm::ColumnsBeforeOn,
+    false,
+};
+
+constexpr com::Guid k2000Interfaces[] = {catalogue::IID_ISQLScripter};
+
+const ScripterFlavour kSql2000{
+    sv8,
+    "SQL Server 2000",
+    " 2000",
+    "Error in ScriptTableColumnUpdate 2000: (%1) ",
+    "ScriptModifiedUDT",
+    "Execute00DataUpdateScript",
+    k2000Interfaces,
+    features(TargetFeature::DataCompression, TargetFeature::Filestream, TargetFeature::SparseColumns,
+             TargetFeature::FilteredIndexes, TargetFeature::SpatialIndexes, TargetFeature::ChangeTracking,
+             TargetFeature::LockEscalation, TargetFeature::Stoplists, TargetFeature::FullTextOptionList,
+             TargetFeature::TableTypes, TargetFeature::BrokerPriorities),
+    ",date,time,datetime2,datetimeoffset,geometry,geography,hierarchyid,xml,",
+    "User",
+    PermissionForm::ColumnsAfterSecurable,
+    true,
 };
 
 } // namespace
@@ -110,6 +136,11 @@ const ScripterFlavour &sql2008Flavour()
 const ScripterFlavour &sql2005Flavour()
 {
     return kSql2005;
+}
+
+const ScripterFlavour &sql2000Flavour()
+{
+    return kSql2000;
 }
 
 } // namespace tamzo::script

@@ -16,8 +16,9 @@
 // - Refused: an object (or a table with such a part) would mean something
 //   else without it; it is not scripted at all and one warning names it.
 //
-// Another target (SQL Server 2000) is another row of kFlavours with more
-// features lacking and its own words.
+// SQL Server 2000 is served by its own scripter (../sql2000) on the layer
+// both share (scripterlayer.h); its flavour gives the layer's statements
+// their 2000 words and forms.
 
 #include "com/guid.h"
 
@@ -46,6 +47,12 @@ enum class TargetFeature : std::uint8_t {
 // What a warning says the target lacks ("data compression").
 QString featureText(TargetFeature Feature);
 
+// The permission statement's form: SQL Server 2005 and later put a column
+// list before ON and a securable's class ("SCHEMA::") before its name;
+// SQL Server 2000 has no classes and puts the column list after the
+// securable.
+enum class PermissionForm : std::uint8_t { ColumnsBeforeOn, ColumnsAfterSecurable };
+
 struct ScripterFlavour
 {
     int serverVersion;            // the target's TServerVersion (sv10, sv9)
@@ -60,6 +67,15 @@ struct ScripterFlavour
     std::uint32_t lacking; // the features the target does not have, bit by TargetFeature
     // The system data types the target does not have, each between commas.
     const char *lackingTypes;
+    // The level-0 type of extended property statements ('Schema', 'User').
+    const char *propertyLevel0Type;
+    // How a permission statement names columns and securables.
+    PermissionForm permissionForm;
+    // Whether a permission holding the server's action number and no
+    // action name is written with the number's name (SQL Server 2000
+    // permissions that came through no converter); a number without a name
+    // fails the statement.
+    bool namesActionNumbers;
 
     bool has(TargetFeature Feature) const { return !(lacking & (1u << unsigned(Feature))); }
     // Whether Type (a system type name, any letter case) exists on the
@@ -73,5 +89,6 @@ struct ScripterFlavour
 // The flavours of the targets.
 const ScripterFlavour &sql2008Flavour();
 const ScripterFlavour &sql2005Flavour();
+const ScripterFlavour &sql2000Flavour();
 
 } // namespace tamzo::script

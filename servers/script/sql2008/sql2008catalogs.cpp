@@ -32,12 +32,6 @@ com::ComPtr<ICatalog> convertedCatalog(ICatalog *Catalog, IConverter *Converter)
     return converted;
 }
 
-// N'[owner].[table]' for the full-text procedures.
-QString tableLiteral(ITable *Table)
-{
-    return nationalLiteral(qualifiedName(Table->Owner(), Table->Name()));
-}
-
 } // namespace
 
 bool TSQL2008Scripter::ScriptAdddedCatalog(QString &Script, ICatalog *Catalog, const QString &DisplayName,
@@ -100,54 +94,6 @@ bool TSQL2008Scripter::ScriptDeletedCatalog(QString &Script, ICatalog *Catalog, 
             return false;
         Script += CrLf + QStringLiteral("DROP FULLTEXT CATALOG ") + QuoteName(name) + CrLf + kGoLine;
         return CreateScriptFooter(Script, QStringLiteral("Deleted"), kCatalogType, name, false);
-    });
-}
-
-bool TSQL2008Scripter::DropCatalogReferences(QString &Script, ISchema *Schema, ICatalog *Catalog,
-                                             IConverter *Converter)
-{
-    return Guarded("DropCatalogReferences", [&] {
-        if (!Schema || !Catalog)
-            throw com::ComError(com::E_Pointer, QString::fromLatin1(Schema ? "No catalog" : "No schema"));
-        const bool ignoreCase = IgnoreObjectNameCase();
-        const QString catalogName = Lower(Catalog->Name(), ignoreCase, false);
-        const com::ComPtr<IObjectList> tables = Schema->Tables();
-        const int count = tables ? tables->Count() : 0;
-        for (int i = 0; i < count; ++i) {
-            const com::ComPtr<ITable> ownTable = partAt<ITable>(tables.get(), i, nullptr, nullptr);
-            const com::ComPtr<IFullTextIndex> ownIndex = ownTable->FullTextIndex();
-            if (!ownIndex)
-                continue;
-            com::ComPtr<ITable> table = ownTable;
-            com::ComPtr<IFullTextIndex> index = ownIndex;
-            if (Converter && (!Converter->ConvertTable(ownTable.get(), table) ||
-                              !Converter->ConvertFullTextIndex(ownIndex.get(), index)))
-                return false;
-            if (Lower(index->Catalog(), ignoreCase, false) != catalogName)
-                continue;
-            const QString tableName = tableLiteral(table.get());
-            const com::ComPtr<IPropertyList> columns = ownIndex->FullTextColumns();
-            const int columnCount = columns ? columns->Count() : 0;
-            for (int c = 0; c < columnCount; ++c) {
-                const com::ComPtr<IFullTextColumn> column =
-                    partAt(columns.get(), c, Converter, &IConverter::ConvertFullTextColumn);
-                if (!column)
-                    return false;
-                Script += CrLf + QStringLiteral("sp_fulltext_column ") + tableName + QStringLiteral(", ") +
-                          nationalLiteral(column->ColName()) + QStringLiteral(", 'drop'") + CrLf + kGoLine;
-            }
-            Script += CrLf + QStringLiteral("sp_fulltext_table ") + tableName + QStringLiteral(", 'drop'") + CrLf + kGoLine;
-        }
-        return true;
-    });
-}
-
-bool TSQL2008Scripter::DetermineFullTextColumnStatus(IPropertyList *Added, IPropertyList *ModifiedNew,
-                                                     IPropertyList *ModifiedOld, IPropertyList *Deleted,
-                                                     IComparisonList *Comparisons)
-{
-    return Guarded("DetermineFullTextColumnStatus", [&] {
-        return sortByStatus<IPropertyList>(Comparisons, {Added, ModifiedNew, ModifiedOld, Deleted}, kAddNewOldDelete);
     });
 }
 

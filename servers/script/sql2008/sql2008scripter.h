@@ -48,6 +48,7 @@
 #include "isql2008scripter.h"
 #include "scripter.h"
 #include "scripterflavour.h"
+#include "scripterlayer.h"
 
 #include "ischemadiff.h"
 #include "schemamodel/ischemamodel.h"
@@ -122,29 +123,28 @@ struct ObjectFrame;
     virtual bool ScriptDeleted##Kind(QString &Script, Type *Object, Type *SameObject, const QString &DisplayName, \
                                      ISchema *Schema);
 
-class TSQL2008Scripter : public TScripter<ISQL2008Scripter, ISQL2005Scripter>
+class TSQL2008Scripter : public TScripterOn<SqlScripterLayer, ISQL2008Scripter, ISQL2005Scripter>
 {
 public:
     // A scripter for the target Flavour describes (kept by reference: a
     // flavour lives as long as the program).
-    explicit TSQL2008Scripter(const ScripterFlavour &Flavour = sql2008Flavour()) : FFlavour(Flavour) {}
+    explicit TSQL2008Scripter(const ScripterFlavour &Flavour = sql2008Flavour()) : TScripterOn(Flavour) {}
 
     // The interfaces of the scripter versions its flavour names, and every
     // other interface of the object.
     com::HResult queryInterface(const com::Guid &Id, void **Out) override
     {
-        if (!FFlavour.answers(Id)) {
+        if (!Flavour().answers(Id)) {
             if (!Out)
                 return com::E_Pointer;
             *Out = nullptr;
             return com::E_NoInterface;
         }
-        return TScripter::queryInterface(Id, Out);
+        return TScripterOn::queryInterface(Id, Out);
     }
 
     // ---- the target ----
-    const ScripterFlavour &Flavour() const { return FFlavour; }
-    bool TargetHas(TargetFeature Feature) const { return FFlavour.has(Feature); }
+    bool TargetHas(TargetFeature Feature) const { return Flavour().has(Feature); }
     // Notes that the script of the object being dispatched leaves out
     // Feature, which the target lacks (once per feature); the dispatch
     // turns the notes into one warning naming the object.
@@ -176,7 +176,10 @@ public:
     // ---- per-kind scripts of the interface ----
     // FixStatus the action on the database's extended properties,
     // Comparisons their pairs.
-    bool CreatePropertyScript(int FixStatus, IComparisonList *Comparisons, QString &Script) override;
+    bool CreatePropertyScript(int FixStatus, IComparisonList *Comparisons, QString &Script) override
+    {
+        return WritePropertyScript(FixStatus, Comparisons, Script);
+    }
 #define TAMZO_SQL2008_OBJECT_SCRIPT(Form, Name) bool Name(TAMZO_SCRIPTER_PARAMS(Form)) override;
     TAMZO_SCRIPTER_OBJECT_SCRIPTS(TAMZO_SQL2008_OBJECT_SCRIPT)
 #undef TAMZO_SQL2008_OBJECT_SCRIPT
@@ -234,80 +237,6 @@ public:
     // not carried (false, no text).
     bool CopyDiagram(IBaseCompare *DiagramPair, ILoad *Loader, int ServerVersion, QString &ErrorText) override;
 
-    // The dispatch of one kind's row over a compared pair: Script is
-    // emptied, then the row's writer for the pair's action writes it.
-    // LineCount and StartLine (null for kinds without definition lines)
-    // go to the definition writers. True for a pair without action.
-    bool DispatchKind(const KindDispatch &Row, IBaseCompare *Item, QString &Script, int *LineCount = nullptr,
-                      int *StartLine = nullptr);
-
-    // ---- the frame of an object script ----
-    // Appends the configured script header, with Transaction the opening
-    // of a serializable transaction, the progress PRINT line ("Creating",
-    // "Deleting" or "Updating" by Action, ObjectName with quotes doubled,
-    // ObjectType) and with SetOptions the SET batches.
-    bool CreateScriptHeader(QString &Script, const QString &Action, const QString &ObjectType,
-                            const QString &ObjectName, const QString &DisplayName, bool Transaction,
-                            bool SetOptions);
-    // Appends an empty line and the success PRINT (Done: "Added",
-    // "Deleted", "Updated" ...) or, with Transaction, the commit on success
-    // and the rollback with the failure PRINT otherwise.
-    bool CreateScriptFooter(QString &Script, const QString &Done, const QString &ObjectType,
-                            const QString &ObjectName, bool Transaction);
-
-    // ---- extended properties ----
-    // One statement per property of the list, each in its own batch and,
-    // unless NoTransactions, after the error check. Converter (may be
-    // null) copies each property first; a failed copy ends the member with
-    // false, the statements before it kept. SkipForeignKey leaves out the
-    // properties of foreign keys, ForeignKeyOnly all others; OwnerName
-    // (trimmed, when not empty) keeps the properties of that part only,
-    // letters compared without regard to case.
-    bool ScriptAddedProperties(QString &Script, IObjectList *Properties, IConverter *Converter,
-                               bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions);
-    bool ScriptAddedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
-                               bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions,
-                               const QString &OwnerName = QString());
-    bool ScriptModifiedProperties(QString &Script, IObjectList *Properties, IConverter *Converter,
-                                  bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions);
-    bool ScriptModifiedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
-                                  bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions);
-    bool ScriptDeletedProperties(QString &Script, IObjectList *Properties, IConverter *Converter,
-                                 bool NoTransactions);
-    bool ScriptDeletedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
-                                 bool NoTransactions);
-    // The properties of foreign keys only; before the first one written,
-    // when HeaderWritten is false, the heading "-- Adding Foreign Keys"
-    // (HeaderWritten then true).
-    bool ScriptFKAddedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
-                                 bool NoTransactions, bool &HeaderWritten);
-    bool ScriptFKModifiedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
-                                    bool NoTransactions, bool &HeaderWritten);
-    // Sorts compared properties by action into the three lists (added:
-    // the object of the side the action copies from; modified: likewise;
-    // deleted: the object dropped). False, nothing done, without
-    // Comparisons.
-    bool DeterminePropertyStatus(IObjectList *Added, IObjectList *Modified, IObjectList *Deleted,
-                                 IComparisonList *Comparisons);
-    bool DeterminePropertyStatus(IPropertyList *Added, IPropertyList *Modified, IPropertyList *Deleted,
-                                 IComparisonList *Comparisons);
-
-    // ---- permissions ----
-    // GRANT or DENY per permission (consecutive column permissions of one
-    // grantee, permission and state as one statement), the securable
-    // [Owner].[ObjectName] (Owner when the permission includes it) after
-    // ON. A principal's own database permissions, scripted with the
-    // principal's name as ObjectName, have no ON. Object permissions come
-    // before database permissions; nothing is appended on a failure.
-    bool ScriptAddedPermissions(QString &Script, IPropertyList *Permissions, const QString &Owner,
-                                const QString &ObjectName, IConverter *Converter, bool NoTransactions);
-    // The REVOKE statements that take them away (a grant option first
-    // with CASCADE, then the permission); never after the error check.
-    bool ScriptDeletedPermissions(QString &Script, IPropertyList *Permissions, const QString &Owner,
-                                  const QString &ObjectName, IConverter *Converter, bool NoTransactions);
-    // Added and deleted permissions by action (a changed one arrives as a
-    // removal and an addition). False without Comparisons.
-    bool DeterminePermissionStatus(IPropertyList *Added, IPropertyList *Deleted, IComparisonList *Comparisons);
 
     // ---- users with their logins, roles, remote service bindings and
     // schemas (sql2008principals.cpp) ----
@@ -333,14 +262,6 @@ public:
     // Drops Catalog of Schema after the full-text indexes that use it.
     virtual bool ScriptDeletedCatalog(QString &Script, ICatalog *Catalog, const QString &DisplayName,
                                       IConverter *Converter, ISchema *Schema);
-    // Drops the columns and the full-text index of every table of Schema
-    // whose index is on Catalog (names compared under option
-    // "IgnoreObjectNameCase").
-    bool DropCatalogReferences(QString &Script, ISchema *Schema, ICatalog *Catalog, IConverter *Converter);
-    // Compared full-text columns by action: added, modified (the new and
-    // the old column) and deleted. False without Comparisons.
-    bool DetermineFullTextColumnStatus(IPropertyList *Added, IPropertyList *ModifiedNew, IPropertyList *ModifiedOld,
-                                       IPropertyList *Deleted, IComparisonList *Comparisons);
 
     // ---- column defaults and rules, foreign keys and full-text indexes of
     // table changes (sql2008tableparts.cpp, sql2008foreignkeys.cpp,
@@ -523,8 +444,6 @@ public:
     // A definition body made ready for a literal (scriptpieces.h).
     static void EscapeLineContinuations(QString &Text) { script::EscapeLineContinuations(Text); }
 
-    // Option "IgnoreObjectNameCase" (false without an options object).
-    bool IgnoreObjectNameCase() const;
 
     // ---- stoplists' stopwords, and the definition test of partition
     // functions and schemes, event notifications and broker priorities
@@ -741,21 +660,16 @@ public:
                            ISchema *SourceSchema);
 
 protected:
-    // Runs Body (answering the member's result); an exception is reported
-    // as "Error in <Operation>" + the flavour's label + ": <message>" with
-    // code 0 and answers false.
-    template <class Body>
-    bool Guarded(const char *Operation, Body &&Run)
-    {
-        return runReported(FEvents.get(), Operation, FFlavour.errorLabel, std::forward<Body>(Run));
-    }
-
-    // The display name of a side's database, from its schema; raises when
-    // the scripter has no schema for that side.
-    QString DisplayNameOf(ISchema *Schema, const char *Side) const;
+    // What the target cannot hold is refused, what it lacks left out, each
+    // with one warning (sql2008target.cpp); the 2008 and 2005 diagram
+    // comment.
+    bool RefuseOnTarget(const KindDispatch &Row, IBaseCompare *Item, com::IDispatch *Object, com::IDispatch *Named,
+                        IConverter *Converter, bool KindOnly, bool &Refused) override;
+    void DispatchStarting() override { FLeftOut.clear(); }
+    bool DispatchFinished(IBaseCompare *Item, bool Done, com::IDispatch *Named) override;
+    QString DiagramComment(IDiagram *Diagram) const override;
 
 private:
-    const ScripterFlavour &FFlavour;
     // The features the script of the object being dispatched left out, in
     // the order first noted.
     QList<TargetFeature> FLeftOut;

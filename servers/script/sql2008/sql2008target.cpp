@@ -142,4 +142,37 @@ QString TSQL2008Scripter::TakeLeftOut(com::IDispatch *Object)
            what.join(QStringLiteral(", ")) + u'.';
 }
 
+bool TSQL2008Scripter::RefuseOnTarget(const KindDispatch &Row, IBaseCompare *Item, com::IDispatch *Object,
+                                      com::IDispatch *Named, IConverter *Converter, bool KindOnly, bool &Refused)
+{
+    QString missing;
+    if (!MissingOnTarget(Row, Object, Converter, KindOnly, missing))
+        return false;
+    Refused = !missing.isEmpty();
+    if (Refused)
+        WarnTarget(Item, NotScriptedText(Named, missing));
+    return true;
+}
+
+bool TSQL2008Scripter::DispatchFinished(IBaseCompare *Item, bool Done, com::IDispatch *Named)
+{
+    const QString leftOut = TakeLeftOut(Named);
+    if (Done && !leftOut.isEmpty())
+        WarnTarget(Item, leftOut);
+    return Done;
+}
+
+QString TSQL2008Scripter::DiagramComment(IDiagram *Diagram) const
+{
+    if (Diagram && !Diagram->SchemaData().isEmpty())
+        return QStringLiteral("/****** Cannot transfer SQL Server 7 or 2000 diagrams to ") +
+               QLatin1StringView(FFlavour.serverName) + QStringLiteral(" servers. ******/");
+    return QString();
+}
+
+bool TSQL2008Scripter::CreateDiagramScript(IBaseCompare *Item, QString &Script)
+{
+    return WriteDiagramScript(Item, Script);
+}
+
 } // namespace tamzo::script

@@ -1,7 +1,7 @@
 // The frame of every object script (header and footer), the database
-// properties and diagram scripts, and what the scripter's members share.
+// properties and diagram scripts, and what the scripters' members share.
 
-#include "sql2008scripter.h"
+#include "scripterlayer.h"
 
 #include "statussort.h"
 #include "worklists.h"
@@ -28,26 +28,26 @@ QString printedName(const QString &ObjectName)
 
 } // namespace
 
-QString TSQL2008Scripter::DisplayNameOf(ISchema *Schema, const char *Side) const
+QString SqlScripterLayer::DisplayNameOf(ISchema *Schema, const char *Side) const
 {
     if (!Schema)
         throw com::ComError(com::E_Pointer, QStringLiteral("No schema of database ") + QLatin1StringView(Side));
     return Schema->DisplayName();
 }
 
-bool TSQL2008Scripter::IgnoreObjectNameCase() const
+bool SqlScripterLayer::IgnoreObjectNameCase() const
 {
     return FOptions && FOptions->GetColumnBoolValue(QStringLiteral("IgnoreObjectNameCase"));
 }
 
 // ---- header and footer ----------------------------------------------------------
 
-bool TSQL2008Scripter::CreateScriptHeader(QString &Script, const QString &Action, const QString &ObjectType,
+bool SqlScripterLayer::CreateScriptHeader(QString &Script, const QString &Action, const QString &ObjectType,
                                           const QString &ObjectName, const QString &DisplayName, bool Transaction,
                                           bool SetOptions)
 {
     return Guarded("CreateScriptHeader", [&] {
-        GenerateScriptHeader(Script, Action, ObjectType, ObjectName, DisplayName);
+        BaseGenerateScriptHeader(Script, Action, ObjectType, ObjectName, DisplayName);
         // The configured header ends its last line only when it comes from
         // the template; the statements below start on a line of their own.
         if (!Script.isEmpty() && !Script.endsWith(u'\n'))
@@ -70,7 +70,7 @@ bool TSQL2008Scripter::CreateScriptHeader(QString &Script, const QString &Action
     });
 }
 
-bool TSQL2008Scripter::CreateScriptFooter(QString &Script, const QString &Done, const QString &ObjectType,
+bool SqlScripterLayer::CreateScriptFooter(QString &Script, const QString &Done, const QString &ObjectType,
                                           const QString &ObjectName, bool Transaction)
 {
     return Guarded("CreateScriptFooter", [&] {
@@ -103,7 +103,7 @@ bool TSQL2008Scripter::CreateScriptFooter(QString &Script, const QString &Done, 
 
 // ---- the database's extended properties ------------------------------------------
 
-bool TSQL2008Scripter::CreatePropertyScript(int FixStatus, IComparisonList *Comparisons, QString &Script)
+bool SqlScripterLayer::WritePropertyScript(int FixStatus, IComparisonList *Comparisons, QString &Script)
 {
     Script.clear();
     return Guarded("CreatePropertyScript", [&] {
@@ -161,7 +161,7 @@ bool TSQL2008Scripter::CreatePropertyScript(int FixStatus, IComparisonList *Comp
 
 // ---- diagrams ----------------------------------------------------------------------
 
-bool TSQL2008Scripter::CreateDiagramScript(IBaseCompare *Item, QString &Script)
+bool SqlScripterLayer::WriteDiagramScript(IBaseCompare *Item, QString &Script)
 {
     Script.clear();
     return Guarded("CreateDiagramScript", [&] {
@@ -181,10 +181,8 @@ bool TSQL2008Scripter::CreateDiagramScript(IBaseCompare *Item, QString &Script)
             break;
         }
         const com::ComPtr<IDiagram> diagram = com::queryAs<IDiagram>(source.get());
-        if (diagram && !diagram->SchemaData().isEmpty())
-            Script = QStringLiteral("/****** Cannot transfer SQL Server 7 or 2000 diagrams to ") +
-                     QLatin1StringView(FFlavour.serverName) + QStringLiteral(" servers. ******/");
-        else
+        Script = DiagramComment(diagram.get());
+        if (Script.isEmpty())
             Script = QStringLiteral("/****** The copying of diagrams can not be scripted, this update is processed "
                                     "internally. ******/");
         return true;

@@ -1,7 +1,7 @@
 // Permission statements (GRANT, DENY, REVOKE) and the sorting of compared
 // permissions.
 
-#include "sql2008scripter.h"
+#include "scripterlayer.h"
 
 #include "scriptpieces.h"
 #include "statussort.h"
@@ -40,37 +40,61 @@ struct PermissionStatement
     // permission (scripted with the principal's name as ObjectName) has
     // no securable; every other permission names it, also when the
     // securable is named like the grantee.
-    QString body(const QString &Owner, const QString &ObjectName) const
+    //
+    // SQL Server 2000 (PermissionForm::ColumnsAfterSecurable) has neither
+    // securable classes nor principals' own permissions: "SELECT ON
+    // [dbo].[T] ([A], [B]) TO [U]".
+    QString body(PermissionForm Form, const QString &Owner, const QString &ObjectName) const
     {
-        QString text = permission.action;
+        QString columnList;
         if (!columns.isEmpty()) {
             QStringList names;
             for (const QString &column : columns)
                 names << QuoteName(column);
-            text += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + u')';
+            columnList = QStringLiteral(" (") + names.join(QStringLiteral(", ")) + u')';
         }
-        if (!(permission.database && ObjectName == permission.user)) {
-            text += QStringLiteral(" ON ");
-            if (!permission.ownerClass.isEmpty())
-                text += permission.ownerClass + QStringLiteral("::");
-            text += !Owner.isEmpty() && permission.includeOwner ? qualifiedName(Owner, ObjectName)
-                                                               : QuoteName(ObjectName);
+        const QString securable =
+            !Owner.isEmpty() && permission.includeOwner ? qualifiedName(Owner, ObjectName) : QuoteName(ObjectName);
+        QString text = permission.action;
+        if (Form == PermissionForm::ColumnsAfterSecurable) {
+            text += QStringLiteral(" ON ") + securable + columnList;
+        } else {
+            text += columnList;
+            if (!(permission.database && ObjectName == permission.user)) {
+                text += QStringLiteral(" ON ");
+                if (!permission.ownerClass.isEmpty())
+                    text += permission.ownerClass + QStringLiteral("::");
+                text += securable;
+            }
         }
         return text + QStringLiteral(" TO ") + QuoteName(permission.user);
     }
 };
 
 // The permission at Index, through Converter when one is given; false when
-// the converter fails.
-bool readPermission(IPropertyList *Permissions, int Index, IConverter *Converter, PermissionText &Text)
+// the converter fails. NameNumbers: an action number without a name is
+// named (raises for a number without one).
+bool readPermission(IPropertyList *Permissions, int Index, IConverter *Converter, bool NameNumbers,
+                    PermissionText &Text)
 {
     const com::ComPtr<IPermission> permission = partAt(Permissions, Index, Converter, &IConverter::ConvertPermission);
     if (!permission)
         return false;
     Text.user = permission->GetColumnValue(QStringLiteral("User"));
     Text.action = permission->GetColumnValue(QStringLiteral("ActionName"));
-    if (Text.action.isEmpty())
+    if (Text.action.isEmpty()) {
+        // A permission that came through no converter may hold the
+        // server's action number alone, which no statement can carry.
         Text.action = permission->GetColumnValue(QStringLiteral("Action"));
+        bool numeric = false;
+        const int number = Text.action.toInt(&numeric);
+        if (NameNumbers && numeric) {
+            Text.action = PermissionActionName(number);
+            if (Text.action.isEmpty())
+                throw com::ComError(com::E_Fail, QStringLiteral("Unknown permission action ") +
+                                                     QString::number(number));
+        }
+    }
     Text.column = permission->GetColumnValue(QStringLiteral("Column"));
     Text.ownerClass = permission->GetColumnValue(QStringLiteral("OwnerClass"));
     Text.protect = permission->GetColumnIntValue(QStringLiteral("ProtectType"));
@@ -83,20 +107,20 @@ bool readPermission(IPropertyList *Permissions, int Index, IConverter *Converter
 // permissions right after it of the same grantee, permission and state.
 // Emit(statement) gets each one in order. False when a conversion fails.
 template <class Emit>
-bool walkPermissions(IPropertyList *Permissions, IConverter *Converter, Emit &&Write)
+bool walkPermissions(IPropertyList *Permissions, IConverter *Converter, bool NameNumbers, Emit &&Write)
 {
     const int count = Permissions ? Permissions->Count() : 0;
     int i = 0;
     while (i < count) {
         PermissionStatement statement;
-        if (!readPermission(Permissions, i++, Converter, statement.permission))
+        if (!readPermission(Permissions, i++, Converter, NameNumbers, statement.permission))
             return false;
         const PermissionText &first = statement.permission;
         if (!first.column.isEmpty()) {
             statement.columns << first.column;
             while (i < count) {
                 PermissionText next;
-                if (!readPermission(Permissions, i, Converter, next))
+                if (!readPermission(Permissions, i, Converter, NameNumbers, next))
                     return false;
                 if (next.column.isEmpty() || next.user != first.user || next.action != first.action ||
                     next.protect != first.protect)
@@ -112,16 +136,16 @@ bool walkPermissions(IPropertyList *Permissions, IConverter *Converter, Emit &&W
 
 } // namespace
 
-bool TSQL2008Scripter::ScriptAddedPermissions(QString &Script, IPropertyList *Permissions, const QString &Owner,
+bool SqlScripterLayer::ScriptAddedPermissions(QString &Script, IPropertyList *Permissions, const QString &Owner,
                                               const QString &ObjectName, IConverter *Converter, bool NoTransactions)
 {
     return Guarded("ScriptAddedPermissions", [&] {
         QString objectText;
         QString databaseText;
-        const bool written = walkPermissions(Permissions, Converter, [&](const PermissionStatement &S) {
+        const bool written = walkPermissions(Permissions, Converter, FFlavour.namesActionNumbers, [&](const PermissionStatement &S) {
             const int protect = S.permission.protect;
             const QString statement = (protect == kDenied ? QStringLiteral("DENY ") : QStringLiteral("GRANT ")) +
-                                      S.body(Owner, ObjectName) +
+                                      S.body(FFlavour.permissionForm, Owner, ObjectName) +
                                       (protect == kGrantWithGrantOption ? QStringLiteral(" WITH GRANT OPTION")
                                                                         : QString());
             (S.permission.database ? databaseText : objectText) += batch(guardedStatement(statement, NoTransactions));
@@ -132,15 +156,15 @@ bool TSQL2008Scripter::ScriptAddedPermissions(QString &Script, IPropertyList *Pe
     });
 }
 
-bool TSQL2008Scripter::ScriptDeletedPermissions(QString &Script, IPropertyList *Permissions, const QString &Owner,
+bool SqlScripterLayer::ScriptDeletedPermissions(QString &Script, IPropertyList *Permissions, const QString &Owner,
                                                 const QString &ObjectName, IConverter *Converter, bool)
 {
     return Guarded("ScriptDeletedPermissions", [&] {
         QString objectText;
         QString databaseText;
-        const bool written = walkPermissions(Permissions, Converter, [&](const PermissionStatement &S) {
+        const bool written = walkPermissions(Permissions, Converter, FFlavour.namesActionNumbers, [&](const PermissionStatement &S) {
             QString &text = S.permission.database ? databaseText : objectText;
-            const QString body = S.body(Owner, ObjectName);
+            const QString body = S.body(FFlavour.permissionForm, Owner, ObjectName);
             if (S.permission.protect != kGrantWithGrantOption) {
                 text += batch(QStringLiteral("REVOKE ") + body);
                 return;
@@ -156,7 +180,7 @@ bool TSQL2008Scripter::ScriptDeletedPermissions(QString &Script, IPropertyList *
     });
 }
 
-bool TSQL2008Scripter::DeterminePermissionStatus(IPropertyList *Added, IPropertyList *Deleted,
+bool SqlScripterLayer::DeterminePermissionStatus(IPropertyList *Added, IPropertyList *Deleted,
                                                  IComparisonList *Comparisons)
 {
     return Guarded("DeterminePermissionStatus",

@@ -2,7 +2,7 @@
 // sp_updateextendedproperty, sp_dropextendedproperty) and the sorting of
 // compared properties.
 
-#include "sql2008scripter.h"
+#include "scripterlayer.h"
 
 #include "scriptpieces.h"
 #include "statussort.h"
@@ -26,8 +26,9 @@ struct PropertyFilter
     bool *headerWritten = nullptr;  // foreign-key forms: the heading once
 };
 
-// The statement of one property, without line end.
-QString propertyStatement(PropertyVerb Verb, IExtendedProperty *Property)
+// The statement of one property, without line end; Level0Type the
+// target's type of the level-0 name ('Schema', 'User').
+QString propertyStatement(const char *Level0Type, PropertyVerb Verb, IExtendedProperty *Property)
 {
     QString text;
     switch (Verb) {
@@ -49,7 +50,7 @@ QString propertyStatement(PropertyVerb Verb, IExtendedProperty *Property)
         QString type;
         QString name;
     } levels[] = {
-        {QStringLiteral("Schema"), Property->ParentOwner()},
+        {QString::fromLatin1(Level0Type), Property->ParentOwner()},
         {Property->ParentType(), Property->Parent()},
         {Property->OwnerType(), Property->OwnerName()},
     };
@@ -62,7 +63,7 @@ QString propertyStatement(PropertyVerb Verb, IExtendedProperty *Property)
 // One walk for every form: each property of the list converted (when a
 // converter is given), filtered and written in its own batch.
 template <class List>
-bool writeProperties(QString &Script, List *Properties, IConverter *Converter, PropertyVerb Verb,
+bool writeProperties(const char *Level0Type, QString &Script, List *Properties, IConverter *Converter, PropertyVerb Verb,
                             bool NoTransactions, const PropertyFilter &Filter)
 {
     const int count = Properties ? Properties->Count() : 0;
@@ -81,92 +82,92 @@ bool writeProperties(QString &Script, List *Properties, IConverter *Converter, P
             Script += CrLf + QStringLiteral("-- Adding Foreign Keys") + CrLf;
             *Filter.headerWritten = true;
         }
-        Script += CrLf + batch(guardedStatement(propertyStatement(Verb, property.get()), NoTransactions));
+        Script += CrLf + batch(guardedStatement(propertyStatement(Level0Type, Verb, property.get()), NoTransactions));
     }
     return true;
 }
 
 } // namespace
 
-bool TSQL2008Scripter::ScriptAddedProperties(QString &Script, IObjectList *Properties, IConverter *Converter,
+bool SqlScripterLayer::ScriptAddedProperties(QString &Script, IObjectList *Properties, IConverter *Converter,
                                              bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions)
 {
     return Guarded("ScriptAddedProperties", [&] {
-        return writeProperties(Script, Properties, Converter, PropertyVerb::Add, NoTransactions,
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Add, NoTransactions,
                                {SkipForeignKey, ForeignKeyOnly, {}, nullptr});
     });
 }
 
-bool TSQL2008Scripter::ScriptAddedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
+bool SqlScripterLayer::ScriptAddedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
                                              bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions,
                                              const QString &OwnerName)
 {
     return Guarded("ScriptAddedProperties", [&] {
-        return writeProperties(Script, Properties, Converter, PropertyVerb::Add, NoTransactions,
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Add, NoTransactions,
                                {SkipForeignKey, ForeignKeyOnly, OwnerName.trimmed(), nullptr});
     });
 }
 
-bool TSQL2008Scripter::ScriptModifiedProperties(QString &Script, IObjectList *Properties, IConverter *Converter,
+bool SqlScripterLayer::ScriptModifiedProperties(QString &Script, IObjectList *Properties, IConverter *Converter,
                                                 bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions)
 {
     return Guarded("ScriptModifiedProperties", [&] {
-        return writeProperties(Script, Properties, Converter, PropertyVerb::Update, NoTransactions,
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Update, NoTransactions,
                                {SkipForeignKey, ForeignKeyOnly, {}, nullptr});
     });
 }
 
-bool TSQL2008Scripter::ScriptModifiedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
+bool SqlScripterLayer::ScriptModifiedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
                                                 bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions)
 {
     return Guarded("ScriptModifiedProperties", [&] {
-        return writeProperties(Script, Properties, Converter, PropertyVerb::Update, NoTransactions,
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Update, NoTransactions,
                                {SkipForeignKey, ForeignKeyOnly, {}, nullptr});
     });
 }
 
-bool TSQL2008Scripter::ScriptDeletedProperties(QString &Script, IObjectList *Properties, IConverter *Converter,
+bool SqlScripterLayer::ScriptDeletedProperties(QString &Script, IObjectList *Properties, IConverter *Converter,
                                                bool NoTransactions)
 {
     return Guarded("ScriptDeletedProperties", [&] {
-        return writeProperties(Script, Properties, Converter, PropertyVerb::Drop, NoTransactions, {});
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Drop, NoTransactions, {});
     });
 }
 
-bool TSQL2008Scripter::ScriptDeletedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
+bool SqlScripterLayer::ScriptDeletedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
                                                bool NoTransactions)
 {
     return Guarded("ScriptDeletedProperties", [&] {
-        return writeProperties(Script, Properties, Converter, PropertyVerb::Drop, NoTransactions, {});
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Drop, NoTransactions, {});
     });
 }
 
-bool TSQL2008Scripter::ScriptFKAddedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
+bool SqlScripterLayer::ScriptFKAddedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
                                                bool NoTransactions, bool &HeaderWritten)
 {
     return Guarded("ScriptFKAddedProperties", [&] {
-        return writeProperties(Script, Properties, Converter, PropertyVerb::Add, NoTransactions,
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Add, NoTransactions,
                                {false, true, {}, &HeaderWritten});
     });
 }
 
-bool TSQL2008Scripter::ScriptFKModifiedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
+bool SqlScripterLayer::ScriptFKModifiedProperties(QString &Script, IPropertyList *Properties, IConverter *Converter,
                                                   bool NoTransactions, bool &HeaderWritten)
 {
     return Guarded("ScriptFKModifiedProperties", [&] {
-        return writeProperties(Script, Properties, Converter, PropertyVerb::Update, NoTransactions,
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Update, NoTransactions,
                                {false, true, {}, &HeaderWritten});
     });
 }
 
-bool TSQL2008Scripter::DeterminePropertyStatus(IObjectList *Added, IObjectList *Modified, IObjectList *Deleted,
+bool SqlScripterLayer::DeterminePropertyStatus(IObjectList *Added, IObjectList *Modified, IObjectList *Deleted,
                                                IComparisonList *Comparisons)
 {
     return Guarded("DeterminePropertyStatus",
                    [&] { return sortByStatus<IObjectList>(Comparisons, {Added, Modified, Deleted}, kAddModifyDelete); });
 }
 
-bool TSQL2008Scripter::DeterminePropertyStatus(IPropertyList *Added, IPropertyList *Modified,
+bool SqlScripterLayer::DeterminePropertyStatus(IPropertyList *Added, IPropertyList *Modified,
                                                IPropertyList *Deleted, IComparisonList *Comparisons)
 {
     return Guarded("DeterminePropertyStatus",
