@@ -1,0 +1,158 @@
+#pragma once
+// The SQL Server 2000 scripter TSQLScripter (class SQLScripter of the
+// plug-in MsSqlScripter, interface ISQLScripter): the scripter for targets
+// at SQL Server 7.0 or 2000, on the layer it shares with the 2008 and 2005
+// scripters (scripterlayer.h) with the 2000 flavour: its reports read
+// "Error in <member> 2000: ", its extended property statements name the
+// level-0 owner 'User', its permission statements put a column list after
+// the securable.
+//
+// What it adds:
+// - the per-kind script members of the thirteen kinds SQL Server 2000
+//   has, through the layer's dispatch over its own rows (sqlscripter.cpp):
+//   user-defined types converted with omLeave on both paths, defaults and
+//   rules without the other object, roles with the flag only;
+// - full-text catalogs: added and dropped (the full-text indexes on it
+//   first); a changed catalog asks nothing;
+// - the members of the kinds SQL Server 2000 lacks (synonyms to event
+//   notifications): each reports with code -15 that the target cannot
+//   have them, its script untouched, and answers false;
+// - the comment that a diagram held in the SQL Server 2005 form cannot be
+//   carried to the target.
+//
+// The writers of tables, views, procedures, functions, triggers, defaults,
+// rules, user-defined types, users and roles are virtual members; those not
+// provided yet answer false and write nothing (sql2000placeholders.cpp),
+// so that no 2000 script gets a form of a later server.
+//
+// Threading: apartment-threaded; nothing is locked.
+
+#include "isqlscripter.h"
+#include "scripterlayer.h"
+
+#include "ischemadiff.h"
+#include "schemamodel/ischemamodel.h"
+
+#include <QString>
+
+namespace tamzo::script {
+
+// The kinds whose writers take the common arguments:
+// X(Kind, object interface, comparison interface).
+#define TAMZO_SQL2000_OBJECT_KINDS(X)                                                                   \
+    X(Default, IDefault, IDefaultCompare)                                                               \
+    X(Rule, IRule, IRuleCompare)                                                                        \
+    X(UDT, IUDT, IUDTCompare)                                                                           \
+    X(User, IUser, IUserCompare)                                                                        \
+    X(Role, IRole, IRoleCompare)
+
+// The kinds SQL Server 2000 does not have: X(Form, member, article and
+// kind, plural).
+#define TAMZO_SQL2000_MISSING_KINDS(X)                                                                  \
+    X(Item, CreateSynonymScript, "a Synonym", "Synonyms")                                               \
+    X(Lines, CreateDDLTriggerScript, "a DDL Trigger", "DDL Triggers")                                   \
+    X(Item, CreateAssemblyScript, "an Assembly", "Assemblies")                                          \
+    X(Item, CreateXMLSchemaCollectionScript, "a XML Schema Collection", "XML Schema Collections")       \
+    X(Item, CreateMessageTypeScript, "a Message Type", "Message Types")                                 \
+    X(Item, CreateContractScript, "a Contract", "Contracts")                                            \
+    X(Item, CreateQueueScript, "a Queue", "Queues")                                                     \
+    X(Item, CreateServiceScript, "a Service", "Services")                                               \
+    X(Item, CreateRouteScript, "a Route", "Routes")                                                     \
+    X(Item, CreateRemoteServiceBindingScript, "a Remote Service Binding", "Remote Service Bindings")    \
+    X(Item, CreateSchemaScript, "a Schema", "Schemas")                                                  \
+    X(Item, CreatePartitionFunctionScript, "a Partition Function", "Partition Functions")               \
+    X(Item, CreatePartitionSchemeScript, "a Partition Scheme", "Partition Schemes")                     \
+    X(Item, CreateCertificateScript, "a Certificate", "Certificates")                                   \
+    X(Item, CreateAsymmetricKeyScript, "a Asymmetric Key", "Asymmetric Keys")                           \
+    X(Item, CreateSymmetricKeyScript, "a Symmetric Key", "Symmetric Keys")                              \
+    X(Item, CreateEventNotificationScript, "a Event Notification", "Event Notifications")
+
+// The message a member of a kind SQL Server 2000 lacks reports, for
+// Kind ("a Synonym") and Plural ("Synonyms"); its two line breaks are
+// the characters backslash and n, as the message markup has them.
+QString missingKindMessage(const char *Kind, const char *Plural);
+
+class TSQLScripter : public TScripterOn<SqlScripterLayer, ISQLScripter>
+{
+public:
+    TSQLScripter() : TScripterOn(sql2000Flavour()) {}
+
+    // ---- per-kind scripts of the interface ----
+    bool CreatePropertyScript(int FixStatus, IComparisonList *Comparisons, QString &Script) override
+    {
+        return WritePropertyScript(FixStatus, Comparisons, Script);
+    }
+    bool CreateDiagramScript(IBaseCompare *Item, QString &Script) override { return WriteDiagramScript(Item, Script); }
+    bool CreateCatalogScript(IBaseCompare *Item, QString &Script) override;
+    bool CreateTableScript(IBaseCompare *Item, QString &Script) override;
+    bool CreateViewScript(IBaseCompare *Item, QString &Script, int &LineCount, int &StartLine) override;
+    bool CreateProcedureScript(IBaseCompare *Item, QString &Script, int &LineCount, int &StartLine) override;
+    bool CreateFunctionScript(IBaseCompare *Item, QString &Script, int &LineCount, int &StartLine) override;
+    bool CreateTriggerScript(IBaseCompare *Item, QString &Script, int &LineCount, int &StartLine) override;
+    bool CreateDefaultScript(IBaseCompare *Item, QString &Script) override;
+    bool CreateRuleScript(IBaseCompare *Item, QString &Script) override;
+    bool CreateUDTScript(IBaseCompare *Item, QString &Script) override;
+    bool CreateUserScript(IBaseCompare *Item, QString &Script) override;
+    bool CreateRoleScript(IBaseCompare *Item, QString &Script) override;
+#define TAMZO_SQL2000_MISSING_MEMBER(Form, Name, Kind, Plural) bool Name(TAMZO_SCRIPTER_PARAMS(Form)) override;
+    TAMZO_SQL2000_MISSING_KINDS(TAMZO_SQL2000_MISSING_MEMBER)
+#undef TAMZO_SQL2000_MISSING_MEMBER
+
+    // ---- full-text catalogs (sql2000catalogs.cpp) ----
+    // Creates Catalog (full-text search enabled first) with
+    // sp_fulltext_catalog; Converter, when given, the catalog's side's.
+    virtual bool ScriptAdddedCatalog(QString &Script, ICatalog *Catalog, const QString &DisplayName,
+                                     IConverter *Converter);
+    // A changed catalog asks nothing of a SQL Server 2000 target: true,
+    // nothing written.
+    virtual bool ScriptModifiedCatalog(QString &Script, ICatalogCompare *CompareItem, const QString &DisplayName,
+                                       IConverter *Converter, ISchema *Schema);
+    // Drops Catalog of Schema after the full-text indexes that use it.
+    virtual bool ScriptDeletedCatalog(QString &Script, ICatalog *Catalog, const QString &DisplayName,
+                                      IConverter *Converter, ISchema *Schema);
+
+    // ---- the kinds' writers (the dispatch's arguments as in the 2008
+    // scripter; sql2000placeholders.cpp until they are written) ----
+    virtual bool ScriptAddedTable(QString &Script, ITable *Table, const QString &DisplayName, IConverter *Converter,
+                                  ISchema *SourceSchema);
+    virtual bool ScriptModifiedTable(QString &Script, ITable *Target, ITable *Source, ITableCompare *CompareItem,
+                                     const QString &DisplayName, IConverter *TargetConverter,
+                                     IConverter *SourceConverter, ISchema *TargetSchema, ISchema *SourceSchema);
+    virtual bool ScriptDeletedTable(QString &Script, ITable *Table, const QString &DisplayName,
+                                    IConverter *Converter, ISchema *Schema);
+    virtual bool ScriptAddedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
+                                              IComplexDefinition *NewObject, IComplexDefinition *Object,
+                                              const QString &KindWord, const QString &DisplayName,
+                                              IConverter *Converter);
+    virtual bool ScriptModifiedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
+                                                 IComplexDefinition *NewTarget, IComplexDefinition *NewSource,
+                                                 IComplexDefinition *Target, IComplexDefinition *Source,
+                                                 IComplexCompare *CompareItem, const QString &KindWord,
+                                                 const QString &DisplayName, IConverter *TargetConverter,
+                                                 IConverter *SourceConverter, ISchema *TargetSchema,
+                                                 ISchema *SourceSchema);
+    virtual bool ScriptDeletedDefinition(QString &Script, IComplexDefinition *Object, const QString &KindWord,
+                                         const QString &DisplayName);
+#define TAMZO_SQL2000_DECLARE_WRITERS(Kind, Type, Compare)                                              \
+    virtual bool ScriptAdded##Kind(QString &Script, Type *NewObject, Type *Object, const QString &DisplayName, \
+                                   IConverter *Converter);                                              \
+    virtual bool ScriptModified##Kind(QString &Script, Type *NewTarget, Type *NewSource, Type *Target,      \
+                                      Type *Source, Compare *CompareItem, const QString &DisplayName,        \
+                                      IConverter *TargetConverter, IConverter *SourceConverter,              \
+                                      ISchema *TargetSchema, ISchema *SourceSchema);                         \
+    virtual bool ScriptDeleted##Kind(QString &Script, Type *Object, Type *SameObject, const QString &DisplayName, \
+                                     ISchema *Schema);
+    TAMZO_SQL2000_OBJECT_KINDS(TAMZO_SQL2000_DECLARE_WRITERS)
+#undef TAMZO_SQL2000_DECLARE_WRITERS
+
+protected:
+    // A diagram held only in the SQL Server 2005 form (no SchemaData)
+    // cannot be stored by a 2000 server.
+    QString DiagramComment(IDiagram *Diagram) const override;
+
+private:
+    // Reports the message of a kind SQL Server 2000 lacks; false.
+    bool RefuseKind(const char *Kind, const char *Plural);
+};
+
+} // namespace tamzo::script
