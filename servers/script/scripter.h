@@ -9,9 +9,11 @@
 // transaction wrapper of a batch, the row statements of a data update and
 // the statements that drop and restore keys, indexes and triggers around
 // it; it runs scripts line by line through the loader, each failed line
-// becoming a warning. TScripter<Interfaces...> is the component: it
-// implements every member of IScripter (each of Interfaces is IScripter or
-// an interface derived from it) on top of ScripterBase; the per-kind script
+// becoming a warning. TScripterOn<Base, Interfaces...> is the component:
+// it implements every member of IScripter (each of Interfaces is IScripter
+// or an interface derived from it) on top of Base, ScripterBase or a layer
+// derived from it that several server versions' scripters share;
+// TScripter<Interfaces...> is the one on ScripterBase. The per-kind script
 // members answer false until a server version's scripter overrides them.
 //
 // The steps a server version's scripter may replace (ExecuteScriptLines,

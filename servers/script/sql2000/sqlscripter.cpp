@@ -158,7 +158,8 @@ TAMZO_SQL2000_MISSING_KINDS(TAMZO_MISSING_MEMBER)
 QString TSQLScripter::DiagramComment(IDiagram *Diagram) const
 {
     if (Diagram && Diagram->SchemaData().isEmpty())
-        return QStringLiteral("/****** Cannot transfer SQL Server 2005 diagrams to SQL Server 7 or 2000 servers. ******/");
+        return QStringLiteral(
+            "/****** Cannot transfer SQL Server 2005 diagrams to SQL Server 7 or 2000 servers. ******/");
     return QString();
 }
 

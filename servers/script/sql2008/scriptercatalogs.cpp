@@ -55,7 +55,8 @@ bool SqlScripterLayer::DropCatalogReferences(QString &Script, ISchema *Schema, I
                 Script += CrLf + QStringLiteral("sp_fulltext_column ") + tableName + QStringLiteral(", ") +
                           nationalLiteral(column->ColName()) + QStringLiteral(", 'drop'") + CrLf + kGoLine;
             }
-            Script += CrLf + QStringLiteral("sp_fulltext_table ") + tableName + QStringLiteral(", 'drop'") + CrLf + kGoLine;
+            Script +=
+                CrLf + QStringLiteral("sp_fulltext_table ") + tableName + QStringLiteral(", 'drop'") + CrLf + kGoLine;
         }
         return true;
     });

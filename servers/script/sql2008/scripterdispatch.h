@@ -272,7 +272,8 @@ struct CatalogWriters
     static bool deleted(SqlScripterLayer &Layer, const WriterCall &W)
     {
         auto &Scripter = static_cast<S &>(Layer);
-        return Scripter.ScriptDeletedCatalog(W.Script, need<ICatalog>(W.Target, "The catalog").get(), W.DisplayName, nullptr,
+        return Scripter.ScriptDeletedCatalog(W.Script, need<ICatalog>(W.Target, "The catalog").get(), W.DisplayName,
+                                             nullptr,
                                       W.TargetSchema);
     }
 };

@@ -142,7 +142,8 @@ bool SqlScripterLayer::ScriptAddedPermissions(QString &Script, IPropertyList *Pe
     return Guarded("ScriptAddedPermissions", [&] {
         QString objectText;
         QString databaseText;
-        const bool written = walkPermissions(Permissions, Converter, FFlavour.namesActionNumbers, [&](const PermissionStatement &S) {
+        const bool names = FFlavour.namesActionNumbers;
+        const bool written = walkPermissions(Permissions, Converter, names, [&](const PermissionStatement &S) {
             const int protect = S.permission.protect;
             const QString statement = (protect == kDenied ? QStringLiteral("DENY ") : QStringLiteral("GRANT ")) +
                                       S.body(FFlavour.permissionForm, Owner, ObjectName) +
@@ -162,7 +163,8 @@ bool SqlScripterLayer::ScriptDeletedPermissions(QString &Script, IPropertyList *
     return Guarded("ScriptDeletedPermissions", [&] {
         QString objectText;
         QString databaseText;
-        const bool written = walkPermissions(Permissions, Converter, FFlavour.namesActionNumbers, [&](const PermissionStatement &S) {
+        const bool names = FFlavour.namesActionNumbers;
+        const bool written = walkPermissions(Permissions, Converter, names, [&](const PermissionStatement &S) {
             QString &text = S.permission.database ? databaseText : objectText;
             const QString body = S.body(FFlavour.permissionForm, Owner, ObjectName);
             if (S.permission.protect != kGrantWithGrantOption) {

@@ -63,8 +63,8 @@ QString propertyStatement(const char *Level0Type, PropertyVerb Verb, IExtendedPr
 // One walk for every form: each property of the list converted (when a
 // converter is given), filtered and written in its own batch.
 template <class List>
-bool writeProperties(const char *Level0Type, QString &Script, List *Properties, IConverter *Converter, PropertyVerb Verb,
-                            bool NoTransactions, const PropertyFilter &Filter)
+bool writeProperties(const char *Level0Type, QString &Script, List *Properties, IConverter *Converter,
+                     PropertyVerb Verb, bool NoTransactions, const PropertyFilter &Filter)
 {
     const int count = Properties ? Properties->Count() : 0;
     for (int i = 0; i < count; ++i) {
@@ -82,7 +82,8 @@ bool writeProperties(const char *Level0Type, QString &Script, List *Properties, 
             Script += CrLf + QStringLiteral("-- Adding Foreign Keys") + CrLf;
             *Filter.headerWritten = true;
         }
-        Script += CrLf + batch(guardedStatement(propertyStatement(Level0Type, Verb, property.get()), NoTransactions));
+        Script +=
+            CrLf + batch(guardedStatement(propertyStatement(Level0Type, Verb, property.get()), NoTransactions));
     }
     return true;
 }
@@ -93,8 +94,8 @@ bool SqlScripterLayer::ScriptAddedProperties(QString &Script, IObjectList *Prope
                                              bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions)
 {
     return Guarded("ScriptAddedProperties", [&] {
-        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Add, NoTransactions,
-                               {SkipForeignKey, ForeignKeyOnly, {}, nullptr});
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Add,
+                               NoTransactions, {SkipForeignKey, ForeignKeyOnly, {}, nullptr});
     });
 }
 
@@ -103,8 +104,8 @@ bool SqlScripterLayer::ScriptAddedProperties(QString &Script, IPropertyList *Pro
                                              const QString &OwnerName)
 {
     return Guarded("ScriptAddedProperties", [&] {
-        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Add, NoTransactions,
-                               {SkipForeignKey, ForeignKeyOnly, OwnerName.trimmed(), nullptr});
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Add,
+                               NoTransactions, {SkipForeignKey, ForeignKeyOnly, OwnerName.trimmed(), nullptr});
     });
 }
 
@@ -112,8 +113,8 @@ bool SqlScripterLayer::ScriptModifiedProperties(QString &Script, IObjectList *Pr
                                                 bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions)
 {
     return Guarded("ScriptModifiedProperties", [&] {
-        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Update, NoTransactions,
-                               {SkipForeignKey, ForeignKeyOnly, {}, nullptr});
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Update,
+                               NoTransactions, {SkipForeignKey, ForeignKeyOnly, {}, nullptr});
     });
 }
 
@@ -121,8 +122,8 @@ bool SqlScripterLayer::ScriptModifiedProperties(QString &Script, IPropertyList *
                                                 bool SkipForeignKey, bool ForeignKeyOnly, bool NoTransactions)
 {
     return Guarded("ScriptModifiedProperties", [&] {
-        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Update, NoTransactions,
-                               {SkipForeignKey, ForeignKeyOnly, {}, nullptr});
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Update,
+                               NoTransactions, {SkipForeignKey, ForeignKeyOnly, {}, nullptr});
     });
 }
 
@@ -130,7 +131,8 @@ bool SqlScripterLayer::ScriptDeletedProperties(QString &Script, IObjectList *Pro
                                                bool NoTransactions)
 {
     return Guarded("ScriptDeletedProperties", [&] {
-        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Drop, NoTransactions, {});
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Drop,
+                               NoTransactions, {});
     });
 }
 
@@ -138,7 +140,8 @@ bool SqlScripterLayer::ScriptDeletedProperties(QString &Script, IPropertyList *P
                                                bool NoTransactions)
 {
     return Guarded("ScriptDeletedProperties", [&] {
-        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Drop, NoTransactions, {});
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Drop,
+                               NoTransactions, {});
     });
 }
 
@@ -146,8 +149,8 @@ bool SqlScripterLayer::ScriptFKAddedProperties(QString &Script, IPropertyList *P
                                                bool NoTransactions, bool &HeaderWritten)
 {
     return Guarded("ScriptFKAddedProperties", [&] {
-        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Add, NoTransactions,
-                               {false, true, {}, &HeaderWritten});
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Add,
+                               NoTransactions, {false, true, {}, &HeaderWritten});
     });
 }
 
@@ -155,23 +158,25 @@ bool SqlScripterLayer::ScriptFKModifiedProperties(QString &Script, IPropertyList
                                                   bool NoTransactions, bool &HeaderWritten)
 {
     return Guarded("ScriptFKModifiedProperties", [&] {
-        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Update, NoTransactions,
-                               {false, true, {}, &HeaderWritten});
+        return writeProperties(FFlavour.propertyLevel0Type, Script, Properties, Converter, PropertyVerb::Update,
+                               NoTransactions, {false, true, {}, &HeaderWritten});
     });
 }
 
 bool SqlScripterLayer::DeterminePropertyStatus(IObjectList *Added, IObjectList *Modified, IObjectList *Deleted,
                                                IComparisonList *Comparisons)
 {
-    return Guarded("DeterminePropertyStatus",
-                   [&] { return sortByStatus<IObjectList>(Comparisons, {Added, Modified, Deleted}, kAddModifyDelete); });
+    return Guarded("DeterminePropertyStatus", [&] {
+        return sortByStatus<IObjectList>(Comparisons, {Added, Modified, Deleted}, kAddModifyDelete);
+    });
 }
 
 bool SqlScripterLayer::DeterminePropertyStatus(IPropertyList *Added, IPropertyList *Modified,
                                                IPropertyList *Deleted, IComparisonList *Comparisons)
 {
-    return Guarded("DeterminePropertyStatus",
-                   [&] { return sortByStatus<IPropertyList>(Comparisons, {Added, Modified, Deleted}, kAddModifyDelete); });
+    return Guarded("DeterminePropertyStatus", [&] {
+        return sortByStatus<IPropertyList>(Comparisons, {Added, Modified, Deleted}, kAddModifyDelete);
+    });
 }
 
 } // namespace tamzo::script

@@ -30,9 +30,9 @@ constexpr KindDispatch ownRow(ScriptKind Kind, const char *Member)
 
 // The writers of each common kind: Writers_<Kind>.
 #define TAMZO_KIND_WRITERS(Kind, Type, Compare)                                                          \
-    using Writers_##Kind = dispatch::CommonWriters<TSQL2008Scripter, Type, Compare, &TSQL2008Scripter::ScriptAdded##Kind,                \
-                                         &TSQL2008Scripter::ScriptModified##Kind,                           \
-                                         &TSQL2008Scripter::ScriptDeleted##Kind>;
+    using Writers_##Kind =                                                                              \
+        dispatch::CommonWriters<TSQL2008Scripter, Type, Compare, &TSQL2008Scripter::ScriptAdded##Kind,       \
+                                &TSQL2008Scripter::ScriptModified##Kind, &TSQL2008Scripter::ScriptDeleted##Kind>;
 TAMZO_SQL2008_OBJECT_KINDS(TAMZO_KIND_WRITERS)
 #undef TAMZO_KIND_WRITERS
 

@@ -8,18 +8,17 @@
 // object kind a target lacks is a flag the writers read, never a writer of
 // its own.
 //
+// It stands on the layer the SQL Server scripters share (scripterlayer.h:
+// the per-kind dispatch routine, the frame of every object script, the
+// extended property and permission statements, the sorting of compared
+// parts by action, the removal of a catalog's full-text indexes).
+//
 // What it adds here:
-// - the per-kind script members of the interface: each reads the action
-//   of a compared pair, picks the side the script is for, has the other
-//   side's converter bring the object into comparable form and hands the
-//   objects to the kind's writers (ScriptAdded<Kind>, ScriptModified<Kind>,
-//   ScriptDeleted<Kind>); one routine over a table of kinds does it
-//   (sql2008dispatch.h), the database properties and diagrams take steps of
-//   their own;
-// - the frame of every object script (CreateScriptHeader,
-//   CreateScriptFooter), the extended property and permission statements,
-//   the full-text catalog scripts, and the sorting of compared properties,
-//   permissions and full-text columns by their action.
+// - the per-kind script members of its interfaces: the layer's dispatch
+//   over its own table of kinds (sql2008dispatch.h) hands the objects to
+//   the kind's writers (ScriptAdded<Kind>, ScriptModified<Kind>,
+//   ScriptDeleted<Kind>);
+// - the full-text catalog scripts of SQL Server 2005 and later.
 //
 // The kinds' writers are virtual members: a writer not provided yet
 // answers false and writes nothing, so its dispatch answers false.

@@ -336,7 +336,8 @@ TEST_F(Component2000Test, KindsSqlServer2000LacksAreReported)
         Member call;
         const char *head;
     } rows[] = {
-        {[&](IScripter &x, QString &t) { return x.CreateSynonymScript(item.get(), t); }, "Cannot Create a Synonym##Synonyms"},
+        {[&](IScripter &x, QString &t) { return x.CreateSynonymScript(item.get(), t); },
+         "Cannot Create a Synonym##Synonyms"},
         {[&](IScripter &x, QString &t) { return x.CreateDDLTriggerScript(item.get(), t, n, s); },
          "Cannot Create a DDL Trigger##DDL Triggers"},
         {[&](IScripter &x, QString &t) { return x.CreateAssemblyScript(item.get(), t); },
@@ -353,7 +354,8 @@ TEST_F(Component2000Test, KindsSqlServer2000LacksAreReported)
         {[&](IScripter &x, QString &t) { return x.CreateRouteScript(item.get(), t); }, "Cannot Create a Route##Routes"},
         {[&](IScripter &x, QString &t) { return x.CreateRemoteServiceBindingScript(item.get(), t); },
          "Cannot Create a Remote Service Binding##Remote Service Bindings"},
-        {[&](IScripter &x, QString &t) { return x.CreateSchemaScript(item.get(), t); }, "Cannot Create a Schema##Schemas"},
+        {[&](IScripter &x, QString &t) { return x.CreateSchemaScript(item.get(), t); },
+         "Cannot Create a Schema##Schemas"},
         {[&](IScripter &x, QString &t) { return x.CreatePartitionFunctionScript(item.get(), t); },
          "Cannot Create a Partition Function##Partition Functions"},
         {[&](IScripter &x, QString &t) { return x.CreatePartitionSchemeScript(item.get(), t); },
@@ -387,8 +389,10 @@ TEST_F(Component2000Test, WritersNotYetWrittenAnswerFalseWithNothingWritten)
         {otTable, [](IScripter &x, IBaseCompare *i, QString &t) { return x.CreateTableScript(i, t); }},
         {otView, [](IScripter &x, IBaseCompare *i, QString &t) { int n, s; return x.CreateViewScript(i, t, n, s); }},
         {otSP, [](IScripter &x, IBaseCompare *i, QString &t) { int n, s; return x.CreateProcedureScript(i, t, n, s); }},
-        {otFunction, [](IScripter &x, IBaseCompare *i, QString &t) { int n, s; return x.CreateFunctionScript(i, t, n, s); }},
-        {otTrigger, [](IScripter &x, IBaseCompare *i, QString &t) { int n, s; return x.CreateTriggerScript(i, t, n, s); }},
+        {otFunction,
+         [](IScripter &x, IBaseCompare *i, QString &t) { int n, s; return x.CreateFunctionScript(i, t, n, s); }},
+        {otTrigger,
+         [](IScripter &x, IBaseCompare *i, QString &t) { int n, s; return x.CreateTriggerScript(i, t, n, s); }},
         {otDefault, [](IScripter &x, IBaseCompare *i, QString &t) { return x.CreateDefaultScript(i, t); }},
         {otRule, [](IScripter &x, IBaseCompare *i, QString &t) { return x.CreateRuleScript(i, t); }},
         {otUDT, [](IScripter &x, IBaseCompare *i, QString &t) { return x.CreateUDTScript(i, t); }},
