@@ -122,7 +122,10 @@ public:
     // [Owner].[ObjectName] (Owner when the permission includes it) after
     // ON. A principal's own database permissions, scripted with the
     // principal's name as ObjectName, have no ON. Object permissions come
-    // before database permissions; nothing is appended on a failure.
+    // before database permissions; nothing is appended on a failure. The
+    // flavour's permission form places the column list (SQL Server 2000:
+    // after the securable, every permission with ON) and whether an action
+    // number without a name is named (a number without one fails).
     bool ScriptAddedPermissions(QString &Script, IPropertyList *Permissions, const QString &Owner,
                                 const QString &ObjectName, IConverter *Converter, bool NoTransactions);
     // The REVOKE statements that take them away (a grant option first
