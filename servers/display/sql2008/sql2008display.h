@@ -15,6 +15,7 @@
 #include "isql2008display.h"
 
 #include "comparedisplay.h"
+#include "comparetexts.h"
 #include "datacomparedisplay.h"
 #include "display.h"
 #include "displaytext.h"
@@ -91,6 +92,21 @@ protected:
 class TSQL2008CompareDisplay : public TCompareDisplay<ISQL2008CompareDisplay>
 {
 public:
+    // The result list (sql2008schemacompare.cpp): the database properties'
+    // item (when there are any), then one comparison item per pair, kind
+    // by kind in a fixed order, each filled by FillCompareItem. Unless
+    // AllTriggers, a table's and a view's trigger pairs follow it and the
+    // Triggers section lists only the triggers of a table or view whose
+    // kind is not compared; a procedure's numbered procedures follow it.
+    // A failure is reported with its section's prefix; the items made so
+    // far stay.
+    bool DisplaySchemaCompare(IDisplayList *List, bool AllTriggers) override;
+    // The status and action fields of an item (of every item of List)
+    // made again from its pair; names, dates and flags are kept. The
+    // status sentence names its subject as the list's build does.
+    bool RefreshSchemaCompareItem(ICompareItem *Item) override;
+    bool RefreshSchemaCompareList(IDisplayList *List) override;
+
     // Side-by-side rows of a table pair (sql2008comparelists.cpp): one row
     // in each list per sub-object pair, an empty row on the side that
     // lacks the sub-object. Columns come in position order, or by name
@@ -107,7 +123,43 @@ public:
     bool RefreshForeignKey(IForeignKeyItem *Item) override;
     bool RefreshConstriant(IConstraintItem *Item) override;
 
+    // The definition texts of a pair (sql2008comparetexts.cpp), each side
+    // from its display (DisplayA, DisplayB); a missing side gives an empty
+    // text. A side's display that fails has reported itself: the
+    // operation answers false, the texts after it untouched. A table's
+    // text is built with the other side's schema, and a compression
+    // clause that only one side writes ("WITH (DATA_COMPRESSION = NONE)")
+    // is taken out of it.
+    bool DisplayTableDefintion(ITableCompare *TableCompare, QString &TextA, QString &TextB) override;
+    bool DisplayDefinition(IBaseCompare *Compare, int ObjectType, QString &TextA, QString &TextB) override;
+    bool DisplayCatalogDefinition(IBaseCompare *Compare, QString &TextA, QString &TextB) override;
+    bool DisplayDiagramDefinition(IBaseCompare *Compare, QString &TextA, QString &TextB) override;
+    // The diagrams' property rows side by side, each row's status set:
+    // by its value (letter case aside under "IgnoreObjectNameCase") when
+    // both diagrams are there, else 2 on side A or 1 on side B.
+    bool DisplayDiagramProperties(IBaseCompare *Compare, IDisplayList *ListA, IDisplayList *ListB) override;
+    // Eight summary rows (Columns ... Full-Text Indexes) with the pair's
+    // counts; a section the pair cannot count stops it silently.
+    bool DisplayTableSummary(ITableCompare *TableCompare, IDisplayList *List) override;
+    // The database's extended property pairs as two scripts that keep in
+    // step line by line.
+    bool DisplayDatabaseProperties(IComparisonList *Properties, QString &ScriptA, QString &ScriptB) override;
+    // The script rows of each side (comparetexts.h, fillScriptItems).
+    bool DisplayScriptItems(ISchemaOrderList *OrderList, IDisplayList *ListA, IDisplayList *ListB) override;
+
 protected:
+    // Fills a comparison item from its pair: names and owners (both sides'
+    // joined by "/" when they differ, letter case aside under IgnoreCase),
+    // status and action with their sentences, each side's qualified name,
+    // a table's caption, the sides' dates (none for a missing side) and
+    // Selected (an action other than fxSame). ObjectType, CompareObject
+    // and IncorrectName are the caller's.
+    void FillCompareItem(ICompareItem *Item, IBaseCompare *Pair, const CompareLabels &Labels, bool IgnoreCase);
+    // The refresh of one item (raises on a failure).
+    void RefreshCompareItem(ICompareItem *Item, const CompareLabels &Labels);
+    // The two schemas' labels; raises when a schema is missing.
+    CompareLabels labels() const;
+
     // The detail loaders: fill a row from the sub-object it holds (Item),
     // empty texts when it holds none. Each reports its own failure
     // ("Error in Load...Details: ") and answers false then.

@@ -254,7 +254,7 @@ ComPtr<IBaseObject> ListTest::object(ISQLSchema *Schema, int ListType, const QSt
     return o;
 }
 
-ComPtr<ITableCompare> ListTest::compareTables(const QString &Name)
+bool ListTest::compareSchemas()
 {
     settings = CoSQLCompareSettings::Create();
     settings->Initialise();
@@ -262,9 +262,15 @@ ComPtr<ITableCompare> ListTest::compareTables(const QString &Name)
     TAMZO_FLAGS_Compare(TAMZO_TEST_KIND_ON, )
     TAMZO_FLAGS_SQLCompare(TAMZO_TEST_KIND_ON, )
 #undef TAMZO_TEST_KIND_ON
+    settings->GetStoredProcedureSettings().query<ISQLStoredProcedureSettings>()->SetNumberedProcedures(com::WordTrue);
     engine = CoSQLSchemaCompare::Create();
     engine->Initialise(events->asEvents(), options.get(), settings.get(), a.get(), b.get(), nullptr, nullptr);
-    if (!engine->Compare(false))
+    return engine->Compare(false);
+}
+
+ComPtr<ITableCompare> ListTest::compareTables(const QString &Name)
+{
+    if (!compareSchemas())
         return {};
     const ComPtr<IComparisonList> tables = engine->Tables();
     for (int i = 0, n = tables->Count(); i < n; ++i) {

@@ -93,8 +93,10 @@ protected:
     ComPtr<IBaseObject> object(ISQLSchema *Schema, int ListType, const QString &Name,
                                const QString &Owner = QStringLiteral("dbo"));
 
-    // Compares A and B with the real engine (every kind compared); the
-    // table pair named Name.
+    // Compares A and B with the real engine (every kind compared) into
+    // engine; false when the comparison fails.
+    bool compareSchemas();
+    // Compares A and B as compareSchemas; the table pair named Name.
     ComPtr<ITableCompare> compareTables(const QString &Name);
 
     // Every flag option of the table comparison group off.
