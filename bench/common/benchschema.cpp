@@ -49,6 +49,22 @@ void keyColumn(IPropertyList *list, const QString &name, int pos)
 
 const QDateTime modified(QDate(2024, 3, 15), QTime(14, 30, 5, 123));
 
+template <class I>
+com::ComPtr<I> objectOf(IObjectList *list, int index)
+{
+    com::ComPtr<com::IDispatch> item;
+    list->GetItem(index, item);
+    return com::queryAs<I>(item.get());
+}
+
+template <class I>
+com::ComPtr<I> partOf(IPropertyList *list, int index)
+{
+    com::ComPtr<com::IDispatch> item;
+    list->GetItem(index, item);
+    return com::queryAs<I>(item.get());
+}
+
 } // namespace
 
 qint64 residentNow() { return statusValue("VmRSS:"); }
@@ -176,6 +192,54 @@ com::ComPtr<ISQLSchema> generateSchema(int tables, int procedures)
         schema->Procedures()->Add(generateProcedure(p, tables).get(), at);
     }
     return schema;
+}
+
+SchemaChanges changeSchema(ISQLSchema *schema, int tables, int procedures)
+{
+    SchemaChanges made;
+    const int tableShare = qMax(1, tables / 100);
+    const com::ComPtr<IObjectList> tableList = schema->Tables();
+    for (int i = 0; i < tableShare && tableList->Count() > 0; ++i, ++made.tables)
+        tableList->Delete(tableList->Count() - 1);
+    const int kept = tableList->Count();
+    for (int i = 0; i < tableShare; ++i, ++made.tables) {
+        int at = 0;
+        tableList->Add(generateTable(tables + i).get(), at);
+    }
+    const int step = qMax(1, kept / tableShare);
+    for (int i = 0; i < tableShare && 1 + i * step < kept; ++i, ++made.tables, ++made.parts) {
+        const auto table = objectOf<ISQLTable>(tableList.get(), 1 + i * step);
+        switch (i % 4) {
+        case 0: partOf<ISQLColumn>(table->Columns().get(), 2)->SetSize(QStringLiteral("99")); break;
+        case 1: {
+            auto column = CoSQLColumn::Create();
+            column->SetColName(QStringLiteral("Added"));
+            column->SetDataType(QStringLiteral("int"));
+            column->SetPos(21);
+            int at = 0;
+            table->Columns()->Add(column.get(), at);
+            break;
+        }
+        case 2: table->Columns()->Delete(10); break;
+        default: partOf<ISQLIndex>(table->Indexes().get(), 1)->SetFillFactor(70); break;
+        }
+    }
+
+    const int procedureShare = qMax(1, procedures / 100);
+    const com::ComPtr<IObjectList> procedureList = schema->Procedures();
+    for (int i = 0; i < procedureShare && procedureList->Count() > 0; ++i, ++made.procedures)
+        procedureList->Delete(procedureList->Count() - 1);
+    const int keptProcedures = procedureList->Count();
+    for (int i = 0; i < procedureShare; ++i, ++made.procedures) {
+        int at = 0;
+        procedureList->Add(generateProcedure(procedures + i, tables).get(), at);
+    }
+    const int procedureStep = qMax(1, keptProcedures / procedureShare);
+    for (int i = 0; i < procedureShare && i * procedureStep < keptProcedures; ++i, ++made.procedures) {
+        const auto procedure = objectOf<ISQLStoredProcedure>(procedureList.get(), i * procedureStep);
+        procedure->SetDefinition(procedure->Definition() + QStringLiteral("\r\n-- changed"));
+    }
+    return made;
 }
 
 } // namespace tamzo::bench

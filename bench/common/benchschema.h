@@ -22,6 +22,20 @@ bool saveSchema(ISQLSchema *schema, const QString &file);
 com::ComPtr<ISQLTable> generateTable(int number);
 com::ComPtr<ISQLStoredProcedure> generateProcedure(int number, int tables);
 
+// What changeSchema changed.
+struct SchemaChanges
+{
+    int tables = 0;     // tables added, dropped or altered
+    int procedures = 0; // procedures added, dropped or altered
+    int parts = 0;      // columns and indexes added, dropped or altered in the altered tables
+};
+
+// Changes one in a hundred tables and procedures of each sort of a
+// generated schema of `tables` tables and `procedures` procedures: the
+// last ones dropped (nothing refers to them then), new ones added, and
+// ones spread over the rest altered, a table in one of its parts.
+SchemaChanges changeSchema(ISQLSchema *schema, int tables, int procedures);
+
 // Resident memory now and its peak since the last reset, in bytes (Linux;
 // -1 when unknown).
 qint64 residentNow();

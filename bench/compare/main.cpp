@@ -76,72 +76,6 @@ com::ComPtr<I> itemOf(IObjectList *list, int index)
     return com::queryAs<I>(item.get());
 }
 
-template <class I>
-com::ComPtr<I> partOf(IPropertyList *list, int index)
-{
-    com::ComPtr<com::IDispatch> item;
-    list->GetItem(index, item);
-    return com::queryAs<I>(item.get());
-}
-
-struct Changes
-{
-    int tables = 0;     // tables added, dropped or altered
-    int procedures = 0; // procedures added, dropped or altered
-    int parts = 0;      // columns and indexes added, dropped or altered in the altered tables
-};
-
-// Changes one in a hundred tables and procedures of each sort: the last
-// ones dropped (nothing refers to them then), new ones added, and ones
-// spread over the rest altered, a table in one of its parts.
-Changes change(ISQLSchema *schema, int tables, int procedures)
-{
-    Changes made;
-    const int tableShare = qMax(1, tables / 100);
-    const com::ComPtr<IObjectList> tableList = schema->Tables();
-    for (int i = 0; i < tableShare && tableList->Count() > 0; ++i, ++made.tables)
-        tableList->Delete(tableList->Count() - 1);
-    const int kept = tableList->Count();
-    for (int i = 0; i < tableShare; ++i, ++made.tables) {
-        int at = 0;
-        tableList->Add(bench::generateTable(tables + i).get(), at);
-    }
-    const int step = qMax(1, kept / tableShare);
-    for (int i = 0; i < tableShare && 1 + i * step < kept; ++i, ++made.tables, ++made.parts) {
-        const auto table = itemOf<ISQLTable>(tableList.get(), 1 + i * step);
-        switch (i % 4) {
-        case 0: partOf<ISQLColumn>(table->Columns().get(), 2)->SetSize(QStringLiteral("99")); break;
-        case 1: {
-            auto column = CoSQLColumn::Create();
-            column->SetColName(QStringLiteral("Added"));
-            column->SetDataType(QStringLiteral("int"));
-            column->SetPos(21);
-            int at = 0;
-            table->Columns()->Add(column.get(), at);
-            break;
-        }
-        case 2: table->Columns()->Delete(10); break;
-        default: partOf<ISQLIndex>(table->Indexes().get(), 1)->SetFillFactor(70); break;
-        }
-    }
-
-    const int procedureShare = qMax(1, procedures / 100);
-    const com::ComPtr<IObjectList> procedureList = schema->Procedures();
-    for (int i = 0; i < procedureShare && procedureList->Count() > 0; ++i, ++made.procedures)
-        procedureList->Delete(procedureList->Count() - 1);
-    const int keptProcedures = procedureList->Count();
-    for (int i = 0; i < procedureShare; ++i, ++made.procedures) {
-        int at = 0;
-        procedureList->Add(bench::generateProcedure(procedures + i, tables).get(), at);
-    }
-    const int procedureStep = qMax(1, keptProcedures / procedureShare);
-    for (int i = 0; i < procedureShare && i * procedureStep < keptProcedures; ++i, ++made.procedures) {
-        const auto procedure = itemOf<ISQLStoredProcedure>(procedureList.get(), i * procedureStep);
-        procedure->SetDefinition(procedure->Definition() + QStringLiteral("\r\n-- changed"));
-    }
-    return made;
-}
-
 // Gives each procedure the dependencies on the tables it selects from
 // (the generator writes table (p * 5 + line) % tables on line 0 to 7).
 void addDependencies(ISQLSchema *schema, int tables)
@@ -245,7 +179,7 @@ int main(int argc, char **argv)
     const double loadB = load(file, schemaB.get());
     addDependencies(schemaA.get(), tables);
     addDependencies(schemaB.get(), tables);
-    const Changes made = change(schemaB.get(), tables, procedures);
+    const bench::SchemaChanges made = bench::changeSchema(schemaB.get(), tables, procedures);
 
     auto options = CoOptions::Create();
     options->Initialise(nullptr);

@@ -8,14 +8,29 @@
 // column) without making display items. Prints both times and the
 // display's time over the walk's. Best of three rounds each.
 //
-//   display_bench [tables] [procedures]
+// Then the structure comparison list: a schema of 10,000 tables and
+// 2,000 procedures and its copy changed as the comparison benchmark
+// changes it (bench::changeSchema) are compared by the engine, and
+// DisplaySchemaCompare builds the result list (one comparison item per
+// pair, the procedures' numbered procedures and the tables' triggers
+// after them) beside a plain walk of the engine's lists that reads the
+// same pair and object members (status, action, both sides' names,
+// owners, kinds, dates and IncorrectName flags) without making items.
+// Prints both times, the items a second and the ratio.
+//
+//   display_bench [tables] [procedures] [compared tables] [compared procedures]
 
 #include "benchschema.h"
 #include "displaycore/displaycoreserver.h"
+#include "ischemadiff.h"
+#include "isettings.h"
 #include "options.h"
+#include "schemadiffserver.h"
 #include "schemamodelserver.h"
+#include "settingsserver.h"
 #include "shared/sharedserver.h"
 #include "sql2008display.h"
+#include "tamzoconstants.h"
 
 #include "catalogue/catalogue.h"
 #include "com/classes.h"
@@ -115,6 +130,49 @@ qint64 walkColumns(ITable *Table, IOptions *Options)
     return read;
 }
 
+// The peer of DisplaySchemaCompare: every pair of the engine's lists in
+// the list's order with the members the list reads (the option and the
+// labels once), a table's trigger pairs and a procedure's numbered
+// procedure pairs after it.
+qint64 walkComparison(ISQLSchemaCompare *Engine, ISchema *A, ISchema *B, IOptions *Options)
+{
+    qint64 read = Options->GetColumnBoolValue(QStringLiteral("IgnoreObjectNameCase")) + A->DisplayName().size() +
+                  B->DisplayName().size() + Engine->Properties()->Count() + Engine->PropertiesStatus() +
+                  Engine->PropertiesFixStatus();
+    const auto readSide = [&](const com::ComPtr<com::IDispatch> &Side) {
+        const auto object = com::queryAs<IBaseObject>(Side.get());
+        if (!object)
+            return;
+        read += object->GetColumnValue(QStringLiteral("Name")).size() +
+                object->GetColumnValue(QStringLiteral("Owner")).size() + object->ObjectType() +
+                object->Modified().isValid();
+        if (const auto definition = com::queryAs<IDefinition>(object.get()))
+            read += definition->IncorrectName();
+    };
+    const auto readPair = [&](IBaseCompare *Pair) {
+        read += Pair->Status() + Pair->FixStatus();
+        readSide(Pair->LeftItem());
+        readSide(Pair->RightItem());
+    };
+    const auto readList = [&](const com::ComPtr<IComparisonList> &List) {
+        for (int i = 0, n = List ? List->Count() : 0; i < n; ++i)
+            readPair(entry<IBaseCompare>(List.get(), i).get());
+    };
+    for (int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                     27, 28, 29, 32, 33, 34}) {
+        const com::ComPtr<IComparisonList> pairs = Engine->CompareList(kind);
+        for (int i = 0, n = pairs ? pairs->Count() : 0; i < n; ++i) {
+            const auto pair = entry<IBaseCompare>(pairs.get(), i);
+            readPair(pair.get());
+            if (const auto table = com::queryAs<ITableCompare>(pair.get()))
+                readList(table->TriggerCompares());
+            else if (const auto procedure = com::queryAs<ISQLStoredProcedureCompare>(pair.get()))
+                readList(procedure->NumberedProcedures());
+        }
+    }
+    return read;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -122,10 +180,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int tables = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8000;
     const int procedures = argc > 2 ? std::max(0, std::atoi(argv[2])) : 2000;
+    const int comparedTables = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10000;
+    const int comparedProcedures = argc > 4 ? std::max(0, std::atoi(argv[4])) : 2000;
 
     registerSharedClassesInProcess();
     registerSchemaModelClassesInProcess();
     com::registerClassesInProcess(options::optionsClasses());
+    com::registerClassesInProcess(settings::settingsClasses());
+    registerSchemaDiffClassesInProcess();
     display::registerDisplayCoreClassesInProcess();
 
     const com::ComPtr<ISQLSchema> schema = bench::generateSchema(tables, procedures);
@@ -175,5 +237,41 @@ int main(int argc, char **argv)
     std::printf("DisplayColumns: %.3f s; plain walk %.3f s; ratio %.2f\n", columnsTime, columnsWalk,
                 columnsTime / columnsWalk);
     std::printf("ratio display / walk, both lists: %.2f\n", (schemaTime + columnsTime) / (schemaWalk + columnsWalk));
+
+    // The structure comparison list.
+    const com::ComPtr<ISQLSchema> schemaA = bench::generateSchema(comparedTables, comparedProcedures);
+    const com::ComPtr<ISQLSchema> schemaB = bench::generateSchema(comparedTables, comparedProcedures);
+    schemaA->SetDisplayName(QStringLiteral("A"));
+    schemaB->SetDisplayName(QStringLiteral("B"));
+    const bench::SchemaChanges made = bench::changeSchema(schemaB.get(), comparedTables, comparedProcedures);
+    const com::ComPtr<ISQLCompareSettings> settings = CoSQLCompareSettings::Create();
+    settings->Initialise();
+    const com::ComPtr<ISQLSchemaCompare> engine = CoSQLSchemaCompare::Create();
+    engine->Initialise(nullptr, options.get(), settings.get(), schemaA.get(), schemaB.get(), nullptr, nullptr);
+    if (!engine->Compare(false)) {
+        std::fprintf(stderr, "the comparison failed\n");
+        return 2;
+    }
+    const com::ComPtr<display::TSQL2008CompareDisplay> compare = com::makeObject<display::TSQL2008CompareDisplay>();
+    compare->Initialise(nullptr, options.get(), settings.get(), engine.get(), schemaA.get(), schemaB.get(),
+                        display.get(), display.get());
+    int compareItems = 0;
+    const double listTime = bestOfThree([&] {
+        failed |= !compare->DisplaySchemaCompare(list.get(), false);
+        compareItems = list->Count();
+    });
+    const double listWalk = bestOfThree([&] { read += walkComparison(engine.get(), schemaA.get(), schemaB.get(),
+                                                                     options.get()); });
+    list->Clear();
+    engine->ClearComparison();
+    if (failed) {
+        std::fprintf(stderr, "DisplaySchemaCompare failed\n");
+        return 2;
+    }
+    std::printf("comparison: %d tables, %d procedures a side, %d tables and %d procedures changed; %d items (read "
+                "%lld)\n",
+                comparedTables, comparedProcedures, made.tables, made.procedures, compareItems, read);
+    std::printf("DisplaySchemaCompare: %.3f s (%.0f items/s); plain walk %.3f s (%.0f pairs/s); ratio %.2f\n",
+                listTime, compareItems / listTime, listWalk, compareItems / listWalk, listTime / listWalk);
     return 0;
 }

@@ -239,18 +239,26 @@ void TSQL2008CompareDisplay::FillCompareItem(ICompareItem *Item, IBaseCompare *P
     const com::ComPtr<IBaseObject> left = pairSide(Pair->LeftItem());
     const com::ComPtr<IBaseObject> right = pairSide(Pair->RightItem());
 
+    // Each side's name and owner, read once.
+    struct Names
+    {
+        QString name, owner;
+    };
+    const auto namesOf = [](IBaseObject *Object) {
+        return Object ? Names{namedText(Object, "Name"), namedText(Object, "Owner")} : Names{};
+    };
+    const Names a = namesOf(left.get());
+    const Names b = namesOf(right.get());
+
     // Steps N and O: one side's value, or both joined by "/" when they
     // differ (letter case aside under IgnoreCase).
-    const auto joined = [&](const char *Id) {
-        if (left && right) {
-            const QString a = namedText(left.get(), Id);
-            const QString b = namedText(right.get(), Id);
-            return Lower(a, IgnoreCase, false) != Lower(b, IgnoreCase, false) ? a + u'/' + b : a;
-        }
-        return left ? namedText(left.get(), Id) : right ? namedText(right.get(), Id) : QString();
+    const auto joined = [&](const QString &A, const QString &B) {
+        if (left && right)
+            return A == B || Lower(A, IgnoreCase, false) == Lower(B, IgnoreCase, false) ? A : A + u'/' + B;
+        return left ? A : B;
     };
-    const QString name = joined("Name");
-    const QString owner = joined("Owner");
+    const QString name = joined(a.name, b.name);
+    const QString owner = joined(a.owner, b.owner);
     Item->SetName(name);
     Item->SetOwner(owner);
 
@@ -262,12 +270,10 @@ void TSQL2008CompareDisplay::FillCompareItem(ICompareItem *Item, IBaseCompare *P
     Item->SetFixText(compareFixText(fix, Labels));
 
     // Step Q: each side's own object, else the other one.
-    const auto qualified = [&](const QString &Label, IBaseObject *Primary, IBaseObject *Other) {
-        IBaseObject *object = Primary ? Primary : Other;
-        return object ? sideQualifiedName(Label, namedText(object, "Owner"), namedText(object, "Name")) : Label + u'.';
-    };
-    Item->SetNameA(qualified(Labels.a, left.get(), right.get()));
-    Item->SetNameB(qualified(Labels.b, right.get(), left.get()));
+    const Names &onA = left ? a : b;
+    const Names &onB = right ? b : a;
+    Item->SetNameA(sideQualifiedName(Labels.a, onA.owner, onA.name));
+    Item->SetNameB(sideQualifiedName(Labels.b, onB.owner, onB.name));
 
     const bool isTable = (left && left->ObjectType() == otTable) || (right && right->ObjectType() == otTable);
     Item->SetSummary(isTable ? tableSummaryText(status, owner + u'.' + name, Labels) : QString());
