@@ -172,6 +172,33 @@ TEST_F(CompareTextsTest, DefinitionsComeFromEachSidesDisplayAndAreEmptyForAMissi
     EXPECT_EQ(events->callTexts(), QStringList());
 }
 
+TEST_F(CompareTextsTest, CatalogAndDiagramTextsComeFromEachSidesDisplay)
+{
+    diagram(a.get(), QStringLiteral("1"));
+    diagram(b.get(), QStringLiteral("2"));
+    object(b.get(), otCatalog, QStringLiteral("Cat"), QString());
+    ASSERT_TRUE(compareSchemas());
+    useEngine();
+    const auto side = [](const ComPtr<com::IDispatch> &Object) { return Object.query<IBaseObject>(); };
+
+    const auto diagrams = pairOf(otDiagram, QStringLiteral("Dia"));
+    QString textA, textB, ownA, ownB;
+    ASSERT_TRUE(compare->DisplayDiagramDefinition(diagrams.get(), textA, textB));
+    ASSERT_TRUE(display->DisplayDiagramDefinition(side(diagrams->LeftItem()).query<IDiagram>().get(), ownA));
+    ASSERT_TRUE(display->DisplayDiagramDefinition(side(diagrams->RightItem()).query<IDiagram>().get(), ownB));
+    EXPECT_EQ(textA, ownA);
+    EXPECT_EQ(textB, ownB);
+    EXPECT_NE(textA, textB);
+
+    const auto catalogs = pairOf(otCatalog, QStringLiteral("Cat"));
+    textA = QStringLiteral("old");
+    ASSERT_TRUE(compare->DisplayCatalogDefinition(catalogs.get(), textA, textB));
+    ASSERT_TRUE(display->DisplayCatalogDefinition(side(catalogs->RightItem()).query<ICatalog>().get(), ownB));
+    EXPECT_EQ(textA, QString());
+    EXPECT_EQ(textB, ownB);
+    EXPECT_EQ(events->callTexts(), QStringList());
+}
+
 TEST_F(CompareTextsTest, AFailingSideAStopsWithoutAMessageAndLeavesTextBUntouched)
 {
     view(a.get(), QStringLiteral("V"), QStringLiteral("CREATE VIEW V AS SELECT 1"));
