@@ -95,16 +95,6 @@ bool createsOrUpdates(int FixStatus)
     return fix == fxAddLeft || fix == fxAddRight || fix == fxModifyLeft || fix == fxModifyRight;
 }
 
-com::ComPtr<IBaseObject> sideOf(const com::ComPtr<com::IDispatch> &Side)
-{
-    if (!Side)
-        return {};
-    com::ComPtr<IBaseObject> object = Side.query<IBaseObject>();
-    if (!object)
-        throw com::ComError(com::E_NoInterface, QStringLiteral("A compared object is not a schema object"));
-    return object;
-}
-
 } // namespace
 
 QString MakeScriptItemName(IBaseObject *Left, IBaseObject *Right, int FixStatus)
@@ -155,8 +145,8 @@ void fillScriptItems(ISchemaCompare *Compare, const CompareLabels &Labels, ISche
             if (!pair)
                 throw com::ComError(com::E_NoInterface,
                                     QStringLiteral("Entry %1 of the order list holds no compared pair").arg(i));
-            const com::ComPtr<IBaseObject> left = sideOf(pair->LeftItem());
-            const com::ComPtr<IBaseObject> right = sideOf(pair->RightItem());
+            const com::ComPtr<IBaseObject> left = compareSideAs<IBaseObject>(pair->LeftItem(), "schema object");
+            const com::ComPtr<IBaseObject> right = compareSideAs<IBaseObject>(pair->RightItem(), "schema object");
             status = pair->Status();
             fix = pair->FixStatus();
             item->SetOrderItem(entry.get());

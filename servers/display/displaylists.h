@@ -38,6 +38,21 @@ List *required(List *Target, const char *What)
     return Target;
 }
 
+// A side of a compared pair (its LeftItem or RightItem) as Part: null for
+// the side that lacks the object; raises naming Noun ("column", "schema
+// object") when it is something else.
+template <class Part>
+com::ComPtr<Part> compareSideAs(const com::ComPtr<com::IDispatch> &Side, const char *Noun)
+{
+    if (!Side)
+        return {};
+    com::ComPtr<Part> part = Side.template query<Part>();
+    if (!part)
+        throw com::ComError(com::E_NoInterface,
+                            QStringLiteral("A compared object is not a ") + QLatin1StringView(Noun));
+    return part;
+}
+
 // Values by name (GetColumnValue, GetColumnIntValue, GetColumnBoolValue)
 // of a schema object or part.
 template <class Object>

@@ -17,25 +17,11 @@ namespace tamzo::display {
 
 namespace {
 
-// The sub-object a side of a pair holds, as Part: null when the side
-// lacks it; raises when it is something else.
-template <class Part>
-com::ComPtr<Part> sideObject(const com::ComPtr<com::IDispatch> &Side, const char *Noun)
-{
-    if (!Side)
-        return {};
-    com::ComPtr<Part> part = Side.template query<Part>();
-    if (!part)
-        throw com::ComError(com::E_NoInterface,
-                            QStringLiteral("A compared object is not a ") + QLatin1StringView(Noun));
-    return part;
-}
-
 // The sub-object a row holds (its Item), as Part; null for an empty row.
 template <class Part, class Item>
 com::ComPtr<Part> heldObject(Item *Row, const char *Noun)
 {
-    return sideObject<Part>(required(Row, "Item")->Item(), Noun);
+    return compareSideAs<Part>(required(Row, "Item")->Item(), Noun);
 }
 
 // The rows of one kind: the row class (Creator) and the sub-object's
@@ -60,8 +46,8 @@ bool addPairRows(const PairRows<Creator, Part> &Kind, IComparisonList *Pairs, ID
 {
     for (int i = 0, n = required(Pairs, "Comparison list")->Count(); i < n; ++i) {
         const com::ComPtr<IBaseCompare> pair = entryAs<IBaseCompare>(Pairs, i, "compared pair");
-        const com::ComPtr<Part> left = sideObject<Part>(pair->LeftItem(), Kind.noun);
-        const com::ComPtr<Part> right = sideObject<Part>(pair->RightItem(), Kind.noun);
+        const com::ComPtr<Part> left = compareSideAs<Part>(pair->LeftItem(), Kind.noun);
+        const com::ComPtr<Part> right = compareSideAs<Part>(pair->RightItem(), Kind.noun);
         Part *either = left ? left.get() : right.get();
         if (skip(either))
             continue;
@@ -186,8 +172,8 @@ bool TSQL2008CompareDisplay::DisplayFullTextColumns(ITableCompare *TableCompare,
             required(TableCompare, "Table comparison")->FullTextIndexCompare();
         if (!index)
             return true;
-        const com::ComPtr<ITable> tableA = sideObject<ITable>(TableCompare->LeftItem(), "table");
-        const com::ComPtr<ITable> tableB = sideObject<ITable>(TableCompare->RightItem(), "table");
+        const com::ComPtr<ITable> tableA = compareSideAs<ITable>(TableCompare->LeftItem(), "table");
+        const com::ComPtr<ITable> tableB = compareSideAs<ITable>(TableCompare->RightItem(), "table");
         return addPairRows(kFullTextRows, index->ColumnCompares().get(), ListA, ListB, kNothingSkipped, kNoSortKey,
                            [&](IFullTextColumnItem *Item, bool SideA) {
                                return LoadFullTextColumnDetails(SideA ? tableA.get() : tableB.get(), Item);

@@ -19,20 +19,6 @@ namespace tamzo::display {
 
 namespace {
 
-// A side of a compared pair as Part; null when the side is missing,
-// raises when it is something else.
-template <class Part>
-com::ComPtr<Part> compareSide(const com::ComPtr<com::IDispatch> &Side, const char *Noun)
-{
-    if (!Side)
-        return {};
-    com::ComPtr<Part> part = Side.template query<Part>();
-    if (!part)
-        throw com::ComError(com::E_NoInterface,
-                            QStringLiteral("A compared object is not a ") + QLatin1StringView(Noun));
-    return part;
-}
-
 // The single-object display of a side; raises when there is none.
 IDisplay *sideDisplay(const com::ComPtr<IDisplay> &Display)
 {
@@ -47,8 +33,8 @@ bool pairTexts(IBaseCompare *Compare, const com::ComPtr<IDisplay> &DisplayA, con
                QString &TextA, QString &TextB, const char *Noun, Text &&text)
 {
     required(Compare, "Comparison object");
-    const com::ComPtr<Part> left = compareSide<Part>(Compare->LeftItem(), Noun);
-    const com::ComPtr<Part> right = compareSide<Part>(Compare->RightItem(), Noun);
+    const com::ComPtr<Part> left = compareSideAs<Part>(Compare->LeftItem(), Noun);
+    const com::ComPtr<Part> right = compareSideAs<Part>(Compare->RightItem(), Noun);
     if (left) {
         if (!text(sideDisplay(DisplayA), left.get(), TextA))
             return false;
@@ -107,8 +93,8 @@ bool TSQL2008CompareDisplay::DisplayTableDefintion(ITableCompare *TableCompare, 
     return runOperation(
         QStringLiteral("Error in TSQL2008CompareDisplay.DisplayTableDefintion: "), [&](DisplayOperation &) {
             required(TableCompare, "Table comparison");
-            const com::ComPtr<ITable> left = compareSide<ITable>(TableCompare->LeftItem(), "table");
-            const com::ComPtr<ITable> right = compareSide<ITable>(TableCompare->RightItem(), "table");
+            const com::ComPtr<ITable> left = compareSideAs<ITable>(TableCompare->LeftItem(), "table");
+            const com::ComPtr<ITable> right = compareSideAs<ITable>(TableCompare->RightItem(), "table");
             // Each side's text with the other side's schema.
             if (left) {
                 if (!sideDisplay(FDisplayA)->DisplayTableDefintion(left.get(), FSchemaB.get(), TextA))
@@ -171,8 +157,8 @@ bool TSQL2008CompareDisplay::DisplayDiagramProperties(IBaseCompare *Compare, IDi
             op.clearList(ListA);
             op.clearList(ListB);
             required(Compare, "Comparison object");
-            const com::ComPtr<IDiagram> left = compareSide<IDiagram>(Compare->LeftItem(), "diagram");
-            const com::ComPtr<IDiagram> right = compareSide<IDiagram>(Compare->RightItem(), "diagram");
+            const com::ComPtr<IDiagram> left = compareSideAs<IDiagram>(Compare->LeftItem(), "diagram");
+            const com::ComPtr<IDiagram> right = compareSideAs<IDiagram>(Compare->RightItem(), "diagram");
             if (!sideDisplay(FDisplayA)->DisplayDiagramProperties(left.get(), ListA))
                 return false;
             if (!sideDisplay(FDisplayB)->DisplayDiagramProperties(right.get(), ListB))
@@ -226,8 +212,8 @@ bool TSQL2008CompareDisplay::DisplayDatabaseProperties(IComparisonList *Properti
             ScriptB.clear();
             for (int i = 0, n = required(Properties, "Property comparison list")->Count(); i < n; ++i) {
                 const auto pair = entryAs<IBaseCompare>(Properties, i, "extended property pair");
-                const auto left = compareSide<IExtendedProperty>(pair->LeftItem(), "extended property");
-                const auto right = compareSide<IExtendedProperty>(pair->RightItem(), "extended property");
+                const auto left = compareSideAs<IExtendedProperty>(pair->LeftItem(), "extended property");
+                const auto right = compareSideAs<IExtendedProperty>(pair->RightItem(), "extended property");
                 if (!ScriptA.isEmpty())
                     ScriptA += kCrLf;
                 if (!ScriptB.isEmpty())
@@ -247,9 +233,9 @@ bool TSQL2008CompareDisplay::DisplayDatabaseProperties(IComparisonList *Properti
 
 bool TSQL2008CompareDisplay::DisplayScriptItems(ISchemaOrderList *OrderList, IDisplayList *ListA, IDisplayList *ListB)
 {
-    return runOperation(QStringLiteral("Error in TSQL2008CompareDisplay.DisplayScriptItems: "), [&](DisplayOperation &) {
-        fillScriptItems(FSchemaCompare.get(), labels(), OrderList, ListA, ListB);
-    });
+    return runOperation(
+        QStringLiteral("Error in TSQL2008CompareDisplay.DisplayScriptItems: "),
+        [&](DisplayOperation &) { fillScriptItems(FSchemaCompare.get(), labels(), OrderList, ListA, ListB); });
 }
 
 } // namespace tamzo::display

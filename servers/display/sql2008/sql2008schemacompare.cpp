@@ -57,72 +57,71 @@ using EngineMembers = diff::Members<diff::ISchemaCompareTag>;
 using SQLEngineMembers = diff::Members<diff::ISQLSchemaCompareTag>;
 
 const PairSection kPairSections[] = {
-    {otTable, engineList<&EngineMembers::Tables>, false, "Error in DisplaySchemaCompare - Tables: ", PairFollow::TableTriggers},
-    {otView, engineList<&EngineMembers::Views>, true, "Error in DisplaySchemaCompare - Views: ", PairFollow::ViewTriggers},
-    {otSP, engineList<&EngineMembers::Procedures>, true, "Error in DisplaySchemaCompare - Procedures: ",
-     PairFollow::NumberedProcedures},
-    {otTrigger, engineList<&EngineMembers::Triggers>, true, "Error in DisplaySchemaCompare - Triggers: ", PairFollow::Nothing},
-    {otFunction, engineList<&EngineMembers::Functions>, true, "Error in DisplaySchemaCompare - Functions: ", PairFollow::Nothing},
-    {otDefault, engineList<&EngineMembers::Defaults>, true, "Error in DisplaySchemaCompare - Defaults: ", PairFollow::Nothing},
+    {otTable, engineList<&EngineMembers::Tables>, false,
+     "Error in DisplaySchemaCompare - Tables: ", PairFollow::TableTriggers},
+    {otView, engineList<&EngineMembers::Views>, true,
+     "Error in DisplaySchemaCompare - Views: ", PairFollow::ViewTriggers},
+    {otSP, engineList<&EngineMembers::Procedures>, true,
+     "Error in DisplaySchemaCompare - Procedures: ", PairFollow::NumberedProcedures},
+    {otTrigger, engineList<&EngineMembers::Triggers>, true,
+     "Error in DisplaySchemaCompare - Triggers: ", PairFollow::Nothing},
+    {otFunction, engineList<&EngineMembers::Functions>, true,
+     "Error in DisplaySchemaCompare - Functions: ", PairFollow::Nothing},
+    {otDefault, engineList<&EngineMembers::Defaults>, true,
+     "Error in DisplaySchemaCompare - Defaults: ", PairFollow::Nothing},
     {otRule, engineList<&EngineMembers::Rules>, true, "Error in DisplaySchemaCompare - Rules: ", PairFollow::Nothing},
     {otUDT, engineList<&EngineMembers::UDTs>, false, "Error in DisplaySchemaCompare - UDTs: ", PairFollow::Nothing},
     {otUser, engineList<&EngineMembers::Users>, false, "Error in DisplaySchemaCompare - Users: ", PairFollow::Nothing},
     {otRole, engineList<&EngineMembers::Roles>, false, "Error in DisplaySchemaCompare - Roles: ", PairFollow::Nothing},
-    {otCatalog, engineList<&EngineMembers::Catalogs>, false, "Error in DisplaySchemaCompare - Catalogs: ", PairFollow::Nothing},
-    {otDiagram, engineList<&EngineMembers::Diagrams>, false, "Error in DisplaySchemaCompare - Diagrams: ", PairFollow::Nothing},
-    {otSynonym, engineList<&EngineMembers::Synonyms>, false, "Error in DisplaySchemaCompare - Synonyms: ", PairFollow::Nothing},
+    {otCatalog, engineList<&EngineMembers::Catalogs>, false,
+     "Error in DisplaySchemaCompare - Catalogs: ", PairFollow::Nothing},
+    {otDiagram, engineList<&EngineMembers::Diagrams>, false,
+     "Error in DisplaySchemaCompare - Diagrams: ", PairFollow::Nothing},
+    {otSynonym, engineList<&EngineMembers::Synonyms>, false,
+     "Error in DisplaySchemaCompare - Synonyms: ", PairFollow::Nothing},
     // (the later sections' messages are spelt so)
-    {otDDLTrigger, engineList<&EngineMembers::DDLTriggers>, true, "Error in DisplaySchemaCompareCompare - DDL Triggers: ",
-     PairFollow::Nothing},
-    {otAssembly, engineList<&EngineMembers::Assemblies>, false, "Error in DisplaySchemaCompareCompare - Assemblies: ",
-     PairFollow::Nothing},
+    {otDDLTrigger, engineList<&EngineMembers::DDLTriggers>, true,
+     "Error in DisplaySchemaCompareCompare - DDL Triggers: ", PairFollow::Nothing},
+    {otAssembly, engineList<&EngineMembers::Assemblies>, false,
+     "Error in DisplaySchemaCompareCompare - Assemblies: ", PairFollow::Nothing},
     {otXMLSchemaCollection, engineList<&EngineMembers::XMLSchemaCollections>, false,
      "Error in DisplaySchemaCompareCompare - XML SchemaCompare Collections: ", PairFollow::Nothing},
-    {otMessageType, engineList<&EngineMembers::MessageTypes>, false, "Error in DisplaySchemaCompareCompare - Message Types: ",
-     PairFollow::Nothing},
-    {otContract, engineList<&EngineMembers::Contracts>, false, "Error in DisplaySchemaCompareCompare - Contracts: ",
-     PairFollow::Nothing},
-    {otQueue, engineList<&EngineMembers::Queues>, false, "Error in DisplaySchemaCompareCompare - Queues: ", PairFollow::Nothing},
-    {otService, engineList<&EngineMembers::Services>, false, "Error in DisplaySchemaCompareCompare - Services: ",
-     PairFollow::Nothing},
-    {otRoute, engineList<&EngineMembers::Routes>, false, "Error in DisplaySchemaCompareCompare - Routes: ", PairFollow::Nothing},
+    {otMessageType, engineList<&EngineMembers::MessageTypes>, false,
+     "Error in DisplaySchemaCompareCompare - Message Types: ", PairFollow::Nothing},
+    {otContract, engineList<&EngineMembers::Contracts>, false,
+     "Error in DisplaySchemaCompareCompare - Contracts: ", PairFollow::Nothing},
+    {otQueue, engineList<&EngineMembers::Queues>, false,
+     "Error in DisplaySchemaCompareCompare - Queues: ", PairFollow::Nothing},
+    {otService, engineList<&EngineMembers::Services>, false,
+     "Error in DisplaySchemaCompareCompare - Services: ", PairFollow::Nothing},
+    {otRoute, engineList<&EngineMembers::Routes>, false,
+     "Error in DisplaySchemaCompareCompare - Routes: ", PairFollow::Nothing},
     {otRemoteServiceBinding, engineList<&EngineMembers::RemoteServiceBindings>, false,
      "Error in DisplaySchemaCompareCompare - Remote Service Bindings: ", PairFollow::Nothing},
-    {otSchema, engineList<&EngineMembers::Schemas>, false, "Error in DisplaySchemaCompareCompare - SchemaCompares: ",
-     PairFollow::Nothing},
+    {otSchema, engineList<&EngineMembers::Schemas>, false,
+     "Error in DisplaySchemaCompareCompare - SchemaCompares: ", PairFollow::Nothing},
     {otPartitionFunction, engineList<&EngineMembers::PartitionFunctions>, false,
      "Error in DisplaySchemaCompareCompare - Partition Functions: ", PairFollow::Nothing},
     {otPartitionScheme, engineList<&EngineMembers::PartitionSchemes>, false,
      "Error in DisplaySchemaCompareCompare - Partition Schemes: ", PairFollow::Nothing},
-    {otCertificate, engineList<&EngineMembers::Certificates>, false, "Error in DisplaySchemaCompareCompare - Certificates: ",
-     PairFollow::Nothing},
+    {otCertificate, engineList<&EngineMembers::Certificates>, false,
+     "Error in DisplaySchemaCompareCompare - Certificates: ", PairFollow::Nothing},
     {otAsymmetricKey, engineList<&EngineMembers::AsymmetricKeys>, false,
      "Error in DisplaySchemaCompareCompare - Asymmetric Keys: ", PairFollow::Nothing},
-    {otSymmetricKey, engineList<&EngineMembers::SymmetricKeys>, false, "Error in DisplaySchemaCompareCompare - Symmetric Keys: ",
-     PairFollow::Nothing},
+    {otSymmetricKey, engineList<&EngineMembers::SymmetricKeys>, false,
+     "Error in DisplaySchemaCompareCompare - Symmetric Keys: ", PairFollow::Nothing},
     {otEventNotification, engineList<&EngineMembers::EventNotifications>, false,
      "Error in DisplaySchemaCompareCompare - Event Notificitions: ", PairFollow::Nothing},
-    {otStoplist, sqlEngineList<&SQLEngineMembers::Stoplists>, false, "Error in DisplaySchemaCompareCompare - Stoplists: ",
-     PairFollow::Nothing},
-    {otPlanGuide, sqlEngineList<&SQLEngineMembers::PlanGuides>, false, "Error in DisplaySchemaCompareCompare - Plan Guides: ",
-     PairFollow::Nothing},
+    {otStoplist, sqlEngineList<&SQLEngineMembers::Stoplists>, false,
+     "Error in DisplaySchemaCompareCompare - Stoplists: ", PairFollow::Nothing},
+    {otPlanGuide, sqlEngineList<&SQLEngineMembers::PlanGuides>, false,
+     "Error in DisplaySchemaCompareCompare - Plan Guides: ", PairFollow::Nothing},
     {otBrokerPriority, sqlEngineList<&SQLEngineMembers::BrokerPriorities>, false,
      "Error in DisplaySchemaCompareCompare - Broker Priorities: ", PairFollow::Nothing},
 };
 
 const QString kTableTriggersPrefix = QStringLiteral("Error in DisplaySchemaCompare - Table Triggers: ");
 const QString kViewTriggersPrefix = QStringLiteral("Error in DisplaySchemaCompare - View Triggers: ");
-
-// A side of a pair as a schema object; null when the side is missing.
-com::ComPtr<IBaseObject> pairSide(const com::ComPtr<com::IDispatch> &Side)
-{
-    if (!Side)
-        return {};
-    com::ComPtr<IBaseObject> object = Side.query<IBaseObject>();
-    if (!object)
-        throw com::ComError(com::E_NoInterface, QStringLiteral("A compared object is not a schema object"));
-    return object;
-}
 
 // The IncorrectName flag of a pair: the left object's when it is set,
 // else the right one's; with one side, that side's.
@@ -193,13 +192,13 @@ void addNumberedProcedures(IBaseCompare *Procedure, const CompareLabels &Labels,
     const com::ComPtr<IComparisonList> numbered = sql ? sql->NumberedProcedures() : nullptr;
     if (!numbered)
         return;
-    const com::ComPtr<IBaseObject> parentLeft = pairSide(Procedure->LeftItem());
-    const com::ComPtr<IBaseObject> parentRight = pairSide(Procedure->RightItem());
+    const com::ComPtr<IBaseObject> parentLeft = compareSideAs<IBaseObject>(Procedure->LeftItem(), "schema object");
+    const com::ComPtr<IBaseObject> parentRight = compareSideAs<IBaseObject>(Procedure->RightItem(), "schema object");
     for (int i = 0, n = numbered->Count(); i < n; ++i) {
         const com::ComPtr<IBaseCompare> pair = entryAs<IBaseCompare>(numbered.get(), i, "numbered procedure pair");
         const auto item = addPair(pair.get(), otSP, true);
-        const com::ComPtr<IBaseObject> left = pairSide(pair->LeftItem());
-        const com::ComPtr<IBaseObject> right = pairSide(pair->RightItem());
+        const com::ComPtr<IBaseObject> left = compareSideAs<IBaseObject>(pair->LeftItem(), "schema object");
+        const com::ComPtr<IBaseObject> right = compareSideAs<IBaseObject>(pair->RightItem(), "schema object");
         if (!left && !right)
             continue;
         const auto text = [&](const com::ComPtr<IBaseObject> &Object, const char *Id) {
@@ -236,8 +235,8 @@ void addNumberedProcedures(IBaseCompare *Procedure, const CompareLabels &Labels,
 void TSQL2008CompareDisplay::FillCompareItem(ICompareItem *Item, IBaseCompare *Pair, const CompareLabels &Labels,
                                              bool IgnoreCase)
 {
-    const com::ComPtr<IBaseObject> left = pairSide(Pair->LeftItem());
-    const com::ComPtr<IBaseObject> right = pairSide(Pair->RightItem());
+    const com::ComPtr<IBaseObject> left = compareSideAs<IBaseObject>(Pair->LeftItem(), "schema object");
+    const com::ComPtr<IBaseObject> right = compareSideAs<IBaseObject>(Pair->RightItem(), "schema object");
 
     // Each side's name and owner, read once.
     struct Names
@@ -322,8 +321,11 @@ bool TSQL2008CompareDisplay::DisplaySchemaCompare(IDisplayList *List, bool AllTr
             item->SetCompareObject(Pair);
             FillCompareItem(item.get(), Pair, sides, ignoreCase);
             bool incorrect = false;
-            if (IncorrectName)
-                incorrect = eitherIncorrectName(pairSide(Pair->LeftItem()).get(), pairSide(Pair->RightItem()).get());
+            if (IncorrectName) {
+                const auto left = compareSideAs<IBaseObject>(Pair->LeftItem(), "schema object");
+                const auto right = compareSideAs<IBaseObject>(Pair->RightItem(), "schema object");
+                incorrect = eitherIncorrectName(left.get(), right.get());
+            }
             item->SetIncorrectName(wordBool(incorrect));
             appendItem(List, item);
             return item;

@@ -158,7 +158,8 @@ void columnOrder(SchemaCompareTest &T)
     t.column(tb.get(), QStringLiteral("x"));
 }
 
-const QString kFour = QStringLiteral(" objects are essentially the same     \r\nhowever have a different column order \r\n"
+const QString kFour = QStringLiteral(" objects are essentially the same     \r\n"
+                                     "however have a different column order \r\n"
                                      "Change project options to force re-order ");
 
 const ListCase kListCases[] = {
@@ -192,7 +193,8 @@ const ListCase kListCases[] = {
      true,
      true,
      true,
-     {"0|T|dbo|3|dbo.T objects are different|6|Update on DB B|DB A.dbo.T|DB B.dbo.T|Comparison of dbo.T - Tables are different|0|1",
+     {"0|T|dbo|3|dbo.T objects are different|6|Update on DB B|DB A.dbo.T|DB B.dbo.T|"
+      "Comparison of dbo.T - Tables are different|0|1",
       "3|TrA|dbo|0|dbo.TrA objects are identical|0||DB A.dbo.TrA|DB B.dbo.TrA||0|0",
       "3|TrB|dbo|1|dbo.TrB not found in DB A|4|Drop from DB B|DB A.dbo.TrB|DB B.dbo.TrB||0|1",
       "14|Ddl||2|Ddl not found in DB B|3|Create on DB B|DB A.Ddl|DB B.Ddl||0|1"}},
@@ -202,7 +204,8 @@ const ListCase kListCases[] = {
      false,
      true,
      true,
-     {"0|T|dbo|3|dbo.T objects are different|6|Update on DB B|DB A.dbo.T|DB B.dbo.T|Comparison of dbo.T - Tables are different|0|1",
+     {"0|T|dbo|3|dbo.T objects are different|6|Update on DB B|DB A.dbo.T|DB B.dbo.T|"
+      "Comparison of dbo.T - Tables are different|0|1",
       "3|TrA|dbo|0|dbo.TrA objects are identical|0||DB A.dbo.TrA|DB B.dbo.TrA||0|0",
       "3|TrB|dbo|1|dbo.TrB not found in DB A|4|Drop from DB B|DB A.dbo.TrB|DB B.dbo.TrB||0|1",
       "3|TrA|dbo|0|dbo.TrA objects are identical|0||DB A.dbo.TrA|DB B.dbo.TrA||0|0",
@@ -214,7 +217,8 @@ const ListCase kListCases[] = {
      true,
      true,
      true,
-     {"0|T|dbo|3|dbo.T objects are different|6|Update on DB B|DB A.dbo.T|DB B.dbo.T|Comparison of dbo.T - Tables are different|0|1",
+     {"0|T|dbo|3|dbo.T objects are different|6|Update on DB B|DB A.dbo.T|DB B.dbo.T|"
+      "Comparison of dbo.T - Tables are different|0|1",
       "3|DbTr||2|DbTr not found in DB B|3|Create on DB B|DB A.DbTr|DB B.DbTr||0|1",
       "3|TrA|dbo|0|dbo.TrA objects are identical|0||DB A.dbo.TrA|DB B.dbo.TrA||0|0",
       "3|TrB|dbo|1|dbo.TrB not found in DB A|4|Drop from DB B|DB A.dbo.TrB|DB B.dbo.TrB||0|1",
