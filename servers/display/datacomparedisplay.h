@@ -3,12 +3,14 @@
 //
 // TDataCompareDisplay<Interface> (Interface is IDataCompareDisplay or
 // derived from it) keeps the six objects that Initialise hands it (four of
-// them replaced again by SetComparisonObjects) and answers every other
-// member as not provided: false with its arguments untouched;
-// DeleteReportFiles does nothing. WriteText writes the report files' text
+// them replaced again by SetComparisonObjects), writes the data
+// comparison report file, and answers every other member as not
+// provided: false with its arguments untouched; DeleteReportFiles does
+// nothing. WriteText writes the report files' text
 // in Encoding. A server version's display overrides the members it
 // provides, running each in runOperation().
 
+#include "comparereport.h"
 #include "displaybase.h"
 #include "displaytext.h"
 
@@ -57,7 +59,17 @@ public:
     bool DisplaySelectColumns(com::IDispatch *, IDisplayList *) override { return false; }
     bool UpdateSelectedColumns(IDisplayList *) override { return false; }
     bool SaveHTMLReport(IDisplayList *, const QString &, const QString &) override { return false; }
-    bool PrepareRowComparisonReportFiles(IDisplayList *, const QString &) override { return false; }
+    // The data comparison report file (comparereport.h) of the selected
+    // items, in the private report folder of "TempLocation"; a missing
+    // folder or anything that fails is reported as "Error in
+    // PrepareRowComparisonReportFiles: " and the message.
+    bool PrepareRowComparisonReportFiles(IDisplayList *Items, const QString &Separator) override
+    {
+        return runOperation(QStringLiteral("Error in PrepareRowComparisonReportFiles: "), [&](DisplayOperation &) {
+            Encoding = sfUnicode;
+            writeRowComparisonReport(FOptions.get(), Items, Separator);
+        });
+    }
     void DeleteReportFiles() override {}
     bool AvailableColumns(bool, ITableCompare *, IColumnList *) override { return false; }
     bool CheckColumnNames(bool, IPropertyList *, IPropertyList *, IColumnList *, bool &) override { return false; }

@@ -147,6 +147,20 @@ public:
     // The script rows of each side (comparetexts.h, fillScriptItems).
     bool DisplayScriptItems(ISchemaOrderList *OrderList, IDisplayList *ListA, IDisplayList *ListB) override;
 
+    // The structure comparison report (sql2008comparereport.cpp): its data
+    // file (comparereport.h) in the private report folder inside
+    // "TempLocation", or inside the system's temporary folder when that
+    // folder is missing (neither: the -15 message, then the failure);
+    // DeleteReportFiles removes it from the folder found the same way,
+    // silently. The report items: the selected items of Items whose
+    // kind's report option is on (kinds without one always), their kinds'
+    // flags set in ReportDetails (reset first); on a failure ReportItems
+    // is emptied again.
+    bool PrepareSchemaDiffReportFiles(const QString &Separator) override;
+    void DeleteReportFiles() override;
+    bool PrepareSchemaDiffReportItems(IDisplayList *Items, IDisplayList *ReportItems,
+                                      IReportDetails *ReportDetails) override;
+
 protected:
     // Fills a comparison item from its pair: names and owners (both sides'
     // joined by "/" when they differ, letter case aside under IgnoreCase),
@@ -176,6 +190,11 @@ protected:
 
 class TSQL2008DataCompareDisplay : public TDataCompareDisplay<ISQL2008DataCompareDisplay>
 {
+public:
+    // Removes the data comparison report file (the base's
+    // PrepareRowComparisonReportFiles writes it) from the private report
+    // folder of "TempLocation"; silent.
+    void DeleteReportFiles() override;
 };
 
 } // namespace tamzo::display

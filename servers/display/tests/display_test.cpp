@@ -301,8 +301,8 @@ TEST_F(DisplayTest, TheBasesAnswerEveryActingMemberFalseAndTouchNothing)
         {"DisplaySelectColumns", [&](L l, QString &, QString &) { return data->DisplaySelectColumns(nullptr, l); }},
         {"UpdateSelectedColumns", [&](L l, QString &, QString &) { return data->UpdateSelectedColumns(l); }},
         {"Data SaveHTMLReport", [&](L l, QString &, QString &) { return data->SaveHTMLReport(l, "d.html", ""); }},
-        {"PrepareRowComparisonReportFiles",
-         [&](L l, QString &, QString &) { return data->PrepareRowComparisonReportFiles(l, ","); }},
+        // (PrepareRowComparisonReportFiles is the base's own writer:
+        // comparereport_test.cpp)
         {"AvailableColumns", [&](L, QString &, QString &) { return data->AvailableColumns(true, nullptr, nullptr); }},
         {"CheckColumnNames",
          [&](L, QString &, QString &) {
