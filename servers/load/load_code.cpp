@@ -1,9 +1,9 @@
 // The readers of defaults, rules, foreign keys, full-text indexes, views,
 // procedures and their numbered parts, functions, triggers and
-// dependencies, and the definition pass that follows a load. The readers
-// of table parts merge their rows forward with the owner lists; the code
-// readers share one row loop (readCodeRows); the text work of the
-// definition pass is in core's definitiontexts.cpp.
+// dependencies. The readers of table parts merge their rows forward with
+// the owner lists; the code readers share one row loop (readCodeRows);
+// the definition pass that follows a load is the layer's
+// (definitionpass.cpp).
 
 #include "definitiontexts.h"
 #include "sql2005load.h"
@@ -152,22 +152,6 @@ void forEachColumn(ITable *table, Visit &&visit)
     }
 }
 
-// Each item of a list as interface I; an item without it raises.
-template <class I, class Visit>
-void forEachItem(const com::ComPtr<IObjectList> &list, Visit &&visit)
-{
-    const int count = list ? list->Count() : 0;
-    for (int i = 0; i < count; ++i) {
-        com::ComPtr<com::IDispatch> item;
-        list->GetItem(i, item);
-        const com::ComPtr<I> object = item.query<I>();
-        if (!object)
-            throw std::runtime_error("Invalid class typecast");
-        if (!visit(object.get()))
-            return;
-    }
-}
-
 // "FROM" of the code readers: the object, its schema, principal and
 // module, plain or shipped with the server.
 QStringList moduleJoins(const char *from, const char *alias)
@@ -194,11 +178,6 @@ std::function<com::ComPtr<IBaseObject>()> creator(com::ComPtr<I> &object, IEvent
         object->Initialise(events, options);
         return com::ComPtr<IBaseObject>(object.get());
     };
-}
-
-constexpr qint64 dependencyKey(int kind, int id)
-{
-    return (qint64(kind) << 32) | quint32(id);
 }
 
 } // namespace
@@ -754,26 +733,6 @@ bool TSQL2005Load::LoadTriggers()
     });
 }
 
-void TSQL2005Load::attachTriggers(bool clrOnly)
-{
-    // Each trigger finds its parent by ID, so one whose parent was left out
-    // costs only its own attachment.
-    forEachItem<ITrigger>(rootList(&ISchema::Triggers), [&](ITrigger *trigger) {
-        if (clrOnly && trigger->TriggerType() == ttSQL)
-            return true;
-        const bool onView = trigger->TriggerOwner() != toTable;
-        const com::ComPtr<IBaseObject> parent = FSchema->FindObjectByID(onView ? otView : otTable, trigger->ParentID());
-        if (!parent)
-            return true;
-        const com::ComPtr<IObjectList> list =
-            onView ? parent.query<IView>()->Triggers() : parent.query<ITable>()->Triggers();
-        trigger->SetOwner(parent->Owner());
-        trigger->SetAttached(com::WordTrue);
-        addTo(list.get(), trigger);
-        return true;
-    });
-}
-
 // ---- dependencies -----------------------------------------------------------------------
 
 bool TSQL2005Load::LoadDependencies()
@@ -802,242 +761,13 @@ bool TSQL2005Load::LoadDependencies()
         sql << shippedFilter(QStringLiteral("o"), systemObjects(), propertiesFailed());
         sql << "Order By type, o.object_id";
 
-        // The rows by referring object (kind and ID), in row order: the
-        // procedure, function and trigger lists are not in ID order here.
-        QHash<qint64, QList<int>> byObject;
-        for (data::Rows &rows = openQuery(sql); !rows.eof(); rows.moveNext())
-            byObject[dependencyKey(intAt(rows, 2), intAt(rows, 0))] << intAt(rows, 1);
-        Q->Close();
-
-        const com::ComPtr<IObjectList> lists[] = {rootList(&ISchema::Views), rootList(&ISchema::Procedures),
-                                                  rootList(&ISchema::Triggers), rootList(&ISchema::Functions)};
-        int last = -1;
-        for (const auto &list : lists)
-            last += list->Count();
-        const QString loading = QStringLiteral("Loading Dependencies");
-        int i = 0;
-        bool cancel = false;
-        for (int kind = 0; kind < 4 && !cancel && !byObject.isEmpty(); ++kind) {
-            forEachItem<IComplexDefinition>(lists[kind], [&](IComplexDefinition *object) {
-                if (cancelledAt(loading, i, last)) {
-                    cancel = true;
-                    return false;
-                }
-                if (byObject.isEmpty())
-                    return false;
-                ++i;
-                const auto found = byObject.constFind(dependencyKey(kind, object->ID()));
-                if (found == byObject.cend())
-                    return true;
-                const com::ComPtr<IPropertyList> dependencies = object->Dependencies();
-                for (const int referenced : *found) {
-                    const com::ComPtr<ISQLDependency> dependency = CoSQLDependency::Create();
-                    dependency->Initialise(FEvents.get());
-                    dependency->SetParentID(object->ID());
-                    dependency->SetDependencyID(referenced);
-                    addTo(dependencies.get(), dependency.get());
-                }
-                byObject.erase(found);
-                return true;
-            });
-        }
-        return !cancel && !cancelled(loading, last, last, -1);
-    });
-}
-
-// ---- the definition pass ----------------------------------------------------------------
-
-bool TSQL2005Load::UpdateDefinitions()
-{
-    try {
-        bool ok = true;
-        const auto items = [&](com::ComPtr<IObjectList> (ISchema::*list)()) {
-            forEachItem<IBaseObject>(rootList(list), [&](IBaseObject *item) {
-                ok = UpdateItem(item);
-                if (ok && list == &ISchema::Procedures)
-                    if (const com::ComPtr<ISQLStoredProcedure> procedure = com::queryAs<ISQLStoredProcedure>(item))
-                        forEachItem<IBaseObject>(procedure->NumberedProcedures(), [&](IBaseObject *part) {
-                            ok = UpdateItem(part);
-                            return ok;
-                        });
-                return ok;
-            });
-            return ok;
-        };
-        const auto definitions = [&](com::ComPtr<IObjectList> (ISchema::*list)()) {
-            forEachItem<IDefinition>(rootList(list), [&](IDefinition *item) {
-                item->SetDefinition(definitions::trimmed(item->Definition()));
-                ok = UpdateDefinition(item);
-                return ok;
-            });
-            return ok;
-        };
-        return items(&ISchema::Views) && items(&ISchema::Procedures) && items(&ISchema::Triggers) &&
-               items(&ISchema::DDLTriggers) && items(&ISchema::Functions) && definitions(&ISchema::Defaults) &&
-               definitions(&ISchema::Rules);
-    } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Error in UpdateDefinitions: ") + exceptionText(e), -150);
-        return false;
-    }
-}
-
-bool TSQL2005Load::UpdateItem(IBaseObject *Item)
-{
-    if (!Item)
-        return false;
-    try {
-        const com::ComPtr<IComplexDefinition> item = com::queryAs<IComplexDefinition>(Item);
-        if (!item)
-            throw std::runtime_error("Invalid class typecast");
-        if (item->Encrypted()) {
-            item->SetDefinition(QStringLiteral("-- The text for this item has been encrypted"));
-            return true;
-        }
-        item->SetDefinition(definitions::trimmed(item->Definition()));
-        if (!UpdateDefinition(Item))
+        if (!readDependencies(openQuery(sql)))
             return false;
-        const definitions::Wrapped wrapped =
-            definitions::wrapInSettings(definitions::trimmed(item->Definition()), item->AnsiNulls(), item->Quoted());
-        if (item->OwnerLine() != -1)
-            item->SetOwnerLine(item->OwnerLine() + wrapped.lineShift);
-        // As if the owner were written already.
-        item->SetSetPos(wrapped.setPos +
-                        int(definitions::ownerPrefix(item->Owner(), item->BracketName(), item->QuoteName()).size()));
-        item->SetDefinition(wrapped.text);
-        return true;
-    } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Error in UpdateItem: ") + exceptionText(e), -150);
-        return false;
-    }
-}
-
-bool TSQL2005Load::UpdateDefinition(IBaseObject *Item)
-{
-    try {
-        const com::ComPtr<IDefinition> item = com::queryAs<IDefinition>(Item);
-        if (!item)
-            throw std::runtime_error("Invalid class typecast");
-        item->SetQualifiedName(com::WordFalse);
-        item->SetIncorrectName(com::WordFalse);
-        item->SetNameFixed(com::WordFalse);
-        item->SetBracketName(com::WordFalse);
-        item->SetQuoteName(com::WordFalse);
-        item->SetOwnerLine(-1);
-        item->SetOwnerPos(-1);
-        // A numbered procedure has no name of its own to look for.
-        if (item->Name().isEmpty())
-            return true;
-        const definitions::NamePlace place = definitions::findName(item->Definition(), item->Name());
-        if (place.line >= 0) {
-            item->SetOwnerLine(place.line);
-            item->SetOwnerPos(place.pos);
-            item->SetBracketName(place.bracketed ? com::WordTrue : com::WordFalse);
-            item->SetQuoteName(place.quoted ? com::WordTrue : com::WordFalse);
-            if (place.qualified) {
-                item->SetQualifiedName(com::WordTrue);
-                item->SetDefinition(place.text);
-            }
-            return true;
-        }
-        item->SetIncorrectName(com::WordTrue);
-        item->SetQualifiedName(com::WordTrue);
-        if (FSchema)
-            FSchema->SetHasIncorrectNames(com::WordTrue);
-        const com::ComPtr<IDefinitionCompareOptions> fixing =
-            FOptions ? FOptions->DefinitionCompareOptions() : com::ComPtr<IDefinitionCompareOptions>();
-        if (fixing && fixing->AutoFixIncorrectNames())
-            TryToFixDefinition(Item);
-        return true;
-    } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Updating Definition Failed##Cannot update the definition details|") +
-                        exceptionText(e),
-                    -15);
-        return false;
-    }
-}
-
-bool TSQL2005Load::TryToFixDefinition(IBaseObject *Item)
-{
-    try {
-        const com::ComPtr<IDefinition> item = com::queryAs<IDefinition>(Item);
-        if (!item)
-            throw std::runtime_error("Invalid class typecast");
-        // "create ddl trigger" never stands in a text: DDL triggers stay.
-        const definitions::NameFix fix =
-            definitions::fixName(item->Definition(), QStringLiteral("create ") + ObjectTypeName(item->ObjectType()),
-                                 item->Owner(), item->Name());
-        if (fix.line < 0)
-            return true;
-        item->SetOwnerLine(fix.line);
-        if (!fix.ownerFound)
-            return true;
-        item->SetBracketName(fix.bracketed ? com::WordTrue : com::WordFalse);
-        item->SetQuoteName(fix.quoted ? com::WordTrue : com::WordFalse);
-        if (fix.fixed) {
-            item->SetNameFixed(com::WordTrue);
-            item->SetDefinition(fix.text);
-        }
-        return true;
-    } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Error in TryToFixDefinition##Cannot update the definition details|") +
-                        exceptionText(e),
-                    -15);
-        return false;
-    }
-}
-
-bool TSQL2005Load::InsertOwner(IBaseObject *Item)
-{
-    try {
-        const com::ComPtr<IDefinition> item = com::queryAs<IDefinition>(Item);
-        if (!item)
-            throw std::runtime_error("Invalid class typecast");
-        const QString text = item->Definition();
-        const QString written = definitions::insertOwner(text, item->OwnerLine(), item->OwnerPos(),
-                                                         item->BracketName(), item->QuoteName(), item->Owner());
-        if (written != text)
-            item->SetDefinition(written);
-        return true;
-    } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Error in InsertOwner: ") + exceptionText(e), -150);
-        return false;
-    }
-}
-
-bool TSQL2005Load::InsertOwnersIntoDefinitions()
-{
-    if (!FSnapshot.isEmpty())
-        return true;
-    try {
-        bool ok = true;
-        const auto modules = [&](com::ComPtr<IObjectList> (ISchema::*list)()) {
-            forEachItem<IComplexDefinition>(rootList(list), [&](IComplexDefinition *item) {
-                if (!item->Encrypted())
-                    ok = InsertOwner(item);
-                if (ok && list == &ISchema::Procedures)
-                    if (const com::ComPtr<ISQLStoredProcedure> procedure = com::queryAs<ISQLStoredProcedure>(item))
-                        forEachItem<IComplexDefinition>(procedure->NumberedProcedures(), [&](IComplexDefinition *part) {
-                            if (!part->Encrypted())
-                                ok = InsertOwner(part);
-                            return ok;
-                        });
-                return ok;
-            });
-            return ok;
-        };
-        const auto plain = [&](com::ComPtr<IObjectList> (ISchema::*list)()) {
-            forEachItem<IBaseObject>(rootList(list), [&](IBaseObject *item) {
-                ok = InsertOwner(item);
-                return ok;
-            });
-            return ok;
-        };
-        return modules(&ISchema::Views) && modules(&ISchema::Procedures) && modules(&ISchema::Triggers) &&
-               modules(&ISchema::Functions) && plain(&ISchema::Defaults) && plain(&ISchema::Rules);
-    } catch (const std::exception &e) {
-        ReportError(QStringLiteral("Error in InsertOwnersIntoDefinitions: ") + exceptionText(e), -150);
-        return false;
-    }
+        const QString loading = QStringLiteral("Loading Dependencies");
+        const int last = rootList(&ISchema::Views)->Count() + rootList(&ISchema::Procedures)->Count() +
+                         rootList(&ISchema::Triggers)->Count() + rootList(&ISchema::Functions)->Count() - 1;
+        return !cancelled(loading, last, last, -1);
+    });
 }
 
 } // namespace tamzo::load

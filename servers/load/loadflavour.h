@@ -69,6 +69,24 @@ struct LoadFlavour
     int unknownLevelCode;
     const char *levelFailureHead;
     int levelFailureVersion;
+
+    // The definition pass (definitionpass.cpp): the head and code of the
+    // report of an exception in UpdateDefinition.
+    const char *updateDefinitionFailure;
+    int updateDefinitionCode;
+    // The text an encrypted item gets in place of its own, set at once
+    // without SET batches; null: the item keeps the marker its reader gave
+    // it, wrapped in its SET batches, with no name looked for.
+    const char *encryptedText;
+    // The members of numbered procedure groups and the database (DDL)
+    // triggers are passed through too.
+    bool numberedAndDatabaseTriggers;
+    // InsertOwner reports an OwnerLine that is not a line of the text
+    // (else the text is left as it is).
+    bool ownerLineMustExist;
+    // attachTriggers gives a trigger its parent's owner (else the trigger
+    // keeps its own).
+    bool triggerTakesParentOwner;
 };
 
 extern const LoadFlavour SQL2005Flavour;

@@ -30,6 +30,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <stdexcept>
 #include <span>
 #include <unordered_map>
 
@@ -140,6 +141,25 @@ public:
 private:
     std::unordered_map<int, com::ComPtr<I>> m_entries;
 };
+
+// ---- lists ---------------------------------------------------------------------
+
+// Each item of a list (IObjectList or IPropertyList) as interface I, until
+// `visit` answers false; an item without I raises.
+template <class I, class List, class Visit>
+void forEachItem(const com::ComPtr<List> &list, Visit &&visit)
+{
+    const int count = list ? list->Count() : 0;
+    for (int i = 0; i < count; ++i) {
+        com::ComPtr<com::IDispatch> item;
+        list->GetItem(i, item);
+        const com::ComPtr<I> object = item.template query<I>();
+        if (!object)
+            throw std::runtime_error("Invalid class typecast");
+        if (!visit(object.get()))
+            return;
+    }
+}
 
 // ---- statements as tables of lines ----------------------------------------------
 

@@ -25,6 +25,12 @@ const LoadFlavour SQL2000Flavour = {
     100,
     "",
     -1,
+    "Error in UpdateDefinition: ",
+    -150,
+    nullptr,
+    false,
+    true,
+    false,
 };
 
 QString sysPropertiesCountQuery()

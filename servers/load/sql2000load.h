@@ -40,6 +40,7 @@ public:
     bool LoadIndexes() override;
     bool LoadForeignKeys() override;
     bool LoadFullTextIndexes() override;
+    // Views, procedures, functions and triggers (load2000_code.cpp).
     bool LoadViews() override;
     bool LoadProcedures() override;
     bool LoadFunctions() override;
@@ -52,7 +53,14 @@ public:
     bool LoadDependencies() override;
     bool LoadProperties() override;
     bool LoadPermissions() override;
-    bool UpdateDefinitions() override;
+
+    // Code objects (load2000_code.cpp): what the four readers differ in,
+    // and the merge of the text pieces (Q open on the kind's text
+    // statement, ordered by object) into the kind's list: pieces joined
+    // with nothing between them, an encrypted object's text the marker
+    // line.
+    struct CodeKind;
+    bool LoadDefinitions(IObjectList *List, const QString &Text);
 
 protected:
     // The live load's steps: flags reset, DB opened, version check, the
@@ -70,6 +78,13 @@ protected:
 
 private:
     bool runReaders();
+    // The frame of a code reader: the count (0: true at once), the rows
+    // (readCodeRows with `create`, `add` given the kind's list), the
+    // texts, then `finish` when given.
+    bool readCode(const CodeKind &kind, com::ComPtr<IObjectList> (ISchema::*list)(),
+                  const std::function<com::ComPtr<IBaseObject>()> &create,
+                  const std::function<void(const data::Rows &, IObjectList *)> &add,
+                  const std::function<bool()> &finish = {});
 };
 
 // The probe of the extended properties: a login that may not read

@@ -29,6 +29,12 @@ const LoadFlavour SQL2005Flavour = {
     100,
     "Cannot Determine Server Version##",
     sv9, // the level cannot be read: the schema is treated as SQL Server 2005
+    "Updating Definition Failed##Cannot update the definition details|",
+    -15,
+    "-- The text for this item has been encrypted",
+    true,
+    false,
+    true,
 };
 
 TSQL2005Load::TSQL2005Load() : TMsSqlLoad<ISQL2005Load>(SQL2005Flavour) {}

@@ -85,16 +85,6 @@ public:
     bool LoadFullTextIndexes() override;
     bool LoadForeignKeys() override;
     bool LoadDependencies() override;
-    // The definition pass after a load (owner cut out, place recorded, SET
-    // statements around), the repair of a renamed object's CREATE line, and
-    // the owners written back before a comparison (core's definitiontexts.h
-    // does the text work).
-    bool UpdateDefinitions() override;
-    bool UpdateItem(IBaseObject *Item) override;
-    bool UpdateDefinition(IBaseObject *Item) override;
-    bool InsertOwner(IBaseObject *Item) override;
-    virtual bool TryToFixDefinition(IBaseObject *Item);
-    bool InsertOwnersIntoDefinitions() override;
     // Catalogs, XML schema collections, types, synonyms, assemblies,
     // partitions, diagrams (load_types.cpp); users and roles
     // (load_principals.cpp).
@@ -201,11 +191,6 @@ protected:
     // and schema; else the name found for its type id), its length or
     // precision, a parameter's default value, a column's collation.
     QString clrTypeText(const data::Rows &rows, const ClrTypeRow &at, bool named);
-    // Attaches the triggers of the root's Triggers list (only the CLR ones
-    // when clrOnly) to the table or view whose ID is their ParentID: added
-    // to its Triggers, Attached set, Owner taken from it. A trigger whose
-    // parent is not loaded stays unattached.
-    void attachTriggers(bool clrOnly);
 
 private:
     bool runReaders(QString &step);

@@ -105,6 +105,29 @@ public:
     void GetFieldCount(int &Count);
     void Eof(com::WordBool &Eof);
 
+    // ---- the definition pass after a load (definitionpass.cpp) ----
+    // Every view, procedure, trigger and function normalised (UpdateItem),
+    // then every default and rule trimmed and UpdateDefinition'd; the
+    // first false ends it. The text work is core's definitiontexts.h.
+    bool UpdateDefinitions() override;
+    // One module: trimmed, its name found (UpdateDefinition), wrapped in
+    // the SET batches of its settings; OwnerLine moved past the batches in
+    // front, SetPos the length before the closing batches counted with the
+    // owner InsertOwner will write. An encrypted module: see the
+    // flavour's encryptedText.
+    bool UpdateItem(IBaseObject *Item) override;
+    // Where the CREATE statement names the object: OwnerLine, OwnerPos,
+    // how it is written, the owner cut out (QualifiedName); not found:
+    // IncorrectName and QualifiedName, the root's HasIncorrectNames, and
+    // with AutoFixIncorrectNames the repair (TryToFixDefinition).
+    bool UpdateDefinition(IBaseObject *Item) override;
+    virtual bool TryToFixDefinition(IBaseObject *Item);
+    // The owner written back at OwnerLine / OwnerPos.
+    bool InsertOwner(IBaseObject *Item) override;
+    // InsertOwner on every module that is not encrypted, then on every
+    // default and rule; nothing when the schema came from a snapshot.
+    bool InsertOwnersIntoDefinitions();
+
     // ---- shared by the loaders' own steps ----
     // DB and Q exist: true; else reports the flavour's "Q not assigned" or
     // "DB not assigned" text + Number and answers false.
@@ -200,6 +223,20 @@ protected:
     };
     bool readCodeRows(data::Rows &rows, const CodeRows &kind, const std::function<com::ComPtr<IBaseObject>()> &create,
                       const std::function<void(const data::Rows &, IBaseObject *)> &add);
+    // Attaches the triggers of the root's Triggers list (only the CLR ones
+    // when clrOnly) to the table or view whose ID is their ParentID: added
+    // to its Triggers and Attached set; the owner is the parent's when the
+    // flavour says so. A trigger whose parent is not loaded stays in the
+    // root's list only.
+    void attachTriggers(bool clrOnly);
+    // The dependency rows (columns 0 referring object id, 1 referenced
+    // id, 2 referring kind: 0 views, 1 procedures, 2 triggers, 3
+    // functions) read whole, Q closed, then given to the objects of the
+    // four root lists, each list in its own order, as dependency objects;
+    // rows of objects not loaded are passed over. The "Loading
+    // Dependencies" question at every second object (count: the objects
+    // less one); false when the user cancelled.
+    bool readDependencies(data::Rows &rows);
     // A count on the working connection (its first value); Q is closed
     // after.
     int countOnConnection(const char *statement);
@@ -311,6 +348,7 @@ public:
     bool LoadSchema() override { return SqlLoadLayer::LoadSchema(); }
     bool SortSchema() override { return true; }
     bool FixSchemaDefinitions() override { return true; }
+    bool InsertOwnersIntoDefinitions() override { return SqlLoadLayer::InsertOwnersIntoDefinitions(); }
     bool SchemaLoaded(int) override { return true; }
 
     bool DetectServers(IServerList *Servers) override { return SqlLoadLayer::DetectServers(Servers); }

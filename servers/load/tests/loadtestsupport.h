@@ -32,6 +32,13 @@ namespace tamzo::load::testing {
 
 inline const QString CRLF = QStringLiteral("\r\n");
 
+// The closing sentences of the SQL Server 2000 loader's report of an
+// object without an owner.
+inline const char *const NullOwnerAdvice2000 =
+    " does not have a required schema/owner reference. A common cause of this error is the removal of the user from "
+    "authorization. Try sp_changedbowner... or Alter Authorization... to correct the problem. Future errors of this "
+    "type during this session will not be shown however the table will be ignored.";
+
 // Which loader a test makes.
 enum class LoaderKind { SQL2005, SQL2000 };
 

@@ -83,7 +83,8 @@ TEST_F(Loader2000Test, AFreshLoaderInitialisedWithNothingAndTwoLoadersApart)
 
 // The schema operations no caller needs do nothing and succeed; the
 // readers whose families are still to come answer true with nothing
-// loaded (those of tables and their parts: tables2000_test.cpp).
+// loaded (the others: tables2000_test.cpp, code2000_test.cpp,
+// types2000_test.cpp), as does the definition pass over an empty root.
 TEST_F(Loader2000Test, SchemaOperationsAndPendingReadersSucceedQuietly)
 {
     EXPECT_TRUE(loader2000->SortSchema());
@@ -91,12 +92,8 @@ TEST_F(Loader2000Test, SchemaOperationsAndPendingReadersSucceedQuietly)
     EXPECT_TRUE(loader2000->SchemaLoaded(0));
     TSQLLoad &l = *loader2000Object();
     const std::function<bool()> readers[] = {
-        [&] { return l.LoadViews(); },       [&] { return l.LoadProcedures(); },
-        [&] { return l.LoadFunctions(); },   [&] { return l.LoadTriggers(); },
-        [&] { return l.LoadUDTs(); },        [&] { return l.LoadUsers(); },
-        [&] { return l.LoadRoles(); },       [&] { return l.LoadCatalogs(); },
-        [&] { return l.LoadDiagrams(); },    [&] { return l.LoadDependencies(); },
-        [&] { return l.LoadProperties(); },  [&] { return l.LoadPermissions(); },
+        [&] { return l.LoadProperties(); },
+        [&] { return l.LoadPermissions(); },
         [&] { return l.UpdateDefinitions(); },
     };
     for (const auto &reader : readers)

@@ -19,10 +19,6 @@ namespace tamzo::load::testing {
 namespace {
 
 const QString CI = QStringLiteral("SQL_Latin1_General_CP1_CI_AS");
-const char *const NullOwnerAdvice =
-    " does not have a required schema/owner reference. A common cause of this error is the removal of the user from "
-    "authorization. Try sp_changedbowner... or Alter Authorization... to correct the problem. Future errors of this "
-    "type during this session will not be shown however the table will be ignored.";
 
 // The values of the named properties ("ColName|Pos"), as GetColumnValue
 // answers them, joined by "|".
@@ -200,7 +196,7 @@ TEST_F(Tables2000Test, TablesWithFileGroupsFullTextAndOwnersMissing)
     }
     // The first owner missing in full, then the summary.
     EXPECT_EQ(reports(), (QStringList{QStringLiteral("-15|Owner or Schema is Unexpectedly Null## Table Lost") +
-                                          QLatin1String(NullOwnerAdvice),
+                                          QLatin1String(NullOwnerAdvice2000),
                                       "-15|Multiple errors in processing##2 Owner or Schema is Unexpectedly Null "
                                       "errors occurred, those tables were ignored."}));
     // Every second row; no closing report.
@@ -234,7 +230,7 @@ TEST_F(Tables2000Test, TablesWithFileGroupsFullTextAndOwnersMissing)
         ASSERT_TRUE(l().LoadTables());
         EXPECT_EQ(tableIds(), QList<int>{101});
         EXPECT_EQ(reports(), QStringList{QStringLiteral("-15|Owner or Schema is Unexpectedly Null## Table Lost") +
-                                         QLatin1String(NullOwnerAdvice)});
+                                         QLatin1String(NullOwnerAdvice2000)});
     }
 }
 
@@ -446,7 +442,7 @@ TEST_F(Tables2000Test, CheckConstraintsFormulasDefaultsAndRules)
                            "problem with the definition. You may need to repair the database.\\n\\nAlert! This "
                            "Default cannot be compared and has been ignored.",
                            QStringLiteral("-15|Owner or Schema is Unexpectedly Null## Rule r_orphan") +
-                               QLatin1String(NullOwnerAdvice)}));
+                               QLatin1String(NullOwnerAdvice2000)}));
     // Tables at every second index up to the first free-standing row, then
     // the free-standing objects counted on from the tables.
     const QString loading = QStringLiteral("Loading Check Constraints, Defaults && Rules, ");
@@ -764,7 +760,7 @@ INSTANTIATE_TEST_SUITE_P(
         CancelRow{"Tables", [](TSQLLoad &) { return true; }, [](TSQLLoad &l) { return l.LoadTables(); },
                   {"Locating Tables, 0, 100, -2", "Loading Tables, 2, 7, -1", "Loading Tables, 4, 7, -1"},
                   {QStringLiteral("-15|Owner or Schema is Unexpectedly Null## Table Lost") +
-                   QLatin1String(NullOwnerAdvice)}},
+                   QLatin1String(NullOwnerAdvice2000)}},
         CancelRow{"Columns", [](TSQLLoad &l) { return l.LoadTables(); }, [](TSQLLoad &l) { return l.LoadColumns(); },
                   {"Locating Columns, 0, 100, -2", "Loading Columns, 0, 5, -1", "Loading Columns, 2, 5, -1"},
                   {}},
@@ -847,12 +843,30 @@ TEST_F(Tables2000Test, FailuresAreReportedWithThePassesNames)
 // ---- the whole load --------------------------------------------------------------------------
 
 // The live load over the fixture database with the table readers at work
-// (the readers of the next families load nothing yet): file groups
+// and the user-defined types (which complete the columns' type names), a
+// database without views, the other kinds switched off: file groups
 // ignored, as the options come.
 TEST_F(Tables2000Test, TheLiveLoadReadsTablesAndTheirParts)
 {
     loadFixture("db2000", "driver");
+    loadFixture("db2000", "types");
     setOption("IgnoreFileGroups", -1);
+    for (const char *option : {"CompareCatalogs", "CompareProcedures", "CompareFunctions", "CompareTriggers",
+                               "CompareUsers", "CompareRoles", "CompareDiagrams"})
+        setOption(option, 0);
+    const QString viewCount = QStringLiteral("Select Count(*) From dbo.sysobjects WITH (NOLOCK) Where "
+                                             "sysobjects.xtype = 'V' and sysobjects.status >= 0  --sp_password");
+    source->addResult(viewCount, data::Recordset({data::fixtureField("", data::adInteger)}, {{0}}));
+    source->addResult(
+        lines({"--sp_password", "Select Distinct sysobjects1.id, sysdepends.depid,",
+               "Case When sysobjects1.xtype = 'V' Then 0 When sysobjects1.xtype in ('RF', 'P', 'X') Then 1 When "
+               "sysobjects1.xtype = 'TR' Then 2 Else 3 End as ViewType",
+               "From dbo.sysdepends WITH (NOLOCK)", "Inner Join dbo.sysobjects as sysobjects1 WITH (NOLOCK) ON",
+               "sysdepends.id = sysobjects1.id", "Where sysobjects1.xtype in ('V')", "And sysobjects1.status > -1",
+               "Order by ViewType, sysobjects1.id"}),
+        data::Recordset({data::fixtureField("id", data::adInteger), data::fixtureField("depid", data::adInteger),
+                         data::fixtureField("ViewType", data::adInteger)},
+                        {}));
     subject->SetConnectionString(data::serverConnectionString(*data::providerProfile(3), "MAIN", "sa", "pw"));
     root()->SetDisplayName(QStringLiteral("MAIN.Sales2000"));
     source->clearLog();
@@ -889,11 +903,19 @@ TEST_F(Tables2000Test, TheLiveLoadReadsTablesAndTheirParts)
                   "sysobjects.status >= 0 And sysobjects.parent_obj = 0 --sp_password",
                   "--sp_password Select sysobjects.id, sysobjects.name as objectname, User_Name(sysobjects.uid) as "
                   "owner,",
+                  "Select Count(*) From dbo.sysobjects WITH (NOLOCK) Where sysobjects.xtype = 'V' and "
+                  "sysobjects.status >= 0 --sp_password",
+                  "select Count(*) From dbo.systypes WITH (NOLOCK) Where systypes.xtype <> systypes.xusertype and "
+                  "systypes.xusertype = systypes.usertype --sp_password",
+                  "--sp_password Select systypes.xusertype as id, systypes.name as systypes, "
+                  "User_Name(systypes.uid) as owner,",
                   "--sp_password Select sysobjects.id, sysindexes.name as IndexName,",
                   "--sp_password Select owner.id as ownerid, reference.id as referenceid, foreignkey.name as "
-                  "KeyName,"}));
-    // The reports of the objects left out, each once.
-    EXPECT_EQ(reports().size(), 5) << reports().join('\n').toStdString();
+                  "KeyName,",
+                  "--sp_password Select Distinct sysobjects1.id, sysdepends.depid,"}));
+    // The reports of the objects left out, each once, and of the type
+    // without a name.
+    EXPECT_EQ(reports().size(), 6) << reports().join('\n').toStdString();
 }
 
 } // namespace tamzo::load::testing
