@@ -6,15 +6,18 @@
 //
 // On the loader layer it shares with the SQL Server 2005/2008 loader
 // (sqlloadlayer.h: working connection, data access, database lists, the
-// live load's frame, the version check and the reader frame) it adds the
-// steps of its live load: the version check, the extended-property probe,
-// the readers in their fixed order, each under its comparison option
-// (readerRows in sql2000load.cpp), and the sort pass (sortRows).
+// live load's frame, the version check, the reader frame and the
+// definition pass) it adds the steps of its live load: the version check,
+// the extended-property probe, the readers in their fixed order, each
+// under its comparison option (readerRows in sql2000load.cpp), and the
+// sort pass (sortRows).
 //
-// The readers are the loader base's twenty-two virtual members, one
-// source file per family (load2000_tables.cpp: tables and their parts);
-// the families still to come answer true with nothing loaded
-// (load2000_pending.cpp).
+// The readers are the loader base's virtual members, one source file per
+// family (load2000_tables.cpp: tables and their parts; load2000_code.cpp:
+// views, procedures, functions and triggers with their texts;
+// load2000_types.cpp: user types, users, roles, catalogs, diagrams and
+// dependencies); the families still to come answer true with nothing
+// loaded (load2000_pending.cpp).
 //
 // Threading: apartment-threaded; main thread only.
 

@@ -12,7 +12,9 @@
 // emptied again), the sort pass over a table of lists, the load-time
 // version check, server discovery, the database lists, opening and
 // closing the connection, and the data access of the data comparison and
-// the script runs (sqlloadlayer.cpp).
+// the script runs (sqlloadlayer.cpp); the definition pass after a load,
+// the owners written back, the triggers attached to their parents and the
+// dependency walk (definitionpass.cpp).
 //
 // TMsSqlLoad<Interface> is the component over it: it answers the loader
 // interface's members with the layer's operations. A loader derives from
