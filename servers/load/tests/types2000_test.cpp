@@ -324,4 +324,56 @@ TEST_F(Types2000Test, DependenciesByKindAndId)
     expectQuiet();
 }
 
+// ---- failures -----------------------------------------------------------------------------------
+
+// The first statement of a pass fails: its own report, Q closed; the
+// diagrams only mark the schema. Without the connection objects: the
+// assignment report with the pass's number.
+TEST_F(Types2000Test, FailuresAreReportedWithThePassesNames)
+{
+    loadFixture("db2000", "code");
+    const struct
+    {
+        const char *name;
+        bool (TSQLLoad::*pass)();
+        int number;
+    } rows[] = {
+        {"LoadViews", &TSQLLoad::LoadViews, 224},
+        {"LoadProcedures", &TSQLLoad::LoadProcedures, 226},
+        {"LoadFunctions", &TSQLLoad::LoadFunctions, 228},
+        {"LoadTriggers", &TSQLLoad::LoadTriggers, 229},
+        {"LoadUDTs", &TSQLLoad::LoadUDTs, 230},
+        {"LoadUsers", &TSQLLoad::LoadUsers, 231},
+        {"LoadRoles", &TSQLLoad::LoadRoles, 232},
+        {"LoadCatalogs", &TSQLLoad::LoadCatalogs, 233},
+        {"LoadDiagrams", &TSQLLoad::LoadDiagrams, 234},
+        {"LoadDependencies", &TSQLLoad::LoadDependencies, 236},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        root()->Clear();
+        root()->SetDiagramsFailed(com::WordFalse);
+        source->clearLog();
+        (l().*r.pass)();
+        const QString first = source->statements().value(0);
+        ASSERT_FALSE(first.isEmpty());
+        source->addError(first, 208, "Invalid object name 'sysobjects'.");
+        events->clearLog();
+        const bool diagrams = r.number == 234;
+        EXPECT_EQ((l().*r.pass)(), diagrams);
+        EXPECT_EQ(reports(), diagrams ? QStringList{}
+                                      : QStringList{QStringLiteral("-150|Error in %1: Invalid object name 'sysobjects'.")
+                                                        .arg(QLatin1String(r.name))});
+        EXPECT_EQ(root()->DiagramsFailed() != 0, diagrams);
+        EXPECT_FALSE(l().query()->Active());
+    }
+    subject->Initialise(nullptr, nullptr);
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        events->clearLog();
+        EXPECT_FALSE((l().*r.pass)());
+        EXPECT_EQ(reports(), QStringList{QStringLiteral("-200|In 2000 Q not assigned %1").arg(r.number)});
+    }
+}
+
 } // namespace tamzo::load::testing
