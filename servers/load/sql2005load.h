@@ -122,6 +122,11 @@ public:
     // Extended properties and permissions (load_properties.cpp).
     bool LoadProperties() override;
     bool LoadPermissions() override;
+    // The layer's definition pass, named here so that the live load's
+    // table of steps holds a member of this class for every step (the
+    // sanitizer checks a call through a member pointer against the
+    // pointer's class).
+    bool UpdateDefinitions() override { return SqlLoadLayer::UpdateDefinitions(); }
 
     // ---- shared by the readers ----
     // The type name of a parameter type given as the text of its type id:
