@@ -44,9 +44,100 @@ DialogAnswer QuietPresenter::ShowTaskDialog(const DialogRequest &Request)
     return answer;
 }
 
+// ---- The other questions -------------------------------------------------------
+
+ButtonCaption SplitButtonNote(const QString &Button)
+{
+    const qsizetype at = Button.indexOf(QStringLiteral("\\n"));
+    if (at < 0)
+        return {Button, QString()};
+    return {Button.left(at), Button.mid(at + 2)};
+}
+
+int DialogPresenter::ShowYesNoBox(const QString &, const QString &, QObject *)
+{
+    return IdNo;
+}
+
+void DialogPresenter::ShowPlainBox(const QString &, const QString &, QObject *) {}
+
+SaveFileAnswer DialogPresenter::AskSaveFile(const SaveFileRequest &)
+{
+    return {};
+}
+
+bool DialogPresenter::OpenDocument(const QString &)
+{
+    return false;
+}
+
+bool DialogPresenter::ShowPrinterSetup(const QString &, QObject *)
+{
+    return false;
+}
+
+void QuietPresenter::record(DialogQuestion Question, const QString &Title, const QString &Text, int Button, bool Sink)
+{
+    DialogRequest request;
+    request.Question = Question;
+    request.Title = Title;
+    request.Content = Text;
+    m_records.push_back({request, {Button, false}});
+    if (Sink && TextSink)
+        TextSink(Title, Text);
+}
+
+int QuietPresenter::ShowYesNoBox(const QString &Title, const QString &Text, QObject *)
+{
+    int button = IdNo;
+    if (!m_queue.empty()) {
+        button = m_queue.front().Button;
+        m_queue.pop_front();
+    }
+    record(DialogQuestion::YesNoBox, Title, Text, button, true);
+    return button;
+}
+
+void QuietPresenter::ShowPlainBox(const QString &Title, const QString &Text, QObject *)
+{
+    record(DialogQuestion::PlainBox, Title, Text, IdOK, true);
+}
+
+SaveFileAnswer QuietPresenter::AskSaveFile(const SaveFileRequest &Request)
+{
+    SaveFileAnswer answer;
+    if (!m_saveQueue.empty()) {
+        answer = m_saveQueue.front();
+        m_saveQueue.pop_front();
+        answer.FilterIndex = Request.FilterIndex;
+    }
+    QString proposed = Request.FileName;
+    if (!Request.Folder.isEmpty())
+        proposed = Request.Folder + QLatin1Char('/') + Request.FileName;
+    record(DialogQuestion::SaveFile, Request.Title, proposed, answer.Accepted ? IdOK : IdCancel, false);
+    return answer;
+}
+
+bool QuietPresenter::OpenDocument(const QString &Location)
+{
+    record(DialogQuestion::OpenDocument, QString(), Location, IdCancel, false);
+    return false;
+}
+
+bool QuietPresenter::ShowPrinterSetup(const QString &Title, QObject *)
+{
+    record(DialogQuestion::PrinterSetup, Title, QString(), IdCancel, false);
+    return false;
+}
+
 void QuietPresenter::queueAnswer(int Button, bool Checked)
 {
     m_queue.push_back({Button, Checked});
+}
+
+void QuietPresenter::queueSaveFile(const QString &FileName, int EncodingIndex)
+{
+    m_saveQueue.push_back({true, FileName, 0, EncodingIndex});
 }
 
 QStringList QuietPresenter::texts() const
@@ -61,6 +152,7 @@ QStringList QuietPresenter::texts() const
 void QuietPresenter::clear()
 {
     m_queue.clear();
+    m_saveQueue.clear();
     m_records.clear();
 }
 
@@ -101,17 +193,15 @@ void FixDialogData(const QString &Msg, QString &Caption, QString &Instruction, Q
         Details = text;
 }
 
-namespace {
-
-// Pieces of a comma-separated button list: each piece before a comma (an
-// empty one too), then what follows the last comma when it is not empty.
-QStringList splitCustomButtons(const QString &List)
+QStringList SplitCustomBut(const QString &List)
 {
     QStringList buttons = List.split(QLatin1Char(','));
     if (!buttons.isEmpty() && buttons.last().isEmpty())
         buttons.removeLast();
     return buttons;
 }
+
+namespace {
 
 // A literal two-character "\n" of a message text marks a line break.
 void showLineBreaks(DialogRequest &Request)
@@ -177,6 +267,31 @@ DialogAnswer DialogService::Ask(const DialogRequest &Request)
     return presenter().ShowTaskDialog(Request);
 }
 
+int DialogService::ShowYesNoBox(const QString &Title, const QString &Text, QObject *Parent)
+{
+    return presenter().ShowYesNoBox(Title, Text, Parent);
+}
+
+void DialogService::ShowPlainBox(const QString &Title, const QString &Text, QObject *Parent)
+{
+    presenter().ShowPlainBox(Title, Text, Parent);
+}
+
+SaveFileAnswer DialogService::AskSaveFile(const SaveFileRequest &Request)
+{
+    return presenter().AskSaveFile(Request);
+}
+
+bool DialogService::OpenDocument(const QString &Location)
+{
+    return presenter().OpenDocument(Location);
+}
+
+bool DialogService::ShowPrinterSetup(const QString &Title, QObject *Parent)
+{
+    return presenter().ShowPrinterSetup(Title, Parent);
+}
+
 DialogRequest DialogService::respMsgDialogRequest(const QString &Title, const QString &Instruct,
                                                 const QString &Content, const QString &Footer,
                                                 const QString &CheckBoxText, const QString &Btns, int Icon,
@@ -237,7 +352,18 @@ int DialogService::ShowRespMsgDialog(const QString &Title, const QString &Instru
 DialogRequest DialogService::msgDialogRequest(const QString &Title, const QString &Msg, int Btns, int Icon,
                                             const QString &CustomButtons)
 {
+    DialogRequest request = msgDialogVerifyRequest(Title, Msg, Btns, Icon, CustomButtons, QString());
+    // Only the message with a box answers OK for Close.
+    if (Btns == ebClose && CustomButtons.isEmpty())
+        request.CommonButtons = {IdClose};
+    return request;
+}
+
+DialogRequest DialogService::msgDialogVerifyRequest(const QString &Title, const QString &Msg, int Btns, int Icon,
+                                                  const QString &CustomButtons, const QString &CheckBoxText)
+{
     DialogRequest request;
+    request.CheckBoxText = CheckBoxText;
     request.Question = DialogQuestion::MessageDialog;
     request.Icon = iconOfType(Icon);
     switch (Btns) {
@@ -250,7 +376,7 @@ DialogRequest DialogService::msgDialogRequest(const QString &Title, const QStrin
         request.CommonButtons = {IdCancel};
         break;
     case ebClose:
-        request.CommonButtons = {IdClose};
+        request.CommonButtons = {IdOK};
         break;
     case ebOkCancel:
         request.CommonButtons = {IdOK, IdCancel};
@@ -262,7 +388,7 @@ DialogRequest DialogService::msgDialogRequest(const QString &Title, const QStrin
         break;
     }
     if (!CustomButtons.isEmpty()) {
-        request.CustomButtons = splitCustomButtons(CustomButtons);
+        request.CustomButtons = SplitCustomBut(CustomButtons);
         request.CommonButtons.clear();
     }
     request.Title = Title;

@@ -33,6 +33,7 @@
 #include "tamzoconstants.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -59,7 +60,17 @@ constexpr int DialogCheckBoxTicked = 1000;
 enum class TaskDialogIcon : int { None = 0, Warning = 1, Question = 2, Error = 3, Information = 4, Shield = 6 };
 
 // Which routine built a question (for presenters that care and for logs).
-enum class DialogQuestion : int { TaskDialog, ResponseDialog, MessageDialog, DataError };
+enum class DialogQuestion : int {
+    TaskDialog,
+    ResponseDialog,
+    MessageDialog,
+    DataError,
+    YesNoBox,     // a plain question box with Yes and No
+    PlainBox,     // a plain message box with OK
+    SaveFile,     // the save chooser (Title, Content: the proposed file)
+    OpenDocument, // a document handed to the desktop (Content: where)
+    PrinterSetup, // the printer set-up (Title)
+};
 
 // One task dialog. Empty parts are not shown.
 struct DialogRequest
@@ -81,6 +92,43 @@ struct DialogRequest
     // The answer of an unattended run when the caller names one (the
     // button that changes nothing); IdNone lets quietAnswer decide.
     int SafeButton = IdNone;
+    // The window the dialog is modal to (a widget, else the active window).
+    QObject *Parent = nullptr;
+};
+
+// A custom button's caption may carry a note after the two characters
+// backslash and n: the caption before them, the note after them (empty
+// when there is none). The note is a command link's description, or a
+// second line on a plain button.
+struct ButtonCaption
+{
+    QString Caption;
+    QString Note;
+};
+ButtonCaption SplitButtonNote(const QString &Button);
+
+// The save chooser: the proposed folder and file, the filters
+// ("SQL Files (*.sql)") and the encodings offered (none: no encoding
+// choice), each with the index chosen first.
+struct SaveFileRequest
+{
+    QString Title;
+    QString Folder;
+    QString FileName;
+    QString DefaultSuffix; // added to a name typed without one ("sql")
+    QStringList Filters;
+    int FilterIndex = 0;
+    QStringList Encodings;
+    int EncodingIndex = 0;
+    QObject *Parent = nullptr;
+};
+
+struct SaveFileAnswer
+{
+    bool Accepted = false; // false: cancelled, nothing is to be written
+    QString FileName;      // the whole path chosen
+    int FilterIndex = 0;
+    int EncodingIndex = 0;
 };
 
 struct DialogAnswer
@@ -104,11 +152,27 @@ QString dialogText(const DialogRequest &Request);
 // answers the button that closed it (a common button's identifier, a custom
 // button's number) and the check box. A presenter may raise when it cannot
 // show the dialog; the callers catch.
+//
+// The other questions have quiet defaults, so that a presenter answering
+// task dialogs only never chooses for the user: a yes/no box answers No, a
+// plain box is acknowledged (OK), the save chooser is cancelled, no
+// document is opened and the printer set-up is refused.
 class DialogPresenter
 {
 public:
     virtual ~DialogPresenter() = default;
     virtual DialogAnswer ShowTaskDialog(const DialogRequest &Request) = 0;
+    // A plain question box: IdYes or IdNo.
+    virtual int ShowYesNoBox(const QString &Title, const QString &Text, QObject *Parent);
+    // A plain message box with an OK button.
+    virtual void ShowPlainBox(const QString &Title, const QString &Text, QObject *Parent);
+    // The save chooser with its encoding list.
+    virtual SaveFileAnswer AskSaveFile(const SaveFileRequest &Request);
+    // Hands a document (a local file or a web address) to the desktop;
+    // true when it was handed on.
+    virtual bool OpenDocument(const QString &Location);
+    // The printer set-up of the reports; true when the user confirmed it.
+    virtual bool ShowPrinterSetup(const QString &Title, QObject *Parent);
 };
 
 class QuietPresenter final : public DialogPresenter
@@ -124,11 +188,26 @@ public:
     // Answers the next queued answer, else quietAnswer(Request); records the
     // question and hands it to TextSink when one is set.
     DialogAnswer ShowTaskDialog(const DialogRequest &Request) override;
+    // The other questions are recorded as requests of their kind (the
+    // boxes with their texts in Title and Content, the save chooser with
+    // the proposed path as Content, a document with its location) and
+    // answered quietly: a yes/no box No (IdNo), a plain box OK, the save
+    // chooser Cancel (IdCancel, nothing chosen), a document not opened, the
+    // printer set-up refused (IdCancel). A queued answer replaces the
+    // quiet one of a yes/no box; a queued file name (queueSaveFile) the
+    // cancel of the save chooser. Only the two boxes reach TextSink.
+    int ShowYesNoBox(const QString &Title, const QString &Text, QObject *Parent) override;
+    void ShowPlainBox(const QString &Title, const QString &Text, QObject *Parent) override;
+    SaveFileAnswer AskSaveFile(const SaveFileRequest &Request) override;
+    bool OpenDocument(const QString &Location) override;
+    bool ShowPrinterSetup(const QString &Title, QObject *Parent) override;
 
     // Answers the next question with Button (and the box ticked or not);
     // queued answers are used first in, first out.
     void queueAnswer(int Button, bool Checked = false);
     int queuedAnswers() const { return int(m_queue.size()); }
+    // Answers the next save chooser with FileName and EncodingIndex.
+    void queueSaveFile(const QString &FileName, int EncodingIndex = 0);
 
     const QList<Record> &records() const { return m_records; }
     // "Title: text" per question, in order (dialogText for the text).
@@ -142,7 +221,10 @@ public:
     std::function<void(const QString &Title, const QString &Text)> TextSink;
 
 private:
+    void record(DialogQuestion Question, const QString &Title, const QString &Text, int Button, bool Sink);
+
     std::deque<DialogAnswer> m_queue;
+    std::deque<SaveFileAnswer> m_saveQueue;
     QList<Record> m_records;
 };
 
@@ -168,6 +250,11 @@ private:
 void FixDialogData(const QString &Msg, QString &Caption, QString &Instruction, QString &Content, QString &Details,
                    QString &Footer, QString &CheckBoxText);
 
+// The buttons of a comma-separated custom button list: each piece before a
+// comma becomes a button (an empty piece one with an empty caption), then
+// the rest after the last comma when it is not empty.
+QStringList SplitCustomBut(const QString &List);
+
 // ---- The service ------------------------------------------------------------------
 
 class DialogService
@@ -189,6 +276,15 @@ public:
 
     // Asks a question as it stands.
     DialogAnswer Ask(const DialogRequest &Request);
+
+    // The plain boxes, the save chooser, documents and the printer set-up,
+    // through the presenter that answers now (see DialogPresenter for the
+    // quiet answers).
+    int ShowYesNoBox(const QString &Title, const QString &Text, QObject *Parent = nullptr);
+    void ShowPlainBox(const QString &Title, const QString &Text, QObject *Parent = nullptr);
+    SaveFileAnswer AskSaveFile(const SaveFileRequest &Request);
+    bool OpenDocument(const QString &Location);
+    bool ShowPrinterSetup(const QString &Title, QObject *Parent = nullptr);
 
     // The response dialog. Title, Instruct, Content, Footer and CheckBoxText
     // as given, except: Instruct "%%" makes Content a markup message whose
@@ -234,6 +330,10 @@ public:
                                             const QString &Btns, int Icon, int DisplayStyle);
     static DialogRequest msgDialogRequest(const QString &Title, const QString &Msg, int Btns, int Icon,
                                         const QString &CustomButtons);
+    // The standard message with a check box: the box reads CheckBoxText
+    // unless the message marks its own ("<<"), and ebClose gives OK.
+    static DialogRequest msgDialogVerifyRequest(const QString &Title, const QString &Msg, int Btns, int Icon,
+                                              const QString &CustomButtons, const QString &CheckBoxText);
     static DialogRequest dataMsgDialogRequest(const QString &TableName, const QString &Msg);
 
 private:

@@ -66,7 +66,8 @@ enum class EventsMember : int {
 // - Update...Tabs: Tabs holds the tab texts (empty clears them).
 // - ShowRespMsgDialog: a response dialog. Btns "0" asks for the standard
 //   button, otherwise custom buttons separated by "|" (each may carry a
-//   note after "\n"); Icon an IconType ordinal, DisplayStyle 1 shows
+//   note after "\n"); Icon the task-dialog icon (0 none, 1 warning,
+//   2 question, 3 error, 4 information, 6 shield), DisplayStyle 1 shows
 //   command links. Answers 100 for the first custom button, 101 for the
 //   second and so on, plus 1000 when the check box was ticked.
 #define TAMZO_EVENTS_MEMBERS                                                                                    \

@@ -216,4 +216,119 @@ TEST_F(Dialogs, WhoAnswers)
     EXPECT_EQ(service().quiet().texts(), written);
 }
 
+TEST(DialogSeam, ButtonListsAndNotes)
+{
+    struct Row
+    {
+        const char *name;
+        QString list;
+        QStringList buttons;
+    } rows[] = {
+        {"one button", "Continue", {"Continue"}},
+        {"an empty piece and a trailing comma", "Drop,,Keep,", {"Drop", "", "Keep"}},
+        {"a leading comma", ",Keep", {"", "Keep"}},
+        {"nothing", "", {}},
+        {"only a comma", ",", {""}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(SplitCustomBut(row.list), row.buttons);
+    }
+
+    struct NoteRow
+    {
+        QString button, caption, note;
+    } notes[] = {
+        {"Skip dbo.T\\nContinue to the next object", "Skip dbo.T", "Continue to the next object"},
+        {"Cancel", "Cancel", ""},
+        {"A\\nB\\nC", "A", "B\\nC"},
+        {"Real\nbreak", "Real\nbreak", ""},
+    };
+    for (const NoteRow &row : notes) {
+        SCOPED_TRACE(row.button.toStdString());
+        const ButtonCaption split = SplitButtonNote(row.button);
+        EXPECT_EQ(split.Caption, row.caption);
+        EXPECT_EQ(split.Note, row.note);
+    }
+}
+
+TEST_F(Dialogs, MessageWithACheckBox)
+{
+    struct Row
+    {
+        int btns;
+        QString custom;
+        QList<int> common;
+        QStringList customs;
+    } rows[] = {
+        {ebClose, "", {IdOK}, {}},
+        {ebOk, "", {IdOK}, {}},
+        {ebOkCancel, "", {IdOK, IdCancel}, {}},
+        {ebContinueCancel, "", {IdCancel}, {"Continue"}},
+        {ebClose, "Retry,Stop", {}, {"Retry", "Stop"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.btns);
+        const DialogRequest request =
+            DialogService::msgDialogVerifyRequest("Done", "All updated", row.btns, itInformation, row.custom, "Box");
+        EXPECT_EQ(request.CommonButtons, row.common);
+        EXPECT_EQ(request.CustomButtons, row.customs);
+        EXPECT_EQ(request.CheckBoxText, "Box");
+    }
+    EXPECT_EQ(DialogService::msgDialogVerifyRequest("T", "Mine<<Body", ebOk, itBlank, "", "Box").CheckBoxText, "Mine");
+    EXPECT_EQ(DialogService::msgDialogRequest("T", "Body", ebClose, itBlank, "").CommonButtons, QList<int>({IdClose}));
+}
+
+TEST_F(Dialogs, OtherQuestionsNeverChooseForTheUser)
+{
+    QStringList written;
+    service().quiet().TextSink = [&](const QString &title, const QString &text) { written << title + ": " + text; };
+
+    EXPECT_EQ(service().ShowYesNoBox("Run", "Run silently?"), IdNo);
+    service().quiet().queueAnswer(IdYes);
+    EXPECT_EQ(service().ShowYesNoBox("Run", "Again?"), IdYes);
+    service().ShowPlainBox("DLL Error", "Something broke");
+
+    SaveFileRequest save;
+    save.Title = "Save Script";
+    save.Folder = "/tmp/out";
+    save.FileName = "a.sql";
+    save.Encodings = {"ANSI", "Unicode"};
+    save.EncodingIndex = 1;
+    SaveFileAnswer answer = service().AskSaveFile(save);
+    EXPECT_FALSE(answer.Accepted);
+    EXPECT_TRUE(answer.FileName.isEmpty());
+    service().quiet().queueSaveFile("/tmp/out/b.sql", 0);
+    answer = service().AskSaveFile(save);
+    EXPECT_TRUE(answer.Accepted);
+    EXPECT_EQ(answer.FileName, "/tmp/out/b.sql");
+    EXPECT_EQ(answer.EncodingIndex, 0);
+
+    EXPECT_FALSE(service().OpenDocument("/tmp/out/report.html"));
+    EXPECT_FALSE(service().ShowPrinterSetup("Print"));
+
+    QList<DialogQuestion> kinds;
+    QList<int> buttons;
+    for (const QuietPresenter::Record &r : service().quiet().records()) {
+        kinds << r.Request.Question;
+        buttons << r.Answer.Button;
+    }
+    EXPECT_EQ(kinds, QList<DialogQuestion>({DialogQuestion::YesNoBox, DialogQuestion::YesNoBox,
+                                            DialogQuestion::PlainBox, DialogQuestion::SaveFile,
+                                            DialogQuestion::SaveFile, DialogQuestion::OpenDocument,
+                                            DialogQuestion::PrinterSetup}));
+    EXPECT_EQ(buttons, QList<int>({IdNo, IdYes, IdOK, IdCancel, IdOK, IdCancel, IdCancel}));
+    EXPECT_EQ(service().quiet().records()[3].Request.Content, "/tmp/out/a.sql");
+    EXPECT_EQ(written, QStringList({"Run: Run silently?", "Run: Again?", "DLL Error: Something broke"}));
+
+    // A presenter that answers task dialogs only falls back to the same
+    // quiet answers, without recording.
+    const auto presenter = std::make_shared<FixedPresenter>(IdYes);
+    service().setPresenter(presenter);
+    EXPECT_EQ(service().ShowYesNoBox("Run", "Run silently?"), IdNo);
+    EXPECT_FALSE(service().AskSaveFile(save).Accepted);
+    EXPECT_FALSE(service().ShowPrinterSetup("Print"));
+    EXPECT_EQ(service().quiet().records().size(), 7);
+}
+
 } // namespace
