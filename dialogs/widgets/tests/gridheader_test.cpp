@@ -1,7 +1,10 @@
 #include "gridheader.h"
 
+#include "testsupport/widgets/widgettestsupport.h"
+
 #include <QImage>
 #include <QPainter>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,24 @@ TEST(GridHeader, LooksAndBorders)
     EXPECT_EQ(GridHeaderBorder(cell, 0),
               QList<QLine>({QLine(10, 0, 10, 19), QLine(10, 19, 59, 19), QLine(59, 19, 59, 0), QLine(59, 0, 10, 0)}));
     EXPECT_EQ(GridHeaderBorder(cell, 2).size(), 3) << "the neighbour's right edge is this one's left";
+}
+
+class GridHeaderViewTest : public tamzo::testing::WidgetTest
+{
+};
+
+TEST_F(GridHeaderViewTest, ListsPaintTheirHeadersWithIt)
+{
+    QTableWidget table(2, 2);
+    table.setHorizontalHeaderLabels({"Name", "Type"});
+    table.setHorizontalHeader(new TGridHeaderView(&table));
+    table.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table.resize(300, 120);
+    tamzo::testing::ShowAndWait(&table);
+    const QImage header = table.horizontalHeader()->grab().toImage();
+    ASSERT_FALSE(header.isNull());
+    const QColor upper = header.pixelColor(3, 3);
+    EXPECT_TRUE(upper.red() <= 226 && upper.red() >= 211 && upper.blue() >= 245) << upper.name().toStdString();
 }
 
 } // namespace

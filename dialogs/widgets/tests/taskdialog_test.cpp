@@ -5,6 +5,12 @@
 #include "testsupport/widgets/widgettestsupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QLabel>
@@ -195,6 +201,52 @@ TEST_F(TaskDialogTest, Screenshots)
     SaveScreenshot(&response, "respdialog");
     response.Button(101)->click();
     EXPECT_EQ(response.ClickedButton(), 101);
+}
+
+TEST_F(TaskDialogTest, TheSaveChooserOffersTheEncodings)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    WidgetPresenter presenter;
+    SaveFileRequest request;
+    request.Title = "Save Script";
+    request.Folder = folder.path();
+    request.FileName = "changes.sql";
+    request.DefaultSuffix = "sql";
+    request.Filters = {"SQL Files (*.sql)", "All Files (*)"};
+    request.Encodings = {"ANSI", "Unicode"};
+    request.EncodingIndex = 1;
+
+    struct Row
+    {
+        const char *name;
+        bool accept;
+        int encoding;
+    } rows[] = {{"chosen", true, 0}, {"cancelled", false, 1}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        int offered = -1;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto *encodings = dialog->findChild<QComboBox *>("encodings");
+            ASSERT_NE(encodings, nullptr);
+            offered = encodings->currentIndex();
+            encodings->setCurrentIndex(row.encoding);
+            if (row.accept)
+                static_cast<QDialog *>(dialog)->accept(); // the file dialog's own check runs
+            else
+                dialog->reject();
+        });
+        const SaveFileAnswer answer = presenter.AskSaveFile(request);
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(answer.Accepted, row.accept);
+        EXPECT_EQ(answer.EncodingIndex, row.accept ? 0 : 1);
+        if (row.accept) {
+            EXPECT_EQ(answer.FileName, QDir(folder.path()).filePath("changes.sql"));
+            EXPECT_EQ(answer.FilterIndex, 0);
+        }
+    }
 }
 
 } // namespace
