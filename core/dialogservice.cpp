@@ -389,7 +389,9 @@ DialogRequest DialogService::msgDialogVerifyRequest(const QString &Title, const 
     }
     if (!CustomButtons.isEmpty()) {
         request.CustomButtons = SplitCustomBut(CustomButtons);
-        request.CommonButtons.clear();
+        // A fresh empty list: QList compares a cleared one with a fresh one
+        // through memcmp on a null pointer.
+        request.CommonButtons = QList<int>();
     }
     request.Title = Title;
     request.Instruction = Title;
