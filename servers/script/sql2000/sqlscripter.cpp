@@ -21,12 +21,7 @@ using CatalogWriters = dispatch::CatalogWriters<TSQLScripter>;
 template <class T>
 using DefinitionWriters = dispatch::DefinitionWriters<TSQLScripter, T>;
 
-template <class Writers>
-constexpr KindDispatch ownRow(ScriptKind Kind, const char *Member)
-{
-    return {Kind, Member, Member, ConvertForm::None, nullptr, nullptr, false, &Writers::added, &Writers::modified,
-            &Writers::deleted};
-}
+using dispatch::ownRow;
 
 #define TAMZO_KIND_WRITERS(Kind, Type, Compare)                                                          \
     using Writers_##Kind =                                                                              \
@@ -35,28 +30,6 @@ constexpr KindDispatch ownRow(ScriptKind Kind, const char *Member)
 TAMZO_SQL2000_OBJECT_KINDS(TAMZO_KIND_WRITERS)
 #undef TAMZO_KIND_WRITERS
 
-#define TAMZO_COMMON_ROW(Kind, Form, ConvertType, ConvertMember)                                        \
-    KindDispatch{ScriptKind::Kind,                                                                      \
-                 "Create" #Kind "Script",                                                               \
-                 "Create" #Kind "Script",                                                               \
-                 ConvertForm::Form,                                                                     \
-                 &convertAs<ConvertType, &IConverter::ConvertMember, ConvertForm::Form>,                \
-                 nullptr,                                                                               \
-                 false,                                                                                 \
-                 &Writers_##Kind::added,                                                                \
-                 &Writers_##Kind::modified,                                                             \
-                 &Writers_##Kind::deleted}
-#define TAMZO_DEFINITION_ROW(Kind, Type, ConvertMember, Word, Aggregate)                                 \
-    KindDispatch{ScriptKind::Kind,                                                                      \
-                 "Create" #Kind "Script",                                                               \
-                 "Create" #Kind "Script",                                                               \
-                 ConvertForm::OwnerByPath,                                                              \
-                 &convertAs<Type, &IConverter::ConvertMember, ConvertForm::OwnerByPath>,                \
-                 Word,                                                                                  \
-                 Aggregate,                                                                             \
-                 &DefinitionWriters<Type>::added,                                                       \
-                 &DefinitionWriters<Type>::modified,                                                    \
-                 &DefinitionWriters<Type>::deleted}
 
 // The rows of the kinds SQL Server 2000 has, in ScriptKind order.
 constexpr std::array<KindDispatch, static_cast<int>(ScriptKind::Role) + 1> kRows = {
@@ -74,8 +47,6 @@ constexpr std::array<KindDispatch, static_cast<int>(ScriptKind::Role) + 1> kRows
     TAMZO_COMMON_ROW(Role, Role, IRole, ConvertRole),
 };
 
-#undef TAMZO_COMMON_ROW
-#undef TAMZO_DEFINITION_ROW
 
 constexpr bool rowsInKindOrder()
 {
@@ -93,31 +64,7 @@ const KindDispatch &row(ScriptKind Kind)
 
 } // namespace
 
-#define TAMZO_ITEM_MEMBER(Name, Kind)                                                                   \
-    bool TSQLScripter::Name(IBaseCompare *Item, QString &Script)                                        \
-    {                                                                                                   \
-        return DispatchKind(row(ScriptKind::Kind), Item, Script);                                       \
-    }
-#define TAMZO_LINES_MEMBER(Name, Kind)                                                                  \
-    bool TSQLScripter::Name(IBaseCompare *Item, QString &Script, int &LineCount, int &StartLine)       \
-    {                                                                                                   \
-        return DispatchKind(row(ScriptKind::Kind), Item, Script, &LineCount, &StartLine);               \
-    }
-
-TAMZO_ITEM_MEMBER(CreateCatalogScript, Catalog)
-TAMZO_ITEM_MEMBER(CreateTableScript, Table)
-TAMZO_LINES_MEMBER(CreateViewScript, View)
-TAMZO_LINES_MEMBER(CreateProcedureScript, Procedure)
-TAMZO_LINES_MEMBER(CreateFunctionScript, Function)
-TAMZO_LINES_MEMBER(CreateTriggerScript, Trigger)
-TAMZO_ITEM_MEMBER(CreateDefaultScript, Default)
-TAMZO_ITEM_MEMBER(CreateRuleScript, Rule)
-TAMZO_ITEM_MEMBER(CreateUDTScript, UDT)
-TAMZO_ITEM_MEMBER(CreateUserScript, User)
-TAMZO_ITEM_MEMBER(CreateRoleScript, Role)
-
-#undef TAMZO_ITEM_MEMBER
-#undef TAMZO_LINES_MEMBER
+TAMZO_COMMON_KIND_MEMBERS(TSQLScripter, row)
 
 // ---- the kinds SQL Server 2000 lacks -----------------------------------------------
 

@@ -278,6 +278,72 @@ struct CatalogWriters
     }
 };
 
+// A row of a kind with writers of its own (catalogs, tables).
+template <class Writers>
+constexpr KindDispatch ownRow(ScriptKind Kind, const char *Member)
+{
+    return {Kind, Member, Member, ConvertForm::None, nullptr, nullptr, false, &Writers::added, &Writers::modified,
+            &Writers::deleted};
+}
+
 } // namespace dispatch
+
+// The rows of a scripter's table, written where Writers_<Kind> (the
+// common writers of each kind) and DefinitionWriters<Type> are named.
+// A row of a common kind: its member's name comes from the kind, the
+// name its error report gives may differ; then the writers' kind and the
+// converter's form, object interface and member.
+#define TAMZO_NAMED_ROW(Kind, ErrorName, WriterKind, Form, ConvertType, ConvertMember)                  \
+    KindDispatch{ScriptKind::Kind,                                                                      \
+                 "Create" #Kind "Script",                                                               \
+                 ErrorName,                                                                             \
+                 ConvertForm::Form,                                                                     \
+                 &dispatch::convertAs<ConvertType, &IConverter::ConvertMember, ConvertForm::Form>,      \
+                 nullptr,                                                                               \
+                 false,                                                                                 \
+                 &Writers_##WriterKind::added,                                                          \
+                 &Writers_##WriterKind::modified,                                                       \
+                 &Writers_##WriterKind::deleted}
+#define TAMZO_COMMON_ROW(Kind, Form, ConvertType, ConvertMember)                                        \
+    TAMZO_NAMED_ROW(Kind, "Create" #Kind "Script", Kind, Form, ConvertType, ConvertMember)
+// A row of a definition kind: converted with the owner by path, the
+// shared writers, its kind word.
+#define TAMZO_DEFINITION_ROW(Kind, Type, ConvertMember, Word, Aggregate)                                 \
+    KindDispatch{ScriptKind::Kind,                                                                      \
+                 "Create" #Kind "Script",                                                               \
+                 "Create" #Kind "Script",                                                               \
+                 ConvertForm::OwnerByPath,                                                              \
+                 &dispatch::convertAs<Type, &IConverter::ConvertMember, ConvertForm::OwnerByPath>,      \
+                 Word,                                                                                  \
+                 Aggregate,                                                                             \
+                 &DefinitionWriters<Type>::added,                                                       \
+                 &DefinitionWriters<Type>::modified,                                                    \
+                 &DefinitionWriters<Type>::deleted}
+
+// The interface members of a scripter that only dispatch their kind
+// through the row Lookup(ScriptKind) gives.
+#define TAMZO_ITEM_MEMBER_OF(Class, Lookup, Name, Kind)                                                 \
+    bool Class::Name(IBaseCompare *Item, QString &Script)                                               \
+    {                                                                                                   \
+        return DispatchKind(Lookup(ScriptKind::Kind), Item, Script);                                    \
+    }
+#define TAMZO_LINES_MEMBER_OF(Class, Lookup, Name, Kind)                                                \
+    bool Class::Name(IBaseCompare *Item, QString &Script, int &LineCount, int &StartLine)              \
+    {                                                                                                   \
+        return DispatchKind(Lookup(ScriptKind::Kind), Item, Script, &LineCount, &StartLine);            \
+    }
+// The members of the kinds every version has, in ScriptKind order.
+#define TAMZO_COMMON_KIND_MEMBERS(Class, Lookup)                                                        \
+    TAMZO_ITEM_MEMBER_OF(Class, Lookup, CreateCatalogScript, Catalog)                                   \
+    TAMZO_ITEM_MEMBER_OF(Class, Lookup, CreateTableScript, Table)                                       \
+    TAMZO_LINES_MEMBER_OF(Class, Lookup, CreateViewScript, View)                                        \
+    TAMZO_LINES_MEMBER_OF(Class, Lookup, CreateProcedureScript, Procedure)                              \
+    TAMZO_LINES_MEMBER_OF(Class, Lookup, CreateFunctionScript, Function)                                \
+    TAMZO_LINES_MEMBER_OF(Class, Lookup, CreateTriggerScript, Trigger)                                  \
+    TAMZO_ITEM_MEMBER_OF(Class, Lookup, CreateDefaultScript, Default)                                   \
+    TAMZO_ITEM_MEMBER_OF(Class, Lookup, CreateRuleScript, Rule)                                         \
+    TAMZO_ITEM_MEMBER_OF(Class, Lookup, CreateUDTScript, UDT)                                           \
+    TAMZO_ITEM_MEMBER_OF(Class, Lookup, CreateUserScript, User)                                         \
+    TAMZO_ITEM_MEMBER_OF(Class, Lookup, CreateRoleScript, Role)
 
 } // namespace tamzo::script

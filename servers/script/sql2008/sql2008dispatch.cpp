@@ -21,12 +21,7 @@ using CatalogWriters = dispatch::CatalogWriters<TSQL2008Scripter>;
 template <class T>
 using DefinitionWriters = dispatch::DefinitionWriters<TSQL2008Scripter, T>;
 
-template <class Writers>
-constexpr KindDispatch ownRow(ScriptKind Kind, const char *Member)
-{
-    return {Kind, Member, Member, ConvertForm::None, nullptr, nullptr, false, &Writers::added, &Writers::modified,
-            &Writers::deleted};
-}
+using dispatch::ownRow;
 
 // The writers of each common kind: Writers_<Kind>.
 #define TAMZO_KIND_WRITERS(Kind, Type, Compare)                                                          \
@@ -36,36 +31,7 @@ constexpr KindDispatch ownRow(ScriptKind Kind, const char *Member)
 TAMZO_SQL2008_OBJECT_KINDS(TAMZO_KIND_WRITERS)
 #undef TAMZO_KIND_WRITERS
 
-// A row of a common kind: its member's name comes from the kind, the
-// name its error report gives may differ; then the writers' kind and the
-// converter's form, object interface and member.
-#define TAMZO_NAMED_ROW(Kind, ErrorName, WriterKind, Form, ConvertType, ConvertMember)                  \
-    KindDispatch{ScriptKind::Kind,                                                                      \
-                 "Create" #Kind "Script",                                                               \
-                 ErrorName,                                                                             \
-                 ConvertForm::Form,                                                                     \
-                 &convertAs<ConvertType, &IConverter::ConvertMember, ConvertForm::Form>,                \
-                 nullptr,                                                                               \
-                 false,                                                                                 \
-                 &Writers_##WriterKind::added,                                                          \
-                 &Writers_##WriterKind::modified,                                                       \
-                 &Writers_##WriterKind::deleted}
-#define TAMZO_COMMON_ROW(Kind, Form, ConvertType, ConvertMember)                                        \
-    TAMZO_NAMED_ROW(Kind, "Create" #Kind "Script", Kind, Form, ConvertType, ConvertMember)
 
-// A row of a definition kind: converted with the owner by path, the
-// shared writers, its kind word.
-#define TAMZO_DEFINITION_ROW(Kind, Type, ConvertMember, Word, Aggregate)                                 \
-    KindDispatch{ScriptKind::Kind,                                                                      \
-                 "Create" #Kind "Script",                                                               \
-                 "Create" #Kind "Script",                                                               \
-                 ConvertForm::OwnerByPath,                                                              \
-                 &convertAs<Type, &IConverter::ConvertMember, ConvertForm::OwnerByPath>,                \
-                 Word,                                                                                  \
-                 Aggregate,                                                                             \
-                 &DefinitionWriters<Type>::added,                                                       \
-                 &DefinitionWriters<Type>::modified,                                                    \
-                 &DefinitionWriters<Type>::deleted}
 
 constexpr std::array<KindDispatch, static_cast<int>(ScriptKind::Count)> kRows = {
     ownRow<CatalogWriters>(ScriptKind::Catalog, "CreateCatalogScript"),
@@ -103,9 +69,6 @@ constexpr std::array<KindDispatch, static_cast<int>(ScriptKind::Count)> kRows = 
     TAMZO_COMMON_ROW(BrokerPriority, Plain, IBaseObject, ConvertBrokerPriority),
 };
 
-#undef TAMZO_NAMED_ROW
-#undef TAMZO_COMMON_ROW
-#undef TAMZO_DEFINITION_ROW
 
 constexpr bool rowsInKindOrder()
 {
@@ -123,28 +86,10 @@ std::span<const KindDispatch> kindDispatches()
     return kRows;
 }
 
-#define TAMZO_ITEM_MEMBER(Name, Kind)                                                                   \
-    bool TSQL2008Scripter::Name(IBaseCompare *Item, QString &Script)                                    \
-    {                                                                                                   \
-        return DispatchKind(kindDispatch(ScriptKind::Kind), Item, Script);                              \
-    }
-#define TAMZO_LINES_MEMBER(Name, Kind)                                                                  \
-    bool TSQL2008Scripter::Name(IBaseCompare *Item, QString &Script, int &LineCount, int &StartLine)   \
-    {                                                                                                   \
-        return DispatchKind(kindDispatch(ScriptKind::Kind), Item, Script, &LineCount, &StartLine);      \
-    }
+#define TAMZO_ITEM_MEMBER(Name, Kind) TAMZO_ITEM_MEMBER_OF(TSQL2008Scripter, kindDispatch, Name, Kind)
+#define TAMZO_LINES_MEMBER(Name, Kind) TAMZO_LINES_MEMBER_OF(TSQL2008Scripter, kindDispatch, Name, Kind)
 
-TAMZO_ITEM_MEMBER(CreateCatalogScript, Catalog)
-TAMZO_ITEM_MEMBER(CreateTableScript, Table)
-TAMZO_LINES_MEMBER(CreateViewScript, View)
-TAMZO_LINES_MEMBER(CreateProcedureScript, Procedure)
-TAMZO_LINES_MEMBER(CreateFunctionScript, Function)
-TAMZO_LINES_MEMBER(CreateTriggerScript, Trigger)
-TAMZO_ITEM_MEMBER(CreateDefaultScript, Default)
-TAMZO_ITEM_MEMBER(CreateRuleScript, Rule)
-TAMZO_ITEM_MEMBER(CreateUDTScript, UDT)
-TAMZO_ITEM_MEMBER(CreateUserScript, User)
-TAMZO_ITEM_MEMBER(CreateRoleScript, Role)
+TAMZO_COMMON_KIND_MEMBERS(TSQL2008Scripter, kindDispatch)
 TAMZO_ITEM_MEMBER(CreateSynonymScript, Synonym)
 TAMZO_LINES_MEMBER(CreateDDLTriggerScript, DDLTrigger)
 TAMZO_ITEM_MEMBER(CreateAssemblyScript, Assembly)
