@@ -1,0 +1,55 @@
+#pragma once
+// The structure script file: its proposed name and the file itself.
+//
+// The file is written through QSaveFile: pieces go to a temporary file
+// beside the target, and only Commit puts it in place, so a cancelled or
+// failed save leaves an earlier file as it was (or none) rather than half
+// a script that someone may run. "SaveFormat" 1 writes UTF-16
+// little-endian after the byte-order mark FF FE; any other value writes
+// the locale's 8-bit text, as the scripters write their own files.
+
+#include <QSaveFile>
+#include <QString>
+
+#include <memory>
+
+namespace tamzo::dialogs {
+
+// The folder to propose: SaveDirectory when it names an existing folder,
+// else the documents folder.
+QString ScriptSaveFolder(const QString &SaveDirectory, const QString &DocumentsFolder);
+
+// The proposed file name for a side shown as DisplayName, in Folder: the
+// name up to its first " saved ", every "\" made ".", characters a file
+// name cannot hold removed, then ".structure.sql".
+QString ProposedStructureScriptName(const QString &DisplayName, const QString &Folder);
+
+class ScriptFile
+{
+public:
+    // True for the "SaveFormat" that writes UTF-16.
+    static bool IsUnicodeFormat(int SaveFormat) { return SaveFormat == 1; }
+
+    // Opens the file for writing (nothing reaches FileName before Commit);
+    // writes the byte-order mark for UTF-16. False when it cannot be opened.
+    bool Open(const QString &FileName, int SaveFormat);
+
+    // Appends Text; an empty text writes nothing. False on a write failure.
+    bool Write(const QString &Text);
+
+    // Puts the written file in place. False when that fails (the earlier
+    // file is kept).
+    bool Commit();
+
+    // Drops what was written; the earlier file is kept. Also what happens
+    // when the object goes without Commit.
+    void Cancel();
+
+    QString ErrorString() const;
+
+private:
+    std::unique_ptr<QSaveFile> m_file;
+    bool m_unicode = false;
+};
+
+} // namespace tamzo::dialogs
