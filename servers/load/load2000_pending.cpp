@@ -6,8 +6,7 @@
 
 namespace tamzo::load {
 
-// Extended properties and permissions.
-bool TSQLLoad::LoadProperties() { return true; }
+// Permissions.
 bool TSQLLoad::LoadPermissions() { return true; }
 
 } // namespace tamzo::load

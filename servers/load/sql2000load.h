@@ -16,7 +16,8 @@
 // family (load2000_tables.cpp: tables and their parts; load2000_code.cpp:
 // views, procedures, functions and triggers with their texts;
 // load2000_types.cpp: user types, users, roles, catalogs, diagrams and
-// dependencies); the families still to come answer true with nothing
+// dependencies; load2000_properties.cpp: extended properties); the
+// families still to come answer true with nothing
 // loaded (load2000_pending.cpp).
 //
 // Threading: apartment-threaded; main thread only.
