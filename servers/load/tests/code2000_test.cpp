@@ -493,6 +493,8 @@ TEST_F(Code2000Test, TheLiveLoadNormalisesEveryDefinition)
         loadFixture("db2000", family);
     subject->SetConnectionString(data::serverConnectionString(*data::providerProfile(3), "MAIN", "sa", "pw"));
     root()->SetDisplayName(QStringLiteral("MAIN.Sales2000"));
+    source->addResult(QStringLiteral("select Count(*) From dbo.sysproperties WITH (NOLOCK) --sp_password"),
+                      data::Recordset({data::fixtureField("", data::adInteger)}, {{0}}));
     ASSERT_TRUE(subject->LoadSchema()) << reports().join('\n').toStdString();
     EXPECT_TRUE(source->unexpectedQueries().isEmpty());
     ASSERT_TRUE(subject->InsertOwnersIntoDefinitions());

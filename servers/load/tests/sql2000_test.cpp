@@ -92,7 +92,6 @@ TEST_F(Loader2000Test, SchemaOperationsAndPendingReadersSucceedQuietly)
     EXPECT_TRUE(loader2000->SchemaLoaded(0));
     TSQLLoad &l = *loader2000Object();
     const std::function<bool()> readers[] = {
-        [&] { return l.LoadProperties(); },
         [&] { return l.LoadPermissions(); },
         [&] { return l.UpdateDefinitions(); },
     };

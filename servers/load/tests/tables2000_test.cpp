@@ -869,6 +869,8 @@ TEST_F(Tables2000Test, TheLiveLoadReadsTablesAndTheirParts)
                         {}));
     subject->SetConnectionString(data::serverConnectionString(*data::providerProfile(3), "MAIN", "sa", "pw"));
     root()->SetDisplayName(QStringLiteral("MAIN.Sales2000"));
+    source->addResult(QStringLiteral("select Count(*) From dbo.sysproperties WITH (NOLOCK) --sp_password"),
+                      data::Recordset({data::fixtureField("", data::adInteger)}, {{0}}));
     source->clearLog();
     ASSERT_TRUE(subject->LoadSchema()) << reports().join('\n').toStdString();
     EXPECT_EQ(root()->ServerVersion(), sv8);
@@ -912,7 +914,8 @@ TEST_F(Tables2000Test, TheLiveLoadReadsTablesAndTheirParts)
                   "--sp_password Select sysobjects.id, sysindexes.name as IndexName,",
                   "--sp_password Select owner.id as ownerid, reference.id as referenceid, foreignkey.name as "
                   "KeyName,",
-                  "--sp_password Select Distinct sysobjects1.id, sysdepends.depid,"}));
+                  "--sp_password Select Distinct sysobjects1.id, sysdepends.depid,",
+                   "select Count(*) From dbo.sysproperties WITH (NOLOCK) --sp_password"}));
     // The reports of the objects left out, each once, and of the type
     // without a name.
     EXPECT_EQ(reports().size(), 6) << reports().join('\n').toStdString();
