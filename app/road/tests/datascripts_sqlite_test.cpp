@@ -80,7 +80,7 @@ TEST_F(DataScriptsSqliteTest, TheComparedRowsOfTheSideToUpdateBecomeOneStatement
     const ComPtr<datatest::DisplayDouble> display(new datatest::DisplayDouble);
     display->Initialise(events->asEvents(), options.get(), loaderA->Schema().get(), loaderB->Schema().get(), nullptr,
                         road->DataCompare.get());
-    datatest::WizardTables(events->asEvents(), options.get()).offer(*display, {datatest::TableSpec{}});
+    datatest::WizardTables(events->asEvents(), options.get()).offer(*display, {datatest::WizardTable{}});
     road->DataCompareDisplay = display;
 
     ASSERT_TRUE(dialogs::ExecuteRowComparison(events->asEvents(), options.get(), road->DataCompare.get(),

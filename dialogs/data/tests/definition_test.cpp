@@ -61,12 +61,12 @@ protected:
     ComPtr<IDataCompare> engine;
 };
 
-TableSpec withoutKey()
+WizardTable withoutKey()
 {
-    TableSpec spec;
-    spec.name = QStringLiteral("nokey");
-    spec.key.clear();
-    return spec;
+    WizardTable shape;
+    shape.name = QStringLiteral("nokey");
+    shape.key.clear();
+    return shape;
 }
 
 // ---- the unattended comparison: where it stops --------------------------------------
@@ -74,7 +74,7 @@ TableSpec withoutKey()
 struct StopCase
 {
     const char *name;
-    QList<TableSpec> tables;
+    QList<WizardTable> tables;
     std::function<void(DisplayDouble &, RecordingLoader &, RecordingLoader &)> arrange;
     QStringList reports;    // "code|text"; a text ending in "..." is a prefix
     bool opensConnections;  // whether any connection was opened
@@ -82,9 +82,9 @@ struct StopCase
 
 TEST_F(DoublesTest, TheUnattendedComparisonStopsWithTheReportOfTheFailedCheck)
 {
-    TableSpec badFilterB;
+    WizardTable badFilterB;
     badFilterB.filterB = QStringLiteral("nope = 1");
-    TableSpec keyNotAnIndex;
+    WizardTable keyNotAnIndex;
     keyNotAnIndex.keyType = 2; // an index key, but a constraint chosen
     {
         const ComPtr<IConstraint> constraint = CoSQLConstraint::Create<IConstraint>();
@@ -93,14 +93,14 @@ TEST_F(DoublesTest, TheUnattendedComparisonStopsWithTheReportOfTheFailedCheck)
     }
     auto none = [](DisplayDouble &, RecordingLoader &, RecordingLoader &) {};
     const QList<StopCase> cases{
-        {"a selected table without a key", {TableSpec{}, withoutKey()}, none, {kKeyMissing}, false},
-        {"no table selected", {[] { TableSpec s; s.selected = false; return s; }()}, none, {kNothingLeft}, false},
+        {"a selected table without a key", {WizardTable{}, withoutKey()}, none, {kKeyMissing}, false},
+        {"no table selected", {[] { WizardTable s; s.selected = false; return s; }()}, none, {kNothingLeft}, false},
         {"no table at all", {}, none, {kNothingLeft}, false},
-        {"the display cannot list the tables", {TableSpec{}},
+        {"the display cannot list the tables", {WizardTable{}},
          [](DisplayDouble &d, RecordingLoader &, RecordingLoader &) { d.loads = false; }, {}, false},
-        {"the display cannot update the items", {TableSpec{}},
+        {"the display cannot update the items", {WizardTable{}},
          [](DisplayDouble &d, RecordingLoader &, RecordingLoader &) { d.updates = false; }, {}, false},
-        {"side B cannot connect", {TableSpec{}},
+        {"side B cannot connect", {WizardTable{}},
          [](DisplayDouble &, RecordingLoader &, RecordingLoader &b) { b.opens = false; }, {}, true},
         {"a bad filter on side B", {badFilterB},
          [](DisplayDouble &, RecordingLoader &, RecordingLoader &b) { b.failWhen = QStringLiteral("nope"); },
@@ -151,12 +151,12 @@ struct FilterCase
 
 TEST_F(DoublesTest, TheFilterCheckNamesBothSidesTablesAndKeepsTheFilterAsWritten)
 {
-    TableSpec spec;
-    spec.owner = QStringLiteral("ma]in");
-    spec.rightOwner = QStringLiteral("sales");
-    spec.name = QStringLiteral("ord]ers");
-    spec.filterA = QStringLiteral("txt <> ']'");
-    spec.filterB = QStringLiteral("id > 0");
+    WizardTable shape;
+    shape.owner = QStringLiteral("ma]in");
+    shape.rightOwner = QStringLiteral("sales");
+    shape.name = QStringLiteral("ord]ers");
+    shape.filterA = QStringLiteral("txt <> ']'");
+    shape.filterB = QStringLiteral("id > 0");
     const QList<FilterCase> cases{
         {"brackets: each name quoted, a \"]\" doubled", stSQLServer2005,
          {QStringLiteral("A CheckDataQuery(Select Count(*) From [ma]]in].[ord]]ers] Where txt <> ']')"),
@@ -169,7 +169,7 @@ TEST_F(DoublesTest, TheFilterCheckNamesBothSidesTablesAndKeepsTheFilterAsWritten
         SCOPED_TRACE(c.name);
         SetUp();
         loaderA->SetServerType(c.serverType);
-        offer({spec});
+        offer({shape});
         const auto definition = this->definition();
         ASSERT_TRUE(definition->LoadItems(false));
         int index = 7;
@@ -186,7 +186,7 @@ TEST_F(DoublesTest, TheFilterCheckNamesBothSidesTablesAndKeepsTheFilterAsWritten
 
 TEST_F(DoublesTest, AFailedFilterNamesItsItemAndSide)
 {
-    TableSpec plain, filtered;
+    WizardTable plain, filtered;
     plain.name = QStringLiteral("first");
     filtered.name = QStringLiteral("second");
     filtered.filterA = QStringLiteral("id > 0");
@@ -208,7 +208,7 @@ TEST_F(DoublesTest, AFailedFilterNamesItsItemAndSide)
 
 TEST_F(DoublesTest, TheNewListIsClearedAfterAFailedQueryAndKeptAfterAFailedCopy)
 {
-    TableSpec good, failingQuery, failingCopy;
+    WizardTable good, failingQuery, failingCopy;
     failingQuery.name = QStringLiteral("bad");
     failingQuery.filterA = QStringLiteral("id > 0");
     failingCopy.name = QStringLiteral("nocolumns");
@@ -217,7 +217,7 @@ TEST_F(DoublesTest, TheNewListIsClearedAfterAFailedQueryAndKeptAfterAFailedCopy)
     struct Case
     {
         const char *name;
-        TableSpec second;
+        WizardTable second;
         int left; // items in the new list afterwards
         int reports;
     };
@@ -240,7 +240,7 @@ TEST_F(DoublesTest, TheNewListIsClearedAfterAFailedQueryAndKeptAfterAFailedCopy)
 
 TEST_F(DoublesTest, EachSelectedTableBecomesAnItemOfTheNewList)
 {
-    TableSpec keyed, skipped, filtered;
+    WizardTable keyed, skipped, filtered;
     keyed.name = QStringLiteral("keyed");
     skipped.name = QStringLiteral("skipped");
     skipped.selected = false;
@@ -294,9 +294,9 @@ TEST_F(DoublesTest, TheKeyIsTheChosenIndexOrConstraintOrTheUsersColumns)
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        TableSpec spec;
-        spec.key.clear(); // only the chosen key object gives the columns
-        spec.keyType = c.keyType;
+        WizardTable shape;
+        shape.key.clear(); // only the chosen key object gives the columns
+        shape.keyType = c.keyType;
         const ComPtr<ISQLConstraintCol> column = CoSQLConstraintCol::Create<ISQLConstraintCol>();
         column->SetColName(QStringLiteral("id"));
         int index = 0;
@@ -304,16 +304,16 @@ TEST_F(DoublesTest, TheKeyIsTheChosenIndexOrConstraintOrTheUsersColumns)
             const ComPtr<IConstraint> constraint = CoSQLConstraint::Create<IConstraint>();
             constraint->SetConstraintName(c.indexName);
             constraint->Columns()->Add(column.get(), index);
-            spec.keyObject = com::queryAs<com::IDispatch>(constraint.get());
+            shape.keyObject = com::queryAs<com::IDispatch>(constraint.get());
         } else if (c.keyType == 2) {
             const ComPtr<IIndex> keyIndex = CoSQLIndex::Create<IIndex>();
             keyIndex->SetIndexName(c.indexName);
             keyIndex->Columns()->Add(column.get(), index);
-            spec.keyObject = com::queryAs<com::IDispatch>(keyIndex.get());
+            shape.keyObject = com::queryAs<com::IDispatch>(keyIndex.get());
         } else {
-            spec.key = {QStringLiteral("id")};
+            shape.key = {QStringLiteral("id")};
         }
-        offer({spec});
+        offer({shape});
         const auto definition = this->definition();
         ASSERT_TRUE(definition->LoadItems(false));
         bool success = false;
@@ -340,7 +340,7 @@ TEST_F(DoublesTest, TheDatabaseTypeFollowsSideAsServerType)
         SetUp();
         loaderA->SetServerType(c.serverType);
         loaderB->SetServerType(stSQLServer2005);
-        offer({TableSpec{}});
+        offer({WizardTable{}});
         const auto definition = this->definition();
         ASSERT_TRUE(definition->LoadItems(false));
         bool success = false;
@@ -376,7 +376,7 @@ TEST_F(DoublesTest, CompareWritesTheSaveFlagsAndAlwaysClosesTheProgressWindow)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        offer({TableSpec{}});
+        offer({WizardTable{}});
         const auto definition = this->definition();
         ASSERT_TRUE(definition->LoadItems(true));
         definition->SaveIdentical = false;
@@ -411,8 +411,8 @@ TEST_F(DoublesTest, CompareWritesTheSaveFlagsAndAlwaysClosesTheProgressWindow)
 
 TEST_F(DoublesTest, SystemTablesAreKnownByTheirName)
 {
-    const ComPtr<IDataWizardItem> user = newTableItem(TableSpec{});
-    TableSpec system;
+    const ComPtr<IDataWizardItem> user = newTableItem(WizardTable{});
+    WizardTable system;
     system.name = QStringLiteral("sysobjects!#");
     const ComPtr<IDataWizardItem> sys = newTableItem(system);
     EXPECT_FALSE(dialogs::DataCompareDefinition::IsSysTable(user.get()));

@@ -164,26 +164,26 @@ ComPtr<IColumn> columnNamed(ITable *Table, const QString &Name)
 
 } // namespace
 
-ComPtr<IDataWizardItem> WizardTables::newTableItem(const TableSpec &Spec)
+ComPtr<IDataWizardItem> WizardTables::newTableItem(const WizardTable &Shape)
 {
-    const ComPtr<ITable> left = newTable(Spec.owner, Spec.name);
-    const ComPtr<ITable> right = newTable(Spec.rightOwner.isEmpty() ? Spec.owner : Spec.rightOwner,
-                                          Spec.rightName.isEmpty() ? Spec.name : Spec.rightName);
+    const ComPtr<ITable> left = newTable(Shape.owner, Shape.name);
+    const ComPtr<ITable> right = newTable(Shape.rightOwner.isEmpty() ? Shape.owner : Shape.rightOwner,
+                                          Shape.rightName.isEmpty() ? Shape.name : Shape.rightName);
     ComPtr<IDataWizardItem> item = CoDataWizardItem::Create<IDataWizardItem>();
-    if (Spec.initialised)
+    if (Shape.initialised)
         item->Initialise(m_events);
     item->SetCompareItem(ComPtr<TablePair>(new TablePair(left.get(), right.get())).get());
-    item->SetName(Spec.name);
-    item->SetOwnerA(Spec.owner);
-    item->SetOwnerB(Spec.rightOwner.isEmpty() ? Spec.owner : Spec.rightOwner);
-    item->SetOwner(Spec.owner);
-    item->SetKeyType(Spec.keyType);
-    item->SetSelectedKey(Spec.keyObject.get());
-    item->SetInsertAll(Spec.insertAll ? com::WordTrue : com::WordFalse);
-    item->SetFilterA(Spec.filterA);
-    item->SetFilterB(Spec.filterB);
-    item->SetSelected(Spec.selected ? com::WordTrue : com::WordFalse);
-    if (!Spec.initialised)
+    item->SetName(Shape.name);
+    item->SetOwnerA(Shape.owner);
+    item->SetOwnerB(Shape.rightOwner.isEmpty() ? Shape.owner : Shape.rightOwner);
+    item->SetOwner(Shape.owner);
+    item->SetKeyType(Shape.keyType);
+    item->SetSelectedKey(Shape.keyObject.get());
+    item->SetInsertAll(Shape.insertAll ? com::WordTrue : com::WordFalse);
+    item->SetFilterA(Shape.filterA);
+    item->SetFilterB(Shape.filterB);
+    item->SetSelected(Shape.selected ? com::WordTrue : com::WordFalse);
+    if (!Shape.initialised)
         return item;
     for (const QString &name : {QStringLiteral("id"), QStringLiteral("txt")}) {
         const ComPtr<IColumnListItem> pair = CoColumnListItem::Create<IColumnListItem>();
@@ -195,16 +195,16 @@ ComPtr<IDataWizardItem> WizardTables::newTableItem(const TableSpec &Spec)
         item->CompareColumns()->Add(pair.get(), index);
     }
     int index = 0;
-    for (const QString &name : Spec.key)
+    for (const QString &name : Shape.key)
         item->KeyColumns()->Add(columnNamed(left.get(), name).get(), index);
     return item;
 }
 
-void WizardTables::offer(DisplayDouble &Display, const QList<TableSpec> &Specs)
+void WizardTables::offer(DisplayDouble &Display, const QList<WizardTable> &Shapes)
 {
-    Display.offer = [tables = *this, Specs](IDisplayList *Items) mutable {
-        for (const TableSpec &spec : Specs)
-            Items->Add(tables.newTableItem(spec).get());
+    Display.offer = [tables = *this, Shapes](IDisplayList *Items) mutable {
+        for (const WizardTable &shape : Shapes)
+            Items->Add(tables.newTableItem(shape).get());
     };
 }
 

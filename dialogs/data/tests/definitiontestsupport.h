@@ -106,7 +106,7 @@ private:
 };
 
 // What one table item of the wizard holds.
-struct TableSpec
+struct WizardTable
 {
     QString owner = QStringLiteral("main");
     QString name = QStringLiteral("orders");
@@ -134,10 +134,10 @@ public:
     ComPtr<IColumn> newColumn(const QString &Name, const QString &Type, const QString &Size = QString());
     // A table with the columns id int and txt nvarchar(50).
     ComPtr<ITable> newTable(const QString &Owner, const QString &Name);
-    // The wizard's table item of Spec, paired with tables made here.
-    ComPtr<IDataWizardItem> newTableItem(const TableSpec &Spec);
-    // Display offers one item per spec.
-    void offer(DisplayDouble &Display, const QList<TableSpec> &Specs);
+    // The wizard's table item of Shape, paired with tables made here.
+    ComPtr<IDataWizardItem> newTableItem(const WizardTable &Shape);
+    // Display offers one item per shape.
+    void offer(DisplayDouble &Display, const QList<WizardTable> &Shapes);
 
 private:
     IEvents *m_events;
@@ -158,8 +158,8 @@ protected:
     void TearDown() override;
 
     ComPtr<ITable> newTable(const QString &Owner, const QString &Name) { return tables().newTable(Owner, Name); }
-    ComPtr<IDataWizardItem> newTableItem(const TableSpec &Spec) { return tables().newTableItem(Spec); }
-    void offer(const QList<TableSpec> &Specs) { tables().offer(*display, Specs); }
+    ComPtr<IDataWizardItem> newTableItem(const WizardTable &Shape) { return tables().newTableItem(Shape); }
+    void offer(const QList<WizardTable> &Shapes) { tables().offer(*display, Shapes); }
     WizardTables tables() { return WizardTables(events->asEvents(), options.get()); }
     // A new engine over the two loaders.
     ComPtr<IDataCompare> newEngine(ILoad *A, ILoad *B);

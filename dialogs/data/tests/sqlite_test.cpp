@@ -48,7 +48,7 @@ protected:
 
 TEST_F(SqliteTest, TheStoredSelectionIsComparedAndItsRowsWrittenToTheEnginesFiles)
 {
-    offer({TableSpec{}});
+    offer({WizardTable{}});
     ASSERT_TRUE(dialogs::ExecuteRowComparison(events->asEvents(), options.get(), engine.get(), display.get(),
                                               loaderA.get(), loaderB.get()))
         << reports().join(u'\n').toStdString();
@@ -72,9 +72,9 @@ TEST_F(SqliteTest, TheStoredSelectionIsComparedAndItsRowsWrittenToTheEnginesFile
 
 TEST_F(SqliteTest, ABadFilterOnSideBStopsTheComparisonWithTheDriversText)
 {
-    TableSpec spec;
-    spec.filterB = QStringLiteral("nope = 1");
-    offer({spec});
+    WizardTable shape;
+    shape.filterB = QStringLiteral("nope = 1");
+    offer({shape});
     EXPECT_FALSE(dialogs::ExecuteRowComparison(events->asEvents(), options.get(), engine.get(), display.get(),
                                                loaderA.get(), loaderB.get()));
     const QStringList got = reports();
