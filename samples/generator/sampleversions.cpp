@@ -769,7 +769,7 @@ void changeOthers(SampleDatabase &db, Changes &changes)
 
     db.xmlSchemaCollection(QStringLiteral("Stock"), QStringLiteral("ProductSpecSchema"),
                            QStringLiteral("<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-                                          "targetNamespace=\"urn:wholesale:specs\"><xsd:element name=\"spec\" "
+                                          "targetNamespace=\"urn:wholesale:details\"><xsd:element name=\"detail\" "
                                           "type=\"xsd:string\"/></xsd:schema>"));
     changes.added(otXMLSchemaCollection, "Stock", "ProductSpecSchema");
 

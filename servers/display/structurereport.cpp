@@ -20,13 +20,13 @@ namespace {
 enum ReportFileIndex { rfObjects, rfColumns, rfIndexes, rfConstraints, rfForeignKeys, rfProperties, rfPermissions,
                        rfDefinitions, rfFullText, rfCount };
 
-struct ReportFileSpec
+struct ReportFileLayout
 {
     const char *name;
     const char *fields; // comma-separated
 };
 
-const ReportFileSpec kReportFiles[rfCount] = {
+const ReportFileLayout kReportFiles[rfCount] = {
     {"TamzoObjects.txt",
      "OID,Type,Name,Owner,Principal,Modified,SystemObject,FileGroup,TextFileGroup,Quoted,AnsiNulls,ItemClass"},
     {"TamzoColumns.txt", "OID,Name,DataType,Collation,Identity,Nullable,DefaultName,DefaultValue,Rule,"
@@ -196,8 +196,8 @@ const QStringList &structureReportFileNames()
 {
     static const QStringList names = [] {
         QStringList list;
-        for (const ReportFileSpec &spec : kReportFiles)
-            list << QLatin1StringView(spec.name);
+        for (const ReportFileLayout &layout : kReportFiles)
+            list << QLatin1StringView(layout.name);
         return list;
     }();
     return names;
@@ -212,9 +212,9 @@ void StructureReportFiles::write(ISchema *Schema, const QString &Folder, QChar S
 {
     required(Schema, "Schema");
     std::vector<std::unique_ptr<ReportFile>> files;
-    for (const ReportFileSpec &spec : kReportFiles)
-        files.push_back(std::make_unique<ReportFile>(Folder, QLatin1StringView(spec.name), Separator,
-                                                     QString::fromLatin1(spec.fields).split(u',')));
+    for (const ReportFileLayout &layout : kReportFiles)
+        files.push_back(std::make_unique<ReportFile>(Folder, QLatin1StringView(layout.name), Separator,
+                                                     QString::fromLatin1(layout.fields).split(u',')));
     const auto file = [&](ReportFileIndex Index) -> ReportFile & { return *files[size_t(Index)]; };
 
     int counter = 0;
