@@ -101,27 +101,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int lines = 100000;
-    int runs = 3;
-    for (const QString &a : app.arguments().mid(1)) {
-        if (a.startsWith(QLatin1String("--runs=")))
-            runs = std::max(1, a.mid(7).toInt());
-        else
-            lines = std::max(1, a.toInt());
-    }
-    const QString diffProgram = QStandardPaths::findExecutable(QStringLiteral("diff"));
-    if (diffProgram.isEmpty()) {
-        std::fprintf(stderr, "GNU diff (diffutils) is not installed\n");
+    bench::TextPair pair;
+    if (!bench::prepareTextPair(pair, app.arguments().mid(1), 100000))
         return 1;
-    }
-    QTemporaryDir dir;
-    const QString file1 = dir.filePath(QStringLiteral("old.sql"));
-    const QString file2 = dir.filePath(QStringLiteral("new.sql"));
-    const int edits = bench::writeTexts(file1, file2, lines);
-    if (edits < 0) {
-        std::fprintf(stderr, "cannot write the texts\n");
-        return 1;
-    }
+    const int lines = pair.lines, runs = pair.runs, edits = pair.edits;
+    const QString &diffProgram = pair.diffProgram, &file1 = pair.file1, &file2 = pair.file2;
     std::printf("%d lines, %d edits (changed, inserted or deleted lines); best of %d runs\n\n", lines, edits, runs);
 
     PanelRun best;

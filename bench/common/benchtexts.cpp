@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -98,6 +100,30 @@ int writeTexts(const QString &file1, const QString &file2, int lines)
             return -1;
     }
     return edits;
+}
+
+bool prepareTextPair(TextPair &Pair, const QStringList &Arguments, int DefaultLines)
+{
+    Pair.lines = DefaultLines;
+    for (const QString &a : Arguments) {
+        if (a.startsWith(QLatin1String("--runs=")))
+            Pair.runs = std::max(1, a.mid(7).toInt());
+        else
+            Pair.lines = std::max(1, a.toInt());
+    }
+    Pair.diffProgram = QStandardPaths::findExecutable(QStringLiteral("diff"));
+    if (Pair.diffProgram.isEmpty()) {
+        std::fprintf(stderr, "GNU diff (diffutils) is not installed\n");
+        return false;
+    }
+    Pair.file1 = Pair.dir.filePath(QStringLiteral("old.sql"));
+    Pair.file2 = Pair.dir.filePath(QStringLiteral("new.sql"));
+    Pair.edits = writeTexts(Pair.file1, Pair.file2, Pair.lines);
+    if (Pair.edits < 0) {
+        std::fprintf(stderr, "cannot write the texts\n");
+        return false;
+    }
+    return true;
 }
 
 } // namespace tamzo::bench

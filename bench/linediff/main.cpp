@@ -183,28 +183,11 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args[0] == QLatin1String("--ours"))
         return runOurs(args[1], args[2]);
 
-    int lines = 1000000;
-    int runs = 3;
-    for (const QString &a : args) {
-        if (a.startsWith(QLatin1String("--runs=")))
-            runs = std::max(1, a.mid(7).toInt());
-        else
-            lines = std::max(1, a.toInt());
-    }
-    const QString diffProgram = QStandardPaths::findExecutable(QStringLiteral("diff"));
-    if (diffProgram.isEmpty()) {
-        std::fprintf(stderr, "GNU diff (diffutils) is not installed\n");
+    bench::TextPair pair;
+    if (!bench::prepareTextPair(pair, args, 1000000))
         return 1;
-    }
-
-    QTemporaryDir dir;
-    const QString file1 = dir.filePath(QStringLiteral("old.sql"));
-    const QString file2 = dir.filePath(QStringLiteral("new.sql"));
-    const int edits = bench::writeTexts(file1, file2, lines);
-    if (edits < 0) {
-        std::fprintf(stderr, "cannot write the texts\n");
-        return 1;
-    }
+    const int lines = pair.lines, runs = pair.runs, edits = pair.edits;
+    const QString &diffProgram = pair.diffProgram, &file1 = pair.file1, &file2 = pair.file2;
     std::printf("%d lines, %d edits (changed, inserted or deleted lines), %.1f MB + %.1f MB; best of %d runs\n\n",
                 lines, edits, bench::megabytes(QFileInfo(file1).size()), bench::megabytes(QFileInfo(file2).size()),
                 runs);
