@@ -17,7 +17,19 @@ public:
     QStringList sent;
     int readsPastEnd = 0;
 
-    bool OpenConnection() override { return true; }
+    // Connections opened and closed; a refused one fails OpenConnection.
+    int openedConnections = 0, closedConnections = 0;
+    bool refuseConnection = false;
+    bool OpenConnection() override
+    {
+        ++openedConnections;
+        return !refuseConnection;
+    }
+    bool CloseConnection() override
+    {
+        ++closedConnections;
+        return true;
+    }
     bool OpenDataQuery(const QString &Query, const QString &) override
     {
         sent << Query;

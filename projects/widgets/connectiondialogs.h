@@ -1,0 +1,15 @@
+#pragma once
+// The connection manager with its windows: the program gives the manager
+// the new-database and restore dialogs here, so that CreateNewDatabase and
+// RestoreDatabase open them (the manager itself knows no window).
+//
+//   TConnectionManager Manager;
+//   UseDatabaseDialogs(Manager);
+
+#include "connectionmanager.h"
+
+namespace tamzo::projects {
+
+void UseDatabaseDialogs(TConnectionManager &Manager);
+
+} // namespace tamzo::projects
