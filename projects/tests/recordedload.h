@@ -2,6 +2,7 @@
 // A loader double answering data queries from recorded rows.
 
 #include "loadbase.h"
+#include "tamzoconstants.h"
 
 #include <QMap>
 #include <QStringList>
@@ -25,6 +26,17 @@ public:
         ++openedConnections;
         return !refuseConnection;
     }
+    // Every connection test succeeds against a 2005 server.
+    QStringList testedServers;
+    bool TestConnection(const QString &Server, int, const QString &, const QString &, const QString &, int,
+                        int &Type, QString &ErrorText) override
+    {
+        testedServers << Server;
+        Type = stSQLServer2005;
+        ErrorText.clear();
+        return true;
+    }
+    int ServerType() override { return stSQLServer2005; }
     bool CloseConnection() override
     {
         ++closedConnections;
