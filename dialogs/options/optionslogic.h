@@ -26,6 +26,7 @@
 //
 // Main thread only.
 
+#include "ioptions.h"
 #include "ownermapping.h"
 
 #include "events/ievents.h"

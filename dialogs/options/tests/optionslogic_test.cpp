@@ -5,7 +5,6 @@
 
 #include "optionslogic.h"
 #include "optionstestsupport.h"
-#include "texthelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,7 +121,7 @@ TEST_F(OptionsLogicTest, AnUntouchedOkChangesNothing)
     EXPECT_EQ(logic->ListIndex(QStringLiteral("cbSortColsBy")), 0);
     EXPECT_EQ(logic->ListIndex(QStringLiteral("cbTextQualifier")), 0);
     ASSERT_TRUE(logic->Ok());
-    EXPECT_EQ(snapshotOptions(options.get()), before);
+    EXPECT_EQ(optionLines(snapshotOptions(options.get())), optionLines(before));
     EXPECT_TRUE(quiet().records().isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include "optiongroups.h"
 #include "options.h"
 #include "shared/sharedserver.h"
+#include "texthelpers.h"
 #include "testsupport/recordingevents.h"
 
 #include "com/server.h"
@@ -40,6 +41,12 @@ inline QStringList snapshotOptions(IOptions *Options)
     add(Options->OwnerOptions().get(), options::ownerRows());
     add(Options->GeneralOptions().get(), options::generalRows());
     return out;
+}
+
+// A snapshot as one line per option, for readable failures.
+inline std::string optionLines(const QStringList &Snapshot)
+{
+    return Snapshot.join(u'\n').toStdString();
 }
 
 // Environment variable set for a test's length.

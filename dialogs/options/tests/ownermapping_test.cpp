@@ -5,7 +5,6 @@
 #include "ownermapping.h"
 #include "optionslogic.h"
 #include "optionstestsupport.h"
-#include "texthelpers.h"
 
 using namespace tamzo;
 using namespace tamzo::testing;
