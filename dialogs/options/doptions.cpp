@@ -7,6 +7,7 @@
 
 #include "com/errors.h"
 
+#include <QPainter>
 #include <QPalette>
 #include <QTableWidgetItem>
 
@@ -34,6 +35,35 @@ const QList<OptionListItems> &optionListItems()
         {"cbSaveFormat", {QStringLiteral("ANSI"), QStringLiteral("Unicode")}},
     };
     return lists;
+}
+
+// The mode pictures: a globe for the global options, a folder for a
+// project's own.
+QPixmap optionsModePicture(bool Global)
+{
+    const int size = 40;
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (Global) {
+        const QRectF globe(3, 3, size - 6, size - 6);
+        painter.setPen(QPen(QColor(20, 70, 140), 2));
+        painter.setBrush(QColor(70, 140, 220));
+        painter.drawEllipse(globe);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(230, 240, 255), 1.5));
+        painter.drawEllipse(globe.adjusted(globe.width() * 0.3, 0, -globe.width() * 0.3, 0));
+        painter.drawLine(QPointF(globe.left(), globe.center().y()), QPointF(globe.right(), globe.center().y()));
+        painter.drawLine(QPointF(globe.center().x(), globe.top()), QPointF(globe.center().x(), globe.bottom()));
+    } else {
+        painter.setPen(QPen(QColor(150, 100, 10), 1.5));
+        painter.setBrush(QColor(240, 190, 70));
+        painter.drawRoundedRect(QRectF(3, 8, 16, 8), 2, 2);
+        painter.setBrush(QColor(250, 210, 100));
+        painter.drawRoundedRect(QRectF(3, 12, size - 6, size - 18), 3, 3);
+    }
+    return picture;
 }
 
 const QColor kOwnerSelectionOn(241, 193, 94);
@@ -85,6 +115,8 @@ TfOptions::TfOptions(IOptions *Options, IEvents *Events, bool Global, QWidget *P
     m_ui->gridOwnerFilter->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_ui->pager->setTabVisible(int(OptionPage::OwnerFilter), false);
     m_ui->lRestart->hide();
+    m_ui->imgMode->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_ui->lInfo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     connect(m_ui->bOk, &QPushButton::clicked, this, &TfOptions::bOkClick);
     connect(m_ui->bCancel, &QPushButton::clicked, this, &TfOptions::bCancelClick);
@@ -124,9 +156,8 @@ TfOptions::~TfOptions() = default;
 
 void TfOptions::SetMode(bool Global)
 {
-    TfImgMgr *images = ImgMgr();
     setWindowTitle(Global ? QStringLiteral("Global SQL Tamzo Options") : QStringLiteral("Current Project Options"));
-    m_ui->imgMode->setPixmap(Global ? images->PngImageList1()->Picture(0) : images->PngList32()->Picture(1));
+    m_ui->imgMode->setPixmap(optionsModePicture(Global));
     m_ui->pLocs->setVisible(Global);
     for (QWidget *widget : std::initializer_list<QWidget *>{m_ui->eScriptHeader, m_ui->lScriptHeader,
                                                            m_ui->eDataScriptHeader, m_ui->lDataScriptHeader})
