@@ -112,7 +112,6 @@ TfOptions::TfOptions(IOptions *Options, IEvents *Events, bool Global, QWidget *P
     m_ui->gridOwners->horizontalHeader()->setStretchLastSection(true);
     m_ui->gridOwners->verticalHeader()->hide();
     m_ui->gridOwnerFilter->horizontalHeader()->setStretchLastSection(true);
-    m_ui->gridOwnerFilter->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_ui->pager->setTabVisible(int(OptionPage::OwnerFilter), false);
     m_ui->lRestart->hide();
     m_ui->imgMode->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

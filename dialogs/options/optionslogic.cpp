@@ -402,9 +402,10 @@ void TOptionsLogic::SaveProjectLocation()
     const QString folder = WithTrailingSeparator(typed);
     m_texts[kOptionsProjectLoc] = folder;
     if (!QFileInfo(folder).isDir()) {
-        const int answer = DialogService::instance().ShowYesNoBox(
-            QStringLiteral("Confirm"),
-            QStringLiteral("Your folder ") + folder + QStringLiteral(" does not exist. Create it now?"), m_owner);
+        const int answer =
+            ShowMsgDialog(m_events.get(), m_owner, QStringLiteral("Confirm"),
+                          QStringLiteral("Your folder ") + folder + QStringLiteral(" does not exist. Create it now?"),
+                          ebYesNo, itQuestion);
         if (answer == IdYes && !QDir().mkpath(folder)) {
             ShowMsgDialog(m_events.get(), m_owner, QStringLiteral("Project List Location Change Error"),
                           QStringLiteral("The new project location cannot be created or accessed. Please check the "

@@ -11,7 +11,9 @@
 #include "project/xmlcomponent.h"
 #include "testsupport/widgets/widgettestsupport.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTableWidget>
 
 using namespace tamzo;
@@ -178,6 +180,23 @@ TEST_F(OptionsWindowTest, TheOwnersPageThroughItsControls)
     EXPECT_EQ(CommaTextToList(CommaTextToList(options->OwnerOptions()->OwnerMapping()).value(0)),
               (QStringList{"dev", "DEV"}));
     EXPECT_TRUE(options->OwnerOptions()->MappingChanged());
+}
+
+// ShowOptions answers how the modal dialog closed.
+TEST_F(OptionsWindowTest, ShowOptionsAnswersOkOrCancel)
+{
+    for (const bool ok : {true, false}) {
+        QTimer::singleShot(0, [ok] {
+            auto *dialog = qobject_cast<TfOptions *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->windowTitle(), "Current Project Options");
+            dialog->Form().cbCompareRules->setChecked(false);
+            (ok ? dialog->Form().bOk : dialog->Form().bCancel)->click();
+        });
+        EXPECT_EQ(ShowOptions(nullptr, options.get(), events->asEvents(), false), ok);
+        EXPECT_EQ(options->ObjectFilters()->CompareRules() != 0, !ok);
+        options->ObjectFilters()->SetCompareRules(com::WordTrue);
+    }
 }
 
 // Every visible page in project mode and the general page in global mode,
