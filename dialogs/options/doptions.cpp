@@ -7,6 +7,7 @@
 
 #include "com/errors.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QPalette>
 #include <QTableWidgetItem>
@@ -109,7 +110,7 @@ TfOptions::TfOptions(IOptions *Options, IEvents *Events, bool Global, QWidget *P
     for (TImgButton *button : {m_ui->bNew, m_ui->bSave, m_ui->bDelete})
         ApplyDialogButtonLook(button, nullptr, -1, 24);
     m_ui->bOk->setDefault(true);
-    m_ui->gridOwners->horizontalHeader()->setStretchLastSection(true);
+    m_ui->gridOwners->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_ui->gridOwners->verticalHeader()->hide();
     m_ui->gridOwnerFilter->horizontalHeader()->setStretchLastSection(true);
     m_ui->pager->setTabVisible(int(OptionPage::OwnerFilter), false);
