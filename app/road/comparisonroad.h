@@ -45,6 +45,7 @@ struct ISchemaCompare;
 struct IScripter;
 struct TConnectionItem;
 struct TData;
+struct TStructureComparison;
 
 class ComparisonRoad
 {
@@ -113,6 +114,49 @@ public:
     // Reads the snapshot file of the loader's side into its schema, kind by
     // kind, asking to cancel before each. True when everything was loaded.
     bool LoadOfflineSchema(ILoad *Load);
+
+    // ---- The structure step of a project run ----
+    // The unattended structure comparison of both sides: NothingDone set,
+    // the counters and the three comparison flags cleared; the comparison
+    // run; the project's direction (Direction "a", compared without case
+    // and blanks: MakeAEqualB, anything else MakeBEqualA) and selection
+    // applied (unless SelectAll: ClearSelection; unless SelectModified,
+    // SelectMissing, SelectAdded: the Ignore of each; then SelectItem for
+    // each entry of Selected, in order); the flags set, Success true; the
+    // counts and ChangesFound taken from the engine; then, when the project
+    // names a file or asks for execution, CreateUpdateScript. A comparison
+    // that fails writes "Cannot compare structure " and ErrorMsg to the
+    // command-line error file and makes Success false. Failures: "Cannot
+    // process the structure compare " (code 0), Success false.
+    void ProcessStructureCompare(const TStructureComparison &StructureComparison, bool &Success);
+    void CompareProjectStructure(const TStructureComparison &StructureComparison, bool &Success)
+    {
+        ProcessStructureCompare(StructureComparison, Success);
+    }
+    // The structure scripts of the current comparison: the script items of
+    // both sides in dependency order (dialogs::StructureScriptSet, made by
+    // the schemas' versions, living for the call alone), the requested
+    // files, then the requested runs. Files: the side to update gets
+    // Filename and the other side FilenameAlt, each only when the side has
+    // items. Runs: Execute runs the side to update, ExecuteAlt the other,
+    // the side to update first, each through the unattended script runner
+    // with the side's loader; ScriptExecuted becomes the outcome and
+    // NothingDone false. Every step runs only while Success holds; a
+    // component that cannot be made or answers false, a file that cannot be
+    // written and a failed run make Success false. Failures: "Error in
+    // Create Update Script: " (code 0), Success false.
+    void CreateUpdateScript(const TStructureComparison &StructureComparison, bool &Success);
+    // Writes the scripts of Items, joined for a file that runs from top to
+    // bottom (every table's foreign keys after all objects), to FileName in
+    // the encoding of the option "SaveFormat"; the file is put in place
+    // only when all of it was written, so a failure keeps an earlier file.
+    // NothingDone becomes false once it is. A scripter answering false, a
+    // kind without a script and a write failure make Success false; write
+    // failures report "Saving Script Failed##..." or "Saving Table Elements
+    // Script Failed##..." (code -15), others "Structure update script save
+    // failed with error: " (code 0). DisplayName is not read.
+    void SaveStructureScript(const QString &FileName, const QString &DisplayName, IDisplayList *Items,
+                             IScripter *Scripter, bool &Success);
 
     // ---- The data scripts of a project run (after the data comparison) ----
     // Orders the compared tables, lists the data script items of both

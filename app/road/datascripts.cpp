@@ -5,6 +5,7 @@
 #include "comparisonroad.h"
 
 #include "datascriptrows.h"
+#include "roadrules.h"
 
 #include "catalogue/catalogue.h"
 #include "com/errors.h"
@@ -24,20 +25,11 @@
 #include "shellcore.h"
 #include "versionchoice.h"
 
-#include <QRegularExpression>
 #include <QVariant>
 
 namespace tamzo {
 
 namespace {
-
-// Database A is the side to update: Direction "a", without case and blanks.
-bool updatesSideA(const QString &Direction)
-{
-    QString compact = Direction;
-    compact.remove(QRegularExpression(QStringLiteral("\\s")));
-    return compact.compare(QLatin1String("a"), Qt::CaseInsensitive) == 0;
-}
 
 // The components of one CreateUpdateDataScript call; the order list and the
 // warnings list are emptied before they go.

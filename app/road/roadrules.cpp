@@ -3,6 +3,8 @@
 #include "catalogue/catalogue.h"
 #include "tamzoconstants.h"
 
+#include <QRegularExpression>
+
 namespace tamzo {
 
 namespace {
@@ -109,6 +111,13 @@ QString comparisonCaption(const CaptionSide &A, const CaptionSide &B)
 QString structureCaption(const CaptionSide &Side)
 {
     return QStringLiteral("SQL Tamzo - Database Structure of: ") + sideText(Side);
+}
+
+bool updatesSideA(const QString &Direction)
+{
+    QString compact = Direction;
+    compact.remove(QRegularExpression(QStringLiteral("\\s")));
+    return compact.compare(QLatin1String("a"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace tamzo

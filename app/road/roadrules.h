@@ -63,4 +63,8 @@ QString structureCaption(const CaptionSide &Side);
 // The caption of a window without a comparison.
 extern const QString PlainCaption; // "SQL Tamzo"
 
+// A project's script direction names database A as the side to update:
+// "a", compared without letter case and blanks.
+bool updatesSideA(const QString &Direction);
+
 } // namespace tamzo

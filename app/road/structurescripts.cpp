@@ -1,0 +1,252 @@
+// The structure step of a project run: the unattended comparison with the
+// project's direction and selection, and the synchronisation scripts of
+// both sides saved to the project's files and run on the sides it names.
+
+#include "comparisonroad.h"
+
+#include "roadrules.h"
+
+#include "displaycore/idisplaycore.h"
+#include "eventhelpers.h"
+#include "iload.h"
+#include "ioptions.h"
+#include "ischemadiff.h"
+#include "iscripter.h"
+#include "project/projectrecords.h"
+#include "schemamodel/ischemamodel.h"
+#include "scriptfile.h"
+#include "scriptjoiner.h"
+#include "scriptrunner.h"
+#include "shared/ishared.h"
+#include "shellcore.h"
+#include "structurescriptset.h"
+
+#include "com/errors.h"
+
+#include <vector>
+
+namespace tamzo {
+
+namespace {
+
+const QString WriteFailureAdvice =
+    QStringLiteral("##The write to disk of the script details has failed, please ensure the location is still "
+                   "available with sufficient disk space and you have permission to write to the location|");
+
+com::ComPtr<ISchema> schemaOfLoader(ILoad *Load)
+{
+    return Load ? Load->Schema() : com::ComPtr<ISchema>();
+}
+
+// The script items of a list, in list order.
+std::vector<com::ComPtr<IScriptItem>> scriptItemsOf(IDisplayList *Items)
+{
+    std::vector<com::ComPtr<IScriptItem>> items;
+    const int count = Items->Count();
+    items.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        com::ComPtr<com::IDispatch> entry;
+        Items->GetItem(i, entry);
+        com::ComPtr<IScriptItem> item = entry ? entry.query<IScriptItem>() : com::ComPtr<IScriptItem>();
+        if (!item)
+            throw com::ComError(com::E_NoInterface, QStringLiteral("The script list holds an item of another kind"));
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+} // namespace
+
+void ComparisonRoad::ProcessStructureCompare(const TStructureComparison &StructureComparison, bool &Success)
+{
+    try {
+        m_core.NothingDone = true;
+        m_core.SchemaModifiedCount = 0;
+        StructureCompared = false;
+        StructureALoaded = false;
+        StructureBLoaded = false;
+        if (!RunStructureCompare(true)) {
+            m_core.CommandLineError(QStringLiteral("Cannot compare structure "), m_core.ErrorMsg);
+            // A comparison that did not run is no successful step, whatever
+            // the caller's flag held before.
+            Success = false;
+            return;
+        }
+        ISchemaCompare *engine = SchemaCompare.get();
+        if (!engine)
+            throw com::ComError(com::E_Pointer, QStringLiteral("No structure comparison"));
+
+        if (updatesSideA(StructureComparison.Direction))
+            engine->MakeAEqualB();
+        else
+            engine->MakeBEqualA();
+        if (!StructureComparison.SelectAll)
+            engine->ClearSelection();
+        if (!StructureComparison.SelectModified)
+            engine->IgnoreModified();
+        if (!StructureComparison.SelectMissing)
+            engine->IgnoreMissing();
+        if (!StructureComparison.SelectAdded)
+            engine->IgnoreAdded();
+        for (const auto &selected : StructureComparison.Selected)
+            engine->SelectItem(selected->Name, selected->Update, selected->Direction);
+
+        StructureCompared = true;
+        StructureALoaded = true;
+        StructureBLoaded = true;
+        Success = true;
+
+        m_core.SchemaModifiedCount = engine->UpdateCount();
+        engine->UpdateCounts(m_core.SchemaModifiedCountA, m_core.SchemaModifiedCountB);
+        m_core.ChangesFound = m_core.ChangesFound || m_core.SchemaModifiedCount > 0;
+
+        if (!StructureComparison.Filename.isEmpty() || !StructureComparison.FilenameAlt.isEmpty() ||
+            StructureComparison.Execute || StructureComparison.ExecuteAlt)
+            CreateUpdateScript(StructureComparison, Success);
+    } catch (const std::exception &e) {
+        Success = false;
+        StoreErrorDetails(m_core.Events.get(),
+                          QStringLiteral("Cannot process the structure compare ") + com::exceptionMessage(e), 0);
+    }
+}
+
+void ComparisonRoad::CreateUpdateScript(const TStructureComparison &StructureComparison, bool &Success)
+{
+    IEvents *events = m_core.Events.get();
+    try {
+        const com::ComPtr<ISchema> schemaA = schemaOfLoader(LoadA.get());
+        const com::ComPtr<ISchema> schemaB = schemaOfLoader(LoadB.get());
+        dialogs::StructureScriptInputs inputs;
+        inputs.Events = events;
+        inputs.Options = m_core.Options.get();
+        inputs.SchemaA = schemaA.get();
+        inputs.SchemaB = schemaB.get();
+        inputs.SchemaCompare = SchemaCompare.get();
+        inputs.CompareSettings = CompareSettings.get();
+        inputs.ConverterA = ConverterA.get();
+        inputs.ConverterB = ConverterB.get();
+
+        dialogs::StructureScriptSet set;
+        if (!set.Create(inputs))
+            throw com::ComError(com::E_Fail, QStringLiteral("(%1 %2)").arg(set.FailedInterface, set.FailureMessage));
+        if (!set.Order(SchemaCompare.get())) {
+            Success = false;
+            return;
+        }
+
+        const bool hasA = set.ListA->Count() > 0;
+        const bool hasB = set.ListB->Count() > 0;
+        const bool sideA = updatesSideA(StructureComparison.Direction);
+
+        if (Success && (!StructureComparison.Filename.isEmpty() || !StructureComparison.FilenameAlt.isEmpty())) {
+            const QString &fileOfA = sideA ? StructureComparison.Filename : StructureComparison.FilenameAlt;
+            const QString &fileOfB = sideA ? StructureComparison.FilenameAlt : StructureComparison.Filename;
+            const QString fileA = hasA ? fileOfA : QString();
+            const QString fileB = hasB ? fileOfB : QString();
+            if (Success && !fileA.isEmpty())
+                SaveStructureScript(fileA, schemaA ? schemaA->GetColumnValue(QStringLiteral("DisplayName")) : QString(),
+                                    set.ListA.get(), set.ScripterA.get(), Success);
+            if (Success && !fileB.isEmpty())
+                SaveStructureScript(fileB, schemaB ? schemaB->GetColumnValue(QStringLiteral("DisplayName")) : QString(),
+                                    set.ListB.get(), set.ScripterB.get(), Success);
+        }
+
+        if ((hasA || hasB) && Success && (StructureComparison.Execute || StructureComparison.ExecuteAlt)) {
+            struct Run
+            {
+                bool wanted;
+                bool sideA;
+            };
+            // The side to update first.
+            const Run runs[] = {{StructureComparison.Execute, sideA}, {StructureComparison.ExecuteAlt, !sideA}};
+            for (const Run &run : runs) {
+                if (!run.wanted || !Success)
+                    continue;
+                ILoad *load = run.sideA ? LoadA.get() : LoadB.get();
+                if (!load)
+                    throw com::ComError(com::E_Pointer, QStringLiteral("No loader for the side"));
+                const com::ComPtr<ISchema> schema = run.sideA ? schemaA : schemaB;
+                const QString database = schema ? schema->GetColumnValue(QStringLiteral("Database")) : QString();
+                const QString displayName = schema ? schema->GetColumnValue(QStringLiteral("DisplayName")) : QString();
+                Success = dialogs::ExecuteUpdateScript(events, m_core.Options.get(), load, database, displayName,
+                                                       run.sideA ? set.ListA.get() : set.ListB.get(),
+                                                       run.sideA ? set.ScripterA.get() : set.ScripterB.get(),
+                                                       SchemaCompare.get());
+            }
+            m_core.ScriptExecuted = Success;
+            m_core.NothingDone = false;
+        }
+    } catch (const std::exception &e) {
+        // What could not be made or written fails the step.
+        Success = false;
+        StoreErrorDetails(events, QStringLiteral("Error in Create Update Script: ") + com::exceptionMessage(e), 0);
+    }
+}
+
+void ComparisonRoad::SaveStructureScript(const QString &FileName, const QString &DisplayName, IDisplayList *Items,
+                                         IScripter *Scripter, bool &Success)
+{
+    (void)DisplayName;
+    IEvents *events = m_core.Events.get();
+    const auto writeFailed = [&](const QString &Title, const QString &Text) {
+        // A script that did not reach the disk fails the step.
+        Success = false;
+        StoreErrorDetails(events, Title + WriteFailureAdvice + Text, -15);
+    };
+    try {
+        if (!Items || !Scripter)
+            throw com::ComError(com::E_Pointer, QStringLiteral("No script items or scripter for the side"));
+        const std::vector<com::ComPtr<IScriptItem>> items = scriptItemsOf(Items);
+        IOptions *options = m_core.Options.get();
+        const int format = options ? options->GetColumnIntValue(QStringLiteral("SaveFormat")) : 0;
+
+        dialogs::ScriptFile file;
+        if (!file.Open(FileName, format)) {
+            writeFailed(QStringLiteral("Saving Script Failed"), file.ErrorString());
+            return;
+        }
+
+        dialogs::JoinOptions joinOptions;
+        joinOptions.Separators = dialogs::JoinSeparators::ByPosition;
+        joinOptions.NoOperation = dialogs::JoinNoOperation::Fail;
+        dialogs::JoinSource source;
+        source.Count = int(items.size());
+        source.Kind = [&](int Index) { return items[Index]->ObjectType(); };
+        source.Script = [&](int Index, dialogs::ObjectScript &Result) {
+            return dialogs::ScriptOfItem(Scripter, SchemaCompare.get(), items[Index].get(),
+                                         dialogs::ScriptUse::UnattendedFile, Result);
+        };
+        const dialogs::JoinResult joined =
+            dialogs::ScriptJoiner(joinOptions).Join(source, [&](const QString &Piece) { return file.Write(Piece); });
+
+        switch (joined.End) {
+        case dialogs::JoinEnd::Done:
+            if (!file.Commit()) {
+                writeFailed(QStringLiteral("Saving Script Failed"), file.ErrorString());
+                return;
+            }
+            m_core.NothingDone = false;
+            return;
+        case dialogs::JoinEnd::WriteFailed:
+            writeFailed(joined.FailedPass == 2 ? QStringLiteral("Saving Table Elements Script Failed")
+                                               : QStringLiteral("Saving Script Failed"),
+                        file.ErrorString());
+            return;
+        case dialogs::JoinEnd::TooShort:
+            throw com::ComError(com::E_Fail, joined.Message);
+        case dialogs::JoinEnd::Failed:
+        case dialogs::JoinEnd::Cancelled:
+            // The scripter reported why; a kind without a script has no
+            // report of its own.
+            Success = false;
+            return;
+        }
+    } catch (const std::exception &e) {
+        Success = false;
+        StoreErrorDetails(events,
+                          QStringLiteral("Structure update script save failed with error: ") + com::exceptionMessage(e),
+                          0);
+    }
+}
+
+} // namespace tamzo
