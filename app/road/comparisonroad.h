@@ -140,11 +140,13 @@ public:
     // Filename and the other side FilenameAlt, each only when the side has
     // items. Runs: Execute runs the side to update, ExecuteAlt the other,
     // the side to update first, each through the unattended script runner
-    // with the side's loader; ScriptExecuted becomes the outcome and
-    // NothingDone false. Every step runs only while Success holds; a
-    // component that cannot be made or answers false, a file that cannot be
-    // written and a failed run make Success false. Failures: "Error in
-    // Create Update Script: " (code 0), Success false.
+    // with the side's loader (a side without items is not run);
+    // ScriptExecuted becomes the outcome and NothingDone false. Every step
+    // runs only while Success holds; a component that cannot be made or
+    // answers false, a file that cannot be written and a failed run make
+    // Success false. Failures: "Error in Create Update Script: " (code 0),
+    // Success false; a component that cannot be made is named with its
+    // interface: "(ISQL2008Scripter " + the error + ")".
     void CreateUpdateScript(const TStructureComparison &StructureComparison, bool &Success);
     // Writes the scripts of Items, joined for a file that runs from top to
     // bottom (every table's foreign keys after all objects), to FileName in

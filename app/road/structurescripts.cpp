@@ -160,7 +160,8 @@ void ComparisonRoad::CreateUpdateScript(const TStructureComparison &StructureCom
             // The side to update first.
             const Run runs[] = {{StructureComparison.Execute, sideA}, {StructureComparison.ExecuteAlt, !sideA}};
             for (const Run &run : runs) {
-                if (!run.wanted || !Success)
+                // A side without items is not run (nor connected to).
+                if (!run.wanted || !Success || !(run.sideA ? hasA : hasB))
                     continue;
                 ILoad *load = run.sideA ? LoadA.get() : LoadB.get();
                 if (!load)

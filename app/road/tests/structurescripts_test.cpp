@@ -18,6 +18,7 @@
 #include "schemamodel/ischemamodel.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace tamzo::roadtest {
@@ -193,6 +194,135 @@ TEST_F(StructureScriptsTest, EachSideGetsItsFile)
         EXPECT_TRUE(sent->log.isEmpty()) << "nothing runs unless asked";
     }
     EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+}
+
+// The sides named run through the script runner on their own loaders,
+// the side to update first; a failed run ends the step with Success false
+// and leaves the other side alone; a side without items never runs.
+TEST_F(StructureScriptsTest, RunsInOrderThroughTheSidesLoaders)
+{
+    struct Case
+    {
+        const char *name;
+        const char *direction;
+        const char *selected, *selectedDirection;
+        bool execute, executeAlt;
+        const char *failContaining; // a statement holding it fails ("" none)
+        const char *sides;          // the sides opened, in order
+        bool success;
+    };
+    const Case cases[] = {
+        {"a: A, then B", "a", "dbo.T3", "b", true, true, "", "A B", true},
+        {"b: B, then A", "b", "dbo.T2", "a", true, true, "", "B A", true},
+        {"only the side to update", "a", "dbo.T3", "b", true, false, "", "A", true},
+        {"only the other side", "a", "dbo.T3", "b", false, true, "", "B", true},
+        {"the other side has no items", "a", "", "", true, true, "", "A", true},
+        {"a failed run stops the step", "a", "dbo.T3", "b", true, true, "[T2]", "A", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sides();
+        sent->log.clear();
+        sent->failContaining = QString::fromLatin1(c.failContaining);
+        TStructureComparison structure = project(QString::fromLatin1(c.direction));
+        structure.Filename.clear();
+        structure.FilenameAlt.clear();
+        structure.Execute = c.execute;
+        structure.ExecuteAlt = c.executeAlt;
+        if (*c.selected)
+            select(structure, QString::fromLatin1(c.selected), QString::fromLatin1(c.selectedDirection));
+        core.ScriptExecuted = !c.success;
+        bool success = !c.success;
+        road->ProcessStructureCompare(structure, success);
+        EXPECT_EQ(success, c.success) << reports().join(u'\n').toStdString();
+        EXPECT_EQ(core.ScriptExecuted, c.success);
+        EXPECT_FALSE(core.NothingDone);
+        QStringList opened;
+        for (const QString &entry : sent->log)
+            if (entry.endsWith(QLatin1String(" Open")))
+                opened << entry.left(1);
+        EXPECT_EQ(opened.join(u' '), QString::fromLatin1(c.sides)) << sent->log.join(u'\n').toStdString();
+        // Every side run ends with its connection closed.
+        EXPECT_EQ(sent->log.filter(QStringLiteral(" Close")).size(), opened.size());
+    }
+}
+
+// The statements a run sends are the ones the saved file holds: the object
+// scripts without their transaction lines, through the side's loader.
+TEST_F(StructureScriptsTest, TheRunSendsTheSideScripts)
+{
+    sides();
+    TStructureComparison structure = project(QStringLiteral("a"));
+    structure.Execute = true;
+    bool success = false;
+    road->ProcessStructureCompare(structure, success);
+    ASSERT_TRUE(success) << reports().join(u'\n').toStdString();
+    const QStringList statements = sent->log.filter(QRegularExpression(QStringLiteral("^A Exec (DROP|CREATE) TABLE")));
+    ASSERT_EQ(statements.size(), 2) << sent->log.join(u'\n').toStdString();
+    EXPECT_TRUE(statements[0].startsWith(QStringLiteral("A Exec DROP TABLE [dbo].[T3]")));
+    EXPECT_TRUE(statements[1].startsWith(QStringLiteral("A Exec CREATE TABLE [dbo].[T2]")));
+    EXPECT_TRUE(sent->log.filter(QStringLiteral("B ")).isEmpty());
+    EXPECT_TRUE(QFile::exists(structure.Filename));
+}
+
+class CommandLineFile final : public CommandLineErrors
+{
+public:
+    void CommandLineError(const QString &Title, const QString &Text) override { blocks << Title + u'|' + Text; }
+    QStringList blocks;
+};
+
+// A comparison that cannot run fails the step even when the caller's flag
+// was true, and writes its block to the command-line error file.
+TEST_F(StructureScriptsTest, AFailedComparisonFailsTheStep)
+{
+    CommandLineFile errors;
+    core.CommandLineErrorHook = &errors;
+    sides();
+    road->LoadA->SetSnapshot(path(QStringLiteral("missing.xml")));
+    TStructureComparison structure = project(QStringLiteral("a"));
+    bool success = true;
+    road->ProcessStructureCompare(structure, success);
+    EXPECT_FALSE(success);
+    EXPECT_EQ(errors.blocks, QStringList{QStringLiteral("Cannot compare structure |Snapshot source failed")});
+    EXPECT_TRUE(core.NothingDone);
+    EXPECT_FALSE(road->StructureCompared);
+    EXPECT_FALSE(QFile::exists(structure.Filename));
+    core.CommandLineErrorHook = nullptr;
+}
+
+// A script file that cannot be written fails the step and reports the
+// write failure; an earlier file of that name is left as it was.
+TEST_F(StructureScriptsTest, AFileThatCannotBeWrittenFailsTheStep)
+{
+    sides();
+    TStructureComparison structure = project(QStringLiteral("a"));
+    structure.Filename = path(QStringLiteral("no-such-folder/first.sql"));
+    bool success = true;
+    road->ProcessStructureCompare(structure, success);
+    EXPECT_FALSE(success);
+    ASSERT_EQ(reports().size(), 1);
+    EXPECT_TRUE(reports()[0].startsWith(
+        QStringLiteral("-15|Saving Script Failed##The write to disk of the script details has failed, please ensure "
+                       "the location is still available with sufficient disk space and you have permission to write "
+                       "to the location|")))
+        << reports()[0].toStdString();
+    EXPECT_TRUE(core.NothingDone);
+}
+
+// A component that cannot be made fails the step and names its interface.
+TEST_F(StructureScriptsTest, AComponentThatCannotBeMadeFailsTheStep)
+{
+    com::revokeClassObject(catalogue::CLASS_SQL2008Scripter);
+    sides();
+    TStructureComparison structure = project(QStringLiteral("a"));
+    bool success = true;
+    road->ProcessStructureCompare(structure, success);
+    EXPECT_FALSE(success);
+    ASSERT_EQ(reports().size(), 1);
+    EXPECT_TRUE(reports()[0].startsWith(QStringLiteral("0|Error in Create Update Script: (ISQL2008Scripter ")))
+        << reports()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(structure.Filename));
 }
 
 } // namespace
