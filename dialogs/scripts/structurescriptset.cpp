@@ -36,7 +36,13 @@ StructureScriptSet::~StructureScriptSet()
 
 bool StructureScriptSet::RegistrationFailed() const
 {
-    return FailureMessage.toLower().contains(QLatin1String("class"));
+    // Every failed creation names its class identifier after ", ClassID: ";
+    // only the text before it tells what went wrong.
+    QString text = FailureMessage;
+    const qsizetype classId = text.indexOf(QLatin1String(", ClassID: "));
+    if (classId >= 0)
+        text.truncate(classId);
+    return text.toLower().contains(QLatin1String("class"));
 }
 
 bool StructureScriptSet::Create(const StructureScriptInputs &In)

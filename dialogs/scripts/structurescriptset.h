@@ -81,7 +81,8 @@ public:
     QString FailedInterface;
     QString FailureMessage;
     // The failure was a class nobody registered (its message, in lower
-    // case, holds "class").
+    // case, holds "class", the class identifier every creation failure
+    // names aside).
     bool RegistrationFailed() const;
 
     // Empties both lists, has the dependency engine order the comparison
