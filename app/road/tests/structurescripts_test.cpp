@@ -8,15 +8,19 @@
 #include "dependencyengine.h"
 #include "ischemadiff.h"
 #include "project/projectrecords.h"
+#include "samplefiles.h"
 #include "sql2005load.h"
+#include "structurescriptset.h"
 #include "sql2008server.h"
 #include "tamzoconstants.h"
 #include "warnings.h"
 
 #include "catalogue/catalogue.h"
+#include "displaycore/idisplaycore.h"
 #include "com/classes.h"
 #include "schemamodel/ischemamodel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -323,6 +327,125 @@ TEST_F(StructureScriptsTest, AComponentThatCannotBeMadeFailsTheStep)
     EXPECT_TRUE(reports()[0].startsWith(QStringLiteral("0|Error in Create Update Script: (ISQL2008Scripter ")))
         << reports()[0].toStdString();
     EXPECT_FALSE(QFile::exists(structure.Filename));
+}
+
+// The items of a side's list as "name: action" ("FixStatusDetails").
+QStringList itemsOf(IDisplayList *List)
+{
+    QStringList items;
+    for (int i = 0; i < List->Count(); ++i) {
+        ComPtr<com::IDispatch> entry;
+        List->GetItem(i, entry);
+        const ComPtr<IScriptItem> item = entry.query<IScriptItem>();
+        items << item->GetValue(QStringLiteral("Name"));
+    }
+    return items;
+}
+
+// The script items of the real engine's comparison through the 2008
+// displays: what changes database A lands in list A, the rest in list B.
+TEST_F(StructureScriptsTest, ListsAAndBOverTheRealEngine)
+{
+    struct Case
+    {
+        const char *name;
+        bool makeAEqualB;
+        QList<SnapshotTable> a, b;
+        QStringList listA, listB;
+    };
+    const Case cases[] = {
+        {"only in A, deleted from A", true, {{"dbo", "T1"}, {"dbo", "T3"}}, {{"dbo", "T1"}}, {"dbo.T3"}, {}},
+        {"only in A, added to B", false, {{"dbo", "T1"}, {"dbo", "T3"}}, {{"dbo", "T1"}}, {}, {"dbo.T3"}},
+        {"no changes", true, {{"dbo", "T1"}}, {{"dbo", "T1"}}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sides(c.a, c.b);
+        ASSERT_TRUE(road->RunStructureCompare(true)) << reports().join(u'\n').toStdString();
+        if (c.makeAEqualB)
+            road->SchemaCompare->MakeAEqualB();
+        else
+            road->SchemaCompare->MakeBEqualA();
+        dialogs::StructureScriptInputs in;
+        in.Events = events->asEvents();
+        in.Options = options.get();
+        in.SchemaA = road->LoadA->Schema().get();
+        in.SchemaB = road->LoadB->Schema().get();
+        in.SchemaCompare = road->SchemaCompare.get();
+        in.CompareSettings = road->CompareSettings.get();
+        in.ConverterA = road->ConverterA.get();
+        in.ConverterB = road->ConverterB.get();
+        dialogs::StructureScriptSet set;
+        ASSERT_TRUE(set.Create(in)) << set.FailureMessage.toStdString();
+        ASSERT_TRUE(set.Order(road->SchemaCompare.get())) << reports().join(u'\n').toStdString();
+        EXPECT_EQ(itemsOf(set.ListA.get()), c.listA);
+        EXPECT_EQ(itemsOf(set.ListB.get()), c.listB);
+    }
+}
+
+// The bundled sample's two snapshots, each side with scripts: both files
+// hold every table's foreign keys after all objects, and running the same
+// lists through the script runner on recording loaders records no error.
+TEST_F(StructureScriptsTest, TheSampleSnapshotsGiveTwoFilesWithTheForeignKeysLast)
+{
+    const QDir samplesDir(QStringLiteral(TAMZO_SAMPLES_DIR));
+    road->LoadA = loader(QStringLiteral("A"), samplesDir.filePath(samples::SnapshotV2File));
+    road->LoadB = loader(QStringLiteral("B"), samplesDir.filePath(samples::SnapshotV1File));
+    // The live database B made like the development one, but the dropped
+    // settings table made again in A.
+    TStructureComparison structure = project(QStringLiteral("b"));
+    select(structure, QStringLiteral("Admin.Settings"), QStringLiteral("a"));
+    structure.Filename = path(QStringLiteral("live.structure.sql"));
+    structure.FilenameAlt = path(QStringLiteral("dev.structure.sql"));
+    structure.Execute = structure.ExecuteAlt = true;
+    // The sample's diagram is copied over the side's connection.
+    source->addRowCount(QStringLiteral("Insert Into dbo.sysdiagrams (name, principal_id, version, definition)\n"
+                                       "Values (N'Sales overview', 1, 1, ?)"),
+                        1);
+    GlobalErrorBuffer.clear();
+    bool success = false;
+    road->ProcessStructureCompare(structure, success);
+    ASSERT_TRUE(success) << reports().join(u'\n').toStdString() << GlobalErrorBuffer.toStdString();
+    EXPECT_TRUE(GlobalErrorBuffer.isEmpty()) << GlobalErrorBuffer.toStdString();
+    EXPECT_TRUE(core.ScriptExecuted);
+    EXPECT_GT(core.SchemaModifiedCountB, 10);
+    EXPECT_EQ(core.SchemaModifiedCountA, 1);
+
+    for (const QString &file : {structure.Filename, structure.FilenameAlt}) {
+        SCOPED_TRACE(file.toStdString());
+        const QString text = fileText(file);
+        // The pieces of the file, each from its script's "** Script Begin **"
+        // line on; after the first piece that adds a foreign key every piece
+        // adds one, and no other piece does.
+        const QStringList pieces = text.split(QStringLiteral("** Script Begin **"));
+        ASSERT_GT(pieces.size(), 1);
+        int firstKeys = -1;
+        for (int p = 1; p < pieces.size(); ++p) {
+            const bool keys = pieces[p].contains(QStringLiteral("REFERENCES"));
+            if (keys && firstKeys < 0)
+                firstKeys = p;
+            if (firstKeys >= 0)
+                EXPECT_TRUE(keys) << "piece " << p << " after the foreign keys:\n" << pieces[p].toStdString();
+        }
+        if (file == structure.Filename)
+            EXPECT_GT(firstKeys, 1) << "the changed live tables' keys come last";
+    }
+    // Both sides ran, B (the side to update) first; B's foreign keys were
+    // sent after every object of B.
+    const qsizetype firstA = sent->log.indexOf(QStringLiteral("A Open"));
+    ASSERT_GT(firstA, 0);
+    EXPECT_EQ(sent->log.first(), QStringLiteral("B Open"));
+    EXPECT_TRUE(sent->log.mid(firstA).filter(QRegularExpression(QStringLiteral("^B "))).isEmpty());
+    qsizetype lastCreate = -1, firstKey = -1;
+    for (qsizetype e = 0; e < firstA; ++e) {
+        const QString &entry = sent->log.at(e);
+        if (entry.startsWith(QLatin1String("B Exec CREATE ")))
+            lastCreate = e;
+        if (firstKey < 0 && entry.startsWith(QLatin1String("B Exec")) && entry.contains(QLatin1String("REFERENCES")))
+            firstKey = e;
+    }
+    EXPECT_GT(lastCreate, 0);
+    EXPECT_GT(firstKey, lastCreate);
 }
 
 } // namespace
