@@ -11,6 +11,7 @@
 #include "samplefiles.h"
 #include "sql2005load.h"
 #include "structurescriptset.h"
+#include "scripter.h"
 #include "sql2008server.h"
 #include "tamzoconstants.h"
 #include "warnings.h"
@@ -446,6 +447,62 @@ TEST_F(StructureScriptsTest, TheSampleSnapshotsGiveTwoFilesWithTheForeignKeysLas
     }
     EXPECT_GT(lastCreate, 0);
     EXPECT_GT(firstKey, lastCreate);
+}
+
+// "SaveFormat" 1 writes UTF-16 after FF FE, any other value the locale's
+// 8-bit text without a mark.
+TEST_F(StructureScriptsTest, TheFileEncodingFollowsSaveFormat)
+{
+    for (const int format : {1, 0, 2}) {
+        SCOPED_TRACE(format);
+        sides();
+        options->GeneralOptions()->SetSaveFormat(format);
+        const TStructureComparison structure = project(QStringLiteral("a"));
+        bool success = false;
+        road->ProcessStructureCompare(structure, success);
+        ASSERT_TRUE(success) << reports().join(u'\n').toStdString();
+        QFile file(structure.Filename);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(bytes.startsWith("\xFF\xFE"), format == 1);
+        EXPECT_EQ(bytes.contains(format == 1 ? QByteArray("D\0R\0O\0P\0", 8) : QByteArray("DROP TABLE [dbo].[T3]")),
+                  true);
+        EXPECT_EQ(changesIn(structure.Filename), QStringLiteral("drop T3, create T2"));
+    }
+}
+
+// A scripter that writes the drop of T3 and fails on T2.
+class FailingScripter final : public script::TScripter<IScripter>
+{
+public:
+    bool CreateTableScript(IBaseCompare *Pair, QString &Script) override
+    {
+        const QString name = Pair->GetValue(QStringLiteral("Name"));
+        Script = QStringLiteral("DROP TABLE [dbo].[%1]\r\nGO\r\n").arg(name);
+        return name != QLatin1String("T2");
+    }
+};
+
+// A scripter failing half-way fails the step and leaves an earlier file of
+// that name as it was: no half script that someone may run.
+TEST_F(StructureScriptsTest, AFailedSaveKeepsTheEarlierFile)
+{
+    com::registerClassObject(catalogue::CLASS_SQL2008Scripter, com::makeClassFactory([]() -> ComPtr<com::IUnknown> {
+                                 return com::makeObject<FailingScripter, IScripter>();
+                             }));
+    sides();
+    const TStructureComparison structure = project(QStringLiteral("a"));
+    {
+        QFile earlier(structure.Filename);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier script");
+    }
+    bool success = true;
+    road->ProcessStructureCompare(structure, success);
+    EXPECT_FALSE(success);
+    EXPECT_EQ(fileText(structure.Filename), QStringLiteral("earlier script"));
+    EXPECT_TRUE(core.NothingDone);
+    EXPECT_TRUE(reports().isEmpty()) << "the scripter reports its own failure";
 }
 
 } // namespace
