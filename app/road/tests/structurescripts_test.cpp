@@ -505,5 +505,55 @@ TEST_F(StructureScriptsTest, AFailedSaveKeepsTheEarlierFile)
     EXPECT_TRUE(reports().isEmpty()) << "the scripter reports its own failure";
 }
 
+// Every table's foreign-key piece carries its own script's header block,
+// lines 0 to S+8 (S the "** Script Begin **" line), whatever the length of
+// the project's script header: no header cut short, no statement of the
+// table repeated.
+TEST_F(StructureScriptsTest, TheForeignKeyFrameFollowsTheScriptHeader)
+{
+    const QDir samplesDir(QStringLiteral(TAMZO_SAMPLES_DIR));
+    struct Case
+    {
+        const char *name;
+        QString header;
+        int headerLines; // the lines before "** Script Begin **"
+    };
+    const Case cases[] = {
+        {"two lines", QStringLiteral("Tamzo %ObjectName%\r\nsecond"), 2},
+        {"nine lines", QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9 %ObjectName%"), 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        road->LoadA = loader(QStringLiteral("A"), samplesDir.filePath(samples::SnapshotV2File));
+        road->LoadB = loader(QStringLiteral("B"), samplesDir.filePath(samples::SnapshotV1File));
+        options->DefinitionCompareOptions()->SetScriptHeader(c.header);
+        TStructureComparison structure = project(QStringLiteral("b"));
+        bool success = false;
+        road->ProcessStructureCompare(structure, success);
+        ASSERT_TRUE(success) << reports().join(u'\n').toStdString();
+
+        const QStringList lines = fileText(structure.Filename).split(QStringLiteral("\r\n"));
+        int frames = 0;
+        for (int mark = 0; mark < lines.size(); ++mark) {
+            if (!lines[mark].contains(QLatin1String("** Script Begin **")))
+                continue;
+            int next = mark + 1;
+            while (next < lines.size() && !lines[next].contains(QLatin1String("** Script Begin **")))
+                ++next;
+            if (!lines.mid(mark, next - mark).join(u'\n').contains(QLatin1String("REFERENCES")))
+                continue;
+            ++frames;
+            SCOPED_TRACE(lines.mid(mark - c.headerLines - 1, 12).join(u'\n').toStdString());
+            ASSERT_GT(mark, c.headerLines);
+            EXPECT_TRUE(lines[mark - c.headerLines - 1].isEmpty()) << "the header starts the piece";
+            EXPECT_FALSE(lines[mark - c.headerLines].isEmpty());
+            EXPECT_TRUE(lines[mark + 6].startsWith(QLatin1String("PRINT '")));
+            EXPECT_TRUE(lines[mark + 8].isEmpty()) << "the header block ends at S+8";
+            EXPECT_FALSE(lines[mark + 9].startsWith(QLatin1String("SET ANSI_NULLS"))) << "no statement repeated";
+        }
+        EXPECT_GT(frames, 0);
+    }
+}
+
 } // namespace
 } // namespace tamzo::roadtest
