@@ -12,6 +12,7 @@
 #include "sql2005load.h"
 #include "structurescriptset.h"
 #include "scripter.h"
+#include "sql2005server.h"
 #include "sql2008server.h"
 #include "tamzoconstants.h"
 #include "warnings.h"
@@ -40,6 +41,29 @@ QString fileText(const QString &Path)
     if (bytes.startsWith("\xFF\xFE"))
         return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     return QString::fromLocal8Bit(bytes);
+}
+
+// A statement that adds a foreign key.
+const QRegularExpression ForeignKeyStatement(QStringLiteral("FOREIGN KEY \\(.*\\) REFERENCES "));
+
+// The pieces of a script file, each from its script's "** Script Begin **"
+// line on: after the first piece that adds a foreign key every piece adds
+// one. Answers that piece's number (from 1), -1 without one.
+int firstForeignKeyPiece(const QString &File)
+{
+    SCOPED_TRACE(File.toStdString());
+    const QStringList pieces = fileText(File).split(QStringLiteral("** Script Begin **"));
+    EXPECT_GT(pieces.size(), 1);
+    int firstKeys = -1;
+    for (int p = 1; p < pieces.size(); ++p) {
+        const bool keys = pieces[p].contains(ForeignKeyStatement);
+        if (keys && firstKeys < 0)
+            firstKeys = p;
+        if (firstKeys >= 0) {
+            EXPECT_TRUE(keys) << "piece " << p << " after the foreign keys:\n" << pieces[p].toStdString();
+        }
+    }
+    return firstKeys;
 }
 
 // What the recording loaders were sent, both sides in one log:
@@ -412,25 +436,8 @@ TEST_F(StructureScriptsTest, TheSampleSnapshotsGiveTwoFilesWithTheForeignKeysLas
     EXPECT_GT(core.SchemaModifiedCountB, 10);
     EXPECT_EQ(core.SchemaModifiedCountA, 1);
 
-    for (const QString &file : {structure.Filename, structure.FilenameAlt}) {
-        SCOPED_TRACE(file.toStdString());
-        const QString text = fileText(file);
-        // The pieces of the file, each from its script's "** Script Begin **"
-        // line on; after the first piece that adds a foreign key every piece
-        // adds one, and no other piece does.
-        const QStringList pieces = text.split(QStringLiteral("** Script Begin **"));
-        ASSERT_GT(pieces.size(), 1);
-        int firstKeys = -1;
-        for (int p = 1; p < pieces.size(); ++p) {
-            const bool keys = pieces[p].contains(QStringLiteral("REFERENCES"));
-            if (keys && firstKeys < 0)
-                firstKeys = p;
-            if (firstKeys >= 0)
-                EXPECT_TRUE(keys) << "piece " << p << " after the foreign keys:\n" << pieces[p].toStdString();
-        }
-        if (file == structure.Filename)
-            EXPECT_GT(firstKeys, 1) << "the changed live tables' keys come last";
-    }
+    EXPECT_GT(firstForeignKeyPiece(structure.Filename), 1) << "the changed live tables' keys come last";
+    firstForeignKeyPiece(structure.FilenameAlt);
     // Both sides ran, B (the side to update) first; B's foreign keys were
     // sent after every object of B.
     const qsizetype firstA = sent->log.indexOf(QStringLiteral("A Open"));
@@ -442,7 +449,7 @@ TEST_F(StructureScriptsTest, TheSampleSnapshotsGiveTwoFilesWithTheForeignKeysLas
         const QString &entry = sent->log.at(e);
         if (entry.startsWith(QLatin1String("B Exec CREATE ")))
             lastCreate = e;
-        if (firstKey < 0 && entry.startsWith(QLatin1String("B Exec")) && entry.contains(QLatin1String("REFERENCES")))
+        if (firstKey < 0 && entry.startsWith(QLatin1String("B Exec")) && entry.contains(ForeignKeyStatement))
             firstKey = e;
     }
     EXPECT_GT(lastCreate, 0);
@@ -540,7 +547,7 @@ TEST_F(StructureScriptsTest, TheForeignKeyFrameFollowsTheScriptHeader)
             int next = mark + 1;
             while (next < lines.size() && !lines[next].contains(QLatin1String("** Script Begin **")))
                 ++next;
-            if (!lines.mid(mark, next - mark).join(u'\n').contains(QLatin1String("REFERENCES")))
+            if (!lines.mid(mark, next - mark).join(u'\n').contains(ForeignKeyStatement))
                 continue;
             ++frames;
             SCOPED_TRACE(lines.mid(mark - c.headerLines - 1, 12).join(u'\n').toStdString());
@@ -552,6 +559,38 @@ TEST_F(StructureScriptsTest, TheForeignKeyFrameFollowsTheScriptHeader)
             EXPECT_FALSE(lines[mark + 9].startsWith(QLatin1String("SET ANSI_NULLS"))) << "no statement repeated";
         }
         EXPECT_GT(frames, 0);
+    }
+}
+
+// The road's fixture snapshots of a 2005 and a 2008 database: each
+// direction writes its side's file (the 2005 scripter for A, the 2008
+// scripter for B) with the foreign keys last, and runs it without an error.
+TEST_F(StructureScriptsTest, TheFixtureSnapshotsOfBothVersions)
+{
+    com::registerClassesInProcess(script::sql2005ScripterClasses());
+    for (const char *direction : {"a", "b"}) {
+        SCOPED_TRACE(direction);
+        road->LoadA = loader(QStringLiteral("A"), fixtureSnapshot("db2005"));
+        road->LoadB = loader(QStringLiteral("B"), fixtureSnapshot("db2008"));
+        sent->log.clear();
+        TStructureComparison structure = project(QString::fromLatin1(direction));
+        structure.Execute = true;
+        // The diagrams stay where they are (their copy goes past the
+        // loader, to a server the fixture does not record).
+        for (const char *diagram : {"Main", "Orders]Flow"}) {
+            auto entry = std::make_unique<TSelectedObject>();
+            entry->Name = QString::fromLatin1(diagram);
+            structure.Selected.push_back(std::move(entry));
+        }
+        GlobalErrorBuffer.clear();
+        bool success = false;
+        road->ProcessStructureCompare(structure, success);
+        ASSERT_TRUE(success) << reports().join(u'\n').toStdString() << GlobalErrorBuffer.toStdString();
+        EXPECT_GT(core.SchemaModifiedCount, 0);
+        firstForeignKeyPiece(structure.Filename);
+        EXPECT_FALSE(QFile::exists(structure.FilenameAlt));
+        EXPECT_TRUE(core.ScriptExecuted);
+        EXPECT_EQ(sent->log.value(0), QString::fromLatin1(*direction == 'a' ? "A Open" : "B Open"));
     }
 }
 
