@@ -594,5 +594,65 @@ TEST_F(StructureScriptsTest, TheFixtureSnapshotsOfBothVersions)
     }
 }
 
+// Views numbered in the order they are asked for.
+class ViewScripter final : public script::TScripter<IScripter>
+{
+public:
+    bool CreateViewScript(IBaseCompare *, QString &Script, int &LineCount, int &StartLine) override
+    {
+        Script = QStringLiteral("CREATE VIEW [V%1] AS SELECT 1\nGO\n").arg(++m_views);
+        LineCount = 1;
+        StartLine = 0;
+        return true;
+    }
+
+private:
+    int m_views = 0;
+};
+
+// The unattended file by kind: a diagram is the fixed line, kinds without
+// a script (sequences, packages) fail the save and leave no file.
+TEST_F(StructureScriptsTest, DiagramsSequencesAndPackagesInTheFile)
+{
+    struct Case
+    {
+        const char *name;
+        QList<int> kinds;
+        bool success;
+        const char *text; // "<none>": no file
+    };
+    const Case cases[] = {
+        {"a diagram between views", {otView, otDiagram, otView}, true,
+         "CREATE VIEW [V1] AS SELECT 1\r\nGO\r\n\r\n\r\n-- Diagram scripts cannot be saved\r\n\r\n\r\n"
+         "CREATE VIEW [V2] AS SELECT 1\r\nGO\r\n"},
+        {"a diagram first", {otDiagram, otView}, true,
+         "-- Diagram scripts cannot be saved\r\n\r\n\r\nCREATE VIEW [V1] AS SELECT 1\r\nGO\r\n"},
+        {"a sequence", {otView, otSequence}, false, "<none>"},
+        {"a package", {otPackage, otView}, false, "<none>"},
+    };
+    options->GeneralOptions()->SetSaveFormat(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ComPtr<IDisplayList> items = CoDisplayList::Create<IDisplayList>();
+        items->Initialise(events->asEvents());
+        for (const int kind : c.kinds) {
+            const ComPtr<IScriptItem> item = CoScriptItem::Create<IScriptItem>();
+            item->Initialise();
+            item->SetObjectType(kind);
+            items->Add(item.get());
+        }
+        const QString file = path(QStringLiteral("kinds.sql"));
+        QFile::remove(file);
+        core.NothingDone = true;
+        bool success = true;
+        road->SaveStructureScript(file, QString(), items.get(), com::makeObject<ViewScripter, IScripter>().get(),
+                                  success);
+        EXPECT_EQ(success, c.success);
+        EXPECT_EQ(fileText(file), QString::fromLatin1(c.text));
+        EXPECT_EQ(core.NothingDone, !c.success);
+    }
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace tamzo::roadtest
