@@ -140,10 +140,10 @@ public:
     // Filename and the other side FilenameAlt, each only when the side has
     // items. Runs: Execute runs the side to update, ExecuteAlt the other,
     // the side to update first, each through the unattended script runner
-    // with the side's loader (a side without items is not run);
-    // ScriptExecuted becomes the outcome and NothingDone false. Every step
-    // runs only while Success holds; a component that cannot be made or
-    // answers false, a file that cannot be written and a failed run make
+    // with the side's loader (a side without items is not run); after a
+    // run ScriptExecuted becomes the outcome and NothingDone false. Every
+    // step runs only while Success holds; a component that cannot be made
+    // or answers false, a file that cannot be written and a failed run make
     // Success false. Failures: "Error in Create Update Script: " (code 0),
     // Success false; a component that cannot be made is named with its
     // interface: "(ISQL2008Scripter " + the error + ")".

@@ -159,10 +159,12 @@ void ComparisonRoad::CreateUpdateScript(const TStructureComparison &StructureCom
             };
             // The side to update first.
             const Run runs[] = {{StructureComparison.Execute, sideA}, {StructureComparison.ExecuteAlt, !sideA}};
+            bool ran = false;
             for (const Run &run : runs) {
                 // A side without items is not run (nor connected to).
                 if (!run.wanted || !Success || !(run.sideA ? hasA : hasB))
                     continue;
+                ran = true;
                 ILoad *load = run.sideA ? LoadA.get() : LoadB.get();
                 if (!load)
                     throw com::ComError(com::E_Pointer, QStringLiteral("No loader for the side"));
@@ -174,8 +176,10 @@ void ComparisonRoad::CreateUpdateScript(const TStructureComparison &StructureCom
                                                        run.sideA ? set.ScripterA.get() : set.ScripterB.get(),
                                                        SchemaCompare.get());
             }
-            m_core.ScriptExecuted = Success;
-            m_core.NothingDone = false;
+            if (ran) {
+                m_core.ScriptExecuted = Success;
+                m_core.NothingDone = false;
+            }
         }
     } catch (const std::exception &e) {
         // What could not be made or written fails the step.

@@ -237,8 +237,9 @@ TEST_F(StructureScriptsTest, RunsInOrderThroughTheSidesLoaders)
         const char *selected, *selectedDirection;
         bool execute, executeAlt;
         const char *failContaining; // a statement holding it fails ("" none)
-        const char *sides;          // the sides opened, in order
+        const char *sides;          // the sides opened, in order ("" none)
         bool success;
+        bool selectAll = true;
     };
     const Case cases[] = {
         {"a: A, then B", "a", "dbo.T3", "b", true, true, "", "A B", true},
@@ -247,6 +248,7 @@ TEST_F(StructureScriptsTest, RunsInOrderThroughTheSidesLoaders)
         {"only the other side", "a", "dbo.T3", "b", false, true, "", "B", true},
         {"the other side has no items", "a", "", "", true, true, "", "A", true},
         {"a failed run stops the step", "a", "dbo.T3", "b", true, true, "[T2]", "A", false},
+        {"the only side asked for has no items", "a", "dbo.T3", "b", true, false, "", "", true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,14 +260,16 @@ TEST_F(StructureScriptsTest, RunsInOrderThroughTheSidesLoaders)
         structure.FilenameAlt.clear();
         structure.Execute = c.execute;
         structure.ExecuteAlt = c.executeAlt;
+        structure.SelectAll = c.selectAll;
         if (*c.selected)
             select(structure, QString::fromLatin1(c.selected), QString::fromLatin1(c.selectedDirection));
+        const bool ran = *c.sides;
         core.ScriptExecuted = !c.success;
         bool success = !c.success;
         road->ProcessStructureCompare(structure, success);
         EXPECT_EQ(success, c.success) << reports().join(u'\n').toStdString();
-        EXPECT_EQ(core.ScriptExecuted, c.success);
-        EXPECT_FALSE(core.NothingDone);
+        EXPECT_EQ(core.ScriptExecuted, ran ? c.success : !c.success) << "set only by a run";
+        EXPECT_EQ(core.NothingDone, !ran);
         QStringList opened;
         for (const QString &entry : sent->log)
             if (entry.endsWith(QLatin1String(" Open")))
