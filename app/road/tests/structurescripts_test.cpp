@@ -189,6 +189,7 @@ TEST_F(StructureScriptsTest, EachSideGetsItsFile)
         bool selectAll;
         int countA, countB;
         const char *first, *alt; // the changes in Filename and FilenameAlt
+        bool selectMissing = true, selectAdded = true;
     };
     const Case cases[] = {
         {"a: A made like B, drops first", "a", "", "", true, 2, 0, "drop T3, create T2", "<none>"},
@@ -198,12 +199,19 @@ TEST_F(StructureScriptsTest, EachSideGetsItsFile)
         {"b with T2 sent to A", "b", "dbo.T2", "a", true, 1, 1, "create T3", "create T2"},
         {"nothing selected", "a", "", "", false, 0, 0, "<none>", "<none>"},
         {"only T3 selected", "B", "dbo.T3", "b", false, 0, 1, "create T3", "<none>"},
+        // T2 is only in B (added), T3 only in A (missing from B).
+        {"added ones ignored", "a", "", "", true, 1, 0, "drop T3", "<none>", true, false},
+        {"missing ones ignored", "a", "", "", true, 1, 0, "create T2", "<none>", false, true},
+        {"the list selects after the ignores", "a", "dbo.T2", "a", true, 2, 0, "drop T3, create T2", "<none>", true,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         sides();
         TStructureComparison structure = project(QString::fromLatin1(c.direction));
         structure.SelectAll = c.selectAll;
+        structure.SelectMissing = c.selectMissing;
+        structure.SelectAdded = c.selectAdded;
         if (*c.selected)
             select(structure, QString::fromLatin1(c.selected), QString::fromLatin1(c.selectedDirection));
         QFile::remove(structure.Filename);
