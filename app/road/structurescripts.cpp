@@ -205,15 +205,10 @@ void ComparisonRoad::SaveStructureScript(const QString &FileName, const QString 
         IOptions *options = m_core.Options.get();
         const int format = options ? options->GetColumnIntValue(QStringLiteral("SaveFormat")) : 0;
 
-        dialogs::ScriptFile file;
-        if (!file.Open(FileName, format)) {
-            writeFailed(QStringLiteral("Saving Script Failed"), file.ErrorString());
-            return;
-        }
-
         dialogs::JoinOptions joinOptions;
         joinOptions.Separators = dialogs::JoinSeparators::ByPosition;
         joinOptions.NoOperation = dialogs::JoinNoOperation::Fail;
+        dialogs::ScriptJoiner joiner(joinOptions);
         dialogs::JoinSource source;
         source.Count = int(items.size());
         source.Kind = [&](int Index) { return items[Index]->ObjectType(); };
@@ -221,21 +216,17 @@ void ComparisonRoad::SaveStructureScript(const QString &FileName, const QString 
             return dialogs::ScriptOfItem(Scripter, SchemaCompare.get(), items[Index].get(),
                                          dialogs::ScriptUse::UnattendedFile, Result);
         };
-        const dialogs::JoinResult joined =
-            dialogs::ScriptJoiner(joinOptions).Join(source, [&](const QString &Piece) { return file.Write(Piece); });
+        QString fileError;
+        const dialogs::JoinResult joined = dialogs::WriteJoinedScript(FileName, format, joiner, source, fileError);
 
         switch (joined.End) {
         case dialogs::JoinEnd::Done:
-            if (!file.Commit()) {
-                writeFailed(QStringLiteral("Saving Script Failed"), file.ErrorString());
-                return;
-            }
             m_core.NothingDone = false;
             return;
         case dialogs::JoinEnd::WriteFailed:
             writeFailed(joined.FailedPass == 2 ? QStringLiteral("Saving Table Elements Script Failed")
                                                : QStringLiteral("Saving Script Failed"),
-                        file.ErrorString());
+                        fileError);
             return;
         case dialogs::JoinEnd::TooShort:
             throw com::ComError(com::E_Fail, joined.Message);

@@ -76,4 +76,26 @@ QString ScriptFile::ErrorString() const
     return m_file ? m_file->errorString() : QString();
 }
 
+JoinResult WriteJoinedScript(const QString &FileName, int SaveFormat, ScriptJoiner &Joiner, const JoinSource &Source,
+                             QString &FileError)
+{
+    FileError.clear();
+    JoinResult result;
+    ScriptFile file;
+    if (!file.Open(FileName, SaveFormat)) {
+        result.End = JoinEnd::WriteFailed;
+        FileError = file.ErrorString();
+        return result;
+    }
+    result = Joiner.Join(Source, [&file](const QString &Piece) { return file.Write(Piece); });
+    if (result.End == JoinEnd::WriteFailed) {
+        FileError = file.ErrorString();
+    } else if (result.End == JoinEnd::Done && !file.Commit()) {
+        result.End = JoinEnd::WriteFailed;
+        result.FailedPass = 0;
+        FileError = file.ErrorString();
+    }
+    return result;
+}
+
 } // namespace tamzo::dialogs

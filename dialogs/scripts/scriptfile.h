@@ -8,6 +8,8 @@
 // little-endian after the byte-order mark FF FE; any other value writes
 // the locale's 8-bit text, as the scripters write their own files.
 
+#include "scriptjoiner.h"
+
 #include <QSaveFile>
 #include <QString>
 
@@ -51,5 +53,16 @@ private:
     std::unique_ptr<QSaveFile> m_file;
     bool m_unicode = false;
 };
+
+// Joins Source with Joiner straight into FileName in the encoding of
+// SaveFormat. The file is put in place only when the join ends Done; a
+// cancelled or failed join leaves an earlier file as it was (or none). A
+// file that cannot be opened or put in place ends as WriteFailed with
+// FailedPass 0. FileError holds the file's error text after a write
+// failure. Exceptions of the script source pass through, the file
+// dropped. The script manager's save and the unattended run's file both
+// write through it.
+JoinResult WriteJoinedScript(const QString &FileName, int SaveFormat, ScriptJoiner &Joiner, const JoinSource &Source,
+                             QString &FileError);
 
 } // namespace tamzo::dialogs

@@ -1,13 +1,18 @@
 // The structure script file: the proposed name, both encodings byte for
-// byte, and a cancelled save keeping the earlier file.
+// byte, a cancelled save keeping the earlier file, and a join written
+// through it.
 
 #include "scriptfile.h"
+
+#include "tamzoconstants.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <stdexcept>
 
 namespace tamzo::dialogs {
 namespace {
@@ -99,6 +104,68 @@ TEST(ScriptFileTest, CancelKeepsTheEarlierFile)
     ScriptFile missing;
     EXPECT_FALSE(missing.Open(dir.filePath("no/such/folder/x.sql"), 0));
     EXPECT_FALSE(missing.Write("x"));
+}
+
+// The joined script goes to the file only when the join is done: a
+// cancelled or failed join, or a script source that raises, keeps the
+// earlier file; a file that cannot be made is a write failure of its own.
+TEST(ScriptFileTest, WriteJoinedScriptPutsOnlyADoneJoinInPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath("j.structure.sql");
+    enum Source { Scripts, Fails, Raises };
+    const struct
+    {
+        const char *Name;
+        Source Answer;
+        bool Cancel;
+        JoinEnd End;
+        QByteArray File;
+    } cases[] = {
+        {"done", Scripts, false, JoinEnd::Done, "A\r\n\r\n\r\nB\r\n"},
+        {"cancelled", Scripts, true, JoinEnd::Cancelled, "earlier"},
+        {"a scripter's false", Fails, false, JoinEnd::Failed, "earlier"},
+        {"raised", Raises, false, JoinEnd::Done, "earlier"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        {
+            QFile earlier(name);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        JoinOptions options;
+        if (c.Cancel)
+            options.Cancel = [](const QString &, int, int) { return true; };
+        ScriptJoiner joiner(options);
+        JoinSource source;
+        source.Count = 2;
+        source.Kind = [](int) { return int(otView); };
+        source.Script = [&c](int Index, ObjectScript &Result) {
+            if (c.Answer == Raises && Index == 1)
+                throw std::runtime_error("broken");
+            Result.Script = Index == 0 ? QStringLiteral("A") : QStringLiteral("B");
+            return c.Answer == Fails && Index == 1 ? ScriptAnswer::Failed : ScriptAnswer::Written;
+        };
+        QString error = QStringLiteral("stale");
+        if (c.Answer == Raises) {
+            EXPECT_THROW(WriteJoinedScript(name, 0, joiner, source, error), std::runtime_error);
+        } else {
+            EXPECT_EQ(WriteJoinedScript(name, 0, joiner, source, error).End, c.End);
+            EXPECT_TRUE(error.isEmpty());
+        }
+        EXPECT_EQ(readAll(name), c.File);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"j.structure.sql"}) << "no temporary file left";
+
+    ScriptJoiner joiner{JoinOptions()};
+    JoinSource none;
+    QString error;
+    const JoinResult result = WriteJoinedScript(dir.filePath("no/such/folder/x.sql"), 1, joiner, none, error);
+    EXPECT_EQ(result.End, JoinEnd::WriteFailed);
+    EXPECT_EQ(result.FailedPass, 0);
+    EXPECT_FALSE(error.isEmpty());
 }
 
 } // namespace
