@@ -117,17 +117,18 @@ public:
 
     // ---- The structure step of a project run ----
     // The unattended structure comparison of both sides: NothingDone set,
-    // the counters and the three comparison flags cleared; the comparison
-    // run; the project's direction (Direction "a", compared without case
-    // and blanks: MakeAEqualB, anything else MakeBEqualA) and selection
-    // applied (unless SelectAll: ClearSelection; unless SelectModified,
-    // SelectMissing, SelectAdded: the Ignore of each; then SelectItem for
-    // each entry of Selected, in order); the flags set, Success true; the
-    // counts and ChangesFound taken from the engine; then, when the project
-    // names a file or asks for execution, CreateUpdateScript. A comparison
-    // that fails writes "Cannot compare structure " and ErrorMsg to the
-    // command-line error file and makes Success false. Failures: "Cannot
-    // process the structure compare " (code 0), Success false.
+    // SchemaModifiedCount and the three comparison flags cleared; the
+    // comparison run; the project's direction (Direction "a", compared
+    // without case and blanks: MakeAEqualB, anything else MakeBEqualA) and
+    // selection applied (unless SelectAll: ClearSelection; unless
+    // SelectModified, SelectMissing, SelectAdded: the Ignore of each; then
+    // SelectItem for each entry of Selected, in order); the flags set,
+    // Success true; the counts and ChangesFound taken from the engine;
+    // then, when the project names a file or asks for execution,
+    // CreateUpdateScript. A comparison that fails writes "Cannot compare
+    // structure " and ErrorMsg to the command-line error file and makes
+    // Success false. Failures: "Cannot process the structure compare "
+    // (code 0), Success false.
     void ProcessStructureCompare(const TStructureComparison &StructureComparison, bool &Success);
     void CompareProjectStructure(const TStructureComparison &StructureComparison, bool &Success)
     {
