@@ -3,6 +3,7 @@
 #include "ioptions.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QUrl>
 
 #include <array>
@@ -287,21 +288,31 @@ QString HtmlTwoDatabaseBlock(const QString &DisplayNameA, const QString &Display
 
 QString HtmlSummaryRow(const HtmlReportKind &Kind, std::span<const int> Counts, bool Linked, int CountColumns)
 {
+    QStringList texts;
+    for (const int count : Counts)
+        texts << QString::number(count);
+    return HtmlSummaryRow(Kind, texts, Linked, CountColumns);
+}
+
+QString HtmlSummaryRow(const HtmlReportKind &Kind, const QStringList &Counts, bool Linked, int CountColumns,
+                       const QString &LinkedLabel)
+{
     const QString label = QString::fromLatin1(Kind.label);
     QString row;
-    if (Counts.empty()) {
+    if (Counts.isEmpty()) {
         row = QStringLiteral("<tr height=\"25\"><td nowrap>") + label + QStringLiteral("</td>");
         for (int i = 0; i < CountColumns; ++i)
             row += QStringLiteral("<td nowrap align=\"right\">&nbsp;</td>");
         return row + QStringLiteral("</tr>\r\n");
     }
     row = Linked ? QStringLiteral("<tr height=\"25\"><td nowrap><a href=\"#") + QString::fromLatin1(Kind.anchor)
-                       + QStringLiteral("\" class=\"normlink\">") + label + QStringLiteral("</a></td>")
+                       + QStringLiteral("\" class=\"normlink\">") + (LinkedLabel.isEmpty() ? label : LinkedLabel)
+                       + QStringLiteral("</a></td>")
                  : QStringLiteral("<tr height=\"25\"><td nowrap>") + label + QStringLiteral("</td>");
-    for (size_t i = 0; i < Counts.size(); ++i)
+    for (qsizetype i = 0; i < Counts.size(); ++i)
         row += (i == 0 ? QStringLiteral("<td nowrap align=\"right\">")
                        : QStringLiteral("&nbsp;</td><td nowrap align=\"right\">"))
-               + QString::number(Counts[i]);
+               + HtmlEscape(Counts[i]);
     return row + QStringLiteral("&nbsp;</td></tr>\r\n");
 }
 
@@ -357,6 +368,21 @@ QString HtmlHiddenRowEnd()
 QString HtmlPageEnd()
 {
     return QStringLiteral("</table></P></body></html>\r\n");
+}
+
+namespace {
+HtmlReportClock reportClock = nullptr;
+} // namespace
+
+QString HtmlReportDate()
+{
+    const QDate today = reportClock ? reportClock() : QDate::currentDate();
+    return QLocale().toString(today, QLocale::ShortFormat);
+}
+
+void SetHtmlReportClock(HtmlReportClock Clock)
+{
+    reportClock = Clock;
 }
 
 } // namespace tamzo::display

@@ -8,8 +8,10 @@
 
 #include "tamzoconstants.h"
 
+#include <QDate>
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <span>
@@ -99,6 +101,10 @@ QString HtmlTwoDatabaseBlock(const QString &DisplayNameA, const QString &Display
 // A summary row. Counts empty: the kind has nothing to show. Linked: the
 // kind's report-details flag is set.
 QString HtmlSummaryRow(const HtmlReportKind &Kind, std::span<const int> Counts, bool Linked, int CountColumns);
+// The same with the counts as texts, written as they are (escaped);
+// LinkedLabel, when given, replaces the label of a linked row.
+QString HtmlSummaryRow(const HtmlReportKind &Kind, const QStringList &Counts, bool Linked, int CountColumns,
+                       const QString &LinkedLabel = {});
 
 // The opening of the detail section (Title raw).
 QString HtmlSectionOpening(const QString &Title);
@@ -115,5 +121,12 @@ QString HtmlHiddenRowStart(int Key, int Span);
 QString HtmlHiddenRowEnd();
 // The end of every page.
 QString HtmlPageEnd();
+
+// Today's date as the reports write it: the short date form of the
+// default locale (QLocale()). The clock is the system's unless a test
+// sets one (null: the system's again).
+QString HtmlReportDate();
+using HtmlReportClock = QDate (*)();
+void SetHtmlReportClock(HtmlReportClock Clock);
 
 } // namespace tamzo::display

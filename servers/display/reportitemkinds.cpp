@@ -7,7 +7,7 @@ namespace tamzo::display {
 namespace {
 
 #define TAMZO_REPORT_ITEM_KIND(Kind, Flag)                                                              \
-    {Kind, "Display" #Flag, &IReportDetails::Set##Flag##Selected}
+    {Kind, "Display" #Flag, &IReportDetails::Set##Flag##Selected, &IReportDetails::Flag##Selected}
 
 const ReportItemKind kReportItemKinds[] = {
     TAMZO_REPORT_ITEM_KIND(otTable, Tables),

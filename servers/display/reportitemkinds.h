@@ -13,6 +13,7 @@ struct ReportItemKind
     int kind;           // a TObjectType
     const char *option; // "DisplayTables" ...
     void (IReportDetails::*setFlag)(com::WordBool);
+    com::WordBool (IReportDetails::*flag)();
 };
 
 // The row of Kind; null for a kind without one.

@@ -7,6 +7,7 @@
 #include "comparereport.h"
 #include "detailtexts.h"
 #include "displaylists.h"
+#include "htmlreports.h"
 #include "reportitemkinds.h"
 #include "displaycore/idisplaycore.h"
 
@@ -54,6 +55,13 @@ bool TSQL2008CompareDisplay::PrepareSchemaDiffReportItems(IDisplayList *Items, I
             throw;
         }
     });
+}
+
+bool TSQL2008CompareDisplay::SaveHTMLReport(IDisplayList *List, const QString &FileName, const QString &DataFileName,
+                                            bool SummaryMode)
+{
+    return saveComparisonHtmlReport(this, FEvents.get(), FOptions.get(), FSchemaCompare.get(), FSchemaA.get(),
+                                    FSchemaB.get(), List, FileName, DataFileName, SummaryMode);
 }
 
 void TSQL2008DataCompareDisplay::DeleteReportFiles()

@@ -78,6 +78,9 @@ public:
     // emptied again; the flags set so far stay.
     bool PrepareSchemaReportItems(ISchema *Schema, IDisplayList *DisplayList, IObjectList *ObjectList,
                                   IReportDetails *ReportDetails) override;
+    // The structure HTML report of Schema (htmlreports.h) in the encoding
+    // "SaveFormat" chooses, kept in Encoding.
+    bool SaveHTMLReport(ISchema *Schema, IDisplayList *List, const QString &FileName, bool SummaryMode) override;
 
     // Writes Text in Encoding, without byte-order mark; nothing when
     // Stream is null or Text empty. The structure HTML report's writer.
@@ -160,6 +163,9 @@ public:
     void DeleteReportFiles() override;
     bool PrepareSchemaDiffReportItems(IDisplayList *Items, IDisplayList *ReportItems,
                                       IReportDetails *ReportDetails) override;
+    // The comparison HTML report of schema A with schema B (htmlreports.h).
+    bool SaveHTMLReport(IDisplayList *List, const QString &FileName, const QString &DataFileName,
+                        bool SummaryMode) override;
 
 protected:
     // Fills a comparison item from its pair: names and owners (both sides'

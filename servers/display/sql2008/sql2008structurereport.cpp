@@ -4,6 +4,8 @@
 #include "sql2008display.h"
 
 #include "displaylists.h"
+#include "htmlframe.h"
+#include "htmlreports.h"
 #include "reportitemkinds.h"
 #include "structurereport.h"
 
@@ -77,6 +79,12 @@ bool TSQL2008Display::PrepareSchemaReportItems(ISchema *, IDisplayList *DisplayL
             throw;
         }
     });
+}
+
+bool TSQL2008Display::SaveHTMLReport(ISchema *Schema, IDisplayList *List, const QString &FileName, bool SummaryMode)
+{
+    Encoding = HtmlReportEncoding(FOptions.get());
+    return saveStructureHtmlReport(this, FEvents.get(), FOptions.get(), Schema, List, FileName, SummaryMode);
 }
 
 } // namespace tamzo::display

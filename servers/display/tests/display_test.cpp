@@ -507,7 +507,7 @@ TEST_F(DisplayTest, ThePluginServesANewDisplayPerCreation)
 
         EXPECT_EQ(c1->ReservedCount(3), 0);
         const ComPtr<IDisplayList> list = listWithOneItem();
-        EXPECT_FALSE(d1->SaveHTMLReport(nullptr, list.get(), QString(), false));
+        EXPECT_FALSE(x1->SaveHTMLReport(list.get(), QString(), QString()));
         EXPECT_FALSE(x1->UpdateItemList(list.get()));
         expectUntouched(list.get(), "plug-in displays");
     }

@@ -1,0 +1,55 @@
+#pragma once
+// The structure HTML report of one database and the structure comparison
+// HTML report of two, written on the frame of htmlframe.h for any server
+// version's displays: the display hands itself in and the report calls
+// its selection step and definition texts through the interface, so every
+// text is the one the views show.
+//
+// A report is complete or not written: the file is written through
+// QSaveFile and replaces an earlier file of its name only when every step
+// got through. Each answers true when the report was written; false when
+// it was not, having reported the failure itself (a selection step or a
+// definition text that fails has reported its own error; anything else is
+// reported to Events with the report's message, as described below).
+//
+// Main thread; one report at a time per display.
+
+#include <QString>
+
+namespace tamzo {
+
+struct ICompareDisplay;
+struct IDisplay;
+struct IDisplayList;
+struct IEvents;
+struct IOptions;
+struct ISchema;
+struct ISchemaCompare;
+
+namespace display {
+
+// The structure report of Schema: the display's report items of the
+// selected rows of SchemaObjects (PrepareSchemaReportItems), the count of
+// every kind, and in detail mode each object's definition text in a
+// hidden row opened by "+". Every row is keyed by its entry number in the
+// report's object list. A file that cannot be made gives "Cannot Save
+// Report##The report cannot be saved, please ensure the filename is valid
+// <FileName>.|08, <message>" (code -15); any other failure "Error in Save
+// Structure HTML Report (08): <message>" (code 0).
+bool saveStructureHtmlReport(IDisplay *Display, IEvents *Events, IOptions *Options, ISchema *Schema,
+                             IDisplayList *SchemaObjects, const QString &FileName, bool SummaryMode);
+
+// The comparison report of SchemaA with SchemaB: the display's report
+// items of the selected rows of SchemaObjects
+// (PrepareSchemaDiffReportItems), four counts per kind from Compare, and
+// each item with its status and action and, in detail mode, both
+// definition texts aligned line by line, every row marked. A
+// DataReportFileName links the data comparison report. Any failure of
+// its own, the file included: "Error in SaveHTMLReport: <message>" (code
+// 0).
+bool saveComparisonHtmlReport(ICompareDisplay *Display, IEvents *Events, IOptions *Options, ISchemaCompare *Compare,
+                              ISchema *SchemaA, ISchema *SchemaB, IDisplayList *SchemaObjects,
+                              const QString &FileName, const QString &DataReportFileName, bool SummaryMode);
+
+} // namespace display
+} // namespace tamzo

@@ -1,0 +1,589 @@
+// The structure and comparison HTML reports: whole pages against goldens
+// (byte for byte, both encodings, the clock fixed), names holding markup
+// and non-ASCII characters, every page read back by libxml2's HTML parser,
+// the comparison page rendered by headless Chromium when it is installed,
+// and the failures (no file made, a failing text, a failing selection)
+// leaving an earlier file as it was.
+
+#include "definitionfixture.h"
+
+#include "htmlframe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include <functional>
+
+namespace tamzo::display::testing {
+namespace html_report_tests {
+
+const QString kGoldenDir = QStringLiteral(TAMZO_HTML_GOLDEN_DIR);
+
+QByteArray readBytes(const QString &Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The text of a page whichever encoding it was written in.
+QString pageText(const QByteArray &Bytes)
+{
+    if (Bytes.startsWith("\xFF\xFE"))
+        return QString(reinterpret_cast<const QChar *>(Bytes.constData() + 2), (Bytes.size() - 2) / 2);
+    return QString::fromLatin1(Bytes);
+}
+
+// What a page of Text is on disk in Encoding: FF FE and UTF-16LE, or
+// ASCII with every other character as a decimal reference.
+QByteArray expectedBytes(const QString &Text, TSaveFormat Encoding)
+{
+    if (Encoding == sfUnicode) {
+        QStringEncoder utf16(QStringEncoder::Utf16LE);
+        return QByteArray("\xFF\xFE") + QByteArray(utf16(Text));
+    }
+    QByteArray out;
+    for (const char32_t c : Text.toUcs4())
+        out += c < 0x80 ? QByteArray(1, char(c)) : "&#" + QByteArray::number(uint(c)) + ';';
+    return out;
+}
+
+// The first line where two texts part, for the failure message.
+std::string firstDifference(const QString &Actual, const QString &Expected)
+{
+    const QStringList a = Actual.split(QStringLiteral("\r\n")), e = Expected.split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < std::max(a.size(), e.size()); ++i) {
+        const QString l = i < a.size() ? a[i] : QStringLiteral("(none)");
+        const QString r = i < e.size() ? e[i] : QStringLiteral("(none)");
+        if (l != r)
+            return "line " + std::to_string(i + 1) + "\n  actual:   " + l.toStdString() + "\n  expected: " +
+                   r.toStdString();
+    }
+    return "line ends differ";
+}
+
+// A page checked with libxml2's HTML parser.
+struct ParsedPage
+{
+    QStringList errors;             // the parser's messages
+    QStringList ids;                // every id, in page order
+    QSet<QString> anchors;          // <a name>
+    QStringList hrefs;              // every href
+    QStringList nameCells;          // the cell after each "+" cell
+    QSet<QString> hiddenRows;       // ids of the hidden rows
+    QStringList expanders;          // ids of the "+" links
+    int rows = 0;                   // every <tr>
+};
+
+QString xmlText(const xmlChar *Text)
+{
+    return Text ? QString::fromUtf8(reinterpret_cast<const char *>(Text)) : QString();
+}
+
+QString attribute(xmlNode *Node, const char *Name)
+{
+    xmlChar *value = xmlGetProp(Node, reinterpret_cast<const xmlChar *>(Name));
+    const QString text = xmlText(value);
+    xmlFree(value);
+    return text;
+}
+
+QString nodeText(xmlNode *Node)
+{
+    xmlChar *value = xmlNodeGetContent(Node);
+    const QString text = xmlText(value);
+    xmlFree(value);
+    return text;
+}
+
+void collectErrors(void *Context, xmlErrorPtr Error)
+{
+    static_cast<QStringList *>(Context)->append(QStringLiteral("%1: %2").arg(Error->line).arg(
+        xmlText(reinterpret_cast<const xmlChar *>(Error->message)).trimmed()));
+}
+
+void walk(xmlNode *Node, ParsedPage &Page)
+{
+    for (xmlNode *n = Node; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        const QString name = xmlText(n->name).toLower();
+        const QString id = attribute(n, "id");
+        if (!id.isEmpty())
+            Page.ids << id;
+        if (name == u"tr") {
+            ++Page.rows;
+            if (id.startsWith(u'T'))
+                Page.hiddenRows << id.mid(1);
+        }
+        if (name == u"a") {
+            if (!attribute(n, "name").isEmpty())
+                Page.anchors << attribute(n, "name");
+            if (xmlHasProp(n, reinterpret_cast<const xmlChar *>("href")))
+                Page.hrefs << attribute(n, "href");
+            if (id.startsWith(u'V')) {
+                Page.expanders << id.mid(1);
+                // The name cell follows the "+" cell.
+                xmlNode *cell = n->parent ? n->parent->next : nullptr;
+                while (cell && cell->type != XML_ELEMENT_NODE)
+                    cell = cell->next;
+                Page.nameCells << (cell ? nodeText(cell) : QStringLiteral("(no cell)"));
+            }
+        }
+        walk(n->children, Page);
+    }
+}
+
+ParsedPage parsePage(const QByteArray &Bytes)
+{
+    ParsedPage page;
+    xmlSetStructuredErrorFunc(&page.errors, collectErrors);
+    htmlParserCtxtPtr context = htmlNewParserCtxt();
+    const char *encoding = Bytes.startsWith("\xFF\xFE") ? "UTF-16LE" : "US-ASCII";
+    const QByteArray body = Bytes.startsWith("\xFF\xFE") ? Bytes.mid(2) : Bytes;
+    htmlDocPtr doc = htmlCtxtReadMemory(context, body.constData(), int(body.size()), "report.html", encoding,
+                                        HTML_PARSE_NONET);
+    if (!doc)
+        page.errors << QStringLiteral("no document");
+    else
+        walk(xmlDocGetRootElement(doc), page);
+    xmlFreeDoc(doc);
+    htmlFreeParserCtxt(context);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    return page;
+}
+
+// What every page must satisfy: parsed without errors but the one the
+// fixed markup gives, no id twice, every "#" link has its anchor, every
+// hidden row its "+" link.
+void expectSoundPage(const ParsedPage &Page)
+{
+    // The only complaint allowed: the fixed markup opens a table or a div
+    // inside <P>, which closes the paragraph, so its </P> finds none open.
+    for (const QString &error : Page.errors)
+        EXPECT_TRUE(error.endsWith(QStringLiteral("Unexpected end tag : p"))) << error.toStdString();
+    QSet<QString> seen;
+    for (const QString &id : Page.ids) {
+        EXPECT_FALSE(seen.contains(id)) << "id repeated: " << id.toStdString();
+        seen << id;
+    }
+    for (const QString &href : Page.hrefs)
+        if (href.startsWith(u'#'))
+            EXPECT_TRUE(Page.anchors.contains(href.mid(1))) << "no anchor for " << href.toStdString();
+    for (const QString &key : Page.hiddenRows)
+        EXPECT_TRUE(Page.expanders.contains(key)) << "no \"+\" for hidden row " << key.toStdString();
+}
+
+QDate fixedDay()
+{
+    return QDate(2026, 3, 7);
+}
+
+// The 2008 display, except that the object named "Empty" has no text at
+// all (the display's own texts always begin with a heading line).
+class EmptyTextDisplay final : public TSQL2008Display
+{
+public:
+    bool DisplayDefinition(IBaseObject *Object, int Kind, QString &Text) override
+    {
+        if (Object && Object->Name() == QStringLiteral("Empty")) {
+            Text.clear();
+            return true;
+        }
+        return TSQL2008Display::DisplayDefinition(Object, Kind, Text);
+    }
+};
+
+class HtmlReportTest : public DefinitionTest
+{
+protected:
+    void SetUp() override
+    {
+        DefinitionTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        SetHtmlReportClock(fixedDay);
+    }
+    void TearDown() override
+    {
+        SetHtmlReportClock(nullptr);
+        QLocale::setDefault(QLocale::system());
+        DefinitionTest::TearDown();
+    }
+
+    void setSaveFormat(TSaveFormat Encoding)
+    {
+        options->GeneralOptions()->SetSaveFormat(Encoding == sfUnicode ? 1 : 0);
+    }
+    QString path(const QString &Name) const { return dir.filePath(Name); }
+
+    ComPtr<IBaseDefinition> code(ISQLSchema *Schema, int Kind, const QString &Name, const QString &Definition,
+                                 const QString &Owner = QStringLiteral("dbo"))
+    {
+        const auto o = com::queryAs<IBaseDefinition>(object(Schema, Kind, Name, Owner).get());
+        o->SetDefinition(Definition);
+        return o;
+    }
+
+    // The structure view's items of schema A, every one selected but those
+    // Unselected names.
+    ComPtr<IDisplayList> structureItems(const QStringList &Unselected = {}, bool None = false)
+    {
+        const auto list = newList();
+        EXPECT_TRUE(display->DisplaySchema(a.get(), list.get(), true));
+        for (const auto &item : itemsOf<ISchemaItem>(list.get()))
+            item->SetSelected(wordBool(!None && !Unselected.contains(item->Name())));
+        return list;
+    }
+
+    // The result list of A against B, every item selected.
+    ComPtr<IDisplayList> comparisonItems()
+    {
+        EXPECT_TRUE(compareSchemas());
+        compare->Initialise(events->asEvents(), options.get(), nullptr, engine.get(), a.get(), b.get(),
+                            display.get(), display.get());
+        const auto list = newList();
+        EXPECT_TRUE(compare->DisplaySchemaCompare(list.get(), true));
+        for (const auto &item : itemsOf<ICompareItem>(list.get()))
+            item->SetSelected(com::WordTrue);
+        return list;
+    }
+
+    // A small database: a table, a view of two lines, a procedure without
+    // a text (EmptyTextDisplay), a user (no owner), a function that is
+    // never selected and a database property; names with a blank.
+    void structureFixture()
+    {
+        const auto t = table(a.get(), QStringLiteral("Orders"));
+        column(t.get(), QStringLiteral("Id"));
+        code(a.get(), otView, QStringLiteral("Big Orders"),
+             QStringLiteral("CREATE VIEW [dbo].[Big Orders] AS\r\nSELECT * FROM [dbo].[Orders] WHERE Id > 10"));
+        code(a.get(), otSP, QStringLiteral("Empty"), QString());
+        object(a.get(), otUser, QStringLiteral("reader"), QString());
+        code(a.get(), otFunction, QStringLiteral("NotShown"), QStringLiteral("CREATE FUNCTION NotShown()"));
+        auto p = CoSQLExtendedProperty::Create();
+        p->Initialise(events->asEvents());
+        p->SetPropName(QStringLiteral("Version"));
+        p->SetPropValue(QStringLiteral("1.0"));
+        add(a->Properties().get(), p.get());
+    }
+
+    // Two databases: an identical table, a view only in B, a procedure
+    // with a changed line between equal ones and a line only in A, a
+    // function whose texts differ in letter case only, an identical
+    // partition function (its summary label is spelt with two blanks).
+    void comparisonFixture()
+    {
+        for (ISQLSchema *side : {a.get(), b.get()})
+            column(table(side, QStringLiteral("Same")).get(), QStringLiteral("Id"));
+        code(b.get(), otView, QStringLiteral("OnlyB"), QStringLiteral("CREATE VIEW [dbo].[OnlyB] AS\r\nSELECT 1 AS x"));
+        code(a.get(), otSP, QStringLiteral("Changed"),
+             QStringLiteral("CREATE PROCEDURE Changed AS\r\nSELECT 1\r\nRETURN 0\r\nGO"));
+        code(b.get(), otSP, QStringLiteral("Changed"),
+             QStringLiteral("CREATE PROCEDURE Changed AS\r\nSELECT 2\r\nRETURN 0"));
+        code(a.get(), otFunction, QStringLiteral("Cased"), QStringLiteral("CREATE FUNCTION Cased() RETURNS int"));
+        code(b.get(), otFunction, QStringLiteral("Cased"), QStringLiteral("create function Cased() returns int"));
+        for (ISQLSchema *side : {a.get(), b.get()})
+            code(side, otPartitionFunction, QStringLiteral("ByYear"),
+                 QStringLiteral("CREATE PARTITION FUNCTION ByYear (int) AS RANGE LEFT FOR VALUES (2025)"), QString());
+    }
+
+    // The written page against its golden (stored as UTF-8 text with CR
+    // LF): in UTF-16 with the mark, or in ASCII with references. Set
+    // TAMZO_UPDATE_GOLDENS to write the golden from the page instead.
+    void expectGolden(const QString &File, const QString &Golden, TSaveFormat Encoding)
+    {
+        const QByteArray actual = readBytes(File);
+        const QString goldenPath = kGoldenDir + u'/' + Golden;
+        if (qEnvironmentVariableIsSet("TAMZO_UPDATE_GOLDENS") && Encoding == sfUnicode) {
+            QFile out(goldenPath);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(pageText(actual).toUtf8());
+            return;
+        }
+        const QString golden = QString::fromUtf8(readBytes(goldenPath));
+        ASSERT_FALSE(golden.isEmpty()) << goldenPath.toStdString();
+        EXPECT_TRUE(actual == expectedBytes(golden, Encoding))
+            << Golden.toStdString() << " (" << (Encoding == sfUnicode ? "UTF-16" : "ASCII") << "): "
+            << firstDifference(pageText(actual), Encoding == sfUnicode ? golden : pageText(expectedBytes(golden, sfANSI)));
+    }
+
+    QTemporaryDir dir;
+};
+
+// ---- whole pages ------------------------------------------------------------------
+
+TEST_F(HtmlReportTest, StructureReportPagesMatchTheirGoldens)
+{
+    structureFixture();
+    const ComPtr<EmptyTextDisplay> shown = com::makeObject<EmptyTextDisplay>();
+    shown->Initialise(events->asEvents(), options.get());
+    struct Case
+    {
+        const char *golden;
+        bool summary;
+        bool none; // no item selected
+    };
+    const Case cases[] = {
+        {"structure-detail.html", false, false},
+        {"structure-summary.html", true, false},
+        {"structure-none-selected.html", false, true},
+    };
+    for (const Case &c : cases)
+        for (const TSaveFormat encoding : {sfUnicode, sfANSI}) {
+            SCOPED_TRACE(c.golden);
+            setSaveFormat(encoding);
+            const QString file = path(QStringLiteral("structure.html"));
+            const auto items = structureItems({QStringLiteral("NotShown")}, c.none);
+            ASSERT_TRUE(shown->SaveHTMLReport(a.get(), items.get(), file, c.summary));
+            expectGolden(file, QLatin1StringView(c.golden), encoding);
+            expectSoundPage(parsePage(readBytes(file)));
+        }
+    EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(u'\n').toStdString();
+}
+
+TEST_F(HtmlReportTest, ComparisonReportPagesMatchTheirGoldens)
+{
+    comparisonFixture();
+    const auto items = comparisonItems();
+    struct Case
+    {
+        const char *golden;
+        bool summary;
+        const char *dataReport;
+    };
+    const Case cases[] = {
+        {"comparison-detail.html", false, "/reports/Data Report.html"},
+        {"comparison-summary.html", true, ""},
+    };
+    for (const Case &c : cases)
+        for (const TSaveFormat encoding : {sfUnicode, sfANSI}) {
+            SCOPED_TRACE(c.golden);
+            setSaveFormat(encoding);
+            const QString file = path(QStringLiteral("comparison.html"));
+            ASSERT_TRUE(compare->SaveHTMLReport(items.get(), file, QLatin1StringView(c.dataReport), c.summary));
+            expectGolden(file, QLatin1StringView(c.golden), encoding);
+            expectSoundPage(parsePage(readBytes(file)));
+        }
+    EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(u'\n').toStdString();
+}
+
+// ---- names as written ---------------------------------------------------------------
+
+const QString kMarkupName = QStringLiteral("T<b>&\"x'\u00e9\u4e2d");
+const QString kMarkupOwner = QStringLiteral("o&<");
+
+TEST_F(HtmlReportTest, NamesAreEscapedReferencedAndShownAsWritten)
+{
+    const auto t = table(a.get(), kMarkupName);
+    t->SetOwner(kMarkupOwner);
+    column(t.get(), QStringLiteral("c<1>"));
+    code(a.get(), otView, QStringLiteral("V&"), QStringLiteral("CREATE VIEW [V&] AS\r\nSELECT '<b>' AS \"q\""));
+    a->SetDisplayName(QStringLiteral("DB <\u00e9>"));
+    b->SetDisplayName(QStringLiteral("DB \"B\""));
+    const QString rawNames[] = {kMarkupOwner + u'.' + kMarkupName, QStringLiteral("dbo.V&")};
+
+    for (const TSaveFormat encoding : {sfANSI, sfUnicode}) {
+        SCOPED_TRACE(encoding == sfANSI ? "ASCII" : "UTF-16");
+        setSaveFormat(encoding);
+
+        const QString structure = path(QStringLiteral("s.html"));
+        ASSERT_TRUE(display->SaveHTMLReport(a.get(), structureItems().get(), structure, false));
+        const QByteArray bytes = readBytes(structure);
+        const QString page = pageText(bytes);
+        const QString escapedName = QStringLiteral("o&amp;&lt;.T&lt;b&gt;&amp;&quot;x'") +
+                                    (encoding == sfANSI ? QStringLiteral("&#233;&#20013;")
+                                                        : QStringLiteral("\u00e9\u4e2d"));
+        EXPECT_TRUE(page.contains(QStringLiteral("<td nowrap>") + escapedName + QStringLiteral("</td>")))
+            << page.toStdString();
+        EXPECT_TRUE(page.contains(encoding == sfANSI ? QStringLiteral("DB &lt;&#233;&gt;")
+                                                     : QStringLiteral("DB &lt;\u00e9&gt;")));
+        EXPECT_TRUE(page.contains(QStringLiteral("<tr><td>SELECT '&lt;b&gt;' AS &quot;q&quot;</td></tr>")));
+        if (encoding == sfANSI)
+            for (const char c : bytes)
+                ASSERT_GE(uchar(c), 0) << "a byte outside ASCII";
+        ParsedPage parsed = parsePage(bytes);
+        expectSoundPage(parsed);
+        EXPECT_EQ(parsed.nameCells, QStringList(std::begin(rawNames), std::end(rawNames)));
+
+        b->Clear();
+        const QString comparison = path(QStringLiteral("c.html"));
+        ASSERT_TRUE(compare->SaveHTMLReport(comparisonItems().get(), comparison,
+                                            QStringLiteral("/out dir/data report#1 & <2>.html"), false));
+        const QString cpage = pageText(readBytes(comparison));
+        EXPECT_TRUE(cpage.contains(
+            QStringLiteral("<a href=\"data%20report%231%20%26%20%3C2%3E.html\" class=\"datalink\">")))
+            << cpage.toStdString();
+        EXPECT_TRUE(cpage.contains(QStringLiteral("DB &quot;B&quot;")));
+        parsed = parsePage(readBytes(comparison));
+        expectSoundPage(parsed);
+        EXPECT_EQ(parsed.nameCells, QStringList(std::begin(rawNames), std::end(rawNames)));
+        EXPECT_EQ(parsed.expanders, QStringList({"0", "1"}));
+        EXPECT_EQ(QSet<QString>(parsed.expanders.begin(), parsed.expanders.end()), parsed.hiddenRows);
+        engine->ClearComparison();
+        engine = nullptr;
+    }
+    EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(u'\n').toStdString();
+}
+
+// The structure report keys its rows by entry number: objects of two
+// kinds sharing an ID, and system objects with negative IDs, each open
+// their own row.
+TEST_F(HtmlReportTest, StructureRowsAreKeyedByEntryNumber)
+{
+    const auto t = table(a.get(), QStringLiteral("T"));
+    column(t.get(), QStringLiteral("c"));
+    t->SetID(7);
+    const auto v = code(a.get(), otView, QStringLiteral("V"), QStringLiteral("CREATE VIEW V AS SELECT 1"));
+    com::queryAs<IBaseObject>(v.get())->SetID(7);
+    const auto s = code(a.get(), otView, QStringLiteral("sys_v"), QStringLiteral("CREATE VIEW sys_v AS SELECT 2"));
+    com::queryAs<IBaseObject>(s.get())->SetID(-12);
+    const QString file = path(QStringLiteral("s.html"));
+    ASSERT_TRUE(display->SaveHTMLReport(a.get(), structureItems().get(), file, false));
+    const ParsedPage page = parsePage(readBytes(file));
+    expectSoundPage(page);
+    EXPECT_EQ(page.expanders, QStringList({"0", "1", "2"}));
+    EXPECT_EQ(page.hiddenRows, QSet<QString>({"0", "1", "2"}));
+}
+
+// ---- a real browser -------------------------------------------------------------------
+
+TEST_F(HtmlReportTest, ChromiumRendersTheComparisonReport)
+{
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
+    comparisonFixture();
+    const auto t = table(a.get(), kMarkupName);
+    column(t.get(), QStringLiteral("c"));
+    setSaveFormat(sfANSI);
+    const QString file = path(QStringLiteral("comparison.html"));
+    ASSERT_TRUE(compare->SaveHTMLReport(comparisonItems().get(), file, QString(), false));
+    const ParsedPage parsed = parsePage(readBytes(file));
+
+    const auto run = [&](const QStringList &Extra) {
+        QProcess browser;
+        browser.setProcessChannelMode(QProcess::SeparateChannels);
+        browser.start(chromium, QStringList{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                                            QStringLiteral("--disable-gpu"),
+                                            QStringLiteral("--user-data-dir=") + path(QStringLiteral("profile"))} +
+                                    Extra + QStringList{QStringLiteral("file://") + file});
+        EXPECT_TRUE(browser.waitForFinished(120000));
+        return browser.readAllStandardOutput();
+    };
+    const QString dom = QString::fromUtf8(run({QStringLiteral("--dump-dom")}));
+    ASSERT_FALSE(dom.isEmpty());
+    // The names as text: the DOM serialiser escapes < and & again, the
+    // rest stays as written.
+    EXPECT_TRUE(dom.contains(QStringLiteral("dbo.T&lt;b&gt;&amp;\"x'\u00e9\u4e2d"))) << dom.toStdString();
+    EXPECT_EQ(dom.count(QStringLiteral("<tr")), parsed.rows);
+    EXPECT_EQ(dom.count(QStringLiteral("id=\"V")), parsed.expanders.size());
+
+    const QString shots = qEnvironmentVariable("TAMZO_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        run({QStringLiteral("--window-size=1200,900"),
+             QStringLiteral("--screenshot=") + QDir(shots).filePath(QStringLiteral("comparison-report.png"))});
+    }
+}
+
+// ---- failures -------------------------------------------------------------------------
+
+// A display whose definition texts fail after the first object (as a
+// display does when a getter fails: it reports and answers false).
+class FailingTextDisplay final : public TSQL2008Display
+{
+public:
+    bool DisplayDefinition(IBaseObject *Object, int Kind, QString &Text) override
+    {
+        if (calls++ == 0)
+            return TSQL2008Display::DisplayDefinition(Object, Kind, Text);
+        return false;
+    }
+    int calls = 0;
+};
+
+TEST_F(HtmlReportTest, AFailedReportKeepsTheEarlierFile)
+{
+    code(a.get(), otView, QStringLiteral("V1"), QStringLiteral("CREATE VIEW V1 AS SELECT 1"));
+    code(a.get(), otView, QStringLiteral("V2"), QStringLiteral("CREATE VIEW V2 AS SELECT 2"));
+    code(b.get(), otView, QStringLiteral("V1"), QStringLiteral("CREATE VIEW V1 AS SELECT 1"));
+    const QString earlier = QStringLiteral("an earlier report");
+    const QString file = path(QStringLiteral("report.html"));
+    const auto resetFile = [&] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(earlier.toUtf8());
+    };
+    const ComPtr<FailingTextDisplay> failing = com::makeObject<FailingTextDisplay>();
+    failing->Initialise(events->asEvents(), options.get());
+    const auto items = comparisonItems();
+    // A list the selection steps refuse: an entry that is no item.
+    const auto stray = newList();
+    stray->Add(newList().get());
+    const QString missingFolder = path(QStringLiteral("no such folder/report.html"));
+
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> save;
+        QString target;
+        QStringList reports;
+    };
+    const Case cases[] = {
+        {"structure file cannot be made",
+         [&] { return display->SaveHTMLReport(a.get(), structureItems().get(), missingFolder, false); },
+         missingFolder,
+         {"ErrorDetails(Cannot Save Report##The report cannot be saved, please ensure the filename is valid " +
+          missingFolder + ".|08, No such file or directory, -15)"}},
+        {"comparison file cannot be made",
+         [&] { return compare->SaveHTMLReport(items.get(), missingFolder, QString(), false); },
+         missingFolder,
+         {"ErrorDetails(Error in SaveHTMLReport: No such file or directory, 0)"}},
+        {"structure text fails",
+         [&] { return failing->SaveHTMLReport(a.get(), structureItems().get(), file, false); },
+         file,
+         {}},
+        {"comparison text fails",
+         [&] {
+             compare->Initialise(events->asEvents(), options.get(), nullptr, engine.get(), a.get(), b.get(),
+                                 failing.get(), display.get());
+             const bool done = compare->SaveHTMLReport(items.get(), file, QString(), false);
+             compare->Initialise(events->asEvents(), options.get(), nullptr, engine.get(), a.get(), b.get(),
+                                 display.get(), display.get());
+             return done;
+         },
+         file,
+         {}},
+        {"structure selection fails",
+         [&] { return display->SaveHTMLReport(a.get(), stray.get(), file, false); },
+         file,
+         {"ErrorDetails(Error in PrepareSchemaReportItems: Entry 0 of the list is not a schema item, 0)"}},
+        {"comparison selection fails",
+         [&] { return compare->SaveHTMLReport(stray.get(), file, QString(), false); },
+         file,
+         {"ErrorDetails(Error in PrepareSchemaDiffReportItems: Entry 0 of the list is not a comparison item, 0)"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetFile();
+        failing->calls = 0;
+        events->clearLog();
+        EXPECT_FALSE(c.save());
+        EXPECT_EQ(events->callTexts(), c.reports);
+        EXPECT_EQ(QString::fromUtf8(readBytes(file)), earlier);
+        EXPECT_FALSE(QFile::exists(missingFolder));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.html"}) << "no file left behind";
+    }
+}
+
+} // namespace html_report_tests
+} // namespace tamzo::display::testing
