@@ -18,10 +18,18 @@
 // owners, kinds, dates and IncorrectName flags) without making items.
 // Prints both times, the items a second and the ratio.
 //
+// Then the comparison HTML report of that comparison in detail mode,
+// every item selected (SaveHTMLReport: both definition texts of every
+// pair aligned line by line and marked), beside a plain write of the same
+// definition texts of both sides, got through the same display calls,
+// into a file without markup or alignment. Prints the megabytes written a
+// second, both times and the ratio.
+//
 //   display_bench [tables] [procedures] [compared tables] [compared procedures]
 
 #include "benchschema.h"
 #include "displaycore/displaycoreserver.h"
+#include "displaycore/idisplaycore.h"
 #include "ischemadiff.h"
 #include "isettings.h"
 #include "options.h"
@@ -37,6 +45,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -173,6 +184,37 @@ qint64 walkComparison(ISQLSchemaCompare *Engine, ISchema *A, ISchema *B, IOption
     return read;
 }
 
+// The peer of the comparison HTML report: the definition texts of both
+// sides of every item, got as the report gets them, written one after
+// the other into File in UTF-16 without markup or alignment.
+bool writePlainTexts(display::TSQL2008CompareDisplay *Compare, ISQLSchemaCompare *Engine, IDisplayList *Items,
+                     const QString &File)
+{
+    QSaveFile out(File);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    for (int i = 0, n = Items->Count(); i < n; ++i) {
+        const auto item = entry<ICompareItem>(Items, i);
+        const int kind = item->ObjectType();
+        QString textA, textB;
+        bool done = true;
+        if (kind == otDB) {
+            done = Compare->DisplayDatabaseProperties(Engine->Properties().get(), textA, textB);
+        } else if (kind == otTable) {
+            const auto pair = com::queryAs<ITableCompare>(item->CompareObject().get());
+            done = Compare->DisplayTableDefintion(pair.get(), textA, textB);
+        } else {
+            const auto pair = com::queryAs<IBaseCompare>(item->CompareObject().get());
+            done = Compare->DisplayDefinition(pair.get(), kind, textA, textB);
+        }
+        if (!done)
+            return false;
+        out.write(reinterpret_cast<const char *>(textA.utf16()), textA.size() * 2);
+        out.write(reinterpret_cast<const char *>(textB.utf16()), textB.size() * 2);
+    }
+    return out.commit();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -263,7 +305,6 @@ int main(int argc, char **argv)
     const double listWalk = bestOfThree([&] { read += walkComparison(engine.get(), schemaA.get(), schemaB.get(),
                                                                      options.get()); });
     list->Clear();
-    engine->ClearComparison();
     if (failed) {
         std::fprintf(stderr, "DisplaySchemaCompare failed\n");
         return 2;
@@ -273,5 +314,31 @@ int main(int argc, char **argv)
                 comparedTables, comparedProcedures, made.tables, made.procedures, compareItems, read);
     std::printf("DisplaySchemaCompare: %.3f s (%.0f items/s); plain walk %.3f s (%.0f pairs/s); ratio %.2f\n",
                 listTime, compareItems / listTime, listWalk, compareItems / listWalk, listTime / listWalk);
+
+    // The comparison HTML report, every item selected, in detail mode
+    // (UTF-16, the options' default "SaveFormat").
+    failed |= !compare->DisplaySchemaCompare(list.get(), true);
+    for (int i = 0, n = list->Count(); i < n; ++i)
+        entry<ICompareItem>(list.get(), i)->SetSelected(com::WordTrue);
+    QTemporaryDir folder;
+    const QString reportFile = folder.filePath(QStringLiteral("report.html"));
+    const QString plainFile = folder.filePath(QStringLiteral("texts.txt"));
+    const double reportTime = bestOfThree(
+        [&] { failed |= !compare->SaveHTMLReport(list.get(), reportFile, QString(), false); });
+    const double plainTime =
+        bestOfThree([&] { failed |= !writePlainTexts(compare.get(), engine.get(), list.get(), plainFile); });
+    const int reportItems = list->Count();
+    list->Clear();
+    engine->ClearComparison();
+    if (failed) {
+        std::fprintf(stderr, "the comparison HTML report failed\n");
+        return 2;
+    }
+    const double reportMB = bench::megabytes(QFileInfo(reportFile).size());
+    const double plainMB = bench::megabytes(QFileInfo(plainFile).size());
+    std::printf("comparison HTML report: %d items, detail mode, %.1f MB in %.3f s (%.1f MB/s); plain texts %.1f MB "
+                "in %.3f s (%.1f MB/s); ratio %.2f\n",
+                reportItems, reportMB, reportTime, reportMB / reportTime, plainMB, plainTime, plainMB / plainTime,
+                reportTime / plainTime);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QSysInfo>
 #include <QUrl>
 
 #include <array>
@@ -60,6 +61,8 @@ QByteArray HtmlBytes(const QString &Text, TSaveFormat Encoding)
     if (Text.isEmpty())
         return bytes;
     if (Encoding == sfUnicode) {
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+            return QByteArray(reinterpret_cast<const char *>(Text.utf16()), Text.size() * 2);
         bytes.reserve(Text.size() * 2);
         for (const QChar c : Text) {
             bytes.append(char(c.unicode() & 0xFF));
