@@ -1,8 +1,7 @@
 #include "displaytext.h"
 
-#include "texthelpers.h"
+#include "htmlframe.h"
 
-#include <QByteArray>
 #include <QIODevice>
 
 namespace tamzo::display {
@@ -11,15 +10,7 @@ void writeText(QIODevice *Stream, const QString &Text, TSaveFormat Encoding)
 {
     if (!Stream || Text.isEmpty())
         return;
-    if (Encoding == sfUnicode) {
-        WriteToStream(*Stream, Text, true);
-        return;
-    }
-    QByteArray bytes;
-    bytes.reserve(Text.size());
-    for (const QChar c : Text)
-        bytes.append(c.unicode() < 0x80 ? char(c.unicode()) : '?');
-    Stream->write(bytes);
+    Stream->write(HtmlBytes(Text, Encoding));
 }
 
 } // namespace tamzo::display

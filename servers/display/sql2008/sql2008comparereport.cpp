@@ -7,6 +7,7 @@
 #include "comparereport.h"
 #include "detailtexts.h"
 #include "displaylists.h"
+#include "htmlframe.h"
 #include "htmlreports.h"
 #include "reportitemkinds.h"
 #include "displaycore/idisplaycore.h"
@@ -60,6 +61,7 @@ bool TSQL2008CompareDisplay::PrepareSchemaDiffReportItems(IDisplayList *Items, I
 bool TSQL2008CompareDisplay::SaveHTMLReport(IDisplayList *List, const QString &FileName, const QString &DataFileName,
                                             bool SummaryMode)
 {
+    Encoding = HtmlReportEncoding(FOptions.get());
     return saveComparisonHtmlReport(this, FEvents.get(), FOptions.get(), FSchemaCompare.get(), FSchemaA.get(),
                                     FSchemaB.get(), List, FileName, DataFileName, SummaryMode);
 }

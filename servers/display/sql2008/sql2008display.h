@@ -163,9 +163,13 @@ public:
     void DeleteReportFiles() override;
     bool PrepareSchemaDiffReportItems(IDisplayList *Items, IDisplayList *ReportItems,
                                       IReportDetails *ReportDetails) override;
-    // The comparison HTML report of schema A with schema B (htmlreports.h).
+    // The comparison HTML report of schema A with schema B (htmlreports.h)
+    // in the encoding "SaveFormat" chooses, kept in Encoding.
     bool SaveHTMLReport(IDisplayList *List, const QString &FileName, const QString &DataFileName,
                         bool SummaryMode) override;
+
+    // Writes Text in Encoding, as TSQL2008Display::WriteText does.
+    void WriteText(QIODevice *Stream, const QString &Text) const { writeText(Stream, Text, Encoding); }
 
 protected:
     // Fills a comparison item from its pair: names and owners (both sides'
@@ -192,6 +196,10 @@ protected:
     // Table: the table of the row's side, whose full-text index gives the
     // catalog, key index and active flag.
     bool LoadFullTextColumnDetails(ITable *Table, IFullTextColumnItem *Item);
+
+    // The encoding of the comparison HTML report, set from "SaveFormat"
+    // before it writes.
+    TSaveFormat Encoding = sfANSI;
 };
 
 class TSQL2008DataCompareDisplay : public TDataCompareDisplay<ISQL2008DataCompareDisplay>

@@ -460,7 +460,7 @@ TEST_F(DisplayTest, WriteTextEncodesWithTheDisplaysEncoding)
     buffer.seek(0);
     writer->setEncoding(sfANSI);
     writer->WriteText(&buffer, QStringLiteral("\"Caf\u00e9\"\r\n"));
-    EXPECT_EQ(buffer.data(), QByteArray("\"Caf?\"\r\n"));
+    EXPECT_EQ(buffer.data(), QByteArray("\"Caf&#233;\"\r\n")) << "a reference, nothing lost";
     buffer.buffer().clear();
     buffer.seek(0);
     writer->WriteText(&buffer, QString());

@@ -548,6 +548,21 @@ TEST_F(HtmlReportTest, AFailedReportKeepsTheEarlierFile)
          [&] { return compare->SaveHTMLReport(items.get(), missingFolder, QString(), false); },
          missingFolder,
          {"ErrorDetails(Error in SaveHTMLReport: No such file or directory, 0)"}},
+        {"structure report fails on the way",
+         [&] { return display->SaveHTMLReport(nullptr, structureItems().get(), file, false); },
+         file,
+         {"ErrorDetails(Error in Save Structure HTML Report (08): Schema not assigned, 0)"}},
+        {"comparison report fails on the way",
+         [&] {
+             compare->Initialise(events->asEvents(), options.get(), nullptr, nullptr, a.get(), b.get(),
+                                 display.get(), display.get());
+             const bool done = compare->SaveHTMLReport(items.get(), file, QString(), false);
+             compare->Initialise(events->asEvents(), options.get(), nullptr, engine.get(), a.get(), b.get(),
+                                 display.get(), display.get());
+             return done;
+         },
+         file,
+         {"ErrorDetails(Error in SaveHTMLReport: Schema comparison not assigned, 0)"}},
         {"structure text fails",
          [&] { return failing->SaveHTMLReport(a.get(), structureItems().get(), file, false); },
          file,

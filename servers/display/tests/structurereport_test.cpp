@@ -606,7 +606,7 @@ TEST_F(StructureReportTest, WriteTextCountsBytesByEncoding)
     };
     const Case cases[] = {{sfANSI, QStringLiteral("abc"), 3}, {sfUnicode, QStringLiteral("abc"), 6},
                           {sfANSI, QString(), 0},             {sfUnicode, QString(), 0},
-                          {sfANSI, QStringLiteral("\u00e9"), 1}, {sfUnicode, QStringLiteral("\u00e9"), 2}};
+                          {sfANSI, QStringLiteral("\u00e9"), 6}, {sfUnicode, QStringLiteral("\u00e9"), 2}};
     for (const Case &c : cases) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
