@@ -175,9 +175,11 @@ void expectSoundPage(const ParsedPage &Page)
         EXPECT_FALSE(seen.contains(id)) << "id repeated: " << id.toStdString();
         seen << id;
     }
-    for (const QString &href : Page.hrefs)
-        if (href.startsWith(u'#'))
+    for (const QString &href : Page.hrefs) {
+        if (href.startsWith(u'#')) {
             EXPECT_TRUE(Page.anchors.contains(href.mid(1))) << "no anchor for " << href.toStdString();
+        }
+    }
     for (const QString &key : Page.hiddenRows)
         EXPECT_TRUE(Page.expanders.contains(key)) << "no \"+\" for hidden row " << key.toStdString();
 }
@@ -407,9 +409,11 @@ TEST_F(HtmlReportTest, NamesAreEscapedReferencedAndShownAsWritten)
         EXPECT_TRUE(page.contains(encoding == sfANSI ? QStringLiteral("DB &lt;&#233;&gt;")
                                                      : QStringLiteral("DB &lt;\u00e9&gt;")));
         EXPECT_TRUE(page.contains(QStringLiteral("<tr><td>SELECT '&lt;b&gt;' AS &quot;q&quot;</td></tr>")));
-        if (encoding == sfANSI)
-            for (const char c : bytes)
-                ASSERT_GE(uchar(c), 0) << "a byte outside ASCII";
+        if (encoding == sfANSI) {
+            for (const char c : bytes) {
+                ASSERT_LT(uchar(c), 0x80) << "a byte outside ASCII";
+            }
+        }
         ParsedPage parsed = parsePage(bytes);
         expectSoundPage(parsed);
         EXPECT_EQ(parsed.nameCells, QStringList(std::begin(rawNames), std::end(rawNames)));
