@@ -1,5 +1,6 @@
 #include "projectrecord.h"
 
+#include "editorstate.h"
 #include "listtexts.h"
 
 #include "catalogue/catalogue.h"
@@ -18,6 +19,12 @@ namespace tamzo::projects {
 
 const QString EMPTYSTR = QStringLiteral("(Empty)");
 
+bool IsDatabaseStatusText(const QString &Text)
+{
+    return Text == DbLoadingDatabases || Text == DbConnectionFailed || Text == DbNoServerSelected ||
+           Text == DbNoUserSpecified;
+}
+
 namespace {
 
 const QString OptionsRegistryKey = QStringLiteral("\\Software\\SQL Tamzo V4\\Options");
@@ -31,11 +38,7 @@ bool IsSet(const QString &S)
 // A side's database text that is no status text of the editor.
 bool SideDefined(const QString &Database, bool Offline, const QString &Snapshot)
 {
-    static const QStringList StatusTexts = {QStringLiteral("Loading Databases..."),
-                                            QStringLiteral("Connection Failed"),
-                                            QStringLiteral("No Server Selected"),
-                                            QStringLiteral("No User Specified")};
-    if (IsSet(Database) && !StatusTexts.contains(Database.trimmed()))
+    if (IsSet(Database) && !IsDatabaseStatusText(Database.trimmed()))
         return true;
     return Offline && !Snapshot.trimmed().isEmpty();
 }
@@ -549,6 +552,8 @@ void TTamzoProject::Assign(const TTamzoProject *Source, const QString &GenProjec
         ProjectNumber = Source->ProjectNumber;
         FPassword1 = Source->FPassword1;
         FPassword2 = Source->FPassword2;
+        UnreadStoredPassword1 = Source->UnreadStoredPassword1;
+        UnreadStoredPassword2 = Source->UnreadStoredPassword2;
         if (Source->FOptions && FOptions)
             FOptions->CopyOptions(Source->FOptions.get());
         SavePassword1 = Source->SavePassword1;

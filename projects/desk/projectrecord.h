@@ -34,6 +34,11 @@ namespace tamzo::projects {
 // "(Empty)": no server or no database.
 extern const QString EMPTYSTR;
 
+// The editor's database field shows a status instead of a database name
+// ("Loading Databases...", "Connection Failed", "No Server Selected", "No
+// User Specified"; Text trimmed): the side names no database.
+bool IsDatabaseStatusText(const QString &Text);
+
 // The compare type of a project.
 enum TCompareType : int {
     ctNothing = 0,
@@ -151,6 +156,10 @@ public:
     int Port2 = 0, Port1 = 0;
     int AuthMode2 = 0, AuthMode1 = 0;
     QString UseAs1, UseAs2;
+    // The stored form of a saved password that could not be read on this
+    // machine (another installation's key). While the side's password is
+    // empty, a save writes it back unchanged instead of an empty one.
+    QString UnreadStoredPassword1, UnreadStoredPassword2;
     QString Version;
     com::ComPtr<IEvents> Events;
     QString PreviousProjectName;

@@ -3,7 +3,7 @@
 
 #include "connectionmanager.h"
 
-#include "loadbase.h"
+#include "loaddouble.h"
 #include "testsupport/recordingevents.h"
 #include "shared/ishared.h"
 #include "shared/sharedserver.h"
@@ -16,67 +16,10 @@
 using namespace tamzo;
 using namespace tamzo::projects;
 using tamzo::testing::RecordingEvents;
+using tamzo::projects::testdoubles::LoadDouble;
+using tamzo::projects::testdoubles::LoadScript;
 
 namespace {
-
-// What the loader doubles answer and what they were asked.
-struct LoadScript
-{
-    bool ok = true;
-    int detected = stSQLServer2005;
-    QString databases = QStringLiteral("\"master\",\"Sales\"");
-    QStringList servers; // detection answers
-    QStringList calls;
-};
-
-class LoadDouble final : public load::TLoad<ILoad>
-{
-public:
-    LoadDouble(int loaderClass, std::shared_ptr<LoadScript> script) : m_class(loaderClass), m_script(std::move(script))
-    {
-    }
-    void Initialise(IEvents *Events, IOptions *) override
-    {
-        if (Events)
-            m_script->calls << QStringLiteral("create %1").arg(m_class);
-        else
-            m_script->calls << QStringLiteral("release %1").arg(m_class);
-    }
-    bool TestConnection(const QString &Server, int, const QString &User, const QString &, const QString &, int,
-                        int &ServerType, QString &ErrorText) override
-    {
-        m_script->calls << QStringLiteral("test %1 %2 %3").arg(m_class).arg(Server, User);
-        m_type = m_script->detected;
-        ServerType = m_type;
-        ErrorText = m_script->ok ? QString() : QStringLiteral("Login failed");
-        return m_script->ok;
-    }
-    int ServerType() override { return m_type; }
-    void LoadDatabases(const QString &, int, const QString &, const QString &, int, QString &Databases) override
-    {
-        Databases = m_script->databases;
-    }
-    bool DetectServers(IServerList *Servers) override
-    {
-        for (const QString &name : m_script->servers) {
-            const auto item = CoServerItem::Create<IServerItem>();
-            item->SetServerName(name);
-            Servers->Add(0, item.get());
-        }
-        return true;
-    }
-    bool CloseConnection() override
-    {
-        m_script->calls << QStringLiteral("close %1").arg(m_class);
-        return true;
-    }
-    com::ComPtr<ISchema> Schema() override { return nullptr; }
-
-private:
-    int m_class;
-    int m_type = 0;
-    std::shared_ptr<LoadScript> m_script;
-};
 
 class ConnectionManagerTest : public ::testing::Test
 {
