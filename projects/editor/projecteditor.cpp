@@ -580,6 +580,18 @@ void ProjectEditor::UpdateCompareButton(bool)
     }
 }
 
+bool ProjectEditor::CompareClicked()
+{
+    if (CompareCaption.contains(QStringLiteral("Required")) || CompareCaption.contains(QStringLiteral("Both")))
+        return false;
+    TTamzoProject *Project = Current();
+    if (!Project || !Host)
+        return false;
+    SaveProjectToMemory(Project);
+    Host->RunCurrentProject();
+    return true;
+}
+
 void ProjectEditor::AuthenticationClicked(int Side, AuthSender Sender)
 {
     ApplyAuthentication(State.side(Side), Sender);

@@ -112,6 +112,11 @@ public:
     // the host (CompareCaption). Nothing while loading.
     void UpdateCompareButton(bool DatabasesOK = true);
 
+    // The compare button: unless the caption says a database is required
+    // or both sides are disabled, the controls go into the current project
+    // and the host runs it; true when it was run.
+    bool CompareClicked();
+
     // ---- Handlers the window shares ----
     // A click on an authentication radio (or the load, with no sender).
     void AuthenticationClicked(int Side, AuthSender Sender);

@@ -76,8 +76,9 @@ public:
         copyProjectOptionsTo(Document->TamzoOptions, ProjectOptions);
         return true;
     }
+    int runs = 0;
     void CancelPop() override {}
-    void RunCurrentProject() override {}
+    void RunCurrentProject() override { ++runs; }
 };
 
 // One connection item of a project file.
@@ -831,6 +832,42 @@ TEST_F(ProjectEditorTest, ServerKindsAndAuthModes)
     EXPECT_EQ(ProjectEditor::AuthModeOfIndex(-1), std::nullopt);
     EXPECT_EQ(ProjectEditor::CheckEmpty(EMPTYSTR), "");
     EXPECT_EQ(ProjectEditor::CheckEmpty("Sales"), "Sales");
+}
+
+TEST_F(ProjectEditorTest, RevertReadsTheFileAgain)
+{
+    const QString file = writeProject("revert.stp", {{"A", "SRV", "", "", "Sales"}, {"B", "SRV2", "", "", "Sales2"}});
+    project->SetProjectPath(dir.path());
+    project->SetProjectFileName("revert.stp");
+    ASSERT_TRUE(editor.LoadProjectFile(file));
+
+    editor.State.Source.Database = "Other";
+    editor.DisableClicked(2, true);
+    EXPECT_TRUE(project->Changed);
+    EXPECT_TRUE(project->Disabled2);
+    EXPECT_EQ(project->Database1, "Other");
+    EXPECT_EQ(project->CompareType(), ctSourceOnly);
+
+    editor.Revert();
+    EXPECT_EQ(editor.State.Source.Database, "Sales");
+    // "Disable Connection" is the record's (the project list's), not the
+    // file's: it stays.
+    EXPECT_TRUE(editor.State.Target.Disabled);
+    EXPECT_EQ(project->Database1, "Sales");
+    EXPECT_FALSE(project->Changed);
+}
+
+TEST_F(ProjectEditorTest, CompareRunsOnlyWithSomethingToCompare)
+{
+    const std::pair<QString, int> captions[] = {
+        {"Compare Databases", 1}, {"View Structure", 1}, {"Database Required", 0}, {"Both Disabled", 0}};
+    for (const auto &[caption, runs] : captions) {
+        host.runs = 0;
+        host.caption = caption;
+        editor.UpdateCompareButton();
+        EXPECT_EQ(editor.CompareClicked(), runs == 1) << caption.toStdString();
+        EXPECT_EQ(host.runs, runs) << caption.toStdString();
+    }
 }
 
 // ---- Options ---------------------------------------------------------------------------
