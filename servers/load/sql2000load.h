@@ -16,9 +16,8 @@
 // family (load2000_tables.cpp: tables and their parts; load2000_code.cpp:
 // views, procedures, functions and triggers with their texts;
 // load2000_types.cpp: user types, users, roles, catalogs, diagrams and
-// dependencies; load2000_properties.cpp: extended properties); the
-// families still to come answer true with nothing
-// loaded (load2000_pending.cpp).
+// dependencies; load2000_properties.cpp: extended properties;
+// load2000_permissions.cpp: object permissions).
 //
 // Threading: apartment-threaded; main thread only.
 
@@ -94,6 +93,14 @@ private:
 // The probe of the extended properties: a login that may not read
 // sysproperties (or SQL Server 7.0, which has none) loads without them.
 QString sysPropertiesCountQuery();
+
+// The permission reader's parts: the column ids a sysprotects column
+// bitmap names (upper-case hexadecimal text, bit k for column id k, bit 0
+// the whole object), the quoted xtype list of the kinds the options
+// compare (empty: nothing to read) and the permission query over it.
+QList<int> bitmapColumnIds(const QString &bitmap);
+QString permissionKindList(const std::function<bool(const QString &)> &option);
+QStringList sysProtectsQuery(const QString &kinds, bool systemObjects);
 
 // The classes of the server MsSqlLoad.
 std::span<const com::ServerClass> sql2000LoadClasses();

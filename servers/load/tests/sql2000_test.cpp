@@ -81,22 +81,15 @@ TEST_F(Loader2000Test, AFreshLoaderInitialisedWithNothingAndTwoLoadersApart)
     other->Initialise(nullptr, nullptr);
 }
 
-// The schema operations no caller needs do nothing and succeed; the
-// readers whose families are still to come answer true with nothing
-// loaded (the others: tables2000_test.cpp, code2000_test.cpp,
-// types2000_test.cpp), as does the definition pass over an empty root.
-TEST_F(Loader2000Test, SchemaOperationsAndPendingReadersSucceedQuietly)
+// The schema operations no caller needs do nothing and succeed, as does
+// the definition pass over an empty root.
+TEST_F(Loader2000Test, SchemaOperationsSucceedQuietly)
 {
     EXPECT_TRUE(loader2000->SortSchema());
     EXPECT_TRUE(loader2000->FixSchemaDefinitions());
     EXPECT_TRUE(loader2000->SchemaLoaded(0));
     TSQLLoad &l = *loader2000Object();
-    const std::function<bool()> readers[] = {
-        [&] { return l.LoadPermissions(); },
-        [&] { return l.UpdateDefinitions(); },
-    };
-    for (const auto &reader : readers)
-        EXPECT_TRUE(reader());
+    EXPECT_TRUE(l.UpdateDefinitions());
     EXPECT_TRUE(events->calls().isEmpty());
     EXPECT_TRUE(source->log().isEmpty());
 }

@@ -915,7 +915,8 @@ TEST_F(Tables2000Test, TheLiveLoadReadsTablesAndTheirParts)
                   "--sp_password Select owner.id as ownerid, reference.id as referenceid, foreignkey.name as "
                   "KeyName,",
                   "--sp_password Select Distinct sysobjects1.id, sysdepends.depid,",
-                   "select Count(*) From dbo.sysproperties WITH (NOLOCK) --sp_password"}));
+                   "select Count(*) From dbo.sysproperties WITH (NOLOCK) --sp_password",
+                  "select Count(*) From dbo.sysprotects WITH (NOLOCK) --sp_password"}));
     // The reports of the objects left out, each once, and of the type
     // without a name.
     EXPECT_EQ(reports().size(), 6) << reports().join('\n').toStdString();
