@@ -38,6 +38,21 @@ int HexToInt(QString &Hex)
     return high * 16 + low;
 }
 
+QByteArray HexTextToBytes(const QString &Hex)
+{
+    QString text = Hex.trimmed();
+    if (text.size() % 2)
+        text.prepend(u'0');
+    QByteArray bytes;
+    bytes.reserve(text.size() / 2);
+    // Two digits at a time, so that a long text is not shifted after each byte.
+    for (qsizetype i = 0; i < text.size(); i += 2) {
+        QString pair = text.mid(i, 2);
+        bytes.append(char(HexToInt(pair)));
+    }
+    return bytes;
+}
+
 int HexToInt(QByteArray &Hex)
 {
     if (Hex.size() < 2)

@@ -31,6 +31,10 @@ QString AddBackslash(const QString &Path);
 // second character counts 0. Deletes the two characters and returns the
 // byte (0 to 255); an empty text gives 0.
 int HexToInt(QString &Hex);
+// The bytes of a hexadecimal text, each read as HexToInt reads it: the
+// text trimmed of blanks and line breaks, a "0" put in front of an odd
+// count of digits ("ABC" gives 0x0A 0xBC, "ab" one byte 0x00).
+QByteArray HexTextToBytes(const QString &Hex);
 // The same on an 8-bit text, which must hold at least two characters: a
 // shorter one raises std::out_of_range and is left unchanged.
 int HexToInt(QByteArray &Hex);

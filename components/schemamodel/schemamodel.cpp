@@ -217,17 +217,28 @@ namespace {
 
 void copyValues(const KindInfo &kind, void *target, void *source)
 {
-    for (const FieldDef &field : kind.fields) {
-        switch (field.type) {
-        case FieldType::Text: field.set.Text(target, field.get.Text(source)); break;
-        case FieldType::Integer: field.set.Integer(target, field.get.Integer(source)); break;
-        case FieldType::Boolean: field.set.Boolean(target, field.get.Boolean(source)); break;
-        case FieldType::DateTime: field.set.DateTime(target, field.get.DateTime(source)); break;
-        }
-    }
+    for (const FieldDef &field : kind.fields)
+        copyField(field, target, source);
 }
 
 com::IDispatch *asDispatch(const KindRef &ref)
+{
+    return dispatchOf(ref);
+}
+
+} // namespace
+
+void copyField(const FieldDef &field, void *target, void *source)
+{
+    switch (field.type) {
+    case FieldType::Text: field.set.Text(target, field.get.Text(source)); break;
+    case FieldType::Integer: field.set.Integer(target, field.get.Integer(source)); break;
+    case FieldType::Boolean: field.set.Boolean(target, field.get.Boolean(source)); break;
+    case FieldType::DateTime: field.set.DateTime(target, field.get.DateTime(source)); break;
+    }
+}
+
+com::IDispatch *dispatchOf(const KindRef &ref)
 {
     // Every interface of the model derives from IDispatch along one path.
     void *out = nullptr;
@@ -237,8 +248,6 @@ com::IDispatch *asDispatch(const KindRef &ref)
     dispatch->release(); // `ref` holds the object
     return dispatch;
 }
-
-} // namespace
 
 void copyObject(const KindInfo &kind, void *target, void *source, bool deep, IEvents *events)
 {

@@ -174,6 +174,12 @@ QString dateTimeText(const QDateTime &value);
 
 // ---- Whole objects ------------------------------------------------------------------
 
+// Copies one value of `source` into `target` (both as the field's kind).
+void copyField(const FieldDef &field, void *target, void *source);
+// The object of a reference as IDispatch, held by the reference; null for
+// an empty one.
+com::IDispatch *dispatchOf(const KindRef &ref);
+
 // Copies every value of `source` into `target` (both as `kind`); with
 // `deep` also the owned sub-lists (new entries made by the entry kind's
 // maker, initialised with `events`) and sub-objects. An object copied onto

@@ -949,17 +949,7 @@ struct Reader
     }
 
     // The diagram's binary contents from its hexadecimal texts.
-    static QByteArray hexBytes(QString text)
-    {
-        text = text.trimmed();
-        if (text.size() % 2)
-            text.prepend(QLatin1Char('0'));
-        QByteArray bytes;
-        bytes.reserve(text.size() / 2);
-        while (!text.isEmpty())
-            bytes.append(char(HexToInt(text)));
-        return bytes;
-    }
+    static QByteArray hexBytes(const QString &text) { return HexTextToBytes(text); }
     static void setDiagramBinaries(ISQLDiagram *diagram)
     {
         diagram->SetDSRefBinary(hexBytes(diagram->DSRefData()));

@@ -113,6 +113,13 @@ TEST(TextHelpers, HexConversions)
         EXPECT_EQ(text, QString::fromLatin1(r.rest)) << r.text;
     }
 
+    const std::pair<const char *, QByteArray> texts[] = {
+        {"ABC", QByteArray("\x0A\xBC", 2)}, {"ab", QByteArray(1, 0)}, {"", QByteArray()},
+        {" 0102\r\n", QByteArray("\x01\x02", 2)},
+    };
+    for (const auto &[text, expected] : texts)
+        EXPECT_EQ(HexTextToBytes(QString::fromLatin1(text)), expected) << text;
+
     QByteArray bytes("7Fx");
     EXPECT_EQ(HexToInt(bytes), 127);
     EXPECT_EQ(bytes, QByteArray("x"));

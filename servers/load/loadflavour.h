@@ -87,6 +87,11 @@ struct LoadFlavour
     // attachTriggers gives a trigger its parent's owner (else the trigger
     // keeps its own).
     bool triggerTakesParentOwner;
+    // The offline load copies only what SQL Server 2000 objects have, item
+    // by item as each kind names it, and fails a kind on an item without
+    // the kind's interface (else every item is copied whole and such an
+    // item passed over).
+    bool offlineCopiesNamed;
 };
 
 extern const LoadFlavour SQL2005Flavour;

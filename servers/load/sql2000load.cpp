@@ -31,6 +31,7 @@ const LoadFlavour SQL2000Flavour = {
     false,
     true,
     false,
+    true,
 };
 
 QString sysPropertiesCountQuery()
@@ -105,6 +106,24 @@ const SortRow sortRows[] = {
     {nullptr, &ISchema::Properties, nullptr},
 };
 
+// The sort pass at the end of an offline load: each list and the
+// sub-lists of its items once.
+const SortRow offlineSortRows[] = {
+    {nullptr, &ISchema::Diagrams, nullptr},
+    {nullptr, &ISchema::Catalogs, nullptr},
+    {nullptr, &ISchema::Tables, sortlists::tableLists},
+    {nullptr, &ISchema::Views, viewLists2000},
+    {nullptr, &ISchema::Procedures, sortlists::propertyAndPermissionLists<IStoredProcedure>},
+    {nullptr, &ISchema::Triggers, sortlists::propertyList<ITrigger>},
+    {nullptr, &ISchema::Functions, sortlists::propertyAndPermissionLists<IUserFunction>},
+    {nullptr, &ISchema::Defaults, sortlists::propertyList<IDefault>},
+    {nullptr, &ISchema::Rules, sortlists::propertyList<IRule>},
+    {nullptr, &ISchema::UDTs, sortlists::propertyList<IUDT>},
+    {nullptr, &ISchema::Users, sortlists::propertyList<IUser>},
+    {nullptr, &ISchema::Roles, sortlists::propertyList<IRole>},
+    {nullptr, &ISchema::Properties, nullptr},
+};
+
 } // namespace
 
 TSQLLoad::TSQLLoad() : TMsSqlLoad<ISQLLoad>(SQL2000Flavour) {}
@@ -157,6 +176,26 @@ bool TSQLLoad::runReaders()
             return false;
     }
     return true;
+}
+
+// ---- snapshots ------------------------------------------------------------------------------
+
+#define TAMZO_DEFINE_LOAD_OFFLINE(Kind)                                                                             \
+    bool TSQLLoad::LoadOffline##Kind(IObjectList *List) { return loadOffline(Offline##Kind, List); }
+TAMZO_OFFLINE_KINDS_2000(TAMZO_DEFINE_LOAD_OFFLINE)
+#undef TAMZO_DEFINE_LOAD_OFFLINE
+
+bool TSQLLoad::FinishOfflineSchemaLoad()
+{
+    return finishOffline([this] {
+        QString step;
+        return sortPass(offlineSortRows, step, false);
+    });
+}
+
+bool TSQLLoad::SaveOfflineSchema(const QString &FileName)
+{
+    return saveOffline(FileName, false);
 }
 
 // ---- the server's class ----------------------------------------------------------------------

@@ -57,6 +57,20 @@ public:
     bool LoadProperties() override;
     bool LoadPermissions() override;
 
+    // ---- snapshots (the shared road in load_offline.cpp) ----
+    // The thirteen kinds SQL Server 2000 has are copied property by
+    // property (only what its objects have); the seventeen it lacks answer
+    // true and read nothing. Finish sorts the lists as a live load does;
+    // Save writes the thirteen kinds.
+#define TAMZO_DECLARE_LOAD_OFFLINE(Kind) bool LoadOffline##Kind(IObjectList *List) override;
+    TAMZO_OFFLINE_KINDS_2000(TAMZO_DECLARE_LOAD_OFFLINE)
+#undef TAMZO_DECLARE_LOAD_OFFLINE
+#define TAMZO_DECLARE_LOAD_OFFLINE(Kind) bool LoadOffline##Kind(IObjectList *) override { return true; }
+    TAMZO_OFFLINE_KINDS_2005(TAMZO_DECLARE_LOAD_OFFLINE)
+#undef TAMZO_DECLARE_LOAD_OFFLINE
+    bool FinishOfflineSchemaLoad() override;
+    bool SaveOfflineSchema(const QString &FileName) override;
+
     // Code objects (load2000_code.cpp): what the four readers differ in,
     // and the merge of the text pieces (Q open on the kind's text
     // statement, ordered by object) into the kind's list: pieces joined

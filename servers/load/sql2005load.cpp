@@ -35,6 +35,7 @@ const LoadFlavour SQL2005Flavour = {
     true,
     false,
     true,
+    false,
 };
 
 TSQL2005Load::TSQL2005Load() : TMsSqlLoad<ISQL2005Load>(SQL2005Flavour) {}
@@ -525,6 +526,40 @@ std::span<const com::ServerClass> sql2005LoadClasses()
         {catalogue::CLASS_SQL2005Load, "SQL2005Load", com::makerOf<TSQL2005Load>()},
     };
     return classes;
+}
+
+// ---- snapshots (the shared road in load_offline.cpp) ---------------------------------------------
+
+#define TAMZO_DEFINE_LOAD_OFFLINE(Kind)                                                                             \
+    bool TSQL2005Load::LoadOffline##Kind(IObjectList *List) { return loadOffline(Offline##Kind, List); }
+TAMZO_OFFLINE_KINDS(TAMZO_DEFINE_LOAD_OFFLINE)
+#undef TAMZO_DEFINE_LOAD_OFFLINE
+
+bool TSQL2005Load::FinishOfflineSchemaLoad()
+{
+    return finishOffline([this] {
+        QString step;
+        if (!sortPass(step, false))
+            return false;
+        if (FSchema->ServerVersion() == sv10) {
+            const com::ComPtr<ISQLSchema> root = com::queryAs<ISQLSchema>(FSchema.get());
+            if (!root)
+                throw std::runtime_error("Invalid class typecast");
+            for (int kind : {otStoplist, otPlanGuide, otBrokerPriority}) {
+                const com::ComPtr<IObjectList> list = root->List(kind);
+                if (!list)
+                    throw std::runtime_error("Schema list not assigned");
+                if (!list->Sort())
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool TSQL2005Load::SaveOfflineSchema(const QString &FileName)
+{
+    return saveOffline(FileName, true);
 }
 
 } // namespace tamzo::load

@@ -27,15 +27,6 @@
 
 namespace tamzo::load {
 
-// The kinds of the offline load, in the order the main program hands
-// them over (the last three are ISQL2005Load's own).
-#define TAMZO_OFFLINE_KINDS(X)                                                                              \
-    X(Tables) X(Views) X(StoredProcedures) X(Triggers) X(Functions) X(Defaults) X(Rules) X(UDTs) X(Users)       \
-    X(Roles) X(Catalogs) X(Diagrams) X(DatabaseProperties) X(Synonyms) X(DDLTriggers) X(Assemblies)             \
-    X(XMLSchemaCollections) X(MessageTypes) X(Contracts) X(Queues) X(Services) X(Routes)                        \
-    X(RemoteServiceBindings) X(Schemas) X(PartitionFunctions) X(PartitionSchemes) X(Certificates)               \
-    X(AsymmetricKeys) X(SymmetricKeys) X(EventNotifications) X(Stoplists) X(PlanGuides) X(BrokerPrioriries)
-
 class TSQL2005Load : public TMsSqlLoad<ISQL2005Load>
 {
 public:
@@ -49,11 +40,8 @@ public:
     // of the kind; the tables' call links the foreign keys to their
     // referenced tables, the triggers' call attaches the triggers to their
     // tables and views; FinishOfflineSchemaLoad sorts as a live load does.
-    bool StartOfflineSchemaLoad(const QString &Server, const QString &Database, const QString &Saved,
-                                int ServerType, int ServerVersion) override;
     bool FinishOfflineSchemaLoad() override;
     bool SaveOfflineSchema(const QString &FileName) override;
-    bool TestOfflineSchema(const QString &SnapshotFile, QString &ErrorText) override;
 #define TAMZO_DECLARE_LOAD_OFFLINE(Kind) bool LoadOffline##Kind(IObjectList *List) override;
     TAMZO_OFFLINE_KINDS(TAMZO_DECLARE_LOAD_OFFLINE)
 #undef TAMZO_DECLARE_LOAD_OFFLINE
@@ -203,8 +191,6 @@ private:
     // The sort pass over the root's lists; `guarded`: an exception while
     // sorting the diagrams or catalogs is reported (-200) and passed over.
     bool sortPass(QString &step, bool guarded);
-    // One LoadOffline<Kind> call: the kind's row (see load_offline.cpp).
-    bool loadOffline(int kind, IObjectList *List);
     // A driver progress report (-1, -1, -2): true when cancelled.
     bool driverCancelled(const char *text);
     // The index and key-constraint builders of the index reader

@@ -46,6 +46,27 @@
 
 namespace tamzo::load {
 
+// The kinds of the offline load, in the order the main program hands
+// them over: the thirteen SQL Server 2000 has, the seventeen of SQL Server
+// 2005 (ILoad's own), then the three of ISQL2005Load.
+#define TAMZO_OFFLINE_KINDS_2000(X)                                                                         \
+    X(Tables) X(Views) X(StoredProcedures) X(Triggers) X(Functions) X(Defaults) X(Rules) X(UDTs) X(Users)       \
+    X(Roles) X(Catalogs) X(Diagrams) X(DatabaseProperties)
+#define TAMZO_OFFLINE_KINDS_2005(X)                                                                         \
+    X(Synonyms) X(DDLTriggers) X(Assemblies) X(XMLSchemaCollections) X(MessageTypes) X(Contracts) X(Queues)     \
+    X(Services) X(Routes) X(RemoteServiceBindings) X(Schemas) X(PartitionFunctions) X(PartitionSchemes)        \
+    X(Certificates) X(AsymmetricKeys) X(SymmetricKeys) X(EventNotifications)
+#define TAMZO_OFFLINE_KINDS_2008(X) X(Stoplists) X(PlanGuides) X(BrokerPrioriries)
+#define TAMZO_OFFLINE_KINDS(X) TAMZO_OFFLINE_KINDS_2000(X) TAMZO_OFFLINE_KINDS_2005(X) TAMZO_OFFLINE_KINDS_2008(X)
+
+enum OfflineKindIndex {
+#define TAMZO_OFFLINE_INDEX(Kind) Offline##Kind,
+    TAMZO_OFFLINE_KINDS(TAMZO_OFFLINE_INDEX)
+#undef TAMZO_OFFLINE_INDEX
+    OfflineKindCount,
+    Offline2000KindCount = OfflineDatabaseProperties + 1
+};
+
 // One row of a sort pass: a root list sorted, then the listed sub-lists
 // of each of its items.
 struct SortRow
@@ -106,6 +127,30 @@ public:
     void GetFieldType(int Index, int &FieldType);
     void GetFieldCount(int &Count);
     void Eof(com::WordBool &Eof);
+
+    // ---- snapshots (load_offline.cpp) ----
+    // The start of an offline load: the root emptied and given the
+    // snapshot's identity, the loader's connection settings those of the
+    // snapshot.
+    bool StartOfflineSchemaLoad(const QString &Server, const QString &Database, const QString &Saved,
+                                int ServerType, int ServerVersion);
+    // The snapshot file recorded, the connection settings cleared; the
+    // file is not opened.
+    bool TestOfflineSchema(const QString &SnapshotFile, QString &ErrorText);
+    // One LoadOffline<Kind> call (an OfflineKindIndex): the items of the
+    // snapshot reader's list copied into new objects of the root's list
+    // of the kind, as the flavour copies them (offlineCopiesNamed); the
+    // tables' call links the foreign keys to their referenced tables, the
+    // triggers' call attaches the triggers to their tables and views.
+    // False on a cancel or a failure (reported); what was added stays.
+    bool loadOffline(int kind, IObjectList *List);
+    // The root written as a snapshot file: every kind the snapshot writer
+    // knows (the 2008 ones for a 2008 root), or with allKinds false the
+    // thirteen SQL Server 2000 has.
+    bool saveOffline(const QString &FileName, bool allKinds);
+    // `sort` run as the end of an offline load: an exception is reported
+    // as a damaged snapshot.
+    bool finishOffline(const std::function<bool()> &sort);
 
     // ---- the definition pass after a load (definitionpass.cpp) ----
     // Every view, procedure, trigger and function normalised (UpdateItem),
@@ -352,6 +397,15 @@ public:
     bool FixSchemaDefinitions() override { return true; }
     bool InsertOwnersIntoDefinitions() override { return SqlLoadLayer::InsertOwnersIntoDefinitions(); }
     bool SchemaLoaded(int) override { return true; }
+    bool StartOfflineSchemaLoad(const QString &Server, const QString &Database, const QString &Saved, int ServerType,
+                                int ServerVersion) override
+    {
+        return SqlLoadLayer::StartOfflineSchemaLoad(Server, Database, Saved, ServerType, ServerVersion);
+    }
+    bool TestOfflineSchema(const QString &SnapshotFile, QString &ErrorText) override
+    {
+        return SqlLoadLayer::TestOfflineSchema(SnapshotFile, ErrorText);
+    }
 
     bool DetectServers(IServerList *Servers) override { return SqlLoadLayer::DetectServers(Servers); }
     void LoadDatabases(const QString &, int, const QString &, const QString &, int, QString &Databases) override
