@@ -28,51 +28,16 @@ const char *const kindsWithReaders[] = {
     "CompareBrokerPriorities", "CompareRoutes",
 };
 
-// One kind of the offline load as the main program drives it: the
-// snapshot reader's reader and list, and the loader's operation.
-struct OfflineStep
+// The three kinds of the offline load only ISQL2005Load has, after the
+// thirty of every loader (offlineReadSteps).
+struct OfflineStep2008
 {
     bool (TDBxmlSchema::*read)();
     com::ComPtr<IObjectList> (TDBxmlSchema::*list)() const;
     bool (ISQL2005Load::*load)(IObjectList *);
 };
 
-const OfflineStep offlineSteps[] = {
-    {&TDBxmlSchema::LoadTables, &TDBxmlSchema::Tables, &ISQL2005Load::LoadOfflineTables},
-    {&TDBxmlSchema::LoadViews, &TDBxmlSchema::Views, &ISQL2005Load::LoadOfflineViews},
-    {&TDBxmlSchema::LoadProcedures, &TDBxmlSchema::Procedures, &ISQL2005Load::LoadOfflineStoredProcedures},
-    {&TDBxmlSchema::LoadTriggers, &TDBxmlSchema::Triggers, &ISQL2005Load::LoadOfflineTriggers},
-    {&TDBxmlSchema::LoadFunctions, &TDBxmlSchema::Functions, &ISQL2005Load::LoadOfflineFunctions},
-    {&TDBxmlSchema::LoadDefaults, &TDBxmlSchema::Defaults, &ISQL2005Load::LoadOfflineDefaults},
-    {&TDBxmlSchema::LoadRules, &TDBxmlSchema::Rules, &ISQL2005Load::LoadOfflineRules},
-    {&TDBxmlSchema::LoadUDTs, &TDBxmlSchema::UDTs, &ISQL2005Load::LoadOfflineUDTs},
-    {&TDBxmlSchema::LoadUsers, &TDBxmlSchema::Users, &ISQL2005Load::LoadOfflineUsers},
-    {&TDBxmlSchema::LoadRoles, &TDBxmlSchema::Roles, &ISQL2005Load::LoadOfflineRoles},
-    {&TDBxmlSchema::LoadCatalogs, &TDBxmlSchema::Catalogs, &ISQL2005Load::LoadOfflineCatalogs},
-    {&TDBxmlSchema::LoadDiagrams, &TDBxmlSchema::Diagrams, &ISQL2005Load::LoadOfflineDiagrams},
-    {&TDBxmlSchema::LoadProperties, &TDBxmlSchema::Properties, &ISQL2005Load::LoadOfflineDatabaseProperties},
-    {&TDBxmlSchema::LoadSynonyms, &TDBxmlSchema::Synonyms, &ISQL2005Load::LoadOfflineSynonyms},
-    {&TDBxmlSchema::LoadDDLTriggers, &TDBxmlSchema::DDLTriggers, &ISQL2005Load::LoadOfflineDDLTriggers},
-    {&TDBxmlSchema::LoadAssemblies, &TDBxmlSchema::Assemblies, &ISQL2005Load::LoadOfflineAssemblies},
-    {&TDBxmlSchema::LoadXMLSchemaCollections, &TDBxmlSchema::XMLSchemaCollections,
-     &ISQL2005Load::LoadOfflineXMLSchemaCollections},
-    {&TDBxmlSchema::LoadMessageTypes, &TDBxmlSchema::MessageTypes, &ISQL2005Load::LoadOfflineMessageTypes},
-    {&TDBxmlSchema::LoadContracts, &TDBxmlSchema::Contracts, &ISQL2005Load::LoadOfflineContracts},
-    {&TDBxmlSchema::LoadQueues, &TDBxmlSchema::Queues, &ISQL2005Load::LoadOfflineQueues},
-    {&TDBxmlSchema::LoadServices, &TDBxmlSchema::Services, &ISQL2005Load::LoadOfflineServices},
-    {&TDBxmlSchema::LoadRoutes, &TDBxmlSchema::Routes, &ISQL2005Load::LoadOfflineRoutes},
-    {&TDBxmlSchema::LoadRemoteServiceBindings, &TDBxmlSchema::RemoteServiceBindings,
-     &ISQL2005Load::LoadOfflineRemoteServiceBindings},
-    {&TDBxmlSchema::LoadSchemas, &TDBxmlSchema::Schemas, &ISQL2005Load::LoadOfflineSchemas},
-    {&TDBxmlSchema::LoadPartitionFunctions, &TDBxmlSchema::PartitionFunctions,
-     &ISQL2005Load::LoadOfflinePartitionFunctions},
-    {&TDBxmlSchema::LoadPartitionSchemes, &TDBxmlSchema::PartitionSchemes, &ISQL2005Load::LoadOfflinePartitionSchemes},
-    {&TDBxmlSchema::LoadCertificates, &TDBxmlSchema::Certificates, &ISQL2005Load::LoadOfflineCertificates},
-    {&TDBxmlSchema::LoadAsymmetricKeys, &TDBxmlSchema::AsymmetricKeys, &ISQL2005Load::LoadOfflineAsymmetricKeys},
-    {&TDBxmlSchema::LoadSymmetricKeys, &TDBxmlSchema::SymmetricKeys, &ISQL2005Load::LoadOfflineSymmetricKeys},
-    {&TDBxmlSchema::LoadEventNotifications, &TDBxmlSchema::EventNotifications,
-     &ISQL2005Load::LoadOfflineEventNotifications},
-    // The loader offers ISQL2005Load: its three kinds follow.
+const OfflineStep2008 offlineSteps2008[] = {
     {&TDBxmlSchema::LoadStoplists, &TDBxmlSchema::Stoplists, &ISQL2005Load::LoadOfflineStoplists},
     {&TDBxmlSchema::LoadPlanGuides, &TDBxmlSchema::PlanGuides, &ISQL2005Load::LoadOfflinePlanGuides},
     {&TDBxmlSchema::LoadBrokerPriorities, &TDBxmlSchema::BrokerPriorities, &ISQL2005Load::LoadOfflineBrokerPrioriries},
@@ -114,7 +79,11 @@ protected:
         EXPECT_TRUE(reader.StartLoad(file, events->asEvents(), options.get()));
         EXPECT_TRUE(other->StartOfflineSchemaLoad(reader.Server(), reader.Database(), reader.Saved(),
                                                   reader.ServerType(), reader.ServerVersion()));
-        for (const OfflineStep &step : offlineSteps) {
+        for (const OfflineReadStep &step : offlineReadSteps()) {
+            EXPECT_TRUE((reader.*step.read)());
+            EXPECT_TRUE((other.get()->*step.load)((reader.*step.list)().get()));
+        }
+        for (const OfflineStep2008 &step : offlineSteps2008) {
             EXPECT_TRUE((reader.*step.read)());
             EXPECT_TRUE((other.get()->*step.load)((reader.*step.list)().get()));
         }

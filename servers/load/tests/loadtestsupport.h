@@ -8,6 +8,8 @@
 #include "sql2005load.h"
 #include "tamzoconstants.h"
 
+#include "dbxmlschema.h"
+
 #include "dataaccess/fixture/datafixture.h"
 #include "testsupport/recordingevents.h"
 #include "testsupport/scopedregistryfile.h"
@@ -20,6 +22,7 @@
 #include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 
 // Readable QString values in failure messages.
@@ -122,6 +125,17 @@ protected:
 private:
     LoaderKind m_kind;
 };
+
+// One kind of the offline load as the main program drives it: the
+// snapshot reader's reader and list, and the loader's operation.
+struct OfflineReadStep
+{
+    bool (TDBxmlSchema::*read)();
+    com::ComPtr<IObjectList> (TDBxmlSchema::*list)() const;
+    bool (ILoad::*load)(IObjectList *);
+};
+// The thirty kinds every loader takes, in the main program's order.
+std::span<const OfflineReadStep> offlineReadSteps();
 
 // The items of a list as interface I (null for items that lack it).
 template <class I, class List>

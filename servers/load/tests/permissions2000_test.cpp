@@ -41,11 +41,11 @@ protected:
         return com::ComPtr<IBaseObject>(object.get());
     }
     // The objects of the fixture's rows, each list in ascending ID order;
-    // table 150 and trigger 135 are not loaded. orders lost its third
+    // table 900 and trigger 601 are not loaded. Orders lost its third
     // column: its ids are 1, 2 and 4.
     void addOwners()
     {
-        const auto orders = add<CoSQLTable>(root()->Tables(), 100, "orders");
+        const auto orders = add<CoSQLTable>(root()->Tables(), 117, "Orders");
         int pos = 0;
         for (const auto &[id, name] : {std::pair{1, "id"}, {2, "qty"}, {4, "note"}}) {
             const auto column = CoSQLColumn::Create();
@@ -54,10 +54,10 @@ protected:
             column->SetColName(QString::fromUtf8(name));
             orders.query<ITable>()->Columns()->Add(column.get(), pos);
         }
-        add<CoSQLTable>(root()->Tables(), 110, "lines");
-        add<CoSQLView>(root()->Views(), 120, "v_orders");
-        add<CoSQLStoredProcedure>(root()->Procedures(), 130, "usp_a");
-        add<CoSQLUserFunction>(root()->Functions(), 140, "fn_t");
+        add<CoSQLTable>(root()->Tables(), 149, "Order]Lines");
+        add<CoSQLView>(root()->Views(), 301, "CustomerList");
+        add<CoSQLStoredProcedure>(root()->Procedures(), 401, "GetCustomers");
+        add<CoSQLUserFunction>(root()->Functions(), 517, "fnScalar");
     }
 };
 
@@ -104,12 +104,13 @@ TEST_F(Permissions2000Test, GrantsGoToTheirObjectsAndColumnsById)
     ASSERT_TRUE(l().LoadPermissions()) << reports().join('\n').toStdString();
     const QMap<QString, QStringList> expected{
         // Bits 1, 2 and 4 name ids 1, 2 and 4; bit 3 names the dropped column: nothing.
-        {"orders", {"clerk 193 205 [id]", "clerk 193 205 [qty]", "clerk 193 205 [note]"}},
-        {"lines", {"public 193 205 []", "clerk 195 206 []"}},
+        {"Orders", {"clerk 193 205 [id]", "clerk 193 205 [qty]", "clerk 193 205 [note]"}},
+        {"Order]Lines", {"public 193 205 []", "clerk 195 206 []"}},
         // The placeholder is replaced by one grant per column, named by id.
-        {"v_orders", {"public 193 205 []", "clerk 193 205 [a]", "clerk 193 205 [c]"}},
-        {"usp_a", {"clerk 224 205 []", "public 193 205 [ 06]"}},
-        {"fn_t", {"public 224 205 []"}},
+        // Table 900's row comes before it and holds up nothing.
+        {"CustomerList", {"public 193 205 []", "clerk 193 205 [CustomerID]", "clerk 193 205 [Region]"}},
+        {"GetCustomers", {"clerk 224 205 []", "public 193 205 [ 06]"}},
+        {"fnScalar", {"public 224 205 []"}},
     };
     const QMap<QString, QStringList> actual = permissionsOf(root());
     EXPECT_EQ(actual.keys(), expected.keys());
