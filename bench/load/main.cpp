@@ -17,6 +17,11 @@
 // model: tables, triggers, views and procedures with their parts
 // (columns, indexes and their key columns, constraints, foreign keys and
 // their column pairs, dependencies, extended properties, permissions).
+// The same schema answered as SQL Server 2000 system-table rows goes
+// through the 2000 loader: objects per second of its load, save and
+// offline reload, their time per object at 10,000 over 1,000 tables (goal
+// at most 1.25), and its load's time over the 2005 loader's load of the
+// same schema in the same run (the peer).
 //
 //   load_bench [small] [large]
 //
@@ -28,6 +33,7 @@
 #include "options.h"
 #include "schemamodelserver.h"
 #include "shared/sharedserver.h"
+#include "sql2000load.h"
 #include "sql2005load.h"
 #include "tamzoconstants.h"
 
@@ -103,6 +109,12 @@ struct Generator
     const char *firstLine; // the statement's first line begins so
     QList<data::FieldInfo> fields;
     std::function<Rows(const QString &sql, const Shape &)> rows;
+    const char *marker = nullptr; // and, when given, it holds this text
+
+    bool answers(const QString &sql) const
+    {
+        return sql.startsWith(QLatin1String(firstLine)) && (!marker || sql.contains(QLatin1String(marker)));
+    }
 };
 
 data::FieldInfo I(const char *name)
@@ -364,6 +376,252 @@ QList<Generator> generators()
     };
 }
 
+// ---- the same schema as SQL Server 2000 system-table rows ----------------------------------------
+
+// The counts the 2000 loader asks for, by a word of the statement.
+int count2000For(const QString &sql, const Shape &s)
+{
+    const struct
+    {
+        const char *word;
+        int count;
+    } counts[] = {
+        {"sysproperties", s.tables * (1 + Columns) + Procedures},
+        {"sysprotects", 2 * s.tables + Procedures},
+        {"xtype = 'U'", s.tables},
+        {"xtype = 'V'", Views},
+        {"xtype = 'P'", Procedures},
+        {"xtype = 'TR'", s.tables},
+    };
+    for (const auto &c : counts)
+        if (sql.contains(QLatin1String(c.word)))
+            return c.count;
+    return 0;
+}
+
+QList<Generator> generators2000()
+{
+    static const QString dbo = QStringLiteral("dbo");
+    static const QString collation = QStringLiteral("SQL_Latin1_General_CP1_CI_AS");
+    static const QString primary = QStringLiteral("PRIMARY");
+    static const QString description = QStringLiteral("MS_Description");
+    static const QString readers = QStringLiteral("Readers");
+    static const QString tableType = QStringLiteral("U "), procedureType = QStringLiteral("P ");
+    // Bits 1 to 20: every column of a table.
+    static const QByteArray allColumns("\xFE\xFF\x1F", 3);
+    static QStringList columnNames;
+    if (columnNames.isEmpty())
+        for (int c = 1; c <= Columns; ++c)
+            columnNames << QStringLiteral("Col%1").arg(c, 2, 10, QLatin1Char('0'));
+    const auto none = [](const QString &, const Shape &) { return Rows{}; };
+    const auto count = [](const QString &sql, const Shape &s) { return Rows{{count2000For(sql, s)}}; };
+    return {
+        {"master..xp_msver",
+         {I("Index"), T("Name"), I("Internal_Value"), T("Character_Value")},
+         [](const QString &, const Shape &) { return Rows{{2, "ProductVersion", 524288, "8.00.2039"}}; }},
+        {"Select cmptlevel", {fixtureField("cmptlevel", data::adUnsignedTinyInt)},
+         [](const QString &, const Shape &) { return Rows{{80}}; }},
+        {"Select Count(*)", {I("count")}, count},
+        {"select Count(*)", {I("count")}, count},
+        {"--sp_password\r\nSelect sysobjects.id, sysobjects.name, User_Name(sysobjects.uid) as owner,",
+         {I("id"), T("name"), T("owner"), T("tablegroup"), T("textimagegroup"), I("activefulltextindex"),
+          I("catalogid"), I("IsMSShipped"), I("IsSystemTable")},
+         [](const QString &, const Shape &s) {
+             Rows out;
+             for (int t = 0; t < s.tables; ++t)
+                 out << QList<Value>{TableBase + t, tableName(t), dbo, primary, {}, 0, {}, 0, 0};
+             return out;
+         }},
+        {"--sp_password\r\nSelect sysobjects.id, syscolumns.colid, syscolumns.name as columnname,",
+         {I("id"), I("colid"), T("columnname"), T("datatype"), I("basetype"), I("length"), I("prec"), I("scale"),
+          T("collation"), I("isnullable"), I("defaultid"), I("ruleid"), T("IdentityValue"), I("NotForReplication"),
+          I("iscomputed"), I("GuidCol"), T("DefaultName"), T("DefaultOwner"), T("DefaultText"), T("RuleName"),
+          T("RuleOwner")},
+         [](const QString &, const Shape &s) {
+             static const QString intType = QStringLiteral("int"), textType = QStringLiteral("nvarchar"),
+                                  identity = QStringLiteral("(1, 1)"), defaultText = QStringLiteral("(N'none')");
+             Rows out;
+             out.reserve(s.tables * Columns);
+             for (int t = 0; t < s.tables; ++t) {
+                 const QString defaultName = QStringLiteral("DF_%1_Col02").arg(tableName(t));
+                 out << QList<Value>{TableBase + t, 1, columnNames[0], intType, 56, 4, 10, 0, {}, 0, 0, 0, identity,
+                                     0, 0, 0, {}, {}, {}, {}, {}};
+                 for (int c = 2; c <= Columns; ++c) {
+                     const bool withDefault = c == 2;
+                     out << QList<Value>{TableBase + t, c, columnNames[c - 1], textType, 231, 200, 0, 0, collation, 1,
+                                         withDefault ? ConstraintBase + t : 0, 0, {}, 0, 0, 0,
+                                         withDefault ? Value(defaultName) : Value(), {},
+                                         withDefault ? Value(defaultText) : Value(), {}, {}};
+                 }
+             }
+             return out;
+         }},
+        {"--sp_password\r\nSelect sysobjects.id, sysobjects.name as objectname, User_Name(sysobjects.uid) as owner,",
+         {I("id"), T("objectname"), T("owner"), I("parentid"), I("number"), T("text"), I("NotTrusted"),
+          I("NotReplicated"), I("Disabled"), I("typeorder"), T("xtype"), I("systemobject")},
+         [](const QString &, const Shape &s) {
+             static const QString check = QStringLiteral("C "), dflt = QStringLiteral("D "),
+                                  clause = QStringLiteral("([Col01] > 0)"), defaultText = QStringLiteral("(N'none')");
+             Rows out;
+             for (int t = 0; t < s.tables; ++t) {
+                 out << QList<Value>{ConstraintBase + t, QStringLiteral("DF_%1_Col02").arg(tableName(t)), dbo,
+                                     TableBase + t, 0, defaultText, 0, 0, 0, 0, dflt, 0};
+                 out << QList<Value>{ConstraintBase + s.tables + t, QStringLiteral("CK_%1").arg(tableName(t)), dbo,
+                                     TableBase + t, 0, clause, 0, 0, 0, 0, check, 0};
+             }
+             return out;
+         },
+         "syscomments.number"},
+        {"--sp_password\r\nSelect sysobjects.id, sysindexes.name as IndexName,",
+         {I("id"), T("IndexName"), I("IndexType"), I("IsUnique"), I("IsClustered"), I("IndexFillFactor"),
+          I("PadIndex"), I("NoRecompute"), I("IgnoreDupKey"), I("FullTextKey"), I("Statistic"), T("FileGroup"),
+          T("colname"), I("keyno"), I("SortDir"), I("objecttype")},
+         [](const QString &, const Shape &s) {
+             Rows out;
+             for (int t = 0; t < s.tables; ++t) {
+                 const QString table = tableName(t);
+                 out << QList<Value>{TableBase + t, QStringLiteral("PK_%1").arg(table), 0, 1, 1, 0, 0, 0, 0, {}, 0,
+                                     primary, columnNames[0], 1, 0, 0};
+                 out << QList<Value>{TableBase + t, QStringLiteral("IX_%1_Col03").arg(table), 1, 0, 0, 0, 0, 0, 0, {},
+                                     0, primary, columnNames[2], 1, 0, 0};
+             }
+             return out;
+         }},
+        {"--sp_password\r\nSelect Distinct ftcol.id,",
+         {I("id"), T("colname"), T("typecol"), I("language"), I("colid")}, none},
+        {"--sp_password\r\nSelect owner.id as ownerid,",
+         {I("ownerid"), I("referenceid"), T("KeyName"), I("fkey"), I("rkey"), I("keyno"), T("IndexName"),
+          I("IsUpdateCascade"), I("IsDeleteCascade"), I("NotTrusted"), I("NotReplicated"), I("Disabled")},
+         [](const QString &, const Shape &s) {
+             Rows out;
+             for (int t = 1; t < s.tables; ++t)
+                 out << QList<Value>{TableBase + t, TableBase + t - 1, QStringLiteral("FK_%1").arg(tableName(t)), 3, 1,
+                                     1, QStringLiteral("PK_%1").arg(tableName(t - 1)), 0, 1, 0, 0, 0};
+             return out;
+         }},
+        {"--sp_password\r\nSelect sysobjects.id, sysobjects.name as objectname,",
+         {I("id"), T("objectname"), T("owner"), I("Quoted"), I("AnsiNulls"), I("SchemaBound"), I("systemobject")},
+         [](const QString &, const Shape &) {
+             Rows out;
+             for (int v = 0; v < Views; ++v)
+                 out << QList<Value>{ViewBase + v, QStringLiteral("View%1").arg(v), dbo, 1, 1, 0, 0};
+             return out;
+         },
+         "xtype = 'V'"},
+        {"--sp_password\r\nSelect sysobjects.id, sysobjects.name as objectname,",
+         {I("id"), T("objectname"), T("owner"), I("Quoted"), I("AnsiNulls"), I("systemobject")},
+         [](const QString &, const Shape &) {
+             Rows out;
+             for (int p = 0; p < Procedures; ++p)
+                 out << QList<Value>{ProcedureBase + p, QStringLiteral("Procedure%1").arg(p), dbo, p % 2 ? 0 : 1, 1,
+                                     0};
+             return out;
+         },
+         "xtype = 'P'"},
+        {"--sp_password\r\nSelect sysobjects.id, sysobjects.name as objectname,",
+         {I("id"), T("objectname"), T("owner"), I("parentid"), I("Quoted"), I("AnsiNulls"), I("TableTrigger"),
+          I("systemobject")},
+         [](const QString &, const Shape &s) {
+             Rows out;
+             for (int t = 0; t < s.tables; ++t)
+                 out << QList<Value>{TriggerBase + t, QStringLiteral("tr%1").arg(tableName(t)), dbo, TableBase + t, 1,
+                                     1, 1, 0};
+             return out;
+         },
+         "xtype = 'TR'"},
+        {"--sp_password\r\nSelect sysobjects.id, syscomments.text,",
+         {I("id"), T("text"), B("encrypted")},
+         [](const QString &, const Shape &s) {
+             Rows out;
+             for (int v = 0; v < Views; ++v)
+                 out << QList<Value>{ViewBase + v,
+                                     QStringLiteral("CREATE VIEW [dbo].[View%1]\r\nAS\r\nSELECT Col01, Col02 FROM "
+                                                    "dbo.%2")
+                                         .arg(v)
+                                         .arg(tableName(v % s.tables)),
+                                     False};
+             return out;
+         },
+         "xtype = 'V'"},
+        {"--sp_password\r\nSelect sysobjects.id, syscomments.text,",
+         {I("id"), T("text"), B("encrypted")},
+         [](const QString &, const Shape &s) {
+             Rows out;
+             for (int p = 0; p < Procedures; ++p) {
+                 const QString name = QStringLiteral("Procedure%1").arg(p);
+                 out << QList<Value>{ProcedureBase + p,
+                                     QStringLiteral("-- Reads %1\r\nCREATE PROCEDURE dbo.%1 @id int\r\nAS\r\nSELECT "
+                                                    "* FROM dbo.%2 WHERE Col01 = @id")
+                                         .arg(name, tableName(p % s.tables)),
+                                     False};
+             }
+             return out;
+         },
+         "xtype = 'P'"},
+        {"--sp_password\r\nSelect sysobjects.id, syscomments.text,",
+         {I("id"), T("text"), B("encrypted")},
+         [](const QString &, const Shape &s) {
+             Rows out;
+             for (int t = 0; t < s.tables; ++t)
+                 out << QList<Value>{TriggerBase + t,
+                                     QStringLiteral("CREATE TRIGGER [dbo].[tr%1] ON [dbo].[%1] AFTER INSERT\r\nAS\r\n"
+                                                    "SET NOCOUNT ON")
+                                         .arg(tableName(t)),
+                                     False};
+             return out;
+         },
+         "xtype = 'TR'"},
+        {"--sp_password\r\nSelect Distinct sysobjects1.id, sysdepends.depid,",
+         {I("id"), I("depid"), I("ViewType")},
+         [](const QString &, const Shape &s) {
+             Rows out;
+             for (int v = 0; v < Views; ++v)
+                 out << QList<Value>{ViewBase + v, TableBase + v % s.tables, 0};
+             for (int p = 0; p < Procedures; ++p)
+                 out << QList<Value>{ProcedureBase + p, TableBase + p % s.tables, 1};
+             for (int t = 0; t < s.tables; ++t)
+                 out << QList<Value>{TriggerBase + t, TableBase + t, 2};
+             return out;
+         }},
+        {"--sp_password\r\nSelect sysproperties.name as PropName,",
+         {T("PropName"), T("PropValue"), I("type"), T("xtype"), I("oid"), I("smallid"), T("colname"),
+          T("indexname"), T("owner"), I("objecttype"), I("id")},
+         [](const QString &, const Shape &s) {
+             Rows out;
+             out.reserve(s.tables * (1 + Columns) + Procedures);
+             for (int t = 0; t < s.tables; ++t) {
+                 const QString name = tableName(t);
+                 out << QList<Value>{description, QStringLiteral("Table's text"), 3, tableType, TableBase + t, 0, {},
+                                     {}, name, 1, TableBase + t};
+                 for (int c = 1; c <= Columns; ++c)
+                     out << QList<Value>{description, QStringLiteral("Column's text"), 4, tableType, TableBase + t, c,
+                                         columnNames[c - 1], {}, name, 1, TableBase + t};
+             }
+             for (int p = 0; p < Procedures; ++p)
+                 out << QList<Value>{description, QStringLiteral("Procedure's text"), 3, procedureType,
+                                     ProcedureBase + p, 0, {}, {}, QStringLiteral("Procedure%1").arg(p), 3,
+                                     ProcedureBase + p};
+             return out;
+         }},
+        {"--sp_password\r\nSelect sysobjects.xtype, sysobjects.id,",
+         {T("xtype"), I("id"), T("user"), I("action"), I("protecttype"), I("length"), I("status"),
+          fixtureField("columns", data::adLongVarBinary), I("objType")},
+         [](const QString &, const Shape &s) {
+             Rows out;
+             out.reserve(2 * s.tables + Procedures);
+             for (int t = 0; t < s.tables; ++t) {
+                 out << QList<Value>{tableType, TableBase + t, readers, 193, 205, {}, 1, {}, 0};
+                 out << QList<Value>{tableType, TableBase + t, readers, 193, 205, 6, 2, allColumns, 0};
+             }
+             for (int p = 0; p < Procedures; ++p)
+                 out << QList<Value>{procedureType, ProcedureBase + p, readers, 224, 205, {}, 1, {}, 2};
+             return out;
+         }},
+        {"--sp_password\r\nSelect Distinct sysobjects.id, syscolumns.colid,",
+         {I("id"), I("colid"), T("colname")}, none},
+    };
+}
+
 // The options of the load: the kinds without generated answers off, the
 // extended properties and permissions on.
 void switchOffOtherKinds(IOptions *options)
@@ -394,13 +652,20 @@ void switchOffOtherKinds(IOptions *options)
     filters->SetCompareEventNotifications(com::WordFalse);
 }
 
+// Which loader a run measures: the 2005 loader over catalog-view rows or
+// the 2000 loader over system-table rows of the same schema.
+enum class Server { SQL2005, SQL2000 };
+
 struct Loader
 {
     ComPtr<testing::RecordingEvents> events = testing::RecordingEvents::create();
     ComPtr<IOptions> options = com::createObject<IOptions>(catalogue::CLASS_Options);
-    ComPtr<ISQL2005Load> loader = com::createObject<ISQL2005Load>(catalogue::CLASS_SQL2005Load);
+    ComPtr<ILoad> loader;
 
-    Loader()
+    explicit Loader(Server server)
+        : loader(server == Server::SQL2000 ? ComPtr<ILoad>(com::createObject<ISQLLoad>(catalogue::CLASS_SQLLoad).get())
+                                           : ComPtr<ILoad>(
+                                                 com::createObject<ISQL2005Load>(catalogue::CLASS_SQL2005Load).get()))
     {
         options->Initialise(events->asEvents());
         switchOffOtherKinds(options.get());
@@ -427,14 +692,14 @@ struct Loader
 };
 
 // The statements of a whole load, found on a small database.
-QStringList discoverStatements()
+QStringList discoverStatements(Server server)
 {
-    const QList<Generator> all = generators();
+    const QList<Generator> all = server == Server::SQL2000 ? generators2000() : generators();
     auto source = std::make_shared<data::FixtureSource>();
     data::DataSource::setCurrent(source);
     QString missing;
     source->setUnexpectedQueryHandler([&missing](const QString &sql) { missing = sql; });
-    Loader l;
+    Loader l(server);
     const Shape small{10};
     QStringList statements;
     for (int round = 0; round < 200; ++round) {
@@ -445,9 +710,8 @@ QStringList discoverStatements()
             std::fprintf(stderr, "the load failed: %s\n", qPrintable(l.reports().join(u'\n')));
             std::exit(2);
         }
-        const auto g = std::find_if(all.begin(), all.end(), [&](const Generator &g) {
-            return missing.startsWith(QLatin1String(g.firstLine));
-        });
+        const auto g =
+            std::find_if(all.begin(), all.end(), [&](const Generator &g) { return g.answers(missing); });
         if (g == all.end()) {
             std::fprintf(stderr, "no answer for:\n%s\n", qPrintable(missing));
             std::exit(2);
@@ -524,52 +788,53 @@ struct OfflineKind
 {
     bool (TDBxmlSchema::*read)();
     ComPtr<IObjectList> (TDBxmlSchema::*list)() const;
-    bool (ISQL2005Load::*load)(IObjectList *);
+    bool (ILoad::*load)(IObjectList *);
+    bool (ISQL2005Load::*load2005)(IObjectList *) = nullptr; // the kinds only ISQL2005Load takes
 };
 
 const OfflineKind offlineKinds[] = {
-    {&TDBxmlSchema::LoadTables, &TDBxmlSchema::Tables, &ISQL2005Load::LoadOfflineTables},
-    {&TDBxmlSchema::LoadViews, &TDBxmlSchema::Views, &ISQL2005Load::LoadOfflineViews},
-    {&TDBxmlSchema::LoadProcedures, &TDBxmlSchema::Procedures, &ISQL2005Load::LoadOfflineStoredProcedures},
-    {&TDBxmlSchema::LoadTriggers, &TDBxmlSchema::Triggers, &ISQL2005Load::LoadOfflineTriggers},
-    {&TDBxmlSchema::LoadFunctions, &TDBxmlSchema::Functions, &ISQL2005Load::LoadOfflineFunctions},
-    {&TDBxmlSchema::LoadDefaults, &TDBxmlSchema::Defaults, &ISQL2005Load::LoadOfflineDefaults},
-    {&TDBxmlSchema::LoadRules, &TDBxmlSchema::Rules, &ISQL2005Load::LoadOfflineRules},
-    {&TDBxmlSchema::LoadUDTs, &TDBxmlSchema::UDTs, &ISQL2005Load::LoadOfflineUDTs},
-    {&TDBxmlSchema::LoadUsers, &TDBxmlSchema::Users, &ISQL2005Load::LoadOfflineUsers},
-    {&TDBxmlSchema::LoadRoles, &TDBxmlSchema::Roles, &ISQL2005Load::LoadOfflineRoles},
-    {&TDBxmlSchema::LoadCatalogs, &TDBxmlSchema::Catalogs, &ISQL2005Load::LoadOfflineCatalogs},
-    {&TDBxmlSchema::LoadDiagrams, &TDBxmlSchema::Diagrams, &ISQL2005Load::LoadOfflineDiagrams},
-    {&TDBxmlSchema::LoadProperties, &TDBxmlSchema::Properties, &ISQL2005Load::LoadOfflineDatabaseProperties},
-    {&TDBxmlSchema::LoadSynonyms, &TDBxmlSchema::Synonyms, &ISQL2005Load::LoadOfflineSynonyms},
-    {&TDBxmlSchema::LoadDDLTriggers, &TDBxmlSchema::DDLTriggers, &ISQL2005Load::LoadOfflineDDLTriggers},
-    {&TDBxmlSchema::LoadAssemblies, &TDBxmlSchema::Assemblies, &ISQL2005Load::LoadOfflineAssemblies},
+    {&TDBxmlSchema::LoadTables, &TDBxmlSchema::Tables, &ILoad::LoadOfflineTables},
+    {&TDBxmlSchema::LoadViews, &TDBxmlSchema::Views, &ILoad::LoadOfflineViews},
+    {&TDBxmlSchema::LoadProcedures, &TDBxmlSchema::Procedures, &ILoad::LoadOfflineStoredProcedures},
+    {&TDBxmlSchema::LoadTriggers, &TDBxmlSchema::Triggers, &ILoad::LoadOfflineTriggers},
+    {&TDBxmlSchema::LoadFunctions, &TDBxmlSchema::Functions, &ILoad::LoadOfflineFunctions},
+    {&TDBxmlSchema::LoadDefaults, &TDBxmlSchema::Defaults, &ILoad::LoadOfflineDefaults},
+    {&TDBxmlSchema::LoadRules, &TDBxmlSchema::Rules, &ILoad::LoadOfflineRules},
+    {&TDBxmlSchema::LoadUDTs, &TDBxmlSchema::UDTs, &ILoad::LoadOfflineUDTs},
+    {&TDBxmlSchema::LoadUsers, &TDBxmlSchema::Users, &ILoad::LoadOfflineUsers},
+    {&TDBxmlSchema::LoadRoles, &TDBxmlSchema::Roles, &ILoad::LoadOfflineRoles},
+    {&TDBxmlSchema::LoadCatalogs, &TDBxmlSchema::Catalogs, &ILoad::LoadOfflineCatalogs},
+    {&TDBxmlSchema::LoadDiagrams, &TDBxmlSchema::Diagrams, &ILoad::LoadOfflineDiagrams},
+    {&TDBxmlSchema::LoadProperties, &TDBxmlSchema::Properties, &ILoad::LoadOfflineDatabaseProperties},
+    {&TDBxmlSchema::LoadSynonyms, &TDBxmlSchema::Synonyms, &ILoad::LoadOfflineSynonyms},
+    {&TDBxmlSchema::LoadDDLTriggers, &TDBxmlSchema::DDLTriggers, &ILoad::LoadOfflineDDLTriggers},
+    {&TDBxmlSchema::LoadAssemblies, &TDBxmlSchema::Assemblies, &ILoad::LoadOfflineAssemblies},
     {&TDBxmlSchema::LoadXMLSchemaCollections, &TDBxmlSchema::XMLSchemaCollections,
-     &ISQL2005Load::LoadOfflineXMLSchemaCollections},
-    {&TDBxmlSchema::LoadMessageTypes, &TDBxmlSchema::MessageTypes, &ISQL2005Load::LoadOfflineMessageTypes},
-    {&TDBxmlSchema::LoadContracts, &TDBxmlSchema::Contracts, &ISQL2005Load::LoadOfflineContracts},
-    {&TDBxmlSchema::LoadQueues, &TDBxmlSchema::Queues, &ISQL2005Load::LoadOfflineQueues},
-    {&TDBxmlSchema::LoadServices, &TDBxmlSchema::Services, &ISQL2005Load::LoadOfflineServices},
-    {&TDBxmlSchema::LoadRoutes, &TDBxmlSchema::Routes, &ISQL2005Load::LoadOfflineRoutes},
+     &ILoad::LoadOfflineXMLSchemaCollections},
+    {&TDBxmlSchema::LoadMessageTypes, &TDBxmlSchema::MessageTypes, &ILoad::LoadOfflineMessageTypes},
+    {&TDBxmlSchema::LoadContracts, &TDBxmlSchema::Contracts, &ILoad::LoadOfflineContracts},
+    {&TDBxmlSchema::LoadQueues, &TDBxmlSchema::Queues, &ILoad::LoadOfflineQueues},
+    {&TDBxmlSchema::LoadServices, &TDBxmlSchema::Services, &ILoad::LoadOfflineServices},
+    {&TDBxmlSchema::LoadRoutes, &TDBxmlSchema::Routes, &ILoad::LoadOfflineRoutes},
     {&TDBxmlSchema::LoadRemoteServiceBindings, &TDBxmlSchema::RemoteServiceBindings,
-     &ISQL2005Load::LoadOfflineRemoteServiceBindings},
-    {&TDBxmlSchema::LoadSchemas, &TDBxmlSchema::Schemas, &ISQL2005Load::LoadOfflineSchemas},
+     &ILoad::LoadOfflineRemoteServiceBindings},
+    {&TDBxmlSchema::LoadSchemas, &TDBxmlSchema::Schemas, &ILoad::LoadOfflineSchemas},
     {&TDBxmlSchema::LoadPartitionFunctions, &TDBxmlSchema::PartitionFunctions,
-     &ISQL2005Load::LoadOfflinePartitionFunctions},
-    {&TDBxmlSchema::LoadPartitionSchemes, &TDBxmlSchema::PartitionSchemes, &ISQL2005Load::LoadOfflinePartitionSchemes},
-    {&TDBxmlSchema::LoadCertificates, &TDBxmlSchema::Certificates, &ISQL2005Load::LoadOfflineCertificates},
-    {&TDBxmlSchema::LoadAsymmetricKeys, &TDBxmlSchema::AsymmetricKeys, &ISQL2005Load::LoadOfflineAsymmetricKeys},
-    {&TDBxmlSchema::LoadSymmetricKeys, &TDBxmlSchema::SymmetricKeys, &ISQL2005Load::LoadOfflineSymmetricKeys},
+     &ILoad::LoadOfflinePartitionFunctions},
+    {&TDBxmlSchema::LoadPartitionSchemes, &TDBxmlSchema::PartitionSchemes, &ILoad::LoadOfflinePartitionSchemes},
+    {&TDBxmlSchema::LoadCertificates, &TDBxmlSchema::Certificates, &ILoad::LoadOfflineCertificates},
+    {&TDBxmlSchema::LoadAsymmetricKeys, &TDBxmlSchema::AsymmetricKeys, &ILoad::LoadOfflineAsymmetricKeys},
+    {&TDBxmlSchema::LoadSymmetricKeys, &TDBxmlSchema::SymmetricKeys, &ILoad::LoadOfflineSymmetricKeys},
     {&TDBxmlSchema::LoadEventNotifications, &TDBxmlSchema::EventNotifications,
-     &ISQL2005Load::LoadOfflineEventNotifications},
-    {&TDBxmlSchema::LoadStoplists, &TDBxmlSchema::Stoplists, &ISQL2005Load::LoadOfflineStoplists},
-    {&TDBxmlSchema::LoadPlanGuides, &TDBxmlSchema::PlanGuides, &ISQL2005Load::LoadOfflinePlanGuides},
-    {&TDBxmlSchema::LoadBrokerPriorities, &TDBxmlSchema::BrokerPriorities, &ISQL2005Load::LoadOfflineBrokerPrioriries},
+     &ILoad::LoadOfflineEventNotifications},
+    {&TDBxmlSchema::LoadStoplists, &TDBxmlSchema::Stoplists, nullptr, &ISQL2005Load::LoadOfflineStoplists},
+    {&TDBxmlSchema::LoadPlanGuides, &TDBxmlSchema::PlanGuides, nullptr, &ISQL2005Load::LoadOfflinePlanGuides},
+    {&TDBxmlSchema::LoadBrokerPriorities, &TDBxmlSchema::BrokerPriorities, nullptr, &ISQL2005Load::LoadOfflineBrokerPrioriries},
 };
 
 // The snapshot file read by the snapshot reader alone (into) or, with a
 // loader, handed kind by kind to it as the main program does.
-bool readSnapshot(const QString &file, Loader &l, ISQL2005Load *into)
+bool readSnapshot(const QString &file, Loader &l, ILoad *into)
 {
     TDBxmlSchema reader;
     reader.ReleaseReadItems = true;
@@ -578,10 +843,14 @@ bool readSnapshot(const QString &file, Loader &l, ISQL2005Load *into)
     if (into && !into->StartOfflineSchemaLoad(reader.Server(), reader.Database(), reader.Saved(), reader.ServerType(),
                                               reader.ServerVersion()))
         return false;
+    const ComPtr<ISQL2005Load> into2005 = into ? com::queryAs<ISQL2005Load>(into) : nullptr;
     for (const OfflineKind &kind : offlineKinds) {
         if (!(reader.*kind.read)())
             return false;
-        if (into && !(into->*kind.load)((reader.*kind.list)().get()))
+        if (!into || (kind.load2005 && !into2005))
+            continue;
+        if (!(kind.load2005 ? (into2005.get()->*kind.load2005)((reader.*kind.list)().get())
+                            : (into->*kind.load)((reader.*kind.list)().get())))
             return false;
     }
     const bool ok = !into || into->FinishOfflineSchemaLoad();
@@ -589,9 +858,9 @@ bool readSnapshot(const QString &file, Loader &l, ISQL2005Load *into)
     return ok;
 }
 
-Figures measure(const QStringList &statements, int tables)
+Figures measure(Server server, const QStringList &statements, int tables)
 {
-    const QList<Generator> all = generators();
+    const QList<Generator> all = server == Server::SQL2000 ? generators2000() : generators();
     auto source = std::make_shared<data::FixtureSource>();
     data::DataSource::setCurrent(source);
     const Shape shape{tables};
@@ -599,12 +868,11 @@ Figures measure(const QStringList &statements, int tables)
     f.tables = tables;
     f.schemaObjects = 2 * tables + Views + Procedures;
     for (const QString &sql : statements) {
-        const auto g = std::find_if(all.begin(), all.end(),
-                                    [&](const Generator &g) { return sql.startsWith(QLatin1String(g.firstLine)); });
+        const auto g = std::find_if(all.begin(), all.end(), [&](const Generator &g) { return g.answers(sql); });
         source->addResult(sql, data::Recordset(g->fields, g->rows(sql, shape)));
     }
-    Loader l;
-    Loader offline;
+    Loader l(server);
+    Loader offline(server);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.xml"));
     f.load = f.save = f.reload = f.snapshot = 1e9;
@@ -694,17 +962,20 @@ int main(int argc, char **argv)
     registerSchemaModelClassesInProcess();
     com::registerClassesInProcess(options::optionsClasses());
     com::registerClassesInProcess(load::sql2005LoadClasses());
+    com::registerClassesInProcess(load::sql2000LoadClasses());
     const int small = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int large = argc > 2 ? std::atoi(argv[2]) : 10000;
 
-    const QStringList statements = discoverStatements();
-    std::printf("schema load over recorded answers: %lld statements, tables of %d columns, %d views, %d procedures\n",
-                qlonglong(statements.size()), Columns, Views, Procedures);
-    Figures sizes[2];
+    const QStringList statements = discoverStatements(Server::SQL2005);
+    const QStringList statements2000 = discoverStatements(Server::SQL2000);
+    std::printf("schema load over recorded answers: %lld statements (SQL Server 2000: %lld), tables of %d columns, "
+                "%d views, %d procedures\n",
+                qlonglong(statements.size()), qlonglong(statements2000.size()), Columns, Views, Procedures);
+    Figures sizes[2], sizes2000[2];
     int n = 0;
     for (const int tables : {small, large}) {
-        const Figures f = measure(statements, tables);
-        sizes[n++] = f;
+        const Figures f = measure(Server::SQL2005, statements, tables);
+        sizes[n] = f;
         std::printf("%6d tables: %6d schema objects, %7d objects with their parts, %lld rows: load %.3f s "
                     "(%.0f objects/s), raw walk %.3f s, load/walk %.2f\n",
                     f.tables, f.schemaObjects, f.objects, f.rows, f.load, f.objects / f.load, f.walk,
@@ -713,12 +984,23 @@ int main(int argc, char **argv)
                     "snapshot reader's load %.3f s, load/snapshot reader %.2f (peer, goal <= 1)\n",
                     f.tables, 1e6 * f.load / f.objects, 1e6 * f.save / f.objects, 1e6 * f.reload / f.objects,
                     f.snapshot, f.load / f.snapshot);
+        const Figures g = measure(Server::SQL2000, statements2000, tables);
+        sizes2000[n++] = g;
+        std::printf("%6d tables, SQL Server 2000 loader: %7d objects, %lld rows: load %.3f s (%.0f objects/s), "
+                    "SaveOfflineSchema %.3f s (%.0f objects/s), offline reload %.3f s (%.0f objects/s); "
+                    "2000 load/2005 load %.2f (peer)\n",
+                    g.tables, g.objects, g.rows, g.load, g.objects / g.load, g.save, g.objects / g.save, g.reload,
+                    g.objects / g.reload, g.load / f.load);
     }
-    const auto ratio = [&](double Figures::*time) {
-        return (sizes[1].*time / sizes[1].objects) / (sizes[0].*time / sizes[0].objects);
+    const auto ratio = [&](const Figures *runs, double Figures::*time) {
+        return (runs[1].*time / runs[1].objects) / (runs[0].*time / runs[0].objects);
     };
     std::printf("time per object %d/%d tables: load %.2f, save %.2f, offline reload %.2f (goal <= 1.25)\n", large,
-                small, ratio(&Figures::load), ratio(&Figures::save), ratio(&Figures::reload));
+                small, ratio(sizes, &Figures::load), ratio(sizes, &Figures::save), ratio(sizes, &Figures::reload));
+    std::printf("SQL Server 2000 loader, time per object %d/%d tables: load %.2f, save %.2f, offline reload %.2f "
+                "(goal <= 1.25)\n",
+                large, small, ratio(sizes2000, &Figures::load), ratio(sizes2000, &Figures::save),
+                ratio(sizes2000, &Figures::reload));
     data::DataSource::setCurrent(nullptr);
     return 0;
 }
