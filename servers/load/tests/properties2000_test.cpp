@@ -131,4 +131,26 @@ TEST_F(Properties2000Test, RefusedSysPropertiesMarksTheRootQuietly)
     EXPECT_EQ(root()->Properties()->Count(), 0);
 }
 
+// One row: no question during the rows, then the closing report of 1 of 1.
+TEST_F(Properties2000Test, OneRowClosesWithOneOfOne)
+{
+    ASSERT_TRUE(l().LoadProperties());
+    const QString query = lastStatement();
+    ASSERT_TRUE(root()->Properties()->Clear());
+    events->clearLog();
+    source->addResult(QStringLiteral("select Count(*) From dbo.sysproperties WITH (NOLOCK) --sp_password"),
+                      data::Recordset({data::fixtureField("", data::adInteger)}, {{1}}));
+    QList<data::FieldInfo> fields;
+    for (const char *name : {"PropName", "PropValue"})
+        fields << data::fixtureField(QString::fromLatin1(name), data::adVarWChar);
+    for (const char *name : {"type", "xtype", "oid", "smallid", "colname", "indexname", "owner", "objecttype", "id"})
+        fields << data::fixtureField(QString::fromLatin1(name), data::adInteger);
+    source->addResult(query, data::Recordset(fields, {{"only", "it's", 0, {}, {}, 0, {}, {}, {}, 0, {}}}));
+    ASSERT_TRUE(l().LoadProperties());
+    EXPECT_EQ(progress(), (QStringList{"Locating Properties, 0, 100, -2", "Loading Properties, 1, 1, -1"}));
+    const auto properties = itemsOf<IExtendedProperty>(root()->Properties());
+    ASSERT_EQ(properties.size(), 1);
+    EXPECT_EQ(properties[0]->PropValue(), QStringLiteral("it''s"));
+}
+
 } // namespace tamzo::load::testing
