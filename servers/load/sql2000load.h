@@ -10,7 +10,8 @@
 // definition pass) it adds the steps of its live load: the version check,
 // the extended-property probe, the readers in their fixed order, each
 // under its comparison option (readerRows in sql2000load.cpp), and the
-// sort pass (sortRows).
+// sort pass (sortRows); and its side of the snapshot road
+// (load_offline.cpp): only the kinds and values SQL Server 2000 has.
 //
 // The readers are the loader base's virtual members, one source file per
 // family (load2000_tables.cpp: tables and their parts; load2000_code.cpp:

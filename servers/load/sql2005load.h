@@ -7,8 +7,9 @@
 // live load's frame and the reader frame) it adds one object count per
 // kind, the steps of the live load (counts, one reader per object kind,
 // sort pass), the column cases of the data comparison that only SQL
-// Server 2005 and later have, and the snapshot road (saving the root,
-// copying a snapshot's lists into it).
+// Server 2005 and later have, and its side of the snapshot road the
+// loaders share (load_offline.cpp): each item copied whole, the 2008
+// kinds' lists sorted at the end, every kind saved.
 //
 // The schema readers are virtual members, one source file per family
 // (load_tables.cpp, load_code.cpp, load_types.cpp, load_principals.cpp,

@@ -12,7 +12,9 @@
 // emptied again), the sort pass over a table of lists, the load-time
 // version check, server discovery, the database lists, opening and
 // closing the connection, and the data access of the data comparison and
-// the script runs (sqlloadlayer.cpp); the definition pass after a load,
+// the script runs (sqlloadlayer.cpp); the snapshot road: starting an
+// offline load, copying a snapshot reader's lists into the root, saving
+// the root (load_offline.cpp); the definition pass after a load,
 // the owners written back, the triggers attached to their parents and the
 // dependency walk (definitionpass.cpp).
 //
