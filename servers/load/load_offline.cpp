@@ -23,6 +23,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tamzo::load {
