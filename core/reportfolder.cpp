@@ -2,6 +2,7 @@
 
 #include "texthelpers.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -86,6 +87,14 @@ QString reportLocation(const QString &TempLocation)
 bool reportLocationExists(const QString &TempLocation)
 {
     return !TempLocation.isEmpty() && QFileInfo(reportLocation(TempLocation)).isDir();
+}
+
+QString reportLocationOrTemp(const QString &TempLocation)
+{
+    if (reportLocationExists(TempLocation))
+        return TempLocation;
+    const QString temp = QDir::tempPath();
+    return reportLocationExists(temp) ? temp : TempLocation;
 }
 
 QString privateReportFolderPath(const QString &TempLocation)

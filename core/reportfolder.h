@@ -45,6 +45,11 @@ QString reportLocation(const QString &TempLocation);
 // TempLocation never does).
 bool reportLocationExists(const QString &TempLocation);
 
+// The location the comparison reports write to: TempLocation when that
+// folder exists, else the system's temporary folder when it exists, else
+// TempLocation as given (where no private folder can then be made).
+QString reportLocationOrTemp(const QString &TempLocation);
+
 // The private folder of this user and process inside TempLocation, ending
 // in "/" (nothing made or checked). The same answer within one process.
 QString privateReportFolderPath(const QString &TempLocation);

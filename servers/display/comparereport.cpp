@@ -11,7 +11,6 @@
 #include "schemamodel/ischemamodel.h"
 #include "tamzoconstants.h"
 
-#include <QDir>
 
 #include <stdexcept>
 
@@ -128,11 +127,9 @@ bool IsReportable(IOptions *Options, int Status, int FixStatus)
 QString comparisonReportLocation(IOptions *Options, IEvents *Events)
 {
     const QString option = required(Options, "Options")->GetColumnValue(QStringLiteral("TempLocation"));
-    if (reportLocationExists(option))
-        return option;
-    const QString temp = QDir::tempPath();
-    if (reportLocationExists(temp))
-        return temp;
+    const QString location = reportLocationOrTemp(option);
+    if (reportLocationExists(location))
+        return location;
     StoreErrorDetails(Events,
                       QStringLiteral("Cannot Create Temp File##Please ensure the temp location in options has been set "
                                      "correctly.") +
