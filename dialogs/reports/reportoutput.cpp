@@ -1,0 +1,78 @@
+#include "reportoutput.h"
+
+#include "dialogservice.h"
+#include "widgetpresenter.h"
+
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace tamzo::reports {
+
+ReportDevice reportDeviceFromName(const QString &Name)
+{
+    if (Name.compare(QLatin1String("Printer"), Qt::CaseInsensitive) == 0)
+        return ReportDevice::Printer;
+    if (Name.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0 ||
+        Name.compare(QLatin1String("PDFFile"), Qt::CaseInsensitive) == 0)
+        return ReportDevice::PDFFile;
+    return ReportDevice::Screen;
+}
+
+ReportPreview::ReportPreview(std::shared_ptr<const ReportLayout> Layout, const QDateTime &Printed, QWidget *Parent)
+    : QPrintPreviewDialog(Parent), m_layout(std::move(Layout))
+{
+    setWindowTitle(m_layout->document().title);
+    QObject::connect(this, &QPrintPreviewDialog::paintRequested, this,
+                     [layout = m_layout, Printed](QPrinter *Printer) { layout->paint(*Printer, Printed); });
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void writeReportPdf(const ReportLayout &Layout, const QString &FileName, const QDateTime &Printed)
+{
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()).toStdString());
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(Layout.document().title);
+        writer.setCreator(QStringLiteral("SQL Tamzo"));
+        Layout.paint(writer, Printed);
+    }
+    if (!file.commit())
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()).toStdString());
+}
+
+bool printReport(const ReportDocument &Document, ReportDevice Device, const QString &FileName, bool PrintDialog,
+                 QWidget *Parent)
+{
+    const QDateTime printed = QDateTime::currentDateTime();
+    auto layout = std::make_shared<const ReportLayout>(Document);
+    switch (Device) {
+    case ReportDevice::PDFFile:
+        writeReportPdf(*layout, FileName, printed);
+        return true;
+    case ReportDevice::Printer: {
+        DialogService &service = DialogService::instance();
+        if (PrintDialog && !service.ShowPrinterSetup(Document.title, Parent))
+            return false;
+        // The printer the set-up chose, when the program's presenter keeps one.
+        if (auto *presenter = dynamic_cast<WidgetPresenter *>(&service.presenter())) {
+            layout->paint(presenter->Printer(), printed);
+        } else {
+            QPrinter printer(QPrinter::HighResolution);
+            layout->paint(printer, printed);
+        }
+        return true;
+    }
+    case ReportDevice::Screen:
+        break;
+    }
+    ReportPreview preview(layout, printed, Parent);
+    preview.exec();
+    return true;
+}
+
+} // namespace tamzo::reports

@@ -1,0 +1,49 @@
+#pragma once
+// The devices a printed report goes to, chosen by the caller by name:
+//
+//   "Screen"            the print preview, maximised, modal
+//   "Printer"           the reports' printer, after its set-up through
+//                       the dialog service unless that is switched off
+//   "PDF", "PDFFile"    a PDF file: Letter, margins of 6.35 mm, the
+//                       report's title, "SQL Tamzo" as its creator
+//
+// A PDF file is written whole or not at all (QSaveFile): a failed report
+// leaves an earlier file of that name as it was. Main thread.
+
+#include "reportengine.h"
+
+#include <QPrintPreviewDialog>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace tamzo::reports {
+
+enum class ReportDevice { Screen, Printer, PDFFile };
+
+// The device of a name (any case); Screen for a name it does not know.
+ReportDevice reportDeviceFromName(const QString &Name);
+
+// The preview window of a layout: it paints the pages on its printer
+// whenever it asks.
+class ReportPreview : public QPrintPreviewDialog
+{
+public:
+    ReportPreview(std::shared_ptr<const ReportLayout> Layout, const QDateTime &Printed, QWidget *Parent = nullptr);
+
+private:
+    std::shared_ptr<const ReportLayout> m_layout;
+};
+
+// Writes the layout's pages as a PDF file; raises std::runtime_error
+// naming the file when it cannot be written.
+void writeReportPdf(const ReportLayout &Layout, const QString &FileName, const QDateTime &Printed);
+
+// Prints the document on Device (FileName for the PDF file, PrintDialog
+// for the printer's set-up); false when the user cancelled the set-up.
+bool printReport(const ReportDocument &Document, ReportDevice Device, const QString &FileName, bool PrintDialog,
+                 QWidget *Parent);
+
+} // namespace tamzo::reports
