@@ -1,0 +1,175 @@
+// The reports over the real writers: the bundled sample's side A (the
+// project's source snapshot) loaded, its structure report data files
+// written by the 2008 display and read back by the report (every field
+// the report asks for is in the files the display writes), printed as a
+// PDF file and shown in the preview window.
+
+#include "reportfixture.h"
+#include "reportrun.h"
+
+#include "comparisonroad.h"
+#include "shellcore.h"
+#include "idisplay.h"
+#include "iload.h"
+#include "ioptions.h"
+#include "options.h"
+#include "schemamodelserver.h"
+#include "sql2005load.h"
+#include "sql2008displayserver.h"
+
+#include "catalogue/catalogue.h"
+#include "com/classes.h"
+#include "com/server.h"
+#include "displaycore/displaycoreserver.h"
+#include "reportfolder.h"
+#include "schemamodel/ischemamodel.h"
+#include "shared/sharedserver.h"
+#include "testsupport/recordingevents.h"
+#include "testsupport/scopedregistryfile.h"
+#include "testsupport/widgets/widgettestsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tamzo;
+using namespace tamzo::reports;
+using namespace tamzo::reports::testing;
+
+namespace {
+
+class ReportSamplesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        tamzo::testing::EnsureApplication();
+        registerSharedClassesInProcess();
+        registerSchemaModelClassesInProcess();
+        display::registerDisplayCoreClassesInProcess();
+        display::registerSql2008DisplayClassesInProcess();
+        com::registerClassesInProcess(options::optionsClasses());
+        com::registerClassesInProcess(load::sql2005LoadClasses());
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        registry = std::make_unique<tamzo::testing::ScopedRegistryFile>();
+        events = tamzo::testing::RecordingEvents::create();
+        options = CoOptions::Create();
+        ASSERT_TRUE(options->Initialise(events->asEvents()));
+        options->GeneralOptions()->SetTempLocation(temp.path());
+
+        load = com::createObject<ILoad>(catalogue::CLASS_SQL2005Load);
+        load->Initialise(events->asEvents(), options.get());
+        load->SetSnapshot(tamzo::testing::SamplePath(QStringLiteral("wholesale-v2.xml")));
+        // The snapshot read as the program reads it.
+        core.Events = com::ComPtr<IEvents>(events->asEvents());
+        core.Options = options;
+        ASSERT_TRUE(ComparisonRoad(core).LoadOfflineSchema(load.get())) << events->callTexts().join(u'\n').toStdString();
+        schema = load->Schema();
+        ASSERT_TRUE(schema);
+        schema->SetDisplayName(QStringLiteral("WholesaleDev"));
+        displayA = com::createObject<IDisplay>(catalogue::CLASS_SQL2008Display);
+        displayA->Initialise(events->asEvents(), options.get());
+    }
+
+    // The report data files left in the private folder.
+    QStringList leftFiles() const
+    {
+        const QString folder = privateReportFolderPath(temp.path());
+        return QDir(folder).entryList(QDir::Files);
+    }
+
+    QTemporaryDir temp;
+    ShellCore core;
+    std::unique_ptr<tamzo::testing::ScopedRegistryFile> registry;
+    com::ComPtr<tamzo::testing::RecordingEvents> events;
+    com::ComPtr<IOptions> options;
+    com::ComPtr<ILoad> load;
+    com::ComPtr<ISchema> schema;
+    com::ComPtr<IDisplay> displayA;
+
+    void TearDown() override
+    {
+        core.Options = nullptr;
+        core.Events = nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ReportSamplesTest, SampleStructureReportAsPdf)
+{
+    ReportOutput output;
+    output.device = ReportDevice::PDFFile;
+    output.fileName = temp.filePath(QStringLiteral("structure.pdf"));
+    events->clearLog();
+    ASSERT_TRUE(runStructureReport(options.get(), events->asEvents(), kReportFiltersErrorPrefix, displayA.get(),
+                                   schema.get(), output));
+    // No line failed to build: every field and code the report reads is
+    // in the writer's files.
+    EXPECT_EQ(events->count(EventsMember::ErrorDetails), 0) << events->callTexts().join(u'\n').toStdString();
+    EXPECT_EQ(leftFiles(), QStringList());
+
+    const QStringList pages = pdfPages(output.fileName);
+    ASSERT_GE(pages.size(), 3);
+    QSet<QString> kinds;
+    int kindPages = 0;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList lines = pageLines(pages[p]);
+        ASSERT_GE(lines.size(), 3) << p;
+        EXPECT_EQ(lines.first(), QStringLiteral("Database Structure of WholesaleDev"));
+        EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size())))
+            << lines.last().toStdString();
+        // A page that begins a kind begins with its heading, and no kind
+        // begins twice.
+        static const QStringList kindNames{"Table", "View", "Procedure", "Function", "Trigger", "User", "Role",
+                                           "Schema", "Default", "Rule", "User Defined Data Type", "Synonym",
+                                           "Database Properties", "Full-Text Catalog", "XML Schema Collection"};
+        if (kindNames.contains(lines[1])) {
+            EXPECT_FALSE(kinds.contains(lines[1])) << lines[1].toStdString();
+            kinds.insert(lines[1]);
+            ++kindPages;
+        }
+    }
+    EXPECT_EQ(pageLines(pages[0]).value(1), QStringLiteral("Table"));
+    EXPECT_GE(kindPages, 3);
+    EXPECT_TRUE(pages.join(u'\n').contains(QStringLiteral("Columns:")));
+}
+
+TEST_F(ReportSamplesTest, PreviewOfTheSampleStructureReport)
+{
+    std::unique_ptr<ReportPreview> preview;
+    const QString name = schema->DisplayName();
+    const StructureLayout layout = structureLayoutFor(schema->ServerVersion());
+    struct Source final : ReportDataSource
+    {
+        IDisplay *display;
+        ISchema *schema;
+        QString where;
+        bool prepareFiles(const QString &Delim) override { return display->PrepareSchemaReportFiles(schema, Delim); }
+        void deleteFiles() override { display->DeleteReportFiles(); }
+        QString location() override { return where; }
+    } source;
+    source.display = displayA.get();
+    source.schema = schema.get();
+    source.where = temp.path();
+    ASSERT_TRUE(ReportRun(options.get(), events->asEvents(), kReportFiltersErrorPrefix)
+                    .run(source, [&](const QString &Folder, QChar Separator, const ReportErrors &Errors) {
+                        auto pages = std::make_shared<const ReportLayout>(
+                            structureReport(StructureReportData::load(Folder, Separator), name, layout, Errors));
+                        preview = std::make_unique<ReportPreview>(pages, QDateTime::currentDateTime());
+                    }));
+    preview->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(preview->windowState() & Qt::WindowMaximized);
+    tamzo::testing::SaveScreenshot(preview.get(), QStringLiteral("reportpreview"));
+    preview->close();
+}
