@@ -9,6 +9,8 @@
 
 #include "testsupport/widgets/widgettestsupport.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -195,6 +197,11 @@ TEST_F(ReportEngineTest, RenderedPageShowsShadingAndCheckBoxes)
     const ReportLayout data(dataComparisonReport(loadReportData(folder + QStringLiteral("TamzoObjects.txt"), u','),
                                                  QStringLiteral("A"), QStringLiteral("B")));
     const QImage dataPage = data.renderPage(0, 300, kPrinted);
+    if (const QString shots = tamzo::testing::ScreenshotDir(); !shots.isEmpty()) {
+        page.save(shots + QStringLiteral("/comparisonreportpage.png"));
+        dataPage.scaled(dataPage.size() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .save(shots + QStringLiteral("/datareportpage.png"));
+    }
     const PlacedLine *row = placed(data, 0);
     ASSERT_NE(row, nullptr);
     const auto inkInBox = [&](double BoxLeft) {
@@ -230,6 +237,15 @@ TEST_F(ReportEngineTest, PdfPagesOfTheThreeReports)
                                                 "c0 int NOT NULL", "c1 int NOT NULL", date + " Page 1 of 2"}));
     EXPECT_EQ(joined(pageLines(pages[1])), joined(QStringList{"Database Structure of Sales", "View", "dbo.Recent", "Definition:",
                                                 "CREATE VIEW dbo.Recent", "AS SELECT 1", date + " Page 2 of 2"}));
+
+    // The document's title and creator; Letter paper.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Title: +Structure Report\n")))) << infoText.toStdString();
+    EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Creator: +SQL Tamzo\n")))) << infoText.toStdString();
+    EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Page size: +612 x 792 pts")))) << infoText.toStdString();
 
     // A comparison report: kinds above 11 under an empty heading.
     writeReportFile(folder, QStringLiteral("TamzoObjects.txt"),

@@ -9,7 +9,9 @@
 
 #include "comparisonroad.h"
 #include "shellcore.h"
+#include "displaylists.h"
 #include "idisplay.h"
+#include "sql2008display.h"
 #include "iload.h"
 #include "ioptions.h"
 #include "options.h"
@@ -21,6 +23,8 @@
 #include "com/classes.h"
 #include "com/server.h"
 #include "displaycore/displaycoreserver.h"
+#include "displaycore/idisplaycore.h"
+#include "dialogservice.h"
 #include "reportfolder.h"
 #include "schemamodel/ischemamodel.h"
 #include "shared/sharedserver.h"
@@ -172,4 +176,59 @@ TEST_F(ReportSamplesTest, PreviewOfTheSampleStructureReport)
     EXPECT_TRUE(preview->windowState() & Qt::WindowMaximized);
     tamzo::testing::SaveScreenshot(preview.get(), QStringLiteral("reportpreview"));
     preview->close();
+}
+
+// The data comparison display's file read by the data comparison report:
+// the selected tables, their counts, boxes and actions; without the item
+// list the response dialog and nothing printed.
+TEST_F(ReportSamplesTest, DataComparisonReportFromTheDisplaysFile)
+{
+    const auto data = com::makeObject<display::TSQL2008DataCompareDisplay>();
+    data->Initialise(events->asEvents(), options.get(), schema.get(), schema.get(), nullptr, nullptr);
+    com::ComPtr<IDisplayList> items = CoDisplayList::Create();
+    items->Initialise(events->asEvents());
+    struct Row
+    {
+        const char *name;
+        int identical, modified, missing, added;
+        bool updateModified, selected;
+    };
+    for (const Row &row : {Row{"dbo.Orders", 120, 3, 0, 7, true, true}, Row{"dbo.Skipped", 1, 1, 1, 1, true, false},
+                           Row{"dbo.Quiet", 5, 2, 0, 0, false, true}}) {
+        const auto item = CoDataDisplayItem::Create();
+        item->Initialise();
+        item->SetDisplayName(QString::fromLatin1(row.name));
+        item->SetDisplayNameA(QStringLiteral("A.") + QString::fromLatin1(row.name));
+        item->SetDisplayNameB(QStringLiteral("B.") + QString::fromLatin1(row.name));
+        item->SetIdenticalCount(row.identical);
+        item->SetModifiedCount(row.modified);
+        item->SetMissingCount(row.missing);
+        item->SetAddedCount(row.added);
+        item->SetUpdateModified(display::wordBool(row.updateModified));
+        item->SetUpdateAdded(display::wordBool(row.updateModified));
+        item->SetSelected(display::wordBool(row.selected));
+        items->Add(item.get());
+    }
+    ReportOutput output;
+    output.device = ReportDevice::PDFFile;
+    output.fileName = temp.filePath(QStringLiteral("data.pdf"));
+    events->clearLog();
+    ASSERT_TRUE(runRowComparisonReport(options.get(), events->asEvents(), kReportWizardErrorPrefix, data.get(),
+                                       items.get(), schema.get(), schema.get(), output));
+    EXPECT_EQ(events->calls().size(), 0) << events->callTexts().join(u'\n').toStdString();
+    EXPECT_EQ(leftFiles(), QStringList());
+    const QStringList pages = pdfPages(output.fileName);
+    ASSERT_EQ(pages.size(), 1);
+    const QString text = pageLines(pages[0]).join(u'\n');
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Data Comparison of WholesaleDev to WholesaleDev"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("dbo.Orders 120 3 0 7"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("dbo.Quiet 5 2 0 0"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("dbo.Skipped"))) << text.toStdString();
+
+    DialogService::instance().quiet().clear();
+    EXPECT_FALSE(runRowComparisonReport(options.get(), events->asEvents(), kReportWizardErrorPrefix, data.get(),
+                                        nullptr, schema.get(), schema.get(), output));
+    ASSERT_EQ(DialogService::instance().quiet().records().size(), 1);
+    EXPECT_EQ(DialogService::instance().quiet().records()[0].Request.Title,
+              QStringLiteral("Missing Display Objects Unit"));
 }
