@@ -21,12 +21,21 @@ ReportDevice reportDeviceFromName(const QString &Name)
     return ReportDevice::Screen;
 }
 
-ReportPreview::ReportPreview(std::shared_ptr<const ReportLayout> Layout, const QDateTime &Printed, QWidget *Parent)
+ReportPreview::ReportPreview(std::shared_ptr<const ReportLayout> Layout, const QDateTime &Printed, QWidget *Parent,
+                             std::function<void(const QString &)> Errors)
     : QPrintPreviewDialog(Parent), m_layout(std::move(Layout))
 {
     setWindowTitle(m_layout->document().title);
+    // Nothing may leave the slot: it runs inside the window's event loop.
     QObject::connect(this, &QPrintPreviewDialog::paintRequested, this,
-                     [layout = m_layout, Printed](QPrinter *Printer) { layout->paint(*Printer, Printed); });
+                     [layout = m_layout, Printed, Errors](QPrinter *Printer) {
+                         try {
+                             layout->paint(*Printer, Printed);
+                         } catch (const std::exception &e) {
+                             if (Errors)
+                                 Errors(QString::fromStdString(e.what()));
+                         }
+                     });
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -46,7 +55,7 @@ void writeReportPdf(const ReportLayout &Layout, const QString &FileName, const Q
 }
 
 bool printReport(const ReportDocument &Document, ReportDevice Device, const QString &FileName, bool PrintDialog,
-                 QWidget *Parent)
+                 QWidget *Parent, const std::function<void(const QString &)> &Errors)
 {
     const QDateTime printed = QDateTime::currentDateTime();
     auto layout = std::make_shared<const ReportLayout>(Document);
@@ -70,7 +79,7 @@ bool printReport(const ReportDocument &Document, ReportDevice Device, const QStr
     case ReportDevice::Screen:
         break;
     }
-    ReportPreview preview(layout, printed, Parent);
+    ReportPreview preview(layout, printed, Parent, Errors);
     preview.exec();
     return true;
 }

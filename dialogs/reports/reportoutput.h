@@ -15,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -27,11 +28,13 @@ enum class ReportDevice { Screen, Printer, PDFFile };
 ReportDevice reportDeviceFromName(const QString &Name);
 
 // The preview window of a layout: it paints the pages on its printer
-// whenever it asks.
+// whenever it asks. A failure while painting goes to Errors (the report
+// run's error report) and the window stays.
 class ReportPreview : public QPrintPreviewDialog
 {
 public:
-    ReportPreview(std::shared_ptr<const ReportLayout> Layout, const QDateTime &Printed, QWidget *Parent = nullptr);
+    ReportPreview(std::shared_ptr<const ReportLayout> Layout, const QDateTime &Printed, QWidget *Parent = nullptr,
+                  std::function<void(const QString &)> Errors = {});
 
 private:
     std::shared_ptr<const ReportLayout> m_layout;
@@ -42,8 +45,9 @@ private:
 void writeReportPdf(const ReportLayout &Layout, const QString &FileName, const QDateTime &Printed);
 
 // Prints the document on Device (FileName for the PDF file, PrintDialog
-// for the printer's set-up); false when the user cancelled the set-up.
+// for the printer's set-up, Errors for the preview's painting); false
+// when the user cancelled the set-up.
 bool printReport(const ReportDocument &Document, ReportDevice Device, const QString &FileName, bool PrintDialog,
-                 QWidget *Parent);
+                 QWidget *Parent, const std::function<void(const QString &)> &Errors = {});
 
 } // namespace tamzo::reports

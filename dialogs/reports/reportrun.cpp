@@ -41,9 +41,9 @@ QString tempLocation(IOptions *Options)
 QString displayName(ISchema *Schema) { return Schema ? Schema->DisplayName() : QString(); }
 
 // Reads and prints whatever the document built from the folder.
-void printDocument(const ReportDocument &Document, const ReportOutput &Output)
+bool printDocument(const ReportDocument &Document, const ReportOutput &Output, const ReportErrors &Errors)
 {
-    printReport(Document, Output.device, Output.fileName, Output.printDialog, Output.parent);
+    return printReport(Document, Output.device, Output.fileName, Output.printDialog, Output.parent, Errors);
 }
 
 class StructureSource final : public ReportDataSource
@@ -176,11 +176,12 @@ bool runStructureReport(IOptions *Options, IEvents *Events, const QString &Error
     StructureSource source(Options, Display, SchemaA);
     const QString name = displayName(SchemaA);
     const StructureLayout layout = structureLayoutFor(SchemaA ? SchemaA->ServerVersion() : 0);
+    bool printed = false;
     return ReportRun(Options, Events, ErrorPrefix)
         .run(source, [&](const QString &Folder, QChar Separator, const ReportErrors &Errors) {
-            printDocument(structureReport(StructureReportData::load(Folder, Separator), name, layout, Errors),
-                          Output);
-        });
+            printed = printDocument(
+                structureReport(StructureReportData::load(Folder, Separator), name, layout, Errors), Output, Errors);
+        }) && printed;
 }
 
 bool runComparisonReport(IOptions *Options, IEvents *Events, const QString &ErrorPrefix, ICompareDisplay *Display,
@@ -189,11 +190,12 @@ bool runComparisonReport(IOptions *Options, IEvents *Events, const QString &Erro
     ComparisonSource source(Options, Display);
     const QString a = displayName(SchemaA);
     const QString b = displayName(SchemaB);
+    bool printed = false;
     return ReportRun(Options, Events, ErrorPrefix)
         .run(source, [&](const QString &Folder, QChar Separator, const ReportErrors &Errors) {
-            printDocument(comparisonReport(loadReportData(Folder + kReportObjectsFile, Separator), a, b, Errors),
-                          Output);
-        });
+            printed = printDocument(
+                comparisonReport(loadReportData(Folder + kReportObjectsFile, Separator), a, b, Errors), Output, Errors);
+        }) && printed;
 }
 
 bool runRowComparisonReport(IOptions *Options, IEvents *Events, const QString &ErrorPrefix,
@@ -203,10 +205,12 @@ bool runRowComparisonReport(IOptions *Options, IEvents *Events, const QString &E
     RowComparisonSource source(Options, Display, Items);
     const QString a = displayName(SchemaA);
     const QString b = displayName(SchemaB);
+    bool printed = false;
     return ReportRun(Options, Events, ErrorPrefix)
-        .run(source, [&](const QString &Folder, QChar Separator, const ReportErrors &) {
-            printDocument(dataComparisonReport(loadReportData(Folder + kReportObjectsFile, Separator), a, b), Output);
-        });
+        .run(source, [&](const QString &Folder, QChar Separator, const ReportErrors &Errors) {
+            printed = printDocument(dataComparisonReport(loadReportData(Folder + kReportObjectsFile, Separator), a, b),
+                                    Output, Errors);
+        }) && printed;
 }
 
 } // namespace tamzo::reports

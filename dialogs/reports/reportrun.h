@@ -93,7 +93,8 @@ private:
 };
 
 // The three reports of the given displays, each a ReportRun printing on
-// Output. The structure report takes the layout of SchemaA's server
+// Output; true when printed (false also when the printer's set-up was
+// cancelled). The structure report takes the layout of SchemaA's server
 // version; the names in the headings are the schemas' display names.
 bool runStructureReport(IOptions *Options, IEvents *Events, const QString &ErrorPrefix, IDisplay *Display,
                         ISchema *SchemaA, const ReportOutput &Output);

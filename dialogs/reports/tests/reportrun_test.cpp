@@ -19,6 +19,8 @@
 #include "testsupport/scopedregistryfile.h"
 #include "testsupport/widgets/widgettestsupport.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,8 @@ public:
     bool prepareFiles(const QString &DelimChar) override
     {
         calls << QStringLiteral("prepare");
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        hourglass = cursor && cursor->shape() == Qt::WaitCursor;
         delimiter = DelimChar;
         formatDuringRun = jetFormat().value_or(QStringLiteral("<none>"));
         if (fail)
@@ -78,6 +82,7 @@ public:
     QStringList calls;
     QString delimiter;
     QString formatDuringRun;
+    bool hourglass = false;
 
 private:
     QString m_location;
@@ -148,8 +153,10 @@ TEST_F(ReportRunTest, DelimiterFormatAndCleanUpOnEveryPath)
             display.rows.insert(1, {"1", "0", "\"dbo\"", "\"Bad\"", "x", "5"});
         QStringList printed;
         const auto print = [&](const QString &Folder, QChar Separator, const ReportErrors &Errors) {
-            // The files are there while the report prints.
+            // The files are there while the report prints, under the
+            // normal cursor.
             EXPECT_TRUE(QFile::exists(Folder + QStringLiteral("TamzoObjects.txt")));
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
             const ReportDocument doc =
                 comparisonReport(loadReportData(Folder + QStringLiteral("TamzoObjects.txt"), Separator),
                                  QStringLiteral("A"), QStringLiteral("B"), Errors);
@@ -170,6 +177,8 @@ TEST_F(ReportRunTest, DelimiterFormatAndCleanUpOnEveryPath)
         else
             result = run.run(display, print);
 
+        EXPECT_TRUE(display.hourglass);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(display.delimiter, c.delimiter);
         EXPECT_EQ(display.formatDuringRun, c.during);
         EXPECT_EQ(jetFormat(), std::optional<QString>(c.format));
@@ -225,4 +234,23 @@ TEST_F(ReportRunTest, DataComparisonWithoutDisplayShowsTheResponseDialog)
                              "unavailable. Please check for updates to correct this problem"));
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(jetFormat(), std::optional<QString>(QStringLiteral("FixedLength")));
+}
+
+// The printer goes through the dialog service's set-up: refused, nothing
+// is printed; the device names the callers pass.
+TEST_F(ReportRunTest, PrinterThroughTheSetUpAndDeviceNames)
+{
+    ReportDocument doc;
+    doc.title = QStringLiteral("Comparison Report");
+    EXPECT_FALSE(printReport(doc, ReportDevice::Printer, QString(), true, nullptr));
+    const auto &records = DialogService::instance().quiet().records();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].Request.Question, DialogQuestion::PrinterSetup);
+    EXPECT_EQ(records[0].Request.Title, QStringLiteral("Comparison Report"));
+
+    const std::pair<const char *, ReportDevice> names[] = {
+        {"Screen", ReportDevice::Screen}, {"Printer", ReportDevice::Printer}, {"PDF", ReportDevice::PDFFile},
+        {"PDFFile", ReportDevice::PDFFile}, {"pdffile", ReportDevice::PDFFile}, {"HTMLFile", ReportDevice::Screen}};
+    for (const auto &[name, device] : names)
+        EXPECT_EQ(reportDeviceFromName(QLatin1String(name)), device) << name;
 }
