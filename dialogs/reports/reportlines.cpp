@@ -6,10 +6,10 @@ namespace tamzo::reports {
 
 namespace {
 
-QString field(const ReportRecord &R, const char *Name) { return R.text(QLatin1String(Name)); }
-bool isSet(const ReportRecord &R, const char *Name) { return !field(R, Name).isEmpty(); }
-bool flag(const ReportRecord &R, const char *Name) { return R.flag(QLatin1String(Name)); }
-int code(const ReportRecord &R, const char *Name) { return R.integer(QLatin1String(Name)); }
+QString fieldText(const ReportRecord &R, const char *Name) { return R.text(QLatin1String(Name)); }
+bool fieldSet(const ReportRecord &R, const char *Name) { return !fieldText(R, Name).isEmpty(); }
+bool fieldFlag(const ReportRecord &R, const char *Name) { return R.flag(QLatin1String(Name)); }
+int fieldCode(const ReportRecord &R, const char *Name) { return R.integer(QLatin1String(Name)); }
 
 // The option clause the index and constraint lines grow: each option
 // joins with Joiner while the clause is empty, with "," after.
@@ -30,114 +30,114 @@ private:
 // two spaces) follows it when PadIndex is on.
 void startIndexClause(OptionClause &Clause, const ReportRecord &R)
 {
-    const QString fill = field(R, "FillFactor");
+    const QString fill = fieldText(R, "FillFactor");
     if (fill == QLatin1String("0"))
         return;
     Clause.start(QStringLiteral(" WITH FILLFACTOR = ") + fill +
-                 (flag(R, "PadIndex") ? QStringLiteral(",  PAD_INDEX") : QString()));
+                 (fieldFlag(R, "PadIndex") ? QStringLiteral(",  PAD_INDEX") : QString()));
 }
 
 // " ON " + the file group, followed in the 2005 layout by the partition
 // column in parentheses when there is one.
 QString fileGroup(const ReportRecord &R, const char *Group)
 {
-    const QString group = field(R, Group);
+    const QString group = fieldText(R, Group);
     if (group.isEmpty())
         return QString();
-    const QString partition = field(R, "PartitionCol");
+    const QString partition = fieldText(R, "PartitionCol");
     return QStringLiteral(" ON ") + group + (partition.isEmpty() ? QString() : QStringLiteral(" (") + partition + u')');
 }
 
 void addLockOptions(OptionClause &Clause, const ReportRecord &R)
 {
-    if (!flag(R, "AllowRowLocks"))
+    if (!fieldFlag(R, "AllowRowLocks"))
         Clause.add(QStringLiteral(" ALLOW_ROW_LOCKS OFF"));
-    if (!flag(R, "AllowPageLocks"))
+    if (!fieldFlag(R, "AllowPageLocks"))
         Clause.add(QStringLiteral(" ALLOW_PAGE_LOCKS OFF"));
 }
 
-QString columnsPart(const ReportRecord &R) { return QStringLiteral(" (") + field(R, "Columns") + u')'; }
+QString columnsPart(const ReportRecord &R) { return QStringLiteral(" (") + fieldText(R, "Columns") + u')'; }
 
 QString indexKind(const ReportRecord &R)
 {
-    const bool unique = flag(R, "Unique");
-    const bool clustered = flag(R, "Clustered");
+    const bool unique = fieldFlag(R, "Unique");
+    const bool clustered = fieldFlag(R, "Clustered");
     if (unique && clustered)
         return QStringLiteral(" UNIQUE CLUSTERED INDEX");
     if (unique)
         return QStringLiteral(" UNIQUE INDEX");
     if (clustered)
         return QStringLiteral(" CLUSTERED INDEX");
-    return flag(R, "Statistic") ? QStringLiteral(" STATISTICS") : QStringLiteral(" INDEX");
+    return fieldFlag(R, "Statistic") ? QStringLiteral(" STATISTICS") : QStringLiteral(" INDEX");
 }
 
 QString basicIndexLine(const ReportRecord &R, int Type)
 {
-    const QString name = field(R, "Name");
+    const QString name = fieldText(R, "Name");
     if (Type == 0) {
-        QString line = name + (flag(R, "Clustered") ? QStringLiteral(" CLUSTERED PRIMARY KEY")
+        QString line = name + (fieldFlag(R, "Clustered") ? QStringLiteral(" CLUSTERED PRIMARY KEY")
                                                     : QStringLiteral(" NONCLUSTERED PRIMARY KEY")) +
                        columnsPart(R);
-        const QString fill = field(R, "FillFactor");
+        const QString fill = fieldText(R, "FillFactor");
         if (fill != QLatin1String("0"))
             line += QStringLiteral(" WITH FILLFACTOR = ") + fill;
-        if (isSet(R, "IndexGroup"))
-            line += QStringLiteral(" ON ") + field(R, "IndexGroup");
+        if (fieldSet(R, "IndexGroup"))
+            line += QStringLiteral(" ON ") + fieldText(R, "IndexGroup");
         return line;
     }
     if (Type != 1)
         return QString();
     OptionClause clause(QStringLiteral(" WITH"));
     startIndexClause(clause, R);
-    if (flag(R, "IgnoreDupKey"))
+    if (fieldFlag(R, "IgnoreDupKey"))
         clause.add(QStringLiteral(" IGNORE_DUP_KEY"));
-    if (flag(R, "NoRecompute"))
+    if (fieldFlag(R, "NoRecompute"))
         clause.add(QStringLiteral(" STATISTICS_NORECOMPUTE"));
     QString line = name + indexKind(R) + columnsPart(R) + clause.text();
-    if (isSet(R, "IndexGroup"))
-        line += QStringLiteral(" ON ") + field(R, "IndexGroup");
+    if (fieldSet(R, "IndexGroup"))
+        line += QStringLiteral(" ON ") + fieldText(R, "IndexGroup");
     return line;
 }
 
 QString index2005Line(const ReportRecord &R, int Type)
 {
-    const QString name = field(R, "Name");
+    const QString name = fieldText(R, "Name");
     OptionClause clause(QStringLiteral(" WITH"));
     startIndexClause(clause, R);
     switch (Type) {
     case 0: {
-        if (flag(R, "NoRecompute"))
+        if (fieldFlag(R, "NoRecompute"))
             clause.add(QStringLiteral(" STATISTICS_NORECOMPUTE"));
         addLockOptions(clause, R);
         return name +
-               (flag(R, "Clustered") ? QStringLiteral(" CLUSTERED PRIMARY KEY")
+               (fieldFlag(R, "Clustered") ? QStringLiteral(" CLUSTERED PRIMARY KEY")
                                      : QStringLiteral(" NONCLUSTERED PRIMARY KEY")) +
                columnsPart(R) + clause.text() + fileGroup(R, "IndexGroup");
     }
     case 1: {
         QString line = name + indexKind(R) + columnsPart(R);
-        if (flag(R, "Statistic")) {
-            if (flag(R, "NoRecompute"))
+        if (fieldFlag(R, "Statistic")) {
+            if (fieldFlag(R, "NoRecompute"))
                 line += QStringLiteral(" WITH NORECOMPUTE");
             return line;
         }
-        if (isSet(R, "Included"))
-            line += QStringLiteral(" INCLUDE (") + field(R, "Included") + u')';
-        if (flag(R, "IgnoreDupKey"))
+        if (fieldSet(R, "Included"))
+            line += QStringLiteral(" INCLUDE (") + fieldText(R, "Included") + u')';
+        if (fieldFlag(R, "IgnoreDupKey"))
             clause.add(QStringLiteral(" IGNORE_DUP_KEY"));
-        if (flag(R, "NoRecompute"))
+        if (fieldFlag(R, "NoRecompute"))
             clause.add(QStringLiteral(" STATISTICS_NORECOMPUTE"));
         addLockOptions(clause, R);
         return line + clause.text() + fileGroup(R, "IndexGroup");
     }
     case 2: {
-        const QString primary = field(R, "XMLPrimaryIndex");
+        const QString primary = fieldText(R, "XMLPrimaryIndex");
         QString line = name + (primary.isEmpty() ? QStringLiteral(" PRIMARY XML INDEX") : QStringLiteral(" XML INDEX")) +
                        columnsPart(R);
         if (!primary.isEmpty())
             line += QStringLiteral(" USING XML INDEX ") + primary + QStringLiteral(" FOR ") +
-                    field(R, "XMLSecondaryType");
-        if (flag(R, "NoRecompute"))
+                    fieldText(R, "XMLSecondaryType");
+        if (fieldFlag(R, "NoRecompute"))
             clause.add(QStringLiteral(" STATISTICS_NORECOMPUTE"));
         return line + clause.text();
     }
@@ -160,7 +160,7 @@ QString structureKindText(const ReportRecord &Object)
     if (Object.atEnd())
         return QString();
     try {
-        return ObjectTypeName(code(Object, "Type"));
+        return ObjectTypeName(fieldCode(Object, "Type"));
     } catch (const ReportDataError &) {
         return QString(); // the kind heading of an unreadable kind stays empty
     }
@@ -170,10 +170,10 @@ QString structureObjectName(const ReportRecord &Object, StructureLayout Layout)
 {
     if (Object.atEnd())
         return QString();
-    const QString owner = field(Object, "Owner");
-    QString name = owner.isEmpty() ? field(Object, "Name") : owner + u'.' + field(Object, "Name");
-    if (Layout == StructureLayout::Sql2005 && isSet(Object, "Principal"))
-        name += QStringLiteral("   PRINCIPAL (") + field(Object, "Principal") + u')';
+    const QString owner = fieldText(Object, "Owner");
+    QString name = owner.isEmpty() ? fieldText(Object, "Name") : owner + u'.' + fieldText(Object, "Name");
+    if (Layout == StructureLayout::Sql2005 && fieldSet(Object, "Principal"))
+        name += QStringLiteral("   PRINCIPAL (") + fieldText(Object, "Principal") + u')';
     return name;
 }
 
@@ -182,35 +182,35 @@ QString columnLine(const ReportRecord &C, StructureLayout Layout)
     if (C.atEnd())
         return QString();
     const bool y2005 = Layout == StructureLayout::Sql2005;
-    const QString defaultValue = field(C, "DefaultValue");
+    const QString defaultValue = fieldText(C, "DefaultValue");
     const bool bound = defaultValue.startsWith(u'[');
-    QString line = field(C, "Name");
-    if (isSet(C, "Computed")) {
-        line += QStringLiteral(" AS ") + field(C, "Computed");
-        if (y2005 && flag(C, "Persisted"))
+    QString line = fieldText(C, "Name");
+    if (fieldSet(C, "Computed")) {
+        line += QStringLiteral(" AS ") + fieldText(C, "Computed");
+        if (y2005 && fieldFlag(C, "Persisted"))
             line += QStringLiteral(" PERSISTED");
-        if (y2005 && !flag(C, "Nullable"))
+        if (y2005 && !fieldFlag(C, "Nullable"))
             line += QStringLiteral(" NOT NULL");
     } else {
-        line += u' ' + field(C, "DataType");
-        if (y2005 && isSet(C, "Collection"))
-            line += QStringLiteral(" CONTENT ") + field(C, "Collection");
-        if (isSet(C, "Collation"))
-            line += QStringLiteral(" COLLATE ") + field(C, "Collation");
-        if (isSet(C, "Identity"))
-            line += QStringLiteral(" IDENTITY ") + field(C, "Identity");
-        if (flag(C, "NotForReplication"))
+        line += u' ' + fieldText(C, "DataType");
+        if (y2005 && fieldSet(C, "Collection"))
+            line += QStringLiteral(" CONTENT ") + fieldText(C, "Collection");
+        if (fieldSet(C, "Collation"))
+            line += QStringLiteral(" COLLATE ") + fieldText(C, "Collation");
+        if (fieldSet(C, "Identity"))
+            line += QStringLiteral(" IDENTITY ") + fieldText(C, "Identity");
+        if (fieldFlag(C, "NotForReplication"))
             line += QStringLiteral(" NOT FOR REPLICATION");
-        if (flag(C, "GUID"))
+        if (fieldFlag(C, "GUID"))
             line += QStringLiteral(" ROWGUIDCOL");
-        line += flag(C, "Nullable") ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
+        line += fieldFlag(C, "Nullable") ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
         if (!defaultValue.isEmpty() && !bound)
-            line += QStringLiteral(" DEFAULT ") + field(C, "DefaultName") + QStringLiteral(" (") + defaultValue + u')';
+            line += QStringLiteral(" DEFAULT ") + fieldText(C, "DefaultName") + QStringLiteral(" (") + defaultValue + u')';
     }
     if (bound)
-        line += QStringLiteral(" BOUND DEFAULT ") + field(C, "DefaultName");
-    if (isSet(C, "Rule"))
-        line += QStringLiteral(" BOUND RULE ") + field(C, "Rule");
+        line += QStringLiteral(" BOUND DEFAULT ") + fieldText(C, "DefaultName");
+    if (fieldSet(C, "Rule"))
+        line += QStringLiteral(" BOUND RULE ") + fieldText(C, "Rule");
     return line;
 }
 
@@ -218,7 +218,7 @@ QString indexLine(const ReportRecord &Index, StructureLayout Layout)
 {
     if (Index.atEnd())
         return QString();
-    const int type = code(Index, "Type");
+    const int type = fieldCode(Index, "Type");
     return Layout == StructureLayout::Sql2005 ? index2005Line(Index, type) : basicIndexLine(Index, type);
 }
 
@@ -226,35 +226,35 @@ QString constraintLine(const ReportRecord &C, StructureLayout Layout)
 {
     if (C.atEnd())
         return QString();
-    const QString name = field(C, "Name");
-    if (code(C, "Type") != 0) {
-        const bool disabled = flag(C, "Disabled");
-        QString line = name + (flag(C, "NotTrusted") || disabled ? QStringLiteral(" NOCHECK CONSTRAINT")
+    const QString name = fieldText(C, "Name");
+    if (fieldCode(C, "Type") != 0) {
+        const bool disabled = fieldFlag(C, "Disabled");
+        QString line = name + (fieldFlag(C, "NotTrusted") || disabled ? QStringLiteral(" NOCHECK CONSTRAINT")
                                                                  : QStringLiteral(" CHECK CONSTRAINT"));
-        if (flag(C, "NotReplicated"))
+        if (fieldFlag(C, "NotReplicated"))
             line += QStringLiteral(" NOT FOR REPLICATION ");
-        line += u'(' + field(C, "CheckClause") + u')';
+        line += u'(' + fieldText(C, "CheckClause") + u')';
         if (disabled)
             line += QStringLiteral(" DISABLED");
         return line;
     }
     QString line = name +
-                   (flag(C, "Clustered") ? QStringLiteral(" UNIQUE CLUSTERED CONSTRAINT")
+                   (fieldFlag(C, "Clustered") ? QStringLiteral(" UNIQUE CLUSTERED CONSTRAINT")
                                          : QStringLiteral(" UNIQUE NONCLUSTERED CONSTRAINT")) +
                    columnsPart(C);
-    const QString fill = field(C, "FillFactor");
+    const QString fill = fieldText(C, "FillFactor");
     if (Layout == StructureLayout::Basic) {
         if (fill != QLatin1String("0"))
             line += QStringLiteral(" WITH FILLFACTOR = ") + fill;
-        if (isSet(C, "ConstraintGroup"))
-            line += QStringLiteral(" ON ") + field(C, "ConstraintGroup");
+        if (fieldSet(C, "ConstraintGroup"))
+            line += QStringLiteral(" ON ") + fieldText(C, "ConstraintGroup");
         return line;
     }
     OptionClause clause(QStringLiteral(" WITH "));
     if (fill != QLatin1String("0"))
         clause.start(QStringLiteral(" WITH FILLFACTOR = ") + fill +
-                     (flag(C, "PadIndex") ? QStringLiteral(" PAD_INDEX") : QString()));
-    if (flag(C, "NoRecompute"))
+                     (fieldFlag(C, "PadIndex") ? QStringLiteral(" PAD_INDEX") : QString()));
+    if (fieldFlag(C, "NoRecompute"))
         clause.add(QStringLiteral(" STATISTICS_NORECOMPUTE"));
     addLockOptions(clause, C);
     return line + clause.text() + fileGroup(C, "ConstraintGroup");
@@ -264,20 +264,20 @@ QString foreignKeyLine(const ReportRecord &K)
 {
     if (K.atEnd())
         return QString();
-    const bool disabled = flag(K, "Disabled");
-    QString line = field(K, "Name") +
-                   (flag(K, "NotTrusted") || disabled ? QStringLiteral(" NOCHECK FOREIGN KEY")
+    const bool disabled = fieldFlag(K, "Disabled");
+    QString line = fieldText(K, "Name") +
+                   (fieldFlag(K, "NotTrusted") || disabled ? QStringLiteral(" NOCHECK FOREIGN KEY")
                                                       : QStringLiteral(" FOREIGN KEY")) +
-                   columnsPart(K) + QStringLiteral(" REFERENCES ") + field(K, "ReferenceOwner") + u'.' +
-                   field(K, "ReferenceName") + QStringLiteral(" (") + field(K, "References") + u')';
+                   columnsPart(K) + QStringLiteral(" REFERENCES ") + fieldText(K, "ReferenceOwner") + u'.' +
+                   fieldText(K, "ReferenceName") + QStringLiteral(" (") + fieldText(K, "References") + u')';
     static const char *const actions[] = {nullptr, " CASCADE", " SET NULL", " SET DEFAULT"};
-    const int update = code(K, "UpdateAction");
+    const int update = fieldCode(K, "UpdateAction");
     if (update >= 1 && update <= 3)
         line += QStringLiteral(" ON UPDATE") + QLatin1String(actions[update]);
-    const int remove = code(K, "DeleteAction");
+    const int remove = fieldCode(K, "DeleteAction");
     if (remove >= 1 && remove <= 3)
         line += QStringLiteral(" ON DELETE") + QLatin1String(actions[remove]);
-    if (flag(K, "NotReplicated"))
+    if (fieldFlag(K, "NotReplicated"))
         line += QStringLiteral(" NOT FOR REPLICATION");
     if (disabled)
         line += QStringLiteral(" DISABLED");
@@ -286,14 +286,14 @@ QString foreignKeyLine(const ReportRecord &K)
 
 QString fullTextIndexLine(const ReportRecord &F, StructureLayout Layout)
 {
-    if (F.atEnd() || !isSet(F, "Catalog"))
+    if (F.atEnd() || !fieldSet(F, "Catalog"))
         return QString();
-    QString line = (flag(F, "Active") ? QStringLiteral("ACTIVATED") : QStringLiteral("DEACTIVATED")) +
-                   QStringLiteral(" CATALOG ") + field(F, "Catalog") + QStringLiteral(" KEY INDEX ") +
-                   field(F, "UniqueIndex");
+    QString line = (fieldFlag(F, "Active") ? QStringLiteral("ACTIVATED") : QStringLiteral("DEACTIVATED")) +
+                   QStringLiteral(" CATALOG ") + fieldText(F, "Catalog") + QStringLiteral(" KEY INDEX ") +
+                   fieldText(F, "UniqueIndex");
     if (Layout == StructureLayout::Sql2005) {
         static const char *const tracking[] = {"MANUAL", "AUTO", "OFF"};
-        const int mode = code(F, "TrackChanges");
+        const int mode = fieldCode(F, "TrackChanges");
         if (mode >= 0 && mode <= 2)
             line += QStringLiteral("   WITH CHANGE_TRACKING ") + QLatin1String(tracking[mode]);
     }
@@ -302,12 +302,12 @@ QString fullTextIndexLine(const ReportRecord &F, StructureLayout Layout)
 
 QString fullTextColumnLine(const ReportRecord &F, StructureLayout Layout)
 {
-    if (F.atEnd() || !isSet(F, "Catalog"))
+    if (F.atEnd() || !fieldSet(F, "Catalog"))
         return QString();
-    const QString column = field(F, "Column");
-    const QString language = field(F, "Language");
-    const bool typed = isSet(F, "TypeCol");
-    const QString typePart = typed ? QStringLiteral(" TYPE COLUMN ") + field(F, "TypeCol") : QString();
+    const QString column = fieldText(F, "Column");
+    const QString language = fieldText(F, "Language");
+    const bool typed = fieldSet(F, "TypeCol");
+    const QString typePart = typed ? QStringLiteral(" TYPE COLUMN ") + fieldText(F, "TypeCol") : QString();
     if (language != QLatin1String("0"))
         return column + QStringLiteral(" LANGUAGE ") + language + typePart;
     return Layout == StructureLayout::Sql2005 ? column + typePart : column;
@@ -331,8 +331,8 @@ QString comparisonObjectName(const ReportRecord &Object)
 {
     if (Object.atEnd())
         return QString();
-    const QString owner = field(Object, "Owner");
-    return owner.isEmpty() ? field(Object, "Name") : owner + u'.' + field(Object, "Name");
+    const QString owner = fieldText(Object, "Owner");
+    return owner.isEmpty() ? fieldText(Object, "Name") : owner + u'.' + fieldText(Object, "Name");
 }
 
 QString comparisonStatusText(int Status)
