@@ -101,6 +101,10 @@ protected:
 
     void TearDown() override
     {
+        // The schema's objects and the loader let go of each other.
+        schema = nullptr;
+        displayA = nullptr;
+        ComparisonRoad(core).KillSchema(load, true);
         core.Options = nullptr;
         core.Events = nullptr;
     }
@@ -136,6 +140,11 @@ TEST_F(ReportSamplesTest, SampleStructureReportAsPdf)
         static const QStringList kindNames{"Table", "View", "Procedure", "Function", "Trigger", "User", "Role",
                                            "Schema", "Default", "Rule", "User Defined Data Type", "Synonym",
                                            "Database Properties", "Full-Text Catalog", "XML Schema Collection"};
+        // (The database properties' one object bears the kind's name.)
+        int headings = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            headings += kindNames.contains(lines[i]) && lines[i] != lines[i - 1] ? 1 : 0;
+        EXPECT_LE(headings, 1) << p << "\n" << lines.join(u'\n').toStdString(); // one kind a page
         if (kindNames.contains(lines[1])) {
             EXPECT_FALSE(kinds.contains(lines[1])) << lines[1].toStdString();
             kinds.insert(lines[1]);
