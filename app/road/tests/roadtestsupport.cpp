@@ -458,6 +458,36 @@ void RoadTest::recordLevel(const QString &database, const QString &level)
                       data::Recordset({data::fixtureField("cmptlevel", data::adUnsignedTinyInt)}, {{level.toInt()}}));
 }
 
+QString fileText(const QString &Path)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<none>");
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xFF\xFE"))
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    return QString::fromLocal8Bit(bytes);
+}
+
+const QRegularExpression ForeignKeyStatement(QStringLiteral("FOREIGN KEY \\(.*\\) REFERENCES "));
+
+int firstForeignKeyPiece(const QString &File)
+{
+    SCOPED_TRACE(File.toStdString());
+    const QStringList pieces = fileText(File).split(QStringLiteral("** Script Begin **"));
+    EXPECT_GT(pieces.size(), 1);
+    int firstKeys = -1;
+    for (int p = 1; p < pieces.size(); ++p) {
+        const bool keys = pieces[p].contains(ForeignKeyStatement);
+        if (keys && firstKeys < 0)
+            firstKeys = p;
+        if (firstKeys >= 0) {
+            EXPECT_TRUE(keys) << "piece " << p << " after the foreign keys:\n" << pieces[p].toStdString();
+        }
+    }
+    return firstKeys;
+}
+
 QStringList pairCounts(ISchemaCompare *Engine)
 {
     QStringList out;

@@ -25,6 +25,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -242,6 +243,18 @@ private:
     std::unique_ptr<tamzo::testing::ScopedRegistryFile> m_registry;
     QList<com::Guid> m_replaced;
 };
+
+// A script file's text: UTF-16 after FF FE, else the locale's 8-bit text;
+// "<none>" without the file.
+QString fileText(const QString &Path);
+
+// A statement that adds a foreign key.
+extern const QRegularExpression ForeignKeyStatement;
+
+// The pieces of a script file, each from its script's "** Script Begin **"
+// line on: after the first piece that adds a foreign key every piece adds
+// one. Answers that piece's number (from 1), -1 without one.
+int firstForeignKeyPiece(const QString &File);
 
 // The counts of the engine's result as "kind:pairs" for the kinds that have
 // pairs, in kind order.

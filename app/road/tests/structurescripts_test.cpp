@@ -32,40 +32,6 @@ namespace {
 
 using com::ComPtr;
 
-QString fileText(const QString &Path)
-{
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("<none>");
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xFF\xFE"))
-        return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    return QString::fromLocal8Bit(bytes);
-}
-
-// A statement that adds a foreign key.
-const QRegularExpression ForeignKeyStatement(QStringLiteral("FOREIGN KEY \\(.*\\) REFERENCES "));
-
-// The pieces of a script file, each from its script's "** Script Begin **"
-// line on: after the first piece that adds a foreign key every piece adds
-// one. Answers that piece's number (from 1), -1 without one.
-int firstForeignKeyPiece(const QString &File)
-{
-    SCOPED_TRACE(File.toStdString());
-    const QStringList pieces = fileText(File).split(QStringLiteral("** Script Begin **"));
-    EXPECT_GT(pieces.size(), 1);
-    int firstKeys = -1;
-    for (int p = 1; p < pieces.size(); ++p) {
-        const bool keys = pieces[p].contains(ForeignKeyStatement);
-        if (keys && firstKeys < 0)
-            firstKeys = p;
-        if (firstKeys >= 0) {
-            EXPECT_TRUE(keys) << "piece " << p << " after the foreign keys:\n" << pieces[p].toStdString();
-        }
-    }
-    return firstKeys;
-}
-
 // What the recording loaders were sent, both sides in one log:
 // "A Open", "B Exec <statement>" ...
 struct SentLog
@@ -466,6 +432,35 @@ TEST_F(StructureScriptsTest, TheSampleSnapshotsGiveTwoFilesWithTheForeignKeysLas
     }
     EXPECT_GT(lastCreate, 0);
     EXPECT_GT(firstKey, lastCreate);
+
+    // The texts holding a line "GO" of their own (inside a string) each
+    // reach the loader as one statement, not cut at that line (a module's
+    // text inside exec(N'...'), its quotes doubled).
+    struct Whole
+    {
+        const char *what, *text;
+    };
+    const Whole wholes[] = {
+        {"the procedure printing a GO line",
+         "exec(N'CREATE PROCEDURE Admin.PrintBatchNote\nAS\nBEGIN\n    PRINT ''Scripts separate their batches with a "
+         "line\nGO\nthat stands alone.'';\nEND\n')"},
+        {"the multi-line property", "N'Spring offers.\nGO\nOne line per offer.'"},
+        {"the rule", "exec(N'CREATE RULE dbo.NoSeparatorRule\nAS\n@value NOT LIKE N''%\nGO\n%''')"},
+    };
+    for (const Whole &whole : wholes) {
+        SCOPED_TRACE(whole.what);
+        const QString text = QString::fromUtf8(whole.text);
+        const QString firstLine = text.section(u'\n', 0, 0);
+        int found = 0;
+        QStringList near;
+        for (qsizetype e = 0; e < firstA; ++e) {
+            const QString entry = QString(sent->log.at(e)).remove(u'\r');
+            found += entry.contains(text);
+            if (entry.contains(firstLine))
+                near << entry;
+        }
+        EXPECT_EQ(found, 1) << "sent to B:\n" << near.join(u'\n').toStdString();
+    }
 }
 
 // "SaveFormat" 1 writes UTF-16 after FF FE, any other value the locale's
