@@ -6,14 +6,21 @@
 
 #include "samplefiles.h"
 
+#include "dependencyengine.h"
 #include "iload.h"
+#include "sql2008server.h"
+#include "warnings.h"
 #include "tamzoconstants.h"
 #include "texthelpers.h"
 
 #include "catalogue/catalogue.h"
+#include "com/classes.h"
+#include "events/eventsserver.h"
+#include "project/projectrecords.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 
 using namespace tamzo;
@@ -107,6 +114,16 @@ namespace tamzo::roadtest {
 class SamplesTest : public RoadTest
 {
 protected:
+    // The structure step's scripts: the warnings list, the 2008 scripter
+    // and the dependency engines, as the program registers them.
+    void SetUp() override
+    {
+        RoadTest::SetUp();
+        com::registerClassesInProcess(warnings::warningsClasses());
+        com::registerClassesInProcess(script::sql2008ScripterClasses());
+        dependency::registerDependencyClassesInProcess();
+    }
+
     com::ComPtr<ILoad> snapshotLoader(const QString &file)
     {
         auto load = com::createObject<ILoad>(catalogue::CLASS_SQL2005Load);
@@ -252,4 +269,119 @@ TEST_F(SamplesTest, TheLoaderSavesEachSnapshotAsItWasRead)
         }
     }
     EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+}
+
+namespace {
+
+// The unattended run's error file, as blocks "Title|Text".
+struct ErrorFile final : CommandLineErrors
+{
+    QStringList blocks;
+    void CommandLineError(const QString &Title, const QString &Text) override { blocks << Title + u'|' + Text; }
+};
+
+} // namespace
+
+// The sample project's structure step as the command-line run takes it:
+// the shell core unattended with its own events object and error file, the
+// sides from the project's connections, its structure part with the file
+// names moved into a temporary folder. For either direction the updated
+// side's file holds one script per recorded change, the foreign keys after
+// every object; the other side has nothing to change and gets no file.
+TEST_F(SamplesTest, TheSampleProjectsStructureStepUnattended)
+{
+    struct Row
+    {
+        const char *direction;
+        int countA, countB; // the engine's update counts of each side
+        bool keys;          // the file adds foreign keys (of the new tables)
+    };
+    const int changes = recordedChanges().size();
+    const Row rows[] = {{"b", 0, changes, true}, {"a", changes, 0, false}};
+    // The names the scripts should be headed with: every change but the
+    // kinds that cannot be scripted.
+    QStringList expectedScripts;
+    for (const QString &line : recordedChanges()) {
+        const QStringList fields = line.split(u'\t');
+        if (fields[0] != ObjectTypeName(otDiagram) && fields[0] != ObjectTypeName(otCatalog))
+            expectedScripts << fields[1];
+    }
+    expectedScripts.sort();
+    ASSERT_EQ(expectedScripts.size(), changes - 2);
+    static const QRegularExpression ScriptHeader(
+        QStringLiteral("-- Script to \\w+ (.*) in SAMPLE\\.Wholesale\\w+ *\r\n"));
+
+    // Relative paths of the project (its snapshots) are the repository's.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(SamplesDir.filePath(QStringLiteral(".."))));
+    ErrorFile errorFile;
+    const com::ComPtr<IEvents> shellEvents = CoTEvents::Create<IEvents>();
+    core.ConnectEvents(shellEvents.get());
+    core.CommandLineErrorHook = &errorFile;
+    core.ReadCommandLine({QStringLiteral("samples/sample.stp")});
+    CommandLineMode = true;
+    road->View = nullptr;
+    struct Restore
+    {
+        ShellCore &core;
+        QString folder;
+        ~Restore()
+        {
+            core.ReadCommandLine({});
+            core.CommandLineErrorHook = nullptr;
+            core.DisconnectEvents();
+            QDir::setCurrent(folder);
+        }
+    } restore{core, previous};
+
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.direction);
+        TXMLComponent document;
+        ASSERT_TRUE(document.LoadFile(SamplesDir.filePath(samples::ProjectFile)));
+        TConnectionItem *conA = nullptr, *conB = nullptr;
+        ASSERT_TRUE(document.GetConnections(conA, conB) && conA && conB);
+        QString errorText;
+        ASSERT_TRUE(road->ConnectLoader(conA, QString(), errorText, road->LoadA)) << errorText.toStdString();
+        ASSERT_TRUE(road->ConnectLoader(conB, QString(), errorText, road->LoadB)) << errorText.toStdString();
+        TStructureComparison *structure = nullptr;
+        ASSERT_TRUE(document.GetStructureComparison(structure) && structure);
+        structure->Direction = QLatin1String(row.direction);
+        const QString written = path(QFileInfo(structure->Filename).fileName());
+        const QString other = path(QFileInfo(structure->FilenameAlt).fileName());
+        QFile::remove(written);
+        QFile::remove(other);
+        structure->Filename = written;
+        structure->FilenameAlt = other;
+
+        bool success = false;
+        road->ProcessStructureCompare(*structure, success);
+
+        EXPECT_TRUE(success);
+        EXPECT_TRUE(errorFile.blocks.isEmpty()) << errorFile.blocks.join(u'\n').toStdString();
+        EXPECT_TRUE(quiet().records().isEmpty());
+        ASSERT_TRUE(road->SchemaCompare);
+        EXPECT_EQ(engineCounts(road->SchemaCompare.get()), countsOf(recordedChanges()));
+        EXPECT_EQ(core.SchemaModifiedCountA, row.countA);
+        EXPECT_EQ(core.SchemaModifiedCountB, row.countB);
+        EXPECT_FALSE(core.NothingDone);
+        EXPECT_FALSE(core.ScriptExecuted) << "the project runs nothing";
+
+        // One script per change (a diagram and a catalog write their fixed
+        // line instead), then the tables' foreign keys.
+        const QString text = fileText(written);
+        const int firstKeys = firstForeignKeyPiece(written);
+        EXPECT_EQ(firstKeys > 1, row.keys) << firstKeys;
+        QStringList scripted;
+        for (const auto &match : ScriptHeader.globalMatch(text))
+            scripted << match.captured(1);
+        const qsizetype objectCount = firstKeys < 0 ? scripted.size() : firstKeys - 1;
+        QStringList objects = scripted.mid(0, objectCount);
+        objects.sort();
+        EXPECT_EQ(objects, expectedScripts);
+        for (const QString &table : scripted.mid(objectCount))
+            EXPECT_TRUE(expectedScripts.contains(table)) << table.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("-- Diagram scripts cannot be saved")));
+        EXPECT_TRUE(text.contains(QStringLiteral("-- Changes to Catalogs cannot be be scripted")));
+        EXPECT_FALSE(QFile::exists(other));
+    }
 }
