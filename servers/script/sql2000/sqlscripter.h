@@ -145,6 +145,36 @@ public:
     TAMZO_SQL2000_OBJECT_KINDS(TAMZO_SQL2000_DECLARE_WRITERS)
 #undef TAMZO_SQL2000_DECLARE_WRITERS
 
+    // ---- indexes, constraints and foreign keys in their SQL Server 2000
+    // forms (sql2000keys.cpp; the layer walks, drops and sorts them) ----
+    // Index options without parentheses and without the options SQL
+    // Server 2000 lacks; a primary key takes its fill factor alone
+    // (" WITH  FILLFACTOR = n"), statistics NORECOMPUTE alone; " ON
+    // [group]" without a partition column. An index kind SQL Server 2000
+    // lacks writes nothing and answers true.
+    bool AddIndex(QString &Script, IIndex *Index, const QString &Owner, const QString &Name,
+                  IConverter *Converter) override;
+    // A unique constraint with its fill factor and group; a check
+    // constraint as every target writes it.
+    bool AddConstraint(QString &Script, IConstraint *Constraint, const QString &Owner, const QString &Name,
+                       IConverter *Converter) override;
+    // A key added names CASCADE alone; a recorded key added back names
+    // CASCADE for updates and any delete action.
+    bool WritesKeyAction(int Action, bool OnDelete, bool Recreating) const override;
+    // Compared constraints and foreign keys by action, the form to reach
+    // only: added, modified (the source's object), deleted. False without
+    // Compares.
+    bool DetermineConstraintStatus(IPropertyList *Added, IPropertyList *Modified, IPropertyList *Deleted,
+                                   IComparisonList *Compares);
+    bool DetermineForeignKeyStatus(IPropertyList *Added, IPropertyList *Modified, IPropertyList *Deleted,
+                                   IComparisonList *Compares);
+    // Whether the target's full-text index is dropped and made again: not
+    // when it is dropped or is to be in no catalog; when the pair differs
+    // or its key index (KeyIndexName) is changed. The converters are not
+    // used. Failures raise to the caller.
+    bool FullTextIndexNeedsRecreate(ITableCompare *TableCompare, const QString &KeyIndexName, bool IgnoreCase,
+                                    IConverter *TargetConverter, IConverter *SourceConverter);
+
 protected:
     // A diagram held only in the SQL Server 2005 form (no SchemaData)
     // cannot be stored by a 2000 server.

@@ -64,6 +64,9 @@ const ScripterFlavour kSql2008{
     "Schema",
     PermissionForm::ColumnsBeforeOn,
     false,
+    false,
+    true,
+    IndexDropForm::OnTable,
 };
 
 const ScripterFlavour kSql2005{
@@ -82,6 +85,9 @@ const ScripterFlavour kSql2005{
     "Schema",
     PermissionForm::ColumnsBeforeOn,
     false,
+    false,
+    true,
+    IndexDropForm::OnTable,
 };
 
 constexpr com::Guid k2000Interfaces[] = {catalogue::IID_ISQLScripter};
@@ -102,6 +108,9 @@ const ScripterFlavour kSql2000{
     "User",
     PermissionForm::ColumnsAfterSecurable,
     true,
+    true,
+    false,
+    IndexDropForm::QualifiedName,
 };
 
 } // namespace

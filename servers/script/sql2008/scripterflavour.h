@@ -53,6 +53,11 @@ QString featureText(TargetFeature Feature);
 // securable.
 enum class PermissionForm : std::uint8_t { ColumnsBeforeOn, ColumnsAfterSecurable };
 
+// How an index is dropped: "DROP INDEX [index] ON [owner].[table]"
+// (SQL Server 2005 and later) or "DROP INDEX [owner].[table].[index]"
+// (SQL Server 2000, which has no ON form).
+enum class IndexDropForm : std::uint8_t { OnTable, QualifiedName };
+
 struct ScripterFlavour
 {
     int serverVersion;            // the target's TServerVersion (sv10, sv9)
@@ -76,6 +81,13 @@ struct ScripterFlavour
     // permissions that came through no converter); a number without a name
     // fails the statement.
     bool namesActionNumbers;
+    // Whether every guarded block opens with an empty line (SQL Server
+    // 2000); the 2008 blocks that drop and add keys stand without one.
+    bool emptyLineBeforeGuard;
+    // Whether a disabled trigger that is made again is disabled after it
+    // (SQL Server 2000 has no DISABLE TRIGGER statement).
+    bool disablesTriggers;
+    IndexDropForm indexDrop;
 
     bool has(TargetFeature Feature) const { return !(lacking & (1u << unsigned(Feature))); }
     // Whether Type (a system type name, any letter case) exists on the

@@ -16,7 +16,12 @@
 // - the extended property and permission statements and the sorting of
 //   compared properties, permissions and full-text columns by action;
 // - the removal of the full-text indexes on a catalog before it is
-//   dropped.
+//   dropped;
+// - the walks that create a table's compared indexes and constraints
+//   (through the virtual AddIndex and AddConstraint, each target's own
+//   form), their drops, the sorting of a table's compared parts and the
+//   foreign keys dropped, recorded and added back around a table change
+//   (the actions a key statement names: WritesKeyAction).
 //
 // Results: every member answers true when its whole script was written; a
 // member that catches a failure reports "Error in <member>" and the
@@ -145,8 +150,131 @@ public:
     bool DetermineFullTextColumnStatus(IPropertyList *Added, IPropertyList *ModifiedNew, IPropertyList *ModifiedOld,
                                        IPropertyList *Deleted, IComparisonList *Comparisons);
 
+    // ---- indexes, unique and check constraints of table changes and the
+    // sorting of a table's compared parts (scripterkeys.cpp) ----
+    // Every statement stands after an empty line and the transaction guard
+    // in its own batch; a drop is under a catalog test scoped to the table
+    // [Owner].[Name]. Converter (may be null) copies the object first; a
+    // failed copy answers false without a report. IgnoreCase: names
+    // compared lower-cased (option "IgnoreObjectNameCase").
+    //
+    // Creates Index (primary key, index, statistics; XML and spatial
+    // indexes where the target has them) in the target's form.
+    virtual bool AddIndex(QString &Script, IIndex *Index, const QString &Owner, const QString &Name,
+                          IConverter *Converter) = 0;
+    // Creates the indexes of CompareItem that the target lacks or has in
+    // another form (the source's, with SourceConverter) and, when
+    // DroppedIndexes is given, the unchanged ones it holds by name (the
+    // target's, with TargetConverter; the list's entries are compared
+    // after the same conversion). Table gives owner and name.
+    bool AddIndexes(QString &Script, ITableCompare *CompareItem, ITable *Table, IPropertyList *DroppedIndexes,
+                    IConverter *TargetConverter, IConverter *SourceConverter, bool IgnoreCase);
+    // Drops Index (DROP STATISTICS, DROP INDEX in the flavour's form, a
+    // primary key by ALTER TABLE ... DROP CONSTRAINT).
+    bool DropIndex(QString &Script, IIndex *Index, const QString &Owner, const QString &Name);
+    // Drops Index when one of its key columns (included columns do not
+    // count) is named in Columns (IColumn entries), appends it to
+    // DroppedIndexes and sets Dropped.
+    bool DropIndexIfColumnsModified(QString &Script, bool &Dropped, IPropertyList *DroppedIndexes, IIndex *Index,
+                                    IPropertyList *Columns, const QString &Owner, const QString &Name,
+                                    bool IgnoreCase);
+    // Drops the indexes of Indexes, the last first, except those
+    // DroppedIndexes holds by name.
+    bool DropIndexNotAlreadyDropped(QString &Script, IPropertyList *Indexes, IPropertyList *DroppedIndexes,
+                                    const QString &Owner, const QString &Name, bool IgnoreCase);
+    // The same for unique and check constraints; constraints are dropped
+    // first to last. A check constraint whose column is renamed is dropped
+    // by DropCheckConstraintIfColumnsModified: ColumnCompares holds the
+    // column pairs, the changed side's names compared.
+    virtual bool AddConstraint(QString &Script, IConstraint *Constraint, const QString &Owner, const QString &Name,
+                               IConverter *Converter) = 0;
+    bool AddConstraints(QString &Script, ITableCompare *CompareItem, ITable *Table, IPropertyList *DroppedConstraints,
+                        IConverter *TargetConverter, IConverter *SourceConverter, bool IgnoreCase);
+    bool DropConstraint(QString &Script, IConstraint *Constraint, const QString &Owner, const QString &Name);
+    bool DropConstraintIfColumnsModified(QString &Script, bool &Dropped, IPropertyList *DroppedConstraints,
+                                         IConstraint *Constraint, IPropertyList *Columns, const QString &Owner,
+                                         const QString &Name, bool IgnoreCase);
+    bool DropCheckConstraintIfColumnsModified(QString &Script, bool &Dropped, IPropertyList *DroppedConstraints,
+                                              IConstraint *Constraint, IComparisonList *ColumnCompares,
+                                              const QString &Owner, const QString &Name, bool IgnoreCase);
+    bool DropConstraintNotAlreadyDropped(QString &Script, IPropertyList *Constraints,
+                                         IPropertyList *DroppedConstraints, const QString &Owner,
+                                         const QString &Name, bool IgnoreCase);
+    // A table's compared indexes, constraints or foreign keys by action
+    // (the low seven bits): the objects to create, the wanted and the
+    // existing form of each changed one (in the same order), the objects to
+    // drop. False without Compares.
+    bool DetermineIndexStatus(IPropertyList *Added, IPropertyList *ModifiedNew, IPropertyList *Deleted,
+                              IPropertyList *ModifiedOld, IComparisonList *Compares);
+    bool DetermineConstraintStatus(IPropertyList *Added, IPropertyList *ModifiedNew, IPropertyList *Deleted,
+                                   IPropertyList *ModifiedOld, IComparisonList *Compares);
+    bool DetermineForeignKeyStatus(IPropertyList *Added, IPropertyList *ModifiedNew, IPropertyList *Deleted,
+                                   IPropertyList *ModifiedOld, IComparisonList *Compares);
+    // Whether Schema's table named TableName (letter case counting) has a
+    // foreign key named KeyName (lower-cased when IgnoreCase); tables and
+    // keys are copied by Converter first. A failed copy answers false; a
+    // failure raises.
+    bool ForeignKeyExists(ISchema *Schema, const QString &TableName, const QString &KeyName, bool IgnoreCase,
+                          IConverter *Converter);
+
+
+    // ---- foreign keys of table changes (scripterforeignkeys.cpp) ----
+    // Every block stands after the transaction guard in its own batch (an
+    // empty line before it where the flavour asks for one); a catalog test
+    // on a key name is scoped to the table.
+    //
+    // Foreign keys. Owner and Name: the table that owns the key. A record
+    // (may be null) gets one IDroppedKeyItem per key dropped. Lists A
+    // (indexes, constraints, columns) are converted entry by entry with
+    // Converter before their names are compared, lists B are not; any list
+    // may be null.
+    bool AddForeignKey(QString &Script, IForeignKey *Key, const QString &Owner, const QString &Name,
+                       IConverter *Converter);
+    // The keys of Schema's tables that reference Table; the second form
+    // records them (Table's own self-reference with Recreate false: a
+    // rebuild adds its own keys), the third only those resting on a listed
+    // index, constraint or referenced column, Recreate when OtherSchema has
+    // the key. The second and third forms empty the record first.
+    bool DropLinkedForeignKeys(QString &Script, ISchema *Schema, ITable *Table);
+    bool DropLinkedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ISchema *Schema, ITable *Table);
+    bool DropLinkedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ISchema *Schema, ISchema *OtherSchema,
+                               ITable *Table, IPropertyList *IndexesA, IPropertyList *IndexesB,
+                               IPropertyList *ConstraintsA, IPropertyList *ConstraintsB, IPropertyList *ColumnsA,
+                               IPropertyList *ColumnsB, bool IgnoreCase, IConverter *Converter);
+    // Table's own keys resting on a listed column of theirs, or (a key of
+    // Table referencing Table) on a listed index or constraint; recorded
+    // with Recreate when the match was in a list A and OtherSchema has the
+    // key.
+    bool DropAffectedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ITable *Table,
+                                 IPropertyList *IndexesA, IPropertyList *IndexesB, IPropertyList *ConstraintsA,
+                                 IPropertyList *ConstraintsB, IPropertyList *ColumnsA, IPropertyList *ColumnsB,
+                                 ISchema *OtherSchema, bool IgnoreCase, IConverter *Converter);
+    // Drops each key of Keys whose name the record does not hold.
+    bool DropFoeignKeysNotAlreadyDropped(QString &Script, IPropertyList *Keys, IDroppedKeyList *DroppedKeys,
+                                         const QString &Owner, const QString &Name, bool IgnoreCase);
+    bool DropFoeignKey(QString &Script, const QString &KeyName, const QString &Owner, const QString &Name);
+    // Adds each recorded key marked Recreate on its own table, with the
+    // table's extended properties of that key.
+    bool RecreateDroppedKeys(QString &Script, IDroppedKeyList *DroppedKeys);
+
+    // Whether an index or constraint named KeyIndexName is changed in
+    // TableCompare (and its full-text index not deleted). Raises on a
+    // failure.
+    bool FullTextKeyIndexModified(ITableCompare *TableCompare, const QString &KeyIndexName, bool IgnoreCase);
     // Option "IgnoreObjectNameCase" (false without an options object).
     bool IgnoreObjectNameCase() const;
+
+    // The guarded block of Statement (its lines without indentation of
+    // their own): the transaction guard, Statement indented by three
+    // blanks, "GO"; an empty line before it where the flavour asks for one.
+    QString GuardedBlock(const QString &Statement) const;
+    // The guarded drop of the constraint (default or key) ObjectName of
+    // [Owner].[Table] under its catalog test, as GuardedBlock writes it.
+    QString KeyDropBlock(const QString &ObjectName, const QString &Owner, const QString &Table) const;
+    // Whether a key statement names Action (1 CASCADE, 2 SET NULL, 3 SET
+    // DEFAULT) for updates or (OnDelete) deletes; Recreating: a recorded
+    // key added back after a table change. The base names every action.
+    virtual bool WritesKeyAction(int Action, bool OnDelete, bool Recreating) const;
 
 protected:
     // ---- what the targets do differently ----

@@ -136,7 +136,7 @@ TSQL2008Scripter::DefinitionRange TSQL2008Scripter::AppendDefinitionBatch(QStrin
 
 void TSQL2008Scripter::AppendDisableTrigger(QString &Script, IComplexDefinition *Object)
 {
-    if (!isKind(Object, otTrigger) && !isKind(Object, otDDLTrigger))
+    if (!FFlavour.disablesTriggers || (!isKind(Object, otTrigger) && !isKind(Object, otDDLTrigger)))
         return;
     const com::ComPtr<ITrigger> trigger = need<ITrigger>(Object, "The trigger");
     if (trigger->Enabled())

@@ -279,47 +279,4 @@ bool TSQL2008Scripter::DroppingViewFullTextIndex(QString &Script, const QString 
     });
 }
 
-bool TSQL2008Scripter::FullTextKeyIndexModified(ITableCompare *TableCompare, const QString &KeyIndexName,
-                                                bool IgnoreCase)
-{
-    if (!TableCompare)
-        throw com::ComError(com::E_Pointer, QStringLiteral("No table pair"));
-    const com::ComPtr<IFullTextIndexCompare> pair = TableCompare->FullTextIndexCompare();
-    const int fix = fixOf(pair.get());
-    if (fix == fxDeleteLeft || fix == fxDeleteRight)
-        return false;
-    const bool left = fixOf(TableCompare) == fxModifyLeft;
-    const QString wanted = Lower(KeyIndexName, IgnoreCase, false);
-    // The changed indexes, then the changed constraints: the side being
-    // changed holds the key index as it is now.
-    const auto changedNamed = [&](IComparisonList *Pairs, auto NameOf) {
-        const int count = Pairs ? Pairs->Count() : 0;
-        for (int i = 0; i < count; ++i) {
-            com::ComPtr<com::IDispatch> entry;
-            raiseUnless(Pairs->GetItem(i, entry), QStringLiteral("No pair %1").arg(i));
-            const auto item = com::queryAs<IBaseCompare>(entry.get());
-            if (!item)
-                throw com::ComError(com::E_NoInterface, QStringLiteral("Entry %1 is not a pair").arg(i));
-            const int itemFix = fixOf(item.get());
-            if (itemFix != fxModifyLeft && itemFix != fxModifyRight)
-                continue;
-            const com::ComPtr<com::IDispatch> side = left ? item->LeftItem() : item->RightItem();
-            if (side && Lower(NameOf(side.get()), IgnoreCase, false) == wanted)
-                return true;
-        }
-        return false;
-    };
-    const com::ComPtr<IComparisonList> indexes = TableCompare->IndexCompares();
-    const com::ComPtr<IComparisonList> constraints = TableCompare->ConstraintCompares();
-    return changedNamed(indexes.get(),
-                        [](com::IDispatch *Side) {
-                            const auto index = com::queryAs<IIndex>(Side);
-                            return index ? index->IndexName() : QString();
-                        }) ||
-           changedNamed(constraints.get(), [](com::IDispatch *Side) {
-               const auto constraint = com::queryAs<IConstraint>(Side);
-               return constraint ? constraint->ConstraintName() : QString();
-           });
-}
-
 } // namespace tamzo::script

@@ -262,9 +262,9 @@ public:
     virtual bool ScriptDeletedCatalog(QString &Script, ICatalog *Catalog, const QString &DisplayName,
                                       IConverter *Converter, ISchema *Schema);
 
-    // ---- column defaults and rules, foreign keys and full-text indexes of
-    // table changes (sql2008tableparts.cpp, sql2008foreignkeys.cpp,
-    // sql2008fulltext.cpp) ----
+    // ---- column defaults and rules and full-text indexes of table changes
+    // (sql2008tableparts.cpp, sql2008fulltext.cpp; the foreign keys are the
+    // layer's) ----
     // Every statement stands after the transaction guard in its own batch;
     // a catalog test on a default or key name is scoped to the table.
     // IgnoreCase: names compared lower-cased (option "IgnoreObjectNameCase").
@@ -291,40 +291,6 @@ public:
     // sp_bindrule and their unbinding.
     static QString ColumnLiteral(const QString &Owner, const QString &Table, const QString &Column);
 
-    // Foreign keys. Owner and Name: the table that owns the key. A record
-    // (may be null) gets one IDroppedKeyItem per key dropped. Lists A
-    // (indexes, constraints, columns) are converted entry by entry with
-    // Converter before their names are compared, lists B are not; any list
-    // may be null.
-    bool AddForeignKey(QString &Script, IForeignKey *Key, const QString &Owner, const QString &Name,
-                       IConverter *Converter);
-    // The keys of Schema's tables that reference Table; the second form
-    // records them (Table's own self-reference with Recreate false: a
-    // rebuild adds its own keys), the third only those resting on a listed
-    // index, constraint or referenced column, Recreate when OtherSchema has
-    // the key. The second and third forms empty the record first.
-    bool DropLinkedForeignKeys(QString &Script, ISchema *Schema, ITable *Table);
-    bool DropLinkedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ISchema *Schema, ITable *Table);
-    bool DropLinkedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ISchema *Schema, ISchema *OtherSchema,
-                               ITable *Table, IPropertyList *IndexesA, IPropertyList *IndexesB,
-                               IPropertyList *ConstraintsA, IPropertyList *ConstraintsB, IPropertyList *ColumnsA,
-                               IPropertyList *ColumnsB, bool IgnoreCase, IConverter *Converter);
-    // Table's own keys resting on a listed column of theirs, or (a key of
-    // Table referencing Table) on a listed index or constraint; recorded
-    // with Recreate when the match was in a list A and OtherSchema has the
-    // key.
-    bool DropAffectedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ITable *Table,
-                                 IPropertyList *IndexesA, IPropertyList *IndexesB, IPropertyList *ConstraintsA,
-                                 IPropertyList *ConstraintsB, IPropertyList *ColumnsA, IPropertyList *ColumnsB,
-                                 ISchema *OtherSchema, bool IgnoreCase, IConverter *Converter);
-    // Drops each key of Keys whose name the record does not hold.
-    bool DropFoeignKeysNotAlreadyDropped(QString &Script, IPropertyList *Keys, IDroppedKeyList *DroppedKeys,
-                                         const QString &Owner, const QString &Name, bool IgnoreCase);
-    bool DropFoeignKey(QString &Script, const QString &KeyName, const QString &Owner, const QString &Name);
-    // Adds each recorded key marked Recreate on its own table, with the
-    // table's extended properties of that key.
-    bool RecreateDroppedKeys(QString &Script, IDroppedKeyList *DroppedKeys);
-
     // Full-text indexes, in blocks the script runner sends outside the
     // transaction (one statement a batch). WithBlock: the statements
     // between the add block's marks.
@@ -345,77 +311,18 @@ public:
                                IPropertyList *DropColumnsA, IPropertyList *DropColumnsB, const QString &Owner,
                                const QString &Name, bool IgnoreCase);
     bool DroppingViewFullTextIndex(QString &Script, const QString &Owner, const QString &Name);
-    // Whether an index or constraint named KeyIndexName is changed in
-    // TableCompare (and its full-text index not deleted). Raises on a
-    // failure.
-    bool FullTextKeyIndexModified(ITableCompare *TableCompare, const QString &KeyIndexName, bool IgnoreCase);
 
-    // ---- indexes, unique and check constraints of table changes and the
-    // sorting of a table's compared parts (sql2008indexes.cpp) ----
-    // Every statement stands after an empty line and the transaction guard
-    // in its own batch; a drop is under a catalog test scoped to the table
-    // [Owner].[Name]. Converter (may be null) copies the object first; a
-    // failed copy answers false without a report. IgnoreCase: names
-    // compared lower-cased (option "IgnoreObjectNameCase").
-    //
-    // Creates Index (primary key, index, statistics, XML or spatial index).
-    bool AddIndex(QString &Script, IIndex *Index, const QString &Owner, const QString &Name, IConverter *Converter);
-    // Creates the indexes of CompareItem that the target lacks or has in
-    // another form (the source's, with SourceConverter) and, when
-    // DroppedIndexes is given, the unchanged ones it holds by name (the
-    // target's, with TargetConverter; the list's entries are compared
-    // after the same conversion). Table gives owner and name.
-    bool AddIndexes(QString &Script, ITableCompare *CompareItem, ITable *Table, IPropertyList *DroppedIndexes,
-                    IConverter *TargetConverter, IConverter *SourceConverter, bool IgnoreCase);
-    bool DropIndex(QString &Script, IIndex *Index, const QString &Owner, const QString &Name);
-    // Drops Index when one of its key columns (included columns do not
-    // count) is named in Columns (IColumn entries), appends it to
-    // DroppedIndexes and sets Dropped.
-    bool DropIndexIfColumnsModified(QString &Script, bool &Dropped, IPropertyList *DroppedIndexes, IIndex *Index,
-                                    IPropertyList *Columns, const QString &Owner, const QString &Name,
-                                    bool IgnoreCase);
-    // Drops the indexes of Indexes, the last first, except those
-    // DroppedIndexes holds by name.
-    bool DropIndexNotAlreadyDropped(QString &Script, IPropertyList *Indexes, IPropertyList *DroppedIndexes,
-                                    const QString &Owner, const QString &Name, bool IgnoreCase);
-    // The same for unique and check constraints; constraints are dropped
-    // first to last. A check constraint whose column is renamed is dropped
-    // by DropCheckConstraintIfColumnsModified: ColumnCompares holds the
-    // column pairs, the changed side's names compared.
+    // ---- indexes and constraints in their SQL Server 2008 and 2005 forms
+    // (sql2008indexes.cpp; the layer walks and drops them) ----
+    // A spatial index or an index's filter the target lacks is left out
+    // (noted for the warning).
+    bool AddIndex(QString &Script, IIndex *Index, const QString &Owner, const QString &Name,
+                  IConverter *Converter) override;
     bool AddConstraint(QString &Script, IConstraint *Constraint, const QString &Owner, const QString &Name,
-                       IConverter *Converter);
-    bool AddConstraints(QString &Script, ITableCompare *CompareItem, ITable *Table, IPropertyList *DroppedConstraints,
-                        IConverter *TargetConverter, IConverter *SourceConverter, bool IgnoreCase);
-    bool DropConstraint(QString &Script, IConstraint *Constraint, const QString &Owner, const QString &Name);
-    bool DropConstraintIfColumnsModified(QString &Script, bool &Dropped, IPropertyList *DroppedConstraints,
-                                         IConstraint *Constraint, IPropertyList *Columns, const QString &Owner,
-                                         const QString &Name, bool IgnoreCase);
-    bool DropCheckConstraintIfColumnsModified(QString &Script, bool &Dropped, IPropertyList *DroppedConstraints,
-                                              IConstraint *Constraint, IComparisonList *ColumnCompares,
-                                              const QString &Owner, const QString &Name, bool IgnoreCase);
-    bool DropConstraintNotAlreadyDropped(QString &Script, IPropertyList *Constraints,
-                                         IPropertyList *DroppedConstraints, const QString &Owner,
-                                         const QString &Name, bool IgnoreCase);
-    // A table's compared indexes, constraints or foreign keys by action
-    // (the low seven bits): the objects to create, the wanted and the
-    // existing form of each changed one (in the same order), the objects to
-    // drop. False without Compares.
-    bool DetermineIndexStatus(IPropertyList *Added, IPropertyList *ModifiedNew, IPropertyList *Deleted,
-                              IPropertyList *ModifiedOld, IComparisonList *Compares);
-    bool DetermineConstraintStatus(IPropertyList *Added, IPropertyList *ModifiedNew, IPropertyList *Deleted,
-                                   IPropertyList *ModifiedOld, IComparisonList *Compares);
-    bool DetermineForeignKeyStatus(IPropertyList *Added, IPropertyList *ModifiedNew, IPropertyList *Deleted,
-                                   IPropertyList *ModifiedOld, IComparisonList *Compares);
+                       IConverter *Converter) override;
     // Whether the data compression of a changed table's partitions calls
     // for a change (never under option "IgnoreDataCompression").
     bool PartitionCompressionChanged(IComparisonList *PartitionCompares);
-    // Whether Schema's table named TableName (letter case counting) has a
-    // foreign key named KeyName (lower-cased when IgnoreCase); tables and
-    // keys are copied by Converter first. A failed copy answers false; a
-    // failure raises.
-    bool ForeignKeyExists(ISchema *Schema, const QString &TableName, const QString &KeyName, bool IgnoreCase,
-                          IConverter *Converter);
-
     // ---- the per-object frame (objectframe.h) ----
     // Operation is the writer's name for its report; Kind the kind's
     // description. Added: Obj the object to create (converted), Source the
@@ -518,7 +425,9 @@ public:
     // definition writer takes its range from here.
     DefinitionRange AppendDefinitionBatch(QString &Script, const QString &Definition, IComplexDefinition *Settings);
     // For a table, view or database trigger that is disabled, the guarded
-    // exec('DISABLE TRIGGER ... ON ...') batch; nothing otherwise.
+    // exec('DISABLE TRIGGER ... ON ...') batch; nothing otherwise, and
+    // nothing for a target without DISABLE TRIGGER (the flavour's
+    // disablesTriggers).
     void AppendDisableTrigger(QString &Script, IComplexDefinition *Object);
     // The SET ... ON batches of the settings of Settings that are off.
     void AppendSettingsRestore(QString &Script, IComplexDefinition *Settings);

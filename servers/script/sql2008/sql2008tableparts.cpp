@@ -86,7 +86,7 @@ bool TSQL2008Scripter::DropDefault(QString &Script, const QString &DefaultName, 
                                    const QString &Name)
 {
     return Guarded("DropDefault", [&] {
-        Script += tableparts::dropConstraintBlock(DefaultName, Owner, Name);
+        Script += KeyDropBlock(DefaultName, Owner, Name);
         return true;
     });
 }
@@ -206,13 +206,6 @@ com::ComPtr<T> pairedPartAt(IPropertyList *List, int Index, IConverter *Converte
 }
 
 } // namespace
-
-QString dropConstraintBlock(const QString &ObjectName, const QString &Owner, const QString &Table)
-{
-    return guardedStatement(batch(tableCatalogTest(true, CatalogView::Objects, ObjectName, Owner, Table) + CrLf +
-                                  QStringLiteral("      ALTER TABLE ") + qualifiedName(Owner, Table) +
-                                  QStringLiteral(" DROP CONSTRAINT ") + QuoteName(ObjectName)));
-}
 
 com::ComPtr<IColumn> columnAt(IPropertyList *Columns, int Index, IConverter *Converter)
 {

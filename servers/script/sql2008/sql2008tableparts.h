@@ -1,6 +1,6 @@
 #pragma once
 // Pieces the scripts of a changed table's defaults, rules and foreign keys
-// share (sql2008tableparts.cpp, sql2008foreignkeys.cpp).
+// share (sql2008tableparts.cpp, scripterforeignkeys.cpp).
 
 #include "scriptpieces.h"
 
@@ -13,11 +13,6 @@
 #include <QString>
 
 namespace tamzo::script::tableparts {
-
-// The guarded drop of the constraint (default or key) ObjectName of
-// [Owner].[Table] under its catalog test (scoped to the table), in its
-// own batch.
-QString dropConstraintBlock(const QString &ObjectName, const QString &Owner, const QString &Table);
 
 // Entry Index of a column, constraint or index list, copied by Converter
 // when one is given (columns and constraints without another object);

@@ -596,5 +596,34 @@ TEST_F(DefinitionsTest, LastBodyLineLikeAControlLineStaysInTheDefinition)
     EXPECT_TRUE(reports().isEmpty());
 }
 
+// A disabled trigger made again is disabled after it only on a target that
+// has DISABLE TRIGGER: the writers over the SQL Server 2000 flavour leave
+// the step out, an enabled trigger gets none on any target.
+TEST_F(DefinitionsTest, DisableStepOnlyWhereTheTargetHasIt)
+{
+    const ComPtr<ITrigger> off = trigger(otTrigger, "dbo", "trOff", "CREATE TRIGGER trOff ON T FOR INSERT AS RETURN",
+                                         false, toTable, "dbo", "T");
+    const ComPtr<ITrigger> on = trigger(otTrigger, "dbo", "trOn", "CREATE TRIGGER trOn ON T FOR INSERT AS RETURN",
+                                        true, toTable, "dbo", "T");
+    const struct
+    {
+        const ScripterFlavour &flavour;
+        ITrigger *trigger;
+        QStringList expected;
+    } rows[] = {
+        {sql2008Flavour(), off.get(), guarded("exec('DISABLE TRIGGER [dbo].[trOff] ON [dbo].[T]')")},
+        {sql2005Flavour(), off.get(), guarded("exec('DISABLE TRIGGER [dbo].[trOff] ON [dbo].[T]')")},
+        {sql2000Flavour(), off.get(), {}},
+        {sql2008Flavour(), on.get(), {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.flavour.serverName) + ' ' + labels->of(row.trigger).toStdString());
+        const ComPtr<TSQL2008Scripter> writer = com::makeObject<TSQL2008Scripter>(row.flavour);
+        QString script;
+        writer->AppendDisableTrigger(script, row.trigger);
+        EXPECT_SAME_TEXT(script, crlf(row.expected));
+    }
+}
+
 } // namespace
 } // namespace tamzo::script::testing

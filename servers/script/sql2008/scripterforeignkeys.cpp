@@ -1,9 +1,12 @@
-// Foreign keys of a changed table: the keys in the way of a change are
-// dropped and recorded, and the recorded ones added back at the end. A key
-// is dropped and added under a catalog test on its name scoped to its
-// table, so a key dropped twice or added again is harmless.
+// The layer's members for the foreign keys of a changed table: the keys in
+// the way of a change are dropped and recorded, and the recorded ones
+// added back at the end. A key is dropped and added under a catalog test
+// on its name scoped to its table, so a key dropped twice or added again
+// is harmless. The targets differ in the empty line before each block
+// (the flavour) and in the actions a key statement may name
+// (WritesKeyAction).
 
-#include "sql2008scripter.h"
+#include "scripterkeys.h"
 #include "sql2008tableparts.h"
 #include "catalogtest.h"
 #include "worklists.h"
@@ -27,8 +30,10 @@ bool references(IForeignKey *Key, ITable *Table)
     return referenced && referenced->ID() == Table->ID();
 }
 
-// The ADD CONSTRAINT statement of Key on [Owner].[Table] (no line end).
-QString keyAddStatement(IForeignKey *Key, const QString &Owner, const QString &Table, bool IgnoreWithNoCheck)
+// The ADD CONSTRAINT statement of Key on [Owner].[Table] (no line end),
+// with the actions Layer writes (Recreating: a recorded key added back).
+QString keyAddStatement(const SqlScripterLayer &Layer, IForeignKey *Key, const QString &Owner, const QString &Table,
+                        bool IgnoreWithNoCheck, bool Recreating)
 {
     const com::ComPtr<ITable> referenced = Key->RefTable();
     if (!referenced)
@@ -45,29 +50,31 @@ QString keyAddStatement(IForeignKey *Key, const QString &Owner, const QString &T
                    qualifiedName(referenced->Owner(), referenced->Name()) + QStringLiteral(" (") +
                    Key->DisplayRefColumns() + u')';
     static const char *const kActions[] = {nullptr, " CASCADE", " SET NULL", " SET DEFAULT"};
-    const auto action = [&](int Value, const char *Word) {
-        if (Value >= 1 && Value <= 3) {
+    const auto action = [&](int Value, bool OnDelete, const char *Word) {
+        if (Value >= 1 && Value <= 3 && Layer.WritesKeyAction(Value, OnDelete, Recreating)) {
             text += QLatin1StringView(Word);
             text += QLatin1StringView(kActions[Value]);
         }
     };
-    action(Key->UpdateAction(), " ON UPDATE");
-    action(Key->DeleteAction(), " ON DELETE");
+    action(Key->UpdateAction(), false, " ON UPDATE");
+    action(Key->DeleteAction(), true, " ON DELETE");
     if (Key->NotReplicated())
         text += QStringLiteral(" NOT FOR REPLICATION");
     return text;
 }
 
 // The guarded add of Key under its catalog test and, for a disabled key,
-// the guarded NOCHECK CONSTRAINT after it.
-QString keyAddBlock(IForeignKey *Key, const QString &Owner, const QString &Table, bool IgnoreWithNoCheck)
+// the guarded NOCHECK CONSTRAINT after it, each block opened as the
+// target's flavour opens it.
+QString keyAddBlock(const SqlScripterLayer &Layer, IForeignKey *Key, const QString &Owner, const QString &Table,
+                    bool IgnoreWithNoCheck, bool Recreating)
 {
     const QString name = Key->KeyName();
-    QString text = guardedStatement(batch(tableCatalogTest(false, CatalogView::Objects, name, Owner, Table) + CrLf +
-                                          keyAddStatement(Key, Owner, Table, IgnoreWithNoCheck)));
+    QString text = Layer.GuardedBlock(tableCatalogTest(false, CatalogView::Objects, name, Owner, Table) + CrLf +
+                                      keyAddStatement(Layer, Key, Owner, Table, IgnoreWithNoCheck, Recreating));
     if (Key->Disabled())
-        text += guardedStatement(batch(QStringLiteral("ALTER TABLE ") + qualifiedName(Owner, Table) +
-                                       QStringLiteral(" NOCHECK CONSTRAINT ") + QuoteName(name)));
+        text += Layer.GuardedBlock(QStringLiteral("ALTER TABLE ") + qualifiedName(Owner, Table) +
+                                   QStringLiteral(" NOCHECK CONSTRAINT ") + QuoteName(name));
     return text;
 }
 
@@ -224,7 +231,24 @@ bool forEachLinkedKey(ISchema *Schema, ITable *Table, Visitor &&Visit)
 
 } // namespace
 
-bool TSQL2008Scripter::AddForeignKey(QString &Script, IForeignKey *Key, const QString &Owner, const QString &Name,
+QString SqlScripterLayer::GuardedBlock(const QString &Statement) const
+{
+    return (FFlavour.emptyLineBeforeGuard ? CrLf : QString()) + guardedStatement(batch(Statement));
+}
+
+QString SqlScripterLayer::KeyDropBlock(const QString &ObjectName, const QString &Owner, const QString &Table) const
+{
+    return GuardedBlock(tableCatalogTest(true, CatalogView::Objects, ObjectName, Owner, Table) + CrLf +
+                        QStringLiteral("      ALTER TABLE ") + qualifiedName(Owner, Table) +
+                        QStringLiteral(" DROP CONSTRAINT ") + QuoteName(ObjectName));
+}
+
+bool SqlScripterLayer::WritesKeyAction(int, bool, bool) const
+{
+    return true;
+}
+
+bool SqlScripterLayer::AddForeignKey(QString &Script, IForeignKey *Key, const QString &Owner, const QString &Name,
                                      IConverter *Converter)
 {
     return Guarded("AddForeignKey", [&] {
@@ -234,23 +258,23 @@ bool TSQL2008Scripter::AddForeignKey(QString &Script, IForeignKey *Key, const QS
         if (Converter && !Converter->ConvertForeignKey(Key, key))
             return false;
         // Both parts are made before either is written.
-        const QString add = keyAddBlock(key.get(), Owner, Name, ignoreWithNoCheck(FOptions.get()));
-        Script += tableparts::dropConstraintBlock(key->KeyName(), Owner, Name) + add;
+        const QString add = keyAddBlock(*this, key.get(), Owner, Name, ignoreWithNoCheck(FOptions.get()), false);
+        Script += KeyDropBlock(key->KeyName(), Owner, Name) + add;
         return true;
     });
 }
 
-bool TSQL2008Scripter::DropLinkedForeignKeys(QString &Script, ISchema *Schema, ITable *Table)
+bool SqlScripterLayer::DropLinkedForeignKeys(QString &Script, ISchema *Schema, ITable *Table)
 {
     return Guarded("DropLinkedForeignKeys", [&] {
         return forEachLinkedKey(Schema, Table, [&](ITable *Owner, IForeignKey *Key) {
-            Script += tableparts::dropConstraintBlock(Key->KeyName(), Owner->Owner(), Owner->Name());
+            Script += KeyDropBlock(Key->KeyName(), Owner->Owner(), Owner->Name());
             return true;
         });
     });
 }
 
-bool TSQL2008Scripter::DropLinkedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ISchema *Schema,
+bool SqlScripterLayer::DropLinkedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ISchema *Schema,
                                              ITable *Table)
 {
     return Guarded("DropLinkedForeignKeys", [&] {
@@ -259,13 +283,13 @@ bool TSQL2008Scripter::DropLinkedForeignKeys(QString &Script, IDroppedKeyList *D
             // The rebuilt table adds its own keys; its self-reference is
             // not added a second time from the record.
             record(DroppedKeys, Key, Owner, Owner->ID() != Table->ID());
-            Script += tableparts::dropConstraintBlock(Key->KeyName(), Owner->Owner(), Owner->Name());
+            Script += KeyDropBlock(Key->KeyName(), Owner->Owner(), Owner->Name());
             return true;
         });
     });
 }
 
-bool TSQL2008Scripter::DropLinkedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ISchema *Schema,
+bool SqlScripterLayer::DropLinkedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ISchema *Schema,
                                              ISchema *OtherSchema, ITable *Table, IPropertyList *IndexesA,
                                              IPropertyList *IndexesB, IPropertyList *ConstraintsA,
                                              IPropertyList *ConstraintsB, IPropertyList *ColumnsA,
@@ -284,13 +308,13 @@ bool TSQL2008Scripter::DropLinkedForeignKeys(QString &Script, IDroppedKeyList *D
             if (DroppedKeys)
                 record(DroppedKeys, Key, Owner,
                        ForeignKeyExists(OtherSchema, Owner->Name(), Key->KeyName(), IgnoreCase, Converter));
-            Script += tableparts::dropConstraintBlock(Key->KeyName(), Owner->Owner(), Owner->Name());
+            Script += KeyDropBlock(Key->KeyName(), Owner->Owner(), Owner->Name());
             return true;
         });
     });
 }
 
-bool TSQL2008Scripter::DropAffectedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ITable *Table,
+bool SqlScripterLayer::DropAffectedForeignKeys(QString &Script, IDroppedKeyList *DroppedKeys, ITable *Table,
                                                IPropertyList *IndexesA, IPropertyList *IndexesB,
                                                IPropertyList *ConstraintsA, IPropertyList *ConstraintsB,
                                                IPropertyList *ColumnsA, IPropertyList *ColumnsB,
@@ -312,7 +336,7 @@ bool TSQL2008Scripter::DropAffectedForeignKeys(QString &Script, IDroppedKeyList 
                 return false;
             if (*match == Match::None)
                 continue;
-            Script += tableparts::dropConstraintBlock(key->KeyName(), Table->Owner(), Table->Name());
+            Script += KeyDropBlock(key->KeyName(), Table->Owner(), Table->Name());
             if (DroppedKeys)
                 record(DroppedKeys, key.get(), Table,
                        *match == Match::ListA &&
@@ -322,7 +346,7 @@ bool TSQL2008Scripter::DropAffectedForeignKeys(QString &Script, IDroppedKeyList 
     });
 }
 
-bool TSQL2008Scripter::DropFoeignKeysNotAlreadyDropped(QString &Script, IPropertyList *Keys,
+bool SqlScripterLayer::DropFoeignKeysNotAlreadyDropped(QString &Script, IPropertyList *Keys,
                                                        IDroppedKeyList *DroppedKeys, const QString &Owner,
                                                        const QString &Name, bool IgnoreCase)
 {
@@ -348,16 +372,16 @@ bool TSQL2008Scripter::DropFoeignKeysNotAlreadyDropped(QString &Script, IPropert
     });
 }
 
-bool TSQL2008Scripter::DropFoeignKey(QString &Script, const QString &KeyName, const QString &Owner,
+bool SqlScripterLayer::DropFoeignKey(QString &Script, const QString &KeyName, const QString &Owner,
                                      const QString &Name)
 {
     return Guarded("DropFoeignKey", [&] {
-        Script += tableparts::dropConstraintBlock(KeyName, Owner, Name);
+        Script += KeyDropBlock(KeyName, Owner, Name);
         return true;
     });
 }
 
-bool TSQL2008Scripter::RecreateDroppedKeys(QString &Script, IDroppedKeyList *DroppedKeys)
+bool SqlScripterLayer::RecreateDroppedKeys(QString &Script, IDroppedKeyList *DroppedKeys)
 {
     return Guarded("RecreateDroppedKeys", [&] {
         const int entries = DroppedKeys ? DroppedKeys->Count() : 0;
@@ -375,7 +399,7 @@ bool TSQL2008Scripter::RecreateDroppedKeys(QString &Script, IDroppedKeyList *Dro
             if (!key || !table)
                 throw com::ComError(com::E_Pointer,
                                     QStringLiteral("Dropped key %1 lacks its key or its table").arg(i));
-            Script += keyAddBlock(key.get(), table->Owner(), table->Name(), noCheckOption);
+            Script += keyAddBlock(*this, key.get(), table->Owner(), table->Name(), noCheckOption, true);
             const com::ComPtr<IPropertyList> properties = table->Properties();
             if (properties && properties->Count() > 0)
                 ScriptAddedProperties(Script, properties.get(), nullptr, false, false, false, key->KeyName());
