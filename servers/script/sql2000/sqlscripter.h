@@ -175,10 +175,21 @@ public:
     bool FullTextIndexNeedsRecreate(ITableCompare *TableCompare, const QString &KeyIndexName, bool IgnoreCase,
                                     IConverter *TargetConverter, IConverter *SourceConverter);
 
+    // ---- diagram transfer (sql2000diagrams.cpp) ----
+    // Adds, replaces or deletes the diagram's seven rows of
+    // dbo.dtproperties by the pair's action through Loader (kept as Load),
+    // in the layer's frame; dbo.dtproperties made when missing (with
+    // uvalue unless the target's root is at version 0), a new diagram's
+    // objectid the highest one plus 1. A diagram held only in the SQL
+    // Server 2005 form is not carried (false, no text).
+    bool CopyDiagram(IBaseCompare *DiagramPair, ILoad *Loader, int ServerVersion, QString &ErrorText) override;
+
 protected:
     // A diagram held only in the SQL Server 2005 form (no SchemaData)
     // cannot be stored by a 2000 server.
     QString DiagramComment(IDiagram *Diagram) const override;
+    bool DiagramCarried(IDiagram *Source) const override;
+    bool WriteDiagramRows(ILoad *Loader, DiagramWork Work, IDiagram *Source, IDiagram *Old) override;
 
 private:
     // Reports the message of a kind SQL Server 2000 lacks; false.

@@ -46,6 +46,9 @@ namespace tamzo::script {
 
 struct KindDispatch;
 
+// What a diagram pair's action asks of the target's diagram store.
+enum class DiagramWork { None, Add, Delete, Replace };
+
 class SqlScripterLayer : public ScripterBase
 {
 public:
@@ -264,6 +267,23 @@ public:
     // Option "IgnoreObjectNameCase" (false without an options object).
     bool IgnoreObjectNameCase() const;
 
+    // ---- diagram transfer (scripterdiagrams.cpp) ----
+    // Carries the diagram of DiagramPair by its action through Loader (kept
+    // as Load): the source diagram, when the target can take it
+    // (DiagramCarried; else false, nothing done), written and the old one
+    // removed by WriteDiagramRows, in one transaction of a connection
+    // opened and closed for the call; rolled back on every way out but a
+    // commit. True when done, also for an action that asks nothing. A
+    // failure (a statement's error text, a failing commit, any exception)
+    // gives ErrorText "//**** Moving <name> Diagram ****//", the message
+    // and an empty line, and false; a connection, transaction or count
+    // that answers false gives false without a text.
+    bool MoveDiagram(IBaseCompare *DiagramPair, ILoad *Loader, QString &ErrorText);
+    // Raises with ErrorText when it is not empty.
+    static void RaiseOnError(const QString &ErrorText);
+    // SQL run through Loader without showing errors; its error text raises.
+    static void ExecuteOrRaise(ILoad *Loader, const QString &SQL);
+
     // The guarded block of Statement (its lines without indentation of
     // their own): the transaction guard, Statement indented by three
     // blanks, "GO"; an empty line before it where the flavour asks for one.
@@ -293,6 +313,14 @@ protected:
     // The comment for Diagram (the object the action copies from, null
     // when it copies none) when the target cannot take it; empty else.
     virtual QString DiagramComment(IDiagram *Diagram) const = 0;
+    // Whether the target's diagram store can take Source (a diagram held in
+    // the form of its server version).
+    virtual bool DiagramCarried(IDiagram *Source) const = 0;
+    // Inside the transaction: the target's diagram store made ready for an
+    // added diagram, Old's rows removed (Delete, Replace), Source's rows
+    // written (Add, Replace). False, without a text, when a loader call
+    // answers false; a statement's error text raises.
+    virtual bool WriteDiagramRows(ILoad *Loader, DiagramWork Work, IDiagram *Source, IDiagram *Old) = 0;
 
     // Runs Body (answering the member's result); an exception is reported
     // as "Error in <Operation>" + the flavour's label + ": <message>" with

@@ -1,8 +1,8 @@
 // Database diagrams carried from one compared database to the other: the
 // row of dbo.sysdiagrams added, replaced or deleted through the loader of
-// the database being changed, in one transaction of a connection opened
-// for the call. Diagrams read from SQL Server 2000 (another storage form)
-// are not carried.
+// the database being changed, in the layer's frame (scripterdiagrams.cpp).
+// Diagrams read from SQL Server 2000 (another storage form) are not
+// carried.
 //
 // The principal_id and version of a diagram come from a snapshot file as
 // much as from a server, and are written into the statement: only
@@ -18,47 +18,6 @@
 namespace tamzo::script {
 
 namespace {
-
-enum class DiagramWork { None, Add, Delete, Replace };
-enum class Side { None, Left, Right };
-
-// What a pair's action does: the diagram whose row is written (Source)
-// and the one whose row is removed (Old).
-struct DiagramAction
-{
-    int fixStatus;
-    DiagramWork work;
-    Side source;
-    Side old;
-};
-
-constexpr DiagramAction kDiagramActions[] = {
-    {fxAddLeft, DiagramWork::Add, Side::Right, Side::None},
-    {fxDeleteLeft, DiagramWork::Delete, Side::None, Side::Left},
-    {fxAddRight, DiagramWork::Add, Side::Left, Side::None},
-    {fxDeleteRight, DiagramWork::Delete, Side::None, Side::Right},
-    {fxModifyLeft, DiagramWork::Replace, Side::Right, Side::Left},
-    {fxModifyRight, DiagramWork::Replace, Side::Left, Side::Right},
-};
-
-DiagramAction diagramAction(int FixStatus)
-{
-    for (const DiagramAction &action : kDiagramActions)
-        if (action.fixStatus == FixStatus)
-            return action;
-    return {FixStatus, DiagramWork::None, Side::None, Side::None};
-}
-
-com::ComPtr<IDiagram> diagramOf(IBaseCompare *Pair, Side Which)
-{
-    if (Which == Side::None)
-        return {};
-    const com::ComPtr<IDiagram> diagram =
-        com::queryAs<IDiagram>((Which == Side::Left ? Pair->LeftItem() : Pair->RightItem()).get());
-    if (!diagram)
-        throw com::ComError(com::E_Pointer, QStringLiteral("The diagram to move is missing"));
-    return diagram;
-}
 
 // The table of a database that has none yet, as the database tools make it.
 const QString kCreateDiagramTable[] = {
@@ -96,23 +55,9 @@ QString integerText(const QString &Value, const char *What, IDiagram *Diagram, c
     return QString::number(number);
 }
 
-// A loader's error text that is not empty ends the work.
-void raiseOn(const QString &ErrorText)
-{
-    if (!ErrorText.isEmpty())
-        throw com::ComError(com::E_Fail, ErrorText);
-}
-
-void execute(ILoad *Load, const QString &SQL)
-{
-    QString error;
-    Load->ExecuteQuery(SQL, com::WordFalse, error);
-    raiseOn(error);
-}
-
 void deleteDiagram(ILoad *Load, IDiagram *Old)
 {
-    execute(Load, QStringLiteral("Delete From dbo.sysdiagrams\r\nWhere diagram_id = ") + QString::number(Old->ID()));
+    SqlScripterLayer::ExecuteOrRaise(Load, QStringLiteral("Delete From dbo.sysdiagrams\r\nWhere diagram_id = ") + QString::number(Old->ID()));
 }
 
 void insertDiagram(ILoad *Load, IDiagram *Source)
@@ -127,70 +72,36 @@ void insertDiagram(ILoad *Load, IDiagram *Source)
     QString error;
     Load->ExecParamQuery(com::WordFalse, error);
     Load->QueryParamCheck(com::WordFalse, sql);
-    raiseOn(error);
+    SqlScripterLayer::RaiseOnError(error);
 }
 
 } // namespace
 
 bool TSQL2008Scripter::CopyDiagram(IBaseCompare *DiagramPair, ILoad *Loader, int, QString &ErrorText)
 {
-    ErrorText.clear();
-    QString step;
-    bool done = false;
-    try {
-        if (!DiagramPair || !Loader)
-            throw com::ComError(com::E_Pointer, QStringLiteral("The diagram pair or the loader is missing"));
-        const DiagramAction action = diagramAction(DiagramPair->FixStatus());
-        const com::ComPtr<IDiagram> source = diagramOf(DiagramPair, action.source);
-        const com::ComPtr<IDiagram> old = diagramOf(DiagramPair, action.old);
-        if (source && !source->SchemaData().isEmpty())
+    return MoveDiagram(DiagramPair, Loader, ErrorText);
+}
+
+bool TSQL2008Scripter::DiagramCarried(IDiagram *Source) const
+{
+    return Source->SchemaData().isEmpty();
+}
+
+bool TSQL2008Scripter::WriteDiagramRows(ILoad *Loader, DiagramWork Work, IDiagram *Source, IDiagram *Old)
+{
+    if (Work == DiagramWork::Add) {
+        int count = 0;
+        if (!Loader->GetRecordCount(kDiagramTableCount, count))
             return false;
-        Load = com::ComPtr<ILoad>(Loader);
-        if (!Load->OpenConnection())
-            return false;
-        // Whatever follows: an open transaction rolled back, the connection closed.
-        struct Closing
-        {
-            ILoad *load;
-            ~Closing()
-            {
-                load->RollbackTransaction();
-                load->CloseConnection();
-            }
-        } closing{Load.get()};
-        try {
-            if (action.work == DiagramWork::None) {
-                done = true;
-                return true;
-            }
-            step = QStringLiteral("Moving ") + (source ? source : old)->Name() + QStringLiteral(" Diagram");
-            if (!Load->BeginTransaction())
-                return false;
-            if (action.work == DiagramWork::Add) {
-                int count = 0;
-                if (!Load->GetRecordCount(kDiagramTableCount, count))
-                    return false;
-                if (count == 0)
-                    for (const QString &statement : kCreateDiagramTable)
-                        execute(Load.get(), statement);
-            }
-            if (old)
-                deleteDiagram(Load.get(), old.get());
-            if (source)
-                insertDiagram(Load.get(), source.get());
-            // A commit that fails leaves nothing applied.
-            if (!Load->CommitTransaction())
-                return false;
-            done = true;
-        } catch (...) {
-            ErrorText = QStringLiteral("//**** ") + step + QStringLiteral(" ****//\r\n") + com::currentExceptionMessage() +
-                        QStringLiteral("\r\n\r\n");
-        }
-    } catch (...) {
-        ErrorText = QStringLiteral("//**** ") + step + QStringLiteral(" ****//\r\n") + com::currentExceptionMessage() +
-                    QStringLiteral("\r\n\r\n");
+        if (count == 0)
+            for (const QString &statement : kCreateDiagramTable)
+                ExecuteOrRaise(Loader, statement);
     }
-    return done;
+    if (Old)
+        deleteDiagram(Loader, Old);
+    if (Source)
+        insertDiagram(Loader, Source);
+    return true;
 }
 
 } // namespace tamzo::script

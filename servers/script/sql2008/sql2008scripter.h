@@ -576,6 +576,10 @@ protected:
     void DispatchStarting() override { FLeftOut.clear(); }
     bool DispatchFinished(IBaseCompare *Item, bool Done, com::IDispatch *Named) override;
     QString DiagramComment(IDiagram *Diagram) const override;
+    // A diagram of SQL Server 2000 (SchemaData) is not carried; the row of
+    // dbo.sysdiagrams (the table made when missing).
+    bool DiagramCarried(IDiagram *Source) const override;
+    bool WriteDiagramRows(ILoad *Loader, DiagramWork Work, IDiagram *Source, IDiagram *Old) override;
 
 private:
     // The features the script of the object being dispatched left out, in
