@@ -405,6 +405,75 @@ TEST_F(Keys2000Test, KeyActionsAddedAndAddedBack)
     EXPECT_EQ(reports(), QStringList());
 }
 
+// Three tables: arch.Sale with a key on itself, dbo.Line with a key on
+// Sale's primary key, dbo.Cust with a key on Sale's unique constraint;
+// database B keeps Sale's self-reference and Line's key. Sale's primary
+// key changes and its unique constraint goes: the linked keys, then
+// Sale's own, each dropped under a test naming its own table after an
+// empty line; the record added back with the key's extended property
+// ('User' at level 0).
+TEST_F(Keys2000Test, DropsRecordAndAddBackOverThreeTables)
+{
+    const ComPtr<ITable> sale = table(schemaA.get(), 1, "arch", "Sale");
+    const ComPtr<ITable> line = table(schemaA.get(), 2, "dbo", "Line");
+    const ComPtr<ITable> cust = table(schemaA.get(), 3, "dbo", "Cust");
+    key(sale.get(), "FK_Sale_Self", "ParentID", sale.get(), "SaleID", "PK_Sale");
+    key(line.get(), "FK_Line_Sale", "SaleID", sale.get(), "SaleID", "PK_Sale")->SetDeleteAction(2);
+    key(cust.get(), "FK_Cust_Code", "Code", sale.get(), "Code", "UQ_Code");
+    const ComPtr<ITable> saleB = table(schemaB.get(), 11, "arch", "Sale");
+    const ComPtr<ITable> lineB = table(schemaB.get(), 12, "dbo", "Line");
+    key(saleB.get(), "FK_Sale_Self", "ParentID", saleB.get(), "SaleID", "PK_Sale");
+    key(lineB.get(), "FK_Line_Sale", "SaleID", saleB.get(), "SaleID", "PK_Sale");
+    const ComPtr<IExtendedProperty> note = newObject<IExtendedProperty>(otDB);
+    note->SetPropName("MS_Description");
+    note->SetPropValue("sale link");
+    note->SetParentOwner("dbo");
+    note->SetParentType("TABLE");
+    note->SetParent("Line");
+    note->SetOwnerType("CONSTRAINT");
+    note->SetOwnerName("FK_Line_Sale");
+    int at = 0;
+    line->Properties()->Add(note.get(), at);
+
+    const ComPtr<IIndex> pk = index("PK_Sale", itPrimary, {"SaleID"});
+    const ComPtr<IConstraint> unique = constraint("UQ_Code", ctUnique, {"Code"});
+    const ComPtr<IPropertyList> modifiedIndexes = newPropertyList({ComPtr<com::IDispatch>(pk.get())});
+    const ComPtr<IPropertyList> deletedConstraints = newPropertyList({ComPtr<com::IDispatch>(unique.get())});
+    const auto drop = [](const QString &Key, const QString &Owner, const QString &Table) {
+        return block({"IF EXISTS (SELECT name FROM sysobjects WHERE name = N'" + Key +
+                          "' AND parent_obj = OBJECT_ID(N'[" + Owner + "].[" + Table + "]'))",
+                      "      ALTER TABLE [" + Owner + "].[" + Table + "] DROP CONSTRAINT [" + Key + "]"});
+    };
+    const ComPtr<IDroppedKeyList> record = newRecord();
+    QString script;
+    ASSERT_TRUE(scripter->DropLinkedForeignKeys(script, record.get(), schemaA.get(), schemaB.get(), sale.get(),
+                                                modifiedIndexes.get(), nullptr, nullptr, deletedConstraints.get(),
+                                                nullptr, nullptr, false, nullptr));
+    ASSERT_TRUE(scripter->DropAffectedForeignKeys(script, record.get(), sale.get(), modifiedIndexes.get(), nullptr,
+                                                  nullptr, deletedConstraints.get(), nullptr, nullptr, schemaB.get(),
+                                                  false, nullptr));
+    EXPECT_SAME_TEXT(script, crlf(drop("FK_Sale_Self", "arch", "Sale") + drop("FK_Line_Sale", "dbo", "Line") +
+                                  drop("FK_Cust_Code", "dbo", "Cust") + drop("FK_Sale_Self", "arch", "Sale")));
+
+    script.clear();
+    ASSERT_TRUE(scripter->RecreateDroppedKeys(script, record.get()));
+    const auto add = [](const QString &Key, const QString &Owner, const QString &Table, const QString &Columns,
+                        const QString &Refs, const QString &Rest) {
+        return block({"IF NOT EXISTS (SELECT name FROM sysobjects WHERE name = N'" + Key +
+                          "' AND parent_obj = OBJECT_ID(N'[" + Owner + "].[" + Table + "]'))",
+                      "      ALTER TABLE [" + Owner + "].[" + Table + "] ADD CONSTRAINT [" + Key + "] FOREIGN KEY (" +
+                          Columns + ") REFERENCES [arch].[Sale] (" + Refs + ")" + Rest});
+    };
+    // FK_Cust_Code is not in database B: dropped, not added back.
+    EXPECT_SAME_TEXT(script,
+                     crlf(add("FK_Sale_Self", "arch", "Sale", "[ParentID]", "[SaleID]", "") +
+                          add("FK_Line_Sale", "dbo", "Line", "[SaleID]", "[SaleID]", " ON DELETE SET NULL") +
+                          block({"exec sp_addextendedproperty  N'MS_Description', N'sale link', 'User', N'dbo', "
+                                 "'TABLE', N'Line', 'CONSTRAINT', N'FK_Line_Sale'"}) +
+                          add("FK_Sale_Self", "arch", "Sale", "[ParentID]", "[SaleID]", "")));
+    EXPECT_EQ(reports(), QStringList());
+}
+
 // ---- status sorts and the full-text re-creation test ------------------------------
 
 TEST_F(Keys2000Test, ConstraintsAndKeysSortTheFormToReachOnly)
