@@ -7,7 +7,7 @@
 // (WritesKeyAction).
 
 #include "scripterkeys.h"
-#include "sql2008tableparts.h"
+#include "scriptertableparts.h"
 #include "catalogtest.h"
 #include "worklists.h"
 

@@ -221,6 +221,34 @@ public:
                           IConverter *Converter);
 
 
+    // ---- column defaults and rules of table changes
+    // (scriptertableparts.cpp) ----
+    // Every statement stands after the transaction guard in its own batch
+    // (GuardedBlock); a catalog test on a default name is scoped to the
+    // table. IgnoreCase: names compared lower-cased.
+    //
+    // When Column's name is in Columns (IColumn entries): its default
+    // constraint dropped, its bound default or its rule unbound, Dropped
+    // set. Whether the column has one is the caller's test.
+    bool DropDefaultIfColumnModified(QString &Script, bool &Dropped, IColumn *Column, IPropertyList *Columns,
+                                     const QString &Owner, const QString &Name, bool IgnoreCase);
+    bool DropBoundDefaultIfColumnModified(QString &Script, bool &Dropped, IColumn *Column, IPropertyList *Columns,
+                                          const QString &Owner, const QString &Name, bool IgnoreCase);
+    bool DropRuleIfColumnModified(QString &Script, bool &Dropped, IColumn *Column, IPropertyList *Columns,
+                                  const QString &Owner, const QString &Name, bool IgnoreCase);
+    bool DropDefault(QString &Script, const QString &DefaultName, const QString &Owner, const QString &Name);
+    bool DropBoundDefault(QString &Script, const QString &ColumnName, const QString &Owner, const QString &Name);
+    bool DropRule(QString &Script, const QString &ColumnName, const QString &Owner, const QString &Name);
+    // Attaches the defaults of Columns again (BoundOnly: the bound defaults
+    // only), or their rules; Converter (may be null) copies each column.
+    bool AddDefaultsToUpdatedTable(QString &Script, IPropertyList *Columns, IConverter *Converter,
+                                   const QString &Owner, const QString &Name, bool BoundOnly);
+    bool AddRulesToUpdatedTable(QString &Script, IPropertyList *Columns, IConverter *Converter,
+                                const QString &Owner, const QString &Name);
+    // N'[Owner].[Table].[Column]', the column argument of sp_bindefault,
+    // sp_bindrule and their unbinding.
+    static QString ColumnLiteral(const QString &Owner, const QString &Table, const QString &Column);
+
     // ---- foreign keys of table changes (scripterforeignkeys.cpp) ----
     // Every block stands after the transaction guard in its own batch (an
     // empty line before it where the flavour asks for one); a catalog test

@@ -262,35 +262,10 @@ public:
     virtual bool ScriptDeletedCatalog(QString &Script, ICatalog *Catalog, const QString &DisplayName,
                                       IConverter *Converter, ISchema *Schema);
 
-    // ---- column defaults and rules and full-text indexes of table changes
-    // (sql2008tableparts.cpp, sql2008fulltext.cpp; the foreign keys are the
-    // layer's) ----
-    // Every statement stands after the transaction guard in its own batch;
-    // a catalog test on a default or key name is scoped to the table.
+    // ---- full-text indexes of table changes (sql2008fulltext.cpp; the
+    // column defaults, rules and foreign keys are the layer's) ----
     // IgnoreCase: names compared lower-cased (option "IgnoreObjectNameCase").
     //
-    // When Column's name is in Columns (IColumn entries): its default
-    // constraint dropped, its bound default or its rule unbound, Dropped
-    // set. Whether the column has one is the caller's test.
-    bool DropDefaultIfColumnModified(QString &Script, bool &Dropped, IColumn *Column, IPropertyList *Columns,
-                                     const QString &Owner, const QString &Name, bool IgnoreCase);
-    bool DropBoundDefaultIfColumnModified(QString &Script, bool &Dropped, IColumn *Column, IPropertyList *Columns,
-                                          const QString &Owner, const QString &Name, bool IgnoreCase);
-    bool DropRuleIfColumnModified(QString &Script, bool &Dropped, IColumn *Column, IPropertyList *Columns,
-                                  const QString &Owner, const QString &Name, bool IgnoreCase);
-    bool DropDefault(QString &Script, const QString &DefaultName, const QString &Owner, const QString &Name);
-    bool DropBoundDefault(QString &Script, const QString &ColumnName, const QString &Owner, const QString &Name);
-    bool DropRule(QString &Script, const QString &ColumnName, const QString &Owner, const QString &Name);
-    // Attaches the defaults of Columns again (BoundOnly: the bound defaults
-    // only), or their rules; Converter (may be null) copies each column.
-    bool AddDefaultsToUpdatedTable(QString &Script, IPropertyList *Columns, IConverter *Converter,
-                                   const QString &Owner, const QString &Name, bool BoundOnly);
-    bool AddRulesToUpdatedTable(QString &Script, IPropertyList *Columns, IConverter *Converter,
-                                const QString &Owner, const QString &Name);
-    // N'[Owner].[Table].[Column]', the column argument of sp_bindefault,
-    // sp_bindrule and their unbinding.
-    static QString ColumnLiteral(const QString &Owner, const QString &Table, const QString &Column);
-
     // Full-text indexes, in blocks the script runner sends outside the
     // transaction (one statement a batch). WithBlock: the statements
     // between the add block's marks.

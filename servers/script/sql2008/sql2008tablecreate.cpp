@@ -145,7 +145,7 @@ QString bindBatch(const char *Procedure, const QString &ObjectOwner, const QStri
 {
     return guardedBatch(QStringLiteral("exec ") + QLatin1StringView(Procedure) + u' ' +
                         nationalLiteral(qualifiedName(ObjectOwner, Object)) + QStringLiteral(", ") +
-                        TSQL2008Scripter::ColumnLiteral(Owner, Name, Column) + QStringLiteral(", futureonly"));
+                        SqlScripterLayer::ColumnLiteral(Owner, Name, Column) + QStringLiteral(", futureonly"));
 }
 
 // "-- Adding Foreign Keys" once, before the first key or key property.

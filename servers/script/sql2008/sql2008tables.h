@@ -6,7 +6,7 @@
 // in the same form for whichever table it names.
 
 #include "sql2008scripter.h"
-#include "sql2008tableparts.h"
+#include "scriptertableparts.h"
 #include "worklists.h"
 
 #include "schemadiff/ischemadiff.h"

@@ -6,7 +6,7 @@
 #include "sql2008dispatch.h"
 #include "sql2008helpers.h"
 #include "sql2008scripter.h"
-#include "sql2008tableparts.h"
+#include "scriptertableparts.h"
 
 #include "iwarnings.h"
 #include "tamzoconstants.h"

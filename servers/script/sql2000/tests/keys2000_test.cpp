@@ -345,6 +345,46 @@ TEST_F(Keys2000Test, DropsNameTheirTableAndOpenWithAnEmptyLine)
     EXPECT_EQ(reports(), QStringList());
 }
 
+// Column defaults and rules taken off and attached again, each statement
+// in a block of its own after an empty line; the names of the literals
+// have their quotes doubled.
+TEST_F(Keys2000Test, ColumnDefaultsAndRulesInBlocksOfTheirOwn)
+{
+    const auto column = [&](const QString &Name, const QString &Default, const QString &DefaultName,
+                            const QString &Rule) {
+        const ComPtr<IColumn> c = CoSQLColumn::Create<IColumn>();
+        c->SetColName(Name);
+        c->SetDefaultValue(Default);
+        c->SetDefaultName(DefaultName);
+        c->SetDefaultOwner("dbo");
+        c->SetRuleName(Rule);
+        c->SetRuleOwner("dbo");
+        return c;
+    };
+    const ComPtr<IPropertyList> columns =
+        newPropertyList({ComPtr<com::IDispatch>(column("Qty", "(0)", "DF_Qty", "").get()),
+                         ComPtr<com::IDispatch>(column("Code'X", "[dbo].[Zero]", "Zero", "Positive").get()),
+                         ComPtr<com::IDispatch>(column("Note", "('')", "", "").get())});
+    QString script;
+    EXPECT_TRUE(scripter->DropDefault(script, "DF_Qty", "o'w", "T"));
+    EXPECT_TRUE(scripter->DropBoundDefault(script, "Code'X", "o'w", "T"));
+    EXPECT_TRUE(scripter->DropRule(script, "Code'X", "o'w", "T"));
+    EXPECT_TRUE(scripter->AddDefaultsToUpdatedTable(script, columns.get(), nullptr, "o'w", "T", false));
+    EXPECT_TRUE(scripter->AddRulesToUpdatedTable(script, columns.get(), nullptr, "o'w", "T"));
+    const QString scoped = " (SELECT name FROM sysobjects WHERE name = N'DF_Qty' AND parent_obj = "
+                           "OBJECT_ID(N'[o''w].[T]'))";
+    EXPECT_SAME_TEXT(script,
+                     crlf(block({"IF EXISTS" + scoped, "      ALTER TABLE [o'w].[T] DROP CONSTRAINT [DF_Qty]"}) +
+                          block({"exec sp_unbindefault N'[o''w].[T].[Code''X]'"}) +
+                          block({"exec sp_unbindrule N'[o''w].[T].[Code''X]'"}) +
+                          block({"IF NOT EXISTS" + scoped,
+                                 "      ALTER TABLE [o'w].[T] ADD CONSTRAINT [DF_Qty] DEFAULT (0) FOR [Qty]"}) +
+                          block({"exec sp_bindefault N'[dbo].[Zero]', N'[o''w].[T].[Code''X]', futureonly"}) +
+                          block({"ALTER TABLE [o'w].[T] ADD DEFAULT ('') FOR [Note]"}) +
+                          block({"exec sp_bindrule N'[dbo].[Positive]', N'[o''w].[T].[Code''X]', futureonly"})));
+    EXPECT_EQ(reports(), QStringList());
+}
+
 // ---- foreign keys ------------------------------------------------------------------
 
 // A key added names CASCADE alone; added back from the record it keeps

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces the scripts of a changed table's defaults, rules and foreign keys
-// share (sql2008tableparts.cpp, scripterforeignkeys.cpp).
+// share (scriptertableparts.cpp, scripterforeignkeys.cpp).
 
 #include "scriptpieces.h"
 

@@ -1,11 +1,13 @@
-// Column defaults and rules of a changed table: detaching them before the
-// columns change and attaching them again afterwards. A default is either
+// The layer's members for the column defaults and rules of a changed
+// table: detaching them before the columns change and attaching them
+// again afterwards, each statement in a guarded block (an empty line
+// before it where the flavour asks for one). A default is either
 // a default constraint (its value an expression) or a bound default object
 // (its value "[owner].[name]", bound with sp_bindefault); a rule is always
 // a bound object.
 
-#include "sql2008scripter.h"
-#include "sql2008tableparts.h"
+#include "scripterlayer.h"
+#include "scriptertableparts.h"
 #include "catalogtest.h"
 #include "worklists.h"
 
@@ -47,12 +49,12 @@ bool isBoundDefault(IColumn *Column)
 
 } // namespace
 
-QString TSQL2008Scripter::ColumnLiteral(const QString &Owner, const QString &Table, const QString &Column)
+QString SqlScripterLayer::ColumnLiteral(const QString &Owner, const QString &Table, const QString &Column)
 {
     return nationalLiteral(qualifiedName(Owner, Table) + u'.' + QuoteName(Column));
 }
 
-bool TSQL2008Scripter::DropDefaultIfColumnModified(QString &Script, bool &Dropped, IColumn *Column,
+bool SqlScripterLayer::DropDefaultIfColumnModified(QString &Script, bool &Dropped, IColumn *Column,
                                                    IPropertyList *Columns, const QString &Owner, const QString &Name,
                                                    bool IgnoreCase)
 {
@@ -62,7 +64,7 @@ bool TSQL2008Scripter::DropDefaultIfColumnModified(QString &Script, bool &Droppe
     });
 }
 
-bool TSQL2008Scripter::DropBoundDefaultIfColumnModified(QString &Script, bool &Dropped, IColumn *Column,
+bool SqlScripterLayer::DropBoundDefaultIfColumnModified(QString &Script, bool &Dropped, IColumn *Column,
                                                         IPropertyList *Columns, const QString &Owner,
                                                         const QString &Name, bool IgnoreCase)
 {
@@ -72,7 +74,7 @@ bool TSQL2008Scripter::DropBoundDefaultIfColumnModified(QString &Script, bool &D
     });
 }
 
-bool TSQL2008Scripter::DropRuleIfColumnModified(QString &Script, bool &Dropped, IColumn *Column,
+bool SqlScripterLayer::DropRuleIfColumnModified(QString &Script, bool &Dropped, IColumn *Column,
                                                 IPropertyList *Columns, const QString &Owner, const QString &Name,
                                                 bool IgnoreCase)
 {
@@ -82,7 +84,7 @@ bool TSQL2008Scripter::DropRuleIfColumnModified(QString &Script, bool &Dropped, 
     });
 }
 
-bool TSQL2008Scripter::DropDefault(QString &Script, const QString &DefaultName, const QString &Owner,
+bool SqlScripterLayer::DropDefault(QString &Script, const QString &DefaultName, const QString &Owner,
                                    const QString &Name)
 {
     return Guarded("DropDefault", [&] {
@@ -91,27 +93,27 @@ bool TSQL2008Scripter::DropDefault(QString &Script, const QString &DefaultName, 
     });
 }
 
-bool TSQL2008Scripter::DropBoundDefault(QString &Script, const QString &ColumnName, const QString &Owner,
+bool SqlScripterLayer::DropBoundDefault(QString &Script, const QString &ColumnName, const QString &Owner,
                                         const QString &Name)
 {
     return Guarded("DropBoundDefault", [&] {
-        Script += guardedStatement(batch(QStringLiteral("exec sp_unbindefault ") +
+        Script += GuardedBlock((QStringLiteral("exec sp_unbindefault ") +
                                          ColumnLiteral(Owner, Name, ColumnName)));
         return true;
     });
 }
 
-bool TSQL2008Scripter::DropRule(QString &Script, const QString &ColumnName, const QString &Owner,
+bool SqlScripterLayer::DropRule(QString &Script, const QString &ColumnName, const QString &Owner,
                                 const QString &Name)
 {
     return Guarded("DropRule", [&] {
-        Script += guardedStatement(batch(QStringLiteral("exec sp_unbindrule ") +
+        Script += GuardedBlock((QStringLiteral("exec sp_unbindrule ") +
                                          ColumnLiteral(Owner, Name, ColumnName)));
         return true;
     });
 }
 
-bool TSQL2008Scripter::AddDefaultsToUpdatedTable(QString &Script, IPropertyList *Columns, IConverter *Converter,
+bool SqlScripterLayer::AddDefaultsToUpdatedTable(QString &Script, IPropertyList *Columns, IConverter *Converter,
                                                  const QString &Owner, const QString &Name, bool BoundOnly)
 {
     return Guarded("AddDefaultsToUpdatedTable", [&] {
@@ -125,7 +127,7 @@ bool TSQL2008Scripter::AddDefaultsToUpdatedTable(QString &Script, IPropertyList 
                 continue;
             const QString columnName = column->ColName();
             if (isBoundDefault(column.get())) {
-                Script += guardedStatement(batch(
+                Script += GuardedBlock((
                     QStringLiteral("exec sp_bindefault ") +
                     nationalLiteral(qualifiedName(column->DefaultOwner(), column->DefaultName())) +
                     QStringLiteral(", ") + ColumnLiteral(Owner, Name, columnName) + QStringLiteral(", futureonly")));
@@ -136,12 +138,12 @@ bool TSQL2008Scripter::AddDefaultsToUpdatedTable(QString &Script, IPropertyList 
             const QString table = qualifiedName(Owner, Name);
             const QString defaultName = column->DefaultName();
             if (defaultName.isEmpty()) {
-                Script += guardedStatement(batch(QStringLiteral("ALTER TABLE ") + table +
+                Script += GuardedBlock((QStringLiteral("ALTER TABLE ") + table +
                                                  QStringLiteral(" ADD DEFAULT ") + value + QStringLiteral(" FOR ") +
                                                  QuoteName(columnName)));
                 continue;
             }
-            Script += guardedStatement(batch(tableCatalogTest(false, CatalogView::Objects, defaultName, Owner, Name) +
+            Script += GuardedBlock((tableCatalogTest(false, CatalogView::Objects, defaultName, Owner, Name) +
                                              CrLf +
                                              QStringLiteral("      ALTER TABLE ") + table +
                                              QStringLiteral(" ADD CONSTRAINT ") + QuoteName(defaultName) +
@@ -152,7 +154,7 @@ bool TSQL2008Scripter::AddDefaultsToUpdatedTable(QString &Script, IPropertyList 
     });
 }
 
-bool TSQL2008Scripter::AddRulesToUpdatedTable(QString &Script, IPropertyList *Columns, IConverter *Converter,
+bool SqlScripterLayer::AddRulesToUpdatedTable(QString &Script, IPropertyList *Columns, IConverter *Converter,
                                               const QString &Owner, const QString &Name)
 {
     return Guarded("AddRulesToUpdatedTable", [&] {
@@ -164,7 +166,7 @@ bool TSQL2008Scripter::AddRulesToUpdatedTable(QString &Script, IPropertyList *Co
             const QString rule = column->RuleName();
             if (rule.isEmpty())
                 continue;
-            Script += guardedStatement(batch(QStringLiteral("exec sp_bindrule ") +
+            Script += GuardedBlock((QStringLiteral("exec sp_bindrule ") +
                                              nationalLiteral(qualifiedName(column->RuleOwner(), rule)) +
                                              QStringLiteral(", ") + ColumnLiteral(Owner, Name, column->ColName()) +
                                              QStringLiteral(", futureonly")));
