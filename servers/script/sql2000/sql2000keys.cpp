@@ -57,7 +57,7 @@ QString index2000Statement(IIndex *Index, const QString &Owner, const QString &T
     if (type == itPrimary) {
         if (fillFactor != 0)
             text += QStringLiteral(" WITH  FILLFACTOR = ") + QString::number(fillFactor);
-    } else if (Index->Statistic()) {
+    } else if (Index->Statistic() && !Index->IsUnique() && !Index->IsClustered()) {
         // CREATE STATISTICS takes NORECOMPUTE alone, and no file group.
         if (Index->NoRecompute())
             text += QStringLiteral(" WITH NORECOMPUTE");

@@ -550,6 +550,27 @@ TEST_F(Keys2000Test, ConstraintsAndKeysSortTheFormToReachOnly)
     }
 }
 
+// The layer's index sort reports under the 2000 label.
+TEST_F(Keys2000Test, IndexSortKeepsBothFormsUnderItsLabel)
+{
+    const ComPtr<IComparisonList> pairs =
+        everyAction(otTable, [this] { return ComPtr<com::IDispatch>(index("I", itIndex, {}).get()); });
+    const ComPtr<IPropertyList> added = newPropertyList({});
+    const ComPtr<IPropertyList> modifiedNew = newPropertyList({});
+    const ComPtr<IPropertyList> deleted = newPropertyList({});
+    const ComPtr<IPropertyList> modifiedOld = newPropertyList({});
+    EXPECT_TRUE(scripter->DetermineIndexStatus(added.get(), modifiedNew.get(), deleted.get(), modifiedOld.get(),
+                                               pairs.get()));
+    EXPECT_EQ(labelsIn(modifiedNew.get()), (QStringList{"R5", "L6", "R5h"}));
+    EXPECT_EQ(labelsIn(modifiedOld.get()), (QStringList{"L5", "R6", "L5h"}));
+    WorkListWatch watch;
+    watch.state().refuseAdds = true;
+    const ComPtr<IPropertyList> refusing = CoPropertyList::Create<IPropertyList>();
+    EXPECT_FALSE(scripter->DetermineIndexStatus(refusing.get(), refusing.get(), refusing.get(), refusing.get(),
+                                                pairs.get()));
+    EXPECT_EQ(reports(), QStringList{"0|Error in DetermineIndexStatus 2000: A work list refused an entry"});
+}
+
 TEST_F(Keys2000Test, FullTextIndexNeedsRecreate)
 {
     std::vector<ComPtr<ITable>> owners;
