@@ -5,7 +5,9 @@
 // scripters (scripterlayer.h) with the 2000 flavour: its reports read
 // "Error in <member> 2000: ", its extended property statements name the
 // level-0 owner 'User', its permission statements put a column list after
-// the securable.
+// the securable, every guarded block opens with an empty line, an index is
+// dropped as [owner].[table].[index] and a disabled trigger made again is
+// not disabled (SQL Server 2000 has no DISABLE TRIGGER).
 //
 // What it adds:
 // - the per-kind script members of the thirteen kinds SQL Server 2000
@@ -18,7 +20,11 @@
 //   notifications): each reports with code -15 that the target cannot
 //   have them, its script untouched, and answers false;
 // - the comment that a diagram held in the SQL Server 2005 form cannot be
-//   carried to the target.
+//   carried to the target, and the transfer of a diagram into
+//   dbo.dtproperties;
+// - the SQL Server 2000 forms of indexes, statistics, primary keys, unique
+//   and check constraints and of the actions of foreign keys, which the
+//   layer's walks and drops use.
 //
 // The writers of tables, views, procedures, functions, triggers, defaults,
 // rules, user-defined types, users and roles are virtual members; those not

@@ -21,7 +21,10 @@
 //   (through the virtual AddIndex and AddConstraint, each target's own
 //   form), their drops, the sorting of a table's compared parts and the
 //   foreign keys dropped, recorded and added back around a table change
-//   (the actions a key statement names: WritesKeyAction).
+//   (the actions a key statement names: WritesKeyAction), and a changed
+//   column's defaults and rules taken off and attached again;
+// - the frame of a diagram carried through the target's loader (the rows
+//   are the target's: WriteDiagramRows).
 //
 // Results: every member answers true when its whole script was written; a
 // member that catches a failure reports "Error in <member>" and the
@@ -220,7 +223,6 @@ public:
     bool ForeignKeyExists(ISchema *Schema, const QString &TableName, const QString &KeyName, bool IgnoreCase,
                           IConverter *Converter);
 
-
     // ---- column defaults and rules of table changes
     // (scriptertableparts.cpp) ----
     // Every statement stands after the transaction guard in its own batch
@@ -290,8 +292,9 @@ public:
 
     // Whether an index or constraint named KeyIndexName is changed in
     // TableCompare (and its full-text index not deleted). Raises on a
-    // failure.
+    // failure (scripterkeys.cpp).
     bool FullTextKeyIndexModified(ITableCompare *TableCompare, const QString &KeyIndexName, bool IgnoreCase);
+
     // Option "IgnoreObjectNameCase" (false without an options object).
     bool IgnoreObjectNameCase() const;
 
