@@ -737,7 +737,8 @@ TEST_F(IndexesTest, ConstraintDropsWhenAColumnChanges)
 
 TEST_F(IndexesTest, DetermineSortsTheThreeKindsByTheLowSevenBits)
 {
-    using Determine = bool (TSQL2008Scripter::*)(IPropertyList *, IPropertyList *, IPropertyList *, IPropertyList *,
+    // The layer's members, called on the layer (their class).
+    using Determine = bool (SqlScripterLayer::*)(IPropertyList *, IPropertyList *, IPropertyList *, IPropertyList *,
                                                  IComparisonList *);
     const struct
     {
@@ -745,11 +746,11 @@ TEST_F(IndexesTest, DetermineSortsTheThreeKindsByTheLowSevenBits)
         Determine member;
         std::function<ComPtr<com::IDispatch>()> make;
     } kinds[] = {
-        {"DetermineIndexStatus", &TSQL2008Scripter::DetermineIndexStatus,
+        {"DetermineIndexStatus", &SqlScripterLayer::DetermineIndexStatus,
          [this] { return ComPtr<com::IDispatch>(index("I", itIndex, {}).get()); }},
-        {"DetermineConstraintStatus", &TSQL2008Scripter::DetermineConstraintStatus,
+        {"DetermineConstraintStatus", &SqlScripterLayer::DetermineConstraintStatus,
          [this] { return ComPtr<com::IDispatch>(constraint("C", ctCheck, {}).get()); }},
-        {"DetermineForeignKeyStatus", &TSQL2008Scripter::DetermineForeignKeyStatus,
+        {"DetermineForeignKeyStatus", &SqlScripterLayer::DetermineForeignKeyStatus,
          [] { return ComPtr<com::IDispatch>(CoSQLForeignKey::Create<IForeignKey>().get()); }},
     };
     for (const auto &kind : kinds) {
@@ -759,21 +760,21 @@ TEST_F(IndexesTest, DetermineSortsTheThreeKindsByTheLowSevenBits)
         const ComPtr<IPropertyList> modifiedNew = newPropertyList({});
         const ComPtr<IPropertyList> deleted = newPropertyList({});
         const ComPtr<IPropertyList> modifiedOld = newPropertyList({});
-        EXPECT_TRUE((scripter.get()->*kind.member)(added.get(), modifiedNew.get(), deleted.get(), modifiedOld.get(),
+        EXPECT_TRUE((static_cast<SqlScripterLayer *>(scripter.get())->*kind.member)(added.get(), modifiedNew.get(), deleted.get(), modifiedOld.get(),
                                                    pairs.get()));
         EXPECT_EQ(labelsIn(added.get()), (QStringList{"R1", "L3"}));
         EXPECT_EQ(labelsIn(deleted.get()), (QStringList{"L2", "R4"}));
         EXPECT_EQ(labelsIn(modifiedNew.get()), (QStringList{"R5", "L6", "R5h"}));
         EXPECT_EQ(labelsIn(modifiedOld.get()), (QStringList{"L5", "R6", "L5h"}));
 
-        EXPECT_FALSE((scripter.get()->*kind.member)(added.get(), modifiedNew.get(), deleted.get(), modifiedOld.get(),
+        EXPECT_FALSE((static_cast<SqlScripterLayer *>(scripter.get())->*kind.member)(added.get(), modifiedNew.get(), deleted.get(), modifiedOld.get(),
                                                     nullptr));
         EXPECT_EQ(reports(), QStringList());
         // A list that refuses an entry is reported under the member's name.
         WorkListWatch watch;
         watch.state().refuseAdds = true;
         const ComPtr<IPropertyList> refusing = CoPropertyList::Create<IPropertyList>();
-        EXPECT_FALSE((scripter.get()->*kind.member)(refusing.get(), refusing.get(), refusing.get(), refusing.get(),
+        EXPECT_FALSE((static_cast<SqlScripterLayer *>(scripter.get())->*kind.member)(refusing.get(), refusing.get(), refusing.get(), refusing.get(),
                                                     pairs.get()));
         EXPECT_EQ(reports(), QStringList{"0|Error in " + QString::fromLatin1(kind.name) +
                                          " 2008: A work list refused an entry"});

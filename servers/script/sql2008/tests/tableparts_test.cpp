@@ -202,7 +202,8 @@ TEST_F(TablePartsTest, DetachingAColumnOnceWhateverTheListsHoldingIt)
     const auto qty = column("Qty", "((1))", "DF_Qty", {}, "rPositive", "dbo");
     const auto other = column("Other");
     const auto upper = column("QTY");
-    using Member = bool (TSQL2008Scripter::*)(QString &, bool &, IColumn *, IPropertyList *, const QString &,
+    // The layer's members, called on the layer (their class).
+    using Member = bool (SqlScripterLayer::*)(QString &, bool &, IColumn *, IPropertyList *, const QString &,
                                               const QString &, bool);
     const struct
     {
@@ -210,12 +211,12 @@ TEST_F(TablePartsTest, DetachingAColumnOnceWhateverTheListsHoldingIt)
         Member member;
         QStringList statement;
     } forms[] = {
-        {"default", &TSQL2008Scripter::DropDefaultIfColumnModified,
+        {"default", &SqlScripterLayer::DropDefaultIfColumnModified,
          guardThen({scoped("IF EXISTS", "DF_Qty", "[dbo].[T]"), "      ALTER TABLE [dbo].[T] DROP CONSTRAINT [DF_Qty]",
                   "GO"})},
-        {"bound default", &TSQL2008Scripter::DropBoundDefaultIfColumnModified,
+        {"bound default", &SqlScripterLayer::DropBoundDefaultIfColumnModified,
          guardThen({"   exec sp_unbindefault N'[dbo].[T].[Qty]'", "GO"})},
-        {"rule", &TSQL2008Scripter::DropRuleIfColumnModified,
+        {"rule", &SqlScripterLayer::DropRuleIfColumnModified,
          guardThen({"   exec sp_unbindrule N'[dbo].[T].[Qty]'", "GO"})},
     };
     const struct
@@ -238,8 +239,8 @@ TEST_F(TablePartsTest, DetachingAColumnOnceWhateverTheListsHoldingIt)
             // The caller's passes: the next list only while not dropped.
             bool dropped = false;
             for (const auto &list : c.lists) {
-                ASSERT_TRUE((scripter.get()->*form.member)(script, dropped, qty.get(), listOf<IColumn>(list).get(),
-                                                           "dbo", "T", c.ignoreCase));
+                ASSERT_TRUE((static_cast<SqlScripterLayer *>(scripter.get())->*form.member)(
+                    script, dropped, qty.get(), listOf<IColumn>(list).get(), "dbo", "T", c.ignoreCase));
                 if (dropped)
                     break;
             }
