@@ -12,7 +12,9 @@
 #include "settingsserver.h"
 #include "sql2005load.h"
 #include "sql2008displayserver.h"
+#include "samplefiles.h"
 #include "tamzoconstants.h"
+#include "texthelpers.h"
 
 #include "displaycore/displaycoreserver.h"
 #include "events/eventsserver.h"
@@ -23,6 +25,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QMap>
 
 #include <map>
 #include <stdexcept>
@@ -494,6 +497,55 @@ QStringList pairCounts(ISchemaCompare *Engine)
     for (int kind = 0; kind <= otBrokerPriority; ++kind)
         if (const int n = Engine->ItemCount(kind); n > 0)
             out << QStringLiteral("%1:%2").arg(kind).arg(n);
+    return out;
+}
+
+// ---- The bundled sample ----------------------------------------------------------------
+
+QDir samplesDir()
+{
+    return QDir(QStringLiteral(TAMZO_SAMPLES_DIR));
+}
+
+QStringList recordedSampleChanges()
+{
+    QFile file(samplesDir().filePath(samples::ChangesFile));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
+
+QStringList changeCountsOf(const QStringList &changes)
+{
+    QMap<QString, QMap<QString, int>> byKind;
+    for (const QString &line : changes) {
+        const QStringList fields = line.split(u'\t');
+        ++byKind[fields.value(0)][fields.value(2)];
+    }
+    QStringList out;
+    for (auto kind = byKind.cbegin(); kind != byKind.cend(); ++kind)
+        out << kind.key() + QStringLiteral(" %1/%2/%3")
+                              .arg(kind->value(QStringLiteral("added")))
+                              .arg(kind->value(QStringLiteral("dropped")))
+                              .arg(kind->value(QStringLiteral("changed")));
+    out.sort();
+    return out;
+}
+
+QStringList engineChangeCounts(ISchemaCompare *engine)
+{
+    QStringList out;
+    for (int kind = 0; kind <= otBrokerPriority; ++kind) {
+        const com::ComPtr<IComparisonList> list = engine->CompareList(kind);
+        if (!list || list->Count() == 0)
+            continue;
+        QString same, onlyInB, onlyInA, modified;
+        EXPECT_TRUE(engine->GetStatusCounts(list.get(), same, onlyInB, onlyInA, modified));
+        if (onlyInA.toInt() + onlyInB.toInt() + modified.toInt() > 0)
+            out << ObjectTypeName(kind) + u' ' + onlyInA + u'/' + onlyInB + u'/' + modified;
+    }
+    out.sort();
     return out;
 }
 

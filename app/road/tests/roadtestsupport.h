@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QMap>
 #include <QRegularExpression>
 #include <QString>
@@ -255,6 +256,15 @@ extern const QRegularExpression ForeignKeyStatement;
 // line on: after the first piece that adds a foreign key every piece adds
 // one. Answers that piece's number (from 1), -1 without one.
 int firstForeignKeyPiece(const QString &File);
+
+// The bundled sample's folder; its recorded changes, one
+// "Kind<TAB>Name<TAB>change" per line, sorted.
+QDir samplesDir();
+QStringList recordedSampleChanges();
+// Per kind "Kind added/dropped/changed": of recorded changes; of the
+// engine's status counts (kinds that differ).
+QStringList changeCountsOf(const QStringList &Changes);
+QStringList engineChangeCounts(ISchemaCompare *Engine);
 
 // The counts of the engine's result as "kind:pairs" for the kinds that have
 // pairs, in kind order.

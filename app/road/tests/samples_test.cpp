@@ -28,7 +28,7 @@ using namespace tamzo::roadtest;
 
 namespace {
 
-const QDir SamplesDir(QStringLiteral(TAMZO_SAMPLES_DIR));
+const QDir SamplesDir = samplesDir();
 
 QByteArray fileBytes(const QString &path)
 {
@@ -36,15 +36,6 @@ QByteArray fileBytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
-}
-
-// The recorded changes, one "Kind<TAB>Name<TAB>change" per line, sorted.
-QStringList recordedChanges()
-{
-    QStringList lines = QString::fromUtf8(fileBytes(SamplesDir.filePath(samples::ChangesFile)))
-                            .split(u'\n', Qt::SkipEmptyParts);
-    lines.sort();
-    return lines;
 }
 
 // What the engine found, in the same form: a pair only in A (the newer
@@ -70,41 +61,6 @@ QStringList foundChanges(ISchemaCompare *engine)
     }
     lines.sort();
     return lines;
-}
-
-// Per kind: "Kind added/dropped/changed" counts from the recorded list.
-QStringList countsOf(const QStringList &changes)
-{
-    QMap<QString, QMap<QString, int>> byKind;
-    for (const QString &line : changes) {
-        const QStringList fields = line.split(u'\t');
-        ++byKind[fields.value(0)][fields.value(2)];
-    }
-    QStringList out;
-    for (auto kind = byKind.cbegin(); kind != byKind.cend(); ++kind)
-        out << kind.key() + QStringLiteral(" %1/%2/%3")
-                              .arg(kind->value(QStringLiteral("added")))
-                              .arg(kind->value(QStringLiteral("dropped")))
-                              .arg(kind->value(QStringLiteral("changed")));
-    out.sort();
-    return out;
-}
-
-// The engine's status counts in the same form, for the kinds that differ.
-QStringList engineCounts(ISchemaCompare *engine)
-{
-    QStringList out;
-    for (int kind = 0; kind <= otBrokerPriority; ++kind) {
-        const com::ComPtr<IComparisonList> list = engine->CompareList(kind);
-        if (!list || list->Count() == 0)
-            continue;
-        QString same, onlyInB, onlyInA, modified;
-        EXPECT_TRUE(engine->GetStatusCounts(list.get(), same, onlyInB, onlyInA, modified));
-        if (onlyInA.toInt() + onlyInB.toInt() + modified.toInt() > 0)
-            out << ObjectTypeName(kind) + u' ' + onlyInA + u'/' + onlyInB + u'/' + modified;
-    }
-    out.sort();
-    return out;
 }
 
 } // namespace
@@ -137,10 +93,10 @@ protected:
     void expectRecordedChanges()
     {
         ASSERT_TRUE(road->SchemaCompare);
-        const QStringList recorded = recordedChanges();
+        const QStringList recorded = recordedSampleChanges();
         ASSERT_GT(recorded.size(), 40);
         EXPECT_EQ(foundChanges(road->SchemaCompare.get()), recorded);
-        EXPECT_EQ(engineCounts(road->SchemaCompare.get()), countsOf(recorded));
+        EXPECT_EQ(engineChangeCounts(road->SchemaCompare.get()), changeCountsOf(recorded));
         ASSERT_TRUE(road->SchemaCompare->MakeBEqualA());
         int countA = -1, countB = -1;
         ASSERT_TRUE(road->SchemaCompare->UpdateCounts(countA, countB));
@@ -296,12 +252,12 @@ TEST_F(SamplesTest, TheSampleProjectsStructureStepUnattended)
         int countA, countB; // the engine's update counts of each side
         bool keys;          // the file adds foreign keys (of the new tables)
     };
-    const int changes = recordedChanges().size();
+    const int changes = recordedSampleChanges().size();
     const Row rows[] = {{"b", 0, changes, true}, {"a", changes, 0, false}};
     // The names the scripts should be headed with: every change but the
     // kinds that cannot be scripted.
     QStringList expectedScripts;
-    for (const QString &line : recordedChanges()) {
+    for (const QString &line : recordedSampleChanges()) {
         const QStringList fields = line.split(u'\t');
         if (fields[0] != ObjectTypeName(otDiagram) && fields[0] != ObjectTypeName(otCatalog))
             expectedScripts << fields[1];
@@ -360,7 +316,7 @@ TEST_F(SamplesTest, TheSampleProjectsStructureStepUnattended)
         EXPECT_TRUE(errorFile.blocks.isEmpty()) << errorFile.blocks.join(u'\n').toStdString();
         EXPECT_TRUE(quiet().records().isEmpty());
         ASSERT_TRUE(road->SchemaCompare);
-        EXPECT_EQ(engineCounts(road->SchemaCompare.get()), countsOf(recordedChanges()));
+        EXPECT_EQ(engineChangeCounts(road->SchemaCompare.get()), changeCountsOf(recordedSampleChanges()));
         EXPECT_EQ(core.SchemaModifiedCountA, row.countA);
         EXPECT_EQ(core.SchemaModifiedCountB, row.countB);
         EXPECT_FALSE(core.NothingDone);
