@@ -1,0 +1,63 @@
+// The program sqltamzo: the interactive comparison program, or, started
+// with a project file, the unattended run of that project.
+
+#include "commandlinerun.h"
+#include "comparisonroad.h"
+#include "programstartup.h"
+#include "shellcore.h"
+
+#include "dialogservice.h"
+#include "widgetpresenter.h"
+
+#include "com/errors.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace {
+
+// Started with a project (a first parameter other than "/L").
+bool startedWithProject(int argc, char **argv)
+{
+    return argc > 1 && QString::fromLocal8Bit(argv[1]).toUpper() != QLatin1String("/L");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A project run on a machine without a display still paints its report
+    // outputs: offscreen, decided before the application exists.
+    if (startedWithProject(argc, argv) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("SQL Tamzo"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("SQL Tamzo"));
+
+    // Questions reach a user only where windows can show them.
+    const QString platform = QGuiApplication::platformName();
+    const bool windows = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    tamzo::DialogService &dialogs = tamzo::DialogService::instance();
+    if (windows)
+        dialogs.setPresenter(std::make_shared<tamzo::WidgetPresenter>());
+    tamzo::com::setMessageSink([](const QString &Text) {
+        tamzo::DialogService::instance().ShowPlainBox(QStringLiteral("SQL Tamzo"), Text);
+    });
+
+    int exitCode = 0;
+    {
+        tamzo::ShellCore core;
+        tamzo::ComparisonRoad road(core);
+        tamzo::CommandLineRun run(core, road);
+        tamzo::ProgramStartup startup(core, road, run);
+        startup.Parameters = QCoreApplication::arguments();
+        exitCode = startup.Run();
+    }
+    tamzo::com::setMessageSink({});
+    dialogs.setPresenter(nullptr);
+    return exitCode;
+}

@@ -1,0 +1,506 @@
+#include "commandlinerun.h"
+
+#include "comparisonroad.h"
+#include "shellcore.h"
+
+#include "dialogservice.h"
+#include "iload.h"
+#include "ioptions.h"
+#include "passwords.h"
+#include "tamzoconstants.h"
+#include "texthelpers.h"
+#include "project/datetimeformat.h"
+#include "project/xmlcomponent.h"
+#include "project/xmlexec.h"
+
+#include "catalogue/catalogue.h"
+#include "com/errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringEncoder>
+#include <QThread>
+
+#include <stdexcept>
+
+namespace tamzo {
+
+namespace {
+
+const QString ErrorFileName = QStringLiteral("CommandLineErrors.txt");
+const QString CrLf = QStringLiteral("\r\n");
+
+// A parameter starting with Prefix (any case): Rest gets what follows it,
+// trimmed.
+bool takeSwitch(const QString &Parameter, QLatin1StringView Prefix, QString &Rest)
+{
+    if (!Parameter.startsWith(Prefix, Qt::CaseInsensitive))
+        return false;
+    Rest = Parameter.mid(Prefix.size()).trimmed();
+    return true;
+}
+
+// A time format without its time-zone tokens (any run of "t" outside
+// quotes), so that the long time reads as the clock shows it.
+QString withoutZone(const QString &Format)
+{
+    QString out;
+    bool quoted = false;
+    for (const QChar c : Format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't')
+            continue;
+        out += c;
+    }
+    return out.simplified();
+}
+
+QString plural(int Count)
+{
+    return Count > 1 ? QStringLiteral("differences") : QStringLiteral("difference");
+}
+
+} // namespace
+
+// ---- Switches, times and blocks ------------------------------------------------------
+
+CommandLineSwitches ReadCommandLineSwitches(const QStringList &Parameters)
+{
+    CommandLineSwitches switches;
+    for (qsizetype i = 1; i < Parameters.size(); ++i) {
+        const QString &parameter = Parameters.at(i);
+        const QString upper = parameter.toUpper();
+        QString rest;
+        if (takeSwitch(parameter, QLatin1StringView("/LOG:"), rest)) {
+            while (rest.size() > 1 && (rest.endsWith(u'/') || rest.endsWith(u'\\')))
+                rest.chop(1);
+            switches.LogFolder = !rest.isEmpty() && QFileInfo(rest).isDir() ? rest : QString();
+        }
+        if (takeSwitch(parameter, QLatin1StringView("/LOGNAME:"), rest))
+            switches.LogName = rest;
+        if (upper == QLatin1String("NOLOG") || upper == QLatin1String("/NOLOG"))
+            switches.DoLog = false;
+        if (upper == QLatin1String("/DR"))
+            switches.ConfirmSilentRun = true;
+    }
+    return switches;
+}
+
+QString CommandLineTimeText(const QDateTime &When)
+{
+    const QLocale locale;
+    return locale.toString(When.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+           + locale.toString(When.time(), withoutZone(locale.timeFormat(QLocale::LongFormat)));
+}
+
+QString CommandLineErrorBlock(const QDateTime &When, const QString &Title, const QString &Text)
+{
+    const QString rule(83, u'*');
+    QString block = CrLf + CrLf + rule + CrLf + CrLf + CommandLineTimeText(When);
+    if (!Title.isEmpty())
+        block += QStringLiteral("  -  ") + Title;
+    block += CrLf + CrLf + rule + CrLf + CrLf + Text + CrLf;
+    return block;
+}
+
+// ---- The run ---------------------------------------------------------------------------
+
+CommandLineRun::CommandLineRun(ShellCore &Core, ComparisonRoad &Road) : m_core(Core), m_road(Road)
+{
+    Now = [] { return QDateTime::currentDateTime(); };
+    Sleep = [](int ms) { QThread::msleep(ulong(ms)); };
+    ProcessMessages = [] {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+    };
+    m_previousHook = m_core.CommandLineErrorHook;
+    m_core.CommandLineErrorHook = this;
+    if (TXMLExec *exec = m_core.XMLExec.get()) {
+        exec->OnCompareStructure = [this](TXMLExec *Sender, const TStructureComparison *Structure,
+                                          const TConnectionItem *ConA, const TConnectionItem *ConB, bool &Success) {
+            xmlProjectCompareStructure(Sender, Structure, ConA, ConB, Success);
+        };
+        exec->OnError = [this](TXMLExec *Sender, const QString &ErrorMsg) { xmlProjectError(Sender, ErrorMsg); };
+        exec->OnSetupEmail = [this](TXMLExec *Sender, QString &Subject, QString &Body, bool &Changes, bool &Script,
+                                    bool &Execute, bool &Errors) {
+            xmlProjectSetupEmail(Sender, Subject, Body, Changes, Script, Execute, Errors);
+        };
+    }
+}
+
+CommandLineRun::~CommandLineRun()
+{
+    closeLog();
+    if (m_core.CommandLineErrorHook == this)
+        m_core.CommandLineErrorHook = m_previousHook;
+    if (TXMLExec *exec = m_core.XMLExec.get()) {
+        exec->OnCompareStructure = nullptr;
+        exec->OnError = nullptr;
+        exec->OnSetupEmail = nullptr;
+    }
+}
+
+QString CommandLineRun::firstParameter() const
+{
+    return Parameters.size() > 1 ? Parameters.at(1) : QString();
+}
+
+QString CommandLineRun::ErrorFilePath() const
+{
+    const QString folder =
+        m_core.DefaultProjectPath.isEmpty() ? QCoreApplication::applicationDirPath() : m_core.DefaultProjectPath;
+    return QDir(folder).filePath(ErrorFileName);
+}
+
+bool CommandLineRun::openLog(const QString &FileName)
+{
+    auto log = std::make_unique<QFile>(FileName);
+    if (!log->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    m_log = std::move(log);
+    return true;
+}
+
+void CommandLineRun::closeLog()
+{
+    if (m_log) {
+        m_log->close();
+        m_log.reset();
+    }
+}
+
+void CommandLineRun::LogIt(const QString &Msg)
+{
+    if (!m_core.DoLog || !m_log)
+        return;
+    QStringEncoder encoder(QStringConverter::System);
+    const QByteArray bytes = encoder.encode(Msg + CrLf);
+    if (m_log->write(bytes) != bytes.size())
+        throw std::runtime_error("The run log cannot be written: " + m_log->errorString().toStdString());
+}
+
+void CommandLineRun::CommandLineError(const QString &Title, const QString &Text)
+{
+    m_core.ErrorEncountered = true;
+    ++m_errorBlocks;
+    try {
+        const QString path = ErrorFilePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        // Only the run that creates the file writes its mark.
+        const bool created = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (!created && !file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+        QByteArray bytes;
+        if (created)
+            bytes = QByteArray("\xFF\xFE", 2);
+        QStringEncoder encoder(QStringConverter::Utf16LE);
+        bytes += encoder.encode(CommandLineErrorBlock(Now(), Title, Text));
+        file.write(bytes);
+        file.close();
+    } catch (...) {
+        // The error file never fails its caller.
+    }
+}
+
+int CommandLineRun::RunCommandLine()
+{
+    const QString first = firstParameter();
+    m_errorBlocks = 0;
+    m_logFileName.clear();
+    m_core.DoLog = true;
+    bool loaded = false;
+    try {
+        const CommandLineSwitches switches = ReadCommandLineSwitches(Parameters);
+        m_core.DoLog = switches.DoLog;
+        QString folder = switches.LogFolder;
+        if (folder.isEmpty()) {
+            folder = m_core.DefaultProjectPath;
+            if (folder.isEmpty() || !QFileInfo(folder).isDir())
+                folder = m_core.GlobalOptions ? m_core.GlobalOptions->GetMyDocumentsFolder() : QString();
+        }
+
+        if (switches.ConfirmSilentRun) {
+            // The run's one question: asked of a user when a window can
+            // show it, else answered No by the quiet presenter.
+            DialogService &dialogs = DialogService::instance();
+            const bool unattended = dialogs.unattended();
+            dialogs.setUnattended(false);
+            int answer = IdNo;
+            try {
+                answer = dialogs.ShowYesNoBox(QStringLiteral("SQL Tamzo"),
+                                              QStringLiteral("Run this compare and script silently ?\r\nChoose No to "
+                                                             "automatically run this project and display"));
+            } catch (...) {
+                dialogs.setUnattended(unattended);
+                throw;
+            }
+            dialogs.setUnattended(unattended);
+            if (answer != IdYes) {
+                if (OpenInteractive && OpenInteractive(first))
+                    return 0;
+                // No window can open: the run ends here, not in a message
+                // loop nobody can see.
+                CommandLineError(QStringLiteral("Project Error"),
+                                 QStringLiteral("The project was not run: the silent run was declined and no window "
+                                                "can be opened to run it in.\r\n\r\nFilename: ") +
+                                     first);
+                if (ShutDownApplication)
+                    ShutDownApplication();
+                return 1;
+            }
+        }
+
+        CommandLineMode = true;
+        Sleep(1000);
+
+        if (m_core.DoLog) {
+            const QString name = switches.LogName.isEmpty()
+                                     ? QStringLiteral("CmdLog ") + FormatDateTime(QStringLiteral("yymmdd-hhnnss"), Now()) +
+                                           QStringLiteral(".txt")
+                                     : switches.LogName;
+            m_logFileName = folder.isEmpty() ? name : QDir(folder).filePath(name);
+            if (!openLog(m_logFileName)) {
+                CommandLineError(QStringLiteral("Project Log File Error"),
+                                 QStringLiteral("Cannot create the log file ") + m_logFileName +
+                                     QStringLiteral(". Please ensure this location is available or change your path "
+                                                    "from the SQL Tamzo GUI"));
+                m_core.DoLog = false;
+            }
+        }
+
+        LogIt(QStringLiteral("SQL Tamzo Command Line Mode"));
+        LogIt(QStringLiteral("Started at: ") + CommandLineTimeText(Now()));
+        LogIt(QString());
+
+        m_core.ProjectFile = first;
+        LogIt(QStringLiteral("Processing: ") + m_core.ProjectFile);
+        if (!QFileInfo(m_core.ProjectFile).isFile()) {
+            LogIt(QStringLiteral("Your project file ") + m_core.ProjectFile + QStringLiteral(" was not found."));
+            m_core.ProjectFile = m_core.DefaultProjectPath + m_core.ProjectFile;
+            LogIt(QStringLiteral("Now trying the default location for the file: ") + m_core.ProjectFile);
+            if (!QFileInfo(m_core.ProjectFile).isFile()) {
+                LogIt(QStringLiteral("Sorry, your project file is missing. File Name:") + m_core.ProjectFile);
+                LogIt(QStringLiteral("Try adding quotes (\") around the parameter and checking the file location."));
+                closeLog();
+                CommandLineError(QStringLiteral("Project Load Error"),
+                                 QStringLiteral("The project file could not be located. Try adding the path to the "
+                                                "filename and confirming the file exists.\r\n\r\nFilename: ") +
+                                     first);
+                if (ShutDownApplication)
+                    ShutDownApplication();
+                return 1;
+            }
+        }
+
+        LogIt(QStringLiteral("Starting Database Compare - ") + AppVersion);
+        if (m_log)
+            m_log->flush();
+        ProcessMessages();
+
+        loaded = LoadProject();
+        if (loaded) {
+            if (m_core.ChangesFound) {
+                const int n = m_core.SchemaModifiedCountA + m_core.SchemaModifiedCountB;
+                LogIt(QStringLiteral("%1 structure %2 found").arg(n).arg(plural(n)));
+            } else {
+                LogIt(QStringLiteral("No differences found"));
+            }
+            if (m_core.DataModifiedCount > 0)
+                LogIt(QStringLiteral("%1 data %2 found").arg(m_core.DataModifiedCount).arg(plural(m_core.DataModifiedCount)));
+            if (m_core.NothingDone)
+                LogIt(QStringLiteral(
+                    "SQL Tamzo performed the compare however there are no output or script options defined in the "
+                    "project\r\nTo generate output or to execute the sync please edit the project and \r\nto "
+                    "automatically execute any sync script make <execute> true or\r\nto save the sync script add a "
+                    "filename into <Filename>..Your File Name..</Filename>.\r\nSee Help for more command line "
+                    "options"));
+            LogIt(QStringLiteral("\r\nCompare Complete"));
+            LogIt(QStringLiteral("Ended at: ") + CommandLineTimeText(Now()));
+        } else {
+            LogIt(QStringLiteral("The Compare completed with errors."));
+            const QString cause = GlobalErrorBuffer + m_core.ErrorMsg;
+            LogIt(cause.isEmpty() ? QStringLiteral("No error message was reported.") : QStringLiteral("Cause: ") + cause);
+            CommandLineError(QStringLiteral("Project Error"),
+                             QStringLiteral("The project file was completed with errors.\r\n\r\nFilename: ") + first +
+                                 QStringLiteral("\r\n\r\nError: ") + cause);
+        }
+        closeLog();
+    } catch (...) {
+        loaded = false;
+        const QString message = com::currentExceptionMessage();
+        try {
+            LogIt(QStringLiteral("The compare process failed due to an internal error"));
+            LogIt(QStringLiteral("A common cause of failure is an invalid project file"));
+            LogIt(QStringLiteral("or a file that contains invalid commands or characters."));
+            LogIt(QStringLiteral("The error was :") + message);
+        } catch (...) {
+        }
+        closeLog();
+        CommandLineError(QStringLiteral("Project Error"),
+                         QStringLiteral("The project file failed.  Please check that it is in the correct "
+                                        "format.\r\n\r\nFilename: ") +
+                             first);
+    }
+    if (ShutDownApplication)
+        ShutDownApplication();
+    return loaded && m_errorBlocks == 0 ? 0 : 1;
+}
+
+bool CommandLineRun::LoadProject()
+{
+    bool result = false;
+    TXMLExec *exec = m_core.XMLExec.get();
+    try {
+        auto document = std::make_unique<TXMLComponent>();
+        document->DefaultPath = m_core.DefaultProjectPath;
+        try {
+            document->LoadFile(m_core.ProjectFile);
+        } catch (const EXMLComponentError &e) {
+            // The reason goes to the error file; the run's cause points there.
+            CommandLineError(QString(), e.message());
+            if (m_core.ErrorMsg.isEmpty())
+                m_core.ErrorMsg = QStringLiteral("Cannot load the Project File. See Error Log for more details.");
+            return false;
+        }
+
+        const com::ComPtr<IOptions> options = CoOptions::Create<IOptions>();
+        options->Initialise(m_core.Events.get());
+        options->LoadOptions(ShellCore::OptionsKey, QString());
+        m_core.LoadProjectOptions(options.get(), document.get());
+        m_core.Options = options;
+
+        m_road.StructureCompared = m_road.StructureALoaded = m_road.StructureBLoaded = false;
+        m_core.DataCompared = m_core.ChangesFound = m_core.ScriptCreated = m_core.ScriptExecuted = false;
+        m_core.ErrorEncountered = false;
+
+        struct Release
+        {
+            ShellCore &core;
+            TXMLExec *exec;
+            ~Release()
+            {
+                core.Options = nullptr;
+                if (exec)
+                    exec->XMLComp = nullptr;
+            }
+        } release{m_core, exec};
+
+        if (!exec)
+            throw std::runtime_error("The project runner is missing");
+        exec->XMLComp = document.get();
+        exec->DefaultPath = m_core.DefaultProjectPath;
+        result = exec->ProcessXML();
+        LogIt(exec->LogMsg);
+    } catch (...) {
+        m_core.StoreError(QStringLiteral("Error in LoadProject: ") + com::currentExceptionMessage(), 0);
+        result = false;
+    }
+    return result;
+}
+
+// ---- The runner's handlers ---------------------------------------------------------------
+
+bool CommandLineRun::connectSide(const TConnectionItem *Con, com::ComPtr<ILoad> &Load)
+{
+    const QString password = Con->PassIsClear ? Con->Password : DecodePassword(Con->Password);
+    if (m_road.ConnectLoader(Con, password, m_core.ErrorMsg, Load))
+        return true;
+    GlobalErrorBuffer = m_core.ErrorMsg;
+    return false;
+}
+
+void CommandLineRun::xmlProjectCompareStructure(TXMLExec *, const TStructureComparison *StructureComparison,
+                                                const TConnectionItem *ConA, const TConnectionItem *ConB,
+                                                bool &Success)
+{
+    Success = false;
+    m_core.ErrorMsg.clear();
+    if (!ConA && !ConB)
+        return;
+    try {
+        m_road.KillSchema(m_road.LoadA, true);
+        m_road.KillSchema(m_road.LoadB, true);
+        if (ConA && !connectSide(ConA, m_road.LoadA))
+            return;
+        if (ConB && !connectSide(ConB, m_road.LoadB))
+            return;
+
+        if (m_road.LoadA && m_road.LoadB) {
+            if (!CompareStructure)
+                throw std::runtime_error("The structure comparison is not available");
+            CompareStructure(*StructureComparison, Success);
+        } else {
+            m_road.DisplaySchemaModelCLV(m_road.LoadA ? m_road.LoadA.get() : m_road.LoadB.get(), Success);
+        }
+
+        if (StructureComparison) {
+            if (Success && m_road.StructureALoaded && m_road.LoadA && !StructureComparison->SchemaA.isEmpty())
+                Success = m_road.LoadA->SaveOfflineSchema(StructureComparison->SchemaA);
+            if (Success && m_road.StructureBLoaded && m_road.LoadB && !StructureComparison->SchemaB.isEmpty())
+                Success = m_road.LoadB->SaveOfflineSchema(StructureComparison->SchemaB);
+        }
+    } catch (...) {
+        const QString message = com::currentExceptionMessage();
+        CommandLineError(QStringLiteral("An unexpected internal system error has occured."), message);
+        m_core.ErrorMsg = message;
+        Success = false;
+    }
+}
+
+void CommandLineRun::xmlProjectError(TXMLExec *, const QString &ErrorMsg)
+{
+    CommandLineError(QStringLiteral("Error within script processor"), ErrorMsg);
+}
+
+void CommandLineRun::xmlProjectSetupEmail(TXMLExec *, QString &Subject, QString &Body, bool &Changes, bool &Script,
+                                          bool &Execute, bool &Errors)
+{
+    try {
+        struct Case
+        {
+            const char *logLine;
+            const char *outcome;
+            bool changes, script, execute, errors;
+        };
+        Case chosen;
+        if (m_core.ErrorEncountered)
+            chosen = {"Preparing Error Email...", "Errors Encountered", false, false, false, true};
+        else if (m_core.ScriptExecuted)
+            chosen = {"Preparing Script Executed Email...", "Script Executed", m_core.ChangesFound, false, true, false};
+        else if (m_core.ScriptCreated)
+            chosen = {"Preparing Email...", "Script Created", m_core.ChangesFound, true, false, false};
+        else if (m_core.ChangesFound)
+            chosen = {"Preparing Changes Email...", "Changes Found", true, false, false, false};
+        else
+            chosen = {"Preparing General Email...", "No Changes Found", false, false, false, false};
+
+        LogIt(QLatin1String(chosen.logLine));
+        QString subject = Subject;
+        if (subject.isEmpty())
+            subject = QStringLiteral("SQL Tamzo Command Line Status Report - ") + QLatin1String(chosen.outcome);
+        else
+            subject += QStringLiteral(" - ") + QLatin1String(chosen.outcome);
+        QString body = Body;
+        if (chosen.errors) {
+            if (!body.isEmpty())
+                body += CrLf + CrLf;
+            body += QStringLiteral("While executing the project file: ") + m_core.ProjectFile +
+                    QStringLiteral(" errors were encountered.") + CrLf + CrLf +
+                    QStringLiteral("For details please see: ") + ErrorFilePath();
+        }
+        Subject = subject;
+        Body = body;
+        Changes = chosen.changes;
+        Script = chosen.script;
+        Execute = chosen.execute;
+        Errors = chosen.errors;
+    } catch (...) {
+        m_core.StoreError(QStringLiteral("Failed to setup mail") + com::currentExceptionMessage(), 0);
+    }
+}
+
+} // namespace tamzo

@@ -1,0 +1,129 @@
+#pragma once
+// The unattended run of a project named on the command line: the switches,
+// the run log, the error file, loading the project and running it through
+// the project runner, whose structure, error and e-mail handlers are here.
+//
+// CommandLineRun works on the shell core (flags, options, error text) and
+// the comparison road (loaders and engine); it is the core's error file
+// (CommandLineErrorHook) for as long as it lives, so the error policy and
+// the quiet presenter write through it. The clock, the pauses, the message
+// pump, the shutdown and the structure comparison of a project are
+// replaceable for tests.
+//
+// Run log: the locale's 8-bit text, each line ended by CR LF, created anew
+// per run. Error file "CommandLineErrors.txt": UTF-16 little-endian; only
+// the run that creates it writes the byte-order mark.
+//
+// Threading: main thread only.
+
+#include "shellhooks.h"
+
+#include "com/unknown.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace tamzo {
+
+class ComparisonRoad;
+class ShellCore;
+class TXMLExec;
+struct ILoad;
+struct TConnectionItem;
+struct TStructureComparison;
+
+// What the switches of an unattended run say. Only whole parameters count,
+// never the program path (parameter 0): "/DR", "NOLOG" and "/NOLOG" in any
+// case, and the prefixes "/LOG:" (the log folder) and "/LOGNAME:" (the log
+// file's name); a later parameter overrides an earlier one.
+struct CommandLineSwitches
+{
+    QString LogFolder; // trimmed, without a trailing delimiter; "" when it names no folder
+    QString LogName;   // the run log's whole file name; "" for the generated one
+    bool DoLog = true;
+    bool ConfirmSilentRun = false; // "/DR": ask before the silent run
+};
+CommandLineSwitches ReadCommandLineSwitches(const QStringList &Parameters);
+
+// A date and time as the run log and the error file write it: the locale's
+// short date and its long time (without a time zone).
+QString CommandLineTimeText(const QDateTime &When);
+
+// The block the error file gets for one error (see the class comment).
+QString CommandLineErrorBlock(const QDateTime &When, const QString &Title, const QString &Text);
+
+class CommandLineRun final : public CommandLineErrors
+{
+public:
+    // Connects the runner's structure, error and e-mail handlers and
+    // becomes the core's error file.
+    CommandLineRun(ShellCore &Core, ComparisonRoad &Road);
+    ~CommandLineRun() override;
+    CommandLineRun(const CommandLineRun &) = delete;
+    CommandLineRun &operator=(const CommandLineRun &) = delete;
+
+    // ---- Replaceable parts (real ones by default) ----
+    std::function<QDateTime()> Now;
+    std::function<void(int Milliseconds)> Sleep;
+    std::function<void()> ProcessMessages;
+    // The orderly end after the run (the start-up's ShutDownApplication);
+    // unset: nothing.
+    std::function<void()> ShutDownApplication;
+    // "/DR" answered No: opens the main window with the project run in it
+    // and runs it until it closes; answers false when no window can open
+    // (unset: none can).
+    std::function<bool(const QString &ProjectFile)> OpenInteractive;
+    // The structure comparison of a project with both sides connected.
+    std::function<void(const TStructureComparison &StructureComparison, bool &Success)> CompareStructure;
+
+    // The program's parameters, the program path first.
+    QStringList Parameters;
+
+    // ---- The run ----
+    // The whole unattended run; answers the exit code: 0 when the project
+    // ran and no error block was written, else 1.
+    int RunCommandLine();
+    // Loads ProjectFile (of the core) and runs it; true when it loaded and
+    // the runner answered success.
+    bool LoadProject();
+    // One line of the run log when the log is written.
+    void LogIt(const QString &Msg);
+    // Appends a block to the error file and sets ErrorEncountered; every
+    // failure inside is swallowed.
+    void CommandLineError(const QString &Title, const QString &Text) override;
+    // Where the error file lies: the project list folder, else (before the
+    // options are read) the program's folder.
+    QString ErrorFilePath() const;
+    // The run log's file ("" before the run opened one).
+    QString LogFileName() const { return m_logFileName; }
+    // Error blocks written since the run began.
+    int ErrorBlocks() const { return m_errorBlocks; }
+
+    // ---- The runner's handlers ----
+    void xmlProjectCompareStructure(TXMLExec *Sender, const TStructureComparison *StructureComparison,
+                                    const TConnectionItem *ConA, const TConnectionItem *ConB, bool &Success);
+    void xmlProjectError(TXMLExec *Sender, const QString &ErrorMsg);
+    void xmlProjectSetupEmail(TXMLExec *Sender, QString &Subject, QString &Body, bool &Changes, bool &Script,
+                              bool &Execute, bool &Errors);
+
+private:
+    bool openLog(const QString &FileName);
+    void closeLog();
+    QString firstParameter() const;
+    // Connects one side; false (GlobalErrorBuffer set) when it cannot.
+    bool connectSide(const TConnectionItem *Con, com::ComPtr<ILoad> &Load);
+
+    ShellCore &m_core;
+    ComparisonRoad &m_road;
+    CommandLineErrors *m_previousHook = nullptr;
+    std::unique_ptr<QFile> m_log;
+    QString m_logFileName;
+    int m_errorBlocks = 0;
+};
+
+} // namespace tamzo

@@ -1,0 +1,270 @@
+#include "programstartup.h"
+
+#include "commandlinerun.h"
+#include "comparisonroad.h"
+#include "shellcore.h"
+
+#include "dialogservice.h"
+#include "environment.h"
+#include "iconverter.h"
+#include "idisplay.h"
+#include "iload.h"
+#include "ioptions.h"
+#include "irowcompare.h"
+#include "ischemadiff.h"
+#include "isettings.h"
+#include "tamzoconstants.h"
+
+#include "catalogue/catalogue.h"
+#include "com/classes.h"
+#include "com/errors.h"
+#include "events/ievents.h"
+#include "shared/ishared.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <QThread>
+
+#include <stdexcept>
+
+namespace tamzo {
+
+namespace {
+
+// The servers an installation registers, in the order it registers them.
+const char *const kRegisteredServers[] = {
+    "TamzoEvents", "Shared", "CompareOptions", "SchemaModel", "ConverterCore", "CmpRules", "SchemaDiff",
+    "LoadCore", "MsSqlLoad", "MsSql2005Load", "DisplayCore", "MsSqlDisplay", "MsSql2005Display", "MsSqlConverter",
+    "MsSql2005Converter", "MsSql2000To2005Converter", "MsSql2005To2000Converter", "DependencyCore",
+    "MsSqlDependencyLoader", "MsSql2005DependencyLoader", "WarningsAdvisor", "ScripterCore", "MsSqlScripter",
+    "MsSql2005Scripter", "RowComparison",
+    // The servers the start-up check tests or the program loads that the
+    // first list lacks.
+    "MsSql2008DependencyLoader", "MsSql2008Scripter", "MsSqlCompareRules", "MsSql2008Display",
+    "MsSql2008Converter", "MsSql2000To2008Converter", "MsSql2005To2008Converter", "MsSql2008To2005Converter",
+};
+
+constexpr long kExitWaitPasses = 20000000;
+constexpr long kCloseWaitPasses = 2000000;
+
+} // namespace
+
+ProgramStartup::ProgramStartup(ShellCore &Core, ComparisonRoad &Road, CommandLineRun &Run)
+    : m_core(Core), m_road(Road), m_run(Run)
+{
+    Sleep = [](int ms) { QThread::msleep(ulong(ms)); };
+    ProcessMessages = [] {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+    };
+    // No worker thread outlives its work here: the error report hands its
+    // post over and the options are saved on the caller's thread.
+    WorkersStopped = [] { return true; };
+    CreateEvents = [] { return CoTEvents::Create<IEvents>(); };
+    RegisterPlugins = [] { com::registerPluginFolder(com::pluginFolder()); };
+}
+
+int ProgramStartup::Run()
+{
+    CommandLineMode = false;
+    m_core.WriteRegistrationBatch = [this] { WriteRegistrationBatch(); };
+    m_run.Parameters = Parameters;
+    m_run.ShutDownApplication = [this] { ShutDownApplication(); };
+    const QStringList parameters = Parameters.mid(1);
+
+    bool unattended = false;
+    int exitCode = 0;
+    try {
+        // Before anything can ask: an unattended run's questions go to its
+        // error file.
+        m_core.ReadCommandLine(parameters);
+        unattended = m_core.CommandLine;
+
+        if (!LoadAddInModules())
+            return 101;
+
+        if (m_core.CheckModules() != 0) {
+            ProcessMessages();
+            ShutDownApplication();
+            exitCode = unattended ? 101 : 0;
+        } else if (!m_core.InitMain(parameters)) {
+            return 101;
+        } else if (m_core.CommandLine) {
+            exitCode = m_run.RunCommandLine();
+        } else if (RunInteractive) {
+            RunInteractive();
+        } else {
+            ShutDownApplication();
+        }
+
+        for (long pass = 0; pass < kExitWaitPasses && !WorkersStopped(); ++pass)
+            ProcessMessages();
+    } catch (...) {
+        try {
+            DialogService::instance().ShowPlainBox(QStringLiteral("SQL Tamzo"),
+                                                   QStringLiteral("SQL Tamzo cannot start. This error is most likely "
+                                                                  "caused by a failed install. Please re-install SQL "
+                                                                  "Tamzo"));
+        } catch (...) {
+        }
+        exitCode = unattended ? 1 : 0;
+    }
+    return exitCode;
+}
+
+bool ProgramStartup::LoadAddInModules()
+{
+    try {
+        const auto info = GetFileInfo(QCoreApplication::applicationFilePath());
+        AppVersion = FileInformation(info.get(), QStringLiteral("ProductVersion"));
+        if (AppVersion.isEmpty())
+            AppVersion = QStringLiteral("5.0");
+        DisplayAppVersion = QStringLiteral("SQL Tamzo - ") + AppVersion;
+
+        // The installation's registration step: a fresh machine starts.
+        if (RegisterPlugins)
+            RegisterPlugins();
+        const com::ComPtr<IEvents> events = CreateEvents();
+        if (!events)
+            throw std::runtime_error("The events object was not created");
+        m_core.ConnectEvents(events.get());
+        return true;
+    } catch (...) {
+        const QString failure = com::currentExceptionMessage();
+        try {
+            DialogService::instance().ShowRespMsgDialog(
+                QStringLiteral("SQL Tamzo Start-up"), QStringLiteral("Installation Problem Found"),
+                QStringLiteral("The critical event manager cannot be created and this typically indicates a failed "
+                               "install or DLL registration. Run SQL Tamzo Update or re-install SQL Tamzo. Please "
+                               "ensure you have sufficient permissions to install software.|") +
+                    failure,
+                QString(), QString(), QStringLiteral("0"), QString(), int(TaskDialogIcon::Error), 0);
+        } catch (...) {
+        }
+        m_core.ExitCode = 101;
+        return false;
+    }
+}
+
+// ---- The end -----------------------------------------------------------------------------
+
+void ProgramStartup::ShutDownApplication()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    // The message loop returns at once; after the closing pause the main
+    // window closes as its final timer would close it.
+    ProcessMessages();
+    Sleep(2000);
+    FormCloseQuery();
+    FormClose();
+    ProcessMessages();
+}
+
+void ProgramStartup::FormCloseQuery()
+{
+    int step = 0;
+    try {
+        step = 1;
+        if (m_core.Events)
+            m_core.Events->ShowProgress();
+        step = 2;
+        if (m_core.Events)
+            m_core.Events->UpdateProgress(QStringLiteral("Closing application..."), 1000, 300, 30);
+        step = 3;
+        if (m_road.LoadA)
+            m_road.KillSchema(m_road.LoadA, true);
+        step = 4;
+        m_road.LoadA = nullptr;
+        step = 5;
+        if (m_road.LoadB)
+            m_road.KillSchema(m_road.LoadB, true);
+        m_road.LoadB = nullptr;
+    } catch (...) {
+        m_core.StoreError(QStringLiteral("Error in Form Close Query: ") + com::currentExceptionMessage() +
+                              QStringLiteral(" - ") + QString::number(step),
+                          -200);
+        Sleep(2000);
+    }
+}
+
+void ProgramStartup::FormClose()
+{
+    try {
+        for (long pass = 0; pass < kCloseWaitPasses && !WorkersStopped(); ++pass)
+            ProcessMessages();
+        if (m_road.DataCompare) {
+            try {
+                if (const com::ComPtr<IComparisonList> list = m_road.DataCompare->ComparisonList())
+                    list->Clear();
+            } catch (...) {
+            }
+        }
+        m_road.DataCompare = nullptr;
+        if (m_road.SchemaCompare)
+            m_road.SchemaCompare->ClearComparison();
+        if (m_core.Events)
+            m_core.Events->CloseProgress();
+
+        if (m_core.EventsLink)
+            m_core.EventsLink->Disconnect();
+        m_core.XMLExec.reset();
+
+        m_road.DataCompareDisplay = nullptr;
+        m_road.CompareDisplay = nullptr;
+        m_road.CompareSettings = nullptr;
+        m_road.SchemaCompare = nullptr;
+        m_road.ConverterA = nullptr;
+        m_road.ConverterB = nullptr;
+        m_core.Options = nullptr;
+        m_core.GlobalOptions = nullptr;
+        m_core.Events = nullptr;
+    } catch (...) {
+        m_core.StoreError(QStringLiteral("Error in Closing form: ") + com::currentExceptionMessage(), -200);
+    }
+}
+
+// ---- The registration list --------------------------------------------------------------
+
+QStringList ProgramStartup::RegistrationBatchLines()
+{
+    QStringList lines;
+    for (const char *server : kRegisteredServers)
+        lines << QStringLiteral("regsvr32 /s \"%1.dll\"").arg(QLatin1String(server));
+    return lines;
+}
+
+void ProgramStartup::WriteRegistrationBatch()
+{
+    try {
+        SaveFileRequest request;
+        request.Title = QStringLiteral("Create a batch file");
+        request.FileName = QStringLiteral("RegTamzo.bat");
+        request.DefaultSuffix = QStringLiteral("bat");
+        request.Filters = {QStringLiteral("Batch File (*.bat)")};
+        const SaveFileAnswer answer = DialogService::instance().AskSaveFile(request);
+        if (!answer.Accepted)
+            return;
+        try {
+            QSaveFile file(answer.FileName);
+            if (!file.open(QIODevice::WriteOnly))
+                throw std::runtime_error(file.errorString().toStdString());
+            QByteArray bytes;
+            for (const QString &line : RegistrationBatchLines())
+                bytes += line.toLocal8Bit() + "\r\n";
+            if (file.write(bytes) != bytes.size() || !file.commit())
+                throw std::runtime_error(file.errorString().toStdString());
+        } catch (...) {
+            DialogService::instance().ShowRespMsgDialog(
+                QStringLiteral("Save failed"), QStringLiteral("Cannot save the batch file"),
+                QStringLiteral("The batch file ") + answer.FileName +
+                    QStringLiteral(" cannot be saved into the location specified|") + com::currentExceptionMessage(),
+                QString(), QString(), QStringLiteral("0"), QString(), int(TaskDialogIcon::Question), 0);
+        }
+    } catch (...) {
+        // Nothing of the offer may stop the program.
+    }
+}
+
+} // namespace tamzo

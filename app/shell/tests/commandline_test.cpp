@@ -1,0 +1,465 @@
+// The unattended run of a project: the switches, the run log of every
+// outcome, the error file's bytes, the e-mail texts and flags, and the
+// structure step of the project runner.
+
+#include "commandlinetestsupport.h"
+
+#include "iload.h"
+#include "ischemadiff.h"
+#include "project/xmlcomponent.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace tamzo;
+using namespace tamzo::cmdtest;
+
+namespace {
+
+const QString Rule(83, u'*');
+
+QString joinLines(const QStringList &Lines)
+{
+    QString text;
+    for (const QString &line : Lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+} // namespace
+
+// ---- Switches ----------------------------------------------------------------------------
+
+TEST(CommandLineSwitchesTest, WholeParametersOnlyAndTheLaterOneWins)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString first = dir.filePath(QStringLiteral("one"));
+    const QString second = dir.filePath(QStringLiteral("two"));
+    QDir().mkpath(first);
+    QDir().mkpath(second);
+    const QString missing = dir.filePath(QStringLiteral("gone"));
+
+    struct Case
+    {
+        const char *name;
+        QStringList parameters;
+        QString folder, logName;
+        bool doLog, confirm;
+    };
+    const Case cases[] = {
+        // Paths that merely hold the words are no switches.
+        {"paths holding the words", {"/opt/dr/nolog/sqltamzo", "/srv/drafts/stock.stp", "/home/nolog/crm.stp"},
+         "", "", true, false},
+        {"program path is never a switch", {"/DR", "p.stp"}, "", "", true, false},
+        {"/DR any case", {"prog", "p.stp", "/dr"}, "", "", true, true},
+        {"NOLOG", {"prog", "p.stp", "NoLog"}, "", "", false, false},
+        {"/NOLOG", {"prog", "p.stp", "/nolog"}, "", "", false, false},
+        {"NOLOG inside a word", {"prog", "p.stp", "xnologx"}, "", "", true, false},
+        {"log folder, trailing delimiter dropped", {"prog", "p.stp", "/log: " + first + "/ "}, first, "", true, false},
+        {"later folder wins", {"prog", "p.stp", "/LOG:" + first, "/LOG:" + second}, second, "", true, false},
+        {"missing folder clears it", {"prog", "p.stp", "/LOG:" + first, "/LOG:" + missing}, "", "", true, false},
+        {"log name", {"prog", "p.stp", "/LOGNAME: run.txt "}, "", "run.txt", true, false},
+        {"log name is not a folder", {"prog", "p.stp", "/LOGNAME:" + first}, "", first, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLineSwitches s = ReadCommandLineSwitches(c.parameters);
+        EXPECT_EQ(s.LogFolder, c.folder);
+        EXPECT_EQ(s.LogName, c.logName);
+        EXPECT_EQ(s.DoLog, c.doLog);
+        EXPECT_EQ(s.ConfirmSilentRun, c.confirm);
+    }
+}
+
+// ---- The run log of each outcome ------------------------------------------------------------
+
+namespace tamzo::cmdtest {
+
+struct Outcome
+{
+    Outcome(bool Success, int ChangesA, int ChangesB, bool NothingDone = false, const QString &Error = QString(),
+            bool Throws = false)
+        : success(Success), changesA(ChangesA), changesB(ChangesB), nothingDone(NothingDone), error(Error),
+          throws(Throws)
+    {
+    }
+    bool success;
+    int changesA, changesB;
+    bool nothingDone;
+    QString error;
+    bool throws;
+};
+
+class RunLogTest : public CommandLineTest
+{
+protected:
+    // The structure comparison answers as the outcome says.
+    void compareAs(const Outcome &O)
+    {
+        run->CompareStructure = [this, O](const TStructureComparison &, bool &Success) {
+            compared = true;
+            if (O.throws)
+                throw std::runtime_error("engine gone");
+            core.SchemaModifiedCountA = O.changesA;
+            core.SchemaModifiedCountB = O.changesB;
+            core.ChangesFound = O.changesA + O.changesB > 0;
+            core.NothingDone = O.nothingDone;
+            core.ErrorMsg = O.error;
+            Success = O.success;
+        };
+    }
+    bool compared = false;
+};
+
+} // namespace tamzo::cmdtest
+
+TEST_F(RunLogTest, EachOutcomeWritesItsLinesBlocksAndExitCode)
+{
+    const QString project = twoSidedProject();
+    const QString head = joinLines({"SQL Tamzo Command Line Mode", "Started at: " + FixedTime, "",
+                                    "Processing: " + project, "Starting Database Compare - 5.0",
+                                    "Email Defined, 0 Email Items Specified"});
+    const QString tail = joinLines({"", "Compare Complete", "Ended at: " + FixedTime});
+    struct Case
+    {
+        const char *name;
+        Outcome outcome;
+        QString log;
+        QStringList titles;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"two differences", {true, 1, 1}, head + joinLines({"2 structure differences found"}) + tail, {}, 0},
+        {"one difference", {true, 0, 1}, head + joinLines({"1 structure difference found"}) + tail, {}, 0},
+        {"nothing asked of the run",
+         {true, 0, 0, true},
+         head + joinLines({"No differences found",
+                           "SQL Tamzo performed the compare however there are no output or script options defined "
+                           "in the project\r\nTo generate output or to execute the sync please edit the project and "
+                           "\r\nto automatically execute any sync script make <execute> true or\r\nto save the sync "
+                           "script add a filename into <Filename>..Your File Name..</Filename>.\r\nSee Help for more "
+                           "command line options"}) +
+             tail,
+         {},
+         0},
+        {"runner failed",
+         {false, 0, 0, false, "The engine broke"},
+         head + joinLines({"The Compare completed with errors.", "Cause: The engine broke"}),
+         {"Project Error"},
+         1},
+        {"structure step raised",
+         {false, 0, 0, false, QString(), true},
+         head + joinLines({"The Compare completed with errors.", "Cause: engine gone"}),
+         {"An unexpected internal system error has occured.", "Project Error"},
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(run->ErrorFilePath());
+        calls.clear();
+        compareAs(c.outcome);
+        run->Parameters = {"sqltamzo", project, "/LOG:" + logs};
+        EXPECT_EQ(run->RunCommandLine(), c.exitCode);
+        EXPECT_EQ(run->LogFileName(), QDir(logs).filePath(QStringLiteral("CmdLog 261217-150405.txt")));
+        EXPECT_EQ(logText(), c.log);
+        EXPECT_EQ(errorTitles(), c.titles);
+        EXPECT_EQ(calls, QStringList({"Sleep(1000)", "ShutDown"}));
+        EXPECT_TRUE(CommandLineMode);
+    }
+    // The last case's block names the project and the cause.
+    EXPECT_TRUE(errorFileText().endsWith(QStringLiteral("The project file was completed with errors.\r\n\r\nFilename: ") +
+                                         project + QStringLiteral("\r\n\r\nError: engine gone\r\n")));
+}
+
+TEST_F(RunLogTest, AMissingProjectIsLookedForInTheProjectListThenReported)
+{
+    run->Parameters = {"sqltamzo", "nothere.stp", "/LOG:" + logs};
+    EXPECT_EQ(run->RunCommandLine(), 1);
+    EXPECT_EQ(logText(), joinLines({"SQL Tamzo Command Line Mode", "Started at: " + FixedTime, "",
+                                    "Processing: nothere.stp", "Your project file nothere.stp was not found.",
+                                    "Now trying the default location for the file: " + projects + "nothere.stp",
+                                    "Sorry, your project file is missing. File Name:" + projects + "nothere.stp",
+                                    "Try adding quotes (\") around the parameter and checking the file location."}));
+    EXPECT_EQ(errorTitles(), QStringList{"Project Load Error"});
+    EXPECT_TRUE(errorFileText().endsWith(
+        QStringLiteral("The project file could not be located. Try adding the path to the filename and confirming "
+                       "the file exists.\r\n\r\nFilename: nothere.stp\r\n")));
+    EXPECT_EQ(calls, QStringList({"Sleep(1000)", "ShutDown"}));
+}
+
+TEST_F(RunLogTest, AProjectInTheProjectListRunsFromThere)
+{
+    compareAs({true, 0, 0});
+    const QString project = twoSidedProject();
+    ASSERT_TRUE(QFile::rename(project, projects + QStringLiteral("listed.stp")));
+    run->Parameters = {"sqltamzo", "listed.stp", "/LOG:" + logs};
+    EXPECT_EQ(run->RunCommandLine(), 0);
+    EXPECT_TRUE(compared);
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Your project file listed.stp was not found.\r\nNow trying the default "
+                                            "location for the file: ") +
+                             projects + QStringLiteral("listed.stp\r\nStarting Database Compare")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("No differences found")));
+}
+
+TEST_F(RunLogTest, AnUnexpectedErrorWritesItsFourLinesAndTheFailedBlock)
+{
+    compareAs({true, 0, 0});
+    const QString project = twoSidedProject();
+    run->ProcessMessages = [] { throw std::runtime_error("pump broke"); };
+    run->Parameters = {"sqltamzo", project, "/LOG:" + logs};
+    EXPECT_EQ(run->RunCommandLine(), 1);
+    EXPECT_FALSE(compared);
+    EXPECT_EQ(logText(), joinLines({"SQL Tamzo Command Line Mode", "Started at: " + FixedTime, "",
+                                    "Processing: " + project, "Starting Database Compare - 5.0",
+                                    "The compare process failed due to an internal error",
+                                    "A common cause of failure is an invalid project file",
+                                    "or a file that contains invalid commands or characters.",
+                                    "The error was :pump broke"}));
+    EXPECT_EQ(errorTitles(), QStringList{"Project Error"});
+    EXPECT_TRUE(errorFileText().endsWith(QStringLiteral("The project file failed.  Please check that it is in the "
+                                                        "correct format.\r\n\r\nFilename: ") +
+                                         project + QStringLiteral("\r\n")));
+}
+
+TEST_F(RunLogTest, WhereTheLogGoesAndNoLog)
+{
+    compareAs({true, 0, 0});
+    const QString project = twoSidedProject();
+    struct Case
+    {
+        const char *name;
+        QStringList switches;
+        QString logFile; // "" none
+    };
+    const Case cases[] = {
+        {"missing log folder: the project list", {"/LOG:" + path("gone")}, projects + "CmdLog 261217-150405.txt"},
+        {"folder and name", {"/LOGNAME:run.txt", "/LOG:" + logs}, QDir(logs).filePath("run.txt")},
+        {"NOLOG", {"/LOG:" + logs, "nolog"}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run->Parameters = QStringList{"sqltamzo", project} + c.switches;
+        EXPECT_EQ(run->RunCommandLine(), 0);
+        if (c.logFile.isEmpty()) {
+            EXPECT_EQ(run->LogFileName(), QString());
+            EXPECT_TRUE(QDir(logs).entryList(QDir::Files).isEmpty());
+        } else {
+            EXPECT_EQ(run->LogFileName(), c.logFile);
+            EXPECT_TRUE(QFileInfo(c.logFile).isFile());
+        }
+        QFile::remove(run->LogFileName());
+    }
+    // Without a log the error file is still written.
+    run->Parameters = {"sqltamzo", "nothere.stp", "/NOLOG"};
+    EXPECT_EQ(run->RunCommandLine(), 1);
+    EXPECT_EQ(errorTitles(), QStringList{"Project Load Error"});
+}
+
+TEST_F(RunLogTest, ALogThatCannotBeCreatedIsReportedAndTheRunFails)
+{
+    compareAs({true, 0, 0});
+    const QString project = twoSidedProject();
+    QDir().mkpath(QDir(logs).filePath(QStringLiteral("run.txt"))); // a folder where the file should go
+    run->Parameters = {"sqltamzo", project, "/LOG:" + logs, "/LOGNAME:run.txt"};
+    EXPECT_EQ(run->RunCommandLine(), 1);
+    EXPECT_TRUE(compared);
+    EXPECT_EQ(errorTitles(), QStringList{"Project Log File Error"});
+    EXPECT_TRUE(errorFileText().contains(QStringLiteral("Cannot create the log file ") +
+                                         QDir(logs).filePath(QStringLiteral("run.txt")) +
+                                         QStringLiteral(". Please ensure this location is available or change your "
+                                                        "path from the SQL Tamzo GUI\r\n")));
+}
+
+// ---- The error file ----------------------------------------------------------------------
+
+TEST_F(CommandLineTest, TheErrorFileStartsWithOneMarkAndAppendsEachBlock)
+{
+    run->CommandLineError(QStringLiteral("Project Error"), QStringLiteral("Line one\r\nLine two"));
+    run->CommandLineError(QString(), QStringLiteral("Bare text"));
+    {
+        CommandLineRun later(core, *road);
+        later.Now = [] { return fixedNow(); };
+        later.CommandLineError(QStringLiteral("Later run"), QStringLiteral("x"));
+    }
+    EXPECT_TRUE(core.ErrorEncountered);
+
+    const QString expected = QStringLiteral("\r\n\r\n") + Rule + QStringLiteral("\r\n\r\n") + FixedTime +
+                             QStringLiteral("  -  Project Error\r\n\r\n") + Rule +
+                             QStringLiteral("\r\n\r\nLine one\r\nLine two\r\n") + QStringLiteral("\r\n\r\n") + Rule +
+                             QStringLiteral("\r\n\r\n") + FixedTime + QStringLiteral("\r\n\r\n") + Rule +
+                             QStringLiteral("\r\n\r\nBare text\r\n") + QStringLiteral("\r\n\r\n") + Rule +
+                             QStringLiteral("\r\n\r\n") + FixedTime + QStringLiteral("  -  Later run\r\n\r\n") +
+                             Rule + QStringLiteral("\r\n\r\nx\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : expected) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    EXPECT_EQ(errorFileBytes(), bytes);
+}
+
+TEST_F(CommandLineTest, TheErrorFileKeepsItsMarkAndNonLatinText)
+{
+    run->CommandLineError(QStringLiteral("Ошибка"), QStringLiteral("表 dbo.Łódź"));
+    const QByteArray bytes = errorFileBytes();
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    EXPECT_EQ(bytes.count("\xFF\xFE"), 1);
+    EXPECT_TRUE(errorFileText().endsWith(QStringLiteral("表 dbo.Łódź\r\n")));
+    EXPECT_EQ(errorTitles(), QStringList{QStringLiteral("Ошибка")});
+}
+
+// ---- E-mails -------------------------------------------------------------------------------
+
+TEST_F(CommandLineTest, EachRunStateGivesItsSubjectFlagsAndBody)
+{
+    core.ProjectFile = QStringLiteral("/srv/p.stp");
+    const QString errorBody = QStringLiteral("While executing the project file: /srv/p.stp errors were "
+                                             "encountered.\r\n\r\nFor details please see: ") +
+                              projects + QStringLiteral("CommandLineErrors.txt");
+    struct Case
+    {
+        const char *name;
+        bool error, executed, created, changes;
+        const char *outcome;
+        bool fChanges, fScript, fExecute, fErrors;
+    };
+    const Case cases[] = {
+        {"errors beat everything", true, true, true, true, "Errors Encountered", false, false, false, true},
+        {"executed", false, true, true, true, "Script Executed", true, false, true, false},
+        {"executed, no changes", false, true, false, false, "Script Executed", false, false, true, false},
+        {"created", false, false, true, true, "Script Created", true, true, false, false},
+        {"changes", false, false, false, true, "Changes Found", true, false, false, false},
+        {"nothing", false, false, false, false, "No Changes Found", false, false, false, false},
+    };
+    for (const Case &c : cases) {
+        for (const QString &given : {QString(), QStringLiteral("Nightly")}) {
+            SCOPED_TRACE(std::string(c.name) + " / subject '" + given.toStdString() + "'");
+            core.ErrorEncountered = c.error;
+            core.ScriptExecuted = c.executed;
+            core.ScriptCreated = c.created;
+            core.ChangesFound = c.changes;
+            for (const QString &bodyIn : {QString(), QStringLiteral("Hello")}) {
+                QString subject = given, body = bodyIn;
+                bool changes = false, script = false, execute = false, errors = false;
+                run->xmlProjectSetupEmail(nullptr, subject, body, changes, script, execute, errors);
+                EXPECT_EQ(subject, given.isEmpty()
+                                       ? QStringLiteral("SQL Tamzo Command Line Status Report - ") + c.outcome
+                                       : given + QStringLiteral(" - ") + c.outcome);
+                EXPECT_EQ(changes, c.fChanges);
+                EXPECT_EQ(script, c.fScript);
+                EXPECT_EQ(execute, c.fExecute);
+                EXPECT_EQ(errors, c.fErrors);
+                if (!c.error)
+                    EXPECT_EQ(body, bodyIn);
+                else if (bodyIn.isEmpty())
+                    EXPECT_EQ(body, errorBody);
+                else
+                    EXPECT_EQ(body, bodyIn + QStringLiteral("\r\n\r\n") + errorBody);
+            }
+        }
+    }
+}
+
+TEST_F(RunLogTest, TheRunnersMailCarriesTheTextsAndTheLogItsLine)
+{
+    compareAs({true, 2, 0});
+    const QString project = twoSidedProject();
+    {
+        TXMLComponent document;
+        ASSERT_TRUE(document.LoadFile(project));
+        auto email = TXMLComponent::CreateEmail();
+        email->SendTo = QStringLiteral("ops@example.com");
+        email->Host = QStringLiteral("mail.example.com");
+        email->Port = 25;
+        email->NotifyChanges = true;
+        document.EmailItems.push_back(std::move(email));
+        ASSERT_TRUE(document.SaveFile(project));
+    }
+    run->Parameters = {"sqltamzo", project, "/LOG:" + logs};
+    EXPECT_EQ(run->RunCommandLine(), 0);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0].To, QStringLiteral("ops@example.com"));
+    EXPECT_EQ(mails[0].Subject, QStringLiteral("SQL Tamzo Command Line Status Report - Changes Found"));
+    EXPECT_TRUE(logText().contains(QStringLiteral("Preparing Changes Email...\r\nEmail Defined, 1 Email Items "
+                                                  "Specified\r\n2 structure differences found\r\n")))
+        << logText().toStdString();
+}
+
+// ---- The structure step -----------------------------------------------------------------
+
+TEST_F(RunLogTest, OneSideIsLoadedAloneAndSavedAsItsSnapshot)
+{
+    compareAs({true, 0, 0});
+    const TConnectionItem a = snapshotSide(writeSnapshot(QStringLiteral("a.xml"), 7, sv10, {{"dbo", "T1"}, {"dbo", "T2"}}));
+    TStructureComparison structure;
+    structure.SchemaA = path(QStringLiteral("savedA.xml"));
+    structure.SchemaB = path(QStringLiteral("savedB.xml"));
+    bool success = false;
+    run->xmlProjectCompareStructure(nullptr, &structure, &a, nullptr, success);
+    EXPECT_TRUE(success);
+    EXPECT_FALSE(compared);
+    EXPECT_TRUE(road->StructureALoaded);
+    ASSERT_TRUE(road->LoadA);
+    EXPECT_FALSE(road->LoadB);
+    EXPECT_TRUE(QFileInfo(structure.SchemaA).size() > 0);
+    EXPECT_FALSE(QFileInfo::exists(structure.SchemaB));
+    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+}
+
+TEST_F(RunLogTest, BothSidesComparedAreSavedAsTheirSnapshots)
+{
+    const TConnectionItem a = snapshotSide(writeSnapshot(QStringLiteral("a.xml"), 7, sv10, {{"dbo", "T1"}}));
+    const TConnectionItem b = snapshotSide(writeSnapshot(QStringLiteral("b.xml"), 7, sv10, {{"dbo", "T2"}}));
+    run->CompareStructure = [this](const TStructureComparison &, bool &Success) {
+        Success = road->RunStructureCompare(true);
+        road->StructureALoaded = road->StructureBLoaded = Success;
+    };
+    TStructureComparison structure;
+    structure.SchemaA = path(QStringLiteral("savedA.xml"));
+    structure.SchemaB = path(QStringLiteral("savedB.xml"));
+    bool success = false;
+    run->xmlProjectCompareStructure(nullptr, &structure, &a, &b, success);
+    EXPECT_TRUE(success);
+    for (const QString &saved : {structure.SchemaA, structure.SchemaB}) {
+        auto load = com::createObject<ILoad>(catalogue::CLASS_SQL2005Load);
+        load->Initialise(events->asEvents(), options.get());
+        load->SetSnapshot(saved);
+        EXPECT_TRUE(road->LoadOfflineSchema(load.get())) << saved.toStdString();
+        EXPECT_EQ(load->Schema()->Tables()->Count(), 1);
+        road->KillSchema(load, true);
+    }
+}
+
+TEST_F(RunLogTest, AFailingConnectionStopsTheStepWithItsCause)
+{
+    compareAs({true, 0, 0});
+    for (const int driver : {1, 2, 3})
+        source->failConnections(driver, 17, QStringLiteral("Unable to connect"), -1);
+    const TConnectionItem a = liveSide(2);
+    const TConnectionItem b = snapshotSide(writeSnapshot(QStringLiteral("b.xml"), 7, sv10, {{"dbo", "T"}}));
+    TStructureComparison structure;
+    bool success = true;
+    run->xmlProjectCompareStructure(nullptr, &structure, &a, &b, success);
+    EXPECT_FALSE(success);
+    EXPECT_FALSE(compared);
+    EXPECT_TRUE(GlobalErrorBuffer.contains(QStringLiteral("Unable to connect"))) << GlobalErrorBuffer.toStdString();
+    EXPECT_EQ(core.ErrorMsg, GlobalErrorBuffer);
+
+    // Neither side: nothing happens, and the step fails.
+    success = true;
+    run->xmlProjectCompareStructure(nullptr, &structure, nullptr, nullptr, success);
+    EXPECT_FALSE(success);
+}
+
+TEST_F(CommandLineTest, TheRunnersErrorsGoToTheErrorFile)
+{
+    run->xmlProjectError(nullptr, QStringLiteral("Unable to send email"));
+    EXPECT_EQ(errorTitles(), QStringList{"Error within script processor"});
+    EXPECT_TRUE(errorFileText().endsWith(QStringLiteral("Unable to send email\r\n")));
+}

@@ -1,0 +1,227 @@
+// The program's start-up without windows: the events object or the options
+// failing, the component check over a plug-in folder that lacks a server,
+// "/CR" and "/DR", the exit codes, and the registration list.
+
+#include "commandlinetestsupport.h"
+
+#include "dialogservice.h"
+
+#include "catalogue/catalogue.h"
+#include "com/classes.h"
+#include "com/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace tamzo;
+using namespace tamzo::cmdtest;
+
+namespace tamzo::cmdtest {
+
+class StartupTest : public CommandLineTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandLineTest::SetUp();
+        startup = std::make_unique<ProgramStartup>(core, *road, *run);
+        startup->Sleep = [this](int ms) { calls << QStringLiteral("Sleep(%1)").arg(ms); };
+        startup->ProcessMessages = [] {};
+        // The program's servers, as an installation registers them.
+        startup->RegisterPlugins = [] { com::registerPluginFolder(com::pluginFolder()); };
+        run->ShutDownApplication = nullptr; // the start-up's own
+        run->CompareStructure = [](const TStructureComparison &, bool &Success) { Success = true; };
+        core.DefaultProjectPath.clear();
+    }
+    void TearDown() override
+    {
+        startup.reset();
+        CommandLineTest::TearDown();
+    }
+
+    // The questions the quiet presenter answered, as "title: text".
+    static QStringList questions() { return quiet().texts(); }
+
+    // A plug-in folder holding every server but `left`.
+    QString pluginsWithout(const QString &left)
+    {
+        const QString folder = path(QStringLiteral("plugins"));
+        QDir().mkpath(folder);
+        for (const QFileInfo &server : QDir(com::pluginFolder()).entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+            if (server.completeBaseName() != left)
+                QFile::link(server.absoluteFilePath(), QDir(folder).filePath(server.fileName()));
+        return folder;
+    }
+
+    std::unique_ptr<ProgramStartup> startup;
+};
+
+// Options classes that cannot be made: registered, but every creation fails.
+void registerBrokenOptions()
+{
+    com::registerClassObject(catalogue::CLASS_Options,
+                             com::makeClassFactory([]() -> com::ComPtr<com::IUnknown> { return {}; }));
+}
+
+} // namespace tamzo::cmdtest
+
+TEST_F(StartupTest, AnUnattendedRunEndsWithTheRunsCodeAfterTheCloseSteps)
+{
+    const QString project = twoSidedProject();
+    startup->Parameters = {"sqltamzo", project, "/LOG:" + logs};
+    EXPECT_EQ(startup->Run(), 0);
+    EXPECT_TRUE(questions().isEmpty()) << questions().join('\n').toStdString();
+    EXPECT_EQ(calls, QStringList({"Sleep(1000)", "Sleep(2000)"}));
+    EXPECT_FALSE(AppVersion.isEmpty());
+    EXPECT_TRUE(DisplayAppVersion.startsWith(QStringLiteral("SQL Tamzo - ")));
+    // The close let go of the loaders and the basic objects.
+    EXPECT_FALSE(road->LoadA || road->LoadB);
+    EXPECT_FALSE(core.Events || core.GlobalOptions || core.Options);
+    EXPECT_TRUE(QFileInfo(run->LogFileName()).isFile());
+    // The error file lies in the project list folder the options name.
+    EXPECT_FALSE(core.DefaultProjectPath.isEmpty());
+    EXPECT_TRUE(run->ErrorFilePath().startsWith(core.DefaultProjectPath));
+}
+
+TEST_F(StartupTest, BasicObjectsThatCannotBeMadeEndWith101)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ProgramStartup &)> breakIt;
+        QString content;
+    };
+    const Case cases[] = {
+        {"events object",
+         [](ProgramStartup &s) {
+             s.CreateEvents = []() -> com::ComPtr<IEvents> {
+                 throw com::ComError(com::RegDB_E_ClassNotReg, QStringLiteral("Class not registered"));
+             };
+         },
+         "The critical event manager cannot be created"},
+        {"options", [](ProgramStartup &) { registerBrokenOptions(); }, "Options Failed - "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool unattended : {false, true}) {
+            quiet().clear();
+            registerProgramClasses();
+            startup = std::make_unique<ProgramStartup>(core, *road, *run);
+            startup->ProcessMessages = [] {};
+            startup->Sleep = [](int) {};
+            startup->RegisterPlugins = [] { com::registerPluginFolder(com::pluginFolder()); };
+            c.breakIt(*startup);
+            startup->Parameters = unattended ? QStringList{"sqltamzo", "p.stp"} : QStringList{"sqltamzo"};
+            EXPECT_EQ(startup->Run(), 101);
+            ASSERT_EQ(quiet().records().size(), 1);
+            const DialogRequest &asked = quiet().records().first().Request;
+            EXPECT_EQ(asked.Title, "SQL Tamzo Start-up");
+            EXPECT_EQ(asked.Instruction, "Installation Problem Found");
+            EXPECT_TRUE((asked.Content + asked.Details).contains(c.content));
+        }
+    }
+}
+
+TEST_F(StartupTest, AFolderWithoutOneServerFailsTheCheck)
+{
+    const QString folder = pluginsWithout(QStringLiteral("MsSqlDisplay"));
+    startup->RegisterPlugins = [folder] { com::registerPluginFolder(folder); };
+    struct Case
+    {
+        const char *name;
+        QStringList parameters;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"unattended", {"sqltamzo", "p.stp"}, 101},
+        {"interactive", {"sqltamzo"}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        quiet().clear();
+        QFile::remove(run->ErrorFilePath());
+        startup = std::make_unique<ProgramStartup>(core, *road, *run);
+        startup->ProcessMessages = [] {};
+        startup->Sleep = [](int) {};
+        startup->RegisterPlugins = [folder] { com::registerPluginFolder(folder); };
+        startup->Parameters = c.parameters;
+        EXPECT_EQ(startup->Run(), c.exitCode);
+        ASSERT_EQ(quiet().records().size(), 1);
+        const DialogRequest &asked = quiet().records().first().Request;
+        EXPECT_EQ(asked.Title, "Installation Failure");
+        EXPECT_TRUE(asked.Content.contains(QStringLiteral("Testing of the installed module base has failed and 3 "
+                                                          "modules have not been correctly installed.")));
+        // Unattended, the silent report (no title) and the question reach
+        // the error file, in the program's folder as the options are not
+        // read yet.
+        EXPECT_EQ(errorTitles(), (c.exitCode == 101 ? QStringList{"", "Installation Failure"} : QStringList{}));
+        EXPECT_FALSE(core.Events);
+    }
+    QFile::remove(run->ErrorFilePath());
+}
+
+TEST_F(StartupTest, RegistrationListSavedForCR)
+{
+    const QString saved = path(QStringLiteral("RegTamzo.bat"));
+    quiet().queueSaveFile(saved);
+    startup->Parameters = {"sqltamzo", "/cr"};
+    // The run then looks for a project called "/cr".
+    EXPECT_EQ(startup->Run(), 1);
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray expected;
+    for (const char *server :
+         {"TamzoEvents", "Shared", "CompareOptions", "SchemaModel", "ConverterCore", "CmpRules", "SchemaDiff",
+          "LoadCore", "MsSqlLoad", "MsSql2005Load", "DisplayCore", "MsSqlDisplay", "MsSql2005Display",
+          "MsSqlConverter", "MsSql2005Converter", "MsSql2000To2005Converter", "MsSql2005To2000Converter",
+          "DependencyCore", "MsSqlDependencyLoader", "MsSql2005DependencyLoader", "WarningsAdvisor", "ScripterCore",
+          "MsSqlScripter", "MsSql2005Scripter", "RowComparison", "MsSql2008DependencyLoader", "MsSql2008Scripter",
+          "MsSqlCompareRules", "MsSql2008Display", "MsSql2008Converter", "MsSql2000To2008Converter",
+          "MsSql2005To2008Converter", "MsSql2008To2005Converter"})
+        expected += QByteArray("regsvr32 /s \"") + server + ".dll\"\r\n";
+    EXPECT_EQ(file.readAll(), expected);
+    ASSERT_FALSE(quiet().records().isEmpty());
+    EXPECT_EQ(quiet().records().first().Request.Question, DialogQuestion::SaveFile);
+    EXPECT_EQ(quiet().records().first().Request.Title, "Create a batch file");
+    EXPECT_EQ(errorTitles(), QStringList{"Project Load Error"});
+}
+
+TEST_F(StartupTest, ABatchFileThatCannotBeSavedIsReported)
+{
+    const QString target = path(QStringLiteral("no/such/folder/RegTamzo.bat"));
+    quiet().queueSaveFile(target);
+    startup->WriteRegistrationBatch();
+    ASSERT_EQ(quiet().records().size(), 2);
+    const DialogRequest &shown = quiet().records().at(1).Request;
+    EXPECT_EQ(shown.Title, "Save failed");
+    EXPECT_EQ(shown.Instruction, "Cannot save the batch file");
+    EXPECT_EQ(shown.Content, "The batch file " + target + " cannot be saved into the location specified");
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(StartupTest, DRWithoutADisplayEndsWithAnErrorBlock)
+{
+    bool compared = false;
+    run->CompareStructure = [&](const TStructureComparison &, bool &Success) { compared = Success = true; };
+    startup->Parameters = {"sqltamzo", twoSidedProject(), "/DR", "/LOG:" + logs};
+    EXPECT_EQ(startup->Run(), 1);
+    EXPECT_FALSE(compared);
+    EXPECT_TRUE(QDir(logs).entryList(QDir::Files).isEmpty());
+    ASSERT_FALSE(quiet().records().isEmpty());
+    const DialogRequest &asked = quiet().records().first().Request;
+    EXPECT_EQ(asked.Question, DialogQuestion::YesNoBox);
+    EXPECT_EQ(asked.Content, "Run this compare and script silently ?\r\nChoose No to automatically run this project "
+                             "and display");
+    EXPECT_EQ(quiet().records().first().Answer.Button, IdNo);
+    EXPECT_TRUE(errorTitles().contains(QStringLiteral("Project Error")));
+}
+
+TEST_F(StartupTest, AnInteractiveStartWithoutItsWindowShutsDown)
+{
+    startup->Parameters = {"sqltamzo"};
+    EXPECT_EQ(startup->Run(), 0);
+    EXPECT_EQ(calls, QStringList{"Sleep(2000)"});
+    EXPECT_FALSE(core.CommandLine);
+    EXPECT_FALSE(core.Events);
+}
