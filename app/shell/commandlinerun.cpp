@@ -116,6 +116,9 @@ CommandLineRun::CommandLineRun(ShellCore &Core, ComparisonRoad &Road) : m_core(C
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
     };
+    CompareStructure = [this](const TStructureComparison &StructureComparison, bool &Success) {
+        m_road.ProcessStructureCompare(StructureComparison, Success);
+    };
     m_previousHook = m_core.CommandLineErrorHook;
     m_core.CommandLineErrorHook = this;
     if (TXMLExec *exec = m_core.XMLExec.get()) {

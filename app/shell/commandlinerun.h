@@ -78,7 +78,8 @@ public:
     // and runs it until it closes; answers false when no window can open
     // (unset: none can).
     std::function<bool(const QString &ProjectFile)> OpenInteractive;
-    // The structure comparison of a project with both sides connected.
+    // The structure comparison of a project with both sides connected (the
+    // road's ProcessStructureCompare).
     std::function<void(const TStructureComparison &StructureComparison, bool &Success)> CompareStructure;
 
     // The program's parameters, the program path first.

@@ -261,6 +261,18 @@ TEST_F(RunLogTest, WhereTheLogGoesAndNoLog)
     EXPECT_EQ(errorTitles(), QStringList{"Project Load Error"});
 }
 
+TEST_F(RunLogTest, DRAnsweredYesRunsSilently)
+{
+    compareAs({true, 0, 0});
+    quiet().queueAnswer(IdYes);
+    run->Parameters = {"sqltamzo", twoSidedProject(), "/dr", "/LOG:" + logs};
+    EXPECT_EQ(run->RunCommandLine(), 0);
+    EXPECT_TRUE(compared);
+    ASSERT_EQ(quiet().records().size(), 1);
+    EXPECT_EQ(quiet().records().first().Request.Question, DialogQuestion::YesNoBox);
+    EXPECT_TRUE(logText().contains(QStringLiteral("No differences found")));
+}
+
 TEST_F(RunLogTest, ALogThatCannotBeCreatedIsReportedAndTheRunFails)
 {
     compareAs({true, 0, 0});
@@ -462,4 +474,26 @@ TEST_F(CommandLineTest, TheRunnersErrorsGoToTheErrorFile)
     run->xmlProjectError(nullptr, QStringLiteral("Unable to send email"));
     EXPECT_EQ(errorTitles(), QStringList{"Error within script processor"});
     EXPECT_TRUE(errorFileText().endsWith(QStringLiteral("Unable to send email\r\n")));
+}
+
+// The road's own structure step on the bundled sample: the engine holds
+// every recorded change, and bringing the live side (B) up to the
+// development side (A) counts one change of B per recorded change.
+TEST_F(CommandLineTest, TheSampleSnapshotsGiveTheRecordedChanges)
+{
+    const TConnectionItem a = snapshotSide(roadtest::samplesDir().filePath(QStringLiteral("wholesale-v2.xml")));
+    const TConnectionItem b = snapshotSide(roadtest::samplesDir().filePath(QStringLiteral("wholesale-v1.xml")));
+    TStructureComparison structure;
+    structure.Direction = QStringLiteral("b");
+    structure.SelectAll = structure.SelectModified = structure.SelectMissing = structure.SelectAdded = true;
+    bool success = false;
+    run->xmlProjectCompareStructure(nullptr, &structure, &a, &b, success);
+    EXPECT_TRUE(success) << reports().join('\n').toStdString();
+    ASSERT_TRUE(road->SchemaCompare);
+    const QStringList recorded = roadtest::recordedSampleChanges();
+    EXPECT_EQ(roadtest::engineChangeCounts(road->SchemaCompare.get()), roadtest::changeCountsOf(recorded));
+    EXPECT_EQ(core.SchemaModifiedCountA, 0);
+    EXPECT_EQ(core.SchemaModifiedCountB, recorded.size());
+    EXPECT_TRUE(core.ChangesFound);
+    EXPECT_TRUE(road->StructureALoaded && road->StructureBLoaded);
 }
