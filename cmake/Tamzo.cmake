@@ -13,8 +13,11 @@ function(tamzo_add_test name)
     target_compile_options(${name} PRIVATE -O0 -g0)
   endif()
   add_test(NAME ${name} COMMAND ${name})
+  # Each test program keeps a registry store of its own: the program
+  # registers its servers in the user's store at every start, and what a
+  # test finds registered must not depend on whether it ran.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAMZO_PLUGIN_DIR=${TAMZO_PLUGIN_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAMZO_PLUGIN_DIR=${TAMZO_PLUGIN_DIR};TAMZO_REGISTRY_FILE=${CMAKE_BINARY_DIR}/Testing/registry/${name}.ini")
 endfunction()
 
 # tamzo_add_plugin(<name> SOURCES ... LIBS ...)

@@ -49,7 +49,14 @@ Finished runProgram(const QString &root, const QStringList &arguments)
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(root);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(TAMZO_PROGRAM), arguments);
+    // A copy of another name, with the build's plug-ins: the updater's
+    // tests look for running processes called sqltamzo.
+    env.insert(QStringLiteral("TAMZO_PLUGIN_DIR"), QStringLiteral(TAMZO_PLUGINS));
+    program.setProcessEnvironment(env);
+    const QString copy = root + QStringLiteral("/tamzo-under-test");
+    if (!QFileInfo::exists(copy))
+        QFile::copy(QStringLiteral(TAMZO_PROGRAM), copy);
+    program.start(copy, arguments);
     Finished done;
     if (!program.waitForStarted() || !program.waitForFinished(300000)) {
         program.kill();
