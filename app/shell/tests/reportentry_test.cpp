@@ -23,6 +23,7 @@
 #include "schemamodel/ischemamodel.h"
 #include "shared/sharedserver.h"
 #include "testsupport/recordingevents.h"
+#include "testsupport/scopedregistryfile.h"
 
 #include "com/classes.h"
 #include "com/guid.h"
@@ -327,6 +328,10 @@ protected:
         return reports;
     }
 
+    // A class revoked in process is looked up in the registry store next:
+    // one of the test's own, so that nothing another program registered for
+    // this user can answer for it.
+    tamzo::testing::ScopedRegistryFile registry;
     RecordingDialogs dialogs;
     com::ComPtr<tamzo::testing::RecordingEvents> recorder;
     IEvents *events = nullptr;

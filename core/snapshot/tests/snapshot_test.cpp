@@ -2,6 +2,7 @@
 #include "schemamodelserver.h"
 #include "shared/sharedserver.h"
 #include "testsupport/recordingevents.h"
+#include "testsupport/scopedregistryfile.h"
 #include "passwords.h"
 
 #include "com/classes.h"
@@ -60,6 +61,10 @@ protected:
         return result;
     }
 
+    // A class revoked in process is looked up in the registry store next:
+    // one of the test's own, so that nothing another program registered for
+    // this user can answer for it.
+    tamzo::testing::ScopedRegistryFile m_registry;
     QTemporaryDir m_dir;
     com::ComPtr<RecordingEvents> m_events;
 };
