@@ -170,7 +170,10 @@ TEST_F(EditTreeTest, CharactersThatStartNoEditSearchTheVisibleRows)
 {
     tree.Column(0)->SetEditable(false);
     tree.SetIncrementalSearch(isVisibleOnly);
-    tree.SetSearchTimeout(60);
+    // The typed text must outlive the time between two keys however slowly
+    // the test runs (a short timeout forgets "g" before "A" comes on a busy
+    // machine).
+    tree.SetSearchTimeout(10 * 60 * 1000);
     QSignalSpy state(&tree, &TCustomVirtualEditTree::incrementalSearchStateChanged);
     tree.setCurrentIndex(cell(0, 0));
     tree.setFocus();
@@ -181,8 +184,14 @@ TEST_F(EditTreeTest, CharactersThatStartNoEditSearchTheVisibleRows)
     EXPECT_EQ(tree.SearchBuffer(), "gA");
     ASSERT_EQ(state.count(), 1);
     EXPECT_TRUE(state.at(0).at(0).toBool());
-    QTest::qWait(150);
-    EXPECT_EQ(state.count(), 2);
+    // A key restarts the timer with the timeout of the moment; when it runs
+    // out the typed text is forgotten. The wait's bound is only a safety net.
+    tree.SetSearchTimeout(60);
+    KeyClicks(&tree, "m");
+    EXPECT_EQ(tree.currentIndex().row(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.count() >= 2; }, 60 * 1000));
+    ASSERT_EQ(state.count(), 2);
+    EXPECT_FALSE(state.at(1).at(0).toBool());
     EXPECT_TRUE(tree.SearchBuffer().isEmpty());
     // The window decides the match when it wants to.
     tree.OnIncrementalSearch = [](TBaseVirtualTree *, const QModelIndex &node, const QString &, int &result) {
