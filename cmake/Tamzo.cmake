@@ -13,11 +13,12 @@ function(tamzo_add_test name)
     target_compile_options(${name} PRIVATE -O0 -g0)
   endif()
   add_test(NAME ${name} COMMAND ${name})
-  # Each test program keeps a registry store of its own: the program
-  # registers its servers in the user's store at every start, and what a
-  # test finds registered must not depend on whether it ran.
+  # Each test program keeps a per-user configuration folder and a registry
+  # store of its own: the program registers its servers in the user's store
+  # at every start, and what a test finds (registry, password key, Qt's
+  # settings) must not depend on what another program wrote there.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAMZO_PLUGIN_DIR=${TAMZO_PLUGIN_DIR};TAMZO_REGISTRY_FILE=${CMAKE_BINARY_DIR}/Testing/registry/${name}.ini")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAMZO_PLUGIN_DIR=${TAMZO_PLUGIN_DIR};TAMZO_REGISTRY_FILE=${CMAKE_BINARY_DIR}/Testing/registry/${name}.ini;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-config")
 endfunction()
 
 # tamzo_add_plugin(<name> SOURCES ... LIBS ...)
