@@ -22,6 +22,7 @@
 #include "tamzoconstants.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -36,6 +37,7 @@ class TDBxmlSchema;
 namespace tamzo::projects {
 
 class TTamzoProject;
+struct TConnectionRecord;
 
 // What a snapshot check found.
 enum SnapshotCheck : int { scValid = 0, scNotFound = 1, scInvalid = 2 };
@@ -160,7 +162,62 @@ public:
     // something changed.
     void EditOptions();
 
+    // ---- Connection panels ----
+    // The side whose drop-down was opened last (1 the source); the shared
+    // server and database panels act on it.
+    int CurrentSide = 1;
+    // The database text before the database list was loaded (Esc in the
+    // list puts it back).
+    QString TmpDatabase;
+    // The saved servers of the server list, each with its record.
+    QStringList ServerNames;
+    QList<TConnectionRecord *> ServerRecords;
+    // The saved connections of the pop-up, sorted by server (owned by the
+    // connection manager; valid until its next list call).
+    QList<TConnectionRecord *> FConnectionList;
+    // The pop-up list is being built or could not be built: not shown.
+    bool DontShowPop = true;
+
+    // The saved SQL Server servers into ServerNames/ServerRecords.
+    void InitialiseServerList();
+    // The saved connections into FConnectionList (sorted); DontShowPop
+    // stays set when the manager has no list ("Invalid Connection List").
+    void InitialiseConnectionList();
+    // The server text of a side typed: the project changed, the side's
+    // database cleared, the compare button updated.
+    void ServerEdited(int Side, const QString &Server);
+    // A saved server taken over from the server list (line of
+    // ServerNames) by the current side.
+    void ServerChosen(int Line);
+    // A saved connection taken over by the current side: by server name
+    // (the first entry of that server; the database stays) or by its
+    // position in FConnectionList (the database too).
+    void UseConnection(int Item, const QString &ServerName);
+    // Opening the current side's database list: fills DBList; true when
+    // the list must stay closed (the edit then shows why).
+    bool GeneralDatabaseDropDown(QStringList &DBList);
+    // Reads the current side's databases into DBList; false with DBText a
+    // placeholder (and the message shown for a failed connection).
+    bool DoDatabaseDropDown(QStringList &DBList, int &ServerType, QString &DBText);
+    // Esc in the database list: the text from before the list comes back.
+    void DatabaseListEscaped();
+    // The server list's delete and refresh buttons (current side).
+    void DeleteServer(int Line);
+    void RefreshServers(bool DropMissing);
+    // "Create Database" / "Restore Database" on the current side's server;
+    // the new name (DBList and the edit refilled) or empty.
+    QString CreateOrRestoreDatabase(bool Restore, QStringList &DBList);
+    // Removes saved entries chosen in the pop-up (a server's with its
+    // name, else the entry at Item) and refills both lists.
+    void DeleteConnect(int Item, const QString &ServerName);
+    // "Copy" and "Swap" of the two sides.
+    void CopyClicked();
+    void SwapClicked();
+    // The compare button's hint for a caption.
+    static QString CompareHintFor(const QString &Caption);
+
 private:
+    void TakeOverRecord(EditorSide &S, const TConnectionRecord &Record);
     TTamzoProject *Current() const;
     void ResetControls();
     void ReportError(const QString &Msg, int Code) const;
