@@ -99,11 +99,10 @@ TfConnectPop::TfConnectPop(TMaxiForm *Editor, QWidget *Parent)
     setAttribute(Qt::WA_DeleteOnClose);
     Grid = new QTreeWidget(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setColumnCount(5);
+    Grid->setColumnCount(3);
     Grid->setHeaderHidden(true);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setColumnHidden(PositionColumn, true);
-    Grid->setColumnWidth(MarkColumn, 20);
     Grid->setUniformRowHeights(true);
     Grid->setStyleSheet(QStringLiteral("QTreeView::item { height: 21px; }"));
     auto *ConButtonPanel = new QWidget(this);
@@ -153,10 +152,7 @@ void TfConnectPop::Fill()
             Row->setText(PositionColumn, QString::number(R.Position));
         }
     }
-    const int Width = Grid->viewport()->width();
-    Grid->setColumnWidth(NameColumn, int((Width - 60) * 0.9) / 2);
-    Grid->setColumnWidth(LoginColumn, int((Width - 60) * 0.9) / 2);
-    Grid->setColumnWidth(SpareColumn, 30);
+    Grid->setColumnWidth(NameColumn, int((width() - 60) * 0.6));
 }
 
 QTreeWidgetItem *TfConnectPop::ServerRow(const QString &LowerName) const

@@ -58,8 +58,9 @@ class TfConnectPop : public QWidget
     Q_OBJECT
 
 public:
-    // The columns of the grid; PositionColumn is hidden.
-    enum { MarkColumn = 0, NameColumn = 1, LoginColumn = 2, SpareColumn = 3, PositionColumn = 4 };
+    // The columns of the grid: the server (or, under it, the database), the
+    // login and the hidden position in the editor's list.
+    enum { NameColumn = 0, LoginColumn = 1, PositionColumn = 2 };
 
     explicit TfConnectPop(TMaxiForm *Editor, QWidget *Parent = nullptr);
 

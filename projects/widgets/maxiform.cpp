@@ -68,7 +68,6 @@ TMaxiForm::TMaxiForm(EditorHost *Host, QWidget *PanelParent, QWidget *Parent)
       FPanelParent(PanelParent ? PanelParent : this), FBH(new TBalloonHintN(this))
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(true);
     QPalette P = palette();
     P.setColor(QPalette::Window, QColor(0x7C, 0xDE, 0x81)); // 8510972 as BGR

@@ -319,6 +319,9 @@ TEST_F(MaxiFormScreenshots, SampleProject)
     form->resize(740, 314);
     ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
     EXPECT_TRUE(ui().lSnapDatabase1->text().contains(QStringLiteral("Wholesale")));
+    EXPECT_EQ(ui().lDetail->text(), QStringLiteral("Project Name:  sample"));
+    EXPECT_TRUE(ui().lDetail->isVisible());
+    EXPECT_GT(ui().lDetail->width(), 200) << ui().lDetail->x() << " " << ui().lDetail->y();
     EXPECT_TRUE(tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("projects-editor-sample")));
 }
 
@@ -333,7 +336,9 @@ TEST_F(MaxiFormScreenshots, LiveSideWithItsDatabaseList)
     ASSERT_TRUE(form->LoadProject(writeLiveProject()));
     form->setGeometry(10, 10, 740, 314);
     ASSERT_TRUE(tamzo::testing::ShowAndWait(frame.get()));
+    form->Editor().State.Source.Database = QStringLiteral("WholesaleDev");
     ASSERT_TRUE(form->DatabaseDropDown(1));
+    EXPECT_EQ(ui().cbDatabase1->text(), QStringLiteral("WholesaleDev"));
     EXPECT_EQ(form->DatabaseList()->count(), 4);
     tamzo::testing::ProcessEvents();
     EXPECT_TRUE(tamzo::testing::SaveScreenshot(frame.get(), QStringLiteral("projects-editor-databaselist")));
