@@ -410,6 +410,26 @@ TEST_F(EditorPanelsTest, SavedConnectionTakenOverByServerOrByRow)
     EXPECT_TRUE(editor.State.Source.Server.isEmpty());
 }
 
+TEST_F(EditorPanelsTest, AServerChosenFromTheListBringsItsLogin)
+{
+    manager.CreateConnectionItemFromInput(stSQLServer2008, atSqlServer, QStringLiteral("srv"), QStringLiteral("sa"),
+                                          EncodePassword(QStringLiteral("secret")), QString());
+    editor.InitialiseServerList();
+    const int line = editor.ServerNames.indexOf(QStringLiteral("srv"));
+    ASSERT_GE(line, 0);
+    editor.CurrentSide = 1;
+    EditorSide &s = editor.State.Source;
+    s.Database = QStringLiteral("Kept");
+    editor.ServerChosen(line);
+    EXPECT_EQ(s.Server, QStringLiteral("srv"));
+    EXPECT_EQ(s.ServerKindIndex, ProjectEditor::GetServerType(stSQLServer2008));
+    EXPECT_TRUE(s.SqlAuthentication);
+    EXPECT_EQ(s.User, QStringLiteral("sa"));
+    EXPECT_EQ(s.Password, QStringLiteral("secret"));
+    EXPECT_TRUE(s.UserEnabled);
+    EXPECT_TRUE(editor.State.Target.Server.isEmpty());
+}
+
 TEST_F(EditorPanelsTest, DeletingAServerRemovesAllItsEntries)
 {
     manager.CreateConnectionItemFromInput(stSQLServer2005, atWindows, QStringLiteral("srv"), QString(), QString(),

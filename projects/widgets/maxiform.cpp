@@ -334,6 +334,7 @@ void TMaxiForm::Bind()
 void TMaxiForm::BindSide(int Side)
 {
     const SideControls C = EditorSideControls(*ui, Side);
+    C.Server->installEventFilter(this);
     auto changed = [this] {
         if (FShowing)
             return false;
@@ -747,6 +748,18 @@ bool TMaxiForm::eventFilter(QObject *Watched, QEvent *Event)
             }
         } else if (Type == QEvent::FocusOut && ui->eProjectName->isVisible()) {
             FTPMExit.start();
+        }
+    }
+    if ((Watched == ui->ddeServer1 || Watched == ui->ddeServer2) && Type == QEvent::KeyPress) {
+        const int Key = static_cast<QKeyEvent *>(Event)->key();
+        if (Watched == ui->ddeServer2) {
+            // Typing in the target's server closes its panel and the pop-up.
+            if (FConnectPop && FConnectPop->isVisible())
+                FConnectPop->hide();
+            if (FEditor.CurrentSide == 2)
+                ddpServer->hide();
+        } else if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+            return true;
         }
     }
     if (Watched == FLBServers && Type == QEvent::KeyPress) {
