@@ -45,4 +45,25 @@ inline bool confirmBox(const QString &Text)
     return showUpdateBox(TaskDialogIcon::Question, Text, {IdYes, IdNo}, IdNo) == IdYes;
 }
 
+// An error box with OK and Abort; true for OK (unattended: Abort).
+inline bool okAbortBox(const QString &Text)
+{
+    DialogRequest request;
+    request.Question = DialogQuestion::MessageDialog;
+    request.Title = UpdateProgramTitle;
+    request.Content = Text;
+    request.Icon = TaskDialogIcon::Error;
+    request.CommonButtons = {IdOK};
+    request.CustomButtons = {QStringLiteral("Abort")};
+    request.SafeButton = IdFirstCustom;
+    return DialogService::instance().Ask(request).Button == IdOK;
+}
+
+// The extraction error: true when the user chose Abort.
+inline bool extractionAborted(const QString &Source, const QString &Target, const QString &Reason)
+{
+    return !okAbortBox(QStringLiteral("Cannot extract ") + Source + QStringLiteral(" into ") + Target +
+                       QStringLiteral("\r\n\r\n") + Reason);
+}
+
 } // namespace tamzo::updater
