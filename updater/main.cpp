@@ -2,6 +2,7 @@
 // form, run by an installation to register the installed plug-ins again.
 
 #include "registration.h"
+#include "updatemain.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -12,5 +13,5 @@ int main(int argc, char *argv[])
         QCoreApplication application(argc, argv);
         return tamzo::updater::RegisterServers(application.arguments().mid(2));
     }
-    return 1;
+    return tamzo::updater::RunUpdateWindow(argc, argv);
 }

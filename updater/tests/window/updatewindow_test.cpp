@@ -1,0 +1,314 @@
+// The update window offscreen: the buttons after each step, a check, a
+// download and an install of a small release against the loopback
+// server, the beta answer, the history switch, a close during a download
+// and the window's picture.
+
+#include "updatemain.h"
+
+#include "uikit/editlinks.h"
+
+#include "ui_updatemain.h"
+
+#include "../updaterunfixture.h"
+
+#include "com/classes.h"
+#include "testinterfaces.h"
+#include "testsupport/widgets/widgettestsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTextBrowser>
+
+using namespace tamzo;
+using namespace tamzo::updater;
+using namespace tamzo::updatertest;
+using tamzo::testing::HttpsAnswer;
+using tamzo::testing::HttpsResponder;
+
+namespace tamzo::updatertest {
+
+class NothingRuns : public ProgramWatcher
+{
+public:
+    bool IsRunning(const QString &) const override { return false; }
+};
+
+// The enabled state of "Check for Updates", "Download", "Install Updates".
+struct Buttons
+{
+    bool check, download, install;
+    bool operator==(const Buttons &) const = default;
+};
+
+class UpdateWindowTest : public UpdaterTest
+{
+protected:
+    static void SetUpTestSuite() { tamzo::testing::EnsureApplication(); }
+
+    void SetUp() override
+    {
+        UpdaterTest::SetUp();
+        install = folder(QStringLiteral("install"));
+        plugins = folder(QStringLiteral("install/plugins"));
+        downloads = folder(QStringLiteral("download"));
+        openKey(SqlEditionKey);
+        const auto key = openKey(UpdaterKey);
+        key->writeString(QStringLiteral("DownloadFolder"), downloads);
+        key->writeString(QStringLiteral("CommonPath"), plugins);
+        key->writeString(QStringLiteral("PVRSPath"), install);
+        key->writeInteger(QStringLiteral("AlwaysCheck"), 1);
+    }
+
+    // The window, shown (its first show reads the settings).
+    std::unique_ptr<TfUpdateMain> makeWindow(const QString &OracleFolder = QString())
+    {
+        if (!OracleFolder.isEmpty())
+            openKey(OracleEditionKey);
+        if (!OracleFolder.isEmpty())
+            openKey(UpdaterKey)->writeString(QStringLiteral("KWBPath"), OracleFolder);
+        auto window = std::make_unique<TfUpdateMain>(std::make_unique<NothingRuns>());
+        window->EndProgram = [this](int Code) { endedWith = Code; };
+        window->Install.RegistrationProgram = QStringLiteral(TAMZO_UPDATE_PROGRAM);
+        window->show();
+        tamzo::testing::ProcessEvents();
+        return window;
+    }
+
+    static Buttons buttons(const TfUpdateMain &Window)
+    {
+        return {Window.form()->bWebCheck->isEnabled(), Window.form()->bDownload->isEnabled(),
+                Window.form()->bProcess->isEnabled()};
+    }
+
+    QString install, plugins, downloads;
+    int endedWith = -1;
+};
+
+QString manifestLine(const QString &File, int Place, const QByteArray &Content)
+{
+    return QStringLiteral("The %1,%1,5.1,5.1.2,%2,1/2/2011,3/4/2011,%3,1234,v5,%1.gz,17,12/31/2010 ")
+        .arg(File)
+        .arg(Place)
+        .arg(digestOf(Content));
+}
+
+void PrintTo(const Buttons &B, std::ostream *Out)
+{
+    *Out << "{check " << B.check << ", download " << B.download << ", install " << B.install << "}";
+}
+
+} // namespace tamzo::updatertest
+
+TEST_F(UpdateWindowTest, CheckDownloadAndInstallARelease)
+{
+    const QByteArray unchanged = "unchanged file";
+    const QByteArray toolOld = "tool version 1", toolNew = QByteArray("tool version 2 ").repeated(100);
+    const QByteArray pluginNew = readBytes(QStringLiteral(TAMZO_TEST_SERVER));
+    ASSERT_NE(pluginNew, QByteArray("<missing>"));
+    const QByteArray brokenOld = "notes version 1", brokenNew = "notes version 2";
+    writeFile(install + QStringLiteral("unchanged.txt"), unchanged);
+    writeFile(install + QStringLiteral("tool"), toolOld);
+    writeFile(plugins + QStringLiteral("TestServer.so"), "an older plug-in");
+    writeFile(install + QStringLiteral("notes.txt"), brokenOld);
+
+    HttpsResponder server(serviceCertificate());
+    configureService(server);
+    const QString manifestBody = manifestLine(QStringLiteral("unchanged.txt"), 2, unchanged) + "\r\n" +
+                                 manifestLine(QStringLiteral("tool"), 2, toolNew) + "\r\n" +
+                                 manifestLine(QStringLiteral("TestServer.so"), 1, pluginNew) + "\r\n" +
+                                 manifestLine(QStringLiteral("notes.txt"), 2, brokenNew) + "\r\n";
+    server.answer("/checkforupdates.php", {200, ("OK |" + manifestBody).toLatin1()});
+
+    auto window = makeWindow();
+    window->Service.Config = UpdateServiceConfig::read();
+    EXPECT_EQ(buttons(*window), (Buttons{true, false, false}));
+
+    window->bWebCheckClick();
+    ASSERT_EQ(window->filesModel()->rowCount(), 3);
+    EXPECT_EQ(window->filesModel()->index(0, 0).data().toString(), QStringLiteral("The tool"));
+    EXPECT_EQ(window->filesModel()->index(0, 3).data().toString(), QStringLiteral("12-31-2010"));
+    EXPECT_EQ(buttons(*window), (Buttons{true, true, false}));
+    {
+        platform::Registry reg;
+        ASSERT_TRUE(reg.openKeyReadOnly(UpdaterKey));
+        EXPECT_TRUE(reg.valueExists(QStringLiteral("Last Check")));
+    }
+
+    // Each file its own body; the notes are served with other content.
+    const QList<QByteArray> served = {toolNew, pluginNew, "tampered notes"};
+    const auto focus = window->Hooks.FocusRow;
+    window->Hooks.FocusRow = [&](int Row) {
+        focus(Row);
+        server.answer("/checkforupdates.php", {200, GzipBytes(served[Row])});
+    };
+    window->bDownloadClick();
+    EXPECT_EQ(window->Manifest.Files[2]->Status, StatusReadyToInstall);
+    EXPECT_EQ(buttons(*window), (Buttons{true, false, true}));
+    EXPECT_TRUE(QFileInfo::exists(downloads + ActiveFileName));
+
+    quiet().clear();
+    window->bProcessClick();
+    EXPECT_EQ(buttons(*window), (Buttons{true, false, false}));
+    QStringList statuses;
+    for (int row = 0; row < 3; ++row)
+        statuses << window->filesModel()->index(row, 4).data().toString();
+    EXPECT_EQ(statuses, (QStringList{StatusUpdated, StatusUpdated, StatusHashFailed}));
+    EXPECT_EQ(readBytes(install + QStringLiteral("tool")), toolNew);
+    EXPECT_EQ(readBytes(install + QStringLiteral("tool.bk")), toolOld);
+    EXPECT_EQ(readBytes(plugins + QStringLiteral("TestServer.so")), pluginNew);
+    EXPECT_EQ(readBytes(plugins + QStringLiteral("TestServer.bk")), QByteArray("an older plug-in"));
+    EXPECT_EQ(readBytes(install + QStringLiteral("notes.txt")), brokenOld);
+    EXPECT_FALSE(QFileInfo::exists(install + QStringLiteral("notes.bk")));
+    EXPECT_EQ(readBytes(install + QStringLiteral("unchanged.txt")), unchanged);
+    EXPECT_EQ(askedTexts(), QStringList{QStringLiteral("Update Complete.")});
+    EXPECT_EQ(com::registeredServer(tamzo::testserver::CLASS_TestSquare),
+              QFileInfo(plugins + QStringLiteral("TestServer.so")).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo::exists(downloads + ActiveFileName));
+    EXPECT_EQ(endedWith, -1);
+}
+
+TEST_F(UpdateWindowTest, NoUpdatesAndTheDoubleClick)
+{
+    HttpsResponder server(serviceCertificate());
+    configureService(server);
+    server.answer("/checkforupdates.php", {200, "OK |"});
+    auto window = makeWindow();
+    window->Service.Config = UpdateServiceConfig::read();
+    window->bWebCheckClick();
+    EXPECT_EQ(window->filesModel()->rowCount(), 0);
+    EXPECT_TRUE(window->NoUpdatesShown);
+    EXPECT_EQ(buttons(*window), (Buttons{true, false, false}));
+
+    // A row ready to install; Shift and double-click installs only while
+    // "Install Updates" is on.
+    writeFile(install + QStringLiteral("tool"), "old");
+    auto row = std::make_unique<TFileDetails>();
+    row->Appname = row->Filename = QStringLiteral("tool");
+    row->InstallType = 2;
+    row->Hash = digestOf("new");
+    row->Status = StatusReadyToInstall;
+    window->Manifest.Files.push_back(std::move(row));
+    window->Manifest.SetRowCount(1);
+    writeFile(downloads + QStringLiteral("tool.gz"), GzipBytes("new"));
+    window->form()->grid->setCurrentIndex(window->filesModel()->index(0, 0));
+    window->gridDblClick(true);
+    EXPECT_EQ(readBytes(install + QStringLiteral("tool")), QByteArray("old"));
+    EXPECT_EQ(window->Manifest.Files[0]->Status, StatusReadyToInstall);
+    window->Commands.Install = true;
+    window->gridDblClick(true);
+    EXPECT_EQ(readBytes(install + QStringLiteral("tool")), QByteArray("new"));
+    EXPECT_EQ(window->Manifest.Files[0]->Status, StatusUpdated);
+}
+
+TEST_F(UpdateWindowTest, BetaAnswers)
+{
+    struct Row
+    {
+        const char *name;
+        QByteArray reply;
+        QString shown;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {"beta available", "OK Beta 5.2 is available", QStringLiteral("Beta 5.2 is available"), true},
+        {"no beta", "INFO:No beta at this time", QStringLiteral("No beta at this time"), false},
+    };
+    HttpsResponder server(serviceCertificate());
+    configureService(server);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto window = makeWindow();
+        window->Service.Config = UpdateServiceConfig::read();
+        server.answer("/checkforupdates.php", {200, row.reply});
+        quiet().clear();
+        window->bIsBetaClick();
+        EXPECT_EQ(askedTexts(), QStringList{row.shown});
+        EXPECT_EQ(window->form()->cbBeta->isEnabled(), row.enabled);
+    }
+}
+
+TEST_F(UpdateWindowTest, HistorySwitchUsesTheCacheOrFetchesOneEdition)
+{
+    HttpsResponder server(serviceCertificate());
+    configureService(server);
+    server.answer("/checkforupdates.php", {200, "Oracle history \xE2\x80\x94 5.1"});
+    auto window = makeWindow(folder(QStringLiteral("oracle")));
+    window->Service.Config = UpdateServiceConfig::read();
+    EXPECT_FALSE(window->form()->lOracle->isHidden());
+
+    // No cache: only the Oracle history is fetched, shown as 7-bit text
+    // and cached.
+    window->lOracleAnchorClick();
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests()[0].Body.contains("action=getoraclehistory"));
+    EXPECT_EQ(window->form()->RE->toPlainText(), QStringLiteral("Oracle history ??? 5.1"));
+    EXPECT_EQ(readBytes(downloads + QStringLiteral("KWBVersionHistory.Txt")), QByteArray("Oracle history ??? 5.1"));
+    EXPECT_TRUE(window->form()->lOracle->text().contains(QStringLiteral("SQL Server Version History")));
+
+    // Back with a cache: nothing is fetched.
+    writeFile(downloads + QStringLiteral("PVRSVersionHistory.Txt"), "{\\rtf1 cached}");
+    window->lOracleAnchorClick();
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(window->form()->RE->toPlainText(), QStringLiteral("{\\rtf1 cached}"));
+    EXPECT_EQ(window->HistoryMode, 0);
+}
+
+TEST_F(UpdateWindowTest, ClosingDuringADownloadAsksAndCancels)
+{
+    struct Row
+    {
+        const char *name;
+        int answer;
+        bool closed;
+    };
+    const Row rows[] = {{"stays open", IdNo, false}, {"closes and cancels", IdYes, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto window = makeWindow();
+        window->Download.ActiveDownload = true;
+        window->Service.WebPost.CancelDownload = false;
+        quiet().clear();
+        quiet().queueAnswer(row.answer);
+        window->close();
+        EXPECT_EQ(askedTexts(),
+                  QStringList{QStringLiteral("Downloads are currently active, continue to close the application?")});
+        EXPECT_EQ(window->isVisible(), !row.closed);
+        EXPECT_EQ(window->Service.WebPost.CancelDownload, row.closed);
+        EXPECT_EQ(window->JustStop, row.closed);
+    }
+}
+
+TEST_F(UpdateWindowTest, Screenshot)
+{
+    if (tamzo::testing::ScreenshotDir().isEmpty())
+        GTEST_SKIP() << "TAMZO_SCREENSHOT_DIR is not set";
+    auto window = makeWindow();
+    // A release of the project's own files.
+    const struct
+    {
+        const char *app, *file, *current, *latest, *status;
+    } sample[] = {
+        {"SQL Tamzo", "sqltamzo", "5.1.0", "5.1.2", "Minor Update"},
+        {"Tamzo Update", "tamzoupdate", "1.0.7", "1.0.8", "Ready to Install"},
+        {"Hash and cipher manager", "libStdQorvLib.so", "5.1.0", "5.1.0", "Recompiled"},
+        {"User-interface kit", "libStdQorvKit.so", "5.1.0", "5.1.2", "12288 of 40960"},
+        {"SQL Server 2005 scripter", "ScriptSql2005.so", "5.0.4", "5.1.2", "Major Upgrade"},
+        {"Comparison options server", "OptionsServer.so", "", "5.1.2", "Local File Missing"},
+    };
+    for (const auto &s : sample) {
+        auto row = std::make_unique<TFileDetails>();
+        row->Appname = QString::fromLatin1(s.app);
+        row->Filename = QString::fromLatin1(s.file);
+        row->CurrentVersion = QString::fromLatin1(s.current);
+        row->ReleaseInfo = QString::fromLatin1(s.latest);
+        row->Updated = QDateTime(QDate(2026, 12, 15), QTime(9, 30));
+        row->Status = QString::fromLatin1(s.status);
+        window->Manifest.Files.push_back(std::move(row));
+    }
+    window->Manifest.SetRowCount(int(window->Manifest.Files.size()));
+    window->Commands.Download = true;
+    window->Hooks.CommandsChanged();
+    window->form()->grid->setCurrentIndex(window->filesModel()->index(1, 0));
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(window.get()));
+    EXPECT_TRUE(tamzo::testing::SaveScreenshot(window.get(), QStringLiteral("update-window")));
+}
