@@ -312,3 +312,13 @@ TEST_F(UpdateWindowTest, Screenshot)
     ASSERT_TRUE(tamzo::testing::ShowAndWait(window.get()));
     EXPECT_TRUE(tamzo::testing::SaveScreenshot(window.get(), QStringLiteral("update-window")));
 }
+
+TEST_F(UpdateWindowTest, WithoutAnEditionTheProgramEnds)
+{
+    platform::Registry reg;
+    ASSERT_TRUE(reg.deleteKey(SqlEditionKey));
+    auto window = makeWindow();
+    EXPECT_EQ(endedWith, 0);
+    EXPECT_EQ(askedTexts(), QStringList{QStringLiteral("Please run SQL Tamzo before running Check for Updates.")});
+    EXPECT_FALSE(window->Shown);
+}
