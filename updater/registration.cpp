@@ -4,36 +4,62 @@
 
 #include "com/classes.h"
 
-#include <QCoreApplication>
-#include <QProcess>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace tamzo::updater {
 
 RegistrationResult RunRegistration(const QString &Program, const QStringList &Files, int TimeoutMs)
 {
+    // Started with an argument vector: no shell reads the paths.
     RegistrationResult result;
-    auto *process = new QProcess;
-    process->setProgram(Program);
-    process->setArguments(QStringList{RegisterArgument} + Files);
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start();
-    if (!process->waitForStarted()) {
-        result.Error = process->errorString();
-        delete process;
+    std::vector<QByteArray> arguments;
+    arguments.push_back(QFile::encodeName(Program));
+    arguments.push_back(RegisterArgument.toLatin1());
+    for (const QString &file : Files)
+        arguments.push_back(QFile::encodeName(file));
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int rc = posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        result.Error = QString::fromLocal8Bit(std::strerror(rc));
         return result;
     }
-    if (process->waitForFinished(TimeoutMs)) {
-        result.Outcome = RegistrationOutcome::Done;
-        result.ExitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
-        delete process;
-        return result;
+    // Waits for the child without blocking on it for longer than allowed;
+    // a child given up on goes on by itself.
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) {
+            result.Outcome = RegistrationOutcome::Done;
+            result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return result;
+        }
+        if (done < 0 && errno != EINTR) {
+            result.Outcome = RegistrationOutcome::Done;
+            return result;
+        }
+        if (clock.elapsed() >= TimeoutMs) {
+            result.Outcome = RegistrationOutcome::GaveUp;
+            return result;
+        }
+        QThread::msleep(10);
     }
-    // Left running: the object lives until the child ends.
-    result.Outcome = RegistrationOutcome::GaveUp;
-    if (QCoreApplication::instance())
-        process->setParent(QCoreApplication::instance());
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    return result;
 }
 
 void RegisterAndReport(const QString &Program, const QStringList &Files, int TimeoutMs)

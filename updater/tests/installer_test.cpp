@@ -211,7 +211,7 @@ TEST_F(InstallerTest, InstalledPlugInsAreRegisteredByTheChildProcess)
 TEST_F(InstallerTest, RegistrationOutcomes)
 {
     const QString sleeper = path(QStringLiteral("sleeper.sh"));
-    writeFile(sleeper, "#!/bin/sh\nexec sleep 20\n");
+    writeFile(sleeper, "#!/bin/sh\nexec sleep 2\n");
     QFile::setPermissions(sleeper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     struct Row
     {
