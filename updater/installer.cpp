@@ -88,20 +88,9 @@ bool Installer::IsDigest(const QString &Hash)
 
 QStringList Installer::Targets(const TFileDetails &Row) const
 {
-    QString folder;
-    switch (Row.InstallType) {
-    case 1:
-        folder = m_settings.CommonPath;
-        break;
-    case 2:
-        folder = m_settings.PVRSPath;
-        break;
-    case 3:
-        folder = m_settings.KWBPath;
-        break;
-    default:
+    if (Row.InstallType < 1 || Row.InstallType > 3)
         return {};
-    }
+    const QString folder = m_settings.InstallFolder(Row.InstallType);
     QStringList targets{AddBackslash(folder) + Row.Filename};
     if (sharedLibraryNames.contains(Row.Filename.toLower())) {
         for (const QString &edition : {m_settings.PVRSPath, m_settings.KWBPath}) {

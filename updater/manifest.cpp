@@ -237,20 +237,7 @@ void UpdateManifest::ClearFiles()
 
 QString UpdateManifest::InstalledFile(int InstallType, const QString &Filename) const
 {
-    QString folder;
-    switch (InstallType) {
-    case 1:
-        folder = m_settings.CommonPath;
-        break;
-    case 2:
-        folder = m_settings.PVRSPath;
-        break;
-    case 3:
-        folder = m_settings.KWBPath;
-        break;
-    default:
-        return {};
-    }
+    const QString folder = m_settings.InstallFolder(InstallType);
     if (folder.isEmpty() || !IsPlainFileName(Filename))
         return {};
     const QString path = AddBackslash(folder) + Filename;

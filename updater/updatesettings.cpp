@@ -194,6 +194,20 @@ void UpdateSettings::findEditionFolders()
     }
 }
 
+QString UpdateSettings::InstallFolder(int InstallType) const
+{
+    switch (InstallType) {
+    case 1:
+        return CommonPath;
+    case 2:
+        return PVRSPath;
+    case 3:
+        return KWBPath;
+    default:
+        return {};
+    }
+}
+
 QString UpdateSettings::DefaultDownloadFolder() const
 {
     QString base = Places.DesktopFolder;

@@ -78,6 +78,9 @@ public:
     QString PVRSPath;
     QString KWBPath;
     QString CommonPath;
+    // The folder a manifest row's install type names: 1 CommonPath,
+    // 2 PVRSPath, 3 KWBPath; empty for any other type.
+    QString InstallFolder(int InstallType) const;
     bool AlwaysCheck = true;
     QString DownloadFolder;
     // No download folder was stored: a default was proposed and the user
