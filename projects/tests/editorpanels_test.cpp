@@ -13,6 +13,7 @@
 #include "options.h"
 #include "passwords.h"
 #include "shared/sharedserver.h"
+#include "testsupport/optionsregistration.h"
 #include "testsupport/recordingevents.h"
 #include "testsupport/scopedregistryfile.h"
 
@@ -146,12 +147,7 @@ class EditorPanelsTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static const bool registered = [] {
-            registerSharedClassesInProcess();
-            com::registerClassesInProcess(options::optionsClasses());
-            return true;
-        }();
-        (void)registered;
+        tamzo::testing::registerOptionsClassesOnce();
     }
     void SetUp() override
     {

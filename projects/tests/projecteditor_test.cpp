@@ -19,6 +19,7 @@
 #include "project/xmlcomponent.h"
 #include "shared/sharedserver.h"
 #include "snapshot/dbxmlschema.h"
+#include "testsupport/optionsregistration.h"
 #include "testsupport/recordingevents.h"
 #include "testsupport/scopedregistryfile.h"
 
@@ -94,12 +95,7 @@ class ProjectEditorTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static const bool registered = [] {
-            registerSharedClassesInProcess();
-            com::registerClassesInProcess(options::optionsClasses());
-            return true;
-        }();
-        (void)registered;
+        tamzo::testing::registerOptionsClassesOnce();
     }
 
     void SetUp() override

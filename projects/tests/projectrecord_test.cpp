@@ -7,6 +7,7 @@
 
 #include "options.h"
 #include "shared/sharedserver.h"
+#include "testsupport/optionsregistration.h"
 #include "testsupport/recordingevents.h"
 #include "testsupport/scopedregistryfile.h"
 
@@ -28,12 +29,7 @@ class ProjectRecordTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static const bool registered = [] {
-            registerSharedClassesInProcess();
-            com::registerClassesInProcess(options::optionsClasses());
-            return true;
-        }();
-        (void)registered;
+        tamzo::testing::registerOptionsClassesOnce();
     }
 
     void SetUp() override

@@ -5,6 +5,7 @@
 #include "ioptions.h"
 #include "options.h"
 #include "shared/sharedserver.h"
+#include "testsupport/optionsregistration.h"
 #include "testsupport/recordingevents.h"
 
 #include "com/server.h"
@@ -30,12 +31,7 @@ class MessageDialogs : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static const bool registered = [] {
-            registerSharedClassesInProcess();
-            com::registerClassesInProcess(options::optionsClasses());
-            return true;
-        }();
-        (void)registered;
+        tamzo::testing::registerOptionsClassesOnce();
     }
     void SetUp() override
     {

@@ -13,6 +13,7 @@
 #include "options.h"
 #include "shared/sharedserver.h"
 #include "texthelpers.h"
+#include "testsupport/optionsregistration.h"
 #include "testsupport/recordingevents.h"
 
 #include "com/server.h"
@@ -80,12 +81,7 @@ class OptionsDialogFixture : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static const bool registered = [] {
-            registerSharedClassesInProcess();
-            com::registerClassesInProcess(options::optionsClasses());
-            return true;
-        }();
-        (void)registered;
+        tamzo::testing::registerOptionsClassesOnce();
     }
     void SetUp() override
     {

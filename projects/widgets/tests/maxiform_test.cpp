@@ -16,6 +16,7 @@
 #include "options.h"
 #include "project/xmlcomponent.h"
 #include "shared/sharedserver.h"
+#include "testsupport/optionsregistration.h"
 #include "testsupport/recordingevents.h"
 #include "testsupport/scopedregistryfile.h"
 #include "testsupport/widgets/widgettestsupport.h"
@@ -61,12 +62,7 @@ protected:
     static void SetUpTestSuite()
     {
         WidgetTest::SetUpTestSuite();
-        static const bool registered = [] {
-            registerSharedClassesInProcess();
-            com::registerClassesInProcess(options::optionsClasses());
-            return true;
-        }();
-        (void)registered;
+        tamzo::testing::registerOptionsClassesOnce();
     }
     void SetUp() override
     {
