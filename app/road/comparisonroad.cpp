@@ -357,6 +357,19 @@ void ComparisonRoad::RunProject(ProjectHandle &CurrentProject)
 
 // ---- ResetDisplay ----------------------------------------------------------------------
 
+void ComparisonRoad::fillComparisonObjects(dialogs::StructureScriptInputs &Inputs, ISchema *SchemaA,
+                                           ISchema *SchemaB) const
+{
+    Inputs.Events = m_core.Events.get();
+    Inputs.Options = m_core.Options.get();
+    Inputs.SchemaA = SchemaA;
+    Inputs.SchemaB = SchemaB;
+    Inputs.SchemaCompare = SchemaCompare.get();
+    Inputs.CompareSettings = CompareSettings.get();
+    Inputs.ConverterA = ConverterA.get();
+    Inputs.ConverterB = ConverterB.get();
+}
+
 void ComparisonRoad::ResetDisplay()
 {
     RoadView &window = view();
@@ -365,14 +378,7 @@ void ComparisonRoad::ResetDisplay()
         const com::ComPtr<ISchema> schemaA = LoadA ? LoadA->Schema() : nullptr;
         const com::ComPtr<ISchema> schemaB = LoadB ? LoadB->Schema() : nullptr;
         CompareResultsRequest request;
-        request.Events = m_core.Events.get();
-        request.Options = m_core.Options.get();
-        request.SchemaA = schemaA.get();
-        request.SchemaB = schemaB.get();
-        request.SchemaCompare = SchemaCompare.get();
-        request.CompareSettings = CompareSettings.get();
-        request.ConverterA = ConverterA.get();
-        request.ConverterB = ConverterB.get();
+        fillComparisonObjects(request, schemaA.get(), schemaB.get());
         request.Value = window.IsDirection() ? 0 : 1;
         request.Rebuild = true;
         window.ShowCompareResults(request, CompareDisplay);

@@ -213,6 +213,9 @@ private:
     static bool hasIncorrectNames(ILoad *Load);
     // The view, or one that does nothing (always for an unattended run).
     RoadView &view(bool Unattended = false);
+    // Fills Inputs with the run's events and options, the two schemas and
+    // the comparison's engine, settings and converters.
+    void fillComparisonObjects(dialogs::StructureScriptInputs &Inputs, ISchema *SchemaA, ISchema *SchemaB) const;
     void releaseComparison();
 
     ShellCore &m_core;

@@ -10,6 +10,8 @@
 // reads nothing back but IsDirection and the comparison display the result
 // window hands back.
 
+#include "structurescriptset.h"
+
 #include "com/unknown.h"
 
 #include <QString>
@@ -24,17 +26,10 @@ struct IOptions;
 struct ISchema;
 struct ISchemaCompare;
 
-// The objects a structure result window is opened with.
-struct CompareResultsRequest
+// The objects a structure result window is opened with: those a
+// structure script is made from, and how the window shows them.
+struct CompareResultsRequest : dialogs::StructureScriptInputs
 {
-    IEvents *Events = nullptr;
-    IOptions *Options = nullptr;
-    ISchema *SchemaA = nullptr;
-    ISchema *SchemaB = nullptr;
-    ISchemaCompare *SchemaCompare = nullptr;
-    ICompareSettings *CompareSettings = nullptr;
-    IConverter *ConverterA = nullptr;
-    IConverter *ConverterB = nullptr;
     // 0: the information panel's direction view, 1: its status view.
     int Value = 1;
     // The windows are rebuilt for the comparison already shown (a double

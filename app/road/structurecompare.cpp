@@ -225,14 +225,7 @@ bool ComparisonRoad::compareStructures(bool Unattended, RoadView &Window)
     }
     m_step = 201;
     CompareResultsRequest request;
-    request.Events = events;
-    request.Options = options;
-    request.SchemaA = schemaA.get();
-    request.SchemaB = schemaB.get();
-    request.SchemaCompare = SchemaCompare.get();
-    request.CompareSettings = CompareSettings.get();
-    request.ConverterA = ConverterA.get();
-    request.ConverterB = ConverterB.get();
+    fillComparisonObjects(request, schemaA.get(), schemaB.get());
     request.Value = Window.IsDirection() ? 0 : 1;
     Window.ShowCompareResults(request, CompareDisplay);
     m_step = 202;

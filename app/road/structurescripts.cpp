@@ -117,14 +117,7 @@ void ComparisonRoad::CreateUpdateScript(const TStructureComparison &StructureCom
         const com::ComPtr<ISchema> schemaA = schemaOfLoader(LoadA.get());
         const com::ComPtr<ISchema> schemaB = schemaOfLoader(LoadB.get());
         dialogs::StructureScriptInputs inputs;
-        inputs.Events = events;
-        inputs.Options = m_core.Options.get();
-        inputs.SchemaA = schemaA.get();
-        inputs.SchemaB = schemaB.get();
-        inputs.SchemaCompare = SchemaCompare.get();
-        inputs.CompareSettings = CompareSettings.get();
-        inputs.ConverterA = ConverterA.get();
-        inputs.ConverterB = ConverterB.get();
+        fillComparisonObjects(inputs, schemaA.get(), schemaB.get());
 
         dialogs::StructureScriptSet set;
         if (!set.Create(inputs))
