@@ -93,7 +93,7 @@ bool TSQLScripter::AddIndex(QString &Script, IIndex *Index, const QString &Owner
 {
     return Guarded("AddIndex", [&] {
         const com::ComPtr<IIndex> index =
-            keys::converted(keys::kIndexKind, keys::required(keys::kIndexKind, Index), Converter);
+            keys::requiredCopy(keys::kIndexKind, Index, Converter);
         if (!index)
             return false;
         // An index kind SQL Server 2000 lacks gets no block: an empty
@@ -110,7 +110,7 @@ bool TSQLScripter::AddConstraint(QString &Script, IConstraint *Constraint, const
 {
     return Guarded("AddConstraint", [&] {
         const com::ComPtr<IConstraint> constraint =
-            keys::converted(keys::kConstraintKind, keys::required(keys::kConstraintKind, Constraint), Converter);
+            keys::requiredCopy(keys::kConstraintKind, Constraint, Converter);
         if (!constraint)
             return false;
         Script += guardedBatch(constraint2000Statement(constraint.get(), Owner, Name, FOptions.get()));

@@ -82,6 +82,14 @@ T *required(const PartKind<T> &Kind, T *Object)
     return Object;
 }
 
+// The copy an add member scripts: Object (raising when it is null) copied
+// by Converter; null when the copy fails.
+template <class T>
+com::ComPtr<T> requiredCopy(const PartKind<T> &Kind, T *Object, IConverter *Converter)
+{
+    return converted(Kind, required(Kind, Object), Converter);
+}
+
 // The statement(s) of a check constraint on [Owner].[Table], without
 // indentation and without the guard of the first: WITH NOCHECK when
 // ForceTrusted is -2, or when the constraint is untrusted and disabled or

@@ -125,7 +125,7 @@ bool TSQL2008Scripter::AddIndex(QString &Script, IIndex *Index, const QString &O
                                 IConverter *Converter)
 {
     return Guarded("AddIndex", [&] {
-        const com::ComPtr<IIndex> index = keys::converted(keys::kIndexKind, keys::required(keys::kIndexKind, Index), Converter);
+        const com::ComPtr<IIndex> index = keys::requiredCopy(keys::kIndexKind, Index, Converter);
         if (!index)
             return false;
         // What the target lacks is left out: a spatial index whole, an
@@ -149,7 +149,7 @@ bool TSQL2008Scripter::AddConstraint(QString &Script, IConstraint *Constraint, c
 {
     return Guarded("AddConstraint", [&] {
         const com::ComPtr<IConstraint> constraint =
-            keys::converted(keys::kConstraintKind, keys::required(keys::kConstraintKind, Constraint), Converter);
+            keys::requiredCopy(keys::kConstraintKind, Constraint, Converter);
         if (!constraint)
             return false;
         Script += guardedBatch(constraintStatement(constraint.get(), Owner, Name, statementOptions(FOptions.get())));
