@@ -30,6 +30,7 @@
 // line names, and the load is run again until it completes.
 
 #include "dbxmlschema.h"
+#include "offlinereadsteps.h"
 #include "options.h"
 #include "schemamodelserver.h"
 #include "shared/sharedserver.h"
@@ -782,54 +783,19 @@ struct Figures
     qint64 rows = 0;
 };
 
-// The kinds of an offline load as the main program drives it: the
-// snapshot reader's reader and list, and the loader's copy.
-struct OfflineKind
+// The kinds of an offline load only the SQL Server 2005 loader takes,
+// driven after the thirty every loader takes (offlineReadSteps).
+struct OfflineKind2005
 {
     bool (TDBxmlSchema::*read)();
     ComPtr<IObjectList> (TDBxmlSchema::*list)() const;
-    bool (ILoad::*load)(IObjectList *);
-    bool (ISQL2005Load::*load2005)(IObjectList *) = nullptr; // the kinds only ISQL2005Load takes
+    bool (ISQL2005Load::*load)(IObjectList *);
 };
 
-const OfflineKind offlineKinds[] = {
-    {&TDBxmlSchema::LoadTables, &TDBxmlSchema::Tables, &ILoad::LoadOfflineTables},
-    {&TDBxmlSchema::LoadViews, &TDBxmlSchema::Views, &ILoad::LoadOfflineViews},
-    {&TDBxmlSchema::LoadProcedures, &TDBxmlSchema::Procedures, &ILoad::LoadOfflineStoredProcedures},
-    {&TDBxmlSchema::LoadTriggers, &TDBxmlSchema::Triggers, &ILoad::LoadOfflineTriggers},
-    {&TDBxmlSchema::LoadFunctions, &TDBxmlSchema::Functions, &ILoad::LoadOfflineFunctions},
-    {&TDBxmlSchema::LoadDefaults, &TDBxmlSchema::Defaults, &ILoad::LoadOfflineDefaults},
-    {&TDBxmlSchema::LoadRules, &TDBxmlSchema::Rules, &ILoad::LoadOfflineRules},
-    {&TDBxmlSchema::LoadUDTs, &TDBxmlSchema::UDTs, &ILoad::LoadOfflineUDTs},
-    {&TDBxmlSchema::LoadUsers, &TDBxmlSchema::Users, &ILoad::LoadOfflineUsers},
-    {&TDBxmlSchema::LoadRoles, &TDBxmlSchema::Roles, &ILoad::LoadOfflineRoles},
-    {&TDBxmlSchema::LoadCatalogs, &TDBxmlSchema::Catalogs, &ILoad::LoadOfflineCatalogs},
-    {&TDBxmlSchema::LoadDiagrams, &TDBxmlSchema::Diagrams, &ILoad::LoadOfflineDiagrams},
-    {&TDBxmlSchema::LoadProperties, &TDBxmlSchema::Properties, &ILoad::LoadOfflineDatabaseProperties},
-    {&TDBxmlSchema::LoadSynonyms, &TDBxmlSchema::Synonyms, &ILoad::LoadOfflineSynonyms},
-    {&TDBxmlSchema::LoadDDLTriggers, &TDBxmlSchema::DDLTriggers, &ILoad::LoadOfflineDDLTriggers},
-    {&TDBxmlSchema::LoadAssemblies, &TDBxmlSchema::Assemblies, &ILoad::LoadOfflineAssemblies},
-    {&TDBxmlSchema::LoadXMLSchemaCollections, &TDBxmlSchema::XMLSchemaCollections,
-     &ILoad::LoadOfflineXMLSchemaCollections},
-    {&TDBxmlSchema::LoadMessageTypes, &TDBxmlSchema::MessageTypes, &ILoad::LoadOfflineMessageTypes},
-    {&TDBxmlSchema::LoadContracts, &TDBxmlSchema::Contracts, &ILoad::LoadOfflineContracts},
-    {&TDBxmlSchema::LoadQueues, &TDBxmlSchema::Queues, &ILoad::LoadOfflineQueues},
-    {&TDBxmlSchema::LoadServices, &TDBxmlSchema::Services, &ILoad::LoadOfflineServices},
-    {&TDBxmlSchema::LoadRoutes, &TDBxmlSchema::Routes, &ILoad::LoadOfflineRoutes},
-    {&TDBxmlSchema::LoadRemoteServiceBindings, &TDBxmlSchema::RemoteServiceBindings,
-     &ILoad::LoadOfflineRemoteServiceBindings},
-    {&TDBxmlSchema::LoadSchemas, &TDBxmlSchema::Schemas, &ILoad::LoadOfflineSchemas},
-    {&TDBxmlSchema::LoadPartitionFunctions, &TDBxmlSchema::PartitionFunctions,
-     &ILoad::LoadOfflinePartitionFunctions},
-    {&TDBxmlSchema::LoadPartitionSchemes, &TDBxmlSchema::PartitionSchemes, &ILoad::LoadOfflinePartitionSchemes},
-    {&TDBxmlSchema::LoadCertificates, &TDBxmlSchema::Certificates, &ILoad::LoadOfflineCertificates},
-    {&TDBxmlSchema::LoadAsymmetricKeys, &TDBxmlSchema::AsymmetricKeys, &ILoad::LoadOfflineAsymmetricKeys},
-    {&TDBxmlSchema::LoadSymmetricKeys, &TDBxmlSchema::SymmetricKeys, &ILoad::LoadOfflineSymmetricKeys},
-    {&TDBxmlSchema::LoadEventNotifications, &TDBxmlSchema::EventNotifications,
-     &ILoad::LoadOfflineEventNotifications},
-    {&TDBxmlSchema::LoadStoplists, &TDBxmlSchema::Stoplists, nullptr, &ISQL2005Load::LoadOfflineStoplists},
-    {&TDBxmlSchema::LoadPlanGuides, &TDBxmlSchema::PlanGuides, nullptr, &ISQL2005Load::LoadOfflinePlanGuides},
-    {&TDBxmlSchema::LoadBrokerPriorities, &TDBxmlSchema::BrokerPriorities, nullptr, &ISQL2005Load::LoadOfflineBrokerPrioriries},
+const OfflineKind2005 offlineKinds2005[] = {
+    {&TDBxmlSchema::LoadStoplists, &TDBxmlSchema::Stoplists, &ISQL2005Load::LoadOfflineStoplists},
+    {&TDBxmlSchema::LoadPlanGuides, &TDBxmlSchema::PlanGuides, &ISQL2005Load::LoadOfflinePlanGuides},
+    {&TDBxmlSchema::LoadBrokerPriorities, &TDBxmlSchema::BrokerPriorities, &ISQL2005Load::LoadOfflineBrokerPrioriries},
 };
 
 // The snapshot file read by the snapshot reader alone (into) or, with a
@@ -844,13 +810,16 @@ bool readSnapshot(const QString &file, Loader &l, ILoad *into)
                                               reader.ServerVersion()))
         return false;
     const ComPtr<ISQL2005Load> into2005 = into ? com::queryAs<ISQL2005Load>(into) : nullptr;
-    for (const OfflineKind &kind : offlineKinds) {
+    for (const load::testing::OfflineReadStep &step : load::testing::offlineReadSteps()) {
+        if (!(reader.*step.read)())
+            return false;
+        if (into && !(into->*step.load)((reader.*step.list)().get()))
+            return false;
+    }
+    for (const OfflineKind2005 &kind : offlineKinds2005) {
         if (!(reader.*kind.read)())
             return false;
-        if (!into || (kind.load2005 && !into2005))
-            continue;
-        if (!(kind.load2005 ? (into2005.get()->*kind.load2005)((reader.*kind.list)().get())
-                            : (into->*kind.load)((reader.*kind.list)().get())))
+        if (into2005 && !(into2005.get()->*kind.load)((reader.*kind.list)().get()))
             return false;
     }
     const bool ok = !into || into->FinishOfflineSchemaLoad();

@@ -198,45 +198,4 @@ QStringList LoadTest::progress() const
     return out;
 }
 
-std::span<const OfflineReadStep> offlineReadSteps()
-{
-    static const OfflineReadStep steps[] = {
-        {&TDBxmlSchema::LoadTables, &TDBxmlSchema::Tables, &ILoad::LoadOfflineTables},
-        {&TDBxmlSchema::LoadViews, &TDBxmlSchema::Views, &ILoad::LoadOfflineViews},
-        {&TDBxmlSchema::LoadProcedures, &TDBxmlSchema::Procedures, &ILoad::LoadOfflineStoredProcedures},
-        {&TDBxmlSchema::LoadTriggers, &TDBxmlSchema::Triggers, &ILoad::LoadOfflineTriggers},
-        {&TDBxmlSchema::LoadFunctions, &TDBxmlSchema::Functions, &ILoad::LoadOfflineFunctions},
-        {&TDBxmlSchema::LoadDefaults, &TDBxmlSchema::Defaults, &ILoad::LoadOfflineDefaults},
-        {&TDBxmlSchema::LoadRules, &TDBxmlSchema::Rules, &ILoad::LoadOfflineRules},
-        {&TDBxmlSchema::LoadUDTs, &TDBxmlSchema::UDTs, &ILoad::LoadOfflineUDTs},
-        {&TDBxmlSchema::LoadUsers, &TDBxmlSchema::Users, &ILoad::LoadOfflineUsers},
-        {&TDBxmlSchema::LoadRoles, &TDBxmlSchema::Roles, &ILoad::LoadOfflineRoles},
-        {&TDBxmlSchema::LoadCatalogs, &TDBxmlSchema::Catalogs, &ILoad::LoadOfflineCatalogs},
-        {&TDBxmlSchema::LoadDiagrams, &TDBxmlSchema::Diagrams, &ILoad::LoadOfflineDiagrams},
-        {&TDBxmlSchema::LoadProperties, &TDBxmlSchema::Properties, &ILoad::LoadOfflineDatabaseProperties},
-        {&TDBxmlSchema::LoadSynonyms, &TDBxmlSchema::Synonyms, &ILoad::LoadOfflineSynonyms},
-        {&TDBxmlSchema::LoadDDLTriggers, &TDBxmlSchema::DDLTriggers, &ILoad::LoadOfflineDDLTriggers},
-        {&TDBxmlSchema::LoadAssemblies, &TDBxmlSchema::Assemblies, &ILoad::LoadOfflineAssemblies},
-        {&TDBxmlSchema::LoadXMLSchemaCollections, &TDBxmlSchema::XMLSchemaCollections,
-         &ILoad::LoadOfflineXMLSchemaCollections},
-        {&TDBxmlSchema::LoadMessageTypes, &TDBxmlSchema::MessageTypes, &ILoad::LoadOfflineMessageTypes},
-        {&TDBxmlSchema::LoadContracts, &TDBxmlSchema::Contracts, &ILoad::LoadOfflineContracts},
-        {&TDBxmlSchema::LoadQueues, &TDBxmlSchema::Queues, &ILoad::LoadOfflineQueues},
-        {&TDBxmlSchema::LoadServices, &TDBxmlSchema::Services, &ILoad::LoadOfflineServices},
-        {&TDBxmlSchema::LoadRoutes, &TDBxmlSchema::Routes, &ILoad::LoadOfflineRoutes},
-        {&TDBxmlSchema::LoadRemoteServiceBindings, &TDBxmlSchema::RemoteServiceBindings,
-         &ILoad::LoadOfflineRemoteServiceBindings},
-        {&TDBxmlSchema::LoadSchemas, &TDBxmlSchema::Schemas, &ILoad::LoadOfflineSchemas},
-        {&TDBxmlSchema::LoadPartitionFunctions, &TDBxmlSchema::PartitionFunctions,
-         &ILoad::LoadOfflinePartitionFunctions},
-        {&TDBxmlSchema::LoadPartitionSchemes, &TDBxmlSchema::PartitionSchemes, &ILoad::LoadOfflinePartitionSchemes},
-        {&TDBxmlSchema::LoadCertificates, &TDBxmlSchema::Certificates, &ILoad::LoadOfflineCertificates},
-        {&TDBxmlSchema::LoadAsymmetricKeys, &TDBxmlSchema::AsymmetricKeys, &ILoad::LoadOfflineAsymmetricKeys},
-        {&TDBxmlSchema::LoadSymmetricKeys, &TDBxmlSchema::SymmetricKeys, &ILoad::LoadOfflineSymmetricKeys},
-        {&TDBxmlSchema::LoadEventNotifications, &TDBxmlSchema::EventNotifications,
-         &ILoad::LoadOfflineEventNotifications},
-    };
-    return steps;
-}
-
 } // namespace tamzo::load::testing

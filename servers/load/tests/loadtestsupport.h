@@ -9,6 +9,7 @@
 #include "tamzoconstants.h"
 
 #include "dbxmlschema.h"
+#include "offlinereadsteps.h"
 
 #include "dataaccess/fixture/datafixture.h"
 #include "testsupport/recordingevents.h"
@@ -125,17 +126,6 @@ protected:
 private:
     LoaderKind m_kind;
 };
-
-// One kind of the offline load as the main program drives it: the
-// snapshot reader's reader and list, and the loader's operation.
-struct OfflineReadStep
-{
-    bool (TDBxmlSchema::*read)();
-    com::ComPtr<IObjectList> (TDBxmlSchema::*list)() const;
-    bool (ILoad::*load)(IObjectList *);
-};
-// The thirty kinds every loader takes, in the main program's order.
-std::span<const OfflineReadStep> offlineReadSteps();
 
 // The items of a list as interface I (null for items that lack it).
 template <class I, class List>
