@@ -783,21 +783,6 @@ struct Figures
     qint64 rows = 0;
 };
 
-// The kinds of an offline load only the SQL Server 2005 loader takes,
-// driven after the thirty every loader takes (offlineReadSteps).
-struct OfflineKind2005
-{
-    bool (TDBxmlSchema::*read)();
-    ComPtr<IObjectList> (TDBxmlSchema::*list)() const;
-    bool (ISQL2005Load::*load)(IObjectList *);
-};
-
-const OfflineKind2005 offlineKinds2005[] = {
-    {&TDBxmlSchema::LoadStoplists, &TDBxmlSchema::Stoplists, &ISQL2005Load::LoadOfflineStoplists},
-    {&TDBxmlSchema::LoadPlanGuides, &TDBxmlSchema::PlanGuides, &ISQL2005Load::LoadOfflinePlanGuides},
-    {&TDBxmlSchema::LoadBrokerPriorities, &TDBxmlSchema::BrokerPriorities, &ISQL2005Load::LoadOfflineBrokerPrioriries},
-};
-
 // The snapshot file read by the snapshot reader alone (into) or, with a
 // loader, handed kind by kind to it as the main program does.
 bool readSnapshot(const QString &file, Loader &l, ILoad *into)
@@ -816,7 +801,7 @@ bool readSnapshot(const QString &file, Loader &l, ILoad *into)
         if (into && !(into->*step.load)((reader.*step.list)().get()))
             return false;
     }
-    for (const OfflineKind2005 &kind : offlineKinds2005) {
+    for (const load::testing::OfflineReadStep2005 &kind : load::testing::offlineReadSteps2005()) {
         if (!(reader.*kind.read)())
             return false;
         if (into2005 && !(into2005.get()->*kind.load)((reader.*kind.list)().get()))

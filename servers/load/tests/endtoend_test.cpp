@@ -28,21 +28,6 @@ const char *const kindsWithReaders[] = {
     "CompareBrokerPriorities", "CompareRoutes",
 };
 
-// The three kinds of the offline load only ISQL2005Load has, after the
-// thirty of every loader (offlineReadSteps).
-struct OfflineStep2008
-{
-    bool (TDBxmlSchema::*read)();
-    com::ComPtr<IObjectList> (TDBxmlSchema::*list)() const;
-    bool (ISQL2005Load::*load)(IObjectList *);
-};
-
-const OfflineStep2008 offlineSteps2008[] = {
-    {&TDBxmlSchema::LoadStoplists, &TDBxmlSchema::Stoplists, &ISQL2005Load::LoadOfflineStoplists},
-    {&TDBxmlSchema::LoadPlanGuides, &TDBxmlSchema::PlanGuides, &ISQL2005Load::LoadOfflinePlanGuides},
-    {&TDBxmlSchema::LoadBrokerPriorities, &TDBxmlSchema::BrokerPriorities, &ISQL2005Load::LoadOfflineBrokerPrioriries},
-};
-
 class EndToEndTest : public LoadTest
 {
 protected:
@@ -83,7 +68,7 @@ protected:
             EXPECT_TRUE((reader.*step.read)());
             EXPECT_TRUE((other.get()->*step.load)((reader.*step.list)().get()));
         }
-        for (const OfflineStep2008 &step : offlineSteps2008) {
+        for (const OfflineReadStep2005 &step : offlineReadSteps2005()) {
             EXPECT_TRUE((reader.*step.read)());
             EXPECT_TRUE((other.get()->*step.load)((reader.*step.list)().get()));
         }

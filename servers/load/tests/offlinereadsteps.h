@@ -3,6 +3,7 @@
 // loader tests and the load benchmark. Header only: no test framework.
 
 #include "iload.h"
+#include "sql2005load.h"
 
 #include "dbxmlschema.h"
 
@@ -59,6 +60,27 @@ inline std::span<const OfflineReadStep> offlineReadSteps()
         {&TDBxmlSchema::LoadSymmetricKeys, &TDBxmlSchema::SymmetricKeys, &ILoad::LoadOfflineSymmetricKeys},
         {&TDBxmlSchema::LoadEventNotifications, &TDBxmlSchema::EventNotifications,
          &ILoad::LoadOfflineEventNotifications},
+    };
+    return steps;
+}
+
+// One kind of the offline load only ISQL2005Load has.
+struct OfflineReadStep2005
+{
+    bool (TDBxmlSchema::*read)();
+    com::ComPtr<IObjectList> (TDBxmlSchema::*list)() const;
+    bool (ISQL2005Load::*load)(IObjectList *);
+};
+
+// The three kinds only ISQL2005Load takes, read after the thirty of every
+// loader (offlineReadSteps).
+inline std::span<const OfflineReadStep2005> offlineReadSteps2005()
+{
+    static const OfflineReadStep2005 steps[] = {
+        {&TDBxmlSchema::LoadStoplists, &TDBxmlSchema::Stoplists, &ISQL2005Load::LoadOfflineStoplists},
+        {&TDBxmlSchema::LoadPlanGuides, &TDBxmlSchema::PlanGuides, &ISQL2005Load::LoadOfflinePlanGuides},
+        {&TDBxmlSchema::LoadBrokerPriorities, &TDBxmlSchema::BrokerPriorities,
+         &ISQL2005Load::LoadOfflineBrokerPrioriries},
     };
     return steps;
 }
