@@ -39,14 +39,7 @@ void OwnerMappingEditor::Load(IOwnerOptions *Owners)
     m_changed = false;
     m_entries = CommaTextToList(Owners->OwnerMapping());
     RebuildRows();
-    m_selected = 0;
-    if (m_entries.isEmpty()) {
-        m_id = -1;
-        ClearEdits();
-    } else {
-        m_id = 0;
-        ShowRow(0);
-    }
+    SelectFirstRow();
 }
 
 void OwnerMappingEditor::Save(IOwnerOptions *Owners) const
@@ -155,14 +148,7 @@ void OwnerMappingEditor::Delete()
     m_entries.removeAt(m_id);
     m_changed = true;
     RebuildRows();
-    m_selected = 0;
-    if (m_entries.isEmpty()) {
-        m_id = -1;
-        ClearEdits();
-    } else {
-        m_id = 0;
-        ShowRow(0);
-    }
+    SelectFirstRow();
 }
 
 void OwnerMappingEditor::RebuildRows()
@@ -172,6 +158,18 @@ void OwnerMappingEditor::RebuildRows()
         m_rows.append(SplitEntry(entry));
     if (m_rows.isEmpty())
         m_rows.append(Row());
+}
+
+void OwnerMappingEditor::SelectFirstRow()
+{
+    m_selected = 0;
+    if (m_entries.isEmpty()) {
+        m_id = -1;
+        ClearEdits();
+    } else {
+        m_id = 0;
+        ShowRow(0);
+    }
 }
 
 void OwnerMappingEditor::ShowRow(int Row)

@@ -105,6 +105,9 @@ public:
 
 private:
     void RebuildRows();
+    // The first row selected and shown: the first entry, or empty edits
+    // on the blank row when there is none.
+    void SelectFirstRow();
     void ShowRow(int Row);
     void ClearEdits();
 
