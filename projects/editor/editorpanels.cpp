@@ -234,19 +234,21 @@ void ProjectEditor::ServerChosen(int Line)
     }
 }
 
+TConnectionRecord *ProjectEditor::PopupConnection(int Item, const QString &ServerName) const
+{
+    if (!ServerName.isEmpty()) {
+        for (TConnectionRecord *C : FConnectionList)
+            if (C && C->ServerName == ServerName)
+                return C;
+        return nullptr;
+    }
+    return Item >= 0 && Item < FConnectionList.size() ? FConnectionList[Item] : nullptr;
+}
+
 void ProjectEditor::UseConnection(int Item, const QString &ServerName)
 {
     try {
-        const TConnectionRecord *R = nullptr;
-        if (!ServerName.isEmpty()) {
-            for (const TConnectionRecord *C : FConnectionList)
-                if (C && C->ServerName == ServerName) {
-                    R = C;
-                    break;
-                }
-        } else if (Item >= 0 && Item < FConnectionList.size()) {
-            R = FConnectionList[Item];
-        }
+        const TConnectionRecord *R = PopupConnection(Item, ServerName);
         if (!R)
             return;
         EditorSide &S = State.side(CurrentSide);
@@ -293,16 +295,7 @@ void ProjectEditor::DeleteConnect(int Item, const QString &ServerName)
         TConnectionManager *M = Host ? Host->ConnectionManager() : nullptr;
         if (!M)
             return;
-        TConnectionRecord *R = nullptr;
-        if (!ServerName.isEmpty()) {
-            for (TConnectionRecord *C : FConnectionList)
-                if (C && C->ServerName == ServerName) {
-                    R = C;
-                    break;
-                }
-        } else if (Item >= 0 && Item < FConnectionList.size()) {
-            R = FConnectionList[Item];
-        }
+        TConnectionRecord *R = PopupConnection(Item, ServerName);
         if (!R)
             return;
         M->RemoveServer(R, !ServerName.isEmpty());

@@ -217,6 +217,9 @@ public:
     static QString CompareHintFor(const QString &Caption);
 
 private:
+    // The pop-up's saved connection: the first entry of ServerName, or
+    // without a name the one at Item of FConnectionList; null when none.
+    TConnectionRecord *PopupConnection(int Item, const QString &ServerName) const;
     void TakeOverRecord(EditorSide &S, const TConnectionRecord &Record);
     TTamzoProject *Current() const;
     void ResetControls();
