@@ -20,6 +20,15 @@ namespace tamzo::display {
 
 namespace {
 
+// Clears a report's item list when the report ends, however it ends, so
+// that its items are released.
+template <class List>
+struct ReportListClearing
+{
+    List *list;
+    ~ReportListClearing() { list->Clear(); }
+};
+
 // A report that stops without a further message: the step that failed
 // has reported itself.
 struct ReportStopped
@@ -106,12 +115,7 @@ void writeStructureReport(HtmlReportFile &File, IDisplay *Display, IEvents *Even
     objects->Initialise(otUnknown, Events);
     const com::ComPtr<IReportDetails> details = CoReportDetails::Create();
     details->Clear();
-    // The list's items are released however the report ends.
-    struct Clearing
-    {
-        IObjectList *list;
-        ~Clearing() { list->Clear(); }
-    } clearing{objects.get()};
+    const ReportListClearing<IObjectList> clearing{objects.get()};
 
     if (!Display->PrepareSchemaReportItems(Schema, SchemaObjects, objects.get(), details.get()))
         throw ReportStopped{};
@@ -256,11 +260,7 @@ void writeComparisonReport(HtmlReportFile &File, ICompareDisplay *Display, IEven
     items->Initialise(Events);
     const com::ComPtr<IReportDetails> details = CoReportDetails::Create();
     details->Clear();
-    struct Clearing
-    {
-        IDisplayList *list;
-        ~Clearing() { list->Clear(); }
-    } clearing{items.get()};
+    const ReportListClearing<IDisplayList> clearing{items.get()};
     linediff::TDiff textDif;
 
     if (!Display->PrepareSchemaDiffReportItems(SchemaObjects, items.get(), details.get()))
