@@ -36,9 +36,7 @@ protected:
         // The SQLite files are read through the ODBC driver, not the
         // recorded answers of the live sides.
         data::DataSource::setCurrent(nullptr);
-        com::registerClassesInProcess(warnings::warningsClasses());
-        com::registerClassesInProcess(script::sql2008ScripterClasses());
-        dependency::registerDependencyClassesInProcess();
+        registerStructureScriptClasses();
         options->GeneralOptions()->SetTempLocation(path(QString()) + u'/');
     }
     void TearDown() override

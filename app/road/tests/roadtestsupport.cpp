@@ -4,6 +4,7 @@
 
 #include "converterclasses.h"
 #include "dbxmlschema.h"
+#include "dependencyengine.h"
 #include "idisplay.h"
 #include "options.h"
 #include "server.h"
@@ -12,9 +13,11 @@
 #include "settingsserver.h"
 #include "sql2005load.h"
 #include "sql2008displayserver.h"
+#include "sql2008server.h"
 #include "samplefiles.h"
 #include "tamzoconstants.h"
 #include "texthelpers.h"
+#include "warnings.h"
 
 #include "displaycore/displaycoreserver.h"
 #include "events/eventsserver.h"
@@ -238,6 +241,13 @@ void RoadTest::registerProgramClasses()
     com::registerClassesInProcess(rowcompare::rowCompareClasses());
     for (const convert::ConverterClass &converter : convert::converterClasses())
         com::registerClassesInProcess(convert::converterServerClasses(converter.library));
+}
+
+void RoadTest::registerStructureScriptClasses()
+{
+    com::registerClassesInProcess(warnings::warningsClasses());
+    com::registerClassesInProcess(script::sql2008ScripterClasses());
+    dependency::registerDependencyClassesInProcess();
 }
 
 void RoadTest::SetUpTestSuite()

@@ -188,6 +188,10 @@ protected:
     // Every class the road creates, as the program registers them (a test
     // that replaced or removed one gets them all back).
     static void registerProgramClasses();
+    // What the structure step's scripts need besides: the warnings list,
+    // the 2008 scripter and the dependency engines, as the program
+    // registers them.
+    static void registerStructureScriptClasses();
     void SetUp() override;
     void TearDown() override;
 

@@ -70,14 +70,10 @@ namespace tamzo::roadtest {
 class SamplesTest : public RoadTest
 {
 protected:
-    // The structure step's scripts: the warnings list, the 2008 scripter
-    // and the dependency engines, as the program registers them.
     void SetUp() override
     {
         RoadTest::SetUp();
-        com::registerClassesInProcess(warnings::warningsClasses());
-        com::registerClassesInProcess(script::sql2008ScripterClasses());
-        dependency::registerDependencyClassesInProcess();
+        registerStructureScriptClasses();
     }
 
     com::ComPtr<ILoad> snapshotLoader(const QString &file)

@@ -79,9 +79,7 @@ protected:
     void SetUp() override
     {
         RoadTest::SetUp();
-        com::registerClassesInProcess(warnings::warningsClasses());
-        com::registerClassesInProcess(script::sql2008ScripterClasses());
-        dependency::registerDependencyClassesInProcess();
+        registerStructureScriptClasses();
         sent = std::make_shared<SentLog>();
     }
 
