@@ -1,15 +1,28 @@
 #pragma once
 // What the report tests share: report data files written as the displays
 // write them (UTF-16LE after FF FE, CR LF, the fields joined as given),
-// and the texts of a PDF's pages through pdftotext.
+// and the texts of a PDF's pages through pdftotext; and the fixture part
+// of the report tests that read options: a private folder and registry
+// store, a recording events object and a fresh options object whose
+// temporary folder is the private one.
+
+#include "ioptions.h"
+#include "options.h"
+
+#include "catalogue/catalogue.h"
+#include "testsupport/recordingevents.h"
+#include "testsupport/scopedregistryfile.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace tamzo::reports::testing {
 
@@ -57,5 +70,26 @@ inline QStringList pageLines(const QString &Page)
 
 // Lines as one text, one line a line, for readable failures.
 inline std::string joined(const QStringList &Lines) { return Lines.join(u'\n').toStdString(); }
+
+// A test with the private folder, registry store, events and options. A
+// fixture's own SetUp calls this one first and stops on a fatal failure.
+class ReportOptionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        registry = std::make_unique<::tamzo::testing::ScopedRegistryFile>();
+        events = ::tamzo::testing::RecordingEvents::create();
+        options = CoOptions::Create();
+        ASSERT_TRUE(options->Initialise(events->asEvents()));
+        options->GeneralOptions()->SetTempLocation(temp.path());
+    }
+
+    QTemporaryDir temp;
+    std::unique_ptr<::tamzo::testing::ScopedRegistryFile> registry;
+    com::ComPtr<::tamzo::testing::RecordingEvents> events;
+    com::ComPtr<IOptions> options;
+};
 
 } // namespace tamzo::reports::testing

@@ -88,7 +88,7 @@ private:
     QString m_location;
 };
 
-class ReportRunTest : public ::testing::Test
+class ReportRunTest : public reports::testing::ReportOptionsTest
 {
 protected:
     static void SetUpTestSuite()
@@ -100,12 +100,9 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(temp.isValid());
-        registry = std::make_unique<tamzo::testing::ScopedRegistryFile>();
-        events = tamzo::testing::RecordingEvents::create();
-        options = CoOptions::Create();
-        ASSERT_TRUE(options->Initialise(events->asEvents()));
-        options->GeneralOptions()->SetTempLocation(temp.path());
+        ReportOptionsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         DialogService::instance().quiet().clear();
     }
 
@@ -116,10 +113,6 @@ protected:
         machine.writeString(QStringLiteral("Format"), Format);
     }
 
-    QTemporaryDir temp;
-    std::unique_ptr<tamzo::testing::ScopedRegistryFile> registry;
-    com::ComPtr<tamzo::testing::RecordingEvents> events;
-    com::ComPtr<IOptions> options;
 };
 
 } // namespace

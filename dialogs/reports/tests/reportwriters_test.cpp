@@ -78,7 +78,7 @@ public:
     int prepared = 0;
 };
 
-class ReportWritersTest : public ::testing::Test
+class ReportWritersTest : public reports::testing::ReportOptionsTest
 {
 protected:
     static void SetUpTestSuite()
@@ -99,13 +99,10 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(temp.isValid());
-        registry = std::make_unique<tamzo::testing::ScopedRegistryFile>();
+        ReportOptionsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         DialogService::instance().quiet().clear();
-        events = tamzo::testing::RecordingEvents::create();
-        options = CoOptions::Create();
-        ASSERT_TRUE(options->Initialise(events->asEvents()));
-        options->GeneralOptions()->SetTempLocation(temp.path());
         core.Events = com::ComPtr<IEvents>(events->asEvents());
         core.GlobalOptions = CoOptions::Create();
         ASSERT_TRUE(core.GlobalOptions->Initialise(events->asEvents()));
@@ -177,10 +174,6 @@ protected:
     }
     QStringList leftFiles() const { return QDir(privateReportFolderPath(temp.path())).entryList(QDir::Files); }
 
-    QTemporaryDir temp;
-    std::unique_ptr<tamzo::testing::ScopedRegistryFile> registry;
-    com::ComPtr<tamzo::testing::RecordingEvents> events;
-    com::ComPtr<IOptions> options;
     ShellCore core;
     std::unique_ptr<ComparisonRoad> road;
     com::ComPtr<ICompareDisplay> compareDisplay;
