@@ -41,16 +41,7 @@ protected:
     {
         auto other = com::createObject<ISQLLoad>(catalogue::CLASS_SQLLoad);
         other->Initialise(events->asEvents(), options.get());
-        TDBxmlSchema reader;
-        EXPECT_TRUE(reader.StartLoad(file, events->asEvents(), options.get()));
-        EXPECT_TRUE(other->StartOfflineSchemaLoad(reader.Server(), reader.Database(), reader.Saved(),
-                                                  reader.ServerType(), reader.ServerVersion()));
-        for (const OfflineReadStep &step : offlineReadSteps()) {
-            EXPECT_TRUE((reader.*step.read)());
-            EXPECT_TRUE((other.get()->*step.load)((reader.*step.list)().get()));
-        }
-        EXPECT_TRUE(other->FinishOfflineSchemaLoad());
-        reader.ClearLists();
+        readSnapshotInto(other.get(), file);
         return other;
     }
 

@@ -60,20 +60,7 @@ protected:
     {
         auto other = com::createObject<ISQL2005Load>(catalogue::CLASS_SQL2005Load);
         other->Initialise(events->asEvents(), options.get());
-        TDBxmlSchema reader;
-        EXPECT_TRUE(reader.StartLoad(file, events->asEvents(), options.get()));
-        EXPECT_TRUE(other->StartOfflineSchemaLoad(reader.Server(), reader.Database(), reader.Saved(),
-                                                  reader.ServerType(), reader.ServerVersion()));
-        for (const OfflineReadStep &step : offlineReadSteps()) {
-            EXPECT_TRUE((reader.*step.read)());
-            EXPECT_TRUE((other.get()->*step.load)((reader.*step.list)().get()));
-        }
-        for (const OfflineReadStep2005 &step : offlineReadSteps2005()) {
-            EXPECT_TRUE((reader.*step.read)());
-            EXPECT_TRUE((other.get()->*step.load)((reader.*step.list)().get()));
-        }
-        EXPECT_TRUE(other->FinishOfflineSchemaLoad());
-        reader.ClearLists();
+        readSnapshotInto(other.get(), file, other.get());
         return other;
     }
 

@@ -190,6 +190,26 @@ QString LoadTest::lastStatement() const
     return all.isEmpty() ? QString() : all.last();
 }
 
+void LoadTest::readSnapshotInto(ILoad *Into, const QString &File, ISQL2005Load *Into2005)
+{
+    TDBxmlSchema reader;
+    EXPECT_TRUE(reader.StartLoad(File, events->asEvents(), options.get()));
+    EXPECT_TRUE(Into->StartOfflineSchemaLoad(reader.Server(), reader.Database(), reader.Saved(), reader.ServerType(),
+                                             reader.ServerVersion()));
+    for (const OfflineReadStep &step : offlineReadSteps()) {
+        EXPECT_TRUE((reader.*step.read)());
+        EXPECT_TRUE((Into->*step.load)((reader.*step.list)().get()));
+    }
+    if (Into2005) {
+        for (const OfflineReadStep2005 &step : offlineReadSteps2005()) {
+            EXPECT_TRUE((reader.*step.read)());
+            EXPECT_TRUE((Into2005->*step.load)((reader.*step.list)().get()));
+        }
+    }
+    EXPECT_TRUE(Into->FinishOfflineSchemaLoad());
+    reader.ClearLists();
+}
+
 QStringList LoadTest::progress() const
 {
     QStringList out;

@@ -114,6 +114,10 @@ protected:
     // "text, completed, count, total".
     QString lastStatement() const;
     QStringList progress() const;
+    // The snapshot File handed kind by kind to Into as the main program
+    // does, each step checked: the thirty kinds every loader takes, then
+    // with Into2005 (Into's own 2005 interface) the three only it takes.
+    void readSnapshotInto(ILoad *Into, const QString &File, ISQL2005Load *Into2005 = nullptr);
 
     tamzo::testing::ScopedRegistryFile m_registry;
     std::shared_ptr<data::FixtureSource> source;
