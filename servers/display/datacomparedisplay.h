@@ -4,13 +4,15 @@
 // TDataCompareDisplay<Interface> (Interface is IDataCompareDisplay or
 // derived from it) keeps the six objects that Initialise hands it (four of
 // them replaced again by SetComparisonObjects), writes the data
-// comparison report file, and answers every other member as not
+// comparison report file, makes the wizard's selected items ready for the
+// comparison (UpdateItemList), and answers every other member as not
 // provided: false with its arguments untouched; DeleteReportFiles does
 // nothing. WriteText writes the report files' text
 // in Encoding. A server version's display overrides the members it
 // provides, running each in runOperation().
 
 #include "comparereport.h"
+#include "datacomparecolumns.h"
 #include "displaybase.h"
 #include "displaytext.h"
 
@@ -41,7 +43,14 @@ public:
     }
 
     bool LoadItemList(IDisplayList *, IComparisonList *) override { return false; }
-    bool UpdateItemList(IDisplayList *) override { return false; }
+    // Every selected wizard item made ready for the comparison
+    // (datacomparecolumns.h).
+    bool UpdateItemList(IDisplayList *Items) override
+    {
+        return runOperation(QStringLiteral("Error in UpdateItemList: "), [&](DisplayOperation &) {
+            datacompare::updateItemList(FOptions.get(), Items);
+        });
+    }
     bool DisplayDataCompare(IDisplayList *) override { return false; }
     bool SetUpdateStatus(IDataDisplayItem *, int) override { return false; }
     bool SetDisableTriggers(IDataDisplayItem *) override { return false; }
