@@ -72,29 +72,33 @@ void carryOver(IDataCompareItem *Previous, IDisplayList *Items, const ColumnType
             if (!found)
                 continue;
         }
-        const com::ComPtr<IPropertyList> keyColumns = item->KeyColumns();
-        const com::ComPtr<IColumnList> compare = item->CompareColumns();
-        const com::ComPtr<IColumnList> available = item->Columns();
-        keyColumns->Clear();
-        compare->Clear();
+        // The key's columns are looked up before anything changes: a key
+        // that cannot be carried over leaves the item with its own default
+        // key instead of an empty user key.
         if (keyCols->Count() == 0)
             continue;
-        bool keyComplete = true;
+        QList<com::ComPtr<IColumnListItem>> keyPairs;
+        const com::ComPtr<IColumnList> available = item->Columns();
         for (int k = 0, m = keyCols->Count(); k < m; ++k) {
-            if (indexName.isEmpty())
-                item->SetKeyType(0);
             const QString column = pairColumnName(entryAs<IColumnListItem>(keyCols.get(), k, "column pair").get());
             const auto pair = findPairByName(available.get(), column);
-            if (!pair) {
-                keyComplete = false;
+            if (!pair)
                 break;
-            }
+            keyPairs << pair;
+        }
+        if (keyPairs.size() != keyCols->Count())
+            continue;
+        if (indexName.isEmpty())
+            item->SetKeyType(0);
+        const com::ComPtr<IPropertyList> keyColumns = item->KeyColumns();
+        const com::ComPtr<IColumnList> compare = item->CompareColumns();
+        keyColumns->Clear();
+        compare->Clear();
+        for (const auto &pair : keyPairs) {
             int index = -1;
             keyColumns->Add(pair->LeftColumn().get(), index);
             compare->Add(pair.get());
         }
-        if (!keyComplete)
-            continue;
         bool lastFound = true;
         for (int c = 0, m = compareCols->Count(); c < m; ++c) {
             const QString column =
