@@ -282,7 +282,6 @@ TEST_F(DisplayTest, TheBasesAnswerEveryActingMemberFalseAndTouchNothing)
          [&](L, QString &a, QString &b) { return compare->DisplayDiagramDefinition(nullptr, a, b); }},
         // IDataCompareDisplay
         {"LoadItemList", [&](L l, QString &, QString &) { return data->LoadItemList(l, nullptr); }},
-        {"UpdateItemList", [&](L l, QString &, QString &) { return data->UpdateItemList(l); }},
         {"DisplayDataCompare", [&](L l, QString &, QString &) { return data->DisplayDataCompare(l); }},
         {"SetUpdateStatus", [&](L, QString &, QString &) { return data->SetUpdateStatus(nullptr, 0); }},
         {"SetDisableTriggers", [&](L, QString &, QString &) { return data->SetDisableTriggers(nullptr); }},
@@ -331,6 +330,13 @@ TEST_F(DisplayTest, TheBasesAnswerEveryActingMemberFalseAndTouchNothing)
     data->DeleteReportFiles();
     EXPECT_TRUE(events->calls().isEmpty());
     EXPECT_TRUE(shown.isEmpty());
+
+    // UpdateItemList is the data base's own; without options it fails
+    // through the frame.
+    EXPECT_FALSE(data->UpdateItemList(listWithOneItem().get()));
+    ASSERT_EQ(events->calls().size(), 1);
+    EXPECT_TRUE(events->callTexts()[0].contains("Error in UpdateItemList: Options not assigned"))
+        << events->callTexts()[0].toStdString();
 }
 
 TEST_F(DisplayTest, TheReservedMembersAnswerNeutrallyOnTheBaseAndThe2008Display)
@@ -508,7 +514,6 @@ TEST_F(DisplayTest, ThePluginServesANewDisplayPerCreation)
         EXPECT_EQ(c1->ReservedCount(3), 0);
         const ComPtr<IDisplayList> list = listWithOneItem();
         EXPECT_FALSE(x1->SaveHTMLReport(list.get(), QString(), QString()));
-        EXPECT_FALSE(x1->UpdateItemList(list.get()));
         expectUntouched(list.get(), "plug-in displays");
     }
     EXPECT_EQ(com::unregisterServer(path), com::S_Ok);
