@@ -90,7 +90,7 @@ TEST_P(DisplayShells, ThePluginServesEachClassAnsweringNotProvided)
         EXPECT_FALSE(display->SaveHTMLReport(nullptr, list.get(), QString(), false));
         EXPECT_FALSE(compare->DisplaySchemaCompare(list.get(), false));
         EXPECT_EQ(compare->ReservedCount(1), 0);
-        EXPECT_FALSE(data->UpdateItemList(list.get()));
+        EXPECT_FALSE(data->LoadItemList(list.get(), nullptr));
         EXPECT_EQ(list->Count(), 1);
         EXPECT_EQ(text, QStringLiteral("kept"));
     }
