@@ -21,7 +21,7 @@ class QPainter;
 
 namespace tamzo {
 
-// The parts of a header section a list may ask to draw itself.
+// The pieces of a header section a list may ask to draw itself.
 enum THeaderPaintElement : int {
     hpeBackground = 0x1,
     hpeDropMark = 0x2,
