@@ -22,6 +22,14 @@ void FilterToggles::freeLists()
         list.clear();
 }
 
+void FilterToggles::releaseFilters()
+{
+    m_main = nullptr;
+    m_sideA = nullptr;
+    m_sideB = nullptr;
+    m_report = nullptr;
+}
+
 FilterRecord *FilterToggles::recordForTag(FilterMode Mode, int Tag, FilterMode *Side)
 {
     int number = Tag;

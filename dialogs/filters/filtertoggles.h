@@ -50,6 +50,8 @@ public:
     // action whose kind gets one, in table order, none checked.
     void buildList(FilterMode Mode);
     void freeLists();
+    // Lets go of the filter objects (the side copies included).
+    void releaseFilters();
     std::vector<FilterRecord> &records(FilterMode Mode) { return m_lists[size_t(Mode)]; }
     const std::vector<FilterRecord> &records(FilterMode Mode) const { return m_lists[size_t(Mode)]; }
 

@@ -1,6 +1,9 @@
 #include "reportfilterslogic.h"
 
+#include "dialogservice.h"
 #include "ioptions.h"
+
+#include <QFileInfo>
 
 namespace tamzo::reports {
 
@@ -82,6 +85,28 @@ ReportFormatOutput reportFormatOutput(const QString &Format, const QString &File
 QString suggestedReportFileName(bool Comparison, const QString &DisplayName)
 {
     return Comparison ? QStringLiteral("Comparison Report.pdf") : DisplayName + QLatin1String(".pdf");
+}
+
+QString prepReportLocation(IOptions *Options, const QString &FileName, QObject *Parent)
+{
+    const com::ComPtr<IGeneralOptions> general = Options ? Options->GeneralOptions() : nullptr;
+    SaveFileRequest request;
+    request.Title = QStringLiteral("Save Report Data");
+    request.Folder = Options ? Options->GetSnapDocLocation() : QString();
+    request.FileName = FileName;
+    request.DefaultSuffix = QStringLiteral("pdf");
+    request.Filters = {QStringLiteral("PDF Files (*.pdf)")};
+    request.Encodings = {QStringLiteral("ASCII"), QStringLiteral("Unicode")};
+    request.EncodingIndex = general ? general->SaveFormat() : 0;
+    request.Parent = Parent;
+    const SaveFileAnswer answer = DialogService::instance().AskSaveFile(request);
+    if (!answer.Accepted || answer.FileName.isEmpty())
+        return QString();
+    if (general) {
+        general->SetSaveDirectory(QFileInfo(answer.FileName).absolutePath());
+        general->SetSaveFormat(answer.EncodingIndex);
+    }
+    return answer.FileName;
 }
 
 } // namespace tamzo::reports

@@ -8,10 +8,13 @@
 
 #include <QString>
 
+class QObject;
+
 #include <array>
 
 namespace tamzo {
 
+struct IOptions;
 struct IReportFilters;
 
 namespace reports {
@@ -66,6 +69,14 @@ ReportFormatOutput reportFormatOutput(const QString &Format, const QString &File
 // The file name the Save button suggests: "Comparison Report.pdf" for a
 // comparison, the schema's display name + ".pdf" for a structure report.
 QString suggestedReportFileName(bool Comparison, const QString &DisplayName);
+
+// The save chooser of the Save button, through the dialog service: titled
+// "Save Report Data", the encodings "ASCII" and "Unicode" (the general
+// option SaveFormat chosen first), the folder GetSnapDocLocation and the
+// suggested FileName. After a confirmed choice SaveDirectory becomes the
+// chosen file's folder and SaveFormat the chosen encoding; the chosen
+// file is answered. A cancelled chooser answers "" and changes nothing.
+QString prepReportLocation(IOptions *Options, const QString &FileName, QObject *Parent = nullptr);
 
 } // namespace reports
 } // namespace tamzo
