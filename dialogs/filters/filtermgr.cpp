@@ -64,14 +64,24 @@ QVariant FilterListModel::data(const QModelIndex &Index, int Role) const
     const FilterRecord &record = records[size_t(Index.row())];
     switch (Role) {
     case Qt::DecorationRole:
-        if (Index.column() == colCheck)
-            return ImgMgr()->PNGList16()->Picture(record.checked ? 35 : 36);
-        if (Index.column() == colPic)
-            return ImgMgr()->PNGList16()->Picture(filterKindImage(record.ObjectType));
+        try {
+            if (Index.column() == colCheck)
+                return ImgMgr()->PNGList16()->Picture(record.checked ? 35 : 36);
+            if (Index.column() == colPic)
+                return ImgMgr()->PNGList16()->Picture(filterKindImage(record.ObjectType));
+        } catch (const std::exception &e) {
+            StoreErrorDetails(m_panel->Events(),
+                              QStringLiteral("Error in fFilterMgr.VTGetImageIndex: ") + QString::fromUtf8(e.what()), 0);
+        }
         break;
     case Qt::DisplayRole:
-        if (Index.column() == colName)
-            return ObjectTypeName(record.ObjectType);
+        try {
+            if (Index.column() == colName)
+                return ObjectTypeName(record.ObjectType);
+        } catch (const std::exception &e) {
+            StoreErrorDetails(m_panel->Events(),
+                              QStringLiteral("Error in fFilterMgr.VTGetText: ") + QString::fromUtf8(e.what()), 0);
+        }
         break;
     case Qt::ForegroundRole: return QColor(Qt::black);
     case Qt::TextAlignmentRole:

@@ -138,9 +138,11 @@ TEST_F(FilterPanelTest, MainButtonsFollowTheViewFiltersAndTheStatusActions)
     QToolButton *tables = main.button(QStringLiteral("bFilterTables"), 1);
     QToolButton *priorities = main.button(QStringLiteral("bFilterBrokerPriorities"), 33);
     QToolButton *other = main.button(QStringLiteral("bOther"), 2); // not a filter button
+    QToolButton *sequences = main.button(QStringLiteral("bFilterSequences"), 0); // no toggle
     InitialiseFilterMgr(main.form.get(), events->asEvents());
     EXPECT_EQ(tables->defaultAction(), panel->Action(FilterActionList::alFilterMain, "afTables"));
     EXPECT_FALSE(other->defaultAction());
+    EXPECT_FALSE(sequences->defaultAction());
 
     auto view = options->ViewFilters();
     view->SetViewBrokerPriorities(com::WordFalse);
@@ -150,6 +152,7 @@ TEST_F(FilterPanelTest, MainButtonsFollowTheViewFiltersAndTheStatusActions)
     panel->SetButtonHints(FilterMode::fmMain);
     EXPECT_EQ(priorities->toolTip(), "Currently filtering objects that are Broker Priorities");
     EXPECT_EQ(tables->toolTip(), "Click to hide objects that are Tables");
+    EXPECT_TRUE(sequences->toolTip().isEmpty());
 
     // A click on the button executes the toggle once; the host writes back.
     tables->click();

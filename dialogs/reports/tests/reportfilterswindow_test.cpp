@@ -17,6 +17,8 @@
 #include "uikit/htmlcheckbox.h"
 #include "uikit/imgbutton.h"
 
+#include <QPrintPreviewDialog>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace tamzo;
@@ -188,6 +190,31 @@ TEST_F(ReportFiltersWindowTest, SaveWritesThePdfAndOpensIt)
     EXPECT_TRUE(shown.first().Content.contains(QStringLiteral("Cannot write "))) << shown.first().Content.toStdString();
     EXPECT_EQ(shown.first().Icon, TaskDialogIcon::Error);
     EXPECT_TRUE(asked(DialogQuestion::OpenDocument).isEmpty());
+}
+
+// Preview stores the boxes and shows the report's preview modally; the
+// report data files are gone afterwards.
+TEST_F(ReportFiltersWindowTest, PreviewShowsTheReportModally)
+{
+    ASSERT_TRUE(openStructure());
+    window->FilterBox(ReportFilterBox::Permissions)->setChecked(false);
+    bool previewed = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&previewed] {
+        if (auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget())) {
+            previewed = true;
+            preview->reject();
+        }
+    });
+    closer.start();
+    window->Form().bPreview->click();
+    closer.stop();
+    EXPECT_TRUE(previewed);
+    EXPECT_FALSE(stored(QStringLiteral("DisplayPermissions")));
+    EXPECT_TRUE(asked(DialogQuestion::MessageDialog).isEmpty());
+    EXPECT_EQ(events->count(EventsMember::ErrorDetails), 0) << events->callTexts().join(u'\n').toStdString();
+    EXPECT_EQ(leftFiles(), QStringList());
 }
 
 // Print asks for the printer's set-up through the dialog service; refused,
