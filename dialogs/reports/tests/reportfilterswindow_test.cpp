@@ -14,6 +14,7 @@
 #include "filtermgr.h"
 #include "helpcontext.h"
 
+#include "platform/registry/registry.h"
 #include "uikit/htmlcheckbox.h"
 #include "uikit/imgbutton.h"
 
@@ -246,6 +247,33 @@ TEST_F(ReportFiltersWindowTest, PageFocusAndHelp)
     SetHelpContextHandler([&topic](int Context) { topic = Context; });
     window->findChild<QToolButton *>(QStringLiteral("bHelp"))->click();
     EXPECT_EQ(topic, 5500);
+}
+
+// The location only, under the window's own key; the restore moves the
+// window by MonitorOvr and stores the flag back (cleared once it moved).
+TEST_F(ReportFiltersWindowTest, PlacementKeepsTheLocationUnderItsKey)
+{
+    QWidget owner;
+    owner.setGeometry(100, 80, 900, 700);
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(&owner));
+    ISchema *a = sampleSideA();
+    ASSERT_TRUE(a);
+    window = OpenStructureReportFilters(&owner, events->asEvents(), options.get(), a, nullptr);
+    EXPECT_NE(options->GeneralOptions()->MonitorOvr(), com::WordFalse);
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(window.get()));
+    EXPECT_EQ(options->GeneralOptions()->MonitorOvr(), com::WordFalse);
+    window->move(170, 145);
+    tamzo::testing::ProcessEvents();
+    const QRect placed = window->geometry();
+    window->Form().bCancel->click();
+    EXPECT_FALSE(window->isVisible());
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(QStringLiteral("\\Software\\SQL Tamzo V4\\Screens\\fReportFilters")));
+    const QStringList normal = registry.tryString(QStringLiteral("NormPos")).value_or(QString()).split(u',');
+    ASSERT_EQ(normal.size(), 4);
+    EXPECT_EQ(normal.value(0).toInt(), placed.left());
+    EXPECT_EQ(normal.value(1).toInt(), placed.top());
+    window.reset();
 }
 
 TEST_F(ReportFiltersWindowTest, Screenshots)
