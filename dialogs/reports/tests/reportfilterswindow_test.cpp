@@ -229,6 +229,30 @@ TEST_F(ReportFiltersWindowTest, PrintGoesThroughThePrinterSetUp)
     EXPECT_EQ(events->count(EventsMember::ErrorDetails), 0) << events->callTexts().join(u'\n').toStdString();
 }
 
+// The exported routines open the window modally and return when it
+// closes, nothing reported.
+TEST_F(ReportFiltersWindowTest, ShowRoutinesOpenTheWindowModally)
+{
+    ASSERT_TRUE(compareSample()) << events->callTexts().join(u'\n').toStdString();
+    QStringList seen;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&seen] {
+        if (auto *shown = qobject_cast<TfReportFilters *>(QApplication::activeModalWidget())) {
+            seen << (shown->ComparisonMode() ? QStringLiteral("comparison") : QStringLiteral("structure"));
+            shown->Form().bCancel->click();
+        }
+    });
+    closer.start();
+    ISchema *a = road->LoadA->Schema().get();
+    ShowStructureReportFilters(nullptr, events->asEvents(), options.get(), 0, a, nullptr);
+    ShowComparisonReportFilters(nullptr, events->asEvents(), options.get(), 0, a, road->LoadB->Schema().get(),
+                                road->SchemaCompare.get(), compareDisplay.get());
+    closer.stop();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("structure"), QStringLiteral("comparison")}));
+    EXPECT_EQ(events->count(EventsMember::ErrorDetails), 0) << events->callTexts().join(u'\n').toStdString();
+}
+
 // Once shown, a page change focuses the page's first box; the help button
 // opens topic 5500.
 TEST_F(ReportFiltersWindowTest, PageFocusAndHelp)
