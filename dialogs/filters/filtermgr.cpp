@@ -136,12 +136,10 @@ TfFilterMgr::TfFilterMgr(QWidget *Parent) : QWidget(Parent, Qt::Tool)
     m_bDisplayAll->setObjectName(QStringLiteral("bDisplayAll"));
     m_bDisplayAll->SetCaption(QStringLiteral("All"));
     m_bDisplayAll->setToolTip(QStringLiteral("Remove filters to ensure all objects are displayed"));
-    m_bDisplayAll->setShortcut(QKeySequence(Qt::Key_A));
     m_bHideAll = new TImgButton(this);
     m_bHideAll->setObjectName(QStringLiteral("bHideAll"));
     m_bHideAll->SetCaption(QStringLiteral("None"));
     m_bHideAll->setToolTip(QStringLiteral("Filter all objects, nothing will be displayed"));
-    m_bHideAll->setShortcut(QKeySequence(Qt::Key_N));
     for (TImgButton *button : {m_bDisplayAll, m_bHideAll}) {
         ApplyDialogButtonLook(button, nullptr, -1, 16);
         button->setFocusPolicy(Qt::NoFocus);
@@ -411,7 +409,8 @@ void TfFilterMgr::SetButtonHints(FilterMode Mode)
         const std::vector<FilterRecord> &records = m_toggles.records(Mode);
         for (int i = 0; i < int(records.size()); ++i)
             if (QToolButton *button = RecordButton(Mode, i))
-                button->setToolTip(filterButtonHint(ObjectTypeName(records[size_t(i)].ObjectType), button->isChecked()));
+                button->setToolTip(
+                    filterButtonHint(ObjectTypeName(records[size_t(i)].ObjectType), button->isChecked()));
     } catch (const std::exception &e) {
         report(QStringLiteral("Error in TfFilterMgr.SetButtonHints: "), e);
     }

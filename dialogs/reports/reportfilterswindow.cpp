@@ -160,7 +160,10 @@ void TfReportFilters::SaveReportFilters()
     saveReportFilters(filters.get(), Checks());
 }
 
-QString TfReportFilters::PrepLocation(const QString &FileName) { return prepReportLocation(Options.get(), FileName, this); }
+QString TfReportFilters::PrepLocation(const QString &FileName)
+{
+    return prepReportLocation(Options.get(), FileName, this);
+}
 
 bool TfReportFilters::RunReport(const ReportOutput &Output)
 {

@@ -127,7 +127,8 @@ TEST_F(FilterPanelTest, ActionListsComeFromTheOneTable)
     ASSERT_EQ(records.size(), 33u);
     for (const FilterRecord &record : records)
         EXPECT_TRUE(hasFilterRecord(record.ObjectType)) << record.ObjectType;
-    EXPECT_EQ(panel->RecordAction(FilterMode::fmMain, 30), panel->Action(FilterActionList::alFilterMain, "afStopLists"));
+    EXPECT_EQ(panel->RecordAction(FilterMode::fmMain, 30),
+              panel->Action(FilterActionList::alFilterMain, "afStopLists"));
 }
 
 // The main window's buttons: bound by tag, down when their kind is

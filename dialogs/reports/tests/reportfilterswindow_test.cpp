@@ -100,7 +100,8 @@ TEST_F(ReportFiltersWindowTest, OpeningLoadsTheBoxesAndHidesThePageOfTheOtherMod
     ASSERT_TRUE(openStructure()) << events->callTexts().join(u'\n').toStdString();
     const ReportFilterChecks checks = window->Checks();
     for (int b = 0; b < kReportFilterBoxCount; ++b)
-        EXPECT_EQ(checks[size_t(b)], b < kAlwaysTickedBoxes) << reportFilterBoxCaption(ReportFilterBox(b)).toStdString();
+        EXPECT_EQ(checks[size_t(b)], b < kAlwaysTickedBoxes)
+            << reportFilterBoxCaption(ReportFilterBox(b)).toStdString();
     EXPECT_FALSE(window->ComparisonMode());
     EXPECT_TRUE(window->Form().pager->isTabVisible(int(ReportFiltersPage::DetailFilters)));
     EXPECT_FALSE(window->Form().pager->isTabVisible(int(ReportFiltersPage::ComparisonFilters)));
