@@ -1,7 +1,8 @@
 #pragma once
 // What the report filters window does without a window: the detail and
 // comparison check boxes loaded from and saved to the report filters of
-// the options, and the output a report writer's Format asks for.
+// the options, the output a report writer's Format asks for, and the save
+// chooser of the Save button (through the dialog service).
 //
 // The object kind check boxes load and save through the filter panel, not
 // here.
