@@ -222,6 +222,9 @@ void ProjectEditor::ServerChosen(int Line)
         EditorSide &S = State.side(CurrentSide);
         const TConnectionRecord *R = Line < ServerRecords.size() ? ServerRecords[Line] : nullptr;
         if (R) {
+            // Another server's text clears the side's database, as typing it does.
+            if (S.Server != ServerNames[Line])
+                S.Database.clear();
             TakeOverRecord(S, *R);
             S.Server = ServerNames[Line];
         } else {

@@ -415,15 +415,27 @@ TEST_F(EditorPanelsTest, AServerChosenFromTheListBringsItsLogin)
     ASSERT_GE(line, 0);
     editor.CurrentSide = 1;
     EditorSide &s = editor.State.Source;
-    s.Database = QStringLiteral("Kept");
-    editor.ServerChosen(line);
-    EXPECT_EQ(s.Server, QStringLiteral("srv"));
-    EXPECT_EQ(s.ServerKindIndex, ProjectEditor::GetServerType(stSQLServer2008));
-    EXPECT_TRUE(s.SqlAuthentication);
-    EXPECT_EQ(s.User, QStringLiteral("sa"));
-    EXPECT_EQ(s.Password, QStringLiteral("secret"));
-    EXPECT_TRUE(s.UserEnabled);
-    EXPECT_TRUE(editor.State.Target.Server.isEmpty());
+    // The same server keeps the side's database, another one clears it.
+    struct Row
+    {
+        const char *before;
+        QString database;
+    };
+    const Row rows[] = {{"other", QString()}, {"srv", QStringLiteral("Kept")}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.before);
+        s.Server = QString::fromLatin1(r.before);
+        s.Database = QStringLiteral("Kept");
+        editor.ServerChosen(line);
+        EXPECT_EQ(s.Server, QStringLiteral("srv"));
+        EXPECT_EQ(s.Database, r.database);
+        EXPECT_EQ(s.ServerKindIndex, ProjectEditor::GetServerType(stSQLServer2008));
+        EXPECT_TRUE(s.SqlAuthentication);
+        EXPECT_EQ(s.User, QStringLiteral("sa"));
+        EXPECT_EQ(s.Password, QStringLiteral("secret"));
+        EXPECT_TRUE(s.UserEnabled);
+        EXPECT_TRUE(editor.State.Target.Server.isEmpty());
+    }
 }
 
 TEST_F(EditorPanelsTest, DeletingAServerRemovesAllItsEntries)
