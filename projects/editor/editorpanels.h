@@ -36,7 +36,7 @@ struct EditorDesign
     static constexpr int PagesLeft = 6, PagesTop = 27;
     static constexpr int ButtonHeight = 27, CompareWidth = 121, RefreshWidth = 83;
     static constexpr int CaptionedCopyWidth = 83, CaptionedOptionsWidth = 91, BareButtonWidth = 35;
-    static constexpr int DisableWidth = 130, DisableHeight = 19, ClearLabelWidth = 30;
+    static constexpr int DisableWidth = 130, DisableHeight = 19, ClearLabelWidth = 60;
     static constexpr int ClientWidth = 740, ClientHeight = 314;
 };
 

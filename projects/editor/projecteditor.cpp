@@ -158,6 +158,14 @@ int ProjectEditor::CvtServerIndex(int Index)
     return kServerKinds[Index].Type;
 }
 
+QStringList ProjectEditor::ServerKindEntries()
+{
+    QStringList Entries;
+    for (const ServerKind &Kind : kServerKinds)
+        Entries << QString::fromLatin1(Kind.Entry);
+    return Entries;
+}
+
 int ProjectEditor::GetServerType(int Value)
 {
     for (int i = 1; i < int(std::size(kServerKinds)); ++i)

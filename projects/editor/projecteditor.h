@@ -101,6 +101,8 @@ public:
     static int CvtServerIndex(int Index);
     static int CvtServerIndexToInt(int Index) { return CvtServerIndex(Index); }
     static int GetServerType(int Value);
+    // The entries of the server-kind list, by list index.
+    static QStringList ServerKindEntries();
     // The hidden auth-mode list: index -> value (nullopt keeps the
     // record's) and value -> index.
     static std::optional<int> AuthModeOfIndex(int Index);

@@ -8,19 +8,25 @@
 #include "projectrecord.h"
 
 #include "uikit/balloonhint.h"
+#include "uikit/dropdownedit.h"
+#include "uikit/generalrescomps.h"
+#include "uikit/glowbuttoncombo.h"
+#include "uikit/imgbutton.h"
 #include "doptions.h"
 #include "eventhelpers.h"
 
 #include "com/errors.h"
 
 #include <QApplication>
-#include <algorithm>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tamzo::projects {
 
@@ -30,16 +36,15 @@ namespace {
 struct SideControls
 {
     QTabWidget *Pages;
-    QComboBox *ServerType;
-    QLineEdit *Server;
-    QToolButton *ServerDrop;
+    TGlowButtonCombo *ServerType;
+    TDropDownEdit *Server;
     QRadioButton *WinAuth, *SqlAuth;
     QLineEdit *User, *Password;
     QCheckBox *SavePassword;
-    QLineEdit *Database;
-    QToolButton *DatabaseDrop;
+    TDropDownEdit *Database;
     QLabel *CompMode, *UserLabel, *PasswordLabel, *DatabaseLabel;
-    QComboBox *Snapshot;
+    TGlowButtonCombo *Snapshot;
+    TImgButton *FindSnap;
     QLabel *SnapServer, *SnapDatabase, *SnapCreated, *Clear;
     QFrame *SnapPanel;
     QWidget *DisablePanel;
@@ -49,17 +54,42 @@ struct SideControls
 SideControls EditorSideControls(Ui::MaxiForm &u, int Side)
 {
     if (Side == 1)
-        return {u.advPCSource, u.cbServerType1, u.ddeServer1, u.bServerDrop1, u.rbLWinAuth, u.rbLSQLAuth,
-                u.eUser1, u.ePassword1, u.cbPSave1, u.cbDatabase1, u.bDatabaseDrop1, u.eCompMode1, u.lUser1,
-                u.lPassword1, u.lDatabase1, u.eSnapshot1, u.lSnapServer1, u.lSnapDatabase1, u.lSnapCreated1,
-                u.lClearS, u.pSnapSource, u.pDisable1, u.cbDisable1};
-    return {u.advPCTarget, u.cbServerType2, u.ddeServer2, u.bServerDrop2, u.rbRWinAuth, u.rbRSQLAuth,
-            u.eUser2, u.ePassword2, u.cbPSave2, u.cbDatabase2, u.bDatabaseDrop2, u.eCompMode2, u.lUser2,
-            u.lPassword2, u.lDatabase2, u.eSnapshot2, u.lSnapServer2, u.lSnapDatabase2, u.lSnapCreated2,
-            u.lClearT, u.pSnapTarget, u.pDisable2, u.cbDisable2};
+        return {u.advPCSource, u.cbServerType1, u.ddeServer1, u.rbLWinAuth, u.rbLSQLAuth, u.eUser1,
+                u.ePassword1, u.cbPSave1, u.cbDatabase1, u.eCompMode1, u.lUser1, u.lPassword1, u.lDatabase1,
+                u.glbcSnapshot1, u.bFindSnapS, u.lSnapServer1, u.lSnapDatabase1, u.lSnapCreated1, u.lClearS,
+                u.pSnapSource, u.pDisable1, u.cbDisable1};
+    return {u.advPCTarget, u.cbServerType2, u.ddeServer2, u.rbRWinAuth, u.rbRSQLAuth, u.eUser2,
+            u.ePassword2, u.cbPSave2, u.cbDatabase2, u.eCompMode2, u.lUser2, u.lPassword2, u.lDatabase2,
+            u.glbcSnapshot2, u.bFindSnapT, u.lSnapServer2, u.lSnapDatabase2, u.lSnapCreated2, u.lClearT,
+            u.pSnapTarget, u.pDisable2, u.cbDisable2};
 }
 
 const QString kNamePrefix = QStringLiteral("Project Name:  ");
+// One line: two lines do not fit the height of the bottom row.
+const QString kOptionsCaption = QStringLiteral("Project &Options");
+
+// The button's caption on one line within Width: the window's font, made
+// smaller (not below 6 points) while the caption is too wide for it.
+void FitCaptionFont(QPushButton *Button, QFont Font, int Width)
+{
+    const QString Plain = QString(Button->text()).remove(QLatin1Char('&'));
+    const int Room = Width - 8; // the frame and its margins
+    while (Font.pointSizeF() > 6 && QFontMetrics(Font).horizontalAdvance(Plain) > Room)
+        Font.setPointSizeF(Font.pointSizeF() - 0.5);
+    Button->setFont(Font);
+}
+
+// A drop-down panel of the editor: a 1-pixel frame, no bevels.
+TDropDownPanel *EditorDropDownPanel(QWidget *Parent, const char *Name)
+{
+    auto *Panel = new TDropDownPanel(Parent);
+    Panel->setObjectName(QString::fromLatin1(Name));
+    Panel->SetBevelInner(bvNone);
+    Panel->SetBevelOuter(bvNone);
+    Panel->SetBorderWidth(1);
+    Panel->SetBorderColor(KitColors::clGray);
+    return Panel;
+}
 
 } // namespace
 
@@ -82,10 +112,7 @@ TMaxiForm::TMaxiForm(EditorHost *Host, QWidget *PanelParent, QWidget *Parent)
     };
 
     // The server panel: saved servers, delete, refresh and the sizing grip.
-    ddpServer = new QFrame(FPanelParent);
-    ddpServer->setObjectName(QStringLiteral("ddpServer"));
-    ddpServer->setFrameShape(QFrame::Box);
-    ddpServer->setAutoFillBackground(true);
+    ddpServer = EditorDropDownPanel(FPanelParent, "ddpServer");
     FLBServers = new QListWidget(ddpServer);
     FLBServers->setObjectName(QStringLiteral("LBServers"));
     FLBServers->setSortingEnabled(true);
@@ -118,10 +145,7 @@ TMaxiForm::TMaxiForm(EditorHost *Host, QWidget *PanelParent, QWidget *Parent)
     FLBServers->installEventFilter(this);
 
     // The database panel: the list, create, restore and the find box.
-    dpDatabase = new QFrame(FPanelParent);
-    dpDatabase->setObjectName(QStringLiteral("dpDatabase"));
-    dpDatabase->setFrameShape(QFrame::Box);
-    dpDatabase->setAutoFillBackground(true);
+    dpDatabase = EditorDropDownPanel(FPanelParent, "dpDatabase");
     lbDatabase = new QListWidget(dpDatabase);
     lbDatabase->setObjectName(QStringLiteral("lbDatabase"));
     lbDatabase->setSortingEnabled(true);
@@ -131,22 +155,40 @@ TMaxiForm::TMaxiForm(EditorHost *Host, QWidget *PanelParent, QWidget *Parent)
     bRestore = new QPushButton(QStringLiteral("Restore Database"), dpDatabase);
     bRestore->setObjectName(QStringLiteral("bRestore"));
     bRestore->setToolTip(QStringLiteral("Restore a database from backup"));
-    eFind = new QLineEdit(dpDatabase);
+    eFind = new TTImgEdit(dpDatabase);
     eFind->setObjectName(QStringLiteral("eFind"));
     eFind->setToolTip(QStringLiteral("Search for a database"));
-    eFind->setPlaceholderText(QStringLiteral("Search text"));
+    eFind->SetTextHint(QStringLiteral("Search text"));
+    eFind->RightButton()->Action()->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    eFind->RightButton()->SetHint(QStringLiteral("Search for a database"));
+    eFind->RightButton()->SetVisible(true);
+    // The right button and Enter search.
+    eFind->OnRightButtonClick = [this](QObject *) { FindDatabase(); };
+    // The panel is as wide as the database edit: the find box goes under
+    // the two buttons.
     auto *DbBar = new QHBoxLayout;
     DbBar->addWidget(bCreate);
     DbBar->addWidget(bRestore);
-    DbBar->addWidget(eFind);
     auto *DbLayout = new QVBoxLayout(dpDatabase);
-    DbLayout->setContentsMargins(1, 1, 1, 1);
+    DbLayout->setContentsMargins(2, 2, 2, 2);
+    DbLayout->setSpacing(2);
     DbLayout->addWidget(lbDatabase);
     DbLayout->addLayout(DbBar);
-    dpDatabase->resize(330, 220);
+    DbLayout->addWidget(eFind);
+    dpDatabase->resize(330, 240);
     dpDatabase->hide();
     lbDatabase->installEventFilter(this);
     eFind->installEventFilter(this);
+
+    ChooseSnapshotFile = [](QWidget *Parent) {
+        QFileDialog Dialog(Parent);
+        Dialog.setNameFilter(QStringLiteral("SQL Tamzo Snapshot (*.xml)"));
+        Dialog.setFileMode(QFileDialog::ExistingFile);
+        Dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        Dialog.setSizeGripEnabled(true);
+        return Dialog.exec() == QDialog::Accepted && !Dialog.selectedFiles().isEmpty() ? Dialog.selectedFiles().first()
+                                                                                       : QString();
+    };
 
     Bind();
     SetDisplayMode(1);
@@ -177,7 +219,7 @@ void TMaxiForm::ShowState()
             C.Pages->setTabText(0, S.LiveCaption);
         if (!S.SnapshotCaption.isEmpty())
             C.Pages->setTabText(1, S.SnapshotCaption);
-        C.ServerType->setCurrentIndex(S.ServerKindIndex);
+        C.ServerType->SetListItemIndex(S.ServerKindIndex);
         C.Server->setText(S.Server);
         C.SqlAuth->setChecked(S.SqlAuthentication);
         C.WinAuth->setChecked(!S.SqlAuthentication);
@@ -188,16 +230,16 @@ void TMaxiForm::ShowState()
         C.Password->setEnabled(S.PasswordEnabled);
         C.SavePassword->setEnabled(S.SavePasswordEnabled);
         C.Database->setText(S.Database);
-        C.Snapshot->setCurrentText(S.Snapshot);
+        C.Snapshot->setText(S.Snapshot);
         C.SnapServer->setText(S.SnapServerLabel);
         C.SnapDatabase->setText(S.SnapDatabaseLabel);
         C.SnapCreated->setText(S.SnapCreatedLabel);
         C.Disable->setChecked(S.Disabled);
         C.CompMode->setVisible(S.CompatibilityShown);
         for (QWidget *W : {static_cast<QWidget *>(C.ServerType), static_cast<QWidget *>(C.Server),
-                           static_cast<QWidget *>(C.ServerDrop), static_cast<QWidget *>(C.WinAuth),
-                           static_cast<QWidget *>(C.SqlAuth), static_cast<QWidget *>(C.Database),
-                           static_cast<QWidget *>(C.DatabaseDrop), static_cast<QWidget *>(C.Snapshot),
+                           static_cast<QWidget *>(C.WinAuth), static_cast<QWidget *>(C.SqlAuth),
+                           static_cast<QWidget *>(C.Database), static_cast<QWidget *>(C.Snapshot),
+                           static_cast<QWidget *>(C.FindSnap), static_cast<QWidget *>(C.Clear),
                            static_cast<QWidget *>(C.SnapPanel)})
             W->setEnabled(S.ControlsEnabled);
     }
@@ -244,16 +286,18 @@ void TMaxiForm::SetDisplayMode(int Side)
     C.User->setEnabled(S.UserEnabled);
     C.Password->setEnabled(S.PasswordEnabled);
     C.SavePassword->setEnabled(S.SavePasswordEnabled);
+    // Each entry of the server-kind list shows its hint again (opening
+    // the list switched them off).
+    C.ServerType->SetShowItemHint(true);
     C.ServerType->setToolTip(QStringLiteral("Choose the type of server.\r\nTypically this option will be "
                                             "automatically selected during database detection"));
-    C.ServerDrop->setToolTip(QStringLiteral(
+    C.Server->SetButtonHint(QStringLiteral(
         "Display a list of available or previously entered servers. Alternatively type your server name or IP "
         "address. If your server uses a non standard port the format is server,port"));
-    C.Server->setToolTip(C.ServerDrop->toolTip());
     C.Password->setToolTip(QString());
     const QString DbHint = QStringLiteral("Connect to the server and display a list of available databases");
     C.Database->setToolTip(DbHint);
-    C.DatabaseDrop->setToolTip(DbHint);
+    C.Database->SetButtonHint(DbHint);
     C.CompMode->setText(QStringLiteral("<P align=\"right\">Compatibility Mode Detected</P>"));
     C.CompMode->setToolTip(QStringLiteral(
         "A database can be configured in compatibility mode to match the settings of an older version of SQL "
@@ -377,13 +421,22 @@ void TMaxiForm::BindSide(int Side)
         FEditor.ServerEdited(Side, Text);
         ShowState();
     });
-    connect(C.ServerType, &QComboBox::currentIndexChanged, this, [this, Side, changed](int Index) {
-        if (!changed())
+    C.ServerType->SetListItems(ProjectEditor::ServerKindEntries());
+    C.ServerType->OnChange = [this, Side](QObject *) {
+        if (FShowing)
+            return;
+        const SideControls C = EditorSideControls(*ui, Side);
+        const int Index = C.ServerType->ListItems().indexOf(C.ServerType->text());
+        if (Index < 0 || Index == FEditor.State.side(Side).ServerKindIndex)
             return;
         FEditor.State.side(Side).ServerKindIndex = Index;
         if (isVisible())
             SetDisplayMode(Side);
-    });
+    };
+    // An open server-kind list shows no hints of its entries.
+    C.ServerType->OnDroppedDown = [this, Side](QObject *) {
+        EditorSideControls(*ui, Side).ServerType->SetShowItemHint(false);
+    };
     connect(C.Disable, &QCheckBox::clicked, this, [this, Side](bool On) {
         FEditor.DisableClicked(Side, On);
         ShowState();
@@ -394,22 +447,50 @@ void TMaxiForm::BindSide(int Side)
         FEditor.PageChanged(Side, Index == 0 ? EditorPage::Live : EditorPage::Snapshot);
         UpdateCompareButton();
     });
-    connect(C.Snapshot, &QComboBox::textActivated, this, [this, Side](const QString &Text) {
-        FEditor.SnapshotChanged(Side, Text);
-        ShowState();
-    });
-    connect(C.ServerDrop, &QToolButton::clicked, this, [this, Side] {
-        if (ddpServer->isVisible())
-            CloseServerPanel(false);
-        else
-            ServerDroppedDown(Side);
-    });
-    connect(C.DatabaseDrop, &QToolButton::clicked, this, [this, Side] {
-        if (dpDatabase->isVisible())
-            CloseDatabasePanel(false);
-        else
-            DatabaseDropDown(Side);
-    });
+
+    // The snapshot file: its list offers the recent files; a name is
+    // checked when Enter is pressed, when the edit is left and when an
+    // entry of the list is chosen (not on every key typed).
+    C.Snapshot->OnButtonClick = [this, Side](QObject *) { SnapshotButtonClick(Side); };
+    C.Snapshot->OnClick = [this, Side](QObject *) { SnapshotButtonClick(Side); };
+    C.Snapshot->OnMouseDown = [this, Side](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+        SnapshotButtonClick(Side);
+    };
+    C.Snapshot->OnKeyPress = [this, Side](QObject *, QChar &Key) {
+        if (Key == QChar(u'\r'))
+            SnapshotEntered(Side);
+    };
+    // The list sets the chosen entry after it has closed.
+    C.Snapshot->OnClosedUp = [this, Side](QObject *) {
+        QMetaObject::invokeMethod(this, [this, Side] { SnapshotEntered(Side); }, Qt::QueuedConnection);
+    };
+    connect(C.Snapshot, &QLineEdit::editingFinished, this, [this, Side] { SnapshotEntered(Side); });
+    C.FindSnap->SetCaption(QString());
+    C.FindSnap->SetNoText(true);
+    C.FindSnap->SetImageSize(16);
+    C.FindSnap->SetButtonHiImage(style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16, 16));
+    C.FindSnap->setToolTip(QStringLiteral("Search for a snapshot file"));
+    connect(C.FindSnap, &QPushButton::clicked, this, [this, Side] { FindSnapshotClick(Side); });
+    connect(C.Clear, &QLabel::linkActivated, this, [this, Side] { ClearSnapshotClick(Side); });
+
+    // The server and database edits open the shared panels, which lie on
+    // the panel parent.
+    C.Server->SetNewParent(FPanelParent);
+    C.Server->SetDropDownPanel(ddpServer);
+    C.Server->OnDroppedDown = [this, Side](QObject *) { ServerDroppedDown(Side); };
+    C.Server->OnDoCloseUp = [this](QObject *) {
+        try {
+            if (FConnectPop && FConnectPop->isVisible())
+                FConnectPop->hide();
+        } catch (const std::exception &E) {
+            StoreErrorDetails(FEditor.Events(), QStringLiteral("Error in Edit PM CloseUp: ") + com::exceptionMessage(E),
+                              -200);
+        }
+    };
+    C.Database->SetNewParent(FPanelParent);
+    C.Database->SetDropDownPanel(dpDatabase);
+    C.Database->OnDoDropDown = [this, Side](QObject *, bool &Cancel) { Cancel = GeneralDatabaseDropDown(Side); };
+    C.Database->OnDroppedDown = [this, Side](QObject *) { DatabaseDroppedDown(Side); };
 }
 
 // ---- Server panel -------------------------------------------------------------------
@@ -437,15 +518,19 @@ void TMaxiForm::RefillConnectionLists()
     }
 }
 
+void TMaxiForm::ServerDropDown(int Side)
+{
+    TDropDownEdit *Edit = EditorSideControls(*ui, Side).Server;
+    if (!ddpServer->isHidden())
+        ddpServer->hide();
+    Edit->ShowPanel(Edit);
+}
+
 void TMaxiForm::ServerDroppedDown(int Side)
 {
     try {
         FEditor.CurrentSide = Side;
         const SideControls C = EditorSideControls(*ui, Side);
-        ServerTextBefore = C.Server->text();
-        const QPoint At = C.Server->mapTo(FPanelParent, QPoint(0, C.Server->height()));
-        ddpServer->move(At);
-        ddpServer->show();
         ddpServer->raise();
         RefillConnectionLists();
         if (FConnectPop && !FEditor.DontShowPop) {
@@ -465,13 +550,14 @@ void TMaxiForm::ServerDroppedDown(int Side)
 
 void TMaxiForm::CloseServerPanel(bool Restore)
 {
+    TDropDownEdit *Edit = EditorSideControls(*ui, FEditor.CurrentSide).Server;
     if (Restore)
-        FEditor.State.side(FEditor.CurrentSide).Server = ServerTextBefore;
+        FEditor.State.side(FEditor.CurrentSide).Server = Edit->LastValue();
+    Edit->HideDropDownPanel(false, true);
     ddpServer->hide();
     if (FConnectPop && FConnectPop->isVisible())
         FConnectPop->hide();
     ShowState();
-    EditorSideControls(*ui, FEditor.CurrentSide).Server->setFocus();
 }
 
 void TMaxiForm::ServerListChosen()
@@ -493,9 +579,17 @@ void TMaxiForm::UseConnection(int Item, const QString &ServerName)
 
 bool TMaxiForm::DatabaseDropDown(int Side)
 {
+    TDropDownEdit *Edit = EditorSideControls(*ui, Side).Database;
+    if (!dpDatabase->isHidden())
+        dpDatabase->hide();
+    Edit->ShowPanel(Edit);
+    return !dpDatabase->isHidden();
+}
+
+bool TMaxiForm::GeneralDatabaseDropDown(int Side)
+{
     FEditor.CurrentSide = Side;
     const SideControls C = EditorSideControls(*ui, Side);
-    const QString Before = FEditor.State.side(Side).Database;
     C.Database->setText(DbLoadingList);
     C.Database->repaint();
     QStringList List;
@@ -506,29 +600,36 @@ bool TMaxiForm::DatabaseDropDown(int Side)
     }
     ShowState();
     if (Cancel)
-        return false;
+        return true;
     lbDatabase->clear();
     for (const QString &Name : List) {
         auto *Item = new QListWidgetItem(Name);
         Item->setSizeHint(QSize(0, 26));
         lbDatabase->addItem(Item);
     }
-    dpDatabase->move(C.Database->mapTo(FPanelParent, QPoint(0, C.Database->height())));
-    dpDatabase->show();
-    dpDatabase->raise();
-    const QList<QListWidgetItem *> Found = lbDatabase->findItems(Before, Qt::MatchExactly);
-    lbDatabase->setCurrentItem(Found.isEmpty() ? lbDatabase->item(0) : Found.first());
-    lbDatabase->setFocus();
-    return true;
+    return false;
+}
+
+void TMaxiForm::DatabaseDroppedDown(int Side)
+{
+    try {
+        dpDatabase->raise();
+        const QString Before = EditorSideControls(*ui, Side).Database->LastValue();
+        const QList<QListWidgetItem *> Found = lbDatabase->findItems(Before, Qt::MatchExactly);
+        lbDatabase->setCurrentItem(Found.isEmpty() ? lbDatabase->item(0) : Found.first());
+        lbDatabase->setFocus();
+    } catch (const std::exception &E) {
+        StoreErrorDetails(FEditor.Events(), QStringLiteral("Error in Edit droppeddown: ") + com::exceptionMessage(E), 0);
+    }
 }
 
 void TMaxiForm::CloseDatabasePanel(bool Restore)
 {
     if (Restore)
         FEditor.DatabaseListEscaped();
+    EditorSideControls(*ui, FEditor.CurrentSide).Database->HideDropDownPanel(false, true);
     dpDatabase->hide();
     ShowState();
-    EditorSideControls(*ui, FEditor.CurrentSide).Database->setFocus();
 }
 
 void TMaxiForm::FindDatabase()
@@ -541,6 +642,42 @@ void TMaxiForm::FindDatabase()
             lbDatabase->setCurrentRow(i);
             return;
         }
+}
+
+// ---- Snapshot page -------------------------------------------------------------------
+
+void TMaxiForm::SnapshotButtonClick(int Side)
+{
+    TGlowButtonCombo *Edit = EditorSideControls(*ui, Side).Snapshot;
+    // An open list keeps its entries (a press inside it is no new choice).
+    if (!Edit->DroppedDown())
+        Edit->SetListItems(FEditor.RecentSnapshotFiles());
+}
+
+void TMaxiForm::SnapshotEntered(int Side)
+{
+    if (FShowing)
+        return;
+    const QString Text = EditorSideControls(*ui, Side).Snapshot->text();
+    if (Text == FEditor.State.side(Side).Snapshot)
+        return;
+    FEditor.SnapshotChanged(Side, Text);
+    ShowState();
+}
+
+void TMaxiForm::FindSnapshotClick(int Side)
+{
+    const QString Chosen = ChooseSnapshotFile ? ChooseSnapshotFile(this) : QString();
+    if (Chosen.isEmpty())
+        return;
+    EditorSideControls(*ui, Side).Snapshot->setText(Chosen);
+    SnapshotEntered(Side);
+}
+
+void TMaxiForm::ClearSnapshotClick(int Side)
+{
+    EditorSideControls(*ui, Side).Snapshot->clear();
+    SnapshotEntered(Side);
 }
 
 // ---- Name editing -----------------------------------------------------------------
@@ -714,7 +851,8 @@ void TMaxiForm::resizeEvent(QResizeEvent *Event)
         }
         ui->bCopy->setText(L.CopySwapCaptions ? QStringLiteral("Cop&y") : QString());
         ui->BSwap->setText(L.CopySwapCaptions ? QStringLiteral("&Swap") : QString());
-        ui->bOptions->setText(L.OptionsCaption ? QStringLiteral("Project\n &Options") : QString());
+        ui->bOptions->setText(L.OptionsCaption ? kOptionsCaption : QString());
+        FitCaptionFont(ui->bOptions, font(), L.Options.width());
         ui->bRefresh->setGeometry(L.Refresh);
         ui->bCopy->setGeometry(L.Copy);
         ui->BSwap->setGeometry(L.Swap);
@@ -786,18 +924,9 @@ bool TMaxiForm::eventFilter(QObject *Watched, QEvent *Event)
             return true;
         }
     }
-    if (Watched == eFind) {
-        if (Type == QEvent::MouseButtonDblClick) {
-            eFind->clear();
-            return true;
-        }
-        if (Type == QEvent::KeyPress) {
-            const int Key = static_cast<QKeyEvent *>(Event)->key();
-            if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-                FindDatabase();
-                return true;
-            }
-        }
+    if (Watched == eFind && Type == QEvent::MouseButtonDblClick) {
+        eFind->clear();
+        return true;
     }
     if (Watched == iSizer) {
         if (Type == QEvent::MouseButtonPress) {

@@ -18,11 +18,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
-class QFrame;
 class QListWidget;
-class QLineEdit;
 class QPushButton;
 
 namespace Ui {
@@ -31,7 +30,9 @@ class MaxiForm;
 
 namespace tamzo {
 class TBalloonHintN;
-}
+class TDropDownPanel;
+class TTImgEdit;
+} // namespace tamzo
 
 namespace tamzo::projects {
 
@@ -51,11 +52,15 @@ public:
     Ui::MaxiForm &Controls() { return *ui; }
     TBalloonHintN *BH() const { return FBH; }
     QTimer &TPMExit() { return FTPMExit; }
-    QFrame *ServerPanel() const { return ddpServer; }
-    QFrame *DatabasePanel() const { return dpDatabase; }
+    TDropDownPanel *ServerPanel() const { return ddpServer; }
+    TDropDownPanel *DatabasePanel() const { return dpDatabase; }
     QListWidget *LBServers() const { return FLBServers; }
     QListWidget *DatabaseList() const { return lbDatabase; }
-    QLineEdit *FindBox() const { return eFind; }
+    TTImgEdit *FindBox() const { return eFind; }
+
+    // The open-file dialog of the snapshot find buttons: the chosen file,
+    // or empty when the user cancelled. Tests answer it themselves.
+    std::function<QString(QWidget *Parent)> ChooseSnapshotFile;
     TfConnectPop *ConnectPop() const { return FConnectPop; }
 
     // The editor's state shown in the controls (no handler runs).
@@ -79,12 +84,20 @@ public:
     void bCompareClick();
     void bOptionsClick();
     void bUpClick();
-    // The server drop-down of a side opened / closed.
+    // Opens the server drop-down of a side (as its button does).
+    void ServerDropDown(int Side);
+    // The server panel of a side has opened.
     void ServerDroppedDown(int Side);
     void CloseServerPanel(bool Restore);
-    // The database drop-down of a side opened; false when it stayed closed.
+    // Opens the database drop-down of a side (as its button does); false
+    // when it stayed closed (the edit then shows why).
     bool DatabaseDropDown(int Side);
     void CloseDatabasePanel(bool Restore);
+    // The snapshot page's find button and "Clear Text" link of a side.
+    void FindSnapshotClick(int Side);
+    void ClearSnapshotClick(int Side);
+    // The recent snapshot files into the side's snapshot list.
+    void SnapshotButtonClick(int Side);
     void UseConnection(int Item, const QString &ServerName);
     void RefillConnectionLists();
 
@@ -108,6 +121,12 @@ private:
     QString LabelName() const;
     void ServerListChosen();
     void FindDatabase();
+    // The side's database list is about to open: true keeps it closed.
+    bool GeneralDatabaseDropDown(int Side);
+    void DatabaseDroppedDown(int Side);
+    // A snapshot name typed, chosen from the list or put in: checked when
+    // it differs from the side's.
+    void SnapshotEntered(int Side);
     void FillServerList();
 
     std::unique_ptr<Ui::MaxiForm> ui;
@@ -117,17 +136,16 @@ private:
     TBalloonHintN *FBH;
     QTimer FTPMExit;
     bool FShowing = false; // ShowState is filling the controls
-    QFrame *ddpServer = nullptr;
+    TDropDownPanel *ddpServer = nullptr;
     QListWidget *FLBServers = nullptr;
     QPushButton *bDelServer = nullptr, *bRefreshServers = nullptr;
     QWidget *iSizer = nullptr;
     bool MovingDropDown = false;
     int MovingY = 0;
-    QString ServerTextBefore;
-    QFrame *dpDatabase = nullptr;
+    TDropDownPanel *dpDatabase = nullptr;
     QListWidget *lbDatabase = nullptr;
     QPushButton *bCreate = nullptr, *bRestore = nullptr;
-    QLineEdit *eFind = nullptr;
+    TTImgEdit *eFind = nullptr;
     QPointer<TfConnectPop> FConnectPop;
 };
 

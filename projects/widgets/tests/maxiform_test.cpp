@@ -1,6 +1,8 @@
 // The project editor window driven offscreen: the authentication radios,
-// "Save Password", the project name in the header, the password prompt
-// and the saved-connection pop-up; and its pictures when
+// "Save Password", the project name in the header, the server-kind list,
+// the server and database drop-downs with the find box, the snapshot
+// page's find button and "Clear Text" link, the password prompt and the
+// saved-connection pop-up; and its pictures when
 // TAMZO_SCREENSHOT_DIR is set (the bundled sample project, a live side
 // with its database list, the pop-up, the password prompt).
 
@@ -12,6 +14,10 @@
 #include "ui_maxiform.h"
 
 #include "uikit/balloonhint.h"
+#include "uikit/dropdownedit.h"
+#include "uikit/generalrescomps.h"
+#include "uikit/glowbuttoncombo.h"
+#include "uikit/imgbutton.h"
 #include "dialogservice.h"
 #include "options.h"
 #include "project/xmlcomponent.h"
@@ -229,6 +235,215 @@ TEST_F(MaxiFormTest, CompareRunsOnlyWithSomethingToCompare)
     EXPECT_EQ(host.runs, 1);
 }
 
+TEST_F(MaxiFormTest, ServerKindListShowsItsEntriesWithHintsUntilOpened)
+{
+    ASSERT_TRUE(form->LoadProject(writeLiveProject()));
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    project->Changed = false;
+    TGlowButtonCombo *kind = ui().cbServerType1;
+    EXPECT_EQ(kind->ListItems(), QStringList({QStringLiteral("MS SQL Server"), QStringLiteral("MS SQL Server 7/2000"),
+                                              QStringLiteral("MS SQL Server 2005"), QStringLiteral("MS SQL Server 2008")}));
+    EXPECT_EQ(kind->text(), QStringLiteral("MS SQL Server 2005")); // the loaded type
+    EXPECT_TRUE(kind->ShowItemHint());
+
+    kind->Button()->click();
+    ASSERT_TRUE(kind->DroppedDown());
+    EXPECT_FALSE(kind->ShowItemHint()); // the open list shows no entry hints
+    kind->List()->setCurrentRow(3);
+    tamzo::testing::KeyClick(kind, Qt::Key_Return);
+    EXPECT_FALSE(kind->DroppedDown());
+    EXPECT_EQ(form->Editor().State.Source.ServerKindIndex, 3);
+    EXPECT_TRUE(kind->ShowItemHint()); // the layout switched them on again
+    EXPECT_FALSE(project->Changed);    // a kind changes only the layout
+    EXPECT_EQ(form->Editor().State.Target.ServerKindIndex, 2);
+}
+
+TEST_F(MaxiFormTest, ServerDropDownOffersTheSavedServers)
+{
+    manager.CreateConnectionItemFromInput(stSQLServer2005, atWindows, QStringLiteral("srv"), QString(), QString(),
+                                          QStringLiteral("Sales"));
+    manager.CreateConnectionItemFromInput(stSQLServer2008, atSqlServer, QStringLiteral("keep"), QStringLiteral("hr"),
+                                          QString(), QStringLiteral("Hr"));
+    ASSERT_TRUE(form->LoadProject(writeLiveProject()));
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    TDropDownEdit *server = ui().ddeServer1;
+    ASSERT_EQ(server->DropDownPanel(), form->ServerPanel());
+    ASSERT_EQ(ui().ddeServer2->DropDownPanel(), form->ServerPanel());
+
+    // Esc in the list puts back the text from before the opening.
+    server->Button()->click();
+    ASSERT_TRUE(form->ServerPanel()->isVisible());
+    ASSERT_NE(form->ConnectPop(), nullptr);
+    EXPECT_TRUE(form->ConnectPop()->isVisible());
+    ASSERT_EQ(form->LBServers()->count(), 2);
+    form->LBServers()->setCurrentRow(0); // "keep"
+    tamzo::testing::MouseClick(form->LBServers()->viewport(),
+                               form->LBServers()->visualItemRect(form->LBServers()->item(0)).center());
+    EXPECT_EQ(server->text(), QStringLiteral("keep"));
+    tamzo::testing::KeyClick(form->LBServers(), Qt::Key_Escape);
+    EXPECT_FALSE(form->ServerPanel()->isVisible());
+    EXPECT_FALSE(form->ConnectPop()->isVisible());
+    EXPECT_EQ(server->text(), QStringLiteral("srv"));
+    EXPECT_EQ(form->Editor().State.Source.Server, QStringLiteral("srv"));
+
+    // Enter takes the server over with its kind and login.
+    server->Button()->click();
+    form->LBServers()->setCurrentRow(0);
+    tamzo::testing::KeyClick(form->LBServers(), Qt::Key_Return);
+    EXPECT_FALSE(form->ServerPanel()->isVisible());
+    EXPECT_EQ(server->text(), QStringLiteral("keep"));
+    EXPECT_EQ(ui().cbServerType1->text(), QStringLiteral("MS SQL Server 2008"));
+    EXPECT_TRUE(ui().rbLSQLAuth->isChecked());
+    EXPECT_EQ(ui().eUser1->text(), QStringLiteral("hr"));
+    EXPECT_TRUE(ui().cbDatabase1->text().isEmpty()); // another server: its database is gone
+}
+
+TEST_F(MaxiFormTest, DatabaseDropDownWithItsFindBox)
+{
+    script->databases = QStringLiteral("master,WholesaleDev,WholesaleLive,model");
+    ASSERT_TRUE(form->LoadProject(writeLiveProject()));
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    TDropDownEdit *database = ui().cbDatabase1;
+    EXPECT_TRUE(database->isReadOnly());
+    ASSERT_EQ(database->DropDownPanel(), form->DatabasePanel());
+    EXPECT_EQ(database->text(), QStringLiteral("Sales"));
+
+    // A click on the read-only text opens the list; "Sales" is no longer there.
+    tamzo::testing::MouseClick(database, QPoint(10, database->height() / 2));
+    ASSERT_TRUE(form->DatabasePanel()->isVisible());
+    EXPECT_TRUE(database->text().isEmpty());
+    QListWidget *list = form->DatabaseList();
+    ASSERT_EQ(list->count(), 4);
+
+    // The find box: the right button and Enter select the first name that
+    // starts with the text, without regard to case; an empty text nothing.
+    TTImgEdit *find = form->FindBox();
+    ASSERT_TRUE(find->RightButton()->Visible());
+    struct Row
+    {
+        const char *text;
+        bool enter;
+        QString selected;
+    };
+    const Row rows[] = {{"wholesalel", false, QStringLiteral("WholesaleLive")},
+                        {"WHOLE", true, QStringLiteral("WholesaleDev")},
+                        {"", false, QStringLiteral("WholesaleDev")},
+                        {"xyz", true, QStringLiteral("WholesaleDev")}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.text);
+        find->setText(QString::fromLatin1(r.text));
+        if (r.enter)
+            tamzo::testing::KeyClick(find, Qt::Key_Return);
+        else
+            find->RightButton()->Action()->trigger();
+        ASSERT_NE(list->currentItem(), nullptr);
+        EXPECT_EQ(list->currentItem()->text(), r.selected);
+        EXPECT_TRUE(form->DatabasePanel()->isVisible());
+    }
+    tamzo::testing::MouseDoubleClick(find, QPoint(5, 5));
+    EXPECT_TRUE(find->text().isEmpty());
+
+    // Enter in the list takes the name and closes the panel.
+    list->setCurrentRow(list->row(list->findItems(QStringLiteral("WholesaleLive"), Qt::MatchExactly).first()));
+    tamzo::testing::KeyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(form->DatabasePanel()->isVisible());
+    EXPECT_EQ(database->text(), QStringLiteral("WholesaleLive"));
+
+    // Esc puts back the text from before the list was loaded.
+    database->Button()->click();
+    ASSERT_TRUE(form->DatabasePanel()->isVisible());
+    list->setCurrentRow(0);
+    tamzo::testing::KeyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(form->DatabasePanel()->isVisible());
+    EXPECT_EQ(database->text(), QStringLiteral("WholesaleLive"));
+
+    // Without a server the list stays closed and the edit says why.
+    ui().ddeServer1->setFocus();
+    ui().ddeServer1->selectAll();
+    tamzo::testing::KeyClick(ui().ddeServer1, Qt::Key_Backspace);
+    database->Button()->click();
+    EXPECT_FALSE(form->DatabasePanel()->isVisible());
+    EXPECT_EQ(database->text(), QStringLiteral("No Server Selected"));
+}
+
+TEST_F(MaxiFormTest, SnapshotFindButtonAndClearLink)
+{
+    const QString snapshot = tamzo::testing::SamplePath(QStringLiteral("wholesale-v1.xml"));
+    ASSERT_TRUE(form->LoadProject(QString()));
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    ui().advPCTarget->setCurrentIndex(1);
+    struct Row
+    {
+        const char *name;
+        QString chosen;    // the open-file dialog's answer
+        bool clear;        // "Clear Text" instead of the find button
+        QString expected;  // the side's snapshot afterwards
+        bool labelsFilled, changed;
+    };
+    const Row rows[] = {{"cancelled", QString(), false, QString(), false, false},
+                        {"chosen", snapshot, false, snapshot, true, true},
+                        {"cancelled keeps", QString(), false, snapshot, true, false},
+                        {"cleared", QString(), true, QString(), false, true}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        project->Changed = false;
+        int asked = 0;
+        form->ChooseSnapshotFile = [&](QWidget *) {
+            ++asked;
+            return r.chosen;
+        };
+        if (r.clear)
+            Q_EMIT ui().lClearT->linkActivated(QStringLiteral("clear"));
+        else
+            ui().bFindSnapT->click();
+        EXPECT_EQ(asked, r.clear ? 0 : 1);
+        EXPECT_EQ(ui().glbcSnapshot2->text(), r.expected);
+        EXPECT_EQ(form->Editor().State.Target.Snapshot, r.expected);
+        EXPECT_EQ(ui().lSnapDatabase2->text().contains(QStringLiteral("<b>")), r.labelsFilled);
+        EXPECT_EQ(project->Changed, r.changed);
+        EXPECT_TRUE(form->Editor().State.Source.Snapshot.isEmpty()); // the other side untouched
+    }
+}
+
+TEST_F(MaxiFormTest, TypedSnapshotIsCheckedOnEnterNotPerKey)
+{
+    ASSERT_TRUE(form->LoadProject(QString()));
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    ui().advPCSource->setCurrentIndex(1);
+    TGlowButtonCombo *edit = ui().glbcSnapshot1;
+    edit->setFocus();
+    tamzo::testing::KeyClicks(edit, QStringLiteral("missing.xml"));
+    EXPECT_TRUE(DialogService::instance().quiet().records().isEmpty());
+    tamzo::testing::KeyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(DialogService::instance().quiet().records().size(), 1);
+    EXPECT_TRUE(DialogService::instance().quiet().texts().first().contains(QStringLiteral("Cannot load the Snapshot")));
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_TRUE(form->Editor().State.Source.Snapshot.isEmpty());
+}
+
+TEST_F(MaxiFormTest, ProjectOptionsCaptionFitsOnOneLine)
+{
+    ASSERT_TRUE(form->LoadProject(QString()));
+    struct Row
+    {
+        int width;
+        QString caption;
+    };
+    const Row rows[] = {{740, QStringLiteral("Project &Options")},
+                        {500, QStringLiteral("Project &Options")},
+                        {499, QString()}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.width);
+        form->resize(r.width, 314);
+        ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+        QPushButton *options = ui().bOptions;
+        EXPECT_EQ(options->text(), r.caption);
+        EXPECT_LE(options->fontMetrics().horizontalAdvance(QString(options->text()).remove(QLatin1Char('&'))),
+                  options->width() - 8);
+        EXPECT_GE(options->font().pointSizeF(), 6);
+    }
+}
+
 TEST_F(MaxiFormTest, PasswordPromptAnswers)
 {
     struct Row
@@ -325,7 +540,7 @@ TEST_F(MaxiFormScreenshots, LiveSideWithItsDatabaseList)
 {
     script->databases = QStringLiteral("master,WholesaleDev,WholesaleLive,model");
     frame = std::make_unique<QWidget>();
-    frame->resize(760, 480);
+    frame->resize(760, 560);
     form.reset();
     form = std::make_unique<TMaxiForm>(&host, frame.get(), frame.get());
     form->Editor().Initialise(events->asEvents());
