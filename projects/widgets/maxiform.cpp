@@ -239,8 +239,7 @@ void TMaxiForm::ShowState()
         for (QWidget *W : {static_cast<QWidget *>(C.ServerType), static_cast<QWidget *>(C.Server),
                            static_cast<QWidget *>(C.WinAuth), static_cast<QWidget *>(C.SqlAuth),
                            static_cast<QWidget *>(C.Database), static_cast<QWidget *>(C.Snapshot),
-                           static_cast<QWidget *>(C.FindSnap), static_cast<QWidget *>(C.Clear),
-                           static_cast<QWidget *>(C.SnapPanel)})
+                           static_cast<QWidget *>(C.FindSnap), static_cast<QWidget *>(C.SnapPanel)})
             W->setEnabled(S.ControlsEnabled);
     }
     ui->lMode->setVisible(FEditor.State.ModeShown);

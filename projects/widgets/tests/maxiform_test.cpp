@@ -224,6 +224,11 @@ TEST_F(MaxiFormTest, CompareRunsOnlyWithSomethingToCompare)
     ASSERT_TRUE(form->LoadProject(writeLiveProject()));
     ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
     ui().cbDisable1->click();
+    for (QWidget *w : {static_cast<QWidget *>(ui().cbServerType1), static_cast<QWidget *>(ui().ddeServer1),
+                       static_cast<QWidget *>(ui().cbDatabase1), static_cast<QWidget *>(ui().glbcSnapshot1),
+                       static_cast<QWidget *>(ui().bFindSnapS)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString(); // the disabled side's kit controls
+    EXPECT_TRUE(ui().ddeServer2->isEnabled());
     ui().cbDisable2->click();
     EXPECT_EQ(ui().bCompare->text(), QStringLiteral("Both Disabled"));
     ui().bCompare->click();
