@@ -51,10 +51,11 @@ public:
     IEvents *events = nullptr;
     TConnectionManager *manager = nullptr;
     int runs = 0;
+    QStringList recent;
     TTamzoProject *CurrentProject() const override { return project; }
     IEvents *Events() const override { return events; }
     TConnectionManager *ConnectionManager() const override { return manager; }
-    std::optional<QStringList> RecentFiles() override { return QStringList(); }
+    std::optional<QStringList> RecentFiles() override { return recent; }
     void AddRecentFile(const QString &) override {}
     QString ChangeButton() override { return project && project->Disabled1 && project->Disabled2 ? QStringLiteral("Both Disabled") : QStringLiteral("Compare Databases"); }
     bool LoadOptions(ProjectEditor *, IOptions *, TXMLComponent *) override { return false; }
@@ -408,6 +409,26 @@ TEST_F(MaxiFormTest, SnapshotFindButtonAndClearLink)
         EXPECT_EQ(project->Changed, r.changed);
         EXPECT_TRUE(form->Editor().State.Source.Snapshot.isEmpty()); // the other side untouched
     }
+}
+
+TEST_F(MaxiFormTest, SnapshotListOffersTheRecentFiles)
+{
+    const QString snapshot = tamzo::testing::SamplePath(QStringLiteral("wholesale-v2.xml"));
+    host.recent = {snapshot, QStringLiteral("/gone/old.xml")};
+    ASSERT_TRUE(form->LoadProject(QString()));
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    ui().advPCSource->setCurrentIndex(1);
+    TGlowButtonCombo *edit = ui().glbcSnapshot1;
+    edit->Button()->click();
+    ASSERT_TRUE(edit->DroppedDown());
+    EXPECT_EQ(edit->ListItems(), host.recent);
+    edit->List()->setCurrentRow(0);
+    tamzo::testing::KeyClick(edit, Qt::Key_Return);
+    tamzo::testing::ProcessEvents(); // the chosen entry is checked once the list has closed
+    EXPECT_FALSE(edit->DroppedDown());
+    EXPECT_EQ(form->Editor().State.Source.Snapshot, snapshot);
+    EXPECT_TRUE(ui().lSnapDatabase1->text().contains(QStringLiteral("WholesaleDev")));
+    EXPECT_TRUE(DialogService::instance().quiet().records().isEmpty());
 }
 
 TEST_F(MaxiFormTest, TypedSnapshotIsCheckedOnEnterNotPerKey)
