@@ -246,7 +246,7 @@ void ShowFixScriptUpdate(FixKind Kind, IEvents *Events, IOptions *Options, ILoad
 // ---- the grid of a tool -----------------------------------------------------------------
 
 NameToolGrid::NameToolGrid(NameFixTool &Tool, TSearchTree *Grid, bool TypeColumn)
-    : QObject(Grid), m_tool(Tool), m_grid(Grid), m_model(new QStandardItemModel(Grid)), m_typeColumn(TypeColumn)
+    : m_tool(Tool), m_grid(Grid), m_model(new QStandardItemModel(Grid)), m_typeColumn(TypeColumn)
 {
     QStringList headers;
     if (m_typeColumn)

@@ -103,8 +103,8 @@ inline void ShowIncorrectNameUpdate(IEvents *Events, IOptions *Options, ILoad *L
 
 // ---- the grid of a tool ----
 
-// A tool's rows in a search tree: one row per item, its cells, colours and
-// visibility drawn from the tool.
+// A tool's rows in a search tree (owned by its window, not by the tree):
+// one row per item, its cells, colours and visibility drawn from the tool.
 class NameToolGrid : public QObject
 {
     Q_OBJECT
