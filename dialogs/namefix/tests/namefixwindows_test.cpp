@@ -247,10 +247,27 @@ TEST_F(NameFixWindowTest, IncorrectNamesKeepTheFocusOnAnEditedRowWhoseSaveFails)
     EXPECT_TRUE(sideA.tool->Item(0)->Selected());
     tamzo::testing::SaveScreenshot(&window, "incorrectnames");
 
-    // Page B shows side B's panel and makes it the active side.
+    // Page B shows side B's panel and makes it the active side: Save
+    // proposes side B's file.
     window.Form().pager->setCurrentIndex(1);
     EXPECT_EQ(window.ActiveSide(), 1);
     EXPECT_TRUE(window.EditorText(1).contains("dbo.Positive"));
+    auto &sideB = window.SideOf(1);
+    sideB.tool->Item(0)->SetCorrected(com::WordTrue);
+    sideB.tool->Item(0)->SetSelected(com::WordTrue);
+    window.Form().bSave->click();
+    const auto &records = DialogService::instance().quiet().records();
+    ASSERT_FALSE(records.isEmpty());
+    EXPECT_EQ(records.last().Request.Question, DialogQuestion::SaveFile);
+    EXPECT_TRUE(records.last().Request.Content.endsWith("/WholesaleLive.sql")) << records.last().Request.Content.toStdString();
+
+    // The Rules item of the filter menu checks itself and hides the rule.
+    QAction *rules = sideB.actions[5];
+    EXPECT_FALSE(rules->isChecked());
+    rules->trigger();
+    EXPECT_TRUE(rules->isChecked());
+    EXPECT_TRUE(window.Form().bRules2->isChecked());
+    EXPECT_TRUE(window.Form().gridItems2->isRowHidden(0, QModelIndex()));
 }
 
 } // namespace
