@@ -38,7 +38,7 @@ namespace tamzo::dialogs {
 
 namespace {
 
-const QString kScreensPath = QStringLiteral("Software\\SQL Tamzo V4\\Screens");
+const QString kNameFixScreensPath = QStringLiteral("Software\\SQL Tamzo V4\\Screens");
 
 struct FixWindowTexts
 {
@@ -80,7 +80,7 @@ QIcon listIcon(int Index)
 void keepToolPlacement(QWidget *Window, const QString &Key)
 {
     auto *storage = new TComponentSizeStorage(Window);
-    storage->SetAppStoragePath(kScreensPath);
+    storage->SetAppStoragePath(kNameFixScreensPath);
     storage->SetFormStorageKey(Key);
     QPointer<QWidget> window(Window);
     storage->OnRestorePlacement = [window](QObject *) {
@@ -148,7 +148,7 @@ TfFixProgress::TfFixProgress(const FixScriptRun::Setup &Setup, const QList<int> 
     connect(m_ui->bCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *storage = new TComponentSizeStorage(this);
-    storage->SetAppStoragePath(kScreensPath);
+    storage->SetAppStoragePath(kNameFixScreensPath);
     storage->SetFormStorageKey(objectName());
     storage->OnRestorePlacement = [this](QObject *) { placementRestored(); };
     storage->Loaded();
