@@ -21,6 +21,9 @@ struct LoadScript
     int detected = stSQLServer2005;
     QString databases = QStringLiteral("\"master\",\"Sales\"");
     QStringList servers; // detection answers
+    QString failure = QStringLiteral("Login failed"); // the error text of a failed test
+    // The password a test passes with (empty: any password, by ok).
+    QString password;
     QStringList calls;
 };
 
@@ -37,14 +40,15 @@ public:
         else
             m_script->calls << QStringLiteral("release %1").arg(m_class);
     }
-    bool TestConnection(const QString &Server, int, const QString &User, const QString &, const QString &, int,
-                        int &ServerType, QString &ErrorText) override
+    bool TestConnection(const QString &Server, int, const QString &User, const QString &Password, const QString &,
+                        int, int &ServerType, QString &ErrorText) override
     {
         m_script->calls << QStringLiteral("test %1 %2 %3").arg(m_class).arg(Server, User);
         m_type = m_script->detected;
         ServerType = m_type;
-        ErrorText = m_script->ok ? QString() : QStringLiteral("Login failed");
-        return m_script->ok;
+        const bool Ok = m_script->password.isEmpty() ? m_script->ok : Password == m_script->password;
+        ErrorText = Ok ? QString() : m_script->failure;
+        return Ok;
     }
     int ServerType() override { return m_type; }
     void LoadDatabases(const QString &, int, const QString &, const QString &, int, QString &Databases) override

@@ -1,0 +1,799 @@
+// The project manager without a window: the project list at start-up, adding,
+// copying, deleting, saving (renames and backups), running with the
+// connection checks and the password prompt, finding project files, the
+// close question, and the plain rules of the list (sort order, column
+// widths, filter, pop-up places, compare button). A temporary folder is the
+// project list folder; connection tests run over the loader double;
+// questions are answered by the quiet presenter.
+
+#include "projectmanager.h"
+#include "loaddouble.h"
+
+#include "dialogservice.h"
+#include "registry/registry.h"
+#include "testsupport/optionsregistration.h"
+#include "testsupport/recordingevents.h"
+#include "testsupport/scopedregistryfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tamzo;
+using namespace tamzo::projects;
+using tamzo::projects::testdoubles::LoadDouble;
+using tamzo::projects::testdoubles::LoadScript;
+using tamzo::testing::RecordingEvents;
+
+namespace {
+
+struct Popup
+{
+    int location;
+    QString title, msg;
+    QPoint at;
+};
+
+class ProjectManagerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { tamzo::testing::registerOptionsClassesOnce(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("TAMZO_PASSWORD_KEY_FILE", QFile::encodeName(dir.filePath(QStringLiteral("password.key"))));
+        DialogService::instance().quiet().clear();
+        pm.FEvents = com::ComPtr<IEvents>(events->asEvents());
+        pm.FGeneralProjectPath = dir.path();
+        pm.CreateLoader = [this](int cls) { return com::makeObject<LoadDouble, ILoad>(cls, script); };
+        pm.OnPopup = [this](TProjectManager *, int loc, const QString &title, const QString &msg, int,
+                            const QPoint &at) { popups.push_back({loc, title, msg, at}); };
+        pm.OnRun = [this](TProjectManager *, TTamzoProject *p) { runs << p->ProjectName(); };
+        pm.OnCloseActive = [this](TProjectManager *) { ++closeActive; };
+        pm.OnSetCompareButton = [this](TProjectManager *, const QString &text, bool enabled) {
+            buttons << text + (enabled ? "+" : "-");
+        };
+    }
+    void TearDown() override
+    {
+        DialogService::instance().quiet().clear();
+        qunsetenv("TAMZO_PASSWORD_KEY_FILE");
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    void start()
+    {
+        pm.InitProjects();
+        pm.FillwithProjects();
+    }
+
+    // A new project with live sides (empty database: no side).
+    TTamzoProject *add(const QString &name, const QString &db1 = "Sales", const QString &db2 = "Sales2")
+    {
+        pm.AddProject(false, false);
+        TTamzoProject *p = pm.WorkProject;
+        p->SetProjectName(name);
+        p->Server1 = "SRV";
+        p->Database1 = db1.isEmpty() ? EMPTYSTR : db1;
+        p->Server2 = "SRV";
+        p->Database2 = db2.isEmpty() ? EMPTYSTR : db2;
+        p->ServerType1 = p->ServerType2 = stSQLServer2005;
+        p->UserName1 = p->UserName2 = "sa";
+        p->AuthMode1 = p->AuthMode2 = 1;
+        return p;
+    }
+    void focus(TTamzoProject *p) { pm.FocusChanged(pm.Rows().RowOf(p)); }
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (int r = 0; r < pm.Rows().Count(); ++r)
+            out << pm.Rows().Record(r)->ProjectName();
+        return out;
+    }
+    static QStringList dialogTitles()
+    {
+        QStringList out;
+        for (const auto &r : DialogService::instance().quiet().records())
+            out << r.Request.Title + "|" + r.Request.Instruction;
+        return out;
+    }
+    static void answer(int button) { DialogService::instance().quiet().queueAnswer(button); }
+    static bool exists(const QString &file) { return QFileInfo::exists(file); }
+    void write(const QString &file, const QByteArray &text)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    QTemporaryDir dir;
+    tamzo::testing::ScopedRegistryFile registry;
+    com::ComPtr<RecordingEvents> events = RecordingEvents::create();
+    std::shared_ptr<LoadScript> script = std::make_shared<LoadScript>();
+    TProjectManager pm;
+    std::vector<Popup> popups;
+    QStringList runs, buttons;
+    int closeActive = 0;
+};
+
+// ---- Start-up --------------------------------------------------------------------------
+
+TEST_F(ProjectManagerTest, StartsWithOneUntitledProjectWithoutAList)
+{
+    start();
+    ASSERT_EQ(pm.Records().size(), 1u);
+    EXPECT_EQ(names(), QStringList{"Untitled 1"});
+    EXPECT_TRUE(pm.Records()[0]->NewProject);
+    EXPECT_EQ(pm.Rows().Focused(), 0);
+    EXPECT_EQ(pm.SortBy, "Date");
+    EXPECT_EQ(pm.SortOrder, "Desc");
+    platform::Registry reg;
+    ASSERT_TRUE(reg.openKey(ProjectManagerRegPath, false));
+    EXPECT_EQ(reg.readString("SortBy"), "Date");
+}
+
+TEST_F(ProjectManagerTest, ReadsOneRecordPerListEntryAndTheSortSettings)
+{
+    {
+        platform::Registry reg;
+        ASSERT_TRUE(reg.openKey(ProjectManagerRegPath, true));
+        reg.writeString("SortBy", "Name");
+        reg.writeString("SortOrder", "Asc");
+    }
+    write(path("Projectlist.xml"),
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Projectlist><Projects>"
+          "<Project><Projectname>Zeta</Projectname><Server1>A</Server1><Database1>D</Database1></Project>"
+          "<project><Projectname>alpha</Projectname></project>"
+          "<Other/><Project><Projectname>Ignored</Projectname></Project></Projects></Projectlist>");
+    start();
+    EXPECT_EQ(pm.Records().size(), 2u);
+    EXPECT_EQ(names(), (QStringList{"alpha", "Zeta"})); // by name, ascending
+    EXPECT_EQ(pm.SortColumn(), pcName);
+}
+
+TEST_F(ProjectManagerTest, AnUnreadableListGivesOneUntitledProjectAndIsKept)
+{
+    write(path("Projectlist.xml"), "<Projectlist><Projects><Project>");
+    start();
+    EXPECT_EQ(names(), QStringList{"Untitled 1"});
+    EXPECT_TRUE(exists(path("Projectlist.xml.unreadable")));
+    EXPECT_FALSE(events->callsOf(EventsMember::ErrorDetails).isEmpty());
+}
+
+// ---- Adding, copying, deleting ---------------------------------------------------------
+
+TEST_F(ProjectManagerTest, AddedProjectsAreNumberedAndGoFirst)
+{
+    start();
+    pm.AddProject(false, false);
+    pm.AddProject(false, false);
+    EXPECT_EQ(names(), (QStringList{"Untitled 3", "Untitled 2", "Untitled 1"}));
+    EXPECT_EQ(pm.Rows().Focused(), 0);
+    EXPECT_EQ(pm.CurrentProject()->ProjectName(), "Untitled 3");
+    // Insert puts the new row before the focused one.
+    pm.FocusChanged(2);
+    pm.AddProject(false, true);
+    EXPECT_EQ(names(), (QStringList{"Untitled 3", "Untitled 2", "Untitled 4", "Untitled 1"}));
+    // Each row stands for the record created with it.
+    for (int r = 0; r < pm.Rows().Count(); ++r)
+        EXPECT_EQ(pm.Records()[std::size_t(pm.Rows().Data(r)->Index)], pm.Rows().Record(r));
+}
+
+TEST_F(ProjectManagerTest, DuplicateMakesCopyNames)
+{
+    start();
+    TTamzoProject *sales = add("Sales");
+    focus(sales);
+    EXPECT_TRUE(pm.DuplicateCurrentProject());
+    focus(sales);
+    EXPECT_TRUE(pm.DuplicateCurrentProject());
+    EXPECT_TRUE(names().contains("Sales - Copy"));
+    EXPECT_TRUE(names().contains("Sales - Copy(2)"));
+    TTamzoProject *copy = pm.Rows().Record(pm.Rows().Focused());
+    EXPECT_EQ(copy->Database1, "Sales");
+    EXPECT_EQ(copy->Database2, "Sales2");
+
+    pm.Rows().SetFocused(-1);
+    EXPECT_FALSE(pm.DuplicateCurrentProject());
+    EXPECT_EQ(pm.LastError(), "No project selected");
+}
+
+TEST_F(ProjectManagerTest, DeletingTheActiveProjectAsksFirst)
+{
+    start();
+    TTamzoProject *a = add("A");
+    TTamzoProject *b = add("B");
+    b->SetActive(true);
+    focus(b);
+
+    answer(IdCancel);
+    EXPECT_FALSE(pm.DeleteCurrentProject());
+    EXPECT_EQ(pm.Rows().RowOf(b), 0);
+    EXPECT_EQ(closeActive, 0);
+    EXPECT_EQ(dialogTitles(), QStringList{"Project Manager|Delete the Active Project"});
+
+    answer(IdOK);
+    EXPECT_TRUE(pm.DeleteCurrentProject());
+    EXPECT_EQ(pm.Rows().RowOf(b), -1);
+    EXPECT_TRUE(b->Deleted);
+    EXPECT_EQ(closeActive, 1);
+    EXPECT_EQ(pm.Rows().Record(pm.Rows().Focused()), a); // the next row
+}
+
+TEST_F(ProjectManagerTest, DeleteKeyAsksAndCancelKeepsTheRow)
+{
+    start();
+    add("A");
+    const QStringList before = names();
+    pm.AskDeleteCurrentProject(); // the quiet answer is Cancel
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(dialogTitles(), QStringList{"Project Manager|Delete the Selected Project"});
+    answer(IdOK);
+    pm.AskDeleteCurrentProject();
+    EXPECT_EQ(names().size(), before.size() - 1);
+}
+
+TEST_F(ProjectManagerTest, DeletesTickedVisibleRowsOnly)
+{
+    start();
+    TTamzoProject *a = add("Alpha");
+    TTamzoProject *b = add("Beta");
+    TTamzoProject *c = add("Gamma");
+    a->Selected = b->Selected = c->Selected = true;
+    pm.SetFilter("^(Alpha|Gamma)");
+    focus(a);
+    EXPECT_TRUE(pm.DeleteAllMarkedProjects(false));
+    pm.ClearFilter();
+    EXPECT_EQ(names(), (QStringList{"Beta", "Untitled 1"}));
+    EXPECT_TRUE(a->Deleted && c->Deleted && !b->Deleted);
+    // Nothing ticked: the focused project goes (after the question).
+    b->Selected = false;
+    focus(b);
+    EXPECT_FALSE(pm.DeleteAllMarkedProjects(true));
+    EXPECT_EQ(names(), QStringList{"Untitled 1"}); // b was not active: no question
+    EXPECT_TRUE(dialogTitles().isEmpty());
+}
+
+// ---- Saving ----------------------------------------------------------------------------
+
+TEST_F(ProjectManagerTest, SaveSkipsEmptyProjectsAndWritesNewOnes)
+{
+    start();
+    TTamzoProject *empty = add("Nothing", "", "");
+    ASSERT_EQ(empty->CompareType(), ctNothing);
+    EXPECT_EQ(pm.SaveActualCurrentProject(empty), 1);
+    TTamzoProject *off = add("Off");
+    off->Disabled1 = off->Disabled2 = true;
+    off->Database1 = off->Database2 = EMPTYSTR;
+    ASSERT_EQ(off->CompareType(), ctBothDisabledEmpty);
+    EXPECT_EQ(pm.SaveActualCurrentProject(off), 1);
+    EXPECT_FALSE(exists(path("Nothing.stp")));
+    EXPECT_FALSE(exists(path("Off.stp")));
+
+    TTamzoProject *sales = add("Sales");
+    EXPECT_EQ(pm.SaveActualCurrentProject(sales), 2);
+    EXPECT_TRUE(exists(path("Sales.stp")));
+    EXPECT_EQ(sales->ProjectFileName(), "Sales.stp");
+    EXPECT_FALSE(sales->Changed);
+    // The list holds the entry.
+    QFile list(path("Projectlist.xml"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(list.readAll().contains("<Projectname>Sales</Projectname>"));
+}
+
+TEST_F(ProjectManagerTest, SaveCurrentProjectWritesOnlyChangedProjects)
+{
+    start();
+    TTamzoProject *sales = add("Sales");
+    focus(sales);
+    EXPECT_TRUE(pm.SaveCurrentProject());
+    ASSERT_TRUE(exists(path("Sales.stp")));
+    QFile::remove(path("Sales.stp"));
+    EXPECT_FALSE(pm.SaveCurrentProject()); // unchanged: nothing written
+    EXPECT_FALSE(exists(path("Sales.stp")));
+}
+
+// A project saved once, then read back as a listed (not new) project.
+class SavedProjectTest : public ProjectManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectManagerTest::SetUp();
+        start();
+        sales = add("Sales");
+        ASSERT_EQ(pm.SaveActualCurrentProject(sales), 2);
+        sales->NewProject = false;
+        sales->PreviousProjectName = sales->ProjectName();
+    }
+    TTamzoProject *sales = nullptr;
+};
+
+TEST_F(SavedProjectTest, RenameWritesTheNewFileAndDropsTheOld)
+{
+    sales->SetProjectName("Orders");
+    EXPECT_EQ(pm.SaveActualCurrentProject(sales), 2);
+    EXPECT_TRUE(exists(path("Orders.stp")));
+    EXPECT_FALSE(exists(path("Sales.stp")));
+    EXPECT_EQ(sales->ProjectFileName(), "Orders.stp");
+
+    // A later project of the old name is not taken for this one's old file.
+    write(path("Sales.stp"), "another project");
+    sales->Changed = true;
+    EXPECT_EQ(pm.SaveActualCurrentProject(sales), 2);
+    EXPECT_TRUE(exists(path("Sales.stp")));
+}
+
+TEST_F(SavedProjectTest, AFailedWriteKeepsTheOldFile)
+{
+    sales->SetProjectName("Orders");
+    sales->Changed = true;
+    QDir().mkdir(path("Orders.stp")); // a folder where the file would go
+    EXPECT_EQ(pm.SaveActualCurrentProject(sales), 0);
+    EXPECT_TRUE(exists(path("Sales.stp")));
+    EXPECT_TRUE(sales->Changed);
+}
+
+TEST_F(SavedProjectTest, AnExistingBackupIsLeftInPlace)
+{
+    pm.MakeBackup = true;
+    EXPECT_EQ(pm.SaveActualCurrentProject(sales), 2);
+    EXPECT_TRUE(exists(path("Sales.stp.bkp")));
+    write(path("Sales.stp.bkp"), "older backup");
+    EXPECT_EQ(pm.SaveActualCurrentProject(sales), 2);
+    QFile backup(path("Sales.stp.bkp"));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), "older backup");
+    EXPECT_TRUE(exists(path("Sales.stp")));
+}
+
+// ---- Running ---------------------------------------------------------------------------
+
+TEST_F(ProjectManagerTest, BothSidesDisabledShowsEmptyConnectionDetails)
+{
+    start();
+    TTamzoProject *p = add("Off");
+    p->Disabled1 = p->Disabled2 = true;
+    ASSERT_EQ(p->CompareType(), ctBothDisabled);
+    focus(p);
+    pm.RunCurrentProject();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "Empty Connection Details");
+    EXPECT_EQ(popups[0].location, -1);
+    EXPECT_TRUE(runs.isEmpty());
+    EXPECT_TRUE(script->calls.filter("test").isEmpty());
+    // The progress window opened and closed around the run.
+    EXPECT_EQ(events->callsOf(EventsMember::ShowProgress).size(), 1);
+    EXPECT_EQ(events->callsOf(EventsMember::CloseProgress).size(), 1);
+}
+
+TEST_F(ProjectManagerTest, AMissingPasswordIsAskedOnceAndCancelEndsQuietly)
+{
+    start();
+    TTamzoProject *p = add("Sales");
+    focus(p);
+    script->password = "secret";
+    script->failure = "Login failed for user 'sa'.";
+    QList<int> asked;
+    pm.AskPassword = [&](int side) {
+        asked << side;
+        return QString();
+    };
+    pm.RunCurrentProject();
+    EXPECT_EQ(asked, QList<int>{0});
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(runs.isEmpty());
+    EXPECT_FALSE(p->InError);
+
+    asked.clear();
+    pm.AskPassword = [&](int side) {
+        asked << side;
+        return QStringLiteral("secret");
+    };
+    pm.RunCurrentProject();
+    EXPECT_EQ(asked, (QList<int>{0, 1})); // once per side
+    EXPECT_EQ(p->Password1(), "secret");
+    EXPECT_EQ(runs, QStringList{"Sales"});
+
+    // A wrong password: asked once, then the side's problem is shown.
+    p->SetPassword1(QString());
+    asked.clear();
+    pm.AskPassword = [&](int side) {
+        asked << side;
+        return QStringLiteral("wrong");
+    };
+    pm.RunCurrentProject();
+    EXPECT_EQ(asked, QList<int>{0});
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "Source Connection Problem");
+    EXPECT_TRUE(pm.LastError().startsWith("Source cannot connect"));
+}
+
+TEST_F(ProjectManagerTest, AFailingTargetMarksTheProjectInError)
+{
+    start();
+    TTamzoProject *p = add("Sales");
+    p->OffLine1 = true;
+    p->SnapShot1 = QStringLiteral(TAMZO_SAMPLES_DIR "/wholesale-v1.xml");
+    focus(p);
+    script->ok = false;
+    pm.RunCurrentProject();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "Target Connection Problem");
+    EXPECT_EQ(popups[0].location, -1);
+    EXPECT_TRUE(popups[0].msg.startsWith("There was a problem connecting to your target database.\n"));
+    EXPECT_TRUE(pm.LastError().startsWith("Target "));
+    EXPECT_TRUE(p->InError);
+    EXPECT_TRUE(runs.isEmpty());
+}
+
+TEST_F(ProjectManagerTest, ASuccessfulRunComparesSavesAndRuns)
+{
+    start();
+    TTamzoProject *old = add("Old");
+    old->SetActive(true);
+    TTamzoProject *p = add("Sales");
+    p->InError = true;
+    focus(p);
+    pm.RunCurrentProject();
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(runs, QStringList{"Sales"});
+    EXPECT_FALSE(old->Active());
+    EXPECT_EQ(closeActive, 1);
+    EXPECT_TRUE(p->LastCompared.isValid());
+    EXPECT_FALSE(p->InError);
+    EXPECT_TRUE(exists(path("Sales.stp")));
+    QFile list(path("Projectlist.xml"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(list.readAll().contains("<Projectname>Sales</Projectname>"));
+    EXPECT_EQ(buttons.last(), "Compare Databases+");
+}
+
+// ---- Finding ---------------------------------------------------------------------------
+
+TEST_F(ProjectManagerTest, AProjectFileAlreadyListedIsRefused)
+{
+    start();
+    TTamzoProject *sales = add("Sales");
+    ASSERT_EQ(pm.SaveActualCurrentProject(sales), 2);
+    QDir().mkdir(path("elsewhere"));
+    QFile::copy(path("Sales.stp"), path("elsewhere/sales.stp"));
+    focus(sales);
+    pm.ChooseProjectFile = [&](const QString &) { return path("elsewhere/sales.stp"); };
+    const QStringList before = names();
+    const std::size_t records = pm.Records().size();
+    EXPECT_FALSE(pm.FindProject(false));
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(pm.Records().size(), records);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "Project File Name exists");
+    EXPECT_EQ(popups[0].location, 4);
+
+    // A file of another name is added under its own name.
+    QFile::copy(path("Sales.stp"), path("elsewhere/Orders.stp"));
+    pm.ChooseProjectFile = [&](const QString &) { return path("elsewhere/Orders.stp"); };
+    EXPECT_TRUE(pm.FindProject(false));
+    EXPECT_TRUE(names().contains("Orders"));
+}
+
+TEST_F(ProjectManagerTest, FindProjectFromNameAnswers)
+{
+    EXPECT_EQ(pm.FindProjectFromName(path("x.stp"), false), 2);
+    start();
+    TTamzoProject *sales = add("Sales");
+    ASSERT_EQ(pm.SaveActualCurrentProject(sales), 2);
+    TTamzoProject *broken = add("Broken");
+    ASSERT_EQ(pm.SaveActualCurrentProject(broken), 2);
+    write(path("Broken.stp"), "not a project");
+    broken->InMemory = false; // read from its file, not from memory
+
+    EXPECT_EQ(pm.FindProjectFromName(path("nothing.stp"), true), 0);
+    EXPECT_EQ(pm.FindProjectFromName(path("SALES.STP"), false), 1);
+    EXPECT_EQ(pm.CurrentProject(), sales);
+    EXPECT_TRUE(runs.isEmpty());
+    EXPECT_EQ(pm.FindProjectFromName(path("Sales.stp"), true), 3);
+    EXPECT_EQ(runs, QStringList{"Sales"});
+    EXPECT_EQ(pm.FindProjectFromName(path("Broken.stp"), true), 3);
+    EXPECT_EQ(runs, QStringList{"Sales"}); // not loaded: not run
+}
+
+// ---- The compare button, pop-ups and closing ----------------------------------------------
+
+TEST_F(ProjectManagerTest, CompareButtonFollowsTheCompareType)
+{
+    struct Case
+    {
+        const char *name;
+        QString db1, db2;
+        bool disabled1, disabled2, lost;
+        QString caption;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"both sides", "S", "T", false, false, false, "Compare Databases", true},
+        {"source only", "S", "", false, false, false, "View Structure", true},
+        {"target only", "", "T", false, false, false, "View Structure", true},
+        {"both disabled", "S", "T", true, true, false, "Both Disabled", false},
+        {"nothing", "", "", false, false, false, "Database Required", false},
+        {"lost", "S", "T", false, false, true, "Database Required", false},
+    };
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TTamzoProject *p = add(c.name, c.db1, c.db2);
+        p->Disabled1 = c.disabled1;
+        p->Disabled2 = c.disabled2;
+        p->Lost = c.lost;
+        focus(p);
+        EXPECT_EQ(pm.ChangeButton(), c.caption);
+        EXPECT_EQ(buttons.last(), c.caption + (c.enabled ? "+" : "-"));
+    }
+}
+
+TEST(ProjectManagerRules, PopMsgLocations)
+{
+    struct Case
+    {
+        int id;
+        QRect cell;
+        int passed;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {-1, QRect(180, 0, 175, 21), -1, QPoint(180 + 175 - 35, 21 + 8)},
+        {-1, QRect(180, 0, 175, 40), -1, QPoint(180 + 175 - 35, 40 - 55)},
+        {-2, QRect(400, 21, 175, 21), -1, QPoint(400 + 175 - 10, 42 + 8)},
+        {-3, QRect(355, 21, 45, 21), -1, QPoint(400, 42)},
+        {4, QRect(1, 1, 1, 1), 4, QPoint(0, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const PopLocation l = PopMsgLocation(c.id, c.cell);
+        EXPECT_EQ(l.LocationID, c.passed);
+        EXPECT_EQ(l.Point, c.at);
+    }
+    EXPECT_EQ(PopColumn(-1), pcSource);
+    EXPECT_EQ(PopColumn(-2), pcTarget);
+    EXPECT_EQ(PopColumn(-3), pcType);
+    EXPECT_EQ(PopColumn(0), -1);
+}
+
+TEST_F(ProjectManagerTest, PopMsgNeedsAVisibleFocusedRow)
+{
+    start();
+    TTamzoProject *p = add("Sales");
+    focus(p);
+    pm.PopMsg(-2, "T", "M", 100);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].location, -1);
+    pm.SetFilter("nomatch");
+    pm.PopMsg(-2, "T", "M", 100);
+    EXPECT_EQ(popups.size(), 1u);
+}
+
+TEST_F(ProjectManagerTest, TheCloseQuestionClosesOnlyOnItsTwoButtons)
+{
+    struct Case
+    {
+        const char *name;
+        int answer;
+        bool closes;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"save all", IdFirstCustom, true, true},
+        {"discard all", IdFirstCustom + 1, true, false},
+        {"escape", IdCancel, false, false},
+        {"close box", IdClose, false, false},
+    };
+    start();
+    TTamzoProject *p = add("Sales");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("Sales.stp"));
+        p->Changed = true;
+        DialogService::instance().quiet().clear();
+        answer(c.answer);
+        EXPECT_EQ(pm.CloseProjectManager(), c.closes);
+        EXPECT_EQ(exists(path("Sales.stp")), c.saved);
+        ASSERT_EQ(dialogTitles().size(), 1);
+    }
+    // Nothing unsaved: no question.
+    DialogService::instance().quiet().clear();
+    for (TTamzoProject *r : pm.Records())
+        r->Changed = false;
+    EXPECT_TRUE(pm.CloseProjectManager());
+    EXPECT_TRUE(dialogTitles().isEmpty());
+}
+
+TEST_F(ProjectManagerTest, CleanUpDropsEmptyAndLostProjects)
+{
+    start();
+    add("Sales");
+    add("Empty", "", "");
+    TTamzoProject *lost = add("Lost");
+    lost->Lost = true;
+    pm.CleanUp();
+    EXPECT_EQ(names(), QStringList{"Sales"});
+}
+
+// ---- Sorting, filter and widths -----------------------------------------------------------
+
+TEST_F(ProjectManagerTest, LastComparedDescendingPutsActiveFirstAndNeverLast)
+{
+    start();
+    const QDateTime t0 = QDateTime::currentDateTime();
+    TTamzoProject *never = add("Never");
+    TTamzoProject *older = add("Older");
+    older->LastCompared = t0.addDays(-2);
+    TTamzoProject *active = add("Active");
+    active->LastCompared = t0.addDays(-5);
+    active->SetActive(true);
+    TTamzoProject *newer = add("Newer");
+    newer->LastCompared = t0.addDays(-1);
+    (void)never;
+    pm.HeaderClicked(pcName);        // name ascending
+    pm.HeaderClicked(pcLastCompared); // date ascending
+    pm.HeaderClicked(pcLastCompared); // date descending
+    // Never-compared projects stay in the order they had (by name).
+    EXPECT_EQ(names(), (QStringList{"Active", "Newer", "Older", "Never", "Untitled 1"}));
+    platform::Registry reg;
+    ASSERT_TRUE(reg.openKey(ProjectManagerRegPath, false));
+    EXPECT_EQ(reg.readString("SortBy"), "Date");
+    EXPECT_EQ(reg.readString("SortOrder"), "Desc");
+}
+
+TEST(ProjectManagerRules, CompareProjectsTable)
+{
+    tamzo::testing::ScopedRegistryFile registry;
+    tamzo::testing::registerOptionsClassesOnce();
+    TTamzoProject a(nullptr, nullptr), b(nullptr, nullptr);
+    const QDateTime t = QDateTime(QDate(2026, 1, 2), QTime(10, 0));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> setUp;
+        int column;
+        bool forceNever;
+        int expected;
+    };
+    auto reset = [&] {
+        for (TTamzoProject *p : {&a, &b}) {
+            p->SetActive(false);
+            p->LastCompared = QDateTime();
+            p->Server1 = p->Server2 = p->Database1 = p->Database2 = EMPTYSTR;
+        }
+    };
+    const Case cases[] = {
+        {"names ignore case", [&] { a.SetProjectName("apple"), b.SetProjectName("Banana"); }, pcName, true, -1},
+        {"equal names", [&] { a.SetProjectName("Same"), b.SetProjectName("same"); }, pcName, true, 0},
+        {"summaries", [&] { a.Server1 = "zed", a.Database1 = "D", b.Server1 = "Alpha", b.Database1 = "D"; },
+         pcSource, true, 1},
+        {"target summaries", [&] { a.Server2 = "a", a.Database2 = "D"; }, pcTarget, true, -1},
+        {"both active", [&] { a.SetActive(true), b.SetActive(true); }, pcLastCompared, true, 0},
+        {"active above compared", [&] { a.SetActive(true), b.LastCompared = t; }, pcLastCompared, true, 1},
+        {"both never", [] {}, pcLastCompared, true, 0},
+        {"dates", [&] { a.LastCompared = t, b.LastCompared = t.addSecs(60); }, pcLastCompared, true, -1},
+        {"compared above never", [&] { a.LastCompared = t; }, pcLastCompared, true, 1},
+        {"never above compared", [&] { a.LastCompared = t; }, pcLastCompared, false, -1},
+        {"other column", [&] { a.SetProjectName("a"), b.SetProjectName("b"); }, pcType, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        c.setUp();
+        EXPECT_EQ(CompareProjects(a, b, c.column, c.forceNever), c.expected);
+        EXPECT_EQ(CompareProjects(b, a, c.column, c.forceNever), -c.expected);
+    }
+}
+
+TEST(ProjectManagerRules, FilterMatchesRegularExpressionsOrPlainText)
+{
+    struct Case
+    {
+        QString pattern, buffer;
+        bool match;
+    };
+    const Case cases[] = {
+        {"sal.s", "Sales; SRV; ", true},
+        {"SALES", "Sales; ", true},               // a pattern ignores case
+        {"^srv", "Sales; SRV; ", false},
+        {"(Sales", "Old (Sales; ", true},         // no pattern: plain text
+        {"(sales", "Old (Sales; ", false},        // ... with case
+        {"[unclosed", "a [unclosed b", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pattern.toStdString());
+        EXPECT_EQ(CompareProjectData(c.pattern, c.buffer), c.match);
+    }
+}
+
+TEST_F(ProjectManagerTest, AFilterWithNoMatchHidesEveryRow)
+{
+    start();
+    add("Sales");
+    QStringList status;
+    pm.OnStatus = [&](TProjectManager *, const QString &text, int) { status << text; };
+    pm.GoFind("   ");
+    EXPECT_FALSE(pm.IsFindActive());
+    pm.GoFind("sa[");
+    EXPECT_TRUE(pm.IsFindActive());
+    EXPECT_EQ(pm.Rows().VisibleCount(), 0);
+    EXPECT_EQ(status.last(), "0 projects");
+    EXPECT_EQ(EmptyGridText(true),
+              "No projects match your search criteria - Cancel Find to re-display the project list");
+    int closed = 0;
+    pm.OnFindClosed = [&](TProjectManager *) { ++closed; };
+    pm.CloseFilter();
+    EXPECT_EQ(pm.Rows().VisibleCount(), 2);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST(ProjectManagerRules, StartUpColumnWidths)
+{
+    const ColumnWidths defaults{30, 150, 175, 45, 175, 131, 35};
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> stored;
+        bool justSave;
+        ColumnWidths expected;
+    };
+    const Case cases[] = {
+        {"stored", QString("10|100|200|50|210|140|90"), false, {30, 100, 200, 50, 210, 140, 35}},
+        {"above 80%", QString("30|900|200|45|200|131|35"), false, {30, 800, 200, 45, 200, 131, 35}},
+        {"no number keeps", QString("30|x|200"), false, {30, 150, 200, 45, 175, 131, 35}},
+        {"extra values", QString("30|1|2|3|4|5|6|7|8"), false, {30, 1, 2, 3, 4, 5, 35}},
+        {"nothing stored", std::nullopt, false, {30, 200, 300, 45, 300, 131, 35}},
+        {"just save", QString("30|1|2|3|4|5|6"), true, {30, 200, 300, 45, 300, 131, 35}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StartUpColumnWidths(defaults, c.stored, 1000, c.justSave), c.expected);
+    }
+    // Wide enough already: nothing is spread.
+    EXPECT_EQ(StartUpColumnWidths(defaults, std::nullopt, 500, false), defaults);
+    EXPECT_EQ(ColumnWidthsText(defaults), "30|150|175|45|175|131|35");
+}
+
+TEST(ProjectManagerRules, ColumnResize)
+{
+    const ColumnWidths last{30, 150, 175, 45, 175, 131, 35};
+    struct Case
+    {
+        const char *name;
+        ColumnWidths widths;
+        int available;
+        bool windowResized;
+        ColumnWidths expected;
+    };
+    const Case cases[] = {
+        // (1000 - (150 + 131 + 110)) / 2 = 304
+        {"window wider", {30, 150, 175, 45, 175, 131, 35}, 1000, true, {30, 150, 304, 45, 304, 131, 35}},
+        // total 741 > 600: column 5 131 - 141 -> 2; (600 - 262) / 2 = 169
+        {"window narrower", {30, 150, 175, 45, 175, 131, 35}, 600, true, {30, 150, 169, 45, 169, 2, 35}},
+        {"window tiny", {30, 150, 175, 45, 175, 131, 35}, 200, true, {30, 150, 30, 45, 30, 2, 35}},
+        {"spare to date", {30, 150, 100, 45, 175, 131, 35}, 741, false, {30, 150, 100, 45, 175, 206, 35}},
+        {"name changed: narrower side", {30, 120, 100, 45, 175, 150, 35}, 700, false,
+         {30, 120, 145, 45, 175, 150, 35}},
+        {"name changed, date narrow", {30, 120, 100, 45, 175, 131, 35}, 700, false,
+         {30, 120, 100, 45, 175, 195, 35}},
+        {"excess from date", {30, 200, 175, 45, 175, 131, 35}, 741, false, {30, 200, 175, 45, 175, 81, 35}},
+        {"date kept at 40", {30, 300, 175, 45, 175, 131, 35}, 741, false, {30, 300, 175, 45, 175, 40, 35}},
+        {"excess from wider side", {30, 300, 175, 45, 200, 40, 35}, 741, false,
+         {30, 300, 175, 45, 116, 40, 35}},
+        {"side kept at 20", {30, 600, 175, 45, 100, 40, 35}, 741, false, {30, 600, 20, 45, 100, 40, 35}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ResizedColumnWidths(c.widths, last, c.available, c.windowResized), c.expected);
+    }
+    EXPECT_EQ(UpButtonPosition(700, 35), 700 + 9 - 3);
+}
+
+} // namespace
