@@ -1,0 +1,161 @@
+#pragma once
+// The project manager window: the list of projects (an editable tree of
+// the kit over the manager's rows), the find bar, the context menu and the
+// project editor opening under a row. Every operation is the manager's
+// (TProjectManager, which this window is); the window turns keys, clicks
+// and paint requests into them and shows their rows.
+//
+// The main program makes one (MainProjectManagerForm) and docks it; it
+// works on its own as well (tests host it in a plain window).
+//
+// Threading: main thread only.
+
+#include "projectmanager.h"
+
+#include "uikit/editlinks.h"
+#include "uikit/virtualedittree.h"
+
+#include <QAbstractItemModel>
+#include <QPointer>
+#include <QWidget>
+
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QFrame;
+
+namespace tamzo {
+class TComponentSizeStorage;
+}
+
+namespace tamzo::projects {
+
+class TMaxiForm;
+class TMainProjectManagerForm;
+
+// The grid's model: one row per project row, each with one child row that
+// makes room for the project editor when the row is expanded.
+class ProjectGridModel final : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    explicit ProjectGridModel(TMainProjectManagerForm *Form);
+
+    QModelIndex index(int Row, int Column, const QModelIndex &Parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &Child) const override;
+    int rowCount(const QModelIndex &Parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &Parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &Index, int Role) const override;
+    bool setData(const QModelIndex &Index, const QVariant &Value, int Role) override;
+    Qt::ItemFlags flags(const QModelIndex &Index) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
+
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    void RowChanged(int Row);
+
+private:
+    TMainProjectManagerForm *FForm;
+};
+
+// The grid itself: the kit's edit tree with the keys, clicks, row frames
+// and empty-list text of the project list.
+class ProjectGrid final : public TVirtualEditTree
+{
+    Q_OBJECT
+public:
+    explicit ProjectGrid(TMainProjectManagerForm *Form);
+
+protected:
+    void keyPressEvent(QKeyEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
+    void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    void contextMenuEvent(QContextMenuEvent *Event) override;
+    void paintEvent(QPaintEvent *Event) override;
+    void drawRow(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
+    void currentChanged(const QModelIndex &Current, const QModelIndex &Previous) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int Dx, int Dy) override;
+
+private:
+    TMainProjectManagerForm *FForm;
+};
+
+class TMainProjectManagerForm : public QWidget, public TProjectManager
+{
+    Q_OBJECT
+
+public:
+    explicit TMainProjectManagerForm(QWidget *Parent = nullptr);
+    ~TMainProjectManagerForm() override;
+
+    ProjectGrid *VEd = nullptr;
+    ProjectGridModel *Model = nullptr;
+    QFrame *pMsg = nullptr; // the find bar
+    QLineEdit *eFind = nullptr;
+    QPushButton *bGoFind = nullptr, *bCancel = nullptr;
+    QMenu *mProj = nullptr;
+    TComponentSizeStorage *csStore = nullptr;
+    TMaxiForm *MaxiForm() const { return FMaxiForm; }
+
+    // The editor opened under a row (-1: none).
+    int ExpandedRow() const { return FExpandedRow; }
+    // The editor under the expanded row closed (its changes kept).
+    void CloseProjectEditor();
+    // The grid changed size: the columns share its width again.
+    void GridResized();
+    // The grid's current row moved (the focus follows it).
+    void CurrentRowChanged(int Row);
+    // The row's name edited in place.
+    void EditName(int Row);
+
+    // The find bar.
+    void ActivateFind();
+    void bGoFindClick();
+    void bCancelClick();
+    void mEditProjectClick();
+    void mDupProjectClick() { DuplicateCurrentProject(); }
+    void mDisplayProjectClick();
+    void SetStartUpColSizes(bool JustSave);
+    void CloseIt();
+
+    // The grid's row for a model index (-1 for none or an editor row).
+    int RowOfIndex(const QModelIndex &Index) const;
+    QModelIndex IndexOfRow(int Row, int Column = 0) const;
+    // The pictures of the Type column and the expand column.
+    static QPixmap TypePicture(int ImageIndex);
+    static QPixmap ExpandPicture();
+    // Where the editor panel goes (the editor row's rectangle).
+    void PlaceEditor();
+
+protected:
+    bool EditorLoad(const QString &FileName) override;
+    void ShowEditorPanel(int Row, bool Show) override;
+    bool EditorPanelAvailable() const override { return FMaxiForm != nullptr; }
+    QRect FocusedCellRect(int Column) const override;
+    void FocusGrid() override;
+    void EndEdit() override;
+    void SetBusyCursor(bool Busy) override;
+    void ShowModeLabel(bool Show) override;
+    void StoreColumnWidths() override;
+    void HideForClosing() override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void BuildGrid();
+    void SyncView();
+
+    TMaxiForm *FMaxiForm = nullptr;
+    int FExpandedRow = -1;
+    bool FSyncing = false;
+    bool FResizing = false; // the columns are being set after a drag
+};
+
+// The program's one project manager window (null until it is made).
+extern QPointer<TMainProjectManagerForm> MainProjectManagerForm;
+
+} // namespace tamzo::projects

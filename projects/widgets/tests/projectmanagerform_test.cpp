@@ -1,0 +1,280 @@
+// The project manager window driven offscreen: the keys of the list (Enter
+// runs, Delete asks, Ctrl+Insert copies, Space ticks, F2 renames), a double
+// click on a project that cannot run, and the pictures of the list when
+// TAMZO_SCREENSHOT_DIR is set (the bundled sample project beside a lost,
+// an erroneous and the active project; the sample's editor open under its
+// row; a search with no match).
+
+#include "projectmanagerform.h"
+
+#include "connectpop.h"
+#include "loaddouble.h"
+#include "maxiform.h"
+
+#include "dialogservice.h"
+#include "testsupport/optionsregistration.h"
+#include "testsupport/recordingevents.h"
+#include "testsupport/scopedregistryfile.h"
+#include "testsupport/widgets/widgettestsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tamzo;
+using namespace tamzo::projects;
+using tamzo::projects::testdoubles::LoadDouble;
+using tamzo::projects::testdoubles::LoadScript;
+using tamzo::testing::RecordingEvents;
+
+namespace {
+
+class ProjectManagerFormTest : public tamzo::testing::WidgetTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        tamzo::testing::WidgetTest::SetUpTestSuite();
+        tamzo::testing::registerOptionsClassesOnce();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("TAMZO_PASSWORD_KEY_FILE", QFile::encodeName(dir.filePath(QStringLiteral("password.key"))));
+        DialogService::instance().quiet().clear();
+        form = std::make_unique<TMainProjectManagerForm>();
+        form->FEvents = com::ComPtr<IEvents>(events->asEvents());
+        form->FGeneralProjectPath = dir.path();
+        form->CreateLoader = [this](int cls) { return com::makeObject<LoadDouble, ILoad>(cls, script); };
+        form->OnRun = [this](TProjectManager *, TTamzoProject *p) { runs << p->ProjectName(); };
+        form->OnPopup = [this](TProjectManager *, int, const QString &title, const QString &, int, const QPoint &) {
+            popups << title;
+        };
+        form->InitProjects();
+        form->FillwithProjects();
+        form->CloseProjectEditor();
+        form->resize(900, 460);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        DialogService::instance().quiet().clear();
+        qunsetenv("TAMZO_PASSWORD_KEY_FILE");
+        tamzo::testing::WidgetTest::TearDown();
+    }
+
+    // A new project with two live sides (no database: no side).
+    TTamzoProject *add(const QString &name, bool withDatabases = true)
+    {
+        form->AddProject(false, false);
+        form->CloseProjectEditor();
+        TTamzoProject *p = form->WorkProject;
+        p->SetProjectName(name);
+        p->Server1 = p->Server2 = "SRV";
+        p->Database1 = withDatabases ? QStringLiteral("Sales") : EMPTYSTR;
+        p->Database2 = withDatabases ? QStringLiteral("Sales2") : EMPTYSTR;
+        p->ServerType1 = p->ServerType2 = stSQLServer2005;
+        form->Model->RowChanged(-1);
+        return p;
+    }
+    void focus(TTamzoProject *p)
+    {
+        form->VEd->setCurrentIndex(form->IndexOfRow(form->Rows().RowOf(p), pcName));
+        form->VEd->setFocus();
+        tamzo::testing::ProcessEvents();
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (int r = 0; r < form->Rows().Count(); ++r)
+            out << form->Rows().Record(r)->ProjectName();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    tamzo::testing::ScopedRegistryFile registry;
+    com::ComPtr<RecordingEvents> events = RecordingEvents::create();
+    std::shared_ptr<LoadScript> script = std::make_shared<LoadScript>();
+    std::unique_ptr<TMainProjectManagerForm> form;
+    QStringList runs, popups;
+};
+
+TEST_F(ProjectManagerFormTest, EnterRunsTheFocusedProject)
+{
+    TTamzoProject *p = add("Sales");
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    focus(p);
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_Return);
+    EXPECT_EQ(runs, QStringList{"Sales"});
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Sales.stp")));
+}
+
+TEST_F(ProjectManagerFormTest, DeleteAsksAndCancelKeepsTheRow)
+{
+    TTamzoProject *p = add("Sales");
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    focus(p);
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_Delete); // the quiet answer: Cancel
+    EXPECT_EQ(names(), (QStringList{"Sales", "Untitled 1"}));
+    ASSERT_EQ(DialogService::instance().quiet().records().size(), 1);
+    EXPECT_EQ(DialogService::instance().quiet().records()[0].Request.Instruction, "Delete the Selected Project");
+
+    DialogService::instance().quiet().queueAnswer(IdOK);
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_Delete);
+    EXPECT_EQ(names(), QStringList{"Untitled 1"});
+    EXPECT_EQ(form->Model->rowCount(), 1);
+}
+
+TEST_F(ProjectManagerFormTest, CtrlInsertDuplicatesAndSpaceTicks)
+{
+    TTamzoProject *p = add("Sales");
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    focus(p);
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_TRUE(names().contains("Sales - Copy"));
+    EXPECT_EQ(form->Rows().Count(), 3);
+
+    form->CloseProjectEditor(); // the copy's editor took the keys
+    focus(p);
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_Space);
+    EXPECT_TRUE(p->Selected);
+    EXPECT_EQ(form->Model->data(form->IndexOfRow(form->Rows().RowOf(p), pcTick), Qt::DisplayRole), QVariant());
+    EXPECT_EQ(CellText(*p, pcTick), "1");
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_Space);
+    EXPECT_FALSE(p->Selected);
+}
+
+TEST_F(ProjectManagerFormTest, F2RenamesInPlace)
+{
+    TTamzoProject *p = add("Sales");
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    focus(p);
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_F2);
+    ASSERT_TRUE(form->VEd->IsEditing());
+    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    tamzo::testing::KeyClicks(edit, "Orders");
+    tamzo::testing::KeyClick(edit, Qt::Key_Return);
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(p->ProjectName(), "Orders");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Orders.stp")));
+}
+
+TEST_F(ProjectManagerFormTest, DoubleClickRunsOnlyWhatCanRun)
+{
+    TTamzoProject *empty = add("Nothing yet", false);
+    TTamzoProject *sales = add("Sales");
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    for (TTamzoProject *p : {empty, sales}) {
+        focus(p);
+        const QRect cell = form->VEd->visualRect(form->IndexOfRow(form->Rows().RowOf(p), pcName));
+        tamzo::testing::MouseDoubleClick(form->VEd->viewport(), cell.center());
+    }
+    EXPECT_EQ(runs, QStringList{"Sales"});
+    EXPECT_TRUE(popups.isEmpty());
+}
+
+TEST_F(ProjectManagerFormTest, HeaderClickSortsAndTheEditorOpensUnderItsRow)
+{
+    add("Beta");
+    TTamzoProject *alpha = add("alpha");
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    const QRect name = form->VEd->header()->geometry();
+    (void)name;
+    form->HeaderClicked(pcName);
+    EXPECT_EQ(names(), (QStringList{"alpha", "Beta", "Untitled 1"}));
+    form->OpenProjectEditor(form->Rows().RowOf(alpha));
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(form->ExpandedRow(), 0);
+    ASSERT_TRUE(form->MaxiForm()->isVisible());
+    const QRect row = form->VEd->visualRect(form->IndexOfRow(0, pcName));
+    EXPECT_GE(form->MaxiForm()->geometry().top(), row.bottom());
+    EXPECT_EQ(form->MaxiForm()->height(), 314);
+    form->CloseProjectEditor();
+    EXPECT_FALSE(form->MaxiForm()->isVisible());
+}
+
+// ---- Pictures ----------------------------------------------------------------------------
+
+class ProjectManagerScreenshots : public ProjectManagerFormTest
+{
+protected:
+    void SetUp() override
+    {
+        if (tamzo::testing::ScreenshotDir().isEmpty())
+            GTEST_SKIP() << "TAMZO_SCREENSHOT_DIR is not set";
+        // The sample names its snapshots from the tree's root.
+        previous = QDir::currentPath();
+        QDir::setCurrent(QStringLiteral(TAMZO_SOURCE_DIR));
+        ProjectManagerFormTest::SetUp();
+        const QDateTime now = QDateTime::currentDateTime();
+        TTamzoProject *lost = add("Warehouse archive");
+        lost->Lost = true;
+        lost->LastCompared = now.addDays(-30);
+        TTamzoProject *error = add("Payroll nightly");
+        error->InError = true;
+        error->LastCompared = now.addDays(-3);
+        TTamzoProject *active = add("Orders release 4.2");
+        active->Database1 = "OrdersDev";
+        active->Database2 = "OrdersLive";
+        active->LastCompared = now.addSecs(-3600);
+        active->SetActive(true);
+        form->ChooseProjectFile = [](const QString &) {
+            return QStringLiteral(TAMZO_SOURCE_DIR "/samples/sample.stp");
+        };
+        ASSERT_TRUE(form->FindProject(false));
+        form->CloseProjectEditor();
+        sample = form->WorkProject;
+        sample->LastCompared = now.addDays(-1);
+        sample->Changed = false;
+        form->HeaderClicked(pcName);
+        form->HeaderClicked(pcLastCompared);
+        form->HeaderClicked(pcLastCompared); // by Last Compared, newest first
+        form->resize(960, 300);
+        ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    }
+    void TearDown() override
+    {
+        ProjectManagerFormTest::TearDown();
+        if (!previous.isEmpty())
+            QDir::setCurrent(previous);
+    }
+    QString previous;
+    TTamzoProject *sample = nullptr;
+};
+
+TEST_F(ProjectManagerScreenshots, TheList)
+{
+    focus(sample);
+    EXPECT_EQ(form->Rows().Record(0)->ProjectName(), "Orders release 4.2");
+    EXPECT_TRUE(tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("projects-manager-list")));
+}
+
+TEST_F(ProjectManagerScreenshots, TheSampleEditorOpen)
+{
+    form->resize(960, 560);
+    focus(sample);
+    form->OpenProjectEditor(form->Rows().RowOf(sample));
+    tamzo::testing::ProcessEvents();
+    ASSERT_TRUE(form->MaxiForm()->isVisible());
+    EXPECT_TRUE(tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("projects-manager-editor")));
+}
+
+TEST_F(ProjectManagerScreenshots, ASearchWithoutMatch)
+{
+    form->ActivateFind();
+    form->eFind->setText(QStringLiteral("inventory"));
+    form->bGoFindClick();
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(form->Rows().VisibleCount(), 0);
+    EXPECT_TRUE(tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("projects-manager-nomatch")));
+}
+
+} // namespace
