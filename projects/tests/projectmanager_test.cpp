@@ -352,6 +352,70 @@ TEST_F(SavedProjectTest, AnExistingBackupIsLeftInPlace)
     EXPECT_TRUE(exists(path("Sales.stp")));
 }
 
+// ---- Opening a project whose file is gone -------------------------------------------------
+
+TEST_F(ProjectManagerTest, AMissingProjectFileIsLookedForRecreatedOrMarkedLost)
+{
+    struct Case
+    {
+        const char *name;
+        bool copyInFolder;     // a file of that name in the project list folder
+        QList<int> answers;    // to the questions, in order
+        QString located;       // the file the open dialog gives
+        bool result, lost;
+        QString folderAfter;   // "" the project list folder, else a subfolder
+        QStringList questions; // the titles asked
+    };
+    const Case cases[] = {
+        {"the folder's copy taken", true, {IdYes}, "", true, false, "", {"The project file Sales.stp was not found"}},
+        {"located elsewhere", false, {IdYes}, "found/Sales.stp", true, false, "found",
+         {"The project file Sales.stp is missing"}},
+        {"left lost", false, {IdNo, IdNo}, "", false, true, "gone",
+         {"The project file Sales.stp is missing", "Create a new project file"}},
+        {"recreated from the list", false, {IdNo, IdYes}, "", false, false, "",
+         {"The project file Sales.stp is missing", "Create a new project file"}},
+    };
+    start();
+    QDir(dir.path()).mkpath("found");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogService::instance().quiet().clear();
+        for (const QString &f : {path("Sales.stp"), path("found/Sales.stp")})
+            QFile::remove(f);
+        TTamzoProject *p = add("Sales");
+        ASSERT_EQ(pm.SaveActualCurrentProject(p), 2);
+        QFile::copy(path("Sales.stp"), path("found/Sales.stp"));
+        if (!c.copyInFolder)
+            QFile::remove(path("Sales.stp"));
+        if (c.located.isEmpty())
+            QFile::remove(path("found/Sales.stp"));
+        p->NewProject = false;
+        p->InMemory = false;
+        try {
+            p->SetProjectPath(path("gone"));
+        } catch (const std::runtime_error &) {
+        }
+        for (int a : c.answers)
+            answer(a);
+        pm.ChooseProjectFile = [&](const QString &) { return c.located.isEmpty() ? QString() : path(c.located); };
+        EXPECT_EQ(pm.SetCurrentProject(pm.Rows().RowOf(p), false), c.result);
+        EXPECT_EQ(p->Lost, c.lost);
+        const QString folder = c.folderAfter.isEmpty() ? dir.path() + "/" : path(c.folderAfter) + "/";
+        EXPECT_EQ(p->ProjectPath(), folder);
+        EXPECT_EQ(p->ProjectFileName(), "Sales.stp");
+        QStringList asked;
+        for (const auto &r : DialogService::instance().quiet().records())
+            asked << r.Request.Instruction;
+        EXPECT_EQ(asked, c.questions);
+        EXPECT_EQ(DialogService::instance().quiet().queuedAnswers(), 0);
+        if (QString(c.name) == "recreated from the list")
+            EXPECT_TRUE(exists(path("Sales.stp"))); // written again from the list's details
+        // The next case starts from a fresh record.
+        focus(p);
+        pm.DeleteProject(pm.Rows().RowOf(p));
+    }
+}
+
 // ---- Running ---------------------------------------------------------------------------
 
 TEST_F(ProjectManagerTest, BothSidesDisabledShowsEmptyConnectionDetails)
