@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -21,7 +20,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tamzo::projects {
@@ -102,7 +100,7 @@ QVariant ProjectGridModel::data(const QModelIndex &Index, int Role) const
         });
     }
     case Qt::BackgroundRole: {
-        const RowStyle S = ProjectRowStyle(*P, Index.row(), false, FForm->IsFindActive(),
+        const RowStyle S = ProjectRowStyle(*P, Index.row(), Index.row() == FForm->HotRow(), FForm->IsFindActive(),
                                            Index.row() == FForm->Rows().Focused());
         return QColor(QRgb(S.Background));
     }
@@ -219,6 +217,18 @@ void ProjectGrid::keyPressEvent(QKeyEvent *Event)
     default:
         TVirtualEditTree::keyPressEvent(Event);
     }
+}
+
+void ProjectGrid::mouseMoveEvent(QMouseEvent *Event)
+{
+    TVirtualEditTree::mouseMoveEvent(Event);
+    FForm->SetHotRow(FForm->RowOfIndex(indexAt(Event->position().toPoint())));
+}
+
+void ProjectGrid::leaveEvent(QEvent *Event)
+{
+    TVirtualEditTree::leaveEvent(Event);
+    FForm->SetHotRow(-1);
 }
 
 void ProjectGrid::mouseReleaseEvent(QMouseEvent *Event)
@@ -408,6 +418,7 @@ void TMainProjectManagerForm::BuildGrid()
     VEd->setSelectionMode(QAbstractItemView::SingleSelection);
     VEd->setEditTriggers(QAbstractItemView::EditKeyPressed);
     VEd->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    VEd->setMouseTracking(true); // the row under the mouse is tinted
     VEd->setStyleSheet(QStringLiteral("QTreeView { background: white; } QTreeView::item { height: 21px; }"));
     QFont Font(QStringLiteral("Tahoma"));
     Font.setPixelSize(12);
@@ -491,6 +502,16 @@ void TMainProjectManagerForm::BuildGrid()
     connect(VEd, &TCustomVirtualEditTree::edited, this, [this](const QModelIndex &, int) { FocusGrid(); });
 }
 
+void TMainProjectManagerForm::SetHotRow(int Row)
+{
+    if (Row == FHotRow)
+        return;
+    const int Old = FHotRow;
+    FHotRow = Row;
+    Model->RowChanged(Old);
+    Model->RowChanged(Row);
+}
+
 int TMainProjectManagerForm::RowOfIndex(const QModelIndex &Index) const
 {
     if (!Index.isValid() || Index.internalId() != 0)
@@ -521,6 +542,7 @@ void TMainProjectManagerForm::SyncView()
     for (int Row = 0; Row < Rows().Count(); ++Row)
         VEd->setRowHidden(Row, QModelIndex(), !Rows().Visible(Row));
     FExpandedRow = Expanded ? Rows().RowOf(Expanded) : -1;
+    FHotRow = -1;
     if (FExpandedRow >= 0 && Rows().Visible(FExpandedRow)) {
         const QModelIndex Parent = IndexOfRow(FExpandedRow);
         VEd->SetNodeHeight(Model->index(0, 0, Parent), EditorPanelHeight(LargeFontsMode));
@@ -733,7 +755,8 @@ void TMainProjectManagerForm::mDisplayProjectClick()
     }
     TTamzoProject *P = Rows().Record(Row);
     if (P && (SetCurrentProject(Row, false) || !P->Lost))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(P->ProjectPath() + P->ProjectFileName()));
+        // The desktop's viewer (QDesktopServices) through the dialog seam.
+        DialogService::instance().OpenDocument(P->ProjectPath() + P->ProjectFileName());
 }
 
 void TMainProjectManagerForm::CloseIt()

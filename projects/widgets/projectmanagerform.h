@@ -71,6 +71,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *Event) override;
+    void mouseMoveEvent(QMouseEvent *Event) override;
+    void leaveEvent(QEvent *Event) override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
     void mouseDoubleClickEvent(QMouseEvent *Event) override;
     void contextMenuEvent(QContextMenuEvent *Event) override;
@@ -106,6 +108,9 @@ public:
     int ExpandedRow() const { return FExpandedRow; }
     // The editor under the expanded row closed (its changes kept).
     void CloseProjectEditor();
+    // The row under the mouse (-1 none).
+    int HotRow() const { return FHotRow; }
+    void SetHotRow(int Row);
     // The grid changed size: the columns share its width again.
     void GridResized();
     // The grid's current row moved (the focus follows it).
@@ -152,6 +157,7 @@ private:
     TMaxiForm *FMaxiForm = nullptr;
     int FExpandedRow = -1;
     bool FSyncing = false;
+    int FHotRow = -1;
     bool FResizing = false; // the columns are being set after a drag
 };
 

@@ -201,6 +201,24 @@ TEST_F(ProjectManagerFormTest, HeaderClickSortsAndTheEditorOpensUnderItsRow)
     EXPECT_FALSE(form->MaxiForm()->isVisible());
 }
 
+TEST_F(ProjectManagerFormTest, TheMenuShowsTheProjectFileAndHotRowsAreTinted)
+{
+    TTamzoProject *p = add("Sales");
+    ASSERT_EQ(form->SaveActualCurrentProject(p), 2);
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    focus(p);
+    form->mDisplayProjectClick();
+    const auto &records = DialogService::instance().quiet().records();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].Request.Question, DialogQuestion::OpenDocument);
+    EXPECT_EQ(records[0].Request.Content, dir.filePath("Sales.stp"));
+
+    const QModelIndex untitled = form->IndexOfRow(1, pcName);
+    tamzo::testing::MouseMove(form->VEd->viewport(), form->VEd->visualRect(untitled).center());
+    EXPECT_EQ(form->HotRow(), 1);
+    EXPECT_EQ(form->Model->data(untitled, Qt::BackgroundRole).value<QColor>(), QColor(0xFE, 0xF3, 0xDE));
+}
+
 // ---- Pictures ----------------------------------------------------------------------------
 
 class ProjectManagerScreenshots : public ProjectManagerFormTest
