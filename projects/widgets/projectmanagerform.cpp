@@ -598,6 +598,14 @@ void TMainProjectManagerForm::ShowEditorPanel(int Row, bool Show)
         FMaxiForm->Controls().lDetail->setText(QStringLiteral("Project Name:  ") + P->ProjectName());
     PlaceEditor();
     VEd->scrollTo(Parent);
+    // The first control of the source side takes the keys.
+    Ui::MaxiForm &U = FMaxiForm->Controls();
+    if (U.cbDisable1->isChecked())
+        U.cbDisable1->setFocus();
+    else if (Editor().State.Source.Page == EditorPage::Snapshot)
+        U.eSnapshot1->setFocus();
+    else
+        U.ddeServer1->setFocus();
 }
 
 void TMainProjectManagerForm::CloseProjectEditor()
