@@ -244,9 +244,10 @@ protected:
         active->Database2 = "OrdersLive";
         active->LastCompared = now.addSecs(-3600);
         active->SetActive(true);
-        form->ChooseProjectFile = [](const QString &) {
-            return QStringLiteral(TAMZO_SOURCE_DIR "/samples/sample.stp");
-        };
+        // A copy of the sample: saving the project never touches the tree.
+        const QString copy = dir.filePath(QStringLiteral("sample.stp"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAMZO_SOURCE_DIR "/samples/sample.stp"), copy));
+        form->ChooseProjectFile = [copy](const QString &) { return copy; };
         ASSERT_TRUE(form->FindProject(false));
         form->CloseProjectEditor();
         sample = form->WorkProject;
