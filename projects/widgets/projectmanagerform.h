@@ -152,6 +152,7 @@ protected:
 
 private:
     void BuildGrid();
+    void PaintHeader();
     void SyncView();
 
     TMaxiForm *FMaxiForm = nullptr;
