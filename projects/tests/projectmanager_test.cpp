@@ -329,6 +329,23 @@ TEST_F(SavedProjectTest, RenameWritesTheNewFileAndDropsTheOld)
     EXPECT_TRUE(exists(path("Sales.stp")));
 }
 
+TEST_F(SavedProjectTest, ARenameOntoAnExistingFileIsRefused)
+{
+    write(path("Orders.stp"), "another project");
+    focus(sales);
+    pm.RenameRow(pm.Rows().RowOf(sales), "Orders");
+    EXPECT_EQ(sales->ProjectName(), "Sales");
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "Cannot rename project");
+    QFile other(path("Orders.stp"));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "another project");
+
+    pm.RenameRow(pm.Rows().RowOf(sales), "Invoices");
+    EXPECT_TRUE(exists(path("Invoices.stp")));
+    EXPECT_FALSE(exists(path("Sales.stp")));
+}
+
 TEST_F(SavedProjectTest, AFailedWriteKeepsTheOldFile)
 {
     sales->SetProjectName("Orders");

@@ -150,6 +150,27 @@ TEST_F(ProjectManagerFormTest, CtrlInsertDuplicatesAndSpaceTicks)
     EXPECT_FALSE(p->Selected);
 }
 
+TEST_F(ProjectManagerFormTest, InsertHomeEndAndCtrlEnter)
+{
+    add("Beta");
+    TTamzoProject *alpha = add("Alpha");
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    TTamzoProject *beta = form->Rows().Record(1);
+    focus(beta);
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_Insert); // a new project before the focused one
+    EXPECT_EQ(names(), (QStringList{"Alpha", "Untitled 2", "Beta", "Untitled 1"}));
+    form->CloseProjectEditor();
+    focus(alpha);
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_End);
+    EXPECT_EQ(form->Rows().Focused(), 3);
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_Home);
+    EXPECT_EQ(form->Rows().Focused(), 0);
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(form->ExpandedRow(), 0);
+    EXPECT_TRUE(form->MaxiForm()->isVisible());
+    EXPECT_TRUE(runs.isEmpty());
+}
+
 TEST_F(ProjectManagerFormTest, F2RenamesInPlace)
 {
     TTamzoProject *p = add("Sales");
