@@ -405,6 +405,15 @@ TMainProjectManagerForm::~TMainProjectManagerForm()
 {
     Rows().OnStructureChanged = nullptr;
     Rows().OnRowChanged = nullptr;
+    // The editor, the grid and its model reach back into the manager's
+    // records: they go while the manager is still whole.
+    UseEditor(nullptr);
+    delete FMaxiForm;
+    FMaxiForm = nullptr;
+    delete VEd;
+    VEd = nullptr;
+    delete Model;
+    Model = nullptr;
 }
 
 void TMainProjectManagerForm::BuildGrid()
@@ -606,7 +615,7 @@ void TMainProjectManagerForm::ShowEditorPanel(int Row, bool Show)
     if (U.cbDisable1->isChecked())
         U.cbDisable1->setFocus();
     else if (Editor().State.Source.Page == EditorPage::Snapshot)
-        U.eSnapshot1->setFocus();
+        U.glbcSnapshot1->setFocus();
     else
         U.ddeServer1->setFocus();
 }
@@ -742,6 +751,8 @@ void TMainProjectManagerForm::PaintHeader()
         AdvHeaderDraw(Info, hpeBackground, true);
         QStyleOptionHeader Option;
         Option.initFrom(H);
+        Option.state |= QStyle::State_Horizontal;
+        Option.orientation = Qt::Horizontal;
         Option.rect = Rect;
         Option.section = Logical;
         Option.text = Model->headerData(Logical, Qt::Horizontal, Qt::DisplayRole).toString();
