@@ -171,6 +171,20 @@ TEST_F(ProjectManagerFormTest, InsertHomeEndAndCtrlEnter)
     EXPECT_TRUE(runs.isEmpty());
 }
 
+TEST_F(ProjectManagerFormTest, ColumnWidthsAreStoredAtCleanUpAndReadAtStartUp)
+{
+    add("Sales");
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    form->VEd->setColumnWidth(pcName, 222);
+    form->CleanUp();
+    form->VEd->setColumnWidth(pcName, 100);
+    form->VEd->setColumnWidth(pcTick, 50);
+    form->SetStartUpColSizes(false);
+    EXPECT_EQ(form->VEd->columnWidth(pcName), 222);
+    EXPECT_EQ(form->VEd->columnWidth(pcTick), 30);
+    EXPECT_FALSE(form->AllowColSize);
+}
+
 TEST_F(ProjectManagerFormTest, F2RenamesInPlace)
 {
     TTamzoProject *p = add("Sales");
