@@ -201,7 +201,7 @@ protected:
     virtual void SetBusyCursor(bool Busy) { (void)Busy; }
     virtual void HideHint() {}
     // The editor's mode label ("Project Active") shown or hidden.
-    virtual void ShowModeLabel(bool Show) { (void)Show; }
+    virtual void ShowModeLabel(bool Show) { FEditor->State.ModeShown = Show; }
     // The column widths of the grid stored.
     virtual void StoreColumnWidths() {}
     virtual void HideForClosing() {}

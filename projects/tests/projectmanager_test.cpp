@@ -51,7 +51,10 @@ protected:
         pm.CreateLoader = [this](int cls) { return com::makeObject<LoadDouble, ILoad>(cls, script); };
         pm.OnPopup = [this](TProjectManager *, int loc, const QString &title, const QString &msg, int,
                             const QPoint &at) { popups.push_back({loc, title, msg, at}); };
-        pm.OnRun = [this](TProjectManager *, TTamzoProject *p) { runs << p->ProjectName(); };
+        pm.OnRun = [this](TProjectManager *, TTamzoProject *p) {
+        runs << p->ProjectName();
+        p->SetActive(true); // as the main program does
+    };
         pm.OnCloseActive = [this](TProjectManager *) { ++closeActive; };
         pm.OnSetCompareButton = [this](TProjectManager *, const QString &text, bool enabled) {
             buttons << text + (enabled ? "+" : "-");
@@ -533,6 +536,7 @@ TEST_F(ProjectManagerTest, ASuccessfulRunComparesSavesAndRuns)
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_TRUE(list.readAll().contains("<Projectname>Sales</Projectname>"));
     EXPECT_EQ(buttons.last(), "Compare Databases+");
+    EXPECT_TRUE(pm.Editor().State.ModeShown); // "Project Active"
 }
 
 // ---- Finding ---------------------------------------------------------------------------

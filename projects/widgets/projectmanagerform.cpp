@@ -673,9 +673,10 @@ void TMainProjectManagerForm::SetBusyCursor(bool Busy)
 
 void TMainProjectManagerForm::ShowModeLabel(bool Show)
 {
-    FMaxiForm->Controls().lMode->setVisible(Show);
+    TProjectManager::ShowModeLabel(Show);
     if (Show)
         FMaxiForm->Controls().lMode->setText(QStringLiteral("Project Active"));
+    FMaxiForm->Controls().lMode->setVisible(Show);
 }
 
 void TMainProjectManagerForm::StoreColumnWidths()
