@@ -777,6 +777,52 @@ TEST(ProjectManagerRules, CompareProjectsTable)
     }
 }
 
+TEST(ProjectManagerRules, ConnectionSummariesAndHints)
+{
+    tamzo::testing::ScopedRegistryFile registry;
+    tamzo::testing::registerOptionsClassesOnce();
+    struct Case
+    {
+        const char *name;
+        QString server, database, snapshot;
+        bool offline, disabled, inMemory;
+        QString cell, hint;
+    };
+    const Case cases[] = {
+        {"nothing", EMPTYSTR, EMPTYSTR, "", false, false, false, "No Connection Defined", "No Connection Defined"},
+        {"disabled", "SRV", "Sales", "", false, true, false, "Connection Disabled", "Connection Disabled"},
+        {"live", "SRV", "Sales", "", false, false, false, "SRV : Sales", "SRV : Sales"},
+        {"no server", "", "Sales", "", false, false, false, "No Server : Sales", "No Server : Sales"},
+        {"no database", "SRV", EMPTYSTR, "", false, false, false, "SRV : No Database", "SRV : No Database"},
+        {"snapshot in the list", "SRV", "/data/v1.xml", "", true, false, false, "Offline file: v1.xml",
+         "Offline file: Project Not Loaded Yet"},
+        {"snapshot loaded", "SRV", "", "/data/v2.xml", true, false, true, "Offline file: v2.xml",
+         "Offline file: v2.xml"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TTamzoProject p(nullptr, nullptr);
+        p.Server1 = c.server;
+        p.Database1 = c.database;
+        p.SnapShot1 = c.snapshot;
+        p.OffLine1 = c.offline;
+        p.Disabled1 = c.disabled;
+        p.InMemory = c.inMemory;
+        EXPECT_EQ(CellText(p, pcSource), c.cell);
+        EXPECT_EQ(CellHint(p, pcSource, [](const QString &) { return false; }), c.hint);
+        // A summary that fits its cell has no hint.
+        EXPECT_EQ(CellHint(p, pcSource, [](const QString &) { return true; }), QString());
+    }
+    TTamzoProject lost(nullptr, nullptr);
+    lost.Lost = true;
+    lost.InError = true;
+    lost.SetProjectFileName("Sales.stp");
+    EXPECT_EQ(CellHint(lost, pcName, {}),
+              "File missing! Sales.stp - F2 Edit\nExpand to search for project. Project will be removed if not "
+              "located.\nThere was a problem connecting to a database.");
+    EXPECT_EQ(CellHint(lost, pcLastCompared, {}), "Last saved: Never");
+}
+
 TEST(ProjectManagerRules, FilterMatchesRegularExpressionsOrPlainText)
 {
     struct Case
