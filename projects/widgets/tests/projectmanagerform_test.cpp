@@ -185,6 +185,27 @@ TEST_F(ProjectManagerFormTest, ColumnWidthsAreStoredAtCleanUpAndReadAtStartUp)
     EXPECT_FALSE(form->AllowColSize);
 }
 
+TEST_F(ProjectManagerFormTest, TheFindBarFiltersOnEnterAndClosesOnEscape)
+{
+    add("Sales");
+    int closed = 0;
+    form->OnFindClosed = [&](TProjectManager *) { ++closed; };
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    form->ActivateFind();
+    tamzo::testing::ProcessEvents();
+    ASSERT_TRUE(form->pMsg->isVisible());
+    tamzo::testing::KeyClicks(form->eFind, "^sal");
+    tamzo::testing::KeyClick(form->eFind, Qt::Key_Return);
+    EXPECT_TRUE(form->IsFindActive());
+    EXPECT_EQ(form->Rows().VisibleCount(), 1);
+    EXPECT_TRUE(form->VEd->isRowHidden(form->Rows().RowOf(form->Records()[0]), QModelIndex())); // Untitled 1
+    tamzo::testing::KeyClick(form->eFind, Qt::Key_Escape);
+    EXPECT_FALSE(form->IsFindActive());
+    EXPECT_FALSE(form->pMsg->isVisible());
+    EXPECT_EQ(form->Rows().VisibleCount(), 2);
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(ProjectManagerFormTest, F2RenamesInPlace)
 {
     TTamzoProject *p = add("Sales");
