@@ -474,7 +474,53 @@ TEST_F(ScriptMgrWindowTest, ARunGreysCompletedRowsAndAsksBeforeRunningAgain)
     poll.stop();
     EXPECT_GT(int(record->sent().size()), sent);
     EXPECT_FALSE(ui()->bRun->isEnabled());
-    window->RefreshResults = false;
+
+    // Closing asks nothing (the page was run) and has the comparison
+    // repeated.
+    quiet.clear();
+    window->reject();
+    EXPECT_TRUE(quiet.records().isEmpty());
+    EXPECT_EQ(events->callsOf(EventsMember::RefreshStructureComparison).size(), 1);
+}
+
+} // namespace
+} // namespace tamzo::dialogs::testing
+
+namespace tamzo::dialogs::testing {
+namespace {
+
+// The modal routine: shown until closed, fScriptMgr meanwhile; a
+// component whose class nobody registered shows the registration message
+// naming its interface and no window.
+TEST_F(ScriptMgrWindowTest, ShowScriptMgrIsModalAndNamesAMissingClass)
+{
+    ASSERT_TRUE(compare(Sides::BOnly));
+    QuietPresenter &quiet = DialogService::instance().quiet();
+    bool wasOpen = false;
+    QTimer::singleShot(0, [&] {
+        wasOpen = fScriptMgr && fScriptMgr->isVisible();
+        if (fScriptMgr) {
+            DialogService::instance().quiet().queueAnswer(IdFirstCustom); // leave the untouched side
+            fScriptMgr->reject();
+        }
+    });
+    ShowScriptMgr(mainWindow.get(), inputs());
+    EXPECT_TRUE(wasOpen);
+    EXPECT_EQ(fScriptMgr, nullptr);
+    EXPECT_TRUE(events->callsOf(EventsMember::RefreshStructureComparison).isEmpty());
+
+    quiet.clear();
+    com::revokeClassObject(catalogue::CLASS_Warnings);
+    wasOpen = false;
+    QTimer::singleShot(0, [&] { wasOpen = fScriptMgr && fScriptMgr->isVisible(); });
+    ShowScriptMgr(mainWindow.get(), inputs());
+    com::registerClassesInProcess(warnings::warningsClasses());
+    tamzo::testing::ProcessEvents();
+    EXPECT_FALSE(wasOpen);
+    ASSERT_EQ(quiet.records().size(), 1);
+    const QString text = questions().first();
+    EXPECT_TRUE(text.contains(QLatin1String("Script Window Failed")));
+    EXPECT_TRUE(text.contains(QLatin1String("(IWarnings "))) << text.toStdString();
 }
 
 } // namespace
