@@ -132,6 +132,7 @@ struct TfScriptMgr::SideControls
 namespace {
 
 const QString kScriptMgrScreens = QStringLiteral("Software\\SQL Tamzo V4\\Screens");
+const QSize kScriptMgrLeastSize(400, 400);
 const char *const kStatusWords[3] = {"Added", "Deleted", "Modified"};
 
 void setupScriptView(QsciScintilla *View)
@@ -223,6 +224,10 @@ TfScriptMgr::TfScriptMgr(QWidget *Owner)
         return loader ? loader.query<ILoad>() : com::ComPtr<ILoad>();
     };
 
+    // The least size holds once the placement is restored, so a stored
+    // size that is too small reaches the restore rule as it was stored.
+    setMinimumSize(0, 0);
+    ui->lyMain->setSizeConstraint(QLayout::SetNoConstraint);
     m_storage = new TComponentSizeStorage(this);
     m_storage->setObjectName(QStringLiteral("ComponentSizeStorage1"));
     m_storage->SetAppStoragePath(kScriptMgrScreens);
@@ -233,6 +238,14 @@ TfScriptMgr::TfScriptMgr(QWidget *Owner)
 
 TfScriptMgr::~TfScriptMgr()
 {
+    // The panel outlives the manager: its side modes notify nobody now.
+    if (filters::fFilterMgr && m_boundPanel) {
+        filters::fFilterMgr->OnToolAActExecute = nullptr;
+        filters::fFilterMgr->OnToolBActExecute = nullptr;
+        const filters::FilterMode mode = filters::fFilterMgr->DisplayMode();
+        if (mode == filters::FilterMode::fmToolA || mode == filters::FilterMode::fmToolB)
+            filters::fFilterMgr->hide();
+    }
     if (fScriptMgr == this)
         fScriptMgr = nullptr;
 }
@@ -378,6 +391,7 @@ bool TfScriptMgr::Prepare(const StructureScriptInputs &Inputs)
         filters::SetupToolFilters(this);
         filters::fFilterMgr->OnToolAActExecute = [this](QObject *Sender) { FilterClicked(ScriptSide::A, Sender); };
         filters::fFilterMgr->OnToolBActExecute = [this](QObject *Sender) { FilterClicked(ScriptSide::B, Sender); };
+        m_boundPanel = true;
     }
     loading = true;
     if (filters::fFilterMgr && Options) {
@@ -849,6 +863,12 @@ void TfScriptMgr::resizeEvent(QResizeEvent *Event)
         if (total > 321)
             splitter->setSizes({321, total - 321});
     }
+}
+
+void TfScriptMgr::showEvent(QShowEvent *Event)
+{
+    setMinimumSize(kScriptMgrLeastSize);
+    QDialog::showEvent(Event);
 }
 
 void TfScriptMgr::placementRestored()

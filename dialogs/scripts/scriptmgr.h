@@ -103,6 +103,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
 
 private:
     struct SideControls;
@@ -135,6 +136,7 @@ private:
     bool EnabledA = false, EnabledB = false;
     bool loading = false;
     bool m_closing = false;
+    bool m_boundPanel = false; // the filter panel's side handlers are ours
 };
 
 // The modal manager over the comparison of Inputs (owner Owner). A

@@ -38,6 +38,7 @@
 #include "testsupport/widgets/widgettestsupport.h"
 #include "uikit/editlinks.h"
 #include "uikit/imgbutton.h"
+#include "uikit/placementlogic.h"
 #include "uikit/searchtree.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -521,6 +522,29 @@ TEST_F(ScriptMgrWindowTest, ShowScriptMgrIsModalAndNamesAMissingClass)
     const QString text = questions().first();
     EXPECT_TRUE(text.contains(QLatin1String("Script Window Failed")));
     EXPECT_TRUE(text.contains(QLatin1String("(IWarnings "))) << text.toStdString();
+}
+
+} // namespace
+} // namespace tamzo::dialogs::testing
+
+namespace tamzo::dialogs::testing {
+namespace {
+
+// A stored placement without height opens the window 510 pixels high.
+TEST_F(ScriptMgrWindowTest, AStoredPlacementWithoutHeightOpens510High)
+{
+    TPlatformRegistryAccess access;
+    const QString key = QStringLiteral("Software\\SQL Tamzo V4\\Screens\\fScriptMgr");
+    ASSERT_TRUE(access.WriteInteger(hkCurrentUser, key, QStringLiteral("ShowCmd"), 1));
+    ASSERT_TRUE(access.WriteString(hkCurrentUser, key, QStringLiteral("MinMaxPos"), QStringLiteral("-1,-1,-1,-1")));
+    ASSERT_TRUE(access.WriteString(hkCurrentUser, key, QStringLiteral("NormPos"), QStringLiteral("100,100,800,100")));
+    mainWindow->setGeometry(20, 20, 900, 700);
+    tamzo::testing::ShowAndWait(mainWindow.get());
+    TfScriptMgr manager(mainWindow.get());
+    tamzo::testing::ShowAndWait(&manager);
+    EXPECT_EQ(manager.height(), 510);
+    EXPECT_EQ(manager.width(), 700);
+    manager.hide();
 }
 
 } // namespace
