@@ -549,3 +549,42 @@ TEST_F(ScriptMgrWindowTest, AStoredPlacementWithoutHeightOpens510High)
 
 } // namespace
 } // namespace tamzo::dialogs::testing
+
+namespace tamzo::dialogs::testing {
+namespace {
+
+// A scripter that answers false part way keeps what the copy built so far
+// and marks nothing; a file that cannot be written shows "Script Save
+// Failed" and marks nothing either.
+TEST_F(ScriptMgrWindowTest, FailuresMarkNothingAndCopyKeepsWhatWasBuilt)
+{
+    ASSERT_TRUE(open(Sides::BOnly));
+    const QList<int> rows = window->VisibleRows(ScriptSide::B);
+    ASSERT_GE(rows.size(), 3);
+    const QString failing = ScriptItemAt(window->Components().ListB.get(), rows[2])->Name();
+    const auto base = window->ItemScript;
+    window->ItemScript = [base, failing](ScriptSide Side, IScriptItem *Item, ScriptUse Use,
+                                                              ObjectScript &Result) {
+        if (Use == ScriptUse::Save && Item->Name() == failing)
+            return ScriptAnswer::Failed;
+        return base(Side, Item, Use, Result);
+    };
+    const QString caption = window->PageCaption(ScriptSide::B);
+    window->bCopyClick();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_FALSE(copied.isEmpty());
+    EXPECT_TRUE(copied.contains(ScriptItemAt(window->Components().ListB.get(), rows[1])->Name()));
+    EXPECT_EQ(window->PageCaption(ScriptSide::B), caption);
+
+    QuietPresenter &quiet = DialogService::instance().quiet();
+    quiet.clear();
+    quiet.queueSaveFile(temp.filePath(QStringLiteral("no-such-folder/b.structure.sql")));
+    window->ItemScript = base;
+    window->bSaveClick();
+    EXPECT_TRUE(questions().join(u'\n').contains(QLatin1String("Script Save Failed")));
+    EXPECT_TRUE(questions().join(u'\n').contains(QLatin1String("Save failed with error: ")));
+    EXPECT_EQ(window->PageCaption(ScriptSide::B), caption);
+}
+
+} // namespace
+} // namespace tamzo::dialogs::testing
