@@ -4,6 +4,7 @@
 #include "displaydialog.h"
 #include "filtermgr.h"
 #include "formutils.h"
+#include "helpcontext.h"
 #include "gridheader.h"
 #include "imgmgr.h"
 #include "scriptfile.h"
@@ -133,6 +134,7 @@ namespace {
 
 const QString kScriptMgrScreens = QStringLiteral("Software\\SQL Tamzo V4\\Screens");
 const QSize kScriptMgrLeastSize(400, 400);
+constexpr int kScriptMgrHelpContext = 510;
 const char *const kStatusWords[3] = {"Added", "Deleted", "Modified"};
 
 void setupScriptView(QsciScintilla *View)
@@ -204,6 +206,20 @@ TfScriptMgr::TfScriptMgr(QWidget *Owner)
     ui->bHelp->setEnabled(false);
     ui->pager->setMaximumHeight(ui->pager->sizeHint().height());
 
+    // The pager's help button: help topic 510.
+    auto *help = new QToolButton(ui->pager);
+    help->setObjectName(QStringLiteral("pagerHelp"));
+    help->setText(QStringLiteral("?"));
+    help->setAutoRaise(true);
+    help->setToolTip(QStringLiteral("Help"));
+    ui->pager->setCornerWidget(help, Qt::TopRightCorner);
+    connect(help, &QToolButton::clicked, this, [] {
+        try {
+            ShowHelpContext(kScriptMgrHelpContext);
+        } catch (const std::exception &) {
+            // Help that cannot be shown is no error of the manager.
+        }
+    });
     connect(ui->pager, &QTabWidget::currentChanged, this, &TfScriptMgr::PagerChange);
     connect(ui->bRun, &QPushButton::clicked, this, &TfScriptMgr::bRunClick);
     connect(ui->bSave, &QPushButton::clicked, this, &TfScriptMgr::bSaveClick);
@@ -500,7 +516,8 @@ void TfScriptMgr::ApplyFilter(ScriptSide Side)
                 ? filters::fFilterMgr->Toggles().viewFilters(Side == ScriptSide::A ? filters::FilterMode::fmToolA
                                                                                    : filters::FilterMode::fmToolB)
                 : nullptr;
-        const QString kindList = kinds || !Options ? KindFilterList(kinds) : KindFilterList(Options->ViewFilters().get());
+        const QString kindList =
+            kinds || !Options ? KindFilterList(kinds) : KindFilterList(Options->ViewFilters().get());
         const QString statusList = StatusFilterList(Side, statusFilter(Side));
         const ScriptFilterResult result = FilterScriptItems(list(Side), kindList, statusList);
         s.Visible = result.Visible;

@@ -181,7 +181,8 @@ bool RowGreyed(int UpdateStatus)
 
 QString StatusButtonHint(const QString &Change, bool Down)
 {
-    return (Down ? QStringLiteral("Currently filtering objects that are ") : QStringLiteral("Click to hide objects that are ")) +
+    return (Down ? QStringLiteral("Currently filtering objects that are ")
+                 : QStringLiteral("Click to hide objects that are ")) +
            Change;
 }
 

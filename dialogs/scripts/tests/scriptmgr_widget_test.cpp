@@ -7,6 +7,7 @@
 #include "runnertestsupport.h"
 
 #include "filtermgr.h"
+#include "helpcontext.h"
 #include "scriptmgr.h"
 #include "scriptprogress.h"
 #include "ui_scriptmgr.h"
@@ -272,6 +273,16 @@ TEST_F(ScriptMgrWindowTest, EveryStatusHiddenEmptiesTheSide)
     EXPECT_TRUE(window->Notice(ScriptSide::B)->isVisible());
     EXPECT_TRUE(window->findChild<QAction *>(QStringLiteral("mAddedObjects2"))->isChecked());
     EXPECT_EQ(ui()->bModifiedObjects2->toolTip(), QStringLiteral("Currently filtering objects that are Modified"));
+    // The refresh box is the general option.
+    ui()->cbRefresh->click();
+    EXPECT_EQ(options->GeneralOptions()->RefreshAfterUpdate(),
+              ui()->cbRefresh->isChecked() ? com::WordTrue : com::WordFalse);
+    // The pager's help button asks for topic 510.
+    int helpTopic = 0;
+    SetHelpContextHandler([&helpTopic](int Context) { helpTopic = Context; });
+    window->findChild<QToolButton *>(QStringLiteral("pagerHelp"))->click();
+    SetHelpContextHandler(nullptr);
+    EXPECT_EQ(helpTopic, 510);
     // "Show All" brings them back; a status button mirrors its menu item.
     window->SetAllStatusHidden(ScriptSide::B, false);
     const int all = visibleRows(ScriptSide::B);
