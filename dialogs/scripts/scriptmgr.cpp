@@ -36,6 +36,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScreen>
 
 namespace tamzo::dialogs {
@@ -279,6 +280,23 @@ void TfScriptMgr::setupSide(ScriptSide Side)
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setUniformRowHeights(true);
     tree->SetIncrementalSearch(isVisibleOnly);
+    // The find looks at the visible rows' names.
+    tree->SearchOptions()->SetSearch(isVisibleOnly);
+    tree->OnSearch = [tree](TBaseVirtualTree *, const QModelIndex &Node, const QString &Text, int &Result) {
+        const QString name = Node.siblingAtColumn(1).data().toString();
+        const TSearchOptions *how = tree->SearchOptions();
+        const Qt::CaseSensitivity sensitivity = how->MatchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        bool match;
+        if (how->WholeWord()) {
+            QRegularExpression word(QStringLiteral("\\b") + QRegularExpression::escape(Text) + QStringLiteral("\\b"),
+                                    how->MatchCase() ? QRegularExpression::NoPatternOption
+                                                     : QRegularExpression::CaseInsensitiveOption);
+            match = word.match(name).hasMatch();
+        } else {
+            match = name.contains(Text, sensitivity);
+        }
+        Result = match ? 0 : 1;
+    };
     QPalette navy = tree->palette();
     navy.setColor(QPalette::HighlightedText, QColor(0, 0, 128));
     navy.setColor(QPalette::Highlight, QColor(0xC1, 0xD2, 0xEE));

@@ -308,6 +308,18 @@ TEST_F(ScriptMgrWindowTest, TheSameRowTwiceAsksTheScripterOnce)
     EXPECT_EQ(scripterCalls, before + 1);
     focus(rows[0]);
     EXPECT_EQ(scripterCalls, before + 2);
+    // The find matches the row's name: any case, whole words on request.
+    const QModelIndex node = tree->model()->index(rows[0], 0);
+    const QString name = node.siblingAtColumn(1).data().toString();
+    ASSERT_GE(name.size(), 4);
+    EXPECT_EQ(tree->DoSearch(node, name.left(3).toLower()), 0);
+    EXPECT_NE(tree->DoSearch(node, QStringLiteral("no such name")), 0);
+    tree->SearchOptions()->SetMatchCase(true);
+    EXPECT_EQ(name.left(3).toLower() == name.left(3), tree->DoSearch(node, name.left(3).toLower()) == 0);
+    tree->SearchOptions()->SetMatchCase(false);
+    tree->SearchOptions()->SetWholeWord(true);
+    EXPECT_EQ(tree->DoSearch(node, name), 0);
+    EXPECT_NE(tree->DoSearch(node, name.left(name.size() - 1)), 0);
 }
 
 TEST_F(ScriptMgrWindowTest, SaveAndCopyJoinTheVisibleScripts)
