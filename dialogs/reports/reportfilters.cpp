@@ -55,4 +55,14 @@ bool SaveStructureComparisonReport(QObject *, IEvents *Events, IOptions *Options
     });
 }
 
+bool SaveRowComparisonReport(QObject *, IEvents *Events, IOptions *Options, ISchema *SchemaA, ISchema *SchemaB,
+                             ISchemaCompare *, IDataCompare *, IDataCompareDisplay *DataCompareDisplay,
+                             IDisplayList *DataObjects, const QString &Format, const QString &FileName)
+{
+    return guardedWrite(Events, QStringLiteral("Error in SaveRowComparisonReport: "), [&] {
+        return runRowComparisonReport(Options, Events, kReportWizardErrorPrefix, DataCompareDisplay, DataObjects,
+                                      SchemaA, SchemaB, writerOutput(Format, FileName));
+    });
+}
+
 } // namespace tamzo::reports

@@ -1,7 +1,8 @@
 #pragma once
-// The report writers of the report filters window: the printed structure
-// and comparison reports written without any window or dialog, for the
-// unattended report run and project runs.
+// The report writers of the report filters window and of the report
+// wizard: the printed structure, comparison and data comparison reports
+// written without any window or dialog, for the unattended report run and
+// project runs.
 //
 // Each writer runs the report (reportrun.h) straight on the output its
 // Format names (reportFormatOutput): no widget is created, the printer's
@@ -22,6 +23,9 @@ class QObject;
 namespace tamzo {
 
 struct ICompareDisplay;
+struct IDataCompare;
+struct IDataCompareDisplay;
+struct IDisplayList;
 struct IDisplay;
 struct IEvents;
 struct IOptions;
@@ -37,6 +41,19 @@ bool SaveStructureReport(QObject *Owner, IEvents *Events, IOptions *Options, ISc
 bool SaveStructureComparisonReport(QObject *Owner, IEvents *Events, IOptions *Options, ISchema *SchemaA,
                                    ISchema *SchemaB, ISchemaCompare *SchemaCompare, ICompareDisplay *CompareDisplay,
                                    const QString &Format, const QString &FileName);
+
+// The report wizard's writer: the printed data comparison report of the
+// selected rows of DataObjects (the caller's list, left as it is) on the
+// output Format names, its errors prefixed as the wizard's
+// ("Report Error: "); an exception is stored as "Error in
+// SaveRowComparisonReport: " + its message. True only when the report was
+// written (a display that wrote no report data file, or a device that
+// printed nothing, answers false), so that an unattended run never mails
+// a report that does not exist. DataCompare is not read.
+bool SaveRowComparisonReport(QObject *Owner, IEvents *Events, IOptions *Options, ISchema *SchemaA, ISchema *SchemaB,
+                             ISchemaCompare *SchemaCompare, IDataCompare *DataCompare,
+                             IDataCompareDisplay *DataCompareDisplay, IDisplayList *DataObjects,
+                             const QString &Format, const QString &FileName);
 
 } // namespace reports
 } // namespace tamzo

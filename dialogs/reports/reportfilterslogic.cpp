@@ -87,26 +87,32 @@ QString suggestedReportFileName(bool Comparison, const QString &DisplayName)
     return Comparison ? QStringLiteral("Comparison Report.pdf") : DisplayName + QLatin1String(".pdf");
 }
 
-QString prepReportLocation(IOptions *Options, const QString &FileName, QObject *Parent)
+QString askReportLocation(IOptions *Options, SaveFileRequest Request, bool StoreChoice)
 {
     const com::ComPtr<IGeneralOptions> general = Options ? Options->GeneralOptions() : nullptr;
-    SaveFileRequest request;
-    request.Title = QStringLiteral("Save Report Data");
-    request.Folder = Options ? Options->GetSnapDocLocation() : QString();
-    request.FileName = FileName;
-    request.DefaultSuffix = QStringLiteral("pdf");
-    request.Filters = {QStringLiteral("PDF Files (*.pdf)")};
-    request.Encodings = {QStringLiteral("ASCII"), QStringLiteral("Unicode")};
-    request.EncodingIndex = general ? general->SaveFormat() : 0;
-    request.Parent = Parent;
-    const SaveFileAnswer answer = DialogService::instance().AskSaveFile(request);
+    if (Request.Folder.isEmpty())
+        Request.Folder = Options ? Options->GetSnapDocLocation() : QString();
+    Request.Encodings = {QStringLiteral("ASCII"), QStringLiteral("Unicode")};
+    Request.EncodingIndex = general ? general->SaveFormat() : 0;
+    const SaveFileAnswer answer = DialogService::instance().AskSaveFile(Request);
     if (!answer.Accepted || answer.FileName.isEmpty())
         return QString();
-    if (general) {
+    if (general && StoreChoice) {
         general->SetSaveDirectory(QFileInfo(answer.FileName).absolutePath());
         general->SetSaveFormat(answer.EncodingIndex);
     }
     return answer.FileName;
+}
+
+QString prepReportLocation(IOptions *Options, const QString &FileName, QObject *Parent)
+{
+    SaveFileRequest request;
+    request.Title = QStringLiteral("Save Report Data");
+    request.FileName = FileName;
+    request.DefaultSuffix = QStringLiteral("pdf");
+    request.Filters = {QStringLiteral("PDF Files (*.pdf)")};
+    request.Parent = Parent;
+    return askReportLocation(Options, request);
 }
 
 } // namespace tamzo::reports

@@ -7,6 +7,8 @@
 // The object kind check boxes load and save through the filter panel, not
 // here.
 
+#include "dialogservice.h"
+
 #include <QString>
 
 class QObject;
@@ -78,6 +80,11 @@ QString suggestedReportFileName(bool Comparison, const QString &DisplayName);
 // chosen file's folder and SaveFormat the chosen encoding; the chosen
 // file is answered. A cancelled chooser answers "" and changes nothing.
 QString prepReportLocation(IOptions *Options, const QString &FileName, QObject *Parent = nullptr);
+
+// The same chooser with Request's title, name, suffix and filters (the
+// folder GetSnapDocLocation when Request names none, the encodings as
+// above); StoreChoice false leaves SaveDirectory and SaveFormat alone.
+QString askReportLocation(IOptions *Options, SaveFileRequest Request, bool StoreChoice = true);
 
 } // namespace reports
 } // namespace tamzo

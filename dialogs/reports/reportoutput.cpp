@@ -1,8 +1,11 @@
 #include "reportoutput.h"
 
+#include "reportexports.h"
+
 #include "dialogservice.h"
 #include "widgetpresenter.h"
 
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
@@ -18,6 +21,12 @@ ReportDevice reportDeviceFromName(const QString &Name)
     if (Name.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0 ||
         Name.compare(QLatin1String("PDFFile"), Qt::CaseInsensitive) == 0)
         return ReportDevice::PDFFile;
+    if (Name.compare(QLatin1String("ExcelFile"), Qt::CaseInsensitive) == 0)
+        return ReportDevice::ExcelFile;
+    if (Name.compare(QLatin1String("RTFFile"), Qt::CaseInsensitive) == 0)
+        return ReportDevice::RTFFile;
+    if (Name.compare(QLatin1String("GraphicFile"), Qt::CaseInsensitive) == 0)
+        return ReportDevice::GraphicFile;
     return ReportDevice::Screen;
 }
 
@@ -54,6 +63,32 @@ void writeReportPdf(const ReportLayout &Layout, const QString &FileName, const Q
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()).toStdString());
 }
 
+QString reportImageFileName(const QString &FileName, int Page)
+{
+    if (Page == 0)
+        return FileName;
+    const QFileInfo info(FileName);
+    const QString suffix = info.suffix();
+    const QString mark = QStringLiteral("_%1").arg(Page + 1);
+    if (suffix.isEmpty())
+        return FileName + mark;
+    return FileName.left(FileName.size() - suffix.size() - 1) + mark + QLatin1Char('.') + suffix;
+}
+
+void writeReportImages(const ReportLayout &Layout, const QString &FileName, const QDateTime &Printed)
+{
+    const QString suffix = QFileInfo(FileName).suffix().toLower();
+    const char *format = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPEG" : "BMP";
+    constexpr int kImageDpi = 96;
+    for (int page = 0; page < Layout.pageCount(); ++page) {
+        const QString name = reportImageFileName(FileName, page);
+        QSaveFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || !Layout.renderPage(page, kImageDpi, Printed).save(&file, format) ||
+            !file.commit())
+            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(name, file.errorString()).toStdString());
+    }
+}
+
 bool printReport(const ReportDocument &Document, ReportDevice Device, const QString &FileName, bool PrintDialog,
                  QWidget *Parent, const std::function<void(const QString &)> &Errors)
 {
@@ -62,6 +97,15 @@ bool printReport(const ReportDocument &Document, ReportDevice Device, const QStr
     switch (Device) {
     case ReportDevice::PDFFile:
         writeReportPdf(*layout, FileName, printed);
+        return true;
+    case ReportDevice::ExcelFile:
+        writeReportWorkbook(reportExportTable(Document), FileName);
+        return true;
+    case ReportDevice::RTFFile:
+        writeReportRtf(reportExportTable(Document), FileName);
+        return true;
+    case ReportDevice::GraphicFile:
+        writeReportImages(*layout, FileName, printed);
         return true;
     case ReportDevice::Printer: {
         DialogService &service = DialogService::instance();

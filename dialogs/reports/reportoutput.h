@@ -6,8 +6,16 @@
 //                       the dialog service unless that is switched off
 //   "PDF", "PDFFile"    a PDF file: Letter, margins of 6.35 mm, the
 //                       report's title, "SQL Tamzo" as its creator
+//   "ExcelFile"         an Excel workbook of the report's table
+//   "RTFFile"           an RTF document of the report's table
+//                       (both reportexports.h: the title band once, no
+//                       page header or footer)
+//   "GraphicFile"       one image per page at 96 dots per inch, JPEG
+//                       when the name ends in ".jpg" or ".jpeg", else
+//                       BMP; page 1 under the name, page N with "_N"
+//                       before the extension
 //
-// A PDF file is written whole or not at all (QSaveFile): a failed report
+// Every file is written whole or not at all (QSaveFile): a failed report
 // leaves an earlier file of that name as it was. Main thread.
 
 #include "reportengine.h"
@@ -22,7 +30,7 @@ class QWidget;
 
 namespace tamzo::reports {
 
-enum class ReportDevice { Screen, Printer, PDFFile };
+enum class ReportDevice { Screen, Printer, PDFFile, ExcelFile, RTFFile, GraphicFile };
 
 // The device of a name (any case); Screen for a name it does not know.
 ReportDevice reportDeviceFromName(const QString &Name);
@@ -43,6 +51,13 @@ private:
 // Writes the layout's pages as a PDF file; raises std::runtime_error
 // naming the file when it cannot be written.
 void writeReportPdf(const ReportLayout &Layout, const QString &FileName, const QDateTime &Printed);
+
+// The file of page Page (from 0) of a report saved as images:
+// "a/Report.jpg", "a/Report_2.jpg", …
+QString reportImageFileName(const QString &FileName, int Page);
+// Writes every page of the layout as an image (see "GraphicFile");
+// raises std::runtime_error naming the file that cannot be written.
+void writeReportImages(const ReportLayout &Layout, const QString &FileName, const QDateTime &Printed);
 
 // Prints the document on Device (FileName for the PDF file, PrintDialog
 // for the printer's set-up, Errors for the preview's painting); false

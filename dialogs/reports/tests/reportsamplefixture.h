@@ -107,6 +107,8 @@ protected:
     void TearDown() override
     {
         compareDisplay = nullptr;
+        displayA = nullptr;
+        displayB = nullptr;
         if (road) {
             road->CompareDisplay = nullptr;
             road->KillSchema(road->LoadA, true);
@@ -155,6 +157,23 @@ protected:
         return true;
     }
 
+    // The comparison display of compareSample() given the structure display
+    // of each side (the HTML report's definition texts need them).
+    bool attachSideDisplays()
+    {
+        ISchema *a = road->LoadA->Schema().get();
+        ISchema *b = road->LoadB->Schema().get();
+        displayA = com::tryCreateObject<IDisplay>(versionedClass(VersionedComponent::Display, a).ClassId);
+        displayB = com::tryCreateObject<IDisplay>(versionedClass(VersionedComponent::Display, b).ClassId);
+        if (!compareDisplay || !displayA || !displayB)
+            return false;
+        displayA->Initialise(events->asEvents(), options.get());
+        displayB->Initialise(events->asEvents(), options.get());
+        compareDisplay->Initialise(events->asEvents(), options.get(), road->CompareSettings.get(),
+                                   road->SchemaCompare.get(), a, b, displayA.get(), displayB.get());
+        return true;
+    }
+
     // The ErrorDetails calls.
     QStringList errors() const
     {
@@ -168,6 +187,8 @@ protected:
     ShellCore core;
     std::unique_ptr<ComparisonRoad> road;
     com::ComPtr<ICompareDisplay> compareDisplay;
+    com::ComPtr<IDisplay> displayA;
+    com::ComPtr<IDisplay> displayB;
 };
 
 } // namespace tamzo::reports::testing
