@@ -468,6 +468,9 @@ bool TfReportWizard::Setup(const WizardStart &Start)
     m_ui->pager->setCurrentIndex(Start.activePage);
     m_ui->gridPages->setCurrentIndex(Start.activePage);
     m_placement->Loaded();
+    // The tab bar and its tool bars keep their own height; the grids take
+    // the rest.
+    m_ui->pager->setMaximumHeight(m_ui->pager->sizeHint().height());
     return true;
 }
 
