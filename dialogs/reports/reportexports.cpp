@@ -17,16 +17,16 @@ namespace {
 // Cells whose left edges are this close stand in one column (mm).
 constexpr double kSameColumn = 0.5;
 
-[[noreturn]] void cannotWrite(const QString &FileName, const QString &Why)
+[[noreturn]] void exportCannotWrite(const QString &FileName, const QString &Why)
 {
     throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(FileName, Why).toStdString());
 }
 
-void saveWhole(const QString &FileName, const QByteArray &Bytes)
+void exportSaveWhole(const QString &FileName, const QByteArray &Bytes)
 {
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
-        cannotWrite(FileName, file.errorString());
+        exportCannotWrite(FileName, file.errorString());
 }
 
 ExportCell exportCell(const ReportCell &Cell)
@@ -47,7 +47,7 @@ ExportCell exportCell(const ReportCell &Cell)
     return out;
 }
 
-QString lineText(const ReportLine &Line)
+QString exportLineText(const ReportLine &Line)
 {
     QStringList parts;
     for (const ReportCell &cell : Line.cells)
@@ -77,7 +77,7 @@ void appendRtfText(QByteArray &Out, const QString &Text)
     }
 }
 
-QString cellText(const ExportCell &Cell)
+QString exportCellText(const ExportCell &Cell)
 {
     if (Cell.kind == ExportCell::Flag)
         return Cell.flag ? QStringLiteral("\u2611") : QStringLiteral("\u2610");
@@ -91,7 +91,7 @@ ReportExportTable reportExportTable(const ReportDocument &Document)
     ReportExportTable table;
     table.title = Document.title;
     if (!Document.pageHeader.empty())
-        table.heading = lineText(Document.pageHeader.front());
+        table.heading = exportLineText(Document.pageHeader.front());
 
     std::vector<const ReportLine *> body;
     for (const ReportBlock &block : Document.blocks)
@@ -162,7 +162,7 @@ QByteArray reportRtf(const ReportExportTable &Table)
             for (const ExportCell &cell : row) {
                 out += cell.kind == ExportCell::Text ? "\\pard\\intbl\\plain\\f0\\fs20 "
                                                      : "\\pard\\intbl\\qr\\plain\\f0\\fs20 ";
-                appendRtfText(out, cellText(cell));
+                appendRtfText(out, exportCellText(cell));
                 out += "\\cell\r\n";
             }
             out += "\\row\r\n";
@@ -174,14 +174,14 @@ QByteArray reportRtf(const ReportExportTable &Table)
 
 void writeReportRtf(const ReportExportTable &Table, const QString &FileName)
 {
-    saveWhole(FileName, reportRtf(Table));
+    exportSaveWhole(FileName, reportRtf(Table));
 }
 
 void writeReportWorkbook(const ReportExportTable &Table, const QString &FileName)
 {
     QTemporaryDir folder; // private to the user (mode 0700)
     if (!folder.isValid())
-        cannotWrite(FileName, folder.errorString());
+        exportCannotWrite(FileName, folder.errorString());
     const QByteArray tmpDir = QFile::encodeName(folder.path());
     const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("report.xlsx")));
 
@@ -189,7 +189,7 @@ void writeReportWorkbook(const ReportExportTable &Table, const QString &FileName
     options.tmpdir = const_cast<char *>(tmpDir.constData());
     lxw_workbook *workbook = workbook_new_opt(path.constData(), &options);
     if (!workbook)
-        cannotWrite(FileName, QStringLiteral("the workbook cannot be made"));
+        exportCannotWrite(FileName, QStringLiteral("the workbook cannot be made"));
     // A sheet name is at most 31 characters and has none of []:*?/\ .
     QString sheetName = Table.title.isEmpty() ? QStringLiteral("Report") : Table.title.left(31);
     for (const QChar bad : QStringLiteral("[]:*?/\\"))
@@ -225,11 +225,11 @@ void writeReportWorkbook(const ReportExportTable &Table, const QString &FileName
     worksheet_set_column(sheet, 0, 0, 40, nullptr);
     const lxw_error error = workbook_close(workbook);
     if (error != LXW_NO_ERROR)
-        cannotWrite(FileName, QString::fromUtf8(lxw_strerror(error)));
+        exportCannotWrite(FileName, QString::fromUtf8(lxw_strerror(error)));
     QFile made(QFile::decodeName(path));
     if (!made.open(QIODevice::ReadOnly))
-        cannotWrite(FileName, made.errorString());
-    saveWhole(FileName, made.readAll());
+        exportCannotWrite(FileName, made.errorString());
+    exportSaveWhole(FileName, made.readAll());
 }
 
 } // namespace tamzo::reports

@@ -62,7 +62,7 @@ const int kStatusCodes[kCompareFilterCount][3] = {{0, 4, -1}, {2, -1}, {1, -1}, 
 const int kActionCodes[kCompareFilterCount][3] = {{0, -1}, {-1}, {-1}, {-1}, {1, 3, -1}, {2, 4, -1}, {5, 6, -1},
                                                   {7, -1}};
 
-QString codeSet(const CompareFilterState &Pressed, const int (&Codes)[kCompareFilterCount][3])
+QString wizardCodeSet(const CompareFilterState &Pressed, const int (&Codes)[kCompareFilterCount][3])
 {
     QString set(QLatin1Char(','));
     for (int f = 0; f < kCompareFilterCount; ++f) {
@@ -74,7 +74,7 @@ QString codeSet(const CompareFilterState &Pressed, const int (&Codes)[kCompareFi
     return set;
 }
 
-com::WordBool wordFlag(bool Value)
+com::WordBool wizardWordFlag(bool Value)
 {
     return Value ? com::WordTrue : com::WordFalse;
 }
@@ -117,13 +117,13 @@ CompareFilterState loadCompareFilters(IOptions *Options)
 void storeCompareFilter(IReportFilters *Filters, CompareFilter Filter, bool Pressed)
 {
     if (Filters)
-        (Filters->*kCompareFilters[int(Filter)].set)(wordFlag(!Pressed));
+        (Filters->*kCompareFilters[int(Filter)].set)(wizardWordFlag(!Pressed));
 }
 
 void storeRecordFilter(IReportFilters *Filters, RecordFilter Filter, bool Pressed)
 {
     if (Filters)
-        (Filters->*kRecordFilters[int(Filter)].set)(wordFlag(!Pressed));
+        (Filters->*kRecordFilters[int(Filter)].set)(wizardWordFlag(!Pressed));
 }
 
 void storeRecordFilters(IReportFilters *Filters, const RecordFilterState &Pressed)
@@ -175,12 +175,12 @@ QString kindFilterText(IReportFilters *Filters)
 
 QString statusFilterText(const CompareFilterState &Pressed)
 {
-    return codeSet(Pressed, kStatusCodes);
+    return wizardCodeSet(Pressed, kStatusCodes);
 }
 
 QString actionFilterText(const CompareFilterState &Pressed)
 {
-    return codeSet(Pressed, kActionCodes);
+    return wizardCodeSet(Pressed, kActionCodes);
 }
 
 bool inFilterText(const QString &Set, int Code)
@@ -218,11 +218,11 @@ void setWizardRowSelected(com::IDispatch *Item, bool Selected)
         return;
     const com::ComPtr<com::IDispatch> item(Item);
     if (const auto data = item.query<IDataDisplayItem>())
-        data->SetSelected(wordFlag(Selected));
+        data->SetSelected(wizardWordFlag(Selected));
     else if (const auto compare = item.query<ICompareItem>())
-        compare->SetSelected(wordFlag(Selected));
+        compare->SetSelected(wizardWordFlag(Selected));
     else if (const auto schema = item.query<ISchemaItem>())
-        schema->SetSelected(wordFlag(Selected));
+        schema->SetSelected(wizardWordFlag(Selected));
 }
 
 bool schemaRowShown(const QString &Kinds, const WizardRow &Row)

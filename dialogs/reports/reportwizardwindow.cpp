@@ -46,10 +46,10 @@ const char *const kRecordButtons[kRecordFilterCount] = {"bRecIdentical", "bRecMi
 // The pictures of the comparison buttons.
 constexpr int kComparePictures[kCompareFilterCount] = {30, 31, 32, 33, 37, 38, 42, 35};
 
-constexpr int kTicked = 36;
-constexpr int kUnticked = 35;
+constexpr int kWizardTicked = 36;
+constexpr int kWizardUnticked = 35;
 
-QString text(com::IDispatch *Item, const char *Name)
+QString wizardItemText(com::IDispatch *Item, const char *Name)
 {
     const com::ComPtr<com::IDispatch> item(Item);
     const QString key = QLatin1String(Name);
@@ -62,7 +62,7 @@ QString text(com::IDispatch *Item, const char *Name)
     return QString();
 }
 
-bool flag(com::IDispatch *Item, const char *Name)
+bool wizardItemFlag(com::IDispatch *Item, const char *Name)
 {
     const com::ComPtr<com::IDispatch> item(Item);
     if (const auto data = item.query<IDataDisplayItem>())
@@ -70,7 +70,7 @@ bool flag(com::IDispatch *Item, const char *Name)
     return false;
 }
 
-QVariant picture(int Index)
+QVariant wizardPicture(int Index)
 {
     if (Index < 0)
         return QVariant();
@@ -79,7 +79,7 @@ QVariant picture(int Index)
 
 // Items of a display list shown as rows when Body runs without raising.
 template <class Body>
-void guardedHandler(IEvents *Events, const QString &Prefix, Body &&body)
+void wizardGuarded(IEvents *Events, const QString &Prefix, Body &&body)
 {
     try {
         body();
@@ -160,27 +160,27 @@ QVariant WizardGridModel::data(const QModelIndex &Index, int Role) const
         switch (Role) {
         case Qt::DisplayRole:
             if (column == 1)
-                return text(item.get(), "Name");
+                return wizardItemText(item.get(), "Name");
             if (column == 2)
-                return text(item.get(), "Owner");
+                return wizardItemText(item.get(), "Owner");
             if (column == 4)
-                return text(item.get(), "FixStatusDetails");
+                return wizardItemText(item.get(), "FixStatusDetails");
             return QVariant();
         case Qt::ToolTipRole:
             switch (column) {
             case 0: return QString::number(row.objectType);
-            case 1: return text(item.get(), "Name");
-            case 2: return text(item.get(), "Owner");
-            case 3: return text(item.get(), "StatusDetails");
-            case 4: return text(item.get(), "FixStatusDetails");
+            case 1: return wizardItemText(item.get(), "Name");
+            case 2: return wizardItemText(item.get(), "Owner");
+            case 3: return wizardItemText(item.get(), "StatusDetails");
+            case 4: return wizardItemText(item.get(), "FixStatusDetails");
             default: return QVariant();
             }
         case Qt::DecorationRole:
             switch (column) {
-            case 0: return picture(kindImage(row.objectType));
-            case 3: return picture(statusImage(row.status));
-            case 4: return picture(actionImage(row.fixStatus));
-            case 5: return picture(row.selected ? kTicked : kUnticked);
+            case 0: return wizardPicture(kindImage(row.objectType));
+            case 3: return wizardPicture(statusImage(row.status));
+            case 4: return wizardPicture(actionImage(row.fixStatus));
+            case 5: return wizardPicture(row.selected ? kWizardTicked : kWizardUnticked);
             default: return QVariant();
             }
         default: return QVariant();
@@ -191,12 +191,12 @@ QVariant WizardGridModel::data(const QModelIndex &Index, int Role) const
     switch (Role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return column < 6 ? QVariant(text(item.get(), texts[column])) : QVariant();
+        return column < 6 ? QVariant(wizardItemText(item.get(), texts[column])) : QVariant();
     case Qt::DecorationRole:
         if (column == 6)
-            return picture(row.selected ? kTicked : kUnticked);
+            return wizardPicture(row.selected ? kWizardTicked : kWizardUnticked);
         if (column < 6 && boxes[column])
-            return picture(flag(item.get(), boxes[column]) ? kTicked : kUnticked);
+            return wizardPicture(wizardItemFlag(item.get(), boxes[column]) ? kWizardTicked : kWizardUnticked);
         return QVariant();
     case Qt::TextAlignmentRole:
         return column >= 1 && column <= 4 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
@@ -338,7 +338,7 @@ TfReportWizard::TfReportWizard(QWidget *Parent)
     m_placement->SetFormStorageKey(QStringLiteral("fReportWizard"));
     m_placement->SetOptions(fpLocation | fpSize | fpState);
     m_placement->OnRestorePlacement = [this](QObject *) {
-        guardedHandler(Events.get(), QStringLiteral("Error in report CompStore Restore: "), [&] {
+        wizardGuarded(Events.get(), QStringLiteral("Error in report CompStore Restore: "), [&] {
             com::ComPtr<IGeneralOptions> general = Options ? Options->GeneralOptions() : nullptr;
             bool recenter = general ? general->MonitorOvr() != com::WordFalse : false;
             SetMonitorPos(this, recenter, -1);
@@ -545,7 +545,7 @@ void TfReportWizard::bApplyDataFilterClick(QObject *Sender)
 {
     if (m_lists->loading)
         return;
-    guardedHandler(Events.get(), QStringLiteral("Error in report Apply data filter: "), [&] {
+    wizardGuarded(Events.get(), QStringLiteral("Error in report Apply data filter: "), [&] {
         const com::ComPtr<IReportFilters> reportFilters = Options ? Options->ReportFilters() : nullptr;
         for (int f = 0; f < kRecordFilterCount; ++f) {
             QToolButton *button = RecordButton(RecordFilter(f));
@@ -564,7 +564,7 @@ void TfReportWizard::bApplyDataFilterClick(QObject *Sender)
 
 void TfReportWizard::CompareFiltersAll(bool Hide)
 {
-    guardedHandler(Events.get(),
+    wizardGuarded(Events.get(),
                    Hide ? QStringLiteral("Error in report Filters select none: ")
                         : QStringLiteral("Error in report Filters Select All: "),
                    [&] {
@@ -580,7 +580,7 @@ void TfReportWizard::CompareFiltersAll(bool Hide)
 
 void TfReportWizard::RecordFiltersAll(bool Hide)
 {
-    guardedHandler(Events.get(),
+    wizardGuarded(Events.get(),
                    Hide ? QStringLiteral("Error in report data filter none: ")
                         : QStringLiteral("Error in report DataFilterAll: "),
                    [&] {
@@ -626,7 +626,7 @@ void TfReportWizard::SelectAll(WizardGrid Grid, bool Tick)
                                        : QStringLiteral("Error in bSelectNone Click: "))
                                : (Tick ? QStringLiteral("Error in report data select all: ")
                                        : QStringLiteral("Error in bDataSelectNoneClick: "));
-    guardedHandler(Events.get(), prefix, [&] {
+    wizardGuarded(Events.get(), prefix, [&] {
         WizardGridModel *model = Grid == WizardGrid::Schema ? m_schemaModel : m_dataModel;
         for (int row : Tick ? m_lists->SelectAll(Grid) : m_lists->SelectNone(Grid))
             model->repaintRow(row);
@@ -635,7 +635,7 @@ void TfReportWizard::SelectAll(WizardGrid Grid, bool Tick)
 
 void TfReportWizard::SetFilterHints()
 {
-    guardedHandler(Events.get(), QStringLiteral("Error in Set filter hints: "), [&] {
+    wizardGuarded(Events.get(), QStringLiteral("Error in Set filter hints: "), [&] {
         if (filters::fFilterMgr)
             filters::fFilterMgr->SetButtonHints(filters::FilterMode::fmReport);
         for (int f = 0; f < kCompareFilterCount; ++f) {
@@ -647,7 +647,7 @@ void TfReportWizard::SetFilterHints()
 
 void TfReportWizard::SetDataFilterHints()
 {
-    guardedHandler(Events.get(), QStringLiteral("Error in Set data filter hints: "), [&] {
+    wizardGuarded(Events.get(), QStringLiteral("Error in Set data filter hints: "), [&] {
         for (int f = 0; f < kRecordFilterCount; ++f) {
             QToolButton *button = RecordButton(RecordFilter(f));
             button->setToolTip(recordFilterHint(RecordFilter(f), button->isChecked()));
@@ -735,7 +735,7 @@ void TfReportWizard::QuickOutputClick(int Output)
 
 void TfReportWizard::pagerChange(int Page)
 {
-    guardedHandler(Events.get(), QStringLiteral("Error in report page change: "),
+    wizardGuarded(Events.get(), QStringLiteral("Error in report page change: "),
                    [&] { m_ui->gridPages->setCurrentIndex(Page); });
 }
 

@@ -13,6 +13,7 @@
 #include "ui_reportwizardwindow.h"
 
 #include "filtermgr.h"
+#include "helpcontext.h"
 
 #include "displaycore/idisplaycore.h"
 #include "uikit/editlinks.h"
@@ -87,6 +88,7 @@ protected:
     void TearDown() override
     {
         window.reset();
+        SetHelpContextHandler({});
         filters::FreeFilterMgr();
         delete filters::fFilterMgr;
         DialogService::instance().quiet().clear();
@@ -275,4 +277,50 @@ TEST_F(ReportWizardWindowTest, DataComparisonReports)
     made()->fail = true;
     EXPECT_FALSE(wizard::OpenRowComparisonReportWizard(events->asEvents(), options.get(), nullptr, nullptr, nullptr,
                                                        nullptr, data.get(), true, false));
+}
+
+// The pictures of the grids' codes: kinds 32 to 34 move to 57 to 59, the
+// statuses and actions to their outcome pictures.
+TEST(WizardGridPictures, Codes)
+{
+    const int kinds[][2] = {{0, 0}, {29, 29}, {31, 31}, {32, 57}, {33, 58}, {34, 59}};
+    for (const auto &k : kinds)
+        EXPECT_EQ(WizardGridModel::kindImage(k[0]), k[1]) << k[0];
+    const int statuses[][2] = {{0, 30}, {1, 32}, {2, 31}, {3, 33}, {4, 34}, {5, -1}};
+    for (const auto &st : statuses)
+        EXPECT_EQ(WizardGridModel::statusImage(st[0]), st[1]) << st[0];
+    const int actions[][2] = {{0, -1}, {1, 37}, {2, 38}, {3, 37}, {4, 38}, {5, 42}, {6, 42}, {7, -1}};
+    for (const auto &a : actions)
+        EXPECT_EQ(WizardGridModel::actionImage(a[0]), a[1]) << a[0];
+}
+
+// Help opens topic 2370; "Find" of either grid opens the structure grid's
+// find dialog; Print asks for the printer set-up (refused here: nothing
+// printed); a quick output that cannot be written shows its own message.
+TEST_F(ReportWizardWindowTest, HelpFindPrintAndAFailedQuickOutput)
+{
+    window = wizard::OpenRowComparisonReportWizard(events->asEvents(), options.get(), nullptr, nullptr, nullptr,
+                                                   nullptr, data.get(), false, true);
+    ASSERT_TRUE(window);
+    int topic = 0;
+    SetHelpContextHandler([&topic](int Context) { topic = Context; });
+    window->findChild<QToolButton *>(QStringLiteral("bHelp"))->click();
+    EXPECT_EQ(topic, kReportWizardHelpContext);
+
+    ASSERT_FALSE(window->Form().gridData->actions().isEmpty());
+    window->Form().gridData->actions().first()->trigger();
+    EXPECT_TRUE(window->Form().gridSchema->FindDialog());
+
+    window->Form().bDataSelectAll->click();
+    QuietPresenter &quiet = DialogService::instance().quiet();
+    quiet.clear();
+    window->Form().bPrint->click();
+    ASSERT_EQ(quiet.records().size(), 1);
+    EXPECT_EQ(quiet.records().first().Request.Question, DialogQuestion::PrinterSetup);
+
+    quiet.clear();
+    quiet.queueSaveFile(temp.filePath(QStringLiteral("missing/Data Comparison Report.xlsx")));
+    window->QuickOutputClick(int(QuickOutput::Excel));
+    EXPECT_TRUE(quiet.texts().join(u'\n').contains(QStringLiteral("Error Saving Excel Report")))
+        << quiet.texts().join(u'\n').toStdString();
 }
