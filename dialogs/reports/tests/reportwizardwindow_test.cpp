@@ -211,6 +211,24 @@ TEST_F(ReportWizardWindowTest, StructureReport)
     tamzo::testing::ShowAndWait(window.get());
     tamzo::testing::SaveScreenshot(window.get(), QStringLiteral("wizard-structure"));
 
+    // The Tables button reaches the filter through the panel: the tables
+    // hidden and DisplayTables stored false; Copy takes the main window's
+    // view filters (tables shown there) back.
+    const int before = shownRows(form.gridSchema);
+    auto *tables = window->findChild<QToolButton *>(QStringLiteral("bFilter1"));
+    ASSERT_TRUE(tables && tables->defaultAction());
+    tables->click();
+    EXPECT_FALSE(options->GetColumnBoolValue(QStringLiteral("DisplayTables")));
+    const int withoutTables = shownRows(form.gridSchema);
+    EXPECT_LT(withoutTables, before);
+    for (int r = 0; r < form.gridSchema->model()->rowCount(); ++r)
+        if (!form.gridSchema->isRowHidden(r, QModelIndex()))
+            EXPECT_NE(window->Lists().row(WizardGrid::Schema, r).objectType, 0) << r;
+    options->ViewFilters()->SetViewTables(com::WordTrue);
+    form.bCopy->click();
+    EXPECT_TRUE(options->GetColumnBoolValue(QStringLiteral("DisplayTables")));
+    EXPECT_EQ(shownRows(form.gridSchema), before);
+
     form.bSelectAll->click();
     QuietPresenter &quiet = DialogService::instance().quiet();
     quiet.clear();
