@@ -6,6 +6,7 @@
 
 #include "filtermgr.h"
 #include "formutils.h"
+#include "gridheader.h"
 #include "helpcontext.h"
 #include "imgmgr.h"
 #include "reportwizardhtml.h"
@@ -291,6 +292,7 @@ TfReportWizard::TfReportWizard(QWidget *Parent)
         connect(find, &QAction::triggered, this, [this] { m_ui->gridSchema->DisplayFind(); });
         tree->addAction(find);
         tree->installEventFilter(this);
+        tree->header()->viewport()->installEventFilter(this);
         connect(tree, &QAbstractItemView::clicked, this, [this, which](const QModelIndex &Index) {
             WizardGridModel *model = which == WizardGrid::Schema ? m_schemaModel : m_dataModel;
             if (Index.column() == model->reportColumn()) {
@@ -353,6 +355,12 @@ TfReportWizard::TfReportWizard(QWidget *Parent)
 
 TfReportWizard::~TfReportWizard()
 {
+    // No filtering while the children go (the form's pointers go first).
+    m_ui->bSave->removeEventFilter(this);
+    for (TSearchTree *tree : {m_ui->gridSchema, m_ui->gridData}) {
+        tree->removeEventFilter(this);
+        tree->header()->viewport()->removeEventFilter(this);
+    }
     // The grids emptied before the lists go (the window still paints
     // while it closes).
     m_schemaModel->setLists(nullptr);
@@ -741,6 +749,12 @@ void TfReportWizard::pagerChange(int Page)
 
 bool TfReportWizard::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // Both grids' headers in the shared header look.
+    for (TSearchTree *tree : {m_ui->gridSchema, m_ui->gridData})
+        if (Watched == tree->header()->viewport() && Event->type() == QEvent::Paint) {
+            PaintSharedHeader(tree->header());
+            return true;
+        }
     if (Watched == m_ui->bSave && Event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(Event)->button() == Qt::RightButton) {
         try {

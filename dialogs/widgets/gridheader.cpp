@@ -2,6 +2,8 @@
 
 #include "uikit/kitcontrolslogic.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QStyleOptionHeader>
 
@@ -77,6 +79,44 @@ void TGridHeaderView::paintSection(QPainter *Painter, const QRect &Rect, int Log
         QStyleOptionHeader arrow = option;
         arrow.rect = style()->subElementRect(QStyle::SE_HeaderArrow, &option, this);
         style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, Painter, this);
+    }
+}
+
+void PaintSharedHeader(QHeaderView *Header)
+{
+    QWidget *surface = Header->viewport();
+    QPainter painter(surface);
+    const QPoint mouse = surface->mapFromGlobal(QCursor::pos());
+    for (int visual = 0; visual < Header->count(); ++visual) {
+        const int logical = Header->logicalIndex(visual);
+        if (Header->isSectionHidden(logical))
+            continue;
+        const QRect rect(Header->sectionViewportPosition(logical), 0, Header->sectionSize(logical), surface->height());
+        THeaderPaintInfo info;
+        info.TargetCanvas = &painter;
+        info.PaintRectangle = rect;
+        info.Position = visual;
+        info.IsHoverIndex = surface->underMouse() && rect.contains(mouse);
+        info.IsDownIndex = info.IsHoverIndex && (QGuiApplication::mouseButtons() & Qt::LeftButton);
+        AdvHeaderDraw(info, hpeBackground, true);
+        QStyleOptionHeader option;
+        option.initFrom(Header);
+        option.state |= QStyle::State_Horizontal;
+        option.orientation = Qt::Horizontal;
+        option.rect = rect;
+        option.section = logical;
+        if (Header->model())
+            option.text = Header->model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        option.textAlignment = Qt::AlignCenter;
+        if (Header->isSortIndicatorShown() && Header->sortIndicatorSection() == logical)
+            option.sortIndicator = Header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                       : QStyleOptionHeader::SortUp;
+        Header->style()->drawControl(QStyle::CE_HeaderLabel, &option, &painter, Header);
+        if (option.sortIndicator != QStyleOptionHeader::None) {
+            QStyleOptionHeader arrow = option;
+            arrow.rect = Header->style()->subElementRect(QStyle::SE_HeaderArrow, &option, Header);
+            Header->style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, &painter, Header);
+        }
     }
 }
 

@@ -70,4 +70,10 @@ protected:
     void paintSection(QPainter *Painter, const QRect &Rect, int LogicalIndex) const override;
 };
 
+// Paints every shown section of a view's header (from the paint event of
+// its viewport, which the caller filters) with AdvHeaderDraw's look: the
+// model's caption centred, the hover and pressed states under the mouse
+// and the sort glyph. For views whose header is a class of their own.
+void PaintSharedHeader(QHeaderView *Header);
+
 } // namespace tamzo

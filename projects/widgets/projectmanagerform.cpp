@@ -734,40 +734,7 @@ void TMainProjectManagerForm::ActivateFind()
 void TMainProjectManagerForm::PaintHeader()
 {
     // The shared header look under the captions and the sort glyph.
-    QHeaderView *H = VEd->header();
-    QWidget *Surface = H->viewport();
-    QPainter Painter(Surface);
-    const QPoint Mouse = Surface->mapFromGlobal(QCursor::pos());
-    for (int Visual = 0; Visual < H->count(); ++Visual) {
-        const int Logical = H->logicalIndex(Visual);
-        if (H->isSectionHidden(Logical))
-            continue;
-        const QRect Rect(H->sectionViewportPosition(Logical), 0, H->sectionSize(Logical), Surface->height());
-        THeaderPaintInfo Info;
-        Info.TargetCanvas = &Painter;
-        Info.PaintRectangle = Rect;
-        Info.Position = Visual;
-        Info.IsHoverIndex = Surface->underMouse() && Rect.contains(Mouse);
-        Info.IsDownIndex = Info.IsHoverIndex && (QGuiApplication::mouseButtons() & Qt::LeftButton);
-        AdvHeaderDraw(Info, hpeBackground, true);
-        QStyleOptionHeader Option;
-        Option.initFrom(H);
-        Option.state |= QStyle::State_Horizontal;
-        Option.orientation = Qt::Horizontal;
-        Option.rect = Rect;
-        Option.section = Logical;
-        Option.text = Model->headerData(Logical, Qt::Horizontal, Qt::DisplayRole).toString();
-        Option.textAlignment = Qt::AlignCenter;
-        if (H->isSortIndicatorShown() && H->sortIndicatorSection() == Logical)
-            Option.sortIndicator = H->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
-                                                                                  : QStyleOptionHeader::SortUp;
-        H->style()->drawControl(QStyle::CE_HeaderLabel, &Option, &Painter, H);
-        if (Option.sortIndicator != QStyleOptionHeader::None) {
-            QStyleOptionHeader Arrow = Option;
-            Arrow.rect = H->style()->subElementRect(QStyle::SE_HeaderArrow, &Option, H);
-            H->style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &Arrow, &Painter, H);
-        }
-    }
+    PaintSharedHeader(VEd->header());
 }
 
 bool TMainProjectManagerForm::eventFilter(QObject *Watched, QEvent *Event)

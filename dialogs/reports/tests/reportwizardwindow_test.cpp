@@ -50,6 +50,7 @@ public:
             auto item = CoDataDisplayItem::Create<IDataDisplayItem>();
             item->Initialise();
             item->SetDisplayName(QLatin1String(row.name));
+            item->SetDisplayNameA(QStringLiteral("WholesaleDev"));
             item->SetDisplayNameB(QStringLiteral("WholesaleLive"));
             item->SetIdenticalCount(row.identical);
             item->SetModifiedCount(row.modified);
