@@ -428,7 +428,7 @@ bool ReportWizardLists::ApplyRowComparisonFilter(const RecordFilterState &Presse
     });
 }
 
-std::vector<int> ReportWizardLists::SelectAll(WizardGrid Grid)
+std::vector<int> ReportWizardLists::SetShownSelected(WizardGrid Grid, bool Selected)
 {
     std::vector<int> changed;
     const auto &shown = m_shown[size_t(Grid)];
@@ -436,24 +436,8 @@ std::vector<int> ReportWizardLists::SelectAll(WizardGrid Grid)
         if (!shown[i])
             continue;
         const auto entry = item(Grid, int(i));
-        if (!readWizardRow(entry.get()).selected) {
-            setWizardRowSelected(entry.get(), true);
-            changed.push_back(int(i));
-        }
-    }
-    return changed;
-}
-
-std::vector<int> ReportWizardLists::SelectNone(WizardGrid Grid)
-{
-    std::vector<int> changed;
-    const auto &shown = m_shown[size_t(Grid)];
-    for (size_t i = 0; i < shown.size(); ++i) {
-        if (!shown[i])
-            continue;
-        const auto entry = item(Grid, int(i));
-        if (readWizardRow(entry.get()).selected) {
-            setWizardRowSelected(entry.get(), false);
+        if (readWizardRow(entry.get()).selected != Selected) {
+            setWizardRowSelected(entry.get(), Selected);
             changed.push_back(int(i));
         }
     }

@@ -211,8 +211,9 @@ public:
 
     // "All" ticks every shown row not yet ticked, "None" clears every shown
     // ticked one; the rows changed are answered (to repaint).
-    std::vector<int> SelectAll(WizardGrid Grid);
-    std::vector<int> SelectNone(WizardGrid Grid);
+    std::vector<int> SetShownSelected(WizardGrid Grid, bool Selected);
+    std::vector<int> SelectAll(WizardGrid Grid) { return SetShownSelected(Grid, true); }
+    std::vector<int> SelectNone(WizardGrid Grid) { return SetShownSelected(Grid, false); }
     // The Report column's click or the space key on a row.
     void ToggleSelected(WizardGrid Grid, int Row);
     // Whether any shown row is ticked.

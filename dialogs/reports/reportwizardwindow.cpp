@@ -245,32 +245,30 @@ TfReportWizard::TfReportWizard(QWidget *Parent)
         RecordButton(RecordFilter(f))->setIcon(QIcon(images->Picture(kComparePictures[f])));
 
     // The two drop-down menus: Show All, Hide All and one item per button.
-    auto *compareMenu = new QMenu(this);
-    compareMenu->addAction(QStringLiteral("Show All"), this, [this] { CompareFiltersAll(false); });
-    compareMenu->addAction(QStringLiteral("Hide All"), this, [this] { CompareFiltersAll(true); });
-    compareMenu->addSeparator();
-    for (int f = 0; f < kCompareFilterCount; ++f) {
-        QAction *item = compareMenu->addAction(compareFilterCaption(CompareFilter(f)));
-        item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, item] { bApplyFilterClick(item); });
-        m_compareItems[size_t(f)] = item;
-        connect(CompareButton(CompareFilter(f)), &QToolButton::clicked, this,
-                [this, f] { bApplyFilterClick(CompareButton(CompareFilter(f))); });
-    }
-    m_ui->bCompareFilters->setMenu(compareMenu);
-    auto *recordMenu = new QMenu(this);
-    recordMenu->addAction(QStringLiteral("Show All"), this, [this] { RecordFiltersAll(false); });
-    recordMenu->addAction(QStringLiteral("Hide All"), this, [this] { RecordFiltersAll(true); });
-    recordMenu->addSeparator();
-    for (int f = 0; f < kRecordFilterCount; ++f) {
-        QAction *item = recordMenu->addAction(recordFilterCaption(RecordFilter(f)));
-        item->setCheckable(true);
-        connect(item, &QAction::triggered, this, [this, item] { bApplyDataFilterClick(item); });
-        m_recordItems[size_t(f)] = item;
-        connect(RecordButton(RecordFilter(f)), &QToolButton::clicked, this,
-                [this, f] { bApplyDataFilterClick(RecordButton(RecordFilter(f))); });
-    }
-    m_ui->bRecordFilters->setMenu(recordMenu);
+    const auto filterMenu = [this](QToolButton *Host, int Count, auto Caption, auto Button, auto &Items,
+                                   void (TfReportWizard::*ShowAll)(bool), void (TfReportWizard::*Apply)(QObject *)) {
+        auto *menu = new QMenu(this);
+        menu->addAction(QStringLiteral("Show All"), this, [this, ShowAll] { (this->*ShowAll)(false); });
+        menu->addAction(QStringLiteral("Hide All"), this, [this, ShowAll] { (this->*ShowAll)(true); });
+        menu->addSeparator();
+        for (int f = 0; f < Count; ++f) {
+            QAction *item = menu->addAction(Caption(f));
+            item->setCheckable(true);
+            connect(item, &QAction::triggered, this, [this, item, Apply] { (this->*Apply)(item); });
+            Items[size_t(f)] = item;
+            QToolButton *button = Button(f);
+            connect(button, &QToolButton::clicked, this, [this, button, Apply] { (this->*Apply)(button); });
+        }
+        Host->setMenu(menu);
+    };
+    filterMenu(
+        m_ui->bCompareFilters, kCompareFilterCount, [](int f) { return compareFilterCaption(CompareFilter(f)); },
+        [this](int f) { return CompareButton(CompareFilter(f)); }, m_compareItems, &TfReportWizard::CompareFiltersAll,
+        &TfReportWizard::bApplyFilterClick);
+    filterMenu(
+        m_ui->bRecordFilters, kRecordFilterCount, [](int f) { return recordFilterCaption(RecordFilter(f)); },
+        [this](int f) { return RecordButton(RecordFilter(f)); }, m_recordItems, &TfReportWizard::RecordFiltersAll,
+        &TfReportWizard::bApplyDataFilterClick);
 
     // The grids: one node per item, the Report column ticks.
     m_schemaModel = new WizardGridModel(m_lists.get(), WizardGrid::Schema, this);
@@ -636,7 +634,7 @@ void TfReportWizard::SelectAll(WizardGrid Grid, bool Tick)
                                        : QStringLiteral("Error in bDataSelectNoneClick: "));
     wizardGuarded(Events.get(), prefix, [&] {
         WizardGridModel *model = Grid == WizardGrid::Schema ? m_schemaModel : m_dataModel;
-        for (int row : Tick ? m_lists->SelectAll(Grid) : m_lists->SelectNone(Grid))
+        for (int row : m_lists->SetShownSelected(Grid, Tick))
             model->repaintRow(row);
     });
 }

@@ -241,15 +241,8 @@ void ShowScriptProgress(QWidget *Owner, IEvents *Events, IOptions *Options, ILoa
 {
     (void)DatabaseName;
     try {
-        ScriptRunner::Setup setup;
-        setup.Events = Events;
-        setup.Options = Options;
-        setup.Load = Load;
-        setup.Scripter = Scripter;
-        setup.SchemaCompare = SchemaCompare;
-        setup.Items = Items;
-        setup.ServerVersion = ScriptRunner::ServerVersionOf(Load);
-        setup.DisplayName = DisplayName;
+        const ScriptRunner::Setup setup =
+            ScriptRunner::SetupOf(Events, Options, Load, Scripter, SchemaCompare, Items, DisplayName);
         TfScriptProgress window(Owner, setup, Order);
         // The loader reports a connection that cannot be opened itself.
         if (!Load->OpenConnection())

@@ -88,6 +88,22 @@ int ScriptRunner::ServerVersionOf(ILoad *Load)
     return schema->ServerVersion();
 }
 
+ScriptRunner::Setup ScriptRunner::SetupOf(IEvents *Events, IOptions *Options, ILoad *Load, IScripter *Scripter,
+                                          ISchemaCompare *SchemaCompare, IDisplayList *Items,
+                                          const QString &DisplayName)
+{
+    Setup setup;
+    setup.Events = Events;
+    setup.Options = Options;
+    setup.Load = Load;
+    setup.Scripter = Scripter;
+    setup.SchemaCompare = SchemaCompare;
+    setup.Items = Items;
+    setup.ServerVersion = ServerVersionOf(Load);
+    setup.DisplayName = DisplayName;
+    return setup;
+}
+
 // ---- helpers ----------------------------------------------------------------------
 
 QString ScriptRunner::line(int Index) const
@@ -591,15 +607,8 @@ bool ExecuteUpdateScript(IEvents *Events, IOptions *Options, ILoad *Load, const 
     bool result = false;
     bool opened = false;
     try {
-        ScriptRunner::Setup setup;
-        setup.Events = Events;
-        setup.Options = Options;
-        setup.Load = Load;
-        setup.Scripter = Scripter;
-        setup.SchemaCompare = SchemaCompare;
-        setup.Items = Items;
-        setup.ServerVersion = ScriptRunner::ServerVersionOf(Load);
-        setup.DisplayName = DisplayName;
+        ScriptRunner::Setup setup =
+            ScriptRunner::SetupOf(Events, Options, Load, Scripter, SchemaCompare, Items, DisplayName);
         setup.CommandLine = true;
         ScriptRunner runner(setup);
         opened = Load->OpenConnection();

@@ -85,6 +85,10 @@ public:
     // The TServerVersion of Load's schema; raises com::ComError when the
     // loader has none.
     static int ServerVersionOf(ILoad *Load);
+    // The set-up of a run over Items on Load's database, its server version
+    // read from the loader (raises as ServerVersionOf does).
+    static Setup SetupOf(IEvents *Events, IOptions *Options, ILoad *Load, IScripter *Scripter,
+                         ISchemaCompare *SchemaCompare, IDisplayList *Items, const QString &DisplayName);
 
     // ---- state ----
     IEvents *Events() const { return m_events.get(); }

@@ -16,57 +16,6 @@
 
 namespace tamzo::dialogs::testing {
 
-QStringList FixLoadRecord::sent() const
-{
-    QStringList texts;
-    for (const QString &entry : log)
-        if (entry.startsWith(QLatin1StringView("Exec ")))
-            texts << entry.mid(5);
-    return texts;
-}
-
-bool FixLoad::OpenConnection()
-{
-    m_record->log << QStringLiteral("Open");
-    return !m_record->openFails;
-}
-
-bool FixLoad::CloseConnection()
-{
-    m_record->log << QStringLiteral("Close");
-    return true;
-}
-
-bool FixLoad::ExecuteQuery(const QString &SQL, com::WordBool ShowError, QString &ErrorText)
-{
-    EXPECT_EQ(ShowError, com::WordFalse);
-    m_record->log << QStringLiteral("Exec ") + SQL;
-    const int number = ++m_record->batches;
-    if (m_record->failBatches.contains(number)) {
-        ErrorText = m_record->failBatches.value(number);
-        return false;
-    }
-    return true;
-}
-
-bool FixLoad::BeginTransaction()
-{
-    m_record->log << QStringLiteral("Begin");
-    return !m_record->beginFails;
-}
-
-bool FixLoad::CommitTransaction()
-{
-    m_record->log << QStringLiteral("Commit");
-    return !m_record->commitFails;
-}
-
-bool FixLoad::RollbackTransaction()
-{
-    m_record->log << QStringLiteral("Rollback");
-    return true;
-}
-
 void NameFixTest::SetUpTestSuite()
 {
     static const bool registered = [] {
@@ -100,7 +49,8 @@ FixSide NameFixTest::makeSide(const QString &DisplayName)
 {
     FixSide made;
     made.schema = CoSQLSchema::Create<ISchema>();
-    made.load = com::makeObject<FixLoad>(made.record, made.schema.get());
+    // The schema holds its loader, so the loader holds it without a reference.
+    made.load = com::makeObject<RecordingLoad>(made.record, made.schema.get(), SchemaHold::Borrowed);
     made.schema->Initialise(events->asEvents(), options.get(), made.load.get());
     made.schema->SetDisplayName(DisplayName);
     made.schema->SetDatabaseName(DisplayName + QStringLiteral("Db"));

@@ -5,6 +5,7 @@
 
 #include "fixscriptrun.h"
 #include "nametool.h"
+#include "recordingload.h"
 
 #include "loadbase.h"
 #include "schemamodel/ischemamodel.h"
@@ -35,48 +36,14 @@ namespace tamzo::dialogs::testing {
 
 using com::ComPtr;
 
-// What a FixLoad was asked and what it answers.
-struct FixLoadRecord
-{
-    // In call order: "Open", "Close", "Begin", "Commit", "Rollback" and
-    // "Exec " + the statement.
-    QStringList log;
-    QHash<int, QString> failBatches; // ExecuteQuery calls (from 1) that fail, with their text
-    bool openFails = false, beginFails = false, commitFails = false;
-    int batches = 0;
-
-    QStringList sent() const;
-    int count(const QString &Entry) const { return int(log.count(Entry)); }
-};
-
-// The loader of a schema (held without a reference: the schema holds the
-// loader).
-class FixLoad final : public load::TLoad<ILoad>
-{
-public:
-    FixLoad(std::shared_ptr<FixLoadRecord> Record, ISchema *Schema) : m_record(std::move(Record)), m_schema(Schema) {}
-
-    bool OpenConnection() override;
-    bool CloseConnection() override;
-    bool ExecuteQuery(const QString &SQL, com::WordBool ShowError, QString &ErrorText) override;
-    bool BeginTransaction() override;
-    bool CommitTransaction() override;
-    bool RollbackTransaction() override;
-    com::ComPtr<ISchema> Schema() override { return com::ComPtr<ISchema>(m_schema); }
-
-private:
-    std::shared_ptr<FixLoadRecord> m_record;
-    ISchema *m_schema;
-};
-
 // One database of the tests: schema, loader, scripter and tool list.
 struct FixSide
 {
     ComPtr<ISchema> schema;
-    ComPtr<FixLoad> load;
+    ComPtr<RecordingLoad> load;
     ComPtr<IScripter> scripter;
     ComPtr<IToolList> list;
-    std::shared_ptr<FixLoadRecord> record = std::make_shared<FixLoadRecord>();
+    std::shared_ptr<LoadRecord> record = std::make_shared<LoadRecord>();
 };
 
 class NameFixTest : public ::testing::Test

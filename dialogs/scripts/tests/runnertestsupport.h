@@ -6,6 +6,7 @@
 // order items and engine pairs in a real display list; a log that keeps
 // its lines; and object scripts written in the scripters' layout.
 
+#include "recordingload.h"
 #include "scriptrunner.h"
 
 #include "isql2008scripter.h"
@@ -40,45 +41,6 @@ inline void PrintTo(const QStringList &Lines, std::ostream *Out)
 namespace tamzo::dialogs::testing {
 
 using com::ComPtr;
-
-// ---- the loader ----
-
-// What a RecordingLoad was asked, and what it answers.
-struct LoadRecord
-{
-    // In call order: "Open", "Close", "Begin", "Commit", "Rollback" and
-    // "Exec " + the statement text.
-    QStringList log;
-    // ExecuteQuery calls (from 1) that fail, with their error text.
-    QHash<int, QString> failBatches;
-    // Statements holding this text fail with "failed: " + the text.
-    QString failContaining;
-    bool openFails = false;
-    bool beginFails = false;
-    bool commitFails = false;
-    int batches = 0;
-
-    // The texts sent, in order.
-    QStringList sent() const;
-};
-
-class RecordingLoad final : public load::TLoad<ILoad>
-{
-public:
-    RecordingLoad(std::shared_ptr<LoadRecord> Record, ISchema *Schema);
-
-    bool OpenConnection() override;
-    bool CloseConnection() override;
-    bool ExecuteQuery(const QString &SQL, com::WordBool ShowError, QString &ErrorText) override;
-    bool BeginTransaction() override;
-    bool CommitTransaction() override;
-    bool RollbackTransaction() override;
-    com::ComPtr<ISchema> Schema() override { return m_schema; }
-
-private:
-    std::shared_ptr<LoadRecord> m_record;
-    com::ComPtr<ISchema> m_schema;
-};
 
 // ---- the scripter ----
 
