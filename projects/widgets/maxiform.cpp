@@ -836,7 +836,12 @@ void TMaxiForm::resizeEvent(QResizeEvent *Event)
             const SideControls C = EditorSideControls(*ui, Side);
             C.Pages->setGeometry(Side == 1 ? L.SourcePages : L.TargetPages);
             C.SnapPanel->setGeometry(L.SnapPanelLeft, C.SnapPanel->y(), L.SnapPanelWidth, C.SnapPanel->height());
-            C.DisablePanel->setGeometry(Side == 1 ? L.Disable1 : L.Disable2);
+            // The box keeps its caption whole where the font is wider than
+            // the layout's measure.
+            QRect DisableBox = Side == 1 ? L.Disable1 : L.Disable2;
+            DisableBox.setWidth(std::max(DisableBox.width(), C.Disable->sizeHint().width() + 4));
+            C.DisablePanel->setGeometry(DisableBox);
+            C.Disable->resize(DisableBox.width() - C.Disable->x(), C.Disable->height());
             C.DisablePanel->raise();
             C.Clear->move(L.ClearLabelLeft, C.Clear->y());
             QWidget *Live = C.Pages->widget(0);
