@@ -108,7 +108,8 @@ QString CommandLineErrorBlock(const QDateTime &When, const QString &Title, const
 
 // ---- The run ---------------------------------------------------------------------------
 
-CommandLineRun::CommandLineRun(ShellCore &Core, ComparisonRoad &Road) : m_core(Core), m_road(Road)
+CommandLineRun::CommandLineRun(ShellCore &Core, ComparisonRoad &Road)
+    : m_core(Core), m_road(Road), m_reports(Core, Road)
 {
     Now = [] { return QDateTime::currentDateTime(); };
     Sleep = [](int ms) { QThread::msleep(ulong(ms)); };
@@ -126,6 +127,9 @@ CommandLineRun::CommandLineRun(ShellCore &Core, ComparisonRoad &Road) : m_core(C
                                           const TConnectionItem *ConA, const TConnectionItem *ConB, bool &Success) {
             xmlProjectCompareStructure(Sender, Structure, ConA, ConB, Success);
         };
+        exec->OnGenerateReport = [this](TXMLExec *Sender, const TReport *Report, bool &Success) {
+            xmlProjectGenerateReport(Sender, Report, Success);
+        };
         exec->OnError = [this](TXMLExec *Sender, const QString &ErrorMsg) { xmlProjectError(Sender, ErrorMsg); };
         exec->OnSetupEmail = [this](TXMLExec *Sender, QString &Subject, QString &Body, bool &Changes, bool &Script,
                                     bool &Execute, bool &Errors) {
@@ -141,6 +145,7 @@ CommandLineRun::~CommandLineRun()
         m_core.CommandLineErrorHook = m_previousHook;
     if (TXMLExec *exec = m_core.XMLExec.get()) {
         exec->OnCompareStructure = nullptr;
+        exec->OnGenerateReport = nullptr;
         exec->OnError = nullptr;
         exec->OnSetupEmail = nullptr;
     }
@@ -452,6 +457,80 @@ void CommandLineRun::xmlProjectCompareStructure(TXMLExec *, const TStructureComp
         m_core.ErrorMsg = message;
         Success = false;
     }
+}
+
+void CommandLineRun::xmlProjectGenerateReport(TXMLExec *, const TReport *Report, bool &Success)
+{
+    if (!Report)
+        return;
+    TReport report = CopyReport(*Report);
+    if (report.Filename.isEmpty() && report.OutputType.toUpper() != QLatin1String("PRINTER"))
+        return;
+
+    bool matched = false;
+    // A report that cannot be made: its block, and the report fails.
+    const auto refuse = [this, &Success](const QString &Title, const QString &Text) {
+        CommandLineError(Title, Text);
+        Success = false;
+    };
+    try {
+        LogIt(QStringLiteral("Preparing Report ") + report.Filename + QStringLiteral("..."));
+        const qsizetype slash = report.Filename.lastIndexOf(u'/');
+        QString folder = report.Filename.left(slash + 1);
+        if (folder.isEmpty())
+            folder = m_core.DefaultProjectPath;
+        if (!QFileInfo(folder).isDir()) {
+            LogIt(QStringLiteral("Report Directory Error ") + report.Filename);
+            refuse(QStringLiteral("Reporting"),
+                   QStringLiteral("The directory \"%1\" for \"%2\" does not exist. Please ensure the project path is "
+                                  "valid, you can find this option in Set Options.")
+                       .arg(folder, report.Filename));
+            return;
+        }
+        report.Filename = folder + report.Filename.mid(slash + 1);
+
+        const QString name = report.Name.toLower();
+        if (name == QLatin1String("detailed comparison report")) {
+            matched = true;
+            if (m_road.StructureCompared || m_core.DataCompared)
+                Success = m_reports.WriteDetailedComparisonReport(report, true);
+            else
+                refuse(QStringLiteral("Cannot generate report "),
+                       QStringLiteral("The structure and data must be compare before the report can be generated."));
+        } else if (name == QLatin1String("structure compare results")) {
+            matched = true;
+            if (m_road.StructureCompared)
+                Success = m_reports.WriteStructureCompareResults(report);
+            else
+                refuse(QStringLiteral("Cannot generate report "),
+                       QStringLiteral("The structure must be compare before the report can be generated."));
+        } else if (name == QLatin1String("structure details")) {
+            matched = true;
+            const QString side = Lower(report.Side, true, false);
+            if (side == QLatin1String("a") && m_road.StructureALoaded)
+                Success = m_reports.WriteStructureDetails(report, m_road.LoadA.get());
+            else if (side == QLatin1String("b") && m_road.StructureBLoaded)
+                Success = m_reports.WriteStructureDetails(report, m_road.LoadB.get());
+            else
+                refuse(QStringLiteral("Cannot generate structure report "),
+                       QStringLiteral("Please ensure a <SIDE> is defined in the report part of the project. For "
+                                      "example <SIDE>B</SIDE>"));
+        } else if (name == QLatin1String("data compare results")) {
+            matched = true;
+            if (!m_core.DataCompared)
+                refuse(QStringLiteral("Cannot generate data report "),
+                       QStringLiteral("The data must be compared before the report can be generated."));
+            else
+                throw std::runtime_error("The data comparison report cannot be written by this run");
+        }
+    } catch (...) {
+        refuse(QStringLiteral("Error creating Reports "), com::currentExceptionMessage());
+    }
+    if (!matched)
+        refuse(QStringLiteral("Cannot find report name "),
+               QStringLiteral("The report ") + report.Name +
+                   QStringLiteral(" is not a valid report name. Options are:detailed comparison report\r\nstructure "
+                                  "compare results\r\nstructure details\r\ndata compare results\r\n"));
 }
 
 void CommandLineRun::xmlProjectError(TXMLExec *, const QString &ErrorMsg)

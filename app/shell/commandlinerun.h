@@ -17,6 +17,7 @@
 // Threading: main thread only.
 
 #include "shellhooks.h"
+#include "unattendedreports.h"
 
 #include "com/unknown.h"
 
@@ -35,6 +36,7 @@ class ShellCore;
 class TXMLExec;
 struct ILoad;
 struct TConnectionItem;
+struct TReport;
 struct TStructureComparison;
 
 // What the switches of an unattended run say. Only whole parameters count,
@@ -60,7 +62,7 @@ QString CommandLineErrorBlock(const QDateTime &When, const QString &Title, const
 class CommandLineRun final : public CommandLineErrors
 {
 public:
-    // Connects the runner's structure, error and e-mail handlers and
+    // Connects the runner's structure, report, error and e-mail handlers and
     // becomes the core's error file.
     CommandLineRun(ShellCore &Core, ComparisonRoad &Road);
     ~CommandLineRun() override;
@@ -108,6 +110,15 @@ public:
     // ---- The runner's handlers ----
     void xmlProjectCompareStructure(TXMLExec *Sender, const TStructureComparison *StructureComparison,
                                     const TConnectionItem *ConA, const TConnectionItem *ConB, bool &Success);
+    // One report of the project: its file name completed (a name without a
+    // folder goes into the project list folder), the writer of its name
+    // (unattendedreports.h) run when the comparison it needs was made.
+    // Success is the writer's answer; it becomes false too when the
+    // report's folder is missing, its comparison was not made, its Side is
+    // not usable, its name is unknown or the handler raised, each with a
+    // block in the error file. A report without a file name whose output
+    // type is not "PRINTER" asks for nothing: Success stays as it was.
+    void xmlProjectGenerateReport(TXMLExec *Sender, const TReport *Report, bool &Success);
     void xmlProjectError(TXMLExec *Sender, const QString &ErrorMsg);
     void xmlProjectSetupEmail(TXMLExec *Sender, QString &Subject, QString &Body, bool &Changes, bool &Script,
                               bool &Execute, bool &Errors);
@@ -121,6 +132,7 @@ private:
 
     ShellCore &m_core;
     ComparisonRoad &m_road;
+    UnattendedReports m_reports;
     CommandLineErrors *m_previousHook = nullptr;
     std::unique_ptr<QFile> m_log;
     QString m_logFileName;

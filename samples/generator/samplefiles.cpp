@@ -132,10 +132,15 @@ void writeProject(const QString &file)
         item->Filename = fileName;
         item->Side = side;
         project.ReportItems.push_back(std::move(item));
+        return project.ReportItems.back().get();
     };
     report(QStringLiteral("detailed comparison report"), QStringLiteral("sample-output/comparison.html"), QString());
-    report(QStringLiteral("structure details"), QStringLiteral("sample-output/structure-dev.html"),
-           QStringLiteral("A"));
+    // Every object of side A: the rows of a database's listing start
+    // unselected.
+    TReport *details = report(QStringLiteral("structure details"), QStringLiteral("sample-output/structure-dev.html"),
+                              QStringLiteral("A"));
+    details->StructureSetup = std::make_unique<TStructureSetup>();
+    details->StructureSetup->SelectAll = true;
     try {
         project.SaveFile(file);
     } catch (const EXMLComponentError &e) {

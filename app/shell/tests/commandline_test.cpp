@@ -121,8 +121,11 @@ TEST_F(RunLogTest, EachOutcomeWritesItsLinesBlocksAndExitCode)
 {
     const QString project = twoSidedProject();
     const QString head = joinLines({"SQL Tamzo Command Line Mode", "Started at: " + FixedTime, "",
-                                    "Processing: " + project, "Starting Database Compare - 5.0",
-                                    "Email Defined, 0 Email Items Specified"});
+                                    "Processing: " + project, "Starting Database Compare - 5.0"});
+    // The runner's own lines: the reports only after a successful step.
+    const QString reportsAndMail = joinLines({"Report Defined, 0 Report Items Specified",
+                                              "Email Defined, 0 Email Items Specified"});
+    const QString mailOnly = joinLines({"Email Defined, 0 Email Items Specified"});
     const QString tail = joinLines({"", "Compare Complete", "Ended at: " + FixedTime});
     struct Case
     {
@@ -133,11 +136,11 @@ TEST_F(RunLogTest, EachOutcomeWritesItsLinesBlocksAndExitCode)
         int exitCode;
     };
     const Case cases[] = {
-        {"two differences", {true, 1, 1}, head + joinLines({"2 structure differences found"}) + tail, {}, 0},
-        {"one difference", {true, 0, 1}, head + joinLines({"1 structure difference found"}) + tail, {}, 0},
+        {"two differences", {true, 1, 1}, head + reportsAndMail + joinLines({"2 structure differences found"}) + tail, {}, 0},
+        {"one difference", {true, 0, 1}, head + reportsAndMail + joinLines({"1 structure difference found"}) + tail, {}, 0},
         {"nothing asked of the run",
          {true, 0, 0, true},
-         head + joinLines({"No differences found",
+         head + reportsAndMail + joinLines({"No differences found",
                            "SQL Tamzo performed the compare however there are no output or script options defined "
                            "in the project\r\nTo generate output or to execute the sync please edit the project and "
                            "\r\nto automatically execute any sync script make <execute> true or\r\nto save the sync "
@@ -148,12 +151,12 @@ TEST_F(RunLogTest, EachOutcomeWritesItsLinesBlocksAndExitCode)
          0},
         {"runner failed",
          {false, 0, 0, false, "The engine broke"},
-         head + joinLines({"The Compare completed with errors.", "Cause: The engine broke"}),
+         head + mailOnly + joinLines({"The Compare completed with errors.", "Cause: The engine broke"}),
          {"Project Error"},
          1},
         {"structure step raised",
          {false, 0, 0, false, QString(), true},
-         head + joinLines({"The Compare completed with errors.", "Cause: engine gone"}),
+         head + mailOnly + joinLines({"The Compare completed with errors.", "Cause: engine gone"}),
          {"An unexpected internal system error has occured.", "Project Error"},
          1},
     };
@@ -398,8 +401,9 @@ TEST_F(RunLogTest, TheRunnersMailCarriesTheTextsAndTheLogItsLine)
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0].To, QStringLiteral("ops@example.com"));
     EXPECT_EQ(mails[0].Subject, QStringLiteral("SQL Tamzo Command Line Status Report - Changes Found"));
-    EXPECT_TRUE(logText().contains(QStringLiteral("Preparing Changes Email...\r\nEmail Defined, 1 Email Items "
-                                                  "Specified\r\n2 structure differences found\r\n")))
+    EXPECT_TRUE(logText().contains(QStringLiteral("Preparing Changes Email...\r\nReport Defined, 0 Report Items "
+                                                  "Specified\r\nEmail Defined, 1 Email Items Specified\r\n2 "
+                                                  "structure differences found\r\n")))
         << logText().toStdString();
 }
 

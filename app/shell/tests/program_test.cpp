@@ -1,7 +1,7 @@
 // The program itself, started as a user starts it on a machine without a
-// display: the bundled sample runs to its script and run log and ends with
-// 0; a sample with a snapshot missing, and a project that is not there,
-// end with 1 and a block in the error file.
+// display: the bundled sample runs to its script, its two HTML reports and
+// its run log and ends with 0; a sample with a snapshot missing, and a
+// project that is not there, end with 1 and a block in the error file.
 
 #include <QDir>
 #include <QDirIterator>
@@ -102,6 +102,15 @@ TEST(ProgramTest, TheSampleRunsWithoutADisplay)
     EXPECT_TRUE(text.startsWith("SQL Tamzo Command Line Mode\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("structure differences found\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("\r\nCompare Complete\r\n")) << text.toStdString();
+    // The project's two HTML reports.
+    EXPECT_TRUE(text.contains("Report Defined, 2 Report Items Specified\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Report detailed comparison report complete\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Report structure details complete\r\n")) << text.toStdString();
+    for (const char *report : {"comparison.html", "structure-dev.html"}) {
+        QFile html(output.filePath(QLatin1String(report)));
+        ASSERT_TRUE(html.open(QIODevice::ReadOnly)) << report;
+        EXPECT_TRUE(html.readAll().contains("WholesaleDev")) << report;
+    }
 }
 
 TEST(ProgramTest, AMissingSnapshotOrProjectEndsWithOne)

@@ -1,0 +1,574 @@
+// The reports of an unattended run: the runner's report handler (names,
+// file names, requirements and what each failure leaves), the report
+// filters and number lists a definition makes, the named entries, and the
+// writers on the bundled sample compared as the road compares it.
+
+#include "commandlinetestsupport.h"
+#include "unattendedreports.h"
+
+#include "displaycore/idisplaycore.h"
+#include "idisplay.h"
+#include "iload.h"
+#include "ioptions.h"
+#include "project/xmlcomponent.h"
+#include "schemamodel/ischemamodel.h"
+#include "shared/ishared.h"
+#include "tamzoconstants.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace tamzo;
+using namespace tamzo::cmdtest;
+
+namespace {
+
+std::unique_ptr<TReport> makeReport(const QString &Name, const QString &OutputType, const QString &Filename,
+                                    const QString &Side = QString())
+{
+    auto report = std::make_unique<TReport>();
+    report->Name = Name;
+    report->OutputType = OutputType;
+    report->Filename = Filename;
+    report->Side = Side;
+    return report;
+}
+
+TTypeFilters allTypes(bool Value)
+{
+    TTypeFilters types;
+#define TAMZO_SET_TYPE(Name) types.Name = Value;
+    TAMZO_TYPE_FILTERS(TAMZO_SET_TYPE)
+#undef TAMZO_SET_TYPE
+    return types;
+}
+
+QString numberList(std::initializer_list<int> Numbers)
+{
+    QString list(QLatin1Char(','));
+    for (const int n : Numbers)
+        list += QString::number(n) + QLatin1Char(',');
+    return list;
+}
+
+// The kinds and the owner-qualified names of a list's rows, in order.
+QList<int> kindsOf(IDisplayList *List)
+{
+    QList<int> kinds;
+    for (int i = 0; i < List->Count(); ++i) {
+        com::ComPtr<com::IDispatch> row;
+        List->GetItem(i, row);
+        if (const auto compare = row.query<ICompareItem>())
+            kinds << compare->ObjectType();
+        else if (const auto schema = row.query<ISchemaItem>())
+            kinds << schema->ObjectType();
+    }
+    return kinds;
+}
+
+QStringList namesOf(IDisplayList *List)
+{
+    QStringList names;
+    for (int i = 0; i < List->Count(); ++i) {
+        com::ComPtr<com::IDispatch> row;
+        List->GetItem(i, row);
+        if (const auto schema = row.query<ISchemaItem>())
+            names << schema->Owner() + QLatin1Char('.') + schema->Name();
+    }
+    return names;
+}
+
+class UnattendedReportTest : public CommandLineTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandLineTest::SetUp();
+        errorFile = run->ErrorFilePath();
+    }
+
+    // The bundled sample compared: B (live) brought up to A (development).
+    void compareSample()
+    {
+        const TConnectionItem a = snapshotSide(roadtest::samplesDir().filePath(QStringLiteral("wholesale-v2.xml")));
+        const TConnectionItem b = snapshotSide(roadtest::samplesDir().filePath(QStringLiteral("wholesale-v1.xml")));
+        TStructureComparison structure;
+        structure.Direction = QStringLiteral("b");
+        structure.SelectAll = structure.SelectModified = structure.SelectMissing = structure.SelectAdded = true;
+        bool success = false;
+        run->xmlProjectCompareStructure(nullptr, &structure, &a, &b, success);
+        ASSERT_TRUE(success) << reports().join('\n').toStdString();
+        ASSERT_TRUE(road->StructureCompared && road->StructureALoaded && road->StructureBLoaded);
+    }
+
+    // The handler's answer for Report, starting from Success true, with a
+    // fresh error file.
+    bool handle(const TReport &Report, bool Success = true)
+    {
+        QFile::remove(errorFile);
+        run->xmlProjectGenerateReport(nullptr, &Report, Success);
+        return Success;
+    }
+
+    // The rows the sample's comparison display lists, and a schema's.
+    com::ComPtr<IDisplayList> comparisonRows()
+    {
+        auto display = com::createObject<IDisplay>(catalogue::CLASS_SQL2008Display);
+        display->Initialise(events->asEvents(), options.get());
+        auto compare = com::createObject<ICompareDisplay>(catalogue::CLASS_SQL2008CompareDisplay);
+        compare->Initialise(events->asEvents(), options.get(), road->CompareSettings.get(), road->SchemaCompare.get(),
+                            road->LoadA->Schema().get(), road->LoadB->Schema().get(), display.get(), display.get());
+        auto list = newList();
+        EXPECT_TRUE(compare->DisplaySchemaCompare(list.get(), true));
+        return list;
+    }
+    com::ComPtr<IDisplayList> schemaRows(ILoad *Load)
+    {
+        auto display = com::createObject<IDisplay>(catalogue::CLASS_SQL2008Display);
+        display->Initialise(events->asEvents(), options.get());
+        auto list = newList();
+        EXPECT_TRUE(display->DisplaySchema(Load->Schema().get(), list.get(), true));
+        return list;
+    }
+    com::ComPtr<IDisplayList> newList()
+    {
+        auto list = CoDisplayList::Create<IDisplayList>();
+        list->Initialise(events->asEvents());
+        lists.push_back(list);
+        return list;
+    }
+
+    void TearDown() override
+    {
+        for (const auto &list : lists)
+            list->Clear();
+        lists.clear();
+        CommandLineTest::TearDown();
+    }
+
+    QString errorFile;
+    std::vector<com::ComPtr<IDisplayList>> lists;
+};
+
+} // namespace
+
+// ---- The handler ------------------------------------------------------------------------------
+
+TEST_F(UnattendedReportTest, EachRefusedReportWritesItsBlockAndFails)
+{
+    const QString missingFolder = path(QStringLiteral("nowhere/report.html"));
+    struct Case
+    {
+        const char *name;
+        std::unique_ptr<TReport> report;
+        QStringList titles;
+        bool success;
+    };
+    Case cases[] = {
+        // Nothing asked: no file name and no printer.
+        {"no file, HTML", makeReport("structure details", "HTML", "", "A"), {}, true},
+        {"no file, text", makeReport("detailed comparison report", "PDF", ""), {}, true},
+        // The printer needs no file: the handler goes on to the requirement.
+        {"no file, PRINTER", makeReport("structure details", "PRINTER", "", "A"),
+         {"Cannot generate structure report "}, false},
+        {"no file, printer", makeReport("structure details", "printer", "", "A"),
+         {"Cannot generate structure report "}, false},
+        {"missing folder", makeReport("detailed comparison report", "HTML", missingFolder), {"Reporting"}, false},
+        // Every name in any case, its comparison not made.
+        {"detailed, nothing compared", makeReport("Detailed Comparison REPORT", "HTML", "r.html"),
+         {"Cannot generate report "}, false},
+        {"compare results, nothing compared", makeReport("Structure Compare Results", "HTML", "r.html"),
+         {"Cannot generate report "}, false},
+        {"details, nothing loaded", makeReport("STRUCTURE DETAILS", "HTML", "r.html", "a"),
+         {"Cannot generate structure report "}, false},
+        {"data, nothing compared", makeReport("Data Compare Results", "HTML", "r.html"),
+         {"Cannot generate data report "}, false},
+        {"unknown name", makeReport("weekly summary", "HTML", "r.html"), {"Cannot find report name "}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(handle(*c.report), c.success);
+        EXPECT_EQ(errorTitles(), c.titles);
+    }
+
+    // The texts of the last report and of the missing folder.
+    EXPECT_TRUE(errorFileText().endsWith(
+        QStringLiteral("The report weekly summary is not a valid report name. Options are:detailed comparison "
+                       "report\r\nstructure compare results\r\nstructure details\r\ndata compare results\r\n\r\n")))
+        << errorFileText().toStdString();
+    const auto missing = makeReport("detailed comparison report", "HTML", missingFolder);
+    EXPECT_FALSE(handle(*missing));
+    EXPECT_TRUE(errorFileText().contains(QStringLiteral("The directory \"") + path(QStringLiteral("nowhere/")) +
+                                         QStringLiteral("\" for \"") + missingFolder +
+                                         QStringLiteral("\" does not exist. Please ensure the project path is valid, "
+                                                        "you can find this option in Set Options.")));
+    // The project's record keeps its own file name.
+    EXPECT_EQ(missing->Filename, missingFolder);
+
+    const auto detailed = makeReport("detailed comparison report", "HTML", "r.html");
+    EXPECT_FALSE(handle(*detailed));
+    EXPECT_TRUE(errorFileText().contains(
+        QStringLiteral("The structure and data must be compare before the report can be generated.")));
+    const auto details = makeReport("structure details", "HTML", "r.html", "B");
+    EXPECT_FALSE(handle(*details));
+    EXPECT_TRUE(errorFileText().contains(QStringLiteral(
+        "Please ensure a <SIDE> is defined in the report part of the project. For example <SIDE>B</SIDE>")));
+}
+
+TEST_F(UnattendedReportTest, TheSideNamesALoadedDatabaseExactly)
+{
+    road->StructureALoaded = true; // only A loaded
+    for (const char *side : {" a", "a ", "B", "", "AB"}) {
+        SCOPED_TRACE(side);
+        EXPECT_FALSE(handle(*makeReport("structure details", "HTML", "r.html", side)));
+        EXPECT_EQ(errorTitles(), QStringList{"Cannot generate structure report "});
+    }
+}
+
+TEST_F(UnattendedReportTest, ABareNameGoesIntoTheProjectListAndBothSidesReport)
+{
+    compareSample();
+    auto report = makeReport("structure details", "HTML", "dev.html", "a");
+    report->StructureSetup = std::make_unique<TStructureSetup>();
+    report->StructureSetup->SelectAll = true;
+    EXPECT_TRUE(handle(*report)) << errorFileText().toStdString();
+    EXPECT_EQ(report->Filename, "dev.html");
+    // Each side's own objects: the development side's new view, the live
+    // side's dropped one.
+    const QString devText = roadtest::fileText(projects + QStringLiteral("dev.html"));
+    EXPECT_TRUE(devText.contains(QStringLiteral("RecentOrders"))) << devText.left(200).toStdString();
+    EXPECT_FALSE(devText.contains(QStringLiteral("OpenPurchaseOrders")));
+
+    report->Filename = path(QStringLiteral("live.html"));
+    report->Side = QStringLiteral("b");
+    EXPECT_TRUE(handle(*report)) << errorFileText().toStdString();
+    const QString liveText = roadtest::fileText(path(QStringLiteral("live.html")));
+    EXPECT_TRUE(liveText.contains(QStringLiteral("OpenPurchaseOrders"))) << liveText.left(200).toStdString();
+    EXPECT_FALSE(liveText.contains(QStringLiteral("RecentOrders")));
+    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(errorFile));
+
+    // The detailed report after the structure comparison alone.
+    const auto detailed = makeReport("Detailed Comparison Report", "whatever", path(QStringLiteral("cmp.html")));
+    EXPECT_TRUE(handle(*detailed));
+    EXPECT_GT(QFileInfo(path(QStringLiteral("cmp.html"))).size(), 0);
+}
+
+// Before the report library is bound, another output type fails with the
+// wrapper's report, and the handler passes the failure on.
+TEST_F(UnattendedReportTest, AnotherOutputTypeFailsWithoutTheReportLibrary)
+{
+    compareSample();
+    const auto compared = makeReport("structure compare results", "PDF", path(QStringLiteral("cmp.pdf")));
+    EXPECT_FALSE(handle(*compared));
+    const auto details = makeReport("structure details", "RTF", path(QStringLiteral("dev")), "A");
+    EXPECT_FALSE(handle(*details));
+    EXPECT_EQ(reports(), QStringList({"0|Error in SaveStructureComparisonReport: The report dialogs are not available",
+                                      "0|Error in SaveStructureReport: The report dialogs are not available"}));
+    // "HTML" in any case is the HTML report.
+    const auto html = makeReport("structure compare results", "html", path(QStringLiteral("cmp.html")));
+    EXPECT_TRUE(handle(*html));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("cmp.html"))));
+}
+
+// ---- Filters and number lists --------------------------------------------------------------------
+
+TEST(ReportRulesTest, TheNumberListsOfADefinition)
+{
+    const QList<int> everyKind = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18,
+                                  19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34};
+    QString everyKindList(QLatin1Char(','));
+    for (const int kind : everyKind)
+        everyKindList += QString::number(kind) + QLatin1Char(',');
+
+    TTypeFilters mixedTypes = allTypes(false);
+    mixedTypes.Tables = mixedTypes.Catalogs = mixedTypes.Properties = mixedTypes.BrokerPriorities = true;
+    TStatusFilters mixedStatus;
+    mixedStatus.Missing = true;
+    TUpdateFilters mixedUpdate;
+    mixedUpdate.Deleted = mixedUpdate.Ignored = true;
+    const TTypeFilters noTypes = allTypes(false), everyType = allTypes(true);
+    const TStatusFilters noStatus, everyStatus{true, true, true, true};
+    const TUpdateFilters noUpdate, everyUpdate{true, true, true, true};
+
+    struct Case
+    {
+        const char *name;
+        const TTypeFilters *types;
+        const TStatusFilters *status;
+        const TUpdateFilters *update;
+        QString kinds, excluded, outcomes, actions;
+    };
+    QString mixedKinds(QLatin1Char(','));
+    for (const int kind : everyKind)
+        if (kind != 0 && kind != 11 && kind != 34)
+            mixedKinds += QString::number(kind) + QLatin1Char(',');
+    const Case cases[] = {
+        {"records absent", nullptr, nullptr, nullptr, "", "", "", ""},
+        {"every field clear", &noTypes, &noStatus, &noUpdate, everyKindList, ",", numberList({0, 4, 2, 1, 3}),
+         numberList({0, 1, 3, 2, 4, 5, 6, 7})},
+        {"every field set", &everyType, &everyStatus, &everyUpdate, ",", everyKindList, ",", ",0,"},
+        {"mixed", &mixedTypes, &mixedStatus, &mixedUpdate, mixedKinds, numberList({0, 11, 34}),
+         numberList({0, 4, 1, 3}), numberList({0, 1, 3, 5, 6})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reportrules::KindList(c.types), c.kinds);
+        EXPECT_EQ(reportrules::ExcludedKinds(c.types), c.excluded);
+        EXPECT_EQ(reportrules::OutcomeList(c.status), c.outcomes);
+        EXPECT_EQ(reportrules::ActionList(c.update), c.actions);
+    }
+    // No field stands for the database-properties row.
+    for (int position = 0; position < 35; ++position)
+        EXPECT_NE(reportrules::typeFilterKind(position), 10);
+    EXPECT_EQ(reportrules::typeFilterKind(10), 11);
+    EXPECT_EQ(reportrules::typeFilterKind(11), -1);
+}
+
+TEST(ReportRulesTest, ANumberPassesOnlyWhole)
+{
+    EXPECT_TRUE(reportrules::Passes(QString(), 10));
+    EXPECT_FALSE(reportrules::Passes(QStringLiteral(","), 0));
+    EXPECT_FALSE(reportrules::Passes(QStringLiteral(",11,"), 1));
+    EXPECT_TRUE(reportrules::Passes(QStringLiteral(",3,11,"), 11));
+}
+
+TEST_F(UnattendedReportTest, TheSettingsWrittenAndReadBack)
+{
+    const com::ComPtr<IReportFilters> filters = options->ReportFilters();
+    TTypeFilters types = allTypes(false);
+    types.Tables = types.Catalogs = types.Properties = true;
+    TStatusFilters status;
+    status.Identical = true;
+    TUpdateFilters update;
+    update.Ignored = true;
+    TDetailFilters details;
+    details.Columns = details.Definitions = true;
+    filters->SetDisplayDatabaseProperties(com::WordFalse);
+
+    reportrules::setKindFilters(filters.get(), &types);
+    reportrules::setStatusFilters(filters.get(), &status);
+    reportrules::setUpdateFilters(filters.get(), &update);
+    reportrules::setDetailFilters(filters.get(), &details);
+    // Type, status and update the opposite of their fields; details as
+    // they are.
+    EXPECT_FALSE(filters->DisplayTables());
+    EXPECT_FALSE(filters->DisplayCatalogs());
+    EXPECT_TRUE(filters->DisplayViews());
+    EXPECT_TRUE(filters->DisplayBrokerPriorities());
+    EXPECT_TRUE(filters->DisplaySequences());
+    EXPECT_FALSE(filters->DisplayDatabaseProperties()); // no field of its own
+    EXPECT_FALSE(filters->DisplayIdentical());
+    EXPECT_TRUE(filters->DisplayMissing() && filters->DisplayAdditional() && filters->DisplayDifferent());
+    EXPECT_FALSE(filters->DisplayIgnoredObjects());
+    EXPECT_TRUE(filters->DisplayAddedObjects() && filters->DisplayDeletedObjects() &&
+                filters->DisplayModifiedObjects());
+    EXPECT_TRUE(filters->DisplayColumns() && filters->DisplayDefinitions());
+    EXPECT_FALSE(filters->DisplayPrimaryKeysAndIndexes() || filters->DisplayConstraints() ||
+                 filters->DisplayForeignKeys() || filters->DisplayPermissions() || filters->DisplayProperties() ||
+                 filters->DisplayFullTextIndexes());
+
+    // Absent records show everything of their group.
+    reportrules::setKindFilters(filters.get(), nullptr);
+    reportrules::setStatusFilters(filters.get(), nullptr);
+    reportrules::setUpdateFilters(filters.get(), nullptr);
+    reportrules::setDetailFilters(filters.get(), nullptr);
+    EXPECT_TRUE(filters->DisplayTables() && filters->DisplayCatalogs() && filters->DisplayIdentical() &&
+                filters->DisplayIgnoredObjects() && filters->DisplayPrimaryKeysAndIndexes() &&
+                filters->DisplayFullTextIndexes());
+    EXPECT_FALSE(filters->DisplayDatabaseProperties());
+}
+
+// ---- Named entries --------------------------------------------------------------------------------
+
+TEST_F(UnattendedReportTest, AnEntrySelectsTheFirstRowOfItsName)
+{
+    struct Row
+    {
+        const char *owner, *name;
+    };
+    const Row rows[] = {{"dbo", "Orders"}, {"sales", "Orders"}, {"dbo", "Customers"}};
+    const auto entries = [](std::initializer_list<std::pair<const char *, bool>> Entries) {
+        TOwnedList<TSelectedItem> list;
+        for (const auto &[name, selected] : Entries)
+            list.push_back(std::make_unique<TSelectedItem>(TSelectedItem{QString::fromLatin1(name), selected}));
+        return list;
+    };
+    struct Case
+    {
+        const char *name;
+        TOwnedList<TSelectedItem> entries;
+        bool ignoreCase;
+        QList<bool> selected;
+    };
+    Case cases[] = {
+        {"name alone: the first of that name", entries({{"Orders", true}}), false, {true, false, false}},
+        {"owner and name", entries({{"sales.Orders", true}}), false, {false, true, false}},
+        {"letter case kept", entries({{"sales.orders", true}, {"CUSTOMERS", true}}), false, {false, false, false}},
+        {"letter case ignored", entries({{"sales.orders", true}, {"CUSTOMERS", true}}), true, {false, true, true}},
+        {"no such row", entries({{"Invoices", true}, {"hr.Orders", true}}), true, {false, false, false}},
+        {"later entries win", entries({{"Orders", true}, {"dbo.Orders", false}}), false, {false, false, false}},
+    };
+    for (const bool comparison : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (comparison ? " (comparison rows)" : " (schema rows)"));
+            const auto list = newList();
+            for (const Row &row : rows) {
+                if (comparison) {
+                    auto item = CoCompareItem::Create<ICompareItem>();
+                    item->SetOwner(QString::fromLatin1(row.owner));
+                    item->SetName(QString::fromLatin1(row.name));
+                    list->Add(item.get());
+                } else {
+                    auto item = CoSchemaItem::Create<ISchemaItem>();
+                    item->SetOwner(QString::fromLatin1(row.owner));
+                    item->SetName(QString::fromLatin1(row.name));
+                    list->Add(item.get());
+                }
+            }
+            ApplySelectedEntries(list.get(), c.entries, c.ignoreCase);
+            QList<bool> selected;
+            for (int i = 0; i < list->Count(); ++i) {
+                com::ComPtr<com::IDispatch> row;
+                list->GetItem(i, row);
+                const com::WordBool flag = row.query<ICompareItem>() ? row.query<ICompareItem>()->Selected()
+                                                                     : row.query<ISchemaItem>()->Selected();
+                selected << (flag != com::WordFalse);
+            }
+            EXPECT_EQ(selected, c.selected);
+        }
+    }
+}
+
+// ---- The writers on the sample ---------------------------------------------------------------------
+
+TEST_F(UnattendedReportTest, TheRowsAComparisonReportKeeps)
+{
+    compareSample();
+    const QList<int> all = kindsOf(comparisonRows().get());
+    ASSERT_EQ(all.count(otDB), 1) << "the sample compares its database properties";
+
+    // Without filters every row stays.
+    auto report = makeReport("detailed comparison report", "HTML", "x");
+    auto rows = comparisonRows();
+    KeepComparisonRows(rows.get(), *report, true);
+    EXPECT_EQ(kindsOf(rows.get()), all);
+
+    // Any type filters drop the database-properties row.
+    report->TypeFilters = std::make_unique<TTypeFilters>(allTypes(false));
+    rows = comparisonRows();
+    KeepComparisonRows(rows.get(), *report, true);
+    QList<int> withoutProperties = all;
+    withoutProperties.removeAll(otDB);
+    EXPECT_EQ(kindsOf(rows.get()), withoutProperties);
+
+    // Tables left out, and a named table brought back is not: the kind
+    // list comes first.
+    report->TypeFilters->Tables = true;
+    report->StructureSetup = std::make_unique<TStructureSetup>();
+    report->StructureSetup->Selected.push_back(std::make_unique<TSelectedItem>(TSelectedItem{"Customer", true}));
+    rows = comparisonRows();
+    KeepComparisonRows(rows.get(), *report, true);
+    EXPECT_FALSE(kindsOf(rows.get()).contains(otTable));
+    EXPECT_FALSE(kindsOf(rows.get()).isEmpty());
+}
+
+TEST_F(UnattendedReportTest, TheRowsAStructureReportKeeps)
+{
+    compareSample();
+    const QList<int> all = kindsOf(schemaRows(road->LoadA.get()).get());
+    ASSERT_TRUE(all.contains(otDB));
+
+    // A listing's rows start unselected: without StructureSetup nothing is
+    // left; with SelectAll everything, the database properties too, even
+    // under type filters.
+    auto report = makeReport("structure details", "HTML", "x", "A");
+    auto rows = schemaRows(road->LoadA.get());
+    KeepSchemaRows(rows.get(), *report, true);
+    EXPECT_EQ(rows->Count(), 0);
+
+    report->StructureSetup = std::make_unique<TStructureSetup>();
+    report->StructureSetup->SelectAll = true;
+    report->TypeFilters = std::make_unique<TTypeFilters>(allTypes(false));
+    report->TypeFilters->Properties = true;
+    rows = schemaRows(road->LoadA.get());
+    KeepSchemaRows(rows.get(), *report, true);
+    EXPECT_EQ(kindsOf(rows.get()), all);
+
+    // Views left out; the first table deselected by owner and name.
+    const int table = all.indexOf(otTable);
+    ASSERT_GE(table, 0);
+    const QString tableName = namesOf(rows.get()).at(table);
+    report->TypeFilters->Views = true;
+    report->StructureSetup->Selected.push_back(
+        std::make_unique<TSelectedItem>(TSelectedItem{tableName.toUpper(), false}));
+    rows = schemaRows(road->LoadA.get());
+    KeepSchemaRows(rows.get(), *report, true);
+    QList<int> expected = all;
+    expected.removeAt(table);
+    expected.removeAll(otView);
+    EXPECT_EQ(kindsOf(rows.get()), expected);
+    EXPECT_FALSE(namesOf(rows.get()).contains(tableName));
+}
+
+TEST_F(UnattendedReportTest, EveryRowFilteredWritesNothingAndSucceeds)
+{
+    compareSample();
+    UnattendedReports writers(core, *road);
+    auto report = makeReport("detailed comparison report", "HTML", path(QStringLiteral("none.html")));
+    report->TypeFilters = std::make_unique<TTypeFilters>(allTypes(true));
+    EXPECT_TRUE(writers.WriteDetailedComparisonReport(*report, true));
+    report->Side = QStringLiteral("A");
+    EXPECT_TRUE(writers.WriteStructureDetailsHTML(*report, road->LoadA.get()));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("none.html"))));
+    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+}
+
+TEST_F(UnattendedReportTest, ADisplayThatCannotBeMadeFailsItsWriter)
+{
+    compareSample();
+    com::revokeClassObject(catalogue::CLASS_SQL2008CompareDisplay);
+    UnattendedReports writers(core, *road);
+    const auto report = makeReport("detailed comparison report", "HTML", path(QStringLiteral("cmp.html")));
+    EXPECT_FALSE(writers.WriteDetailedComparisonReport(*report, false));
+    EXPECT_FALSE(writers.WriteStructureCompareResults(*report));
+    EXPECT_EQ(errorTitles(),
+              QStringList({"Error creating detailed comparison report", "Error creating structure compare results"}));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("cmp.html"))));
+}
+
+// ---- Whole runs ---------------------------------------------------------------------------------------
+
+TEST_F(UnattendedReportTest, AFailedReportFailsTheRun)
+{
+    struct Case
+    {
+        const char *name;
+        std::unique_ptr<TReport> report;
+        QString logLine;
+    };
+    Case cases[] = {
+        {"missing folder", makeReport("detailed comparison report", "HTML", path(QStringLiteral("gone/r.html"))),
+         QStringLiteral("Report Directory Error ") + path(QStringLiteral("gone/r.html"))},
+        {"another output type", makeReport("structure compare results", "PDF", path(QStringLiteral("r.pdf"))),
+         QStringLiteral("Preparing Report ") + path(QStringLiteral("r.pdf")) + QStringLiteral("...")},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString project = twoSidedProject();
+        TXMLComponent document;
+        document.LoadFile(project);
+        const QString name = c.report->Name;
+        document.ReportItems.push_back(std::move(c.report));
+        document.SaveFile(project);
+        QFile::remove(errorFile);
+
+        run->Parameters = {"sqltamzo", project, "/LOG:" + logs};
+        EXPECT_EQ(run->RunCommandLine(), 1);
+        const QString log = logText();
+        EXPECT_TRUE(log.contains(QStringLiteral("Report Defined, 1 Report Items Specified\r\n"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(c.logLine + QStringLiteral("\r\n"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Report ") + name + QStringLiteral(" failed\r\n"))) << log.toStdString();
+        EXPECT_FALSE(errorTitles().isEmpty());
+    }
+}
