@@ -12,6 +12,7 @@
 #include "ioptions.h"
 #include "project/xmlcomponent.h"
 #include "schemamodel/ischemamodel.h"
+#include "sql2005displayserver.h"
 #include "shared/ishared.h"
 #include "tamzoconstants.h"
 
@@ -535,6 +536,31 @@ TEST_F(UnattendedReportTest, ADisplayThatCannotBeMadeFailsItsWriter)
     EXPECT_EQ(errorTitles(),
               QStringList({"Error creating detailed comparison report", "Error creating structure compare results"}));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("cmp.html"))));
+}
+
+// The SQL Server 2005 displays do not list anything yet: their reports
+// fail, and no file is written.
+TEST_F(UnattendedReportTest, ASqlServer2005PairFailsItsReports)
+{
+    display::registerSql2005DisplayClassesInProcess();
+    const TConnectionItem a =
+        snapshotSide(writeSnapshot(QStringLiteral("a.xml"), 7, sv9, {{QStringLiteral("dbo"), QStringLiteral("T")}}));
+    const TConnectionItem b =
+        snapshotSide(writeSnapshot(QStringLiteral("b.xml"), 7, sv9, {{QStringLiteral("dbo"), QStringLiteral("U")}}));
+    TStructureComparison structure;
+    bool success = false;
+    run->xmlProjectCompareStructure(nullptr, &structure, &a, &b, success);
+    ASSERT_TRUE(success) << reports().join('\n').toStdString();
+    ASSERT_TRUE(road->StructureCompared);
+
+    auto details = makeReport("structure details", "HTML", path(QStringLiteral("a.html")), "A");
+    details->StructureSetup = std::make_unique<TStructureSetup>();
+    details->StructureSetup->SelectAll = true;
+    EXPECT_FALSE(handle(*details));
+    EXPECT_FALSE(handle(*makeReport("detailed comparison report", "HTML", path(QStringLiteral("cmp.html")))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("a.html"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("cmp.html"))));
+    display::revokeSql2005DisplayClassesInProcess();
 }
 
 // ---- Whole runs ---------------------------------------------------------------------------------------
