@@ -370,6 +370,14 @@ struct ReportDisplays
     }
 };
 
+// The kind, outcome and action settings of a comparison report.
+void setComparisonFilters(IReportFilters *Filters, const TReport &Report)
+{
+    reportrules::setKindFilters(Filters, Report.TypeFilters.get());
+    reportrules::setStatusFilters(Filters, Report.StatusFilters.get());
+    reportrules::setUpdateFilters(Filters, Report.UpdateFilters.get());
+}
+
 bool isHtml(const TReport &Report)
 {
     return Report.OutputType.toUpper() == QLatin1String("HTML");
@@ -392,10 +400,7 @@ bool UnattendedReports::WriteDetailedComparisonReport(const TReport &Report, boo
         if (m_road.StructureCompared) {
             if (!displays.compare->DisplaySchemaCompare(rows, true))
                 return false;
-            const com::ComPtr<IReportFilters> filters = opts->ReportFilters();
-            reportrules::setKindFilters(filters.get(), Report.TypeFilters.get());
-            reportrules::setStatusFilters(filters.get(), Report.StatusFilters.get());
-            reportrules::setUpdateFilters(filters.get(), Report.UpdateFilters.get());
+            setComparisonFilters(opts->ReportFilters().get(), Report);
             KeepComparisonRows(rows, Report, ignoreCase);
         }
 
@@ -415,10 +420,7 @@ bool UnattendedReports::WriteStructureCompareResults(const TReport &Report)
     try {
         IOptions *opts = options();
         const ReportDisplays displays(m_road, m_core.Events.get(), opts, true);
-        const com::ComPtr<IReportFilters> filters = opts->ReportFilters();
-        reportrules::setKindFilters(filters.get(), Report.TypeFilters.get());
-        reportrules::setStatusFilters(filters.get(), Report.StatusFilters.get());
-        reportrules::setUpdateFilters(filters.get(), Report.UpdateFilters.get());
+        setComparisonFilters(opts->ReportFilters().get(), Report);
         if (!isHtml(Report))
             result = ReportDisplay::WriteStructureComparisonReport(
                 nullptr, m_core.Events.get(), opts, displays.schemaA.get(), displays.schemaB.get(),

@@ -485,14 +485,7 @@ TEST_F(CommandLineTest, TheRunnersErrorsGoToTheErrorFile)
 // development side (A) counts one change of B per recorded change.
 TEST_F(CommandLineTest, TheSampleSnapshotsGiveTheRecordedChanges)
 {
-    const TConnectionItem a = snapshotSide(roadtest::samplesDir().filePath(QStringLiteral("wholesale-v2.xml")));
-    const TConnectionItem b = snapshotSide(roadtest::samplesDir().filePath(QStringLiteral("wholesale-v1.xml")));
-    TStructureComparison structure;
-    structure.Direction = QStringLiteral("b");
-    structure.SelectAll = structure.SelectModified = structure.SelectMissing = structure.SelectAdded = true;
-    bool success = false;
-    run->xmlProjectCompareStructure(nullptr, &structure, &a, &b, success);
-    EXPECT_TRUE(success) << reports().join('\n').toStdString();
+    EXPECT_TRUE(compareSample()) << reports().join('\n').toStdString();
     ASSERT_TRUE(road->SchemaCompare);
     const QStringList recorded = roadtest::recordedSampleChanges();
     EXPECT_EQ(roadtest::engineChangeCounts(road->SchemaCompare.get()), roadtest::changeCountsOf(recorded));

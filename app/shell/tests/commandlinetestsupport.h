@@ -131,6 +131,21 @@ protected:
         return path(name);
     }
 
+    // The bundled sample compared through the runner's structure step:
+    // the live side (B) brought up to the development side (A), every
+    // object selected. Answers the step's success.
+    bool compareSample()
+    {
+        const TConnectionItem a = snapshotSide(roadtest::samplesDir().filePath(QStringLiteral("wholesale-v2.xml")));
+        const TConnectionItem b = snapshotSide(roadtest::samplesDir().filePath(QStringLiteral("wholesale-v1.xml")));
+        TStructureComparison structure;
+        structure.Direction = QStringLiteral("b");
+        structure.SelectAll = structure.SelectModified = structure.SelectMissing = structure.SelectAdded = true;
+        bool success = false;
+        run->xmlProjectCompareStructure(nullptr, &structure, &a, &b, success);
+        return success;
+    }
+
     QString projects; // the project list folder (trailing delimiter)
     QString logs;     // a log folder that exists
     std::unique_ptr<CommandLineRun> run;

@@ -88,17 +88,10 @@ protected:
         errorFile = run->ErrorFilePath();
     }
 
-    // The bundled sample compared: B (live) brought up to A (development).
-    void compareSample()
+    // The bundled sample compared, both sides loaded.
+    void compareLoadedSample()
     {
-        const TConnectionItem a = snapshotSide(roadtest::samplesDir().filePath(QStringLiteral("wholesale-v2.xml")));
-        const TConnectionItem b = snapshotSide(roadtest::samplesDir().filePath(QStringLiteral("wholesale-v1.xml")));
-        TStructureComparison structure;
-        structure.Direction = QStringLiteral("b");
-        structure.SelectAll = structure.SelectModified = structure.SelectMissing = structure.SelectAdded = true;
-        bool success = false;
-        run->xmlProjectCompareStructure(nullptr, &structure, &a, &b, success);
-        ASSERT_TRUE(success) << reports().join('\n').toStdString();
+        ASSERT_TRUE(compareSample()) << reports().join('\n').toStdString();
         ASSERT_TRUE(road->StructureCompared && road->StructureALoaded && road->StructureBLoaded);
     }
 
@@ -228,7 +221,7 @@ TEST_F(UnattendedReportTest, TheSideNamesALoadedDatabaseExactly)
 
 TEST_F(UnattendedReportTest, ABareNameGoesIntoTheProjectListAndBothSidesReport)
 {
-    compareSample();
+    compareLoadedSample();
     auto report = makeReport("structure details", "HTML", "dev.html", "a");
     report->StructureSetup = std::make_unique<TStructureSetup>();
     report->StructureSetup->SelectAll = true;
@@ -259,7 +252,7 @@ TEST_F(UnattendedReportTest, ABareNameGoesIntoTheProjectListAndBothSidesReport)
 // wrapper's report, and the handler passes the failure on.
 TEST_F(UnattendedReportTest, AnotherOutputTypeFailsWithoutTheReportLibrary)
 {
-    compareSample();
+    compareLoadedSample();
     const auto compared = makeReport("structure compare results", "PDF", path(QStringLiteral("cmp.pdf")));
     EXPECT_FALSE(handle(*compared));
     const auto details = makeReport("structure details", "RTF", path(QStringLiteral("dev")), "A");
@@ -445,7 +438,7 @@ TEST_F(UnattendedReportTest, AnEntrySelectsTheFirstRowOfItsName)
 
 TEST_F(UnattendedReportTest, TheRowsAComparisonReportKeeps)
 {
-    compareSample();
+    compareLoadedSample();
     const QList<int> all = kindsOf(comparisonRows().get());
     ASSERT_EQ(all.count(otDB), 1) << "the sample compares its database properties";
 
@@ -476,7 +469,7 @@ TEST_F(UnattendedReportTest, TheRowsAComparisonReportKeeps)
 
 TEST_F(UnattendedReportTest, TheRowsAStructureReportKeeps)
 {
-    compareSample();
+    compareLoadedSample();
     const QList<int> all = kindsOf(schemaRows(road->LoadA.get()).get());
     ASSERT_TRUE(all.contains(otDB));
 
@@ -514,7 +507,7 @@ TEST_F(UnattendedReportTest, TheRowsAStructureReportKeeps)
 
 TEST_F(UnattendedReportTest, EveryRowFilteredWritesNothingAndSucceeds)
 {
-    compareSample();
+    compareLoadedSample();
     UnattendedReports writers(core, *road);
     auto report = makeReport("detailed comparison report", "HTML", path(QStringLiteral("none.html")));
     report->TypeFilters = std::make_unique<TTypeFilters>(allTypes(true));
@@ -527,7 +520,7 @@ TEST_F(UnattendedReportTest, EveryRowFilteredWritesNothingAndSucceeds)
 
 TEST_F(UnattendedReportTest, ADisplayThatCannotBeMadeFailsItsWriter)
 {
-    compareSample();
+    compareLoadedSample();
     com::revokeClassObject(catalogue::CLASS_SQL2008CompareDisplay);
     UnattendedReports writers(core, *road);
     const auto report = makeReport("detailed comparison report", "HTML", path(QStringLiteral("cmp.html")));
