@@ -36,7 +36,6 @@ class ShellCore;
 class TXMLExec;
 struct ILoad;
 struct TConnectionItem;
-struct TReport;
 struct TStructureComparison;
 
 // What the switches of an unattended run say. Only whole parameters count,

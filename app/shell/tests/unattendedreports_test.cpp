@@ -151,62 +151,57 @@ protected:
 TEST_F(UnattendedReportTest, EachRefusedReportWritesItsBlockAndFails)
 {
     const QString missingFolder = path(QStringLiteral("nowhere/report.html"));
+    const QString sideText = QStringLiteral(
+        "Please ensure a <SIDE> is defined in the report part of the project. For example <SIDE>B</SIDE>");
     struct Case
     {
         const char *name;
         std::unique_ptr<TReport> report;
-        QStringList titles;
+        QString title, text; // "" for no block
         bool success;
     };
     Case cases[] = {
         // Nothing asked: no file name and no printer.
-        {"no file, HTML", makeReport("structure details", "HTML", "", "A"), {}, true},
-        {"no file, text", makeReport("detailed comparison report", "PDF", ""), {}, true},
+        {"no file, HTML", makeReport("structure details", "HTML", "", "A"), "", "", true},
+        {"no file, text", makeReport("detailed comparison report", "PDF", ""), "", "", true},
         // The printer needs no file: the handler goes on to the requirement.
-        {"no file, PRINTER", makeReport("structure details", "PRINTER", "", "A"),
-         {"Cannot generate structure report "}, false},
-        {"no file, printer", makeReport("structure details", "printer", "", "A"),
-         {"Cannot generate structure report "}, false},
-        {"missing folder", makeReport("detailed comparison report", "HTML", missingFolder), {"Reporting"}, false},
+        {"no file, PRINTER", makeReport("structure details", "PRINTER", "", "A"), "Cannot generate structure report ",
+         sideText, false},
+        {"no file, printer", makeReport("structure details", "printer", "", "A"), "Cannot generate structure report ",
+         sideText, false},
+        {"missing folder", makeReport("detailed comparison report", "HTML", missingFolder), "Reporting",
+         QStringLiteral("The directory \"") + path(QStringLiteral("nowhere/")) + QStringLiteral("\" for \"") +
+             missingFolder +
+             QStringLiteral("\" does not exist. Please ensure the project path is valid, you can find this option in "
+                            "Set Options."),
+         false},
         // Every name in any case, its comparison not made.
         {"detailed, nothing compared", makeReport("Detailed Comparison REPORT", "HTML", "r.html"),
-         {"Cannot generate report "}, false},
+         "Cannot generate report ", "The structure and data must be compare before the report can be generated.",
+         false},
         {"compare results, nothing compared", makeReport("Structure Compare Results", "HTML", "r.html"),
-         {"Cannot generate report "}, false},
+         "Cannot generate report ", "The structure must be compare before the report can be generated.", false},
         {"details, nothing loaded", makeReport("STRUCTURE DETAILS", "HTML", "r.html", "a"),
-         {"Cannot generate structure report "}, false},
+         "Cannot generate structure report ", sideText, false},
         {"data, nothing compared", makeReport("Data Compare Results", "HTML", "r.html"),
-         {"Cannot generate data report "}, false},
-        {"unknown name", makeReport("weekly summary", "HTML", "r.html"), {"Cannot find report name "}, false},
+         "Cannot generate data report ", "The data must be compared before the report can be generated.", false},
+        {"unknown name", makeReport("weekly summary", "HTML", "r.html"), "Cannot find report name ",
+         "The report weekly summary is not a valid report name. Options are:detailed comparison report\r\nstructure "
+         "compare results\r\nstructure details\r\ndata compare results\r\n",
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(handle(*c.report), c.success);
-        EXPECT_EQ(errorTitles(), c.titles);
+        EXPECT_EQ(errorTitles(), c.title.isEmpty() ? QStringList() : QStringList{c.title});
+        if (!c.text.isEmpty())
+            EXPECT_TRUE(errorFileText().endsWith(c.text + QStringLiteral("\r\n"))) << errorFileText().toStdString();
     }
 
-    // The texts of the last report and of the missing folder.
-    EXPECT_TRUE(errorFileText().endsWith(
-        QStringLiteral("The report weekly summary is not a valid report name. Options are:detailed comparison "
-                       "report\r\nstructure compare results\r\nstructure details\r\ndata compare results\r\n\r\n")))
-        << errorFileText().toStdString();
-    const auto missing = makeReport("detailed comparison report", "HTML", missingFolder);
-    EXPECT_FALSE(handle(*missing));
-    EXPECT_TRUE(errorFileText().contains(QStringLiteral("The directory \"") + path(QStringLiteral("nowhere/")) +
-                                         QStringLiteral("\" for \"") + missingFolder +
-                                         QStringLiteral("\" does not exist. Please ensure the project path is valid, "
-                                                        "you can find this option in Set Options.")));
     // The project's record keeps its own file name.
-    EXPECT_EQ(missing->Filename, missingFolder);
-
-    const auto detailed = makeReport("detailed comparison report", "HTML", "r.html");
-    EXPECT_FALSE(handle(*detailed));
-    EXPECT_TRUE(errorFileText().contains(
-        QStringLiteral("The structure and data must be compare before the report can be generated.")));
-    const auto details = makeReport("structure details", "HTML", "r.html", "B");
-    EXPECT_FALSE(handle(*details));
-    EXPECT_TRUE(errorFileText().contains(QStringLiteral(
-        "Please ensure a <SIDE> is defined in the report part of the project. For example <SIDE>B</SIDE>")));
+    const auto bare = makeReport("structure details", "HTML", "r.html", "A");
+    EXPECT_FALSE(handle(*bare));
+    EXPECT_EQ(bare->Filename, "r.html");
 }
 
 TEST_F(UnattendedReportTest, TheSideNamesALoadedDatabaseExactly)
