@@ -199,15 +199,16 @@ com::ComPtr<com::IDispatch> rowAt(IDisplayList *List, int Index)
     return row;
 }
 
-// Drops every row that Keep refuses; the next row takes the index.
+// Drops every row that Keep refuses; the next row takes the index. A list
+// that refuses to let a row go raises (the writer reports it).
 template <class Keep>
 void dropRows(IDisplayList *List, Keep keep)
 {
     for (int i = 0; i < List->Count();) {
         if (keep(rowAt(List, i).get()))
             ++i;
-        else
-            List->Delete(i);
+        else if (!List->Delete(i))
+            throw std::runtime_error("A row of the report list cannot be removed");
     }
 }
 
