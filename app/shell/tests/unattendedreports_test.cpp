@@ -462,6 +462,64 @@ TEST_F(UnattendedReportTest, TheRowsAComparisonReportKeeps)
     EXPECT_FALSE(kindsOf(rows.get()).isEmpty());
 }
 
+// Outcomes and actions: the rows whose outcome or action the report
+// leaves out go.
+TEST_F(UnattendedReportTest, TheOutcomesAndActionsAComparisonReportKeeps)
+{
+    compareLoadedSample();
+    const auto read = [](IDisplayList *List) {
+        QList<std::pair<int, int>> rows; // status, action
+        for (int i = 0; i < List->Count(); ++i) {
+            com::ComPtr<com::IDispatch> row;
+            List->GetItem(i, row);
+            const auto item = row.query<ICompareItem>();
+            rows << std::pair(item->Status() & 0x7F, item->FixStatus() & 0xFF);
+        }
+        return rows;
+    };
+    const auto all = read(comparisonRows().get());
+    const auto count = [&all](auto Keep) { return std::count_if(all.begin(), all.end(), Keep); };
+    ASSERT_GT(count([](auto r) { return r.first == osSame; }), 0);
+    ASSERT_GT(count([](auto r) { return r.second == fxAddRight; }), 0);
+
+    auto report = makeReport("detailed comparison report", "HTML", "x");
+    report->StatusFilters = std::make_unique<TStatusFilters>();
+    report->StatusFilters->Identical = true;
+    auto rows = comparisonRows();
+    KeepComparisonRows(rows.get(), *report, true);
+    EXPECT_EQ(rows->Count(), count([](auto r) { return r.first != osSame && r.first != osColOrderDiffers; }));
+
+    report->StatusFilters.reset();
+    report->UpdateFilters = std::make_unique<TUpdateFilters>();
+    report->UpdateFilters->Added = true;
+    rows = comparisonRows();
+    KeepComparisonRows(rows.get(), *report, true);
+    EXPECT_EQ(rows->Count(), count([](auto r) { return r.second != fxAddLeft && r.second != fxAddRight; }));
+}
+
+// The writer reads "IgnoreObjectNameCase" from the run's options.
+TEST_F(UnattendedReportTest, TheNamesFollowTheRunsLetterCaseOption)
+{
+    compareLoadedSample();
+    const QString firstTable = [&] {
+        const auto rows = schemaRows(road->LoadA.get());
+        const int table = kindsOf(rows.get()).indexOf(otTable);
+        return table < 0 ? QString() : namesOf(rows.get()).at(table);
+    }();
+    ASSERT_FALSE(firstTable.isEmpty());
+    UnattendedReports writers(core, *road);
+    auto report = makeReport("structure details", "HTML", path(QStringLiteral("one.html")), "A");
+    report->StructureSetup = std::make_unique<TStructureSetup>();
+    report->StructureSetup->Selected.push_back(std::make_unique<TSelectedItem>(TSelectedItem{firstTable.toLower(), true}));
+    for (const bool ignore : {false, true}) {
+        SCOPED_TRACE(ignore);
+        options->GeneralOptions()->SetIgnoreObjectNameCase(ignore ? com::WordTrue : com::WordFalse);
+        QFile::remove(path(QStringLiteral("one.html")));
+        EXPECT_TRUE(writers.WriteStructureDetailsHTML(*report, road->LoadA.get()));
+        EXPECT_EQ(QFileInfo::exists(path(QStringLiteral("one.html"))), ignore);
+    }
+}
+
 TEST_F(UnattendedReportTest, TheRowsAStructureReportKeeps)
 {
     compareLoadedSample();
