@@ -3,6 +3,7 @@
 
 #include "commandlinerun.h"
 #include "comparisonroad.h"
+#include "programdialogs.h"
 #include "programstartup.h"
 #include "shellcore.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char **argv)
 
     int exitCode = 0;
     {
+        const tamzo::ProgramDialogs boundDialogs;
         tamzo::ShellCore core;
         tamzo::ComparisonRoad road(core);
         tamzo::CommandLineRun run(core, road);

@@ -136,3 +136,36 @@ TEST(ProgramTest, AMissingSnapshotOrProjectEndsWithOne)
         EXPECT_TRUE(errorFileText(root.path()).contains(c.title)) << errorFileText(root.path()).toStdString();
     }
 }
+
+TEST(ProgramTest, AnUnattendedPdfReportIsWritten)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    copySample(root.path(), true);
+    // The sample with a third report: the comparison printed to a PDF file.
+    QFile project(root.filePath(QStringLiteral("samples/sample.stp")));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    QByteArray text = project.readAll();
+    project.close();
+    ASSERT_TRUE(text.contains("<Reports>"));
+    text.replace("<Reports>", "<Reports><RItem><Name>structure compare results</Name><OutputType>PDF</OutputType>"
+                              "<Filename>sample-output/compared.pdf</Filename><Side /></RItem>");
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    project.write(text);
+    project.close();
+
+    const Finished done =
+        runProgram(root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
+    EXPECT_EQ(done.exitCode, 0) << done.output.toStdString() << errorFileText(root.path()).toStdString();
+    const QDir output(root.filePath(QStringLiteral("sample-output")));
+    QFile pdf(output.filePath(QStringLiteral("compared.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    const QStringList logs = output.entryList({QStringLiteral("CmdLog *.txt")}, QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(output.filePath(logs.first()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logText = log.readAll();
+    EXPECT_TRUE(logText.contains("Report Defined, 3 Report Items Specified\r\n")) << logText.toStdString();
+    EXPECT_TRUE(logText.contains("Report structure compare results complete\r\n")) << logText.toStdString();
+}
