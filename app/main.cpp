@@ -3,16 +3,19 @@
 
 #include "commandlinerun.h"
 #include "comparisonroad.h"
+#include "errorreporter.h"
+#include "mainwindow.h"
 #include "programdialogs.h"
 #include "programstartup.h"
 #include "shellcore.h"
+#include "shellforms.h"
+#include "tamzoapplication.h"
 
 #include "dialogservice.h"
 #include "widgetpresenter.h"
 
 #include "com/errors.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 
 #include <memory>
@@ -35,7 +38,7 @@ int main(int argc, char **argv)
         qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QApplication app(argc, argv);
+    tamzo::TamzoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("SQL Tamzo"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("SQL Tamzo"));
 
@@ -51,13 +54,40 @@ int main(int argc, char **argv)
 
     int exitCode = 0;
     {
-        const tamzo::ProgramDialogs boundDialogs;
+        tamzo::ProgramDialogs boundDialogs;
         tamzo::ShellCore core;
         tamzo::ComparisonRoad road(core);
         tamzo::CommandLineRun run(core, road);
         tamzo::ProgramStartup startup(core, road, run);
         startup.Parameters = QCoreApplication::arguments();
+
+        // The interactive program: its main window, the error report the
+        // user sends from the problem window, and unhandled errors through
+        // the error handling of the shell.
+        std::unique_ptr<tamzo::ErrorReporter> reporter;
+        std::unique_ptr<tamzo::TfCompare> window;
+        if (!startedWithProject(argc, argv)) {
+            reporter = std::make_unique<tamzo::ErrorReporter>(core);
+            core.ErrorReports = reporter.get();
+            window = std::make_unique<tamzo::TfCompare>(core, road);
+            // The name-fixing windows belong to the main window.
+            tamzo::bindNameFixWindows(&boundDialogs, window.get());
+            app.OnException = [&core](const QString &Message) { core.ApplicationException(Message); };
+            startup.RunInteractive = [&] {
+                window->InitMainWindow();
+                window->DoSplash();
+                window->ShowStartUpPM(QString());
+                window->show();
+                if (tamzo::TfStartUp *splash = window->SplashScreen())
+                    splash->close();
+                QApplication::exec();
+                startup.FormCloseQuery();
+                startup.FormClose();
+            };
+        }
         exitCode = startup.Run();
+        app.OnException = nullptr;
+        core.ErrorReports = nullptr;
     }
     tamzo::com::setMessageSink({});
     dialogs.setPresenter(nullptr);

@@ -179,8 +179,8 @@ ProblemWindowText problemWindowText(const QString &ErrMsg, const QString &PreMsg
                                     "To prevent multiple attempts SQL Tamzo will not send any more issues until the "
                                     "process is complete.")
                    : QStringLiteral("SQL Tamzo has encountered a problem that prevents the current process from "
-                                    "completing. To help improve the quality of the software this message has been "
-                                    "anonymously sent to us.");
+                                    "completing. If you wish, you can send this message to us to help improve the "
+                                    "software.");
     return text;
 }
 

@@ -3,6 +3,8 @@
 
 #include "shellcore.h"
 
+#include "filterstrings.h"
+
 #include "ioptions.h"
 #include "project/projectoptions.h"
 #include "project/xmlcomponent.h"
@@ -15,106 +17,6 @@
 namespace tamzo {
 
 namespace {
-
-// A view filter's two accessors.
-struct ViewFilterAccess
-{
-    com::WordBool (*Get)(IViewFilters *);
-    void (*Set)(IViewFilters *, com::WordBool);
-};
-
-#define TAMZO_VIEW_FILTER(Name)                                                                        \
-    ViewFilterAccess{[](IViewFilters *v) { return v->Name(); },                                       \
-                     [](IViewFilters *v, com::WordBool value) { v->Set##Name(value); }}
-
-// The view filters of a project's display filter string, by position (the
-// first character is the first row).
-const ViewFilterAccess kDisplayFilterPositions[] = {
-    TAMZO_VIEW_FILTER(ViewTables),
-    TAMZO_VIEW_FILTER(ViewViews),
-    TAMZO_VIEW_FILTER(ViewProcedures),
-    TAMZO_VIEW_FILTER(ViewTriggers),
-    TAMZO_VIEW_FILTER(ViewFunctions),
-    TAMZO_VIEW_FILTER(ViewDefaults),
-    TAMZO_VIEW_FILTER(ViewRules),
-    TAMZO_VIEW_FILTER(ViewUDTs),
-    TAMZO_VIEW_FILTER(ViewUsers),
-    TAMZO_VIEW_FILTER(ViewRoles),
-    TAMZO_VIEW_FILTER(ViewCatalogs),
-    TAMZO_VIEW_FILTER(ViewDiagrams),
-    TAMZO_VIEW_FILTER(ViewDatabaseProperties),
-    TAMZO_VIEW_FILTER(ViewSynonyms),
-    TAMZO_VIEW_FILTER(ViewDDLTriggers),
-    TAMZO_VIEW_FILTER(ViewAssemblies),
-    TAMZO_VIEW_FILTER(ViewXMLSchemaCollections),
-    TAMZO_VIEW_FILTER(ViewMessageTypes),
-    TAMZO_VIEW_FILTER(ViewContracts),
-    TAMZO_VIEW_FILTER(ViewQueues),
-    TAMZO_VIEW_FILTER(ViewServices),
-    TAMZO_VIEW_FILTER(ViewRoutes),
-    TAMZO_VIEW_FILTER(ViewRemoteServiceBindings),
-    TAMZO_VIEW_FILTER(ViewSchemas),
-    TAMZO_VIEW_FILTER(ViewPartitionFunctions),
-    TAMZO_VIEW_FILTER(ViewPartitionSchemes),
-    TAMZO_VIEW_FILTER(ViewCertificates),
-    TAMZO_VIEW_FILTER(ViewAsymmetricKeys),
-    TAMZO_VIEW_FILTER(ViewSymmetricKeys),
-    TAMZO_VIEW_FILTER(ViewEventNotifications),
-    TAMZO_VIEW_FILTER(ViewIdentical),
-    TAMZO_VIEW_FILTER(ViewMissing),
-    TAMZO_VIEW_FILTER(ViewAdditional),
-    TAMZO_VIEW_FILTER(ViewDifferent),
-    TAMZO_VIEW_FILTER(ViewStoplists),
-    TAMZO_VIEW_FILTER(ViewPlanGuides),
-    TAMZO_VIEW_FILTER(ViewBrokerPriorities),
-    TAMZO_VIEW_FILTER(ViewSequences),
-    TAMZO_VIEW_FILTER(ViewPackages),
-};
-
-// The view filters the global options lend a project, in copy order.
-const ViewFilterAccess kGlobalViewFilters[] = {
-    TAMZO_VIEW_FILTER(ViewTables),
-    TAMZO_VIEW_FILTER(ViewViews),
-    TAMZO_VIEW_FILTER(ViewProcedures),
-    TAMZO_VIEW_FILTER(ViewTriggers),
-    TAMZO_VIEW_FILTER(ViewFunctions),
-    TAMZO_VIEW_FILTER(ViewDefaults),
-    TAMZO_VIEW_FILTER(ViewRules),
-    TAMZO_VIEW_FILTER(ViewUDTs),
-    TAMZO_VIEW_FILTER(ViewUsers),
-    TAMZO_VIEW_FILTER(ViewRoles),
-    TAMZO_VIEW_FILTER(ViewCatalogs),
-    TAMZO_VIEW_FILTER(ViewDiagrams),
-    TAMZO_VIEW_FILTER(ViewDatabaseProperties),
-    TAMZO_VIEW_FILTER(ViewSynonyms),
-    TAMZO_VIEW_FILTER(ViewDDLTriggers),
-    TAMZO_VIEW_FILTER(ViewAssemblies),
-    TAMZO_VIEW_FILTER(ViewXMLSchemaCollections),
-    TAMZO_VIEW_FILTER(ViewMessageTypes),
-    TAMZO_VIEW_FILTER(ViewContracts),
-    TAMZO_VIEW_FILTER(ViewQueues),
-    TAMZO_VIEW_FILTER(ViewServices),
-    TAMZO_VIEW_FILTER(ViewRoutes),
-    TAMZO_VIEW_FILTER(ViewRemoteServiceBindings),
-    TAMZO_VIEW_FILTER(ViewSchemas),
-    TAMZO_VIEW_FILTER(ViewPartitionFunctions),
-    TAMZO_VIEW_FILTER(ViewPartitionSchemes),
-    TAMZO_VIEW_FILTER(ViewCertificates),
-    TAMZO_VIEW_FILTER(ViewAsymmetricKeys),
-    TAMZO_VIEW_FILTER(ViewSymmetricKeys),
-    TAMZO_VIEW_FILTER(ViewEventNotifications),
-    TAMZO_VIEW_FILTER(ViewStoplists),
-    TAMZO_VIEW_FILTER(ViewPlanGuides),
-    TAMZO_VIEW_FILTER(ViewBrokerPriorities),
-    TAMZO_VIEW_FILTER(ViewSequences),
-    TAMZO_VIEW_FILTER(ViewPackages),
-    TAMZO_VIEW_FILTER(ViewIdentical),
-    TAMZO_VIEW_FILTER(ViewMissing),
-    TAMZO_VIEW_FILTER(ViewAdditional),
-    TAMZO_VIEW_FILTER(ViewDifferent),
-};
-
-#undef TAMZO_VIEW_FILTER
 
 // An option group that must be there (held for as long as it is used: an
 // options object may make its groups on demand); a missing one raises.
@@ -211,10 +113,11 @@ void ShellCore::LoadProjectOptions(IOptions *ProjectOptions, TXMLComponent *Docu
             if (!filters.isEmpty()) {
                 step = 17;
                 const com::ComPtr<IViewFilters> view = presentGroup(ProjectOptions->ViewFilters(), "ViewFilters");
-                for (int i = 0; i < int(std::size(kDisplayFilterPositions)); ++i) {
+                const auto positions = DisplayFilterPositions();
+                for (int i = 0; i < int(positions.size()); ++i) {
                     step = 17 + i / 8;
                     const bool on = i < filters.size() && filters[i] == QLatin1Char('1');
-                    kDisplayFilterPositions[i].Set(view.get(), on ? com::WordTrue : com::WordFalse);
+                    positions[i].Set(view.get(), on ? com::WordTrue : com::WordFalse);
                 }
             } else {
                 step = 15;
@@ -284,8 +187,9 @@ void ShellCore::CopyFilterOptions(IOptions *ProjectOptions)
     try {
         const com::ComPtr<IViewFilters> from = presentGroup(GlobalOptions->ViewFilters(), "ViewFilters");
         const com::ComPtr<IViewFilters> to = presentGroup(ProjectOptions->ViewFilters(), "ViewFilters");
-        for (int i = 0; i < int(std::size(kGlobalViewFilters)); ++i) {
-            const ViewFilterAccess &filter = kGlobalViewFilters[i];
+        const auto order = ViewFilterCopyOrder();
+        for (int i = 0; i < int(order.size()); ++i) {
+            const ViewFilterFlag &filter = order[i];
             filter.Set(to.get(), filter.Get(from.get()));
             if (i % 5 == 4)
                 ++counter;

@@ -82,6 +82,28 @@ void drawSign(QPainter &Painter, int Size, const QColor &Colour, const QString &
     Painter.drawText(disc, Qt::AlignCenter, Sign);
 }
 
+// A magnifying glass: the find boxes' search button.
+void drawMagnifier(QPainter &Painter, int Size)
+{
+    const qreal unit = Size / 16.0;
+    Painter.setPen(QPen(QColor(60, 60, 60), 1.6 * unit, Qt::SolidLine, Qt::RoundCap));
+    Painter.setBrush(QColor(220, 235, 250));
+    Painter.drawEllipse(QRectF(2 * unit, 2 * unit, 8 * unit, 8 * unit));
+    Painter.setPen(QPen(QColor(60, 60, 60), 2.4 * unit, Qt::SolidLine, Qt::RoundCap));
+    Painter.drawLine(QPointF(9.2 * unit, 9.2 * unit), QPointF(13.5 * unit, 13.5 * unit));
+}
+
+// A screen: the status bar's monitor mark.
+void drawMonitor(QPainter &Painter, int Size)
+{
+    const qreal unit = Size / 16.0;
+    Painter.setPen(QPen(QColor(60, 60, 60), unit));
+    Painter.setBrush(QColor(90, 150, 220));
+    Painter.drawRect(QRectF(1.5 * unit, 2.5 * unit, 13 * unit, 8.5 * unit));
+    Painter.drawLine(QPointF(8 * unit, 11 * unit), QPointF(8 * unit, 13.5 * unit));
+    Painter.drawLine(QPointF(5 * unit, 13.5 * unit), QPointF(11 * unit, 13.5 * unit));
+}
+
 } // namespace
 
 QPixmap DrawListPicture(int Size, int Index)
@@ -106,6 +128,9 @@ QPixmap DrawListPicture(int Size, int Index)
         case 37: drawSign(painter, Size, QColor(0, 140, 0), QStringLiteral("+")); return picture;
         case 38: drawSign(painter, Size, QColor(200, 40, 40), QStringLiteral("-")); return picture;
         case 42: drawSign(painter, Size, QColor(0, 90, 200), QStringLiteral("\u21bb")); return picture;
+        case 51: drawMonitor(painter, Size); return picture;
+        case 54: drawMagnifier(painter, Size); return picture;
+        case 55: drawSign(painter, Size, QColor(150, 150, 150), QStringLiteral("\u00d7")); return picture;
         case 57: drawTile(painter, Size, kindColour(1), QStringLiteral("SL")); return picture;
         case 58: drawTile(painter, Size, kindColour(2), QStringLiteral("PG")); return picture;
         case 59: drawTile(painter, Size, kindColour(3), QStringLiteral("BP")); return picture;

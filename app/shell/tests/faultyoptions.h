@@ -83,7 +83,11 @@ public:
     {
         return m_inner->LoadOptions(Directory, SchemaList);
     }
-    bool SaveOptions(const QString &Directory) override { return m_inner->SaveOptions(Directory); }
+    bool SaveOptions(const QString &Directory) override
+    {
+        m_faults->check("SaveOptions");
+        return m_inner->SaveOptions(Directory);
+    }
 
     com::ComPtr<IObjectFilters> ObjectFilters() override
     {

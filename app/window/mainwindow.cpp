@@ -1,0 +1,1309 @@
+#include "mainwindow.h"
+
+#include "shellforms.h"
+#include "ui_mainwindow.h"
+
+#include "comparisonroad.h"
+#include "progressstate.h"
+#include "projecthandle.h"
+#include "shellcore.h"
+
+#include "dialogservice.h"
+#include "iconverter.h"
+#include "idisplay.h"
+#include "iload.h"
+#include "irowcompare.h"
+#include "ischemadiff.h"
+#include "isettings.h"
+#include "filtermgr.h"
+#include "formutils.h"
+#include "helpcontext.h"
+#include "imgmgr.h"
+#include "ioptions.h"
+#include "projectmanagerform.h"
+#include "projectrecord.h"
+#include "tamzoconstants.h"
+#include "texthelpers.h"
+
+#include "com/errors.h"
+#include "registry/registry.h"
+#include "uikit/componentsizestorage.h"
+#include "uikit/generalrescomps.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStringEncoder>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrl>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tamzo {
+
+using projects::MainProjectManagerForm;
+using projects::TMainProjectManagerForm;
+
+namespace {
+
+const QString kScreensPath = QStringLiteral("Software\\SQL Tamzo V4\\Screens");
+
+const QString kFindHint = QStringLiteral(
+    "Type text to filter objects in the results list. The filter will limit the display to objects containing your "
+    "text and is case insensitive. For case sensitive filter add /I as the first two characters.\r\n\r\nThe filter "
+    "also supports Regular Expressions (RegEx). Examples of RegEx expressions are:\r\n\r\nhe[A-Z]p where [A-Z] means "
+    "any letter\r\nor he.p where the . matches any character");
+
+const QString kUnicodeNotice = QStringLiteral(
+    "SQL Tamzo now fully supports Unicode however historically the default option for script generation was to save "
+    "as ANSI characters. This default has been changed for all future projects to Unicode. For existing projects "
+    "please change the Project Options/General/Save Format setting to Unicode.\\n\\nThis message will not be shown "
+    "again.");
+
+// Images of the find boxes' right button.
+constexpr int kImageSearch = 54;
+constexpr int kImageClear = 55;
+// The monitor icon of status panel 2.
+constexpr int kImageMonitor = 51;
+
+void showInformation(const QString &Text)
+{
+    DialogService::instance().ShowMsgDialog(QString(), Text, ebOk, itInformation);
+}
+
+// The controls of a tool bar that take an enabled state (labels are left
+// alone).
+QList<QWidget *> toolbarControls(QWidget *Toolbar)
+{
+    QList<QWidget *> controls;
+    for (QWidget *child : Toolbar->findChildren<QWidget *>()) {
+        if (!qobject_cast<QLabel *>(child) && !child->isWindow())
+            controls << child;
+    }
+    return controls;
+}
+
+} // namespace
+
+TfCompare::TfCompare(ShellCore &Core, ComparisonRoad &Road, QWidget *Parent)
+    : QMainWindow(Parent), ui(new Ui::TfCompare), m_core(Core), m_road(Road)
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("fCompare"));
+    m_clock.start();
+    Clock = [this] { return m_clock.elapsed(); };
+    HelpFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/help");
+    SaveProjectRecord = [this](ProjectHandle &Project) {
+        auto *record = dynamic_cast<projects::TTamzoProject *>(&Project);
+        if (TMainProjectManagerForm *manager = ProjectManager(); manager && record)
+            manager->SaveActualCurrentProject(record);
+    };
+    m_optionSaver.Save = [this] {
+        SaveToGlobalOptions(m_core.Options.get());
+        SaveToProjectOptions();
+    };
+    m_optionSaver.Post = [this](std::function<void()> Run) {
+        QMetaObject::invokeMethod(this, std::move(Run), Qt::QueuedConnection);
+    };
+    FormCreate();
+}
+
+TfCompare::~TfCompare()
+{
+    FormDestroy();
+    delete ui;
+}
+
+// ---- Creation ------------------------------------------------------------------------------
+
+void TfCompare::FormCreate()
+{
+    m_core.Windows = this;
+    m_road.View = this;
+    m_appTitle = QGuiApplication::applicationDisplayName();
+
+    m_storage = new TComponentSizeStorage(this);
+    m_storage->SetAppStoragePath(kScreensPath);
+    m_storage->SetFormStorageKey(QStringLiteral("fCompare"));
+    m_storage->OnRestorePlacement = [this](QObject *) { RestorePlace(); };
+    m_storage->OnSavePlacement = [this](QObject *) { SavePlace(); };
+    m_storage->Loaded();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_core.liPPI = int(screen->logicalDotsPerInchX());
+    m_core.LargeFontsMode = m_core.liPPI != 96;
+
+    m_core.HasDoneFormShow = m_core.ImResizing = m_core.LockingWindow = m_core.ResizeInError = false;
+    m_core.AlertUserSaveFormat = m_core.FindFilterActive = m_core.StopUpdateCheck = false;
+    m_core.ZoomActive = false;
+    m_road.MakeWarnVisible = false;
+    m_core.LastTablePage = 0;
+    m_core.ItsVista = true;
+
+    // The status bar's four panels.
+    const int widths[] = {130, 0, 24, 220};
+    for (int i = 0; i < 4; ++i) {
+        auto *panel = new QLabel(this);
+        panel->setObjectName(QStringLiteral("sbPanel%1").arg(i));
+        if (widths[i])
+            panel->setMinimumWidth(widths[i]);
+        panel->installEventFilter(this);
+        ui->sb->addWidget(panel, i == 1 ? 1 : 0);
+    }
+    StatusPanel(0)->setTextFormat(Qt::RichText);
+
+    // The caption area stands in the ribbon's corner.
+    ui->pager->setCornerWidget(ui->pCaption, Qt::TopRightCorner);
+    ui->bIncorrect->hide();
+    ui->bWebUpdate->hide();
+    ui->pagerStructure->setCurrentIndex(0);
+    ui->pagerData->setCurrentIndex(0);
+
+    ui->pStructureBase->hide();
+    ui->pDataBase->hide();
+    ui->pResults->hide();
+
+    BuildMenus();
+    BuildFindBoxes();
+    ConnectCommands();
+    m_core.EventsLink->OnCloseSplash = [this] {
+        if (m_splash)
+            m_splash->CloseSplash();
+    };
+}
+
+void TfCompare::BuildMenus()
+{
+    const auto menu = [this](QToolButton *Button, const char *Name, const QStringList &Items) {
+        auto *m = new QMenu(this);
+        m->setObjectName(QLatin1String(Name));
+        for (const QString &item : Items)
+            m->addAction(item);
+        Button->setMenu(m);
+        Button->setPopupMode(QToolButton::MenuButtonPopup);
+        return m;
+    };
+    menu(ui->bNewProject, "mNew", {QStringLiteral("Add New Project"), QStringLiteral("Load New Project from File...")});
+    menu(ui->bDeleteProject, "mDeleteOptions",
+         {QStringLiteral("Delete Selected Project"), QStringLiteral("Delete All Checked Projects")});
+    menu(ui->bSnapShot, "mSnapshot", {QStringLiteral("Database A"), QStringLiteral("Database B")});
+    menu(ui->bRefresh, "mRefresh",
+         {QStringLiteral("Refresh Structure"), QStringLiteral("Refresh Data"), QStringLiteral("Refresh Both")});
+    menu(ui->bStructureDirection, "mDirection", {});
+    menu(ui->bView, "mView", {});
+
+    // The structure find box's menu: filter or search.
+    auto *pop = new QMenu(this);
+    pop->setObjectName(QStringLiteral("Pop"));
+    QAction *filter = pop->addAction(QStringLiteral("Filter"));
+    filter->setObjectName(QStringLiteral("mFilter"));
+    QAction *search = pop->addAction(QStringLiteral("Search"));
+    search->setObjectName(QStringLiteral("mSearch"));
+    auto *modes = new QActionGroup(pop);
+    for (QAction *mode : {filter, search}) {
+        mode->setCheckable(true);
+        modes->addAction(mode);
+    }
+    filter->setChecked(true);
+    QAction *caseSensitive = pop->addAction(QStringLiteral("Case sensitive"));
+    caseSensitive->setObjectName(QStringLiteral("mCaseSensitive"));
+    caseSensitive->setCheckable(true);
+    m_pop = pop;
+}
+
+void TfCompare::BuildFindBoxes()
+{
+    TPngImageList *images = ImgMgr()->PNGList16();
+    struct Box
+    {
+        TTImgEdit *Edit;
+        const char *Hint;
+        const char *TextHint;
+    } boxes[] = {
+        {ui->ePFind, "Search or Filter display, use RegEx expression or just enter plain text to filter.",
+         "Filter Text"},
+        {ui->eFind, nullptr, "Filter"},
+        {ui->eDFind, "Search for an object in the results list", "Search for object"},
+    };
+    for (const Box &box : boxes) {
+        box.Edit->SetImages(images);
+        box.Edit->RightButton()->SetImageIndex(kImageSearch);
+        box.Edit->RightButton()->SetVisible(true);
+        box.Edit->SetTextHint(QLatin1String(box.TextHint));
+        if (box.Hint)
+            box.Edit->setToolTip(QLatin1String(box.Hint));
+        box.Edit->installEventFilter(this);
+    }
+    ui->eFind->setToolTip(kFindHint);
+    ui->eFind->LeftButton()->SetVisible(true);
+    ui->eFind->LeftButton()->SetImageIndex(kImageSearch);
+    ui->cbIgnoreOwner->setToolTip(QStringLiteral("Ignore the owner name during filter"));
+    ui->cbDeepSearch->setToolTip(QStringLiteral("When checked include the object's schema in the filter process"));
+    ui->cbDIgnoreOwner->setToolTip(QStringLiteral("Ignore the owner text during search"));
+
+    ui->ePFind->OnRightButtonClick = [this](QObject *Sender) { ePFindRightButtonClick(Sender); };
+    ui->eFind->OnRightButtonClick = [this](QObject *Sender) { eFindRightButtonClick(Sender); };
+    ui->eDFind->OnRightButtonClick = [this](QObject *Sender) { eDFindRightButtonClick(Sender); };
+    ui->eFind->OnLeftButtonClick = [this](QObject *) {
+        try {
+            QToolTip::hideText();
+            m_pop->popup(ui->eFind->mapToGlobal(QPoint(0, 16)));
+        } catch (...) {
+            report(QStringLiteral("Find Left"));
+        }
+    };
+    // Enter clears an applied filter and otherwise does nothing.
+    const auto enterClears = [](TTImgEdit *Edit, std::function<void()> Clear) {
+        Edit->OnKeyDown = [Edit, Clear = std::move(Clear)](QObject *, int &Key, Qt::KeyboardModifiers) {
+            if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
+                return;
+            if (Edit->Active())
+                Clear();
+            Key = 0;
+        };
+    };
+    enterClears(ui->ePFind, [this] { ePFindClear(); });
+    enterClears(ui->eFind, [this] { eFindClear(); });
+    // Any edit of an applied filter's text removes the filter.
+    connect(ui->ePFind, &QLineEdit::textChanged, this, [this] {
+        if (ui->ePFind->Active())
+            ePFindClear();
+    });
+    connect(ui->eFind, &QLineEdit::textChanged, this, [this] {
+        if (ui->eFind->Active())
+            eFindClear();
+    });
+}
+
+void TfCompare::ConnectCommands()
+{
+    connect(ui->bAbout, &QToolButton::clicked, this, [this] {
+        auto *about = new TfAbout(this);
+        about->exec();
+    });
+    connect(ui->bHelp, &QToolButton::clicked, this, [this] { ShowHelp(HelpContext); });
+    connect(ui->pager, &QTabWidget::currentChanged, this, [this] { PostFindWidth(); });
+    connect(ui->sData, &QSplitter::splitterMoved, this, [this] {
+        if (!ui->pDataDetails->isHidden()) {
+            m_core.LastDataSplit = ui->pDataDetails->y();
+            m_storage->SaveFormPlacement();
+        }
+    });
+}
+
+// ---- Seams ---------------------------------------------------------------------------------
+
+void TfCompare::SetResultViews(ResultViews *Views)
+{
+    m_results = Views ? Views : &m_noResults;
+}
+
+ResultHosts TfCompare::Hosts() const
+{
+    return {ui->pInfo, ui->pStructure, ui->pStructureDetails, ui->pInfoData, ui->pData, ui->pDataDetails};
+}
+
+projects::TMainProjectManagerForm *TfCompare::ProjectManager() const
+{
+    return MainProjectManagerForm.data();
+}
+
+QWidget *TfCompare::Control(const QString &Name) const
+{
+    return findChild<QWidget *>(Name);
+}
+
+void TfCompare::report(const QString &Place, int Code)
+{
+    m_core.StoreError(QStringLiteral("Error in ") + Place + QStringLiteral(": ") + com::currentExceptionMessage(),
+                      Code);
+}
+
+// ---- Start-up ------------------------------------------------------------------------------
+
+void TfCompare::InitMainWindow()
+{
+    // Monitors: with two or more the window starts on the nearest one,
+    // centred there when no placement is stored.
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.size() >= 2) {
+        StatusPanel(2)->setPixmap(ImgMgr()->PNGList16()->Picture(kImageMonitor));
+        platform::Registry registry;
+        if (!registry.keyExists(QStringLiteral("\\") + kScreensPath + QStringLiteral("\\fCompare"))) {
+            if (QScreen *nearest = screen())
+                setGeometry(CentredIn(geometry(), nearest->availableGeometry()));
+        }
+    }
+
+    // Help: the pages shipped with the program, opened by topic.
+    if (!m_core.CommandLine) {
+        const bool help = HelpAvailable();
+        ui->bHelp->setEnabled(help);
+        ui->pHelp->setVisible(help);
+        SetHelpContextHandler(help ? HelpContextHandler([this](int Context) { ShowHelp(Context); })
+                                   : HelpContextHandler());
+    }
+
+    m_core.FirstActivate = true;
+    m_road.Busy = false;
+    m_road.Update = false;
+
+    m_core.loading = true;
+    SetButtons(false, 0);
+    m_core.loading = false;
+}
+
+bool TfCompare::HelpAvailable() const
+{
+    return QFileInfo(HelpFolder + QStringLiteral("/index.html")).isFile();
+}
+
+void TfCompare::ShowHelp(int Context)
+{
+    if (!HelpAvailable())
+        return;
+    QString page = HelpFolder + QStringLiteral("/%1.html").arg(Context);
+    if (!QFileInfo(page).isFile())
+        page = HelpFolder + QStringLiteral("/index.html");
+    DialogService::instance().OpenDocument(QUrl::fromLocalFile(page).toString());
+}
+
+void TfCompare::DoSplash()
+{
+    if (m_core.CommandLine)
+        return;
+    if (!m_splash)
+        m_splash = new TfStartUp();
+    m_splash->show();
+    m_splash->repaint();
+}
+
+void TfCompare::ShowStartUpPM(const QString &ProjectFileName)
+{
+    int step = 1;
+    TMainProjectManagerForm *manager = nullptr;
+    try {
+        ProcessMessages();
+        m_road.ItsDblClick = false;
+        step = 101;
+        filters::InitialiseFilterMgr(this, m_core.Events.get());
+        step = 102;
+        if (filters::fFilterMgr) {
+            filters::fFilterMgr->OnActExecute = [this](QObject *) { bApplyFilterClick(); };
+            ui->bIdentical->setDefaultAction(filters::fFilterMgr->afIdentical());
+            ui->bMissing->setDefaultAction(filters::fFilterMgr->afMissing());
+            ui->bAdditional->setDefaultAction(filters::fFilterMgr->afAdditional());
+            ui->bDifferent->setDefaultAction(filters::fFilterMgr->afDifferent());
+        }
+        step = 103;
+        if (!MainProjectManagerForm)
+            MainProjectManagerForm = new TMainProjectManagerForm(ui->pProjectBase);
+        manager = MainProjectManagerForm.data();
+        step = 104;
+        manager->LargeFontsMode = m_core.LargeFontsMode;
+        manager->liPPI = m_core.liPPI;
+        step = 2;
+        manager->FEvents = m_core.Events;
+        manager->xOptions = m_core.GlobalOptions;
+        step = 3;
+        manager->xmlCompProject = nullptr;
+        manager->OnSetCompareButton = [this](projects::TProjectManager *, const QString &Text, bool Enabled) {
+            SetCompareButton(Text, Enabled);
+        };
+        manager->OnRun = [this](projects::TProjectManager *, projects::TTamzoProject *Project) {
+            if (Project)
+                m_road.RunProject(*Project);
+        };
+        manager->OnLoadOptions = [this](projects::ProjectEditor *, IOptions *Options, TXMLComponent *Document) {
+            m_core.LoadProjectOptions(Options, Document);
+        };
+        manager->OnPopup = [this](projects::TProjectManager *, int, const QString &Title, const QString &Msg,
+                                  int Interval, const QPoint &At) {
+            QString text = Msg;
+            text.replace(QLatin1String("\\n"), QLatin1String("<br>"));
+            QToolTip::showText(At, QStringLiteral("<b>") + Title.toHtmlEscaped() + QStringLiteral("</b><br>") + text,
+                               this, QRect(), Interval);
+        };
+        manager->OnCancelPopUp = [](projects::TProjectManager *) { QToolTip::hideText(); };
+        manager->OnCloseActive = [this](projects::TProjectManager *) { CloseActive(); };
+        manager->OnStatus = [this](projects::TProjectManager *, const QString &Text, int Position) {
+            ShowStatusText(Text, Position);
+        };
+        IOptions *global = m_core.GlobalOptions.get();
+        if (!global)
+            throw std::runtime_error("The global options are missing");
+        const QString location = QStringLiteral("projectlistlocation");
+        manager->FGeneralProjectPath = AddBackslash(global->GetColumnValue(location));
+
+        step = 4;
+        const ProjectFolderChoice choice =
+            ChooseProjectFolder(manager->FGeneralProjectPath, global->GetMyDocumentsFolder(), QDir::currentPath());
+        if (choice.Create) {
+            step = 10;
+            if (!QDir().mkpath(choice.Folder))
+                throw std::runtime_error("The project folder cannot be made");
+        }
+        if (choice.Changed) {
+            step = 20;
+            const com::ComPtr<IGeneralOptions> general = global->GeneralOptions();
+            general->SetProjLocationChanged(com::WordTrue);
+            step = 21;
+            general->SetProjectListLocation(choice.Folder);
+            global->SaveOptions(ShellCore::OptionsKey);
+            manager->FGeneralProjectPath = AddBackslash(global->GetColumnValue(location));
+        }
+        step = 30;
+        m_core.DefaultProjectPath = manager->FGeneralProjectPath;
+        step = 31;
+        global->SaveOptions(ShellCore::OptionsKey);
+        step = 33;
+        ShowStatusText(QStringLiteral("Loading project list from ") + manager->FGeneralProjectPath, 1);
+        step = 34;
+        ui->pProjectBase->layout()->addWidget(manager);
+        manager->show();
+        ui->pProjectBase->raise();
+        step = 35;
+        manager->InitProjects();
+        manager->FillwithProjects();
+    } catch (...) {
+        m_core.StoreError(QStringLiteral("Error in ShowStartUp PM: PS:") + QString::number(step) +
+                              QStringLiteral(", E:") + com::currentExceptionMessage(),
+                          0);
+    }
+
+    if (!ProjectFileName.isEmpty() && manager) {
+        if (m_splash)
+            m_splash->lAction->setText(TfStartUp::RunningCompare);
+        ProcessMessages();
+        m_road.ItsDblClick = true;
+        const int found = manager->FindProjectFromName(ProjectFileName, true);
+        if (found == 0 || found == 2) {
+            DialogService::instance().ShowPlainBox(
+                QStringLiteral("SQL Tamzo"),
+                QStringLiteral("Your project ") + ProjectFileName + QStringLiteral(" is not in the project list.") +
+                    QStringLiteral("\r\nA common cause of this is problem is when double clicking a project that is a "
+                                   "command line project and was not created in the project manager.\r\n\r\nUse the "
+                                   "New/Load an Existing project function to load this project into the project "
+                                   "manager."),
+                this);
+            m_road.ItsDblClick = false;
+        }
+    }
+
+    ui->pager->setCurrentIndex(0);
+    ProcessMessages();
+    if (m_core.AlertUserSaveFormat) {
+        const int answer = DialogService::instance().ShowRespMsgDialog(
+            QStringLiteral("SQL Tamzo Options Change"), QStringLiteral("Global option has been automatically changed."),
+            kUnicodeNotice, QString(), QString(), QStringLiteral("Continue|Reset back to ANSI"), QString(),
+            int(TaskDialogIcon::Warning), 0, IdFirstCustom);
+        if (answer == IdFirstCustom + 1) {
+            try {
+                platform::Registry registry;
+                if (registry.openKey(ShellCore::OptionsKey, false) &&
+                    registry.valueExists(QStringLiteral("SaveFormat")))
+                    registry.writeInteger(QStringLiteral("SaveFormat"), 0);
+            } catch (...) {
+            }
+        }
+        m_core.AlertUserSaveFormat = false;
+    }
+}
+
+void TfCompare::FinalTimer()
+{
+    if (!m_localTimer) {
+        m_localTimer = new QTimer(this);
+        m_localTimer->setSingleShot(true);
+        connect(m_localTimer, &QTimer::timeout, this, [this] { close(); });
+    }
+    m_localTimer->start(2000);
+}
+
+void TfCompare::FormActivate()
+{
+    // The update check's timer belongs to the update check; the first
+    // activation only ends here.
+    if (m_core.FirstActivate && !m_core.CommandLine)
+        m_core.FirstActivate = false;
+}
+
+void TfCompare::FormDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    try {
+        m_optionSaver.Finish();
+        m_road.DataCompareDisplay = nullptr;
+        m_road.CompareDisplay = nullptr;
+        m_road.CompareSettings = nullptr;
+        m_road.SchemaCompare = nullptr;
+        m_road.ConverterA = nullptr;
+        m_road.ConverterB = nullptr;
+        m_core.Options = nullptr;
+        m_core.GlobalOptions = nullptr;
+        m_core.Events = nullptr;
+        if (m_localTimer)
+            m_localTimer->stop();
+        m_core.Phrases = {};
+    } catch (...) {
+    }
+    if (m_core.EventsLink)
+        m_core.EventsLink->OnCloseSplash = nullptr;
+    SetHelpContextHandler({});
+    if (m_wait)
+        delete m_wait.data();
+    if (m_splash)
+        delete m_splash.data();
+    if (m_core.Windows == this)
+        m_core.Windows = nullptr;
+    if (m_road.View == this)
+        m_road.View = nullptr;
+}
+
+// ---- Window events -------------------------------------------------------------------------
+
+bool TfCompare::event(QEvent *Event)
+{
+    if (Event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QMainWindow::event(Event);
+}
+
+void TfCompare::closeEvent(QCloseEvent *Event)
+{
+    if (TMainProjectManagerForm *manager = ProjectManager(); manager && !m_closing) {
+        if (!manager->CloseProjectManager()) {
+            Event->ignore();
+            return;
+        }
+    }
+    m_closing = true;
+    // A waiting background save runs before the options go.
+    m_optionSaver.Finish();
+    QMainWindow::closeEvent(Event);
+}
+
+void TfCompare::resizeEvent(QResizeEvent *Event)
+{
+    QMainWindow::resizeEvent(Event);
+    PostFindWidth();
+}
+
+bool TfCompare::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::MouseButtonDblClick) {
+        if (Watched == ui->ePFind || Watched == ui->eFind || Watched == ui->eDFind) {
+            static_cast<QLineEdit *>(Watched)->clear();
+            return true;
+        }
+    }
+    if (Event->type() == QEvent::MouseButtonPress) {
+        try {
+            if (Watched == StatusPanel(2) && !StatusPanel(2)->pixmap().isNull()) {
+                if (m_core.GlobalOptions)
+                    m_core.GlobalOptions->GeneralOptions()->SetMonitorOvr(com::WordTrue);
+                WarningBeep();
+            }
+        } catch (...) {
+            report(QStringLiteral("PanelClick"));
+        }
+    }
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+// ---- Placement -----------------------------------------------------------------------------
+
+void TfCompare::RestorePlace()
+{
+    try {
+        const com::ComPtr<IGeneralOptions> general =
+            m_core.GlobalOptions ? m_core.GlobalOptions->GeneralOptions() : nullptr;
+        if (general)
+            general->SetMonitorOvr(com::WordFalse);
+        if (isMinimized())
+            showNormal();
+        const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+        if (keys & Qt::ShiftModifier) {
+            bool recenter = true;
+            SetMonitorPos(this, recenter, 0);
+        } else if (const QScreen *monitor = screen()) {
+            const QRect placed = RestoredPlacement(geometry(), monitor->availableGeometry());
+            if (placed != geometry())
+                setGeometry(placed);
+        }
+        if ((keys & Qt::ControlModifier) && general)
+            general->SetMonitorOvr(com::WordTrue);
+    } catch (...) {
+        report(QStringLiteral("RestorePlace"));
+    }
+}
+
+void TfCompare::SavePlace()
+{
+    if (m_core.LastStruSplit != 0)
+        ui->StructureSplitter->setSizes({m_core.LastStruSplit, std::max(1, ui->StructureSplitter->height() -
+                                                                                 m_core.LastStruSplit)});
+    if (m_core.LastDataSplit != 0)
+        ui->sData->setSizes({m_core.LastDataSplit, std::max(1, ui->sData->height() - m_core.LastDataSplit)});
+}
+
+void TfCompare::PostFindWidth()
+{
+    if (m_findWidthPosted)
+        return;
+    m_findWidthPosted = true;
+    QMetaObject::invokeMethod(this, [this] { SetFindToolbarWidth(); }, Qt::QueuedConnection);
+}
+
+void TfCompare::SetFindToolbarWidth()
+{
+    m_findWidthPosted = false;
+    if (m_core.ResizeInError || m_core.ImResizing)
+        return;
+    try {
+        m_core.LockingWindow = true;
+        setUpdatesEnabled(false);
+        const FindToolbarWidth width = FindToolbarWidthFor(ui->pager->width(), ui->apStructure->width(), m_findCompact);
+        m_findCompact = width.Compact;
+        ui->cbIgnoreOwner->setVisible(!width.Compact);
+        ui->cbDeepSearch->setVisible(!width.Compact);
+        ui->eFind->setFixedWidth(std::max(60, width.Width));
+        setUpdatesEnabled(true);
+        m_core.LockingWindow = false;
+    } catch (...) {
+        setUpdatesEnabled(true);
+        m_core.LockingWindow = false;
+        m_core.ResizeInError = true;
+        m_core.StoreError(QStringLiteral("Resize the stru find") + com::currentExceptionMessage(), -200);
+    }
+}
+
+// ---- Ribbon --------------------------------------------------------------------------------
+
+void TfCompare::ApplySet(const QStringList &Names, bool Enabled)
+{
+    for (const QString &name : Names) {
+        QWidget *control = Control(name);
+        if (!control)
+            throw std::runtime_error(("No control " + name).toStdString());
+        if (qobject_cast<QGroupBox *>(control)) {
+            for (QWidget *child : toolbarControls(control))
+                child->setEnabled(Enabled);
+        } else {
+            control->setEnabled(Enabled);
+        }
+    }
+}
+
+void TfCompare::SetButtons(bool SetEnabled, int ButtonSet)
+{
+    try {
+        const tamzo::ButtonSet set = ButtonSetControls(ButtonSet);
+        ApplySet(set.Asked, SetEnabled);
+        ApplySet(set.AlwaysDisabled, false);
+        if (ButtonSet == 2 && ui->bStructureScript->isEnabled())
+            ui->bDataWizard->setEnabled(true);
+        ui->bView->setEnabled(false);
+    } catch (...) {
+        report(QStringLiteral("Set buttons"));
+    }
+}
+
+void TfCompare::SetActiveProjectButtons(bool)
+{
+    try {
+        ui->bRefresh->setEnabled(true);
+        ui->bSnapShot->setEnabled(true);
+        if (m_road.StructureCompared) {
+            SetButtons(true, 1);
+            SetButtons(true, 3);
+            if (m_results->IsDataSummaryActive()) {
+                SetButtons(true, 2);
+            } else {
+                ui->bDataWizard->setEnabled(true);
+                for (QWidget *report : {ui->bRowComparisonReport, ui->bRowComparisonDetailedReport,
+                                        ui->bRowComparisonLegacyReport})
+                    report->setEnabled(false);
+            }
+            SetButtons(true, 4);
+        } else {
+            SetButtons(true, 10);
+            SetButtons(false, 3);
+            SetButtons(true, 4);
+            for (QWidget *off : {ui->bStructureScript, ui->bStructureDirection, ui->bDataWizard})
+                off->setEnabled(false);
+            for (QWidget *on : {ui->bStructureReport, ui->bStructureLegacyReport, ui->bStructureRefresh})
+                on->setEnabled(true);
+        }
+    } catch (...) {
+        report(QStringLiteral("SetActiveProjectButtons"));
+    }
+}
+
+void TfCompare::SetCompareButton(const QString &ButtonText, bool)
+{
+    try {
+        ui->bCompare->setText(ButtonText);
+        m_compareHint = CompareButtonHintFor(ButtonText);
+        ui->bCompare->setToolTip(QStringLiteral("<b>") + m_compareHint.Title + QStringLiteral("</b><br>") +
+                                 m_compareHint.Notes);
+        ui->bCompare->setShortcut(QKeySequence(Qt::Key_F9));
+    } catch (...) {
+        report(QStringLiteral("Set Compare button"));
+    }
+}
+
+// ---- Panels --------------------------------------------------------------------------------
+
+void TfCompare::UpdateResultsArea()
+{
+    const bool shown = !ui->pStructureBase->isHidden() || !ui->pDataBase->isHidden();
+    if (shown == !ui->pResults->isHidden())
+        return;
+    ui->pResults->setVisible(shown);
+    // The project list keeps a third of the width beside the results.
+    if (shown)
+        ui->sMain->setSizes({ui->sMain->width() / 3, ui->sMain->width() - ui->sMain->width() / 3});
+}
+
+namespace {
+
+void showAll(std::initializer_list<QWidget *> Widgets, bool Visible)
+{
+    for (QWidget *widget : Widgets)
+        widget->setVisible(Visible);
+}
+
+} // namespace
+
+void TfCompare::ShowPanels()
+{
+    try {
+        ui->sStructureShader->hide();
+        showAll({ui->pStructureBase, ui->pInfo, ui->pStructure, ui->pStructureDetails, ui->StructureSplitter}, true);
+        UpdateResultsArea();
+    } catch (...) {
+        report(QStringLiteral("ShowPanels"));
+    }
+}
+
+void TfCompare::ShowDataPanels()
+{
+    try {
+        ui->sStructureShader->hide();
+        showAll({ui->pDataBase, ui->pInfoData, ui->pData, ui->pDataDetails, ui->sData}, true);
+        UpdateResultsArea();
+    } catch (...) {
+        report(QStringLiteral("ShowDataPanels"));
+    }
+}
+
+void TfCompare::HidePanels(bool Special)
+{
+    try {
+        if (Special) {
+            showAll({ui->pStructureBase, ui->pInfo, ui->pStructure}, true);
+            ui->pStructureDetails->hide();
+            ui->sStructureShader->hide();
+        } else if (!ui->pStructureBase->isHidden()) {
+            ui->pStructureBase->hide();
+        }
+        ui->sStructureShader->setVisible(ui->pStructureBase->isHidden() && ui->pDataBase->isHidden());
+        UpdateResultsArea();
+    } catch (...) {
+        report(QStringLiteral("HidePanels"));
+    }
+}
+
+void TfCompare::HideDataPanels(bool Special)
+{
+    try {
+        if (Special) {
+            showAll({ui->pData, ui->pInfoData}, true);
+            ui->pDataDetails->hide();
+        } else {
+            ui->pDataBase->hide();
+        }
+        ui->sStructureShader->setVisible(ui->pStructureBase->isHidden() && ui->pDataBase->isHidden());
+        UpdateResultsArea();
+    } catch (...) {
+        report(QStringLiteral("HideDataPanels"));
+    }
+}
+
+// ---- Status bar ----------------------------------------------------------------------------
+
+QLabel *TfCompare::StatusPanel(int Index) const
+{
+    return findChild<QLabel *>(QStringLiteral("sbPanel%1").arg(Index));
+}
+
+void TfCompare::ShowStatusText(const QString &SText, int StatusPos)
+{
+    try {
+        StatusPanel(StatusPos != 0 ? 1 : 0)->setText(SText);
+        if (m_statusClearing.Message(Clock())) {
+            if (!m_statusTimer) {
+                m_statusTimer = new QTimer(this);
+                m_statusTimer->setSingleShot(true);
+                connect(m_statusTimer, &QTimer::timeout, this, [this] { StatusTick(); });
+            }
+            m_statusTimer->start(int(StatusClearing::Interval));
+        }
+    } catch (...) {
+        report(QStringLiteral("ShowStatusText"));
+    }
+}
+
+void TfCompare::StatusTick()
+{
+    const qint64 now = Clock();
+    if (m_statusClearing.Due(now))
+        HideStatus();
+    else if (m_statusClearing.Running() && m_statusTimer)
+        m_statusTimer->start(int(m_statusClearing.Remaining(now)));
+}
+
+void TfCompare::HideStatus()
+{
+    try {
+        StatusPanel(1)->clear();
+        m_statusClearing.Cleared();
+        if (m_statusTimer)
+            m_statusTimer->stop();
+    } catch (...) {
+        report(QStringLiteral("HideStatus"));
+    }
+}
+
+// ---- Filters -------------------------------------------------------------------------------
+
+QString TfCompare::WhatFilter() const
+{
+    try {
+        const com::ComPtr<IViewFilters> view = m_core.Options ? m_core.Options->ViewFilters() : nullptr;
+        return tamzo::WhatFilter(view.get(), m_core.FindFilterActive);
+    } catch (...) {
+        m_core.StoreError(QStringLiteral("Error in WFilter: ") + com::currentExceptionMessage(), 0);
+        return QString();
+    }
+}
+
+void TfCompare::ShowFilterText()
+{
+    try {
+        if (m_results->StructureResultsExist()) {
+            const bool filter = m_results->IsFilterActive();
+            const bool find = m_results->IsFindActive();
+            StatusPanel(0)->setText(filter && find ? QStringLiteral("<b>Find &amp; Filters</b>")
+                                    : find         ? QStringLiteral("<b>Find Active</b>")
+                                    : filter       ? QStringLiteral("<b>Filters Active</b>")
+                                                   : QString());
+        }
+        m_filterNotes = WhatFilter();
+        m_filterHint = FilterHintTitle(m_filterNotes);
+        StatusPanel(0)->setToolTip(QStringLiteral("<b>") + m_filterHint + QStringLiteral("</b><br>") +
+                                   m_filterNotes.toHtmlEscaped().replace(QLatin1String("\r\n"), QLatin1String("<br>")));
+    } catch (...) {
+        report(QStringLiteral("ShowFilterText"));
+    }
+    SetFilterHints();
+}
+
+void TfCompare::SetFilterHints()
+{
+    try {
+        if (filters::fFilterMgr)
+            filters::fFilterMgr->SetButtonHints(filters::FilterMode::fmMain);
+        const struct
+        {
+            QToolButton *Button;
+            const char *Kind;
+        } buttons[] = {{ui->bIdentical, "identical"},
+                       {ui->bMissing, "missing"},
+                       {ui->bAdditional, "additional"},
+                       {ui->bDifferent, "different"}};
+        for (const auto &entry : buttons) {
+            const QString kind = QLatin1String(entry.Kind);
+            entry.Button->setToolTip(entry.Button->isChecked()
+                                         ? QStringLiteral("Currently filtering objects that are ") + kind
+                                         : QStringLiteral("Click to hide objects that are ") + kind);
+        }
+    } catch (...) {
+        report(QStringLiteral("Set filter hints"));
+    }
+}
+
+void TfCompare::SetFilterButtons(bool Activate)
+{
+    if (!Activate)
+        return;
+    try {
+        if (filters::fFilterMgr && m_core.Options)
+            filters::fFilterMgr->UpdateActions(filters::FilterMode::fmMain, m_core.Options->ViewFilters().get());
+        if (ui->eFind->Active())
+            eFindClear();
+        else if (m_road.SchemaCompare)
+            m_results->ApplyCompareFilter();
+        else if (m_road.LoadA || m_road.LoadB)
+            m_results->ApplyCompareTypeFilter();
+        ShowFilterText();
+    } catch (...) {
+        report(QStringLiteral("Set filter buttons"));
+    }
+}
+
+void TfCompare::bApplyFilterClick()
+{
+    if (filters::fFilterMgr)
+        filters::fFilterMgr->UpdateOptions(filters::FilterMode::fmMain);
+    SetFilterButtons(true);
+    RequestOptionSave();
+}
+
+// ---- Find boxes ----------------------------------------------------------------------------
+
+void TfCompare::ePFindClear()
+{
+    if (TMainProjectManagerForm *manager = ProjectManager())
+        manager->bCancelClick();
+    ProcessMessages();
+    ui->ePFind->RightButton()->SetImageIndex(kImageSearch);
+    ui->ePFind->StopProgress();
+}
+
+void TfCompare::ePFindRightButtonClick(QObject *Sender)
+{
+    try {
+        if (Sender && ui->ePFind->text().trimmed().isEmpty()) {
+            showInformation(QStringLiteral("Please enter text for searching the Project list"));
+            return;
+        }
+        if (!Sender || ui->ePFind->Active()) {
+            ePFindClear();
+            return;
+        }
+        TMainProjectManagerForm *manager = ProjectManager();
+        if (!manager)
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ui->ePFind->RightButton()->SetImageIndex(kImageClear);
+        ui->ePFind->SetProgess(1, std::max(1, int(manager->Rows().Count())));
+        manager->eFind->setText(ui->ePFind->text());
+        manager->bGoFindClick();
+        manager->VEd->viewport()->update();
+        ui->ePFind->DrawProgress(0, 0);
+        QApplication::restoreOverrideCursor();
+    } catch (...) {
+        RestoreCursor();
+        m_core.StoreError(QStringLiteral("Find Error##Cannot execute the find filter at this time.||") +
+                              com::currentExceptionMessage(),
+                          -15);
+    }
+}
+
+void TfCompare::eFindClear()
+{
+    m_results->CancelFilter();
+    ProcessMessages();
+    ui->eFind->RightButton()->SetImageIndex(kImageSearch);
+    ui->eFind->StopProgress();
+    if (m_road.SchemaCompare)
+        m_results->ClearCompareFilters(false);
+    else if (m_road.LoadA || m_road.LoadB)
+        m_results->ClearCompareFilters(true);
+    m_core.FindFilterActive = false;
+    ShowFilterText();
+}
+
+void TfCompare::eFindRightButtonClick(QObject *Sender)
+{
+    try {
+        const QString text = ui->eFind->text();
+        if (Sender && text.trimmed().isEmpty()) {
+            showInformation(QStringLiteral("Please enter text"));
+            return;
+        }
+        if (!Sender || ui->eFind->Active()) {
+            eFindClear();
+            return;
+        }
+        const bool typeOnly = !m_road.SchemaCompare && (m_road.LoadA || m_road.LoadB);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (m_pop->findChild<QAction *>(QStringLiteral("mFilter"))->isChecked()) {
+            ui->eFind->RightButton()->SetImageIndex(kImageClear);
+            if (m_results->StructureResultsExist())
+                ui->eFind->SetProgess(1, std::max(1, m_results->GridRowCount()));
+            m_results->ApplyCompareSearchFilter(text, typeOnly, false, ui->cbDeepSearch->isChecked(),
+                                                ui->cbIgnoreOwner->isChecked());
+            m_core.FindFilterActive = true;
+            ShowFilterText();
+        } else {
+            m_results->Search(text, typeOnly, ui->cbDeepSearch->isChecked(), ui->cbIgnoreOwner->isChecked());
+        }
+        ui->eFind->DrawProgress(0, 0);
+        QApplication::restoreOverrideCursor();
+    } catch (...) {
+        RestoreCursor();
+        report(QStringLiteral("Go Find"));
+    }
+}
+
+void TfCompare::eDFindRightButtonClick(QObject *Sender)
+{
+    try {
+        const QString text = ui->eDFind->text();
+        if (Sender && text.trimmed().isEmpty()) {
+            showInformation(QStringLiteral("Please enter text"));
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ui->eDFind->RightButton()->SetImageIndex(kImageClear);
+        const bool found = m_results->SearchData(text, ui->cbDIgnoreOwner->isChecked());
+        QApplication::restoreOverrideCursor();
+        if (!found)
+            showInformation(QStringLiteral("No further object contains your search text"));
+        ui->eDFind->DrawProgress(0, 0);
+        ui->eDFind->RightButton()->SetImageIndex(kImageSearch);
+    } catch (...) {
+        RestoreCursor();
+        report(QStringLiteral("Data Go Find"));
+    }
+}
+
+// ---- Options -------------------------------------------------------------------------------
+
+void TfCompare::SaveToGlobalOptions(IOptions *Options)
+{
+    tamzo::SaveToGlobalOptions(m_core, Options);
+}
+
+void TfCompare::SaveToProjectOptions()
+{
+    tamzo::SaveToProjectOptions(m_core, SaveProjectRecord);
+}
+
+void TfCompare::RequestOptionSave()
+{
+    m_optionSaver.Request();
+}
+
+// ---- Scripts -------------------------------------------------------------------------------
+
+void TfCompare::WriteScript(QIODevice *Stream, const QString &Value) const
+{
+    if (!Stream || Value.isEmpty())
+        return;
+    QStringEncoder encoder(Encoding);
+    const QByteArray bytes = encoder(Value);
+    Stream->write(bytes);
+}
+
+// ---- ShellWindows --------------------------------------------------------------------------
+
+QString TfCompare::CurrentCaption()
+{
+    return windowTitle();
+}
+
+QString TfCompare::ApplicationTitle()
+{
+    return m_appTitle;
+}
+
+void TfCompare::ProgressOpened(const ProgressState &State)
+{
+    if (!m_wait)
+        m_wait = new TfWait(m_core, this);
+    m_wait->Draw(State);
+    m_wait->show();
+    m_wait->raise();
+    m_wait->activateWindow();
+    m_wait->setEnabled(true);
+}
+
+void TfCompare::ProgressChanged(const ProgressState &State)
+{
+    if (m_wait) {
+        m_wait->Draw(State);
+        m_wait->raise();
+    }
+    if (!State.Caption.isEmpty()) {
+        setWindowTitle(State.Caption);
+        m_appTitle = State.Caption;
+    }
+}
+
+void TfCompare::ProgressClosed(const ProgressState &State)
+{
+    if (!State.CaptionToRestore.isEmpty()) {
+        setWindowTitle(State.CaptionToRestore);
+        m_appTitle = State.CaptionToRestore;
+    }
+    if (m_wait)
+        m_wait->CloseByProgram();
+    m_wait = nullptr;
+}
+
+void TfCompare::ShowProblemWindow(const QString &Message)
+{
+    auto *problem = new TfError(m_core, this);
+    problem->Load(Message, QString());
+    problem->exec();
+}
+
+void TfCompare::RestoreCursor()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void TfCompare::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TfCompare::CloseMainWindow()
+{
+    close();
+}
+
+void TfCompare::WarningBeep()
+{
+    QApplication::beep();
+}
+
+// ---- RoadView ------------------------------------------------------------------------------
+
+void TfCompare::ShowHourglass()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TfCompare::UpdateProgressWindow(const QString &Processing, int Completed, int Count, int Mode)
+{
+    m_core.UpdateWaitWindow(Processing, Completed, Count, Mode);
+}
+
+void TfCompare::CloseProgressWindow()
+{
+    m_core.CloseWaitWindow();
+}
+
+void TfCompare::EndDebugProgress()
+{
+    m_core.CloseWaitWindow();
+}
+
+void TfCompare::ShowDriverText(const QString &Text)
+{
+    StatusPanel(3)->setText(Text);
+}
+
+void TfCompare::SetStructureScriptEnabled(bool Enabled)
+{
+    ui->bStructureScript->setEnabled(Enabled);
+}
+
+void TfCompare::ShowRibbonPage(int Page)
+{
+    ui->pager->setCurrentIndex(Page);
+}
+
+void TfCompare::ShowComparisonToolbars(bool Comparison)
+{
+    ui->mStructureComparisonFilters->setVisible(Comparison);
+    ui->mStructureSelection->setVisible(Comparison);
+    for (QToolButton *button : {ui->bRefresh, ui->bStructureRefresh})
+        button->setPopupMode(Comparison && button->menu() ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+}
+
+void TfCompare::SetIncorrectNamesVisible(bool Visible)
+{
+    ui->bIncorrect->setVisible(Visible);
+}
+
+void TfCompare::ShowWebUpdate()
+{
+    ui->bWebUpdate->show();
+}
+
+void TfCompare::SetCaption(const QString &Caption)
+{
+    setWindowTitle(Caption);
+    m_appTitle = Caption;
+}
+
+void TfCompare::ShowIncorrectNamesHint(const QString &Text, const QString &Header, int DisplayTime)
+{
+    QString body = Text.toHtmlEscaped();
+    body.replace(QLatin1String("\\n"), QLatin1String("<br>"));
+    QToolTip::showText(ui->bIncorrect->mapToGlobal(QPoint(0, ui->bIncorrect->height())),
+                       QStringLiteral("<b>") + Header.toHtmlEscaped() + QStringLiteral("</b><br>") + body,
+                       ui->bIncorrect, QRect(), DisplayTime);
+}
+
+void TfCompare::CloseActive()
+{
+    m_results->CloseDataSummary(m_core.Events.get());
+    m_results->CloseCompareResults(m_core.Events.get());
+    HideDataPanels(false);
+    HidePanels(false);
+    SetButtons(false, 0);
+    if (m_core.Project)
+        m_core.Project->SetActive(false);
+}
+
+void TfCompare::ShowCompareResults(const CompareResultsRequest &Request, com::ComPtr<ICompareDisplay> &CompareDisplay)
+{
+    ShowPanels();
+    m_results->ShowCompareResults(Hosts(), Request, CompareDisplay);
+}
+
+void TfCompare::ShowStructureResults(IEvents *Events, IOptions *Options, ISchema *Schema, int Value)
+{
+    ShowPanels();
+    m_results->ShowStructureResults(Hosts(), Events, Options, Schema, Value);
+}
+
+void TfCompare::CloseCompareResults(IEvents *Events)
+{
+    m_results->CloseCompareResults(Events);
+}
+
+void TfCompare::CloseDataSummary(IEvents *Events)
+{
+    m_results->CloseDataSummary(Events);
+}
+
+bool TfCompare::IsDirection()
+{
+    return m_results->IsDirection();
+}
+
+void TfCompare::RestoreStructureSplitter()
+{
+    if (m_core.LastStruSplit == 0)
+        return;
+    ui->StructureSplitter->setSizes(
+        {m_core.LastStruSplit, std::max(1, ui->StructureSplitter->height() - m_core.LastStruSplit)});
+    m_core.LastStruSplit = 0;
+}
+
+void TfCompare::FocusCompareResults()
+{
+    m_results->FocusCompareResults();
+}
+
+} // namespace tamzo

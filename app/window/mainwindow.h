@@ -1,0 +1,239 @@
+#pragma once
+// The main window TfCompare ("fCompare", caption "SQL Tamzo"): the ribbon
+// of six pages (a tab bar over tool bars), the docked project manager, the
+// two panel groups that host the structure and data result windows, and
+// the status bar with its four panels. It is the shell core's windows
+// (ShellWindows: progress and problem windows, cursor, message loop) and
+// the comparison road's view (RoadView); the result windows are reached
+// through one ResultViews seam.
+//
+// Its pieces:
+//   - the ribbon (mainwindow.ui): button sets, the active-project buttons,
+//     the compare button, the filter hints and the three find boxes;
+//   - the panels: ShowPanels, HidePanels and their data twins;
+//   - the status bar: the filter summary, passing messages that empty
+//     9 seconds after the first one, the monitor icon and the zoom text;
+//   - start-up: the window's steps (monitors, help, the ribbon disabled),
+//     the splash, the project manager docked and its project folder, the
+//     Unicode notice; the close and release.
+//
+// The window keeps its system frame and leaves maximising to the window
+// manager. Every handler reports its own failures through the shell core
+// (StoreErrorDetails); every message goes through DialogService.
+//
+// Threading: main thread only.
+
+#include "mainwindowlogic.h"
+#include "resultviews.h"
+#include "roadview.h"
+#include "shellhooks.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringConverter>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolButton;
+
+namespace Ui {
+class TfCompare;
+}
+
+namespace tamzo {
+
+class ComparisonRoad;
+class ShellCore;
+class TComponentSizeStorage;
+class TTImgEdit;
+class TfError;
+class TfStartUp;
+class TfWait;
+
+namespace projects {
+class TMainProjectManagerForm;
+}
+
+class TfCompare : public QMainWindow, public ShellWindows, public RoadView
+{
+    Q_OBJECT
+
+public:
+    // Help topic of the main window.
+    static constexpr int HelpContext = 10;
+
+    TfCompare(ShellCore &Core, ComparisonRoad &Road, QWidget *Parent = nullptr);
+    ~TfCompare() override;
+
+    Ui::TfCompare *ui;
+
+    // ---- Seams ----
+    // The result windows (null: none).
+    void SetResultViews(ResultViews *Views);
+    ResultViews &Results() { return *m_results; }
+    ResultHosts Hosts() const;
+    // Milliseconds of the status panel's clock (a monotonic clock unless a
+    // test sets another); StatusTick() checks it.
+    std::function<qint64()> Clock;
+    void StatusTick();
+    // The help pages' folder ("help" beside the program unless set before
+    // InitMainWindow); the help opens "<folder>/<context>.html".
+    QString HelpFolder;
+    // Saves of a project record through the project manager (replaceable
+    // for tests).
+    std::function<void(ProjectHandle &Project)> SaveProjectRecord;
+
+    // ---- Start-up and shutdown ----
+    // The window's start-up steps: monitors (the monitor icon, centring
+    // without a stored placement), help, hint time and the first
+    // activation, every ribbon set disabled.
+    void InitMainWindow();
+    void DoSplash();
+    TfStartUp *SplashScreen() const { return m_splash; }
+    // The filter manager, the project manager docked with its callbacks
+    // and folder, a named project run, the first ribbon page, the Unicode
+    // notice.
+    void ShowStartUpPM(const QString &ProjectFileName);
+    projects::TMainProjectManagerForm *ProjectManager() const;
+    // Closes the window 2000 ms from now.
+    void FinalTimer();
+    TComponentSizeStorage *Storage() const { return m_storage; }
+
+    // ---- Ribbon ----
+    void SetButtons(bool SetEnabled, int ButtonSet) override;
+    void SetActiveProjectButtons(bool Active) override;
+    void SetCompareButton(const QString &ButtonText, bool Enabled);
+    QString CompareHintTitle() const { return m_compareHint.Title; }
+    QString CompareHintNotes() const { return m_compareHint.Notes; }
+    QString CompareKeyTip() const { return m_compareHint.KeyTip; }
+    // Finds a ribbon control or tool bar by name.
+    QWidget *Control(const QString &Name) const;
+
+    // ---- Panels ----
+    void ShowPanels();
+    void ShowDataPanels();
+    void HidePanels(bool Special) override;
+    void HideDataPanels(bool Special) override;
+
+    // ---- Status bar ----
+    QLabel *StatusPanel(int Index) const;
+    void ShowStatusText(const QString &SText, int StatusPos);
+    void HideStatus();
+    bool StatusTimerRunning() const { return m_statusClearing.Running(); }
+    QString FilterHint() const { return m_filterHint; }
+    QString FilterHintNotes() const { return m_filterNotes; }
+
+    // ---- Filters and find boxes ----
+    QString WhatFilter() const;
+    void ShowFilterText();
+    void SetFilterHints();
+    void SetFilterButtons(bool Activate) override;
+    void ePFindRightButtonClick(QObject *Sender);
+    void eFindRightButtonClick(QObject *Sender);
+    void eDFindRightButtonClick(QObject *Sender);
+    // The filter manager's apply callback: the toggles written back, the
+    // filters re-applied, one background save requested.
+    void bApplyFilterClick();
+    QMenu *FindMenu() const { return m_pop; }
+
+    // ---- Options ----
+    void SaveToGlobalOptions(IOptions *Options) override;
+    void SaveToProjectOptions();
+    // The filter change's background save (the queued request).
+    void RequestOptionSave();
+    OptionSaver &OptionSave() { return m_optionSaver; }
+
+    // ---- Scripts ----
+    QStringConverter::Encoding Encoding = QStringConverter::Utf8;
+    void WriteScript(QIODevice *Stream, const QString &Value) const;
+
+    // ---- ShellWindows ----
+    QString CurrentCaption() override;
+    QString ApplicationTitle() override;
+    void ProgressOpened(const ProgressState &State) override;
+    void ProgressChanged(const ProgressState &State) override;
+    void ProgressClosed(const ProgressState &State) override;
+    void ShowProblemWindow(const QString &Message) override;
+    void RestoreCursor() override;
+    void ProcessMessages() override;
+    void CloseMainWindow() override;
+    void WarningBeep() override;
+    TfWait *WaitWindow() const { return m_wait; }
+
+    // ---- RoadView ----
+    void ShowHourglass() override;
+    void UpdateProgressWindow(const QString &Processing, int Completed, int Count, int Mode) override;
+    void CloseProgressWindow() override;
+    void EndDebugProgress() override;
+    void ShowDriverText(const QString &Text) override;
+    void SetStructureScriptEnabled(bool Enabled) override;
+    void ShowRibbonPage(int Page) override;
+    void ShowComparisonToolbars(bool Comparison) override;
+    void SetIncorrectNamesVisible(bool Visible) override;
+    void ShowWebUpdate() override;
+    void SetCaption(const QString &Caption) override;
+    void ShowIncorrectNamesHint(const QString &Text, const QString &Header, int DisplayTime) override;
+    void CloseActive() override;
+    void ShowCompareResults(const CompareResultsRequest &Request, com::ComPtr<ICompareDisplay> &CompareDisplay) override;
+    void ShowStructureResults(IEvents *Events, IOptions *Options, ISchema *Schema, int Value) override;
+    void CloseCompareResults(IEvents *Events) override;
+    void CloseDataSummary(IEvents *Events) override;
+    bool IsDirection() override;
+    void RestoreStructureSplitter() override;
+    void FocusCompareResults() override;
+
+protected:
+    bool event(QEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void FormCreate();
+    void BuildMenus();
+    void BuildFindBoxes();
+    void ConnectCommands();
+    void FormActivate();
+    void FormDestroy();
+    void RestorePlace();
+    void SavePlace();
+    void SetFindToolbarWidth();
+    void PostFindWidth();
+    void ApplySet(const QStringList &Names, bool Enabled);
+    // The results area shows while a panel group does.
+    void UpdateResultsArea();
+    void ePFindClear();
+    void eFindClear();
+    bool HelpAvailable() const;
+    void ShowHelp(int Context);
+    void report(const QString &Place, int Code = 0);
+
+    ShellCore &m_core;
+    ComparisonRoad &m_road;
+    NoResultViews m_noResults;
+    ResultViews *m_results = &m_noResults;
+    TComponentSizeStorage *m_storage = nullptr;
+    QPointer<TfStartUp> m_splash;
+    QPointer<TfWait> m_wait;
+    QPointer<QTimer> m_localTimer;
+    QTimer *m_statusTimer = nullptr;
+    QElapsedTimer m_clock;
+    StatusClearing m_statusClearing;
+    OptionSaver m_optionSaver;
+    CompareButtonHint m_compareHint;
+    QMenu *m_pop = nullptr;
+    QString m_appTitle;
+    QString m_filterHint, m_filterNotes;
+    bool m_findCompact = false;
+    bool m_findWidthPosted = false;
+    bool m_closing = false;
+    bool m_destroyed = false;
+};
+
+} // namespace tamzo

@@ -1,0 +1,108 @@
+#pragma once
+// What the main window asks of the result views: the structure results of
+// a comparison or of one database (with their information panel), and the
+// data comparison summary. The result windows implement it and the
+// program hands the main window one (SetResultViews); until then the main
+// window works with none, which answers as if no result window were open.
+//
+// The main window hosts the views in its panels: a structure view goes
+// into Hosts.Structure (its information panel into Hosts.Information and
+// its detail pages into Hosts.Details), the data summary into the data
+// panels.
+//
+// Threading: main thread only.
+
+#include "roadview.h"
+
+#include "com/unknown.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace tamzo {
+
+struct ICompareDisplay;
+struct IEvents;
+struct IOptions;
+struct ISchema;
+
+// The panels of the main window that host the result windows.
+struct ResultHosts
+{
+    QWidget *Information = nullptr; // pInfo
+    QWidget *Structure = nullptr;   // pStructure
+    QWidget *Details = nullptr;     // pStructureDetails
+    QWidget *DataInformation = nullptr;
+    QWidget *Data = nullptr;
+    QWidget *DataDetails = nullptr;
+};
+
+class ResultViews
+{
+public:
+    virtual ~ResultViews() = default;
+
+    // ---- Structure results ----
+    virtual void ShowCompareResults(const ResultHosts &Hosts, const CompareResultsRequest &Request,
+                                    com::ComPtr<ICompareDisplay> &CompareDisplay) = 0;
+    virtual void ShowStructureResults(const ResultHosts &Hosts, IEvents *Events, IOptions *Options, ISchema *Schema,
+                                      int Value) = 0;
+    virtual void CloseCompareResults(IEvents *Events) = 0;
+    virtual void FocusCompareResults() = 0;
+    // The structure results window exists.
+    virtual bool StructureResultsExist() = 0;
+    // Its object filters and its find (search filter) are applied.
+    virtual bool IsFilterActive() = 0;
+    virtual bool IsFindActive() = 0;
+    // Stops a filter that is running.
+    virtual void CancelFilter() = 0;
+    // Rows of the comparison grid, or of the structure grid of one database.
+    virtual int GridRowCount() = 0;
+    // The object filters applied to the comparison grid; the object-type
+    // filter to the structure grid of one database.
+    virtual void ApplyCompareFilter() = 0;
+    virtual void ApplyCompareTypeFilter() = 0;
+    // The search filter applied (TypeOnly: the structure grid of one
+    // database), and removed.
+    virtual void ApplyCompareSearchFilter(const QString &Filter, bool TypeOnly, bool OverrideFilters,
+                                          bool DeepSearch, bool IgnoreOwner) = 0;
+    virtual void ClearCompareFilters(bool TypeOnly) = 0;
+    // Selects the next row matching Filter.
+    virtual void Search(const QString &Filter, bool TypeOnly, bool DeepSearch, bool IgnoreOwner) = 0;
+    // The information panel shows its direction view.
+    virtual bool IsDirection() = 0;
+
+    // ---- Data summary ----
+    virtual void CloseDataSummary(IEvents *Events) = 0;
+    virtual bool IsDataSummaryActive() = 0;
+    // Selects the next table whose name holds Value; false when none does.
+    virtual bool SearchData(const QString &Value, bool IgnoreOwner) = 0;
+};
+
+// The views of a main window without result windows: nothing is shown,
+// nothing exists, no search finds anything.
+class NoResultViews final : public ResultViews
+{
+public:
+    void ShowCompareResults(const ResultHosts &, const CompareResultsRequest &, com::ComPtr<ICompareDisplay> &) override {}
+    void ShowStructureResults(const ResultHosts &, IEvents *, IOptions *, ISchema *, int) override {}
+    void CloseCompareResults(IEvents *) override {}
+    void FocusCompareResults() override {}
+    bool StructureResultsExist() override { return false; }
+    bool IsFilterActive() override { return false; }
+    bool IsFindActive() override { return false; }
+    void CancelFilter() override {}
+    int GridRowCount() override { return 0; }
+    void ApplyCompareFilter() override {}
+    void ApplyCompareTypeFilter() override {}
+    void ApplyCompareSearchFilter(const QString &, bool, bool, bool, bool) override {}
+    void ClearCompareFilters(bool) override {}
+    void Search(const QString &, bool, bool, bool) override {}
+    bool IsDirection() override { return false; }
+    void CloseDataSummary(IEvents *) override {}
+    bool IsDataSummaryActive() override { return false; }
+    bool SearchData(const QString &, bool) override { return false; }
+};
+
+} // namespace tamzo

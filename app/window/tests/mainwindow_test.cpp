@@ -1,0 +1,419 @@
+// The main window offscreen: the ribbon's button sets, the status panel,
+// the start-up with the docked project manager, the bundled sample run
+// through the road, the progress and problem windows, and the pictures.
+
+#include "mainwindow.h"
+#include "shellforms.h"
+#include "ui_mainwindow.h"
+
+#include "roadtestsupport.h"
+
+#include "catalogue/catalogue.h"
+#include "events/ievents.h"
+#include "eventhelpers.h"
+#include "projectmanagerform.h"
+#include "projectrecord.h"
+#include "registry/registry.h"
+
+#include "testsupport/widgets/widgettestsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace tamzo;
+using namespace tamzo::roadtest;
+using tamzo::projects::TMainProjectManagerForm;
+
+namespace {
+
+// The error reports handed over.
+class RecordingReports final : public ErrorReport
+{
+public:
+    QList<ErrorReportRequest> sent;
+    void StartErrorReport(const ErrorReportRequest &Request) override { sent << Request; }
+};
+
+class MainWindowTest : public RoadTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        tamzo::testing::EnsureApplication();
+        RoadTest::SetUpTestSuite();
+    }
+
+    void SetUp() override
+    {
+        RoadTest::SetUp();
+        ASSERT_TRUE(home.isValid());
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME"})
+            savedEnv.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        // The sample names its snapshots from the tree's root.
+        previous = QDir::currentPath();
+        QDir::setCurrent(QStringLiteral(TAMZO_SOURCE_DIR));
+
+        // The program's events object, its sink on the core.
+        core.Events = nullptr;
+        core.ConnectEvents(CoTEvents::Create<IEvents>().get());
+        core.GlobalOptions = CoOptions::Create();
+        ASSERT_TRUE(core.GlobalOptions->Initialise(core.Events.get()));
+        ASSERT_TRUE(core.GlobalOptions->LoadOptions(ShellCore::OptionsKey, QString()));
+        core.Options = nullptr;
+        core.ErrorReports = &reports;
+        form = std::make_unique<TfCompare>(core, *road);
+        form->resize(1180, 760);
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        tamzo::testing::ProcessEvents();
+        core.ErrorReports = nullptr;
+        core.DisconnectEvents();
+        QDir::setCurrent(previous);
+        for (const auto &[name, value] : savedEnv) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+        RoadTest::TearDown();
+    }
+
+    // The window's start-up steps and its first show.
+    void startUp()
+    {
+        form->InitMainWindow();
+        form->ShowStartUpPM(QString());
+        ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    }
+
+    // The bundled sample (a copy) added to the project list and focused.
+    projects::TTamzoProject *addSample()
+    {
+        TMainProjectManagerForm *manager = form->ProjectManager();
+        const QString copy = home.filePath(QStringLiteral("sample.stp"));
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(tamzo::testing::SamplePath(QStringLiteral("sample.stp")), copy));
+        manager->ChooseProjectFile = [copy](const QString &) { return copy; };
+        EXPECT_TRUE(manager->FindProject(false));
+        manager->CloseProjectEditor();
+        manager->SaveProjectList();
+        EXPECT_EQ(manager->Rows().Record(manager->Rows().Focused()), manager->WorkProject);
+        return manager->WorkProject;
+    }
+
+    bool enabled(const char *name) const
+    {
+        QWidget *control = form->Control(QLatin1String(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control && control->isEnabled();
+    }
+
+    QTemporaryDir home;
+    QString previous;
+    std::vector<std::pair<const char *, std::optional<QByteArray>>> savedEnv;
+    RecordingReports reports;
+    std::unique_ptr<TfCompare> form;
+};
+
+// ---- Ribbon ----
+
+TEST_F(MainWindowTest, ButtonSetsEnableTheirToolbars)
+{
+    form->SetButtons(true, 0);
+    form->SetButtons(false, 0);
+    for (const char *toolbar : {"atbActions", "mStructureFilters", "mStructureComparisonFilters", "mStructureSelection",
+                                "mFind", "atbDataAction", "atbUpdateFilters", "atbDataSelection", "mDFind", "atbStruc",
+                                "atbDataRep", "atbCombined", "atbLegacy", "atbTools"}) {
+        for (QWidget *control : form->Control(QLatin1String(toolbar))->findChildren<QWidget *>()) {
+            if (!qobject_cast<QLabel *>(control))
+                EXPECT_FALSE(control->isEnabled()) << toolbar << " " << control->objectName().toStdString();
+        }
+    }
+    EXPECT_FALSE(enabled("bRefresh"));
+    EXPECT_FALSE(enabled("bSnapShot"));
+    for (const char *kept : {"bNewProject", "bDuplicateProject", "bDeleteProject", "bOptions", "ePFind", "bAbout"})
+        EXPECT_TRUE(enabled(kept)) << kept;
+
+    struct Row
+    {
+        bool on;
+        int set;
+        std::vector<const char *> enabledNow, disabledNow;
+    } rows[] = {
+        {true, 1, {"bStructureSnapshot", "bFilter3", "bMissing", "bSelectAll", "eFind", "cbDeepSearch"}, {"bView", "bDataExport"}},
+        {true, 3, {"bStructureReport", "bRowComparisonLegacyReport", "bCombinedComparisonReport"}, {"bFixNames"}},
+        // The data wizard follows the structure script button.
+        {true, 2, {"bDataExport", "eDFind", "bDataWizard"}, {"bFixNames"}},
+        {false, 5, {"bStructureSnapshot", "bFilter3"}, {"bStructureScript", "bStructureDirection", "bMissing",
+                                                        "bSelectAll", "bStructureComparisonReport"}},
+        {true, 10, {"bStructureScript", "bFilter3", "eFind"}, {"bMissing", "bSelectAll", "bView"}},
+        {true, 4, {"bFixNames", "bQualifyNames", "bUpdateStarViews"}, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.set);
+        form->SetButtons(row.on, row.set);
+        for (const char *name : row.enabledNow)
+            EXPECT_TRUE(enabled(name)) << name;
+        for (const char *name : row.disabledNow)
+            EXPECT_FALSE(enabled(name)) << name;
+    }
+}
+
+TEST_F(MainWindowTest, CompareButtonTakesItsCaptionAndHint)
+{
+    form->SetCompareButton(QStringLiteral("View Structure"), true);
+    EXPECT_EQ(form->ui->bCompare->text(), QStringLiteral("View Structure"));
+    EXPECT_EQ(form->CompareHintTitle(), QStringLiteral("Start the view (F9)"));
+    EXPECT_EQ(form->CompareKeyTip(), QStringLiteral("V"));
+}
+
+// ---- Status bar ----
+
+TEST_F(MainWindowTest, StatusMessagesClearNineSecondsAfterTheFirst)
+{
+    qint64 now = 0;
+    form->Clock = [&now] { return now; };
+    for (int i = 0; i < 10; ++i) {
+        now = 800 * i;
+        form->ShowStatusText(QStringLiteral("Message %1").arg(i), 1);
+    }
+    EXPECT_EQ(form->StatusPanel(1)->text(), QStringLiteral("Message 9"));
+    now = 8999;
+    form->StatusTick();
+    EXPECT_EQ(form->StatusPanel(1)->text(), QStringLiteral("Message 9"));
+    now = 9000;
+    form->StatusTick();
+    EXPECT_EQ(form->StatusPanel(1)->text(), QString());
+    EXPECT_FALSE(form->StatusTimerRunning());
+    // Position 0 writes panel 0.
+    form->ShowStatusText(QStringLiteral("Filters"), 0);
+    EXPECT_EQ(form->StatusPanel(0)->text(), QStringLiteral("Filters"));
+}
+
+// ---- Start-up ----
+
+TEST_F(MainWindowTest, StartUpDocksTheProjectManagerInAFolderItMakes)
+{
+    const QString gone = home.filePath(QStringLiteral("gone"));
+    core.GlobalOptions->GeneralOptions()->SetProjectListLocation(gone);
+    core.GlobalOptions->GeneralOptions()->SetProjLocationChanged(com::WordFalse);
+    const QString documents = core.GlobalOptions->GetMyDocumentsFolder();
+    QDir(documents + QStringLiteral("/SQL Tamzo")).removeRecursively();
+    ASSERT_TRUE(documents.startsWith(home.path())) << documents.toStdString();
+
+    startUp();
+    TMainProjectManagerForm *manager = form->ProjectManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->parentWidget(), form->ui->pProjectBase);
+    EXPECT_TRUE(manager->isVisible());
+    const QString folder = documents + QStringLiteral("/SQL Tamzo/");
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(manager->FGeneralProjectPath, folder);
+    EXPECT_EQ(core.DefaultProjectPath, folder);
+    EXPECT_TRUE(core.GlobalOptions->GeneralOptions()->ProjLocationChanged());
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(ShellCore::OptionsKey));
+    EXPECT_EQ(registry.readString(QStringLiteral("ProjectListLocation")), folder);
+    EXPECT_EQ(form->StatusPanel(1)->text(), QStringLiteral("Loading project list from ") + folder);
+    // Every set disabled, the ribbon on its first page.
+    EXPECT_FALSE(enabled("bRefresh"));
+    EXPECT_FALSE(enabled("bStructureScript"));
+    EXPECT_TRUE(enabled("bNewProject"));
+    EXPECT_EQ(form->ui->pager->currentIndex(), 0);
+    // No help pages here: the help command is off.
+    EXPECT_FALSE(enabled("bHelp"));
+    // Nothing filtered yet.
+    form->ShowFilterText();
+    EXPECT_EQ(form->FilterHint(), QStringLiteral("No Filters Applied."));
+
+    // The project list's find box asks for text.
+    quiet().clear();
+    form->ePFindRightButtonClick(form->ui->ePFind);
+    ASSERT_EQ(quiet().records().size(), 1);
+    EXPECT_TRUE(quiet().texts().first().contains(QStringLiteral("Please enter text for searching the Project list")));
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+TEST_F(MainWindowTest, ANamedProjectNotInTheListIsReported)
+{
+    startUp();
+    quiet().clear();
+    form->ShowStartUpPM(QStringLiteral("/nowhere/orders.stp"));
+    ASSERT_EQ(quiet().records().size(), 1);
+    EXPECT_TRUE(quiet().texts().first().contains(
+        QStringLiteral("Your project /nowhere/orders.stp is not in the project list.")));
+    EXPECT_FALSE(road->ItsDblClick);
+}
+
+TEST_F(MainWindowTest, TheUnicodeNoticeCanResetToAnsi)
+{
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(ShellCore::OptionsKey, true));
+        registry.writeInteger(QStringLiteral("SaveFormat"), 1);
+    }
+    core.AlertUserSaveFormat = true;
+    quiet().queueAnswer(IdFirstCustom + 1);
+    startUp();
+    EXPECT_FALSE(core.AlertUserSaveFormat);
+    ASSERT_GE(quiet().records().size(), 1);
+    EXPECT_EQ(quiet().records().last().Request.CustomButtons,
+              QStringList({QStringLiteral("Continue"), QStringLiteral("Reset back to ANSI")}));
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(ShellCore::OptionsKey));
+    EXPECT_EQ(registry.readInteger(QStringLiteral("SaveFormat")), 0);
+}
+
+// ---- The sample through the road ----
+
+TEST_F(MainWindowTest, TheSampleRunsThroughTheRoad)
+{
+    startUp();
+    projects::TTamzoProject *sample = addSample();
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->ProjectName(), QStringLiteral("sample"));
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-projects"));
+
+    // The progress window while the run goes on.
+    bool seen = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        TfWait *wait = form->WaitWindow();
+        ASSERT_NE(wait, nullptr);
+        seen = wait->isVisible();
+        EXPECT_EQ(wait->windowModality(), Qt::ApplicationModal);
+        EXPECT_FALSE(wait->lProcessing->text().isEmpty());
+        tamzo::testing::SaveScreenshot(wait, QStringLiteral("progress"));
+    });
+    form->ProjectManager()->RunCurrentProject();
+    tamzo::testing::ProcessEvents();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(form->WaitWindow(), nullptr);
+
+    EXPECT_EQ(quiet().texts(), QStringList());
+    EXPECT_TRUE(road->StructureCompared);
+    EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("SQL Tamzo - Comparison of: ")))
+        << form->windowTitle().toStdString();
+    EXPECT_TRUE(sample->Active());
+    for (const char *on : {"bRefresh", "bSnapShot", "bStructureScript", "bStructureComparisonReport", "bDataWizard",
+                           "bFixNames", "eFind"})
+        EXPECT_TRUE(enabled(on)) << on;
+    for (const char *off : {"bRowComparisonReport", "bRowComparisonDetailedReport", "bView", "bDataExport"})
+        EXPECT_FALSE(enabled(off)) << off;
+    EXPECT_EQ(form->ui->pager->currentIndex(), 1);
+    EXPECT_TRUE(form->ui->pStructureBase->isVisible());
+    // A filter change saves in the background: two requests, one save
+    // that puts the filter strings into the project list's record.
+    sample->SetDisplayFilter(QString());
+    form->RequestOptionSave();
+    form->RequestOptionSave();
+    EXPECT_EQ(form->OptionSave().Saves(), 0);
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(form->OptionSave().Saves(), 1);
+    EXPECT_EQ(sample->DisplayFilter(), QString(39, QLatin1Char('1')));
+    EXPECT_EQ(sample->ReportFilter().size(), 37);
+    EXPECT_EQ(reports.sent.size(), 0);
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-compared"));
+}
+
+// ---- Problem window ----
+
+TEST_F(MainWindowTest, TheProblemWindowSendsNothingUntilSend)
+{
+    startUp();
+    struct Row
+    {
+        const char *button;
+        bool sends;
+    } rows[] = {{"bClose", false}, {"bSend", true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.button);
+        reports.sent.clear();
+        bool shown = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto *problem = qobject_cast<TfError *>(QApplication::activeModalWidget());
+            ASSERT_NE(problem, nullptr);
+            shown = true;
+            EXPECT_EQ(reports.sent.size(), 0);
+            EXPECT_TRUE(problem->lTop->text().endsWith(
+                QStringLiteral("you can send this message to us to help improve the software.")));
+            EXPECT_TRUE(problem->lError->toPlainText().contains(QStringLiteral("Something broke")));
+            problem->eEmail->setText(QStringLiteral("dba@example.com"));
+            problem->mComment->setPlainText(QStringLiteral("While comparing"));
+            if (row.sends)
+                tamzo::testing::SaveScreenshot(problem, QStringLiteral("problem"));
+            problem->findChild<QPushButton *>(QLatin1String(row.button))->click();
+        });
+        StoreErrorDetails(core.Events.get(), QStringLiteral("Something broke<br>in the middle"), 0);
+        EXPECT_TRUE(shown);
+        if (!row.sends) {
+            EXPECT_EQ(reports.sent.size(), 0);
+            continue;
+        }
+        ASSERT_EQ(reports.sent.size(), 1);
+        const ErrorReportRequest &sent = reports.sent.first();
+        EXPECT_FALSE(sent.Silent);
+        EXPECT_EQ(sent.Email, QStringLiteral("dba@example.com"));
+        EXPECT_EQ(sent.Comment, QStringLiteral("While comparing"));
+        EXPECT_EQ(sent.ErrorMsg, QStringLiteral("Something broke\nin the middle"));
+    }
+}
+
+TEST_F(MainWindowTest, TheProgressWindowRefusesACloseUntilCancelled)
+{
+    startUp();
+    core.ShowWaitWindow();
+    TfWait *wait = form->WaitWindow();
+    ASSERT_NE(wait, nullptr);
+    EXPECT_FALSE(core.UpdateWaitWindow(QStringLiteral("Processing..."), 0, 0, -9));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("SQL Tamzo: Processing 0%"));
+    EXPECT_FALSE(wait->close());
+    wait->bCancel->click();
+    EXPECT_TRUE(core.UpdateWaitWindow(QStringLiteral("Done"), 0, 0, 50));
+    EXPECT_EQ(wait->pb->value(), 100);
+    core.SetWaitCloseCaption();
+    EXPECT_EQ(wait->bStop->text(), QStringLiteral("&Close"));
+    wait->bStop->click();
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(form->WaitWindow(), nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("SQL Tamzo"));
+}
+
+// ---- Pictures ----
+
+TEST_F(MainWindowTest, SplashAndAboutPictures)
+{
+    form->DoSplash();
+    TfStartUp *splash = form->SplashScreen();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_NEAR(splash->windowOpacity(), 230.0 / 255.0, 0.01);
+    tamzo::testing::ProcessEvents();
+    tamzo::testing::SaveScreenshot(splash, QStringLiteral("splash"));
+    core.Events->CloseSplash();
+    EXPECT_FALSE(splash->isVisible());
+    EXPECT_LE(splash->width(), 1);
+
+    auto *about = new TfAbout(form.get());
+    about->show();
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(about->bOK->text(), QStringLiteral("&Close"));
+    tamzo::testing::SaveScreenshot(about, QStringLiteral("about"));
+    about->bOK->click();
+}
+
+} // namespace
