@@ -101,6 +101,19 @@ void ComparisonRoad::releaseComparison()
     LoadB = nullptr;
 }
 
+void ComparisonRoad::ReleaseObjects()
+{
+    DataCompareDisplay = nullptr;
+    CompareDisplay = nullptr;
+    CompareSettings = nullptr;
+    SchemaCompare = nullptr;
+    ConverterA = nullptr;
+    ConverterB = nullptr;
+    m_core.Options = nullptr;
+    m_core.GlobalOptions = nullptr;
+    m_core.Events = nullptr;
+}
+
 // ---- KillSchema ------------------------------------------------------------------------
 
 void ComparisonRoad::KillSchema(com::ComPtr<ILoad> &Load, bool Release)

@@ -190,6 +190,11 @@ public:
     void ExecuteDataUpdateScript(const QString &DisplayName, IDataOrderList *DataOrder, IDisplayList *Items,
                                  ILoad *Load, IScripter *Scripter, int Side, int ErrorMode, bool &Success);
 
+    // The main window's release at its end, in its order: the data and
+    // comparison displays, the settings, the engine, both converters, then
+    // the shell's project and global options and its events object.
+    void ReleaseObjects();
+
     // The step the last RunStructureCompare reached (quoted in its failure
     // report).
     int StepCode() const { return m_step; }

@@ -211,15 +211,7 @@ void ProgramStartup::FormClose()
             m_core.EventsLink->Disconnect();
         m_core.XMLExec.reset();
 
-        m_road.DataCompareDisplay = nullptr;
-        m_road.CompareDisplay = nullptr;
-        m_road.CompareSettings = nullptr;
-        m_road.SchemaCompare = nullptr;
-        m_road.ConverterA = nullptr;
-        m_road.ConverterB = nullptr;
-        m_core.Options = nullptr;
-        m_core.GlobalOptions = nullptr;
-        m_core.Events = nullptr;
+        m_road.ReleaseObjects();
     } catch (...) {
         m_core.StoreError(QStringLiteral("Error in Closing form: ") + com::currentExceptionMessage(), -200);
     }

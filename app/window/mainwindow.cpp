@@ -544,15 +544,7 @@ void TfCompare::FormDestroy()
     m_destroyed = true;
     try {
         m_optionSaver.Finish();
-        m_road.DataCompareDisplay = nullptr;
-        m_road.CompareDisplay = nullptr;
-        m_road.CompareSettings = nullptr;
-        m_road.SchemaCompare = nullptr;
-        m_road.ConverterA = nullptr;
-        m_road.ConverterB = nullptr;
-        m_core.Options = nullptr;
-        m_core.GlobalOptions = nullptr;
-        m_core.Events = nullptr;
+        m_road.ReleaseObjects();
         if (m_localTimer)
             m_localTimer->stop();
         m_core.Phrases = {};
@@ -769,6 +761,7 @@ void TfCompare::SetCompareButton(const QString &ButtonText, bool)
 void TfCompare::UpdateResultsArea()
 {
     const bool shown = !ui->pStructureBase->isHidden() || !ui->pDataBase->isHidden();
+    ui->sStructureShader->setVisible(!shown);
     if (shown == !ui->pResults->isHidden())
         return;
     ui->pResults->setVisible(shown);
@@ -790,7 +783,6 @@ void showAll(std::initializer_list<QWidget *> Widgets, bool Visible)
 void TfCompare::ShowPanels()
 {
     try {
-        ui->sStructureShader->hide();
         showAll({ui->pStructureBase, ui->pInfo, ui->pStructure, ui->pStructureDetails, ui->StructureSplitter}, true);
         UpdateResultsArea();
     } catch (...) {
@@ -801,7 +793,6 @@ void TfCompare::ShowPanels()
 void TfCompare::ShowDataPanels()
 {
     try {
-        ui->sStructureShader->hide();
         showAll({ui->pDataBase, ui->pInfoData, ui->pData, ui->pDataDetails, ui->sData}, true);
         UpdateResultsArea();
     } catch (...) {
@@ -815,11 +806,9 @@ void TfCompare::HidePanels(bool Special)
         if (Special) {
             showAll({ui->pStructureBase, ui->pInfo, ui->pStructure}, true);
             ui->pStructureDetails->hide();
-            ui->sStructureShader->hide();
         } else if (!ui->pStructureBase->isHidden()) {
             ui->pStructureBase->hide();
         }
-        ui->sStructureShader->setVisible(ui->pStructureBase->isHidden() && ui->pDataBase->isHidden());
         UpdateResultsArea();
     } catch (...) {
         report(QStringLiteral("HidePanels"));
@@ -835,7 +824,6 @@ void TfCompare::HideDataPanels(bool Special)
         } else {
             ui->pDataBase->hide();
         }
-        ui->sStructureShader->setVisible(ui->pStructureBase->isHidden() && ui->pDataBase->isHidden());
         UpdateResultsArea();
     } catch (...) {
         report(QStringLiteral("HideDataPanels"));

@@ -206,7 +206,8 @@ private:
     void SetFindToolbarWidth();
     void PostFindWidth();
     void ApplySet(const QStringList &Names, bool Enabled);
-    // The results area shows while a panel group does.
+    // The results area shows while a panel group does; the shader covers
+    // it otherwise.
     void UpdateResultsArea();
     void ePFindClear();
     void eFindClear();

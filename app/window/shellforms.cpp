@@ -8,6 +8,7 @@
 
 #include "uikit/componentsizestorage.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QGridLayout>
@@ -128,7 +129,8 @@ void TfWait::closeEvent(QCloseEvent *Event)
     IncTimer->stop();
     // The user closed it after cancelling: the progress ends with it.
     if (m_core.Progress.IsOpen())
-        QTimer::singleShot(0, [core = &m_core] { core->CloseWaitWindow(); });
+        QTimer::singleShot(0, parentWidget() ? static_cast<QObject *>(parentWidget()) : qApp,
+                           [core = &m_core] { core->CloseWaitWindow(); });
     QDialog::closeEvent(Event);
 }
 

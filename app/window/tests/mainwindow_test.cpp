@@ -18,6 +18,7 @@
 #include "testsupport/widgets/widgettestsupport.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -183,6 +184,18 @@ TEST_F(MainWindowTest, CompareButtonTakesItsCaptionAndHint)
     EXPECT_EQ(form->CompareKeyTip(), QStringLiteral("V"));
 }
 
+TEST_F(MainWindowTest, ScriptsAreWrittenInTheirEncodingWithoutAPreamble)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    form->WriteScript(&buffer, QStringLiteral("-- caf\u00e9"));
+    form->Encoding = QStringConverter::Utf16LE;
+    form->WriteScript(&buffer, QStringLiteral("\u00e9"));
+    form->WriteScript(&buffer, QString());
+    form->WriteScript(nullptr, QStringLiteral("x"));
+    EXPECT_EQ(buffer.data(), QByteArray("-- caf\xc3\xa9\xe9\x00", 10));
+}
+
 // ---- Status bar ----
 
 TEST_F(MainWindowTest, StatusMessagesClearNineSecondsAfterTheFirst)
@@ -278,6 +291,26 @@ TEST_F(MainWindowTest, TheUnicodeNoticeCanResetToAnsi)
     platform::Registry registry;
     ASSERT_TRUE(registry.openKeyReadOnly(ShellCore::OptionsKey));
     EXPECT_EQ(registry.readInteger(QStringLiteral("SaveFormat")), 0);
+}
+
+TEST_F(MainWindowTest, TheProjectFindBoxFiltersTheList)
+{
+    startUp();
+    ASSERT_NE(addSample(), nullptr);
+    TMainProjectManagerForm *manager = form->ProjectManager();
+    TTImgEdit *box = form->ui->ePFind;
+    box->setText(QStringLiteral("sam"));
+    form->ePFindRightButtonClick(box);
+    EXPECT_TRUE(manager->IsFindActive());
+    EXPECT_TRUE(box->Active());
+    EXPECT_EQ(manager->eFind->text(), QStringLiteral("sam"));
+    EXPECT_EQ(manager->Rows().VisibleCount(), 1);
+    // The first keystroke removes the filter.
+    tamzo::testing::KeyClicks(box, QStringLiteral("p"));
+    EXPECT_FALSE(box->Active());
+    EXPECT_FALSE(manager->IsFindActive());
+    EXPECT_EQ(manager->Rows().VisibleCount(), 2);
+    EXPECT_EQ(box->RightButton()->ImageIndex(), 54);
 }
 
 // ---- The sample through the road ----
