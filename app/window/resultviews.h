@@ -81,8 +81,9 @@ public:
 };
 
 // The views of a main window without result windows: nothing is shown,
-// nothing exists, no search finds anything.
-class NoResultViews final : public ResultViews
+// nothing exists, no search finds anything. A view that answers only a
+// few of the questions derives from it.
+class NoResultViews : public ResultViews
 {
 public:
     void ShowCompareResults(const ResultHosts &, const CompareResultsRequest &, com::ComPtr<ICompareDisplay> &) override {}

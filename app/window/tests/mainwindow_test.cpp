@@ -11,6 +11,8 @@
 #include "catalogue/catalogue.h"
 #include "events/ievents.h"
 #include "eventhelpers.h"
+#include "helpcontext.h"
+#include "iload.h"
 #include "projectmanagerform.h"
 #include "projectrecord.h"
 #include "registry/registry.h"
@@ -25,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,6 +47,47 @@ class RecordingReports final : public ErrorReport
 public:
     QList<ErrorReportRequest> sent;
     void StartErrorReport(const ErrorReportRequest &Request) override { sent << Request; }
+};
+
+// Result windows that answer what a test sets and log what they are asked.
+class RecordingResults final : public NoResultViews
+{
+public:
+    QStringList log;
+    bool exists = true, filterActive = false, findActive = false, found = false;
+
+    bool StructureResultsExist() override { return exists; }
+    bool IsFilterActive() override { return filterActive; }
+    bool IsFindActive() override { return findActive; }
+    int GridRowCount() override { return 12; }
+    void CancelFilter() override { log << QStringLiteral("CancelFilter"); }
+    void ApplyCompareFilter() override { log << QStringLiteral("ApplyCompareFilter"); }
+    void ApplyCompareTypeFilter() override { log << QStringLiteral("ApplyCompareTypeFilter"); }
+    void ApplyCompareSearchFilter(const QString &Filter, bool TypeOnly, bool OverrideFilters, bool DeepSearch,
+                                  bool IgnoreOwner) override
+    {
+        log << QStringLiteral("ApplyCompareSearchFilter(%1,%2,%3,%4,%5)")
+                   .arg(Filter)
+                   .arg(TypeOnly)
+                   .arg(OverrideFilters)
+                   .arg(DeepSearch)
+                   .arg(IgnoreOwner);
+        findActive = true;
+    }
+    void ClearCompareFilters(bool TypeOnly) override
+    {
+        log << QStringLiteral("ClearCompareFilters(%1)").arg(TypeOnly);
+        findActive = false;
+    }
+    void Search(const QString &Filter, bool TypeOnly, bool DeepSearch, bool IgnoreOwner) override
+    {
+        log << QStringLiteral("Search(%1,%2,%3,%4)").arg(Filter).arg(TypeOnly).arg(DeepSearch).arg(IgnoreOwner);
+    }
+    bool SearchData(const QString &Value, bool IgnoreOwner) override
+    {
+        log << QStringLiteral("SearchData(%1,%2)").arg(Value).arg(IgnoreOwner);
+        return found;
+    }
 };
 
 class MainWindowTest : public RoadTest
@@ -142,8 +186,9 @@ TEST_F(MainWindowTest, ButtonSetsEnableTheirToolbars)
                                 "mFind", "atbDataAction", "atbUpdateFilters", "atbDataSelection", "mDFind", "atbStruc",
                                 "atbDataRep", "atbCombined", "atbLegacy", "atbTools"}) {
         for (QWidget *control : form->Control(QLatin1String(toolbar))->findChildren<QWidget *>()) {
-            if (!qobject_cast<QLabel *>(control))
+            if (!qobject_cast<QLabel *>(control)) {
                 EXPECT_FALSE(control->isEnabled()) << toolbar << " " << control->objectName().toStdString();
+            }
         }
     }
     EXPECT_FALSE(enabled("bRefresh"));
@@ -311,6 +356,75 @@ TEST_F(MainWindowTest, TheProjectFindBoxFiltersTheList)
     EXPECT_FALSE(manager->IsFindActive());
     EXPECT_EQ(manager->Rows().VisibleCount(), 2);
     EXPECT_EQ(box->RightButton()->ImageIndex(), 54);
+}
+
+TEST_F(MainWindowTest, TheResultFindBoxesGoThroughTheResultViews)
+{
+    RecordingResults results;
+    form->SetResultViews(&results);
+    core.Options = options;
+    // One database viewed: the structure grid, by type.
+    road->LoadA = com::createObject<ILoad>(catalogue::CLASS_SQL2005Load);
+
+    TTImgEdit *box = form->ui->eFind;
+    box->setText(QStringLiteral("Orders"));
+    form->ui->cbDeepSearch->setChecked(true);
+    form->eFindRightButtonClick(box);
+    EXPECT_TRUE(core.FindFilterActive);
+    EXPECT_TRUE(box->Active());
+    EXPECT_EQ(form->StatusPanel(0)->text(), QStringLiteral("<b>Find Active</b>"));
+    EXPECT_TRUE(form->FilterHintNotes().endsWith(QStringLiteral("Show only Find Text")));
+    // Enter clears the applied filter.
+    tamzo::testing::KeyClick(box, Qt::Key_Return);
+    EXPECT_FALSE(core.FindFilterActive);
+    EXPECT_FALSE(box->Active());
+    EXPECT_EQ(form->FilterHint(), QStringLiteral("No Filters Applied."));
+    EXPECT_EQ(results.log, QStringList({QStringLiteral("ApplyCompareSearchFilter(Orders,1,0,1,0)"),
+                                        QStringLiteral("CancelFilter"), QStringLiteral("ClearCompareFilters(1)")}));
+
+    // Search mode selects the next row instead.
+    results.log.clear();
+    form->FindMenu()->findChild<QAction *>(QStringLiteral("mSearch"))->setChecked(true);
+    form->eFindRightButtonClick(box);
+    EXPECT_EQ(results.log, QStringList{QStringLiteral("Search(Orders,1,1,0)")});
+    EXPECT_FALSE(core.FindFilterActive);
+
+    // Re-applying the filters goes to the structure grid by type.
+    results.log.clear();
+    form->SetFilterButtons(true);
+    EXPECT_EQ(results.log, QStringList{QStringLiteral("ApplyCompareTypeFilter")});
+
+    // The data box: a table found, then none further.
+    quiet().clear();
+    form->ui->eDFind->setText(QStringLiteral("Customers"));
+    results.found = true;
+    form->eDFindRightButtonClick(form->ui->eDFind);
+    results.found = false;
+    form->eDFindRightButtonClick(form->ui->eDFind);
+    EXPECT_EQ(results.log.mid(1), QStringList({QStringLiteral("SearchData(Customers,0)"),
+                                               QStringLiteral("SearchData(Customers,0)")}));
+    ASSERT_EQ(quiet().records().size(), 1);
+    EXPECT_TRUE(quiet().texts().first().contains(QStringLiteral("No further object contains your search text")));
+    road->KillSchema(road->LoadA, true);
+    form->SetResultViews(nullptr);
+}
+
+TEST_F(MainWindowTest, HelpOpensTheShippedPagesByTopic)
+{
+    QDir(home.path()).mkpath(QStringLiteral("help"));
+    for (const char *page : {"index.html", "10.html"}) {
+        QFile file(home.filePath(QStringLiteral("help/") + QLatin1String(page)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    form->HelpFolder = home.filePath(QStringLiteral("help"));
+    startUp();
+    EXPECT_TRUE(enabled("bHelp"));
+    quiet().clear();
+    form->ui->bHelp->click();
+    ShowHelpContext(510);
+    ASSERT_EQ(quiet().records().size(), 2);
+    EXPECT_TRUE(quiet().records()[0].Request.Content.endsWith(QStringLiteral("/help/10.html")));
+    EXPECT_TRUE(quiet().records()[1].Request.Content.endsWith(QStringLiteral("/help/index.html")));
 }
 
 // ---- The sample through the road ----
