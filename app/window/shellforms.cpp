@@ -306,7 +306,7 @@ TfStartUp::TfStartUp() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindow
     body->addSpacing(12);
     body->addLayout(versions);
     layout->addLayout(body);
-    resize(460, 270);
+    resize(460, 300);
     centreOn(this, nullptr);
 }
 

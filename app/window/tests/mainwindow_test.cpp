@@ -16,6 +16,7 @@
 #include "projectmanagerform.h"
 #include "projectrecord.h"
 #include "registry/registry.h"
+#include "tamzoconstants.h"
 
 #include "testsupport/widgets/widgettestsupport.h"
 
@@ -545,9 +546,13 @@ TEST_F(MainWindowTest, TheProgressWindowRefusesACloseUntilCancelled)
 
 TEST_F(MainWindowTest, SplashAndAboutPictures)
 {
+    const QString version = AppVersion, release = RelVersion;
+    AppVersion = QStringLiteral("5.0");
+    RelVersion = QStringLiteral("Release 1");
     form->DoSplash();
     TfStartUp *splash = form->SplashScreen();
     ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->lAppVersion->text(), QStringLiteral("Version 5.0"));
     EXPECT_NEAR(splash->windowOpacity(), 230.0 / 255.0, 0.01);
     tamzo::testing::ProcessEvents();
     tamzo::testing::SaveScreenshot(splash, QStringLiteral("splash"));
@@ -559,8 +564,11 @@ TEST_F(MainWindowTest, SplashAndAboutPictures)
     about->show();
     tamzo::testing::ProcessEvents();
     EXPECT_EQ(about->bOK->text(), QStringLiteral("&Close"));
+    EXPECT_EQ(about->lVersion->text(), QStringLiteral("Version 5.0  Release 1"));
     tamzo::testing::SaveScreenshot(about, QStringLiteral("about"));
     about->bOK->click();
+    AppVersion = version;
+    RelVersion = release;
 }
 
 } // namespace
