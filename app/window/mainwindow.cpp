@@ -666,7 +666,15 @@ void TfCompare::SetFindToolbarWidth()
     try {
         m_core.LockingWindow = true;
         setUpdatesEnabled(false);
-        const FindToolbarWidth width = FindToolbarWidthFor(ui->pager->width(), ui->apStructure->width(), m_findCompact);
+        // The room the page's other tool bars leave the box.
+        int others = 0;
+        for (QGroupBox *toolbar : ui->apStructure->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly)) {
+            if (toolbar != ui->mFind && toolbar->isVisibleTo(ui->apStructure))
+                others += toolbar->sizeHint().width() + ui->apStructureLayout->spacing();
+        }
+        const QMargins margins = ui->apStructureLayout->contentsMargins() + ui->mFind->contentsMargins();
+        const int room = ui->apStructure->width() - others - margins.left() - margins.right() - 16;
+        const FindToolbarWidth width = FindToolbarWidthFor(ui->pager->width(), room, m_findCompact);
         m_findCompact = width.Compact;
         ui->cbIgnoreOwner->setVisible(!width.Compact);
         ui->cbDeepSearch->setVisible(!width.Compact);

@@ -151,11 +151,11 @@ QRect CentredIn(const QRect &Window, const QRect &WorkArea)
 
 // ---- Find tool bar ------------------------------------------------------------------
 
-FindToolbarWidth FindToolbarWidthFor(int RibbonWidth, int StructurePageWidth, bool Compact)
+FindToolbarWidth FindToolbarWidthFor(int RibbonWidth, int Room, bool Compact)
 {
     if (RibbonWidth < 806)
         return {Compact ? 140 : 97, Compact};
-    return {std::min(StructurePageWidth - 710, 270), false};
+    return {std::min(Room, 270), false};
 }
 
 // ---- Project list folder ------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "projectrecord.h"
 #include "registry/registry.h"
 #include "tamzoconstants.h"
+#include "uikit/placementlogic.h"
 
 #include "testsupport/widgets/widgettestsupport.h"
 
@@ -242,6 +243,20 @@ TEST_F(MainWindowTest, ScriptsAreWrittenInTheirEncodingWithoutAPreamble)
     EXPECT_EQ(buffer.data(), QByteArray("-- caf\xc3\xa9\xe9\x00", 10));
 }
 
+TEST_F(MainWindowTest, ARestoredPlacementTooNarrowTakesThreeQuartersOfTheScreen)
+{
+    TPlatformRegistryAccess access;
+    const QString key = "Software\\SQL Tamzo V4\\Screens\\fCompare";
+    ASSERT_TRUE(access.WriteInteger(hkCurrentUser, key, "ShowCmd", 1));
+    ASSERT_TRUE(access.WriteString(hkCurrentUser, key, "MinMaxPos", "-1,-1,-1,-1"));
+    ASSERT_TRUE(access.WriteString(hkCurrentUser, key, "NormPos", "10,10,410,700"));
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    const QRect area = form->screen()->availableGeometry();
+    const int width = area.width() * 75 / 100;
+    EXPECT_EQ(form->width(), width);
+    EXPECT_EQ(form->geometry().x(), area.left() + (area.width() - width) / 2);
+}
+
 // ---- Status bar ----
 
 TEST_F(MainWindowTest, StatusMessagesClearNineSecondsAfterTheFirst)
@@ -428,10 +443,35 @@ TEST_F(MainWindowTest, HelpOpensTheShippedPagesByTopic)
     EXPECT_TRUE(quiet().records()[1].Request.Content.endsWith(QStringLiteral("/help/index.html")));
 }
 
+TEST_F(MainWindowTest, AnAppliedFilterIsShownAndSavedOnce)
+{
+    startUp();
+    core.Options = options;
+    options->ViewFilters()->SetViewIdentical(com::WordTrue);
+    form->SetFilterButtons(true);
+    EXPECT_EQ(form->ui->bIdentical->toolTip(), QStringLiteral("Click to hide objects that are identical"));
+
+    // The comparison filter hides identical objects: the project's
+    // filters change, the hints follow and one save is queued.
+    form->ui->bIdentical->click();
+    EXPECT_FALSE(options->ViewFilters()->ViewIdentical());
+    EXPECT_EQ(form->ui->bIdentical->toolTip(), QStringLiteral("Currently filtering objects that are identical"));
+    EXPECT_TRUE(form->FilterHintNotes().contains(QStringLiteral("Hide Identical")));
+    EXPECT_TRUE(form->OptionSave().Busy());
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(form->OptionSave().Saves(), 1);
+    const com::ComPtr<IOptions> stored = CoOptions::Create();
+    ASSERT_TRUE(stored->Initialise(nullptr));
+    ASSERT_TRUE(stored->LoadOptions(ShellCore::OptionsKey, QString()));
+    EXPECT_FALSE(stored->ViewFilters()->ViewIdentical());
+}
+
 // ---- The sample through the road ----
 
 TEST_F(MainWindowTest, TheSampleRunsThroughTheRoad)
 {
+    // A desktop's width: every tool bar of the Structure page at its size.
+    form->resize(1440, 800);
     startUp();
     projects::TTamzoProject *sample = addSample();
     ASSERT_NE(sample, nullptr);

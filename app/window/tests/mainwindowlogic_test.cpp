@@ -107,16 +107,16 @@ TEST_F(MainWindowLogicTest, FindToolbarWidthFollowsTheRibbon)
 {
     struct Row
     {
-        int ribbon, page;
+        int ribbon, room;
         bool compact;
         int width;
         bool compactAfter;
     } rows[] = {
-        {805, 805, true, 140, true}, {805, 805, false, 97, false}, {806, 806, true, 96, false},
-        {900, 900, false, 190, false}, {1400, 1400, false, 270, false},
+        {805, 300, true, 140, true}, {805, 300, false, 97, false}, {806, 96, true, 96, false},
+        {900, 190, false, 190, false}, {1400, 690, false, 270, false},
     };
     for (const Row &row : rows) {
-        const FindToolbarWidth width = FindToolbarWidthFor(row.ribbon, row.page, row.compact);
+        const FindToolbarWidth width = FindToolbarWidthFor(row.ribbon, row.room, row.compact);
         EXPECT_EQ(width.Width, row.width) << row.ribbon;
         EXPECT_EQ(width.Compact, row.compactAfter) << row.ribbon;
     }
