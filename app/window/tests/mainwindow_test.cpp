@@ -335,6 +335,19 @@ TEST_F(MainWindowTest, ANamedProjectNotInTheListIsReported)
     EXPECT_FALSE(road->ItsDblClick);
 }
 
+TEST_F(MainWindowTest, ANamedProjectInTheListRuns)
+{
+    startUp();
+    projects::TTamzoProject *sample = addSample();
+    ASSERT_NE(sample, nullptr);
+    form->DoSplash();
+    form->ShowStartUpPM(sample->ProjectPath() + sample->ProjectFileName());
+    EXPECT_EQ(form->SplashScreen()->lAction->text(), TfStartUp::RunningCompare);
+    EXPECT_TRUE(road->ItsDblClick);
+    EXPECT_TRUE(road->StructureCompared);
+    EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("SQL Tamzo - Comparison of: ")));
+}
+
 TEST_F(MainWindowTest, TheUnicodeNoticeCanResetToAnsi)
 {
     {
