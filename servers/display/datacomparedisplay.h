@@ -5,7 +5,8 @@
 // derived from it) keeps the six objects that Initialise hands it (four of
 // them replaced again by SetComparisonObjects), writes the data
 // comparison report file, makes the wizard's selected items ready for the
-// comparison (UpdateItemList), and answers every other member as not
+// comparison (UpdateItemList), writes the data comparison HTML report
+// (SaveHTMLReport), and answers every other member as not
 // provided: false with its arguments untouched; DeleteReportFiles does
 // nothing. WriteText writes the report files' text
 // in Encoding. A server version's display overrides the members it
@@ -13,8 +14,10 @@
 
 #include "comparereport.h"
 #include "datacomparecolumns.h"
+#include "datareport.h"
 #include "displaybase.h"
 #include "displaytext.h"
+#include "htmlframe.h"
 
 #include "irowcompare.h"
 #include "ischemadiff.h"
@@ -67,7 +70,15 @@ public:
     bool DisplayExportItems(IDisplayList *) override { return false; }
     bool DisplaySelectColumns(com::IDispatch *, IDisplayList *) override { return false; }
     bool UpdateSelectedColumns(IDisplayList *) override { return false; }
-    bool SaveHTMLReport(IDisplayList *, const QString &, const QString &) override { return false; }
+    // The data comparison HTML report (datareport.h) of the selected
+    // items, in the encoding "SaveFormat" chooses (kept in Encoding).
+    bool SaveHTMLReport(IDisplayList *DataObjects, const QString &FileName,
+                        const QString &StructureReportFileName) override
+    {
+        Encoding = HtmlReportEncoding(FOptions.get());
+        return saveDataHtmlReport(FEvents.get(), FOptions.get(), FSchemaA.get(), FSchemaB.get(), FDataCompare.get(),
+                                  DataObjects, FileName, StructureReportFileName);
+    }
     // The data comparison report file (comparereport.h) of the selected
     // items, in the private report folder of "TempLocation"; a missing
     // folder or anything that fails is reported as "Error in
