@@ -299,7 +299,6 @@ TEST_F(DisplayTest, TheBasesAnswerEveryActingMemberFalseAndTouchNothing)
         {"DisplayExportItems", [&](L l, QString &, QString &) { return data->DisplayExportItems(l); }},
         {"DisplaySelectColumns", [&](L l, QString &, QString &) { return data->DisplaySelectColumns(nullptr, l); }},
         {"UpdateSelectedColumns", [&](L l, QString &, QString &) { return data->UpdateSelectedColumns(l); }},
-        {"Data SaveHTMLReport", [&](L l, QString &, QString &) { return data->SaveHTMLReport(l, "d.html", ""); }},
         // (PrepareRowComparisonReportFiles is the base's own writer:
         // comparereport_test.cpp)
         {"AvailableColumns", [&](L, QString &, QString &) { return data->AvailableColumns(true, nullptr, nullptr); }},
@@ -336,6 +335,12 @@ TEST_F(DisplayTest, TheBasesAnswerEveryActingMemberFalseAndTouchNothing)
     EXPECT_FALSE(data->UpdateItemList(listWithOneItem().get()));
     ASSERT_EQ(events->calls().size(), 1);
     EXPECT_TRUE(events->callTexts()[0].contains("Error in UpdateItemList: Options not assigned"))
+        << events->callTexts()[0].toStdString();
+    // So is the data comparison HTML report (datareport_test.cpp).
+    events->clearLog();
+    EXPECT_FALSE(data->SaveHTMLReport(listWithOneItem().get(), "d.html", ""));
+    ASSERT_EQ(events->calls().size(), 1);
+    EXPECT_TRUE(events->callTexts()[0].contains("Error in DataCompareDisplay.SaveHTMLReport: Options not assigned"))
         << events->callTexts()[0].toStdString();
 }
 
@@ -513,8 +518,12 @@ TEST_F(DisplayTest, ThePluginServesANewDisplayPerCreation)
 
         EXPECT_EQ(c1->ReservedCount(3), 0);
         const ComPtr<IDisplayList> list = listWithOneItem();
+        // The data report fails without options, reported, the list kept.
         EXPECT_FALSE(x1->SaveHTMLReport(list.get(), QString(), QString()));
         expectUntouched(list.get(), "plug-in displays");
+        ASSERT_EQ(events->calls().size(), 1);
+        EXPECT_TRUE(events->callTexts()[0].contains("Error in DataCompareDisplay.SaveHTMLReport"));
+        events->clearLog();
     }
     EXPECT_EQ(com::unregisterServer(path), com::S_Ok);
     EXPECT_TRUE(events->calls().isEmpty());
