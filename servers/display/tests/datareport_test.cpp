@@ -638,6 +638,8 @@ TEST_F(DataReportTest, NoShownRowIsLostOrWrittenTwice)
 
 TEST_F(DataReportTest, CollidingTableNamesGetPagesOfTheirOwn)
 {
+    // UTF-16 pages this time.
+    options->GeneralOptions()->SetSaveFormat(1);
     setShown(true, true, true, true);
     mixedTable(QStringLiteral("a/b"), 0, 0, 0, 1);
     mixedTable(QStringLiteral("a-b"), 0, 0, 0, 2);
