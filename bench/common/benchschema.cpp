@@ -6,9 +6,12 @@
 #include "com/classes.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 #include <cstring>
 #include <malloc.h>
+
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -68,6 +71,18 @@ com::ComPtr<I> partOf(IPropertyList *list, int index)
 } // namespace
 
 qint64 residentNow() { return statusValue("VmRSS:"); }
+
+double bestOf3(const std::function<void()> &Work)
+{
+    double best = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        Work();
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
+    }
+    return best;
+}
 qint64 residentPeak() { return statusValue("VmHWM:"); }
 void resetPeak()
 {

@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 namespace tamzo::bench {
 
 // A schema of `tables` tables with 20 columns, two indexes and a foreign
@@ -44,5 +46,8 @@ void resetPeak();
 // The bytes the allocator has handed out and not got back (glibc).
 qint64 heapInUse();
 inline double megabytes(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// The shortest wall time of three runs of Work, in seconds.
+double bestOf3(const std::function<void()> &Work);
 
 } // namespace tamzo::bench

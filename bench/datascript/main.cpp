@@ -11,6 +11,7 @@
 //
 //   datascript_bench [rows]
 
+#include "benchschema.h"
 #include "datafiles.h"
 #include "datafilewriter.h"
 #include "ioptions.h"
@@ -35,14 +36,12 @@
 #include "testsupport/recordingevents.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 using namespace tamzo;
@@ -84,18 +83,6 @@ QList<QVariant> rowValues(int i)
             QDateTime(at.date(), QTime(0, 0), Qt::UTC),
             i % 7 == 0 ? QVariant() : QVariant(QByteArray::number(i, 16).repeated(4)),
             QStringLiteral("{6F9619FF-8B86-D011-B42D-%1}").arg(i, 12, 16, QLatin1Char('0')).toUpper()};
-}
-
-double bestOf3(const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
-    }
-    return best;
 }
 
 } // namespace
@@ -208,7 +195,7 @@ int main(int argc, char **argv)
                          warnings.get());
 
     bool ok = true;
-    const double scriptSeconds = bestOf3([&] {
+    const double scriptSeconds = bench::bestOf3([&] {
         events->clearLog();
         ok = scripter->CreateDataUpdateScript(order.get(), compare.get(), loader.get(), stSQLServer2005, mvLeft,
                                               scriptFile, -1) &&
@@ -223,7 +210,7 @@ int main(int argc, char **argv)
     }
 
     int read = 0;
-    const double readSeconds = bestOf3([&] {
+    const double readSeconds = bench::bestOf3([&] {
         compare->SetDataFileName(dataFile);
         const ComPtr<IFieldList> fields = CoFieldList::Create();
         fields->Initialise(events->asEvents());

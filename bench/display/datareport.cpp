@@ -32,12 +32,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 using namespace tamzo;
 using com::ComPtr;
@@ -99,18 +97,6 @@ private:
     QList<data::FieldInfo> m_fields;
     QList<data::Value> m_values;
 };
-
-double bestOf3(const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
-    }
-    return best;
-}
 
 struct Figures
 {
@@ -235,7 +221,7 @@ public:
         const qint64 before = bench::residentNow();
         bench::resetPeak();
         bool ok = true;
-        figures.reportSeconds = bestOf3([&] { ok = display->SaveHTMLReport(items.get(), overview, QString()) && ok; });
+        figures.reportSeconds = bench::bestOf3([&] { ok = display->SaveHTMLReport(items.get(), overview, QString()) && ok; });
         figures.peakMB = bench::megabytes(bench::residentPeak() - before);
         if (!ok) {
             for (const QString &call : events->callTexts())
@@ -246,7 +232,7 @@ public:
                                 .entryList(QDir::Files)
                                 .size());
 
-        figures.readSeconds = bestOf3([&] {
+        figures.readSeconds = bench::bestOf3([&] {
             compare->SetDataFileName(item->Filename());
             const ComPtr<IFieldList> fields = CoFieldList::Create();
             fields->Initialise(events->asEvents());
