@@ -435,6 +435,18 @@ TEST_F(DataReportTest, SmallComparisonMatchesItsGoldens)
     // The structure report lies elsewhere: its link alone does not resolve.
     EXPECT_EQ(read.brokenLinks, QStringList{QStringLiteral("Data Report.html -> Structure%20Report.html")});
     EXPECT_EQ(read.dataRows, QStringList({"1|==Both", "2|<>A", "2|<>B", "3|>>A", "4|<<B"}));
+    // Names, values and line breaks as the parser reads them.
+    const DataPage page = parseDataPage(out(QStringLiteral("Data Report/dbo.Kinds-All.html")));
+    QList<QStringList> tableRows;
+    for (const QStringList &cells : page.rows)
+        if (cells.size() == 6)
+            tableRows << cells;
+    ASSERT_EQ(tableRows.size(), 6);
+    EXPECT_EQ(tableRows[0], QStringList({"Status", "Side", "Id", "Name <b>&\"x\"", "Data", "Note"}));
+    EXPECT_EQ(tableRows[2].at(3), QStringLiteral("<b>old</b> & \"q\"\u00a0"));
+    EXPECT_EQ(tableRows[4].at(3), QStringLiteral("line oneline twothreefour\u00a0"));
+    EXPECT_EQ(parseDataPage(overview).rows.at(parseDataPage(overview).rows.size() - 3).first(),
+              QStringLiteral("dbo.Kinds/All"));
 }
 
 // ---- paging ---------------------------------------------------------------------------
