@@ -33,7 +33,7 @@ enum DataRowStatus { drIdentical = 0, drMissing = 1, drAdded = 2, drModifiedA = 
 
 // Which kinds of rows a table's pages show: the report option of the
 // kind and the table's flag that it has such rows to report.
-struct ShownKinds
+struct DataShownKinds
 {
     bool identical = false;
     bool modified = false;
@@ -54,21 +54,21 @@ struct ShownKinds
     }
 };
 
-struct ReportOptions
+struct DataReportOptions
 {
     bool identical, modified, missing, added;
 };
 
-ReportOptions dataReportOptions(IOptions *Options)
+DataReportOptions dataReportOptions(IOptions *Options)
 {
     const auto flag = [&](const char *Name) { return Options->GetColumnBoolValue(QLatin1StringView(Name)) != 0; };
     return {flag("DisplayIdenticalRecords"), flag("DisplayModifiedRecords"), flag("DisplayMissingRecords"),
             flag("DisplayAddedRecords")};
 }
 
-ShownKinds shownKindsOf(const ReportOptions &Options, IDataCompareItem *Item)
+DataShownKinds dataShownKindsOf(const DataReportOptions &Options, IDataCompareItem *Item)
 {
-    ShownKinds kinds;
+    DataShownKinds kinds;
     kinds.identical = Options.identical && Item->IdenticalReportable();
     kinds.modified = Options.modified && Item->ModifiedUpdateable();
     kinds.missing = Options.missing && Item->MissingUpdateable();
@@ -80,7 +80,7 @@ ShownKinds shownKindsOf(const ReportOptions &Options, IDataCompareItem *Item)
 // engine's reader walks it: the records of the categories the engine
 // saved, those not selected left out, a modified pair counted at its A
 // row. A file that cannot be read counts nothing.
-qint64 countShownEntries(IDataCompare *Compare, const QString &DataFileName, const ShownKinds &Kinds)
+qint64 countDataReportEntries(IDataCompare *Compare, const QString &DataFileName, const DataShownKinds &Kinds)
 {
     if (DataFileName.isEmpty() || !Kinds.any())
         return 0;
@@ -207,7 +207,7 @@ public:
     }
 
     // Writes every page; Kinds the rows shown.
-    void write(const ShownKinds &Kinds)
+    void write(const DataShownKinds &Kinds)
     {
         const int pages = int(m_pageNames.size());
         int position = 0;
@@ -401,7 +401,7 @@ void writeDataReport(IEvents *Events, IOptions *Options, ISchema *SchemaA, ISche
         "<td width=\"7%\" nowrap align=\"center\">Missing</td><td width=\"7%\" nowrap align=\"center\">Added</td>"
         "<td width=\"37%\" nowrap align=\"center\">Action</td></tr>\r\n"));
 
-    const ReportOptions options = dataReportOptions(Options);
+    const DataReportOptions options = dataReportOptions(Options);
     const QString pageTop = HtmlPageHead(HtmlPage::DataTable) + HtmlBodyStart(DataComparisonReportTitle) +
                             HtmlTwoDatabaseBlock(nameA, nameB, date, HtmlCrossLink::BackToDataReport,
                                                  overview.fileName());
@@ -414,9 +414,9 @@ void writeDataReport(IEvents *Events, IOptions *Options, ISchema *SchemaA, ISche
         const auto engine = held ? held.query<IDataCompareItem>() : com::ComPtr<IDataCompareItem>();
         if (!engine)
             throw com::ComError(com::E_Pointer, QStringLiteral("DataCompareItem not assigned"));
-        const ShownKinds kinds = shownKindsOf(options, engine.get());
+        const DataShownKinds kinds = dataShownKindsOf(options, engine.get());
         const QString displayName = item->DisplayName();
-        const qint64 entries = countShownEntries(DataCompare, item->Filename(), kinds);
+        const qint64 entries = countDataReportEntries(DataCompare, item->Filename(), kinds);
         const int pages = int((entries + DataReportPageSize - 1) / DataReportPageSize);
         const QString base = pages > 0 ? dataReportBaseName(displayName, pages, used) : QString();
 
