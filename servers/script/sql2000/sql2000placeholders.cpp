@@ -18,11 +18,6 @@ bool TSQLScripter::ScriptModifiedTable(QString &, ITable *, ITable *, ITableComp
     return false;
 }
 
-bool TSQLScripter::ScriptDeletedTable(QString &, ITable *, const QString &, IConverter *, ISchema *)
-{
-    return false;
-}
-
 bool TSQLScripter::ScriptAddedComplexDefinition(QString &, int &, int &, IComplexDefinition *, IComplexDefinition *,
                                                 const QString &, const QString &, IConverter *)
 {

@@ -124,8 +124,6 @@ public:
     virtual bool ScriptModifiedTable(QString &Script, ITable *Target, ITable *Source, ITableCompare *CompareItem,
                                      const QString &DisplayName, IConverter *TargetConverter,
                                      IConverter *SourceConverter, ISchema *TargetSchema, ISchema *SourceSchema);
-    virtual bool ScriptDeletedTable(QString &Script, ITable *Table, const QString &DisplayName,
-                                    IConverter *Converter, ISchema *Schema);
     virtual bool ScriptAddedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
                                               IComplexDefinition *NewObject, IComplexDefinition *Object,
                                               const QString &KindWord, const QString &DisplayName,

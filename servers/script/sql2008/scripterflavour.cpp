@@ -67,6 +67,7 @@ const ScripterFlavour kSql2008{
     false,
     true,
     IndexDropForm::OnTable,
+    ColumnTypeForm::Qualified,
 };
 
 const ScripterFlavour kSql2005{
@@ -88,6 +89,7 @@ const ScripterFlavour kSql2005{
     false,
     true,
     IndexDropForm::OnTable,
+    ColumnTypeForm::Qualified,
 };
 
 constexpr com::Guid k2000Interfaces[] = {catalogue::IID_ISQLScripter};
@@ -111,6 +113,7 @@ const ScripterFlavour kSql2000{
     true,
     false,
     IndexDropForm::QualifiedName,
+    ColumnTypeForm::Plain,
 };
 
 } // namespace

@@ -58,6 +58,13 @@ enum class PermissionForm : std::uint8_t { ColumnsBeforeOn, ColumnsAfterSecurabl
 // (SQL Server 2000, which has no ON form).
 enum class IndexDropForm : std::uint8_t { OnTable, QualifiedName };
 
+// How a column's type and its clause are written: Qualified (SQL Server
+// 2005 and later: [owner].[type] for a user-defined type, (max), an XML
+// schema collection, SPARSE, FILESTREAM, column sets, PERSISTED) or Plain
+// (SQL Server 2000: [type] alone, a size of -1 as the type's longest
+// length, none of the later clauses).
+enum class ColumnTypeForm : std::uint8_t { Qualified, Plain };
+
 struct ScripterFlavour
 {
     int serverVersion;            // the target's TServerVersion (sv10, sv9)
@@ -88,6 +95,7 @@ struct ScripterFlavour
     // (SQL Server 2000 has no DISABLE TRIGGER statement).
     bool disablesTriggers;
     IndexDropForm indexDrop;
+    ColumnTypeForm columnTypes;
 
     bool has(TargetFeature Feature) const { return !(lacking & (1u << unsigned(Feature))); }
     // Whether Type (a system type name, any letter case) exists on the

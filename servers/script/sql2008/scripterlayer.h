@@ -23,6 +23,10 @@
 //   foreign keys dropped, recorded and added back around a table change
 //   (the actions a key statement names: WritesKeyAction), and a changed
 //   column's defaults and rules taken off and attached again;
+// - the column clause of every table script, the drop of a table, the
+//   triggers of a rebuilt table made again, and the definition batch of
+//   views, procedures, functions and triggers (scriptertables.cpp,
+//   scripterdefinitions.cpp);
 // - the frame of a diagram carried through the target's loader (the rows
 //   are the target's: WriteDiagramRows).
 //
@@ -48,6 +52,8 @@
 namespace tamzo::script {
 
 struct KindDispatch;
+struct TableClauseState;
+enum class ColumnForm;
 
 // What a diagram pair's action asks of the target's diagram store.
 enum class DiagramWork { None, Add, Delete, Replace };
@@ -294,6 +300,71 @@ public:
     // TableCompare (and its full-text index not deleted). Raises on a
     // failure (scripterkeys.cpp).
     bool FullTextKeyIndexModified(ITableCompare *TableCompare, const QString &KeyIndexName, bool IgnoreCase);
+
+    // ---- the target ----
+    bool TargetHas(TargetFeature Feature) const { return FFlavour.has(Feature); }
+    // Notes that the script of the object being dispatched leaves out
+    // Feature, which the target lacks. The base notes nothing.
+    virtual void LeaveOut(TargetFeature) {}
+
+    // ---- tables (scriptertables.cpp, scriptertables.h) ----
+    // One column clause for every table script, without indentation:
+    // "[name] " and the type in the flavour's column form (typeClause),
+    // the collation, then in the Create and Add forms SPARSE, FILESTREAM
+    // (where the form and the target have them), IDENTITY with
+    // IdentitySettings (the column's own when null), NOT FOR REPLICATION
+    // (unless option "IgnoreReplicationSettings"), ROWGUIDCOL, then NULL or
+    // NOT NULL and the default (inline, none, or deferred into State by
+    // CompareTypeDefault of TypeTable over Schema; the deferred statements
+    // name [Owner].[Name]). A character column without a collation whose
+    // OldCollation is not empty gets COLLATE database_default. Computed
+    // columns (and column sets) take their own form in Create and Add.
+    QString ColumnClause(IColumn *Column, ColumnForm Form, ITable *TypeTable, ISchema *Schema, const QString &Owner,
+                         const QString &Name, const QString *IdentitySettings, const QString &OldCollation,
+                         TableClauseState &State);
+    // The script that drops Table (copied by Converter when given) after
+    // the foreign keys of Schema's tables that reference it, in its header
+    // and footer.
+    virtual bool ScriptDeletedTable(QString &Script, ITable *Table, const QString &DisplayName, IConverter *Converter,
+                            ISchema *Schema);
+    // The triggers of a rebuilt table made again (added and dropped ones
+    // aside), each after the transaction guard with its disable step and
+    // its extended properties: a changed trigger takes the other side's
+    // definition through the changed side's converter, an unchanged one the
+    // changed side's through the other side's.
+    bool RecreateTriggers(QString &Script, ITableCompare *TableCompare);
+
+    // ---- the definition batch (scripterdefinitions.cpp) ----
+    // A stored definition (the text, its line break and "GO" line, wrapped
+    // in the SET batches of the settings that were off) as the body of an
+    // exec: the wrapping batches and the "GO" taken off where they stand,
+    // line continuations escaped.
+    static QString DefinitionBody(const QString &Stored, bool Quoted, bool AnsiNulls);
+    // The line count of DefinitionBody of Stored under Settings.
+    static int BodyLineCount(const QString &Stored, IComplexDefinition *Settings);
+    // Where a definition batch lies in its script: Start the index of the
+    // exec line (which holds the body's first line) in the script as
+    // written, Lines the body's line count there; the lines Start up to
+    // Start + Lines are the definition's own.
+    struct DefinitionRange
+    {
+        int Start = -1;
+        int Lines = 0;
+    };
+    // The definition batch: a SET ... OFF batch for each setting of
+    // Settings that is off, then Definition's body as exec(N'...'). Every
+    // definition writer takes its range from here.
+    DefinitionRange AppendDefinitionBatch(QString &Script, const QString &Definition, IComplexDefinition *Settings);
+    // For a table, view or database trigger that is disabled, the guarded
+    // exec('DISABLE TRIGGER ... ON ...') batch; nothing otherwise, and
+    // nothing for a target without DISABLE TRIGGER (the flavour's
+    // disablesTriggers).
+    void AppendDisableTrigger(QString &Script, IComplexDefinition *Object);
+    // The SET ... ON batches of the settings of Settings that are off.
+    void AppendSettingsRestore(QString &Script, IComplexDefinition *Settings);
+    // A trigger made again: NewTrigger's definition (converted) with
+    // Trigger's settings, its disable step and the SET ... ON batches.
+    void AppendTriggerDefinition(QString &Script, ITrigger *NewTrigger, ITrigger *Trigger);
 
     // Option "IgnoreObjectNameCase" (false without an options object).
     bool IgnoreObjectNameCase() const;

@@ -1,17 +1,8 @@
 // Views, procedures, functions and triggers: created, dropped, and changed
 // either by dropping and creating again or by turning the new text's
-// CREATE into ALTER; the definition batch they share with the table
-// scripts' triggers; and the check of an edited definition that must name
-// its object correctly.
-//
-// A definition is executed as one dynamic statement, exec(N'...'), so its
-// "GO" lines and error tests are not taken for the script's own; the
-// script runner learns where it lies from StartLine (the exec line's index
-// in the script as written) and LineCount (the body's lines there), both
-// counted by the batch writer itself under every setting. The
-// stored text carries the SET batches of the settings it was created with
-// (the loader's wrapping, definitiontexts.h); they are taken off here and
-// written around the exec as batches of their own.
+// CREATE into ALTER, each through the layer's definition batch
+// (scripterdefinitions.cpp); and the check of an edited definition that
+// must name its object correctly.
 
 #include "sql2008scripter.h"
 #include "sql2008helpers.h"
@@ -30,42 +21,6 @@
 namespace tamzo::script {
 
 namespace {
-
-// The lengths of the loader's SET lines with their "GO" lines, in front of
-// and behind a stored definition.
-constexpr qsizetype kQuotedOffLength = 31; // "SET QUOTED_IDENTIFIER OFF" CR LF "GO" CR LF
-constexpr qsizetype kQuotedOnLength = 30;
-constexpr qsizetype kNullsOffLength = 24; // "SET ANSI_NULLS OFF" CR LF "GO" CR LF
-constexpr qsizetype kNullsOnLength = 23;
-// The line break and "GO" after the definition itself.
-constexpr qsizetype kGoLength = 4;
-
-// Text less Front characters at its start and Back at its end (no more
-// than it holds).
-QString cut(const QString &Text, qsizetype Front, qsizetype Back)
-{
-    const qsizetype keep = Text.size() - Front - Back;
-    return keep > 0 ? Text.mid(Front, keep) : QString();
-}
-
-// The line breaks of Text as a string list counts them (CR LF, a lone CR
-// or a lone LF): the index of the line that starts right after the text.
-int lineBreaks(QStringView Text)
-{
-    int breaks = 0;
-    const qsizetype n = Text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = Text[i];
-        if (c == u'\r') {
-            ++breaks;
-            if (i + 1 < n && Text[i + 1] == u'\n')
-                ++i;
-        } else if (c == u'\n') {
-            ++breaks;
-        }
-    }
-    return breaks;
-}
 
 // Owner + "." + name, or the name alone without an owner.
 QString objectName(IBaseObject *Object)
@@ -96,75 +51,6 @@ com::ComPtr<IFullTextIndex> catalogedFullTextIndex(IBaseObject *Object)
 }
 
 } // namespace
-
-// ---- the definition batch --------------------------------------------------------
-
-QString TSQL2008Scripter::DefinitionBody(const QString &Stored, bool Quoted, bool AnsiNulls)
-{
-    QString body = Stored;
-    if (!Quoted)
-        body = cut(body, kQuotedOffLength, kQuotedOnLength);
-    if (!AnsiNulls)
-        body = cut(body, kNullsOffLength, kNullsOnLength);
-    body = cut(body, 0, kGoLength);
-    EscapeLineContinuations(body);
-    return body;
-}
-
-int TSQL2008Scripter::BodyLineCount(const QString &Stored, IComplexDefinition *Settings)
-{
-    return lineCount(DefinitionBody(Stored, Settings->Quoted(), Settings->AnsiNulls()));
-}
-
-TSQL2008Scripter::DefinitionRange TSQL2008Scripter::AppendDefinitionBatch(QString &Script, const QString &Definition,
-                                                                          IComplexDefinition *Settings)
-{
-    const bool quoted = Settings->Quoted();
-    const bool ansiNulls = Settings->AnsiNulls();
-    if (!quoted)
-        Script += CrLf + batch(QStringLiteral("SET QUOTED_IDENTIFIER OFF"));
-    if (!ansiNulls)
-        Script += CrLf + batch(QStringLiteral("SET ANSI_NULLS OFF"));
-    Script += CrLf;
-    DefinitionRange range;
-    range.Start = lineBreaks(Script);
-    const QString body = QuoteStr(DefinitionBody(Definition, quoted, ansiNulls));
-    range.Lines = lineCount(body);
-    Script += batch(QStringLiteral("exec(N'") + body + QStringLiteral("')"));
-    return range;
-}
-
-void TSQL2008Scripter::AppendDisableTrigger(QString &Script, IComplexDefinition *Object)
-{
-    if (!FFlavour.disablesTriggers || (!isKind(Object, otTrigger) && !isKind(Object, otDDLTrigger)))
-        return;
-    const com::ComPtr<ITrigger> trigger = need<ITrigger>(Object, "The trigger");
-    if (trigger->Enabled())
-        return;
-    const QString parent = trigger->TriggerOwner() == toDB
-                               ? QStringLiteral("DATABASE")
-                               : qualifiedName(trigger->OwnerOwner(), trigger->OwnerName());
-    Script += CrLf + guardedStatement(batch(
-                         QStringLiteral("exec('") +
-                         inExec(QStringLiteral("DISABLE TRIGGER ") + objectTarget(trigger->Owner(), trigger->Name()) +
-                                QStringLiteral(" ON ") + parent) +
-                         QStringLiteral("')")));
-}
-
-void TSQL2008Scripter::AppendSettingsRestore(QString &Script, IComplexDefinition *Settings)
-{
-    if (!Settings->AnsiNulls())
-        Script += CrLf + batch(QStringLiteral("SET ANSI_NULLS ON"));
-    if (!Settings->Quoted())
-        Script += CrLf + batch(QStringLiteral("SET QUOTED_IDENTIFIER ON"));
-}
-
-void TSQL2008Scripter::AppendTriggerDefinition(QString &Script, ITrigger *NewTrigger, ITrigger *Trigger)
-{
-    AppendDefinitionBatch(Script, NewTrigger->Definition(), Trigger);
-    AppendDisableTrigger(Script, Trigger);
-    AppendSettingsRestore(Script, Trigger);
-}
 
 QString TSQL2008Scripter::DropDefinitionStatement(IComplexDefinition *Object, const QString &KindWord)
 {

@@ -65,8 +65,6 @@ namespace tamzo::script {
 
 struct KindDispatch;
 struct ColumnChanges;
-struct TableClauseState;
-enum class ColumnForm;
 enum class TableWay;
 struct FrameShape;
 class FrameCall;
@@ -143,11 +141,10 @@ public:
     }
 
     // ---- the target ----
-    bool TargetHas(TargetFeature Feature) const { return Flavour().has(Feature); }
     // Notes that the script of the object being dispatched leaves out
     // Feature, which the target lacks (once per feature); the dispatch
     // turns the notes into one warning naming the object.
-    void LeaveOut(TargetFeature Feature);
+    void LeaveOut(TargetFeature Feature) override;
     // What of Object the target cannot hold, in Missing for the warning
     // that it is not scripted ("user-defined table types", "FILESTREAM
     // data (column [Data])"); empty when the target can hold it. Row is
@@ -379,36 +376,6 @@ public:
     // ---- views, procedures, functions and triggers; defaults and rules
     // with their bindings; the correct-name check (sql2008definitions.cpp,
     // sql2008defaultsrules.cpp) ----
-    // A stored definition (the text, its line break and "GO" line, wrapped
-    // in the SET batches of the settings that were off) as the body of an
-    // exec: the wrapping and the "GO" taken off, line continuations
-    // escaped.
-    static QString DefinitionBody(const QString &Stored, bool Quoted, bool AnsiNulls);
-    // The line count of DefinitionBody of Stored under Settings.
-    static int BodyLineCount(const QString &Stored, IComplexDefinition *Settings);
-    // Where a definition batch lies in its script: Start the index of the
-    // exec line (which holds the body's first line) in the script as
-    // written, Lines the body's line count there; the lines Start up to
-    // Start + Lines are the definition's own.
-    struct DefinitionRange
-    {
-        int Start = -1;
-        int Lines = 0;
-    };
-    // The definition batch: a SET ... OFF batch for each setting of
-    // Settings that is off, then Definition's body as exec(N'...'). Every
-    // definition writer takes its range from here.
-    DefinitionRange AppendDefinitionBatch(QString &Script, const QString &Definition, IComplexDefinition *Settings);
-    // For a table, view or database trigger that is disabled, the guarded
-    // exec('DISABLE TRIGGER ... ON ...') batch; nothing otherwise, and
-    // nothing for a target without DISABLE TRIGGER (the flavour's
-    // disablesTriggers).
-    void AppendDisableTrigger(QString &Script, IComplexDefinition *Object);
-    // The SET ... ON batches of the settings of Settings that are off.
-    void AppendSettingsRestore(QString &Script, IComplexDefinition *Settings);
-    // A trigger made again: NewTrigger's definition (converted) with
-    // Trigger's settings, its disable step and the SET ... ON batches.
-    void AppendTriggerDefinition(QString &Script, ITrigger *NewTrigger, ITrigger *Trigger);
     // "DROP <KIND> [owner].[name]" ([name] without an owner; a database
     // trigger "[name] ON DATABASE"; an aggregate function AGGREGATE).
     static QString DropDefinitionStatement(IComplexDefinition *Object, const QString &KindWord);
@@ -467,25 +434,9 @@ public:
     virtual bool ScriptModifiedTable(QString &Script, ITable *Target, ITable *Source, ITableCompare *CompareItem,
                                      const QString &DisplayName, IConverter *TargetConverter,
                                      IConverter *SourceConverter, ISchema *TargetSchema, ISchema *SourceSchema);
-    virtual bool ScriptDeletedTable(QString &Script, ITable *Table, const QString &DisplayName,
-                                    IConverter *Converter, ISchema *Schema);
 
     // ---- tables: added, dropped, rebuilt, changed in place
     // (sql2008tablecreate.cpp, sql2008tablealter.cpp, sql2008tables.h) ----
-    // One column clause for every table script, without indentation:
-    // "[name] " and the type ([UDTOwner].[type] or [type]), the size, the
-    // XML schema collection, the collation, then in the Create and Add
-    // forms SPARSE, FILESTREAM, IDENTITY with IdentitySettings (the
-    // column's own when null), NOT FOR REPLICATION (unless option
-    // "IgnoreReplicationSettings"), ROWGUIDCOL, then NULL or NOT NULL and
-    // the default (inline, none, or deferred into State by
-    // CompareTypeDefault of TypeTable over Schema; the deferred statements
-    // name [Owner].[Name]). A character column without a collation whose
-    // OldCollation is not empty gets COLLATE database_default. Computed and
-    // column-set columns take their own form in Create and Add.
-    QString ColumnClause(IColumn *Column, ColumnForm Form, ITable *TypeTable, ISchema *Schema, const QString &Owner,
-                         const QString &Name, const QString *IdentitySettings, const QString &OldCollation,
-                         TableClauseState &State);
     // "NONE", "ROW" or "PAGE" (any other value).
     static QString DataCompressionText(int Compression);
     // The CREATE TABLE statement of Table (columns and parts read from
@@ -533,10 +484,6 @@ public:
                                  ITable *TargetTable, ITable *SourceTable, ITableCompare *TableCompare,
                                  ColumnChanges &Changes, IConverter *TargetConverter, IConverter *SourceConverter,
                                  ISchema *TargetSchema, ISchema *SourceSchema);
-    // The triggers of a rebuilt table made again (added and dropped ones
-    // aside), each after the transaction guard with its disable step and
-    // its extended properties.
-    bool RecreateTriggers(QString &Script, ITableCompare *TableCompare);
     bool ScriptTableUpdate(QString &Script, ISQLTable *ConvertedTarget, ISQLTable *ConvertedSource,
                            ITable *TargetTable, ITable *SourceTable, ITableCompare *TableCompare,
                            IConverter *TargetConverter, IConverter *SourceConverter, ISchema *TargetSchema,

@@ -40,72 +40,11 @@ QString lockEscalationBatch(const QString &Owner, const QString &Name, int LockE
                         QStringLiteral(" SET (LOCK_ESCALATION = ") + QLatin1StringView(value));
 }
 
-com::ComPtr<IColumn> convertedColumn(IColumn *Column, IConverter *Converter)
-{
-    if (!Converter || !Column)
-        return com::ComPtr<IColumn>(Column);
-    com::ComPtr<IColumn> converted;
-    if (!Converter->ConvertColumn(Column, nullptr, converted))
-        return {};
-    return converted;
-}
-
-com::ComPtr<ISQLTable> convertedTable(ITable *Table, IConverter *Converter)
-{
-    com::ComPtr<ITable> table(Table);
-    if (Converter) {
-        table = nullptr;
-        if (!Converter->ConvertTable(Table, table))
-            return {};
-    }
-    const com::ComPtr<ISQLTable> sql = com::queryAs<ISQLTable>(table.get());
-    if (!sql)
-        throw com::ComError(com::E_NoInterface, QStringLiteral("The table is not a SQL Server table"));
-    return sql;
-}
-
-bool sameName(const QString &A, const QString &B, bool IgnoreCase)
-{
-    return Lower(A, IgnoreCase, false) == Lower(B, IgnoreCase, false);
-}
-
-// Data types by the clauses they take, each between commas.
-static bool typeIn(const char *Types, const QString &DataType)
-{
-    return QLatin1StringView(Types).contains(u',' + DataType + u',');
-}
-// The fractional-second precision belongs to datetime2 and datetimeoffset
-// as much as to time: without it the column would be made with seven
-// digits whatever the source has.
-constexpr const char *kSizedTypes =
-    ",ntext,nchar,nvarchar,binary,char,varbinary,text,varchar,decimal,numeric,time,datetime2,datetimeoffset,";
-constexpr const char *kMaxTypes = ",nvarchar,varbinary,varchar,";
-
-QString typeClause(IColumn *Column)
-{
-    const QString dataType = Column->DataType();
-    QString text = Column->UDTOwner().isEmpty() ? QuoteName(dataType) : qualifiedName(Column->UDTOwner(), dataType);
-    const QString size = Column->Size();
-    if (!size.isEmpty() && typeIn(kSizedTypes, dataType))
-        text += size == u"-1" && typeIn(kMaxTypes, dataType) ? QStringLiteral(" (max)")
-                                                             : QStringLiteral(" (") + size + u')';
-    if (Column->CollectionID() != 0 && dataType == u"xml")
-        text += QStringLiteral(" (CONTENT ") + qualifiedName(Column->CollectionOwner(), Column->CollectionName()) + u')';
-    return text;
-}
-
 } // namespace tables
 
 using namespace tables;
 
 namespace {
-
-constexpr const char *kCharacterTypes = ",ntext,nchar,nvarchar,char,text,varchar,";
-
-com::ComPtr<ISQLColumn> sqlColumn(IColumn *Column)
-{
-    return com::queryAs<ISQLColumn>(Column);
-}
 
 // The unique constraint written inside CREATE TABLE when the table has a
 // FILESTREAM column: the first unique constraint on a row-guid column.
@@ -168,91 +107,9 @@ struct ForeignKeyHeading
 
 } // namespace
 
-// ---- the column clause ----
-
 QString TSQL2008Scripter::DataCompressionText(int Compression)
 {
     return compressionWord(Compression);
-}
-
-QString TSQL2008Scripter::ColumnClause(IColumn *Column, ColumnForm Form, ITable *TypeTable, ISchema *Schema,
-                                       const QString &Owner, const QString &Name, const QString *IdentitySettings,
-                                       const QString &OldCollation, TableClauseState &State)
-{
-    const com::ComPtr<ISQLColumn> sql = sqlColumn(Column);
-    const QString colName = Column->ColName();
-    QString text = QuoteName(colName);
-    if (Form != ColumnForm::Alter) {
-        if (Column->Computed()) {
-            text += QStringLiteral(" as ") + Column->ComputedValue();
-            if (Column->Persisted()) {
-                text += QStringLiteral(" PERSISTED");
-                if (!Column->Nullable())
-                    text += QStringLiteral(" NOT NULL");
-            }
-            return text;
-        }
-        if (sql && sql->IsColumnSet() && TargetHas(TargetFeature::SparseColumns))
-            return text + QStringLiteral(" XML COLUMN_SET FOR ALL_SPARSE_COLUMNS");
-    }
-    const QString dataType = Column->DataType();
-    text += u' ' + typeClause(Column);
-    if (typeIn(kCharacterTypes, dataType)) {
-        if (!Column->Collation().isEmpty())
-            text += QStringLiteral(" COLLATE ") + Column->Collation();
-        else if (!OldCollation.isEmpty())
-            text += QStringLiteral(" COLLATE database_default");
-    }
-    if (Form == ColumnForm::Alter)
-        return text + (Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
-    if (sql && sql->IsSparse()) {
-        if (TargetHas(TargetFeature::SparseColumns)) {
-            text += QStringLiteral(" SPARSE");
-            State.sparse = true;
-        } else {
-            LeaveOut(TargetFeature::SparseColumns);
-        }
-    }
-    // A target without FILESTREAM data never gets here with such a column
-    // (its table is not scripted).
-    if (sql && sql->IsFilestream() && TargetHas(TargetFeature::Filestream)) {
-        text += QStringLiteral(" FILESTREAM");
-        State.filestream = true;
-    }
-    if (Column->Identity())
-        text += QStringLiteral(" IDENTITY ") + (IdentitySettings ? *IdentitySettings : Column->IdentitySettings());
-    if (!option(FOptions.get(), "IgnoreReplicationSettings") && Column->NotForReplication())
-        text += QStringLiteral(" NOT FOR REPLICATION");
-    if (Column->GUIDCol())
-        text += QStringLiteral(" ROWGUIDCOL");
-    text += Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
-    const QString value = Column->DefaultValue();
-    if (!value.isEmpty() && !value.startsWith(u'[')) {
-        int state = tdInline;
-        if (Column->BaseType() != dataType)
-            state = CompareTypeDefault(TypeTable, value,
-                                       u'[' + Column->UDTOwner() + QStringLiteral("].[") + dataType + u']', Schema,
-                                       IgnoreObjectNameCase());
-        const QString defaultName = Column->DefaultName();
-        if (state == tdReplaceType) {
-            const QString table = qualifiedName(Owner, Name);
-            State.deferred += guardedBatch(QStringLiteral("EXECUTE sp_unbindefault ") +
-                                           ColumnLiteral(Owner, Name, colName));
-            State.deferred += guardedBatch(QStringLiteral("ALTER TABLE ") + table +
-                                           (defaultName.isEmpty() ? QStringLiteral(" ADD DEFAULT ")
-                                                                  : QStringLiteral(" ADD CONSTRAINT ") +
-                                                                        QuoteName(defaultName) +
-                                                                        QStringLiteral(" DEFAULT ")) +
-                                           value + QStringLiteral(" FOR ") + QuoteName(colName));
-        } else if (state == tdInline) {
-            text += (defaultName.isEmpty() ? QString()
-                                           : QStringLiteral(" CONSTRAINT ") + QuoteName(defaultName)) +
-                    QStringLiteral(" DEFAULT ") + value;
-        }
-    }
-    if (dataType == u"uniqueidentifier")
-        State.guidColumns += QStringLiteral("(") + QuoteName(colName) + u')';
-    return text;
 }
 
 // ---- CREATE TABLE ----
@@ -319,7 +176,7 @@ bool TSQL2008Scripter::WriteCreateTable(QString &Script, ITable *Table, ISQLTabl
     return true;
 }
 
-// ---- added and dropped tables ----
+// ---- added tables ----
 
 bool TSQL2008Scripter::ScriptAddedTable(QString &Script, ITable *Table, const QString &DisplayName,
                                         IConverter *Converter, ISchema *SourceSchema)
@@ -384,24 +241,6 @@ bool TSQL2008Scripter::ScriptAddedTable(QString &Script, ITable *Table, const QS
     });
 }
 
-bool TSQL2008Scripter::ScriptDeletedTable(QString &Script, ITable *Table, const QString &DisplayName,
-                                          IConverter *Converter, ISchema *Schema)
-{
-    return Guarded("ScriptDeletedTable", [&] {
-        Script.clear();
-        const com::ComPtr<ISQLTable> converted = convertedTable(Table, Converter);
-        if (!converted)
-            return false;
-        const QString display = converted->Owner() + u'.' + converted->Name();
-        if (!CreateScriptHeader(Script, QStringLiteral("Delete"), QStringLiteral("Table"), display, DisplayName, true,
-                                true) ||
-            !DropLinkedForeignKeys(Script, Schema, Table))
-            return false;
-        Script += guardedBatch(QStringLiteral("DROP TABLE ") + qualifiedName(converted->Owner(), converted->Name()));
-        return CreateScriptFooter(Script, QStringLiteral("Deleted"), QStringLiteral("Table"), display, true);
-    });
-}
-
 // ---- the rebuild ----
 
 bool TSQL2008Scripter::PrepareInsertStatement(QString &InsertList, QString &SelectList, ITableCompare *TableCompare,
@@ -459,22 +298,7 @@ bool TSQL2008Scripter::PrepareInsertStatement(QString &InsertList, QString &Sele
             }
             if ((NoIdentityInsert && column->Identity()) || !column->DefaultValue().isEmpty())
                 continue;
-            if (column->Nullable()) {
-                SelectList += QStringLiteral("NULL, ");
-            } else {
-                const QString type = u',' + column->BaseType() + u',';
-                if (QLatin1StringView(",tinyint,smallint,int,bit,bigint,real,money,float,decimal,numeric,smallmoney,")
-                        .contains(type))
-                    SelectList += QStringLiteral("0, ");
-                else if (QLatin1StringView(",smalldatetime,datetime,date,time,").contains(type))
-                    SelectList += QStringLiteral("getdate(), ");
-                else if (QLatin1StringView(",image,varbinary,binary,").contains(type))
-                    SelectList += QStringLiteral("0x0, ");
-                else if (column->BaseType() == u"uniqueidentifier")
-                    SelectList += QStringLiteral("newid(), ");
-                else
-                    SelectList += QStringLiteral("'', ");
-            }
+            SelectList += column->Nullable() ? QStringLiteral("NULL, ") : placeholderValue(column->BaseType(), FFlavour);
             InsertList += target;
         }
         if (!SelectList.isEmpty())
@@ -624,61 +448,6 @@ bool TSQL2008Scripter::ScriptTableRecreate(QString &Script, ISQLTable *Converted
         }
         return true;
     });
-}
-
-bool TSQL2008Scripter::RecreateTriggers(QString &Script, ITableCompare *TableCompare)
-{
-    const com::ComPtr<IComparisonList> pairs = TableCompare->TriggerCompares();
-    const int tableFix = TableCompare->FixStatus() & 0x7F;
-    for (int i = 0; pairs && i < pairs->Count(); ++i) {
-        const com::ComPtr<IBaseCompare> pair = listEntry<IBaseCompare>(pairs.get(), i);
-        if (!pair)
-            continue;
-        const int fix = pair->FixStatus() & 0x7F;
-        if (fix >= fxAddLeft && fix <= fxDeleteRight)
-            continue;
-        // A changed trigger takes the other side's definition through the
-        // changed side's converter; an unchanged one keeps the changed
-        // side's through the other side's.
-        com::ComPtr<com::IDispatch> chosen;
-        IConverter *converter = nullptr;
-        if (tableFix == fxModifyRight) {
-            chosen = fix == fxModifyRight ? pair->LeftItem() : pair->RightItem();
-            converter = fix == fxModifyRight ? FConverterB.get() : FConverterA.get();
-        } else {
-            chosen = fix == fxModifyLeft ? pair->RightItem() : pair->LeftItem();
-            converter = fix == fxModifyLeft ? FConverterA.get() : FConverterB.get();
-        }
-        const com::ComPtr<ITrigger> trigger = com::queryAs<ITrigger>(chosen.get());
-        if (!trigger)
-            continue;
-        com::ComPtr<ITrigger> converted = trigger;
-        if (converter) {
-            converted = nullptr;
-            if (!converter->ConvertTrigger(trigger.get(), trigger.get(), converted, true, 1))
-                return false;
-        }
-        // The settings the trigger was made with come first, each in its
-        // batch, after the failure check of what came before; the guard
-        // stands right before the statement that makes the trigger, so
-        // that it is not made after the table's changes were rolled back.
-        QString definition;
-        AppendTriggerDefinition(definition, converted.get(), trigger.get());
-        QString settings;
-        if (!trigger->Quoted())
-            settings += CrLf + batch(QStringLiteral("SET QUOTED_IDENTIFIER OFF"));
-        if (!trigger->AnsiNulls())
-            settings += CrLf + batch(QStringLiteral("SET ANSI_NULLS OFF"));
-        if (!settings.isEmpty() && definition.startsWith(settings)) {
-            Script += guardAfterEmptyLine(kTransactionGuardNoTest).chopped(2) + settings;
-            definition.remove(0, settings.size());
-        }
-        Script += guardAfterEmptyLine() + definition;
-        const com::ComPtr<IPropertyList> properties = trigger->Properties();
-        if (properties->Count() > 0)
-            ScriptAddedProperties(Script, properties.get(), converter, false, false, false);
-    }
-    return true;
 }
 
 } // namespace tamzo::script

@@ -6,7 +6,7 @@
 // in the same form for whichever table it names.
 
 #include "sql2008scripter.h"
-#include "scriptertableparts.h"
+#include "scriptertables.h"
 #include "worklists.h"
 
 #include "schemadiff/ischemadiff.h"
@@ -40,23 +40,6 @@ struct ColumnChanges
 // The three ways of a changed table.
 enum class TableWay { Recreate, ColumnUpdate, TableUpdate };
 
-// What a CREATE TABLE or ADD column clause collected besides its text:
-// whether a column is SPARSE or FILESTREAM, the row-guid columns as
-// "([name])" items, and the statements of user-defined-type defaults
-// deferred until the table exists.
-struct TableClauseState
-{
-    bool sparse = false;
-    bool filestream = false;
-    QString guidColumns;
-    QString deferred;
-};
-
-// The forms of a column clause: in CREATE TABLE (computed and column-set
-// columns in their own form), after ALTER COLUMN (type, size, collection,
-// collation, nullability only) and after ADD (as in CREATE TABLE).
-enum class ColumnForm { Create, Alter, Add };
-
 namespace tables {
 
 // "ALTER TABLE [Owner].[Name] ENABLE CHANGE_TRACKING WITH
@@ -65,20 +48,6 @@ namespace tables {
 // each guarded in its own batch.
 QString changeTrackingBatch(const QString &Owner, const QString &Name, bool Enable, bool TrackColumns);
 QString lockEscalationBatch(const QString &Owner, const QString &Name, int LockEscalation);
-// The column at Index of a list, copied by Converter when given.
-using tableparts::columnAt;
-// A column converted by Converter (the column itself without one); null
-// when the converter fails.
-com::ComPtr<IColumn> convertedColumn(IColumn *Column, IConverter *Converter);
-// A table as its side's converter made it (the table itself without one);
-// null when the converter fails.
-com::ComPtr<ISQLTable> convertedTable(ITable *Table, IConverter *Converter);
-// Whether two names are the same: exactly, or lower-cased when IgnoreCase.
-bool sameName(const QString &A, const QString &B, bool IgnoreCase);
-// A column's type as its clause writes it: [type] or [owner].[type], the
-// size or precision ("(max)" for -1 where the type takes it), an XML
-// column's schema collection (CONTENT [owner].[name]).
-QString typeClause(IColumn *Column);
 // Whether changing a column from Old to New can lose some of its values
 // or change them: a shorter or non-national text, a smaller length, fewer
 // digits before or after the point, a smaller integer, a less precise or

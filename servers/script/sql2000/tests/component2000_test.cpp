@@ -386,7 +386,6 @@ TEST_F(Component2000Test, WritersNotYetWrittenAnswerFalseWithNothingWritten)
         int objectType;
         std::function<bool(IScripter &, IBaseCompare *, QString &)> call;
     } rows[] = {
-        {otTable, [](IScripter &x, IBaseCompare *i, QString &t) { return x.CreateTableScript(i, t); }},
         {otView, [](IScripter &x, IBaseCompare *i, QString &t) { int n, s; return x.CreateViewScript(i, t, n, s); }},
         {otSP, [](IScripter &x, IBaseCompare *i, QString &t) { int n, s; return x.CreateProcedureScript(i, t, n, s); }},
         {otFunction,

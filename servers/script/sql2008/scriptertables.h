@@ -1,0 +1,60 @@
+#pragma once
+// What the table scripts of every SQL Server target share
+// (scriptertables.cpp): the state a column clause collects, its forms, and
+// the helpers that read a table's parts through a side's converter.
+
+#include "scripterflavour.h"
+#include "scriptertableparts.h"
+
+#include "iconverter.h"
+
+#include "schemamodel/ischemamodel.h"
+
+#include <QString>
+
+namespace tamzo::script {
+
+// What a CREATE TABLE or ADD column clause collected besides its text:
+// whether a column is SPARSE or FILESTREAM, the row-guid columns as
+// "([name])" items, and the statements of user-defined-type defaults
+// deferred until the table exists.
+struct TableClauseState
+{
+    bool sparse = false;
+    bool filestream = false;
+    QString guidColumns;
+    QString deferred;
+};
+
+// The forms of a column clause: in CREATE TABLE (computed and column-set
+// columns in their own form), after ALTER COLUMN (type, size, collection,
+// collation, nullability only) and after ADD (as in CREATE TABLE).
+enum class ColumnForm { Create, Alter, Add };
+
+namespace tables {
+
+// The column at Index of a list, copied by Converter when given.
+using tableparts::columnAt;
+// A column converted by Converter (the column itself without one); null
+// when the converter fails.
+com::ComPtr<IColumn> convertedColumn(IColumn *Column, IConverter *Converter);
+// A table as its side's converter made it (the table itself without one);
+// null when the converter fails.
+com::ComPtr<ISQLTable> convertedTable(ITable *Table, IConverter *Converter);
+// Whether two names are the same: exactly, or lower-cased when IgnoreCase.
+bool sameName(const QString &A, const QString &B, bool IgnoreCase);
+// A column's type as its clause writes it. Qualified: [type] or
+// [owner].[type], the size or precision ("(max)" for -1 where the type
+// takes it), an XML column's schema collection (CONTENT [owner].[name]).
+// Plain: [type] alone, a size of -1 as the type's longest length ((4000)
+// for nvarchar, (8000) for varchar and varbinary, (-1) for the other sized
+// types), no collection.
+QString typeClause(IColumn *Column, ColumnTypeForm Form = ColumnTypeForm::Qualified);
+// The value the copy into a rebuilt table gives a new NOT NULL column
+// without a default, by its base type: 0, getdate() (the date and time
+// types Flavour's target has), 0x0, newid() or ''; with ", " after it.
+QString placeholderValue(const QString &BaseType, const ScripterFlavour &Flavour);
+
+} // namespace tables
+
+} // namespace tamzo::script
