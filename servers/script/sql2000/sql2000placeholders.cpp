@@ -7,13 +7,8 @@
 
 namespace tamzo::script {
 
-bool TSQLScripter::ScriptAddedTable(QString &, ITable *, const QString &, IConverter *, ISchema *)
-{
-    return false;
-}
-
-bool TSQLScripter::ScriptModifiedTable(QString &, ITable *, ITable *, ITableCompare *, const QString &, IConverter *,
-                                       IConverter *, ISchema *, ISchema *)
+bool TSQLScripter::ScriptTableColumnUpdate(QString &, ISQLTable *, ISQLTable *, ITable *, ITable *, ITableCompare *,
+                                           IConverter *, IConverter *, ISchema *, ISchema *)
 {
     return false;
 }

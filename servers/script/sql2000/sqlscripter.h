@@ -35,11 +35,15 @@
 
 #include "isqlscripter.h"
 #include "scripterlayer.h"
+#include "scriptertables.h"
 
 #include "ischemadiff.h"
 #include "schemamodel/ischemamodel.h"
 
 #include <QString>
+
+#include <initializer_list>
+#include <utility>
 
 namespace tamzo::script {
 
@@ -117,13 +121,81 @@ public:
     virtual bool ScriptDeletedCatalog(QString &Script, ICatalog *Catalog, const QString &DisplayName,
                                       IConverter *Converter, ISchema *Schema);
 
-    // ---- the kinds' writers (the dispatch's arguments as in the 2008
-    // scripter; sql2000placeholders.cpp until they are written) ----
+    // ---- tables (sql2000tables.cpp; a dropped table is the layer's
+    // ScriptDeletedTable). Every statement names the target's table as
+    // its side's converter made it; each step reports under its own name.
+    // A failed conversion answers false without a report. ----
+    // The script that creates Table (the source's, converted by Converter
+    // when given): CREATE TABLE, the deferred defaults, indexes,
+    // constraints, bound defaults and rules, extended properties,
+    // permissions, the full-text index and the foreign keys, in its header
+    // and footer.
     virtual bool ScriptAddedTable(QString &Script, ITable *Table, const QString &DisplayName, IConverter *Converter,
                                   ISchema *SourceSchema);
+    // The script that brings Target in line with Source, in its header and
+    // footer, by the way ChooseTableWay picks.
     virtual bool ScriptModifiedTable(QString &Script, ITable *Target, ITable *Source, ITableCompare *CompareItem,
                                      const QString &DisplayName, IConverter *TargetConverter,
                                      IConverter *SourceConverter, ISchema *TargetSchema, ISchema *SourceSchema);
+    // The column pairs of TableCompare (in column order under option
+    // "PreserveColOrder") by action (the low seven bits): the source's
+    // columns to add (also of a pair whose names differ), the source's
+    // columns of changed pairs, the target's columns to drop (also of a
+    // pair whose names differ), and the changed pairs' source columns whose
+    // definition is the same (ColumnCheck). The flags are only ever set:
+    // an identity column added or made, an identity column removed, a
+    // change only a rebuild makes. False when a check fails.
+    bool DetermineColumnStatus(IPropertyList *Added, IPropertyList *Modified, IPropertyList *Dropped,
+                               IPropertyList *Unaltered, bool &IdentityChanged, bool &IdentityRemoved,
+                               bool &RebuildNeeded, ITableCompare *TableCompare);
+    // The way of a changed table: the first rule that applies (a column
+    // added under "PreserveColOrder", a flag, another file group, partition
+    // column or text file group: rebuilt; no column change: the
+    // table-level update; else the columns changed in place).
+    TableWay ChooseTableWay(IPropertyList *Added, IPropertyList *Modified, IPropertyList *Dropped,
+                            IPropertyList *Unaltered, bool IdentityChanged, bool IdentityRemoved,
+                            bool RebuildNeeded, ISQLTable *ConvertedTarget, ISQLTable *ConvertedSource);
+    // The three ways; each appends between the header and footer of
+    // ScriptModifiedTable.
+    virtual bool ScriptTableRecreate(QString &Script, ISQLTable *ConvertedTarget, ISQLTable *ConvertedSource,
+                                     ITable *TargetTable, ITable *SourceTable, ITableCompare *TableCompare,
+                                     IConverter *TargetConverter, IConverter *SourceConverter,
+                                     ISchema *TargetSchema);
+    virtual bool ScriptTableColumnUpdate(QString &Script, ISQLTable *ConvertedTarget, ISQLTable *ConvertedSource,
+                                         ITable *TargetTable, ITable *SourceTable, ITableCompare *TableCompare,
+                                         IConverter *TargetConverter, IConverter *SourceConverter,
+                                         ISchema *TargetSchema, ISchema *SourceSchema);
+    virtual bool ScriptTableUpdate(QString &Script, ISQLTable *ConvertedTarget, ISQLTable *ConvertedSource,
+                                   ITable *TargetTable, ITable *SourceTable, ITableCompare *TableCompare,
+                                   IConverter *TargetConverter, IConverter *SourceConverter, ISchema *TargetSchema,
+                                   ISchema *SourceSchema);
+    // The column and select lists of a rebuild's copy: each new column
+    // (not timestamp, not computed) from the old column of its name
+    // (lower-cased when IgnoreCase), else NULL, a placeholder by its type
+    // or (with a default, or an identity under SkipNewIdentity) nothing.
+    bool PrepareInsertStatement(QString &InsertList, QString &SelectList, ITableCompare *TableCompare,
+                                bool SkipNewIdentity, IConverter *TargetConverter, IConverter *SourceConverter,
+                                bool IgnoreCase);
+    // The full-text section that adds an index and its columns to
+    // [Owner].[Name] between a commit and a new transaction: with Create,
+    // sp_fulltext_table 'create' on Index's catalog and key index; one
+    // sp_fulltext_column 'add' per column of Columns (each list in turn,
+    // copied by Converter), the language and type column unless the
+    // comparison settings compare the language; 'activate' or
+    // 'deactivate' by Index.
+    bool AppendFullTextAdd(QString &Script, IFullTextIndex *Index, bool Create,
+                           std::initializer_list<IPropertyList *> Columns, IConverter *Converter,
+                           const QString &Owner, const QString &Name);
+    // The full-text section that takes columns (Columns, each list in
+    // turn, copied by its converter when one is given) out of the index of
+    // [Owner].[Name] (deactivated first when Active), then drops the index
+    // (Drop) or activates it again (Activate).
+    bool AppendFullTextDrop(QString &Script, bool Active,
+                            std::initializer_list<std::pair<IPropertyList *, IConverter *>> Columns, bool Drop,
+                            bool Activate, const QString &Owner, const QString &Name);
+
+    // ---- the kinds' writers (the dispatch's arguments as in the 2008
+    // scripter; sql2000placeholders.cpp until they are written) ----
     virtual bool ScriptAddedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
                                               IComplexDefinition *NewObject, IComplexDefinition *Object,
                                               const QString &KindWord, const QString &DisplayName,
@@ -196,6 +268,13 @@ protected:
     bool WriteDiagramRows(ILoad *Loader, DiagramWork Work, IDiagram *Source, IDiagram *Old) override;
 
 private:
+    // CREATE TABLE [Owner].[Name] with Table's columns (through
+    // Converter; IdentityFrom's same-named identity columns through
+    // IdentityConverter under "IgnoreIdentitySettings"), closed by
+    // Converted's file groups, "GO", then the deferred defaults.
+    bool WriteCreateTable(QString &Script, ITable *Table, ISQLTable *Converted, IConverter *Converter,
+                          ISchema *Schema, const QString &Owner, const QString &Name, ITable *IdentityFrom,
+                          IConverter *IdentityConverter);
     // Reports the message of a kind SQL Server 2000 lacks; false.
     bool RefuseKind(const char *Kind, const char *Plural);
 };

@@ -84,6 +84,41 @@ QString typeClause(IColumn *Column, ColumnTypeForm Form)
     return text;
 }
 
+QString bindBatch(const char *Procedure, const QString &ObjectOwner, const QString &Object, const QString &Owner,
+                  const QString &Name, const QString &Column)
+{
+    return guardedBatch(QStringLiteral("exec ") + QLatin1StringView(Procedure) + u' ' +
+                        nationalLiteral(qualifiedName(ObjectOwner, Object)) + QStringLiteral(", ") +
+                        SqlScripterLayer::ColumnLiteral(Owner, Name, Column) + QStringLiteral(", futureonly"));
+}
+
+bool writeForeignKeys(SqlScripterLayer &Layer, QString &Script, IDroppedKeyList *DroppedKeys, IPropertyList *Added,
+                      IPropertyList *Modified, IPropertyList *AddedProperties, IPropertyList *ModifiedProperties,
+                      const QString &Owner, const QString &Name, IConverter *Converter)
+{
+    bool heading = false;
+    const auto writeHeading = [&] {
+        if (!heading)
+            Script += CrLf + QStringLiteral("-- Adding Foreign Keys") + CrLf;
+        heading = true;
+    };
+    if (DroppedKeys && DroppedKeys->Count() > 0) {
+        writeHeading();
+        if (!Layer.RecreateDroppedKeys(Script, DroppedKeys))
+            return false;
+    }
+    for (IPropertyList *keys : {Added, Modified})
+        for (int i = 0; i < keys->Count(); ++i) {
+            writeHeading();
+            Layer.AddForeignKey(Script, listEntry<IForeignKey>(keys, i).get(), Owner, Name, Converter);
+        }
+    Layer.ScriptFKAddedProperties(Script, AddedProperties, Converter, false, heading);
+    Layer.ScriptFKModifiedProperties(Script, ModifiedProperties, Converter, false, heading);
+    if (heading)
+        Script += QStringLiteral("-- Finished Adding Foreign Keys") + CrLf;
+    return true;
+}
+
 QString placeholderValue(const QString &BaseType, const ScripterFlavour &Flavour)
 {
     if (typeIn(",tinyint,smallint,int,bit,bigint,real,money,float,decimal,numeric,smallmoney,", BaseType))

@@ -14,6 +14,8 @@
 
 namespace tamzo::script {
 
+class SqlScripterLayer;
+
 // What a CREATE TABLE or ADD column clause collected besides its text:
 // whether a column is SPARSE or FILESTREAM, the row-guid columns as
 // "([name])" items, and the statements of user-defined-type defaults
@@ -30,6 +32,10 @@ struct TableClauseState
 // columns in their own form), after ALTER COLUMN (type, size, collection,
 // collation, nullability only) and after ADD (as in CREATE TABLE).
 enum class ColumnForm { Create, Alter, Add };
+
+// The three ways of a changed table: rebuilt through a temporary table,
+// its columns changed in place, or its table-level parts only.
+enum class TableWay { Recreate, ColumnUpdate, TableUpdate };
 
 namespace tables {
 
@@ -50,6 +56,20 @@ bool sameName(const QString &A, const QString &B, bool IgnoreCase);
 // for nvarchar, (8000) for varchar and varbinary, (-1) for the other sized
 // types), no collection.
 QString typeClause(IColumn *Column, ColumnTypeForm Form = ColumnTypeForm::Qualified);
+// The guarded "exec sp_bindefault" or "exec sp_bindrule" (Procedure) of
+// the default or rule [ObjectOwner].[Object] to the column
+// [Owner].[Name].[Column], futureonly, in its own batch.
+QString bindBatch(const char *Procedure, const QString &ObjectOwner, const QString &Object, const QString &Owner,
+                  const QString &Name, const QString &Column);
+// The foreign keys at the end of a changed table's script: the keys of
+// DroppedKeys (may be null) made again, then the keys of Added and
+// Modified added to [Owner].[Name] (through Converter), then the foreign
+// keys' properties of AddedProperties and ModifiedProperties; under the
+// heading "-- Adding Foreign Keys", written once before the first of them,
+// and its closing line. False when the dropped keys cannot be made again.
+bool writeForeignKeys(SqlScripterLayer &Layer, QString &Script, IDroppedKeyList *DroppedKeys, IPropertyList *Added,
+                      IPropertyList *Modified, IPropertyList *AddedProperties, IPropertyList *ModifiedProperties,
+                      const QString &Owner, const QString &Name, IConverter *Converter);
 // The value the copy into a rebuilt table gives a new NOT NULL column
 // without a default, by its base type: 0, getdate() (the date and time
 // types Flavour's target has), 0x0, newid() or ''; with ", " after it.

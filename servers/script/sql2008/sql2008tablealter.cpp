@@ -156,32 +156,13 @@ void takeRetypedColumnsOut(TableParts &P, const ColumnChanges &C, IFullTextIndex
     }
 }
 
-// The foreign keys after everything else: the dropped ones made again,
-// the added and changed ones, the keys' extended properties.
+// The foreign keys after everything else.
 bool writeForeignKeys(TSQL2008Scripter &S, QString &Script, TableParts &P, const QString &Owner, const QString &Name,
                       IConverter *SourceConverter)
 {
-    bool heading = false;
-    const auto writeHeading = [&] {
-        if (!heading)
-            Script += CrLf + QStringLiteral("-- Adding Foreign Keys") + CrLf;
-        heading = true;
-    };
-    if (P.droppedKeys->Count() > 0) {
-        writeHeading();
-        if (!S.RecreateDroppedKeys(Script, P.droppedKeys.get()))
-            return false;
-    }
-    for (IPropertyList *keys : {P.keys[TableParts::Added], P.keys[TableParts::ModifiedNew]})
-        for (int i = 0; i < keys->Count(); ++i) {
-            writeHeading();
-            S.AddForeignKey(Script, listEntry<IForeignKey>(keys, i).get(), Owner, Name, SourceConverter);
-        }
-    S.ScriptFKAddedProperties(Script, P.properties[0], SourceConverter, false, heading);
-    S.ScriptFKModifiedProperties(Script, P.properties[1], SourceConverter, false, heading);
-    if (heading)
-        Script += QStringLiteral("-- Finished Adding Foreign Keys") + CrLf;
-    return true;
+    return tables::writeForeignKeys(S, Script, P.droppedKeys.get(), P.keys[TableParts::Added],
+                                    P.keys[TableParts::ModifiedNew], P.properties[0], P.properties[1], Owner, Name,
+                                    SourceConverter);
 }
 
 // The names of the indexes and constraints the script drops and makes

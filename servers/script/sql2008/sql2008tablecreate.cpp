@@ -78,15 +78,6 @@ bool compressed(ISQLTable *Table)
     return false;
 }
 
-// "exec sp_bindefault|sp_bindrule N'[owner].[object]', N'[owner].[table].[column]', futureonly"
-QString bindBatch(const char *Procedure, const QString &ObjectOwner, const QString &Object, const QString &Owner,
-                  const QString &Name, const QString &Column)
-{
-    return guardedBatch(QStringLiteral("exec ") + QLatin1StringView(Procedure) + u' ' +
-                        nationalLiteral(qualifiedName(ObjectOwner, Object)) + QStringLiteral(", ") +
-                        SqlScripterLayer::ColumnLiteral(Owner, Name, Column) + QStringLiteral(", futureonly"));
-}
-
 // "-- Adding Foreign Keys" once, before the first key or key property.
 struct ForeignKeyHeading
 {

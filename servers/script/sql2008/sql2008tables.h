@@ -37,9 +37,6 @@ struct ColumnChanges
     bool rebuildNeeded = false;
 };
 
-// The three ways of a changed table.
-enum class TableWay { Recreate, ColumnUpdate, TableUpdate };
-
 namespace tables {
 
 // "ALTER TABLE [Owner].[Name] ENABLE CHANGE_TRACKING WITH
