@@ -1,0 +1,53 @@
+-- Update Table dbo.Do]cs on SalesB
+-- ** Script Begin **
+BEGIN TRANSACTION
+GO
+SET TRANSACTION ISOLATION LEVEL SERIALIZABLE
+GO
+
+PRINT 'Updating dbo.Do]cs Table'
+GO
+
+SET ANSI_NULLS, ANSI_PADDING, ANSI_WARNINGS, ARITHABORT, QUOTED_IDENTIFIER, CONCAT_NULL_YIELDS_NULL ON
+GO
+
+SET NUMERIC_ROUNDABORT OFF
+GO
+
+
+-- Adding Full-Text Indexes
+
+IF @@ERROR <> 0
+   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION
+GO
+
+IF @@TRANCOUNT = 1
+BEGIN
+   COMMIT TRANSACTION
+
+
+   IF @@ERROR = 0
+      exec sp_fulltext_column N'[dbo].[Do]]cs]', N'Body', 'add', 1031, N'Kind'
+
+   IF @@ERROR = 0
+      exec sp_fulltext_table N'[dbo].[Do]]cs]', 'deactivate'
+
+   IF @@ERROR = 0
+      BEGIN TRANSACTION
+END
+
+-- Finished Adding Full-Text Indexes
+
+IF @@ERROR <> 0
+   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION
+GO
+
+IF @@TRANCOUNT = 1
+BEGIN
+   PRINT 'dbo.Do]cs Table Updated Successfully'
+   COMMIT TRANSACTION
+END ELSE
+BEGIN
+   PRINT 'Failed To Update dbo.Do]cs Table'
+END
+GO

@@ -1,0 +1,996 @@
+// SQL Server 2000 table scripts: goldens of an added table (every column
+// form, bound defaults and rules, properties, permissions, the full-text
+// section, foreign keys) and of rebuilds; the way a changed table takes;
+// the update of its parts with the full-text sections under each
+// condition; the copy lists of a rebuild; dropped tables; failures part
+// way; and every script split at its GO lines as the script runner splits
+// it, no batch holding a BEGIN without its END.
+
+#include "sqlscripter.h"
+#include "sql2008testsupport.h"
+
+#include "definitiontexts.h"
+#include "isettings.h"
+#include "scriptlines.h"
+#include "settingsserver.h"
+#include "worklists.h"
+#include "tamzoconstants.h"
+
+#include "com/classes.h"
+
+#include <QFile>
+
+#include <functional>
+
+namespace tamzo::script::testing {
+namespace {
+
+constexpr quint8 kDefinitionChanged = diff::ccDefinition | diff::ccDefinitionNoCase;
+
+struct ColumnSpec
+{
+    QString name;
+    QString type;
+    QString size;
+    bool nullable = true;
+    QString defaultValue;
+    QString defaultName;
+    std::function<void(ISQLColumn *)> more;
+};
+
+// A golden file of sql2000/tests/golden, read as it is stored (CR LF kept).
+QString goldenScript(const QString &Name)
+{
+    QFile file(QStringLiteral(TAMZO_SQL2000_GOLDEN_DIR "/") + Name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no golden file " << Name.toStdString();
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+// The batches of Script as the script runner cuts them (at "GO" lines and
+// after a rename), each checked: as many BEGIN lines as END lines
+// ("BEGIN TRANSACTION" is no block).
+void expectBlocksWithinBatches(const QString &Script)
+{
+    const QStringList lines = splitLines(Script);
+    const ScriptLines kinds(lines, -1, 0);
+    int begins = 0;
+    int ends = 0;
+    int first = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString text = lines[i].trimmed();
+        if (kinds.startsInCode(i)) {
+            begins += text == u"BEGIN";
+            ends += text == u"END" || text == u"END ELSE";
+        }
+        const ScriptLineKind kind = kinds.kind(i);
+        if (kind == ScriptLineKind::Go || kind == ScriptLineKind::Rename || i == lines.size() - 1) {
+            EXPECT_EQ(begins, ends) << "the batch of lines " << first + 1 << " to " << i + 1 << ":\n"
+                                    << lines.mid(first, i - first + 1).join(u'\n').toStdString();
+            begins = ends = 0;
+            first = i + 1;
+        }
+    }
+}
+
+class Tables2000Test : public ScripterTest<TSQLScripter>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ScripterTest::SetUpTestSuite();
+        static const bool registered = [] {
+            com::registerClassesInProcess(settings::settingsClasses());
+            return true;
+        }();
+        (void)registered;
+    }
+
+    void SetUp() override
+    {
+        ScripterTest::SetUp();
+        settings = CoSQLCompareSettings::Create<ICompareSettings>();
+        settings->Initialise();
+        setLanguage(false);
+        initialiseWith(false);
+        setOption(&ITableCompareOptions::SetIgnoreFileGroups, false);
+    }
+    void TearDown() override
+    {
+        for (const QString &script : scripts)
+            expectBlocksWithinBatches(script);
+    }
+
+    void initialiseWith(bool Converters)
+    {
+        scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), settings.get(),
+                             Converters ? converterA.get() : nullptr, Converters ? converterB.get() : nullptr,
+                             nullptr);
+    }
+    void setLanguage(bool Compared)
+    {
+        settings->GetFullTextColumnSettings()->SetLanguage(Compared ? com::WordTrue : com::WordFalse);
+    }
+    void setOption(void (ITableCompareOptions::*Set)(com::WordBool), bool Value)
+    {
+        (options->TableCompareOptions().get()->*Set)(Value ? com::WordTrue : com::WordFalse);
+    }
+
+    void setIgnoreCase(bool Value)
+    {
+        options->GeneralOptions()->SetIgnoreObjectNameCase(Value ? com::WordTrue : com::WordFalse);
+    }
+
+    ComPtr<ISQLColumn> column(const ColumnSpec &Column)
+    {
+        const ComPtr<ISQLColumn> c = CoSQLColumn::Create<ISQLColumn>();
+        c->SetColName(Column.name);
+        c->SetDataType(Column.type);
+        c->SetBaseType(Column.type);
+        c->SetSize(Column.size);
+        c->SetNullable(Column.nullable ? com::WordTrue : com::WordFalse);
+        c->SetDefaultValue(Column.defaultValue);
+        c->SetDefaultName(Column.defaultName);
+        if (Column.more)
+            Column.more(c.get());
+        labels->set(c, Column.name);
+        return c;
+    }
+    // A table of Schema (when given) with its object id.
+    ComPtr<ISQLTable> table(const QString &Owner, const QString &Name, const QList<ColumnSpec> &Columns,
+                            ISchema *Schema = nullptr, int ID = 0)
+    {
+        const ComPtr<ISQLTable> t = CoSQLTable::Create<ISQLTable>();
+        t->Initialise(events->asEvents(), options.get());
+        t->SetOwner(Owner);
+        t->SetName(Name);
+        t->SetID(ID);
+        for (const ColumnSpec &wanted : Columns) {
+            int at = 0;
+            t->Columns()->Add(column(wanted).get(), at);
+        }
+        labels->set(t, Name);
+        if (Schema) {
+            int at = 0;
+            Schema->Tables()->Add(t.get(), at);
+        }
+        return t;
+    }
+    // Table's full-text index on Catalog over Columns (name, language,
+    // type column).
+    static void fullText(ITable *Table, const QString &Catalog, const QString &KeyIndex, bool Active,
+                         const QList<std::tuple<QString, int, QString>> &Columns)
+    {
+        const ComPtr<IFullTextIndex> index = Table->FullTextIndex();
+        index->SetCatalog(Catalog);
+        index->SetUniqueIndex(KeyIndex);
+        index->SetActive(Active ? com::WordTrue : com::WordFalse);
+        for (const auto &[name, language, typeColumn] : Columns) {
+            const ComPtr<IFullTextColumn> c = CoSQLFullTextColumn::Create<IFullTextColumn>();
+            c->SetColName(name);
+            c->SetLanguage(language);
+            c->SetTypeCol(typeColumn);
+            int at = 0;
+            index->FullTextColumns()->Add(c.get(), at);
+        }
+    }
+    static ComPtr<IFullTextColumn> fullTextColumn(ITable *Table, int Index)
+    {
+        return listEntry<IFullTextColumn>(Table->FullTextIndex()->FullTextColumns().get(), Index);
+    }
+    static void addKeyColumn(IPropertyList *List, const QString &Name)
+    {
+        const ComPtr<IConstraintCol> c = CoSQLConstraintCol::Create<IConstraintCol>();
+        c->SetColName(Name);
+        c->SetColPos(1);
+        int at = 0;
+        List->Add(c.get(), at);
+    }
+    static ComPtr<IIndex> index(ITable *On, const QString &Name, int Type, const QString &Column)
+    {
+        const ComPtr<IIndex> i = CoSQLIndex::Create<IIndex>();
+        i->SetIndexName(Name);
+        i->SetIndexType(Type);
+        addKeyColumn(i->Columns().get(), Column);
+        if (On) {
+            int at = 0;
+            On->Indexes()->Add(i.get(), at);
+        }
+        return i;
+    }
+    static ComPtr<IConstraint> constraint(ITable *On, const QString &Name, const QString &Check)
+    {
+        const ComPtr<IConstraint> c = CoSQLConstraint::Create<IConstraint>();
+        c->SetConstraintName(Name);
+        c->SetConstraintType(ctCheck);
+        c->SetCheckClause(Check);
+        if (On) {
+            int at = 0;
+            On->Constraints()->Add(c.get(), at);
+        }
+        return c;
+    }
+    static ComPtr<IForeignKey> foreignKey(ITable *On, const QString &Name, const QString &Column, ITable *Referenced,
+                                          const QString &RefColumn, const QString &Index)
+    {
+        const ComPtr<IForeignKey> k = CoSQLForeignKey::Create<IForeignKey>();
+        k->SetKeyName(Name);
+        k->SetIndex(Index);
+        k->SetTable(On);
+        k->SetRefTable(Referenced);
+        k->SetRefTableID(Referenced->ID());
+        addKeyColumn(k->Columns().get(), Column);
+        addKeyColumn(k->References().get(), RefColumn);
+        int at = 0;
+        On->ForeignKeys()->Add(k.get(), at);
+        return k;
+    }
+    static ComPtr<IPermission> permission(ITable *On, const QString &User, const QString &Action)
+    {
+        const ComPtr<IPermission> p = CoSQLPermission::Create<IPermission>();
+        p->SetUser(User);
+        p->SetActionName(Action);
+        p->SetProtectType(205);
+        int at = 0;
+        On->Permissions()->Add(p.get(), at);
+        return p;
+    }
+    // A trigger on [dbo].[Parent] made with the two settings, its text
+    // wrapped as the loader leaves it.
+    static ComPtr<ITrigger> trigger(const QString &Name, const QString &Parent, bool Quoted, bool AnsiNulls,
+                                    const QString &Body)
+    {
+        const ComPtr<ITrigger> t = CoSQLTrigger::Create<ITrigger>();
+        t->SetOwner(QStringLiteral("dbo"));
+        t->SetName(Name);
+        t->SetOwnerOwner(QStringLiteral("dbo"));
+        t->SetOwnerName(Parent);
+        t->SetQuoted(Quoted ? com::WordTrue : com::WordFalse);
+        t->SetAnsiNulls(AnsiNulls ? com::WordTrue : com::WordFalse);
+        t->SetEnabled(com::WordFalse);
+        t->SetDefinition(definitions::wrapInSettings(QStringLiteral("CREATE TRIGGER [") + Name +
+                                                         QStringLiteral("] ON [") + Parent +
+                                                         QStringLiteral("] FOR INSERT AS\r\n") + Body,
+                                                     AnsiNulls, Quoted)
+                             .text);
+        return t;
+    }
+
+    static ComPtr<IBaseCompare> columnPair(IColumn *Left, IColumn *Right, int Fix, int Status, quint8 Checks = 0)
+    {
+        const ComPtr<IBaseCompare> pair = newPartPair(Left, Right, Fix);
+        diff::PairState *state = diff::pairOf(pair.get());
+        state->status = quint8(Status);
+        state->columnChecks = Checks;
+        return pair;
+    }
+    static ComPtr<IColumn> columnOf(ITable *Table, int Index)
+    {
+        return listEntry<IColumn>(Table->Columns().get(), Index);
+    }
+    // A table pair of Left (the target) and Right (the source) changed on
+    // the left, each column pair the same unless Pairs names others.
+    static ComPtr<IBaseCompare> tablePair(ITable *Left, ITable *Right, QList<ComPtr<IBaseCompare>> Pairs = {})
+    {
+        if (Pairs.isEmpty())
+            for (int i = 0; i < Left->Columns()->Count(); ++i)
+                Pairs << columnPair(columnOf(Left, i).get(), columnOf(Right, i).get(), fxSame, osSame);
+        const ComPtr<IBaseCompare> pair = newPair(otTable, Left, Right, fxModifyLeft);
+        diff::pairOf(pair.get())->status = osModified;
+        addSubPairs(pair.get(), diff::slColumns, Pairs);
+        addSubPairs(pair.get(), diff::slOrderedColumns, Pairs);
+        return pair;
+    }
+    static ComPtr<IBaseCompare> partPair(com::IDispatch *Left, com::IDispatch *Right, int Fix)
+    {
+        const ComPtr<IBaseCompare> pair = newPartPair(Left, Right, Fix);
+        diff::pairOf(pair.get())->status = Fix == fxAddLeft ? osAdded : Fix == fxDeleteLeft ? osDeleted : osModified;
+        return pair;
+    }
+
+    QString added(ITable *Table, ISchema *Schema = nullptr)
+    {
+        QString script;
+        EXPECT_TRUE(scripter->ScriptAddedTable(script, Table, QStringLiteral("SalesA"), nullptr, Schema))
+            << reports().join(u'\n').toStdString();
+        scripts << script;
+        return script;
+    }
+    QString modified(ITable *Target, ITable *Source, IBaseCompare *Pair, IConverter *TargetConverter = nullptr,
+                     IConverter *SourceConverter = nullptr)
+    {
+        QString script;
+        EXPECT_TRUE(scripter->ScriptModifiedTable(script, Target, Source, com::queryAs<ITableCompare>(Pair).get(),
+                                                  QStringLiteral("SalesA"), TargetConverter, SourceConverter,
+                                                  schemaA.get(), schemaB.get()))
+            << reports().join(u'\n').toStdString();
+        scripts << script;
+        return script;
+    }
+    static QStringList updateScript(const QString &Name, const QStringList &Body)
+    {
+        return objectScriptLines(QStringLiteral("Update"), QStringLiteral("Table"), Name, Body,
+                                 QStringLiteral("SalesB"));
+    }
+
+    ComPtr<ICompareSettings> settings;
+    QStringList scripts; // every script written, checked batch by batch at the end
+};
+
+// ---- added tables ------------------------------------------------------------------
+
+TEST_F(Tables2000Test, AddedTableWritesEveryPartInTheTwoThousandForms)
+{
+    const ComPtr<ISQLUDT> typed = CoSQLUDT::Create<ISQLUDT>();
+    typed->SetOwner(QStringLiteral("dbo"));
+    typed->SetName(QStringLiteral("Flag"));
+    typed->SetDefaultOwner(QStringLiteral("dbo"));
+    typed->SetDefaultName(QStringLiteral("FlagDefault"));
+    const ComPtr<ISQLUDT> plain = CoSQLUDT::Create<ISQLUDT>();
+    plain->SetOwner(QStringLiteral("dbo"));
+    plain->SetName(QStringLiteral("Plain"));
+    const ComPtr<ISQLDefault> bound = CoSQLDefault::Create<ISQLDefault>();
+    bound->SetOwner(QStringLiteral("dbo"));
+    bound->SetName(QStringLiteral("FlagDefault"));
+    bound->SetDefinition(QStringLiteral("CREATE DEFAULT [dbo].[FlagDefault] AS 1\r\n"));
+    int at = 0;
+    schemaB->UDTs()->Add(typed.get(), at);
+    schemaB->UDTs()->Add(plain.get(), at);
+    schemaB->Defaults()->Add(bound.get(), at);
+    const auto udt = [](const char *Type) {
+        return [Type](ISQLColumn *c) {
+            c->SetDataType(QLatin1StringView(Type));
+            c->SetUDTOwner(QStringLiteral("dbo"));
+        };
+    };
+    const ComPtr<ISQLTable> t = table(
+        "dbo", "Or]d'ers",
+        {{"Id", "int", "4", false, {}, {}, [](ISQLColumn *c) {
+              c->SetIdentity(com::WordTrue);
+              c->SetIdentitySettings(QStringLiteral("(1, 1)"));
+              c->SetNotForReplication(com::WordTrue);
+          }},
+         {"Note", "nvarchar", "-1", true, {}, {}, [](ISQLColumn *c) {
+              c->SetCollation(QStringLiteral("Latin1_General_CI_AS"));
+          }},
+         {"Raw", "varbinary", "-1"},
+         {"Text", "varchar", "-1", true, "('')", "DF_Text"},
+         {"Odd", "char", "-1"},
+         {"Amount", "decimal", "18, 2", true, "((0))"},
+         {"Count", "int", "4"},
+         {"Total", "int", "4", true, {}, {}, [](ISQLColumn *c) {
+              c->SetComputed(com::WordTrue);
+              c->SetComputedValue(QStringLiteral("([Id]*(2))"));
+              c->SetPersisted(com::WordTrue);
+              c->SetCollation(QStringLiteral("Latin1_General_CI_AS"));
+          }},
+         {"Row", "uniqueidentifier", "16", false, "(newid())", "DF_Row", [](ISQLColumn *c) {
+              c->SetGUIDCol(com::WordTrue);
+          }},
+         {"Same", "bit", "1", true, "((1))", "DF_Same", udt("Flag")},
+         {"Other", "bit", "1", true, "((0))", "DF_Other", udt("Flag")},
+         {"Open", "bit", "1", true, "((0))", {}, udt("Plain")},
+         {"Kind", "int", "4", true, "[dbo].[Zero]", "Zero", [](ISQLColumn *c) {
+              c->SetDefaultOwner(QStringLiteral("dbo"));
+              c->SetRuleOwner(QStringLiteral("dbo"));
+              c->SetRuleName(QStringLiteral("Posi'tive"));
+          }},
+         {"Body", "ntext", ""},
+         {"Doc", "image", ""}},
+        schemaB.get(), 7);
+    t->SetFileGroup(QStringLiteral("PRIMARY"));
+    t->SetTextFileGroup(QStringLiteral("TEXT]S"));
+    const ComPtr<IIndex> key = index(t.get(), "PK_Orders", itPrimary, "Id");
+    key->SetIsClustered(com::WordTrue);
+    constraint(t.get(), "CK_Count", "([Count] > 0)");
+    addProperty(t.get(), QStringLiteral("TABLE"), QStringLiteral("MS_Description"), QStringLiteral("Orders'"));
+    permission(t.get(), "public", "SELECT");
+    fullText(t.get(), "Cat'", "PK_Orders", true, {{"Note", 1033, {}}, {"Doc", 0, "Kind"}});
+    const ComPtr<ISQLTable> customers = table("dbo", "Customers", {{"Id", "int", "4", false}}, schemaB.get(), 8);
+    foreignKey(t.get(), "FK_Orders_Customers", "Count", customers.get(), "Id", "PK_Customers");
+    const ComPtr<IExtendedProperty> keyProperty =
+        addProperty(t.get(), QStringLiteral("TABLE"), QStringLiteral("Why"), QStringLiteral("kept"));
+    keyProperty->SetOwnerName(QStringLiteral("FK_Orders_Customers"));
+    keyProperty->SetOwnerType(QStringLiteral("CONSTRAINT"));
+    keyProperty->SetForeignKey(com::WordTrue);
+    EXPECT_SAME_TEXT(added(t.get(), schemaB.get()), goldenScript(QStringLiteral("added_table.sql")));
+
+    // The language compared: every column added without language and type
+    // column; file groups ignored: no ON clauses.
+    setLanguage(true);
+    setOption(&ITableCompareOptions::SetIgnoreFileGroups, true);
+    const QString again = added(t.get(), schemaB.get());
+    EXPECT_TRUE(again.contains(QStringLiteral("\r\n   [Doc] [image] NULL\r\n)\r\nGO\r\n"))) << again.toStdString();
+    EXPECT_TRUE(again.contains(QStringLiteral("exec sp_fulltext_column N'[dbo].[Or]]d''ers]', N'Note', 'add'\r\n")))
+        << again.toStdString();
+    EXPECT_TRUE(again.contains(QStringLiteral("exec sp_fulltext_column N'[dbo].[Or]]d''ers]', N'Doc', 'add'\r\n")))
+        << again.toStdString();
+}
+
+TEST_F(Tables2000Test, FileGroupsCloseTheStatementByWhatIsSet)
+{
+    const struct
+    {
+        const char *group;
+        const char *textGroup;
+        const char *closing;
+    } cases[] = {
+        {"FG", "", ") ON [FG]"},
+        {"", "TX", ") TEXTIMAGE_ON [TX]"},
+        {"", "", ")"},
+    };
+    for (const auto &c : cases) {
+        const ComPtr<ISQLTable> t = table("dbo", "T", {{"Id", "int", "4"}});
+        t->SetFileGroup(QLatin1StringView(c.group));
+        t->SetTextFileGroup(QLatin1StringView(c.textGroup));
+        EXPECT_TRUE(added(t.get()).contains(QStringLiteral("   [Id] [int] NULL\r\n") + QLatin1StringView(c.closing) +
+                                            QStringLiteral("\r\nGO\r\n")))
+            << c.closing;
+    }
+}
+
+TEST_F(Tables2000Test, AFailurePartWayStopsTheAddedTableWithWhatWasWritten)
+{
+    const struct
+    {
+        const char *failing;  // the converter member that fails
+        const char *lastText; // what the script ends with ("": empty)
+    } cases[] = {
+        {"ConvertTable", ""},
+        {"ConvertColumn", "-- ** Script Begin **"},
+        {"ConvertIndex", "GO"},
+        {"ConvertFullTextIndex", "   exec sp_addextendedproperty"},
+        {"ConvertFullTextColumn", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failing);
+        const ComPtr<ISQLTable> t = table("dbo", "T", {{"Id", "int", "4", false}});
+        index(t.get(), "PK_T", itPrimary, "Id");
+        addProperty(t.get(), QStringLiteral("TABLE"), QStringLiteral("Note"), QStringLiteral("x"));
+        fullText(t.get(), "Cat", "PK_T", false, {{"Id", 0, {}}});
+        converterB->failOn = {QLatin1StringView(c.failing)};
+        QString script;
+        EXPECT_FALSE(scripter->ScriptAddedTable(script, t.get(), QStringLiteral("SalesA"), converterB.get(),
+                                                schemaB.get()));
+        EXPECT_FALSE(script.contains(QStringLiteral("Added Successfully")));
+        if (QByteArrayView(c.failing) == "ConvertFullTextColumn")
+            EXPECT_FALSE(script.contains(QStringLiteral("Full-Text"))) << script.toStdString();
+        else if (*c.lastText == 0)
+            EXPECT_TRUE(script.isEmpty());
+        else
+            EXPECT_TRUE(script.contains(QLatin1StringView(c.lastText))) << script.toStdString();
+    }
+    // Conversions report nothing of their own.
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+}
+
+// ---- dropped tables ----------------------------------------------------------------
+
+TEST_F(Tables2000Test, DroppedTableGoesAfterTheKeysThatReferenceIt)
+{
+    const ComPtr<ISQLTable> orders = table("dbo", "Orders", {{"Id", "int", "4", false}}, schemaA.get(), 1);
+    const ComPtr<ISQLTable> lines = table("dbo", "Lines", {{"OrderId", "int", "4"}}, schemaA.get(), 2);
+    foreignKey(lines.get(), "FK_Lines_Orders", "OrderId", orders.get(), "Id", "PK_Orders");
+    QString script;
+    ASSERT_TRUE(scripter->ScriptDeletedTable(script, orders.get(), QStringLiteral("SalesA"), nullptr, schemaA.get()));
+    scripts << script;
+    EXPECT_SAME_TEXT(
+        script,
+        crlf(objectScriptLines(
+            "Delete", "Table", "dbo.Orders",
+            QStringList{""} + kGuardLines +
+                QStringList{"   IF EXISTS (SELECT name FROM sysobjects WHERE name = N'FK_Lines_Orders' AND parent_obj = "
+                            "OBJECT_ID(N'[dbo].[Lines]'))",
+                            "      ALTER TABLE [dbo].[Lines] DROP CONSTRAINT [FK_Lines_Orders]", "GO"} +
+                guardedAfterEmpty({"   DROP TABLE [dbo].[Orders]"}),
+            "SalesB")));
+}
+
+// ---- the way of a changed table ----------------------------------------------------
+
+// Records the way ScriptModifiedTable takes instead of writing it.
+class WayScripter : public TSQLScripter
+{
+public:
+    bool ScriptTableRecreate(QString &Script, ISQLTable *, ISQLTable *, ITable *, ITable *, ITableCompare *,
+                             IConverter *, IConverter *, ISchema *) override
+    {
+        Script += QStringLiteral("rebuild\r\n");
+        return true;
+    }
+    bool ScriptTableColumnUpdate(QString &Script, ISQLTable *, ISQLTable *, ITable *, ITable *, ITableCompare *,
+                                 IConverter *, IConverter *, ISchema *, ISchema *) override
+    {
+        Script += QStringLiteral("columns\r\n");
+        return true;
+    }
+    bool ScriptTableUpdate(QString &Script, ISQLTable *, ISQLTable *, ITable *, ITable *, ITableCompare *,
+                           IConverter *, IConverter *, ISchema *, ISchema *) override
+    {
+        Script += QStringLiteral("parts\r\n");
+        return true;
+    }
+};
+
+TEST_F(Tables2000Test, ChangedTableTakesTheWayOfTheFirstRuleThatApplies)
+{
+    const auto identity = [](ISQLColumn *c) {
+        c->SetIdentity(com::WordTrue);
+        c->SetIdentitySettings(QStringLiteral("(1, 1)"));
+    };
+    struct Case
+    {
+        const char *what;
+        QList<ColumnSpec> target;
+        QList<ColumnSpec> source;
+        int fix;    // the second column pair's action
+        int status; // and its status
+        const char *way;
+        bool preserveOrder = false;
+        std::function<void(ISQLTable *, ISQLTable *)> tables = {};
+        quint8 checks = 0;
+    };
+    const QList<ColumnSpec> idOnly = {{"Id", "int", "4", false}};
+    const Case cases[] = {
+        {"a nullable column added", idOnly, {{"Id", "int", "4", false}, {"N", "int", "4"}}, fxAddLeft, osAdded,
+         "columns"},
+        {"a nullable column added, column order kept", idOnly, {{"Id", "int", "4", false}, {"N", "int", "4"}},
+         fxAddLeft, osAdded, "rebuild", true},
+        {"a NOT NULL column added", idOnly, {{"Id", "int", "4", false}, {"N", "int", "4", false}}, fxAddLeft, osAdded,
+         "rebuild"},
+        {"an identity column added", idOnly, {{"Id", "int", "4", false}, {"N", "int", "4", true, {}, {}, identity}},
+         fxAddLeft, osAdded, "rebuild"},
+        {"identity made", {{"Id", "int", "4", false}, {"N", "int", "4", false}},
+         {{"Id", "int", "4", false}, {"N", "int", "4", false, {}, {}, identity}}, fxModifyLeft, osModified, "rebuild"},
+        {"identity removed", {{"Id", "int", "4", false}, {"N", "int", "4", false, {}, {}, identity}},
+         {{"Id", "int", "4", false}, {"N", "int", "4", false}}, fxModifyLeft, osModified, "rebuild"},
+        {"a text column changed", {{"Id", "int", "4", false}, {"N", "text", "16"}},
+         {{"Id", "int", "4", false}, {"N", "text", "16", false}}, fxModifyLeft, osModified, "rebuild"},
+        {"NOT FOR REPLICATION changed", {{"Id", "int", "4", false}, {"N", "int", "4"}},
+         {{"Id", "int", "4", false}, {"N", "int", "4", true, {}, {}, [](ISQLColumn *c) {
+               c->SetNotForReplication(com::WordTrue);
+           }}},
+         fxModifyLeft, osModified, "rebuild"},
+        {"a column made ROWGUIDCOL", {{"Id", "int", "4", false}, {"N", "uniqueidentifier", "16"}},
+         {{"Id", "int", "4", false}, {"N", "uniqueidentifier", "16", true, {}, {}, [](ISQLColumn *c) {
+               c->SetGUIDCol(com::WordTrue);
+           }}},
+         fxModifyLeft, osModified, "rebuild"},
+        {"a column widened", {{"Id", "int", "4", false}, {"N", "varchar", "10"}},
+         {{"Id", "int", "4", false}, {"N", "varchar", "20"}}, fxModifyLeft, osModified, "columns"},
+        {"another file group", idOnly + QList<ColumnSpec>{{"N", "int", "4"}},
+         idOnly + QList<ColumnSpec>{{"N", "int", "4"}}, fxSame, osSame, "rebuild", false,
+         [](ISQLTable *, ISQLTable *s) { s->SetFileGroup(QStringLiteral("FG2")); }},
+        {"another text file group", idOnly + QList<ColumnSpec>{{"N", "int", "4"}},
+         idOnly + QList<ColumnSpec>{{"N", "int", "4"}}, fxSame, osSame, "rebuild", false,
+         [](ISQLTable *t, ISQLTable *) { t->SetTextFileGroup(QStringLiteral("TX")); }},
+        {"another partition column", idOnly + QList<ColumnSpec>{{"N", "int", "4"}},
+         idOnly + QList<ColumnSpec>{{"N", "int", "4"}}, fxSame, osSame, "rebuild", false,
+         [](ISQLTable *, ISQLTable *s) { s->SetPartitionCol(QStringLiteral("N")); }},
+        {"nothing but a permission", idOnly + QList<ColumnSpec>{{"N", "int", "4"}},
+         idOnly + QList<ColumnSpec>{{"N", "int", "4"}}, fxSame, osSame, "parts", false,
+         [this](ISQLTable *, ISQLTable *s) { permission(s, "public", "SELECT"); }},
+    };
+    scripter = com::makeObject<WayScripter>();
+    initialiseWith(false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setOption(&ITableCompareOptions::SetPreserveColOrder, c.preserveOrder);
+        const ComPtr<ISQLTable> target = table("dbo", "T", c.target);
+        const ComPtr<ISQLTable> source = table("dbo", "T", c.source);
+        if (c.tables)
+            c.tables(target.get(), source.get());
+        const ComPtr<IColumn> second = target->Columns()->Count() > 1 ? columnOf(target.get(), 1) : nullptr;
+        const ComPtr<IBaseCompare> pair = tablePair(
+            target.get(), source.get(),
+            {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+             columnPair(c.fix == fxAddLeft ? nullptr : second.get(), columnOf(source.get(), 1).get(), c.fix, c.status,
+                        c.fix == fxModifyLeft ? kDefinitionChanged : 0)});
+        const QString script = modified(target.get(), source.get(), pair.get());
+        EXPECT_TRUE(script.contains(QStringLiteral("GO\r\n\r\n") + QLatin1StringView(c.way) + QStringLiteral("\r\n")))
+            << script.toStdString();
+    }
+}
+
+TEST_F(Tables2000Test, ColumnStatusSortsPairsIntoFourListsAndThreeFlags)
+{
+    const ComPtr<ISQLTable> target =
+        table("dbo", "T", {{"Id", "int", "4", false}, {"name", "varchar", "10"}, {"Gone", "int", "4"}, {"N", "int", "4"}});
+    const ComPtr<ISQLTable> source =
+        table("dbo", "T", {{"Id", "int", "4", false}, {"Name", "varchar", "10"}, {"New", "int", "4"}, {"N", "int", "4"}});
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+         columnPair(columnOf(target.get(), 1).get(), columnOf(source.get(), 1).get(), fxModifyLeft, osModified),
+         columnPair(columnOf(target.get(), 2).get(), nullptr, fxDeleteLeft, osDeleted),
+         columnPair(nullptr, columnOf(source.get(), 2).get(), fxAddLeft, osAdded),
+         columnPair(columnOf(target.get(), 3).get(), columnOf(source.get(), 3).get(), fxModifyLeft | 0x80,
+                    osModified)});
+    const auto names = [](IPropertyList *List) {
+        QStringList out;
+        for (int i = 0; i < List->Count(); ++i)
+            out << listEntry<IColumn>(List, i)->ColName();
+        return out.join(u',');
+    };
+    for (const bool ignoreCase : {false, true}) {
+        setIgnoreCase(ignoreCase);
+        WorkLists<IPropertyList, 4> lists(ptColumn, events->asEvents());
+        bool identityChanged = false;
+        bool identityRemoved = false;
+        bool rebuild = false;
+        ASSERT_TRUE(scripter->DetermineColumnStatus(lists[0], lists[1], lists[2], lists[3], identityChanged,
+                                                    identityRemoved, rebuild,
+                                                    com::queryAs<ITableCompare>(pair.get()).get()));
+        // The name pair differing in case only: the same column when the
+        // case is ignored; the N pair (high bit set) matched by its low
+        // bits, its definition unchanged.
+        EXPECT_EQ(names(lists[0]), ignoreCase ? "New" : "Name,New");
+        EXPECT_EQ(names(lists[1]), ignoreCase ? "Name,N" : "N");
+        EXPECT_EQ(names(lists[2]), ignoreCase ? "Gone" : "name,Gone");
+        EXPECT_EQ(names(lists[3]), ignoreCase ? "Name,N" : "N");
+        EXPECT_FALSE(identityChanged || identityRemoved || rebuild);
+    }
+}
+
+// ---- the update of a table's parts ---------------------------------------------------
+
+TEST_F(Tables2000Test, UpdateDropsIndexesStatisticsKeysAndConstraintsOfTheTargetsTable)
+{
+    initialiseWith(true);
+    // The source's owner differs: the drops and adds name the target's.
+    const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}}, schemaA.get(), 1);
+    const ComPtr<ISQLTable> source = table("sales", "t", {{"Id", "int", "4", false}}, schemaB.get(), 11);
+    const ComPtr<ISQLTable> other = table("dbo", "R", {{"Id", "int", "4", false}}, schemaA.get(), 2);
+    const ComPtr<IIndex> statistic = index(target.get(), "ST_Id", itPrimary, "Id");
+    statistic->SetStatistic(com::WordTrue);
+    const ComPtr<IIndex> oldKey = index(target.get(), "PK_T", itPrimary, "Id");
+    const ComPtr<IIndex> newKey = index(source.get(), "PK_T", itPrimary, "Id");
+    newKey->SetIsClustered(com::WordTrue);
+    const ComPtr<IIndex> gone = index(target.get(), "IX_Gone", itIndex, "Id");
+    const ComPtr<IConstraint> check = constraint(target.get(), "CK_Old", "([Id] > 0)");
+    const ComPtr<IForeignKey> key = foreignKey(target.get(), "FK_T_R", "Id", other.get(), "Id", "PK_R");
+    const ComPtr<IBaseCompare> pair = tablePair(target.get(), source.get());
+    addSubPairs(pair.get(), diff::slIndexes,
+                {partPair(statistic.get(), nullptr, fxDeleteLeft), partPair(oldKey.get(), newKey.get(), fxModifyLeft),
+                 partPair(gone.get(), nullptr, fxDeleteLeft)});
+    addSubPairs(pair.get(), diff::slConstraints, {partPair(check.get(), nullptr, fxDeleteLeft)});
+    addSubPairs(pair.get(), diff::slForeignKeys, {partPair(key.get(), nullptr, fxDeleteLeft)});
+    labels->set(statistic, QStringLiteral("ST_Id"));
+    labels->set(oldKey, QStringLiteral("PK_T"));
+    labels->set(gone, QStringLiteral("IX_Gone"));
+    const auto test = [](const char *View, const char *Name, const char *Table) {
+        return QStringLiteral("   IF EXISTS (SELECT name FROM %1 WHERE name = N'%2' AND %3 = OBJECT_ID(N'[dbo].[%4]'))")
+            .arg(QLatin1StringView(View), QLatin1StringView(Name),
+                 QLatin1StringView(QByteArrayView(View) == "sysindexes" ? "id" : "parent_obj"),
+                 QLatin1StringView(Table));
+    };
+    EXPECT_SAME_TEXT(
+        modified(target.get(), source.get(), pair.get(), converterA.get(), converterB.get()),
+        crlf(updateScript(
+            "sales.t",
+            QStringList{""} + kGuardLines +
+                QStringList{test("sysobjects", "PK_T", "T"), "      ALTER TABLE [dbo].[T] DROP CONSTRAINT [PK_T]", "GO"} +
+                QStringList{""} + kGuardLines +
+                QStringList{test("sysindexes", "ST_Id", "T"), "      DROP STATISTICS [dbo].[T].[ST_Id]", "GO"} +
+                QStringList{""} + kGuardLines +
+                QStringList{test("sysindexes", "IX_Gone", "T"), "      DROP INDEX [dbo].[T].[IX_Gone]", "GO"} +
+                QStringList{""} + kGuardLines +
+                QStringList{test("sysobjects", "CK_Old", "T"), "      ALTER TABLE [dbo].[T] DROP CONSTRAINT [CK_Old]",
+                            "GO"} +
+                QStringList{""} + kGuardLines +
+                QStringList{test("sysobjects", "FK_T_R", "T"), "      ALTER TABLE [dbo].[T] DROP CONSTRAINT [FK_T_R]",
+                            "GO"} +
+                guardedAfterEmpty({"   ALTER TABLE [dbo].[T] ADD CONSTRAINT [PK_T] PRIMARY KEY CLUSTERED ([Id])"}))));
+    // The deleted parts through the target's converter, the changed key's
+    // new form through the source's.
+    EXPECT_TRUE(conversions->contains(QStringLiteral("A ConvertIndex(ST_Id)"))) << conversions->join(u'\n').toStdString();
+    EXPECT_TRUE(conversions->contains(QStringLiteral("A ConvertIndex(PK_T)"))) << conversions->join(u'\n').toStdString();
+}
+
+// The full-text sections of a table update by what changed: Language the
+// comparison settings' flag.
+TEST_F(Tables2000Test, UpdateWritesTheFullTextSectionsByWhatChanged)
+{
+    struct Case
+    {
+        const char *golden;
+        std::function<ComPtr<IBaseCompare>(Tables2000Test &, ITable *, ITable *)> change;
+    };
+    const Case cases[] = {
+        {"update_fulltext_column_dropped.sql",
+         [](Tables2000Test &t, ITable *target, ITable *source) {
+             // Body leaves the index, which stays and is active.
+             fullText(target, "Cat", "PK_T", true, {{"Title", 1033, {}}, {"Body", 1033, {}}});
+             fullText(source, "Cat", "PK_T", true, {{"Title", 1033, {}}});
+             const ComPtr<IBaseCompare> index =
+                 newPartPair(target->FullTextIndex().get(), source->FullTextIndex().get(), fxSame);
+             addSubPairs(index.get(), diff::slColumns,
+                         {t.partPair(fullTextColumn(target, 1).get(), nullptr, fxDeleteLeft)});
+             return index;
+         }},
+        {"update_fulltext_column_added.sql",
+         [](Tables2000Test &t, ITable *target, ITable *source) {
+             fullText(target, "Cat", "PK_T", false, {{"Title", 1033, {}}});
+             fullText(source, "Cat", "PK_T", false, {{"Title", 1033, {}}, {"Body", 1031, "Kind"}});
+             const ComPtr<IBaseCompare> index =
+                 newPartPair(target->FullTextIndex().get(), source->FullTextIndex().get(), fxSame);
+             addSubPairs(index.get(), diff::slColumns,
+                         {t.partPair(nullptr, fullTextColumn(source, 1).get(), fxAddLeft)});
+             return index;
+         }},
+        {"update_fulltext_index_deleted.sql",
+         [](Tables2000Test &, ITable *target, ITable *) {
+             // Deleted without any column change: the index still goes.
+             fullText(target, "Cat", "PK_T", true, {{"Title", 1033, {}}});
+             const ComPtr<IBaseCompare> index = newPartPair(target->FullTextIndex().get(), nullptr, fxDeleteLeft);
+             diff::pairOf(index.get())->status = osDeleted;
+             return index;
+         }},
+        {"update_fulltext_index_recreated.sql",
+         [](Tables2000Test &, ITable *target, ITable *source) {
+             // On another catalog, the same columns: dropped and made again.
+             fullText(target, "Cat", "PK_T", true, {{"Title", 1033, {}}});
+             fullText(source, "Cat2", "PK_T", true, {{"Title", 1033, {}}});
+             const ComPtr<IBaseCompare> index =
+                 newPartPair(target->FullTextIndex().get(), source->FullTextIndex().get(), fxModifyLeft);
+             diff::PairState *state = diff::pairOf(index.get());
+             state->status = osModified;
+             state->ownDiff = true;
+             return index;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.golden);
+        const ComPtr<ISQLTable> target =
+            table("dbo", "Do]cs", {{"Id", "int", "4", false}, {"Title", "nvarchar", "50"}, {"Body", "ntext", "16"}});
+        const ComPtr<ISQLTable> source =
+            table("dbo", "Do]cs", {{"Id", "int", "4", false}, {"Title", "nvarchar", "50"}, {"Body", "ntext", "16"}});
+        const ComPtr<IBaseCompare> pair = tablePair(target.get(), source.get());
+        setFullTextPair(pair.get(), c.change(*this, target.get(), source.get()).get());
+        EXPECT_SAME_TEXT(modified(target.get(), source.get(), pair.get()), goldenScript(QLatin1StringView(c.golden)));
+    }
+}
+
+TEST_F(Tables2000Test, UpdateAddsTheDroppedAndNewKeysUnderOneHeading)
+{
+    // [dbo].[T]'s unique index goes; [dbo].[R]'s key on it is dropped and
+    // made again, and T gains a key of its own.
+    const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}}, schemaA.get(), 1);
+    const ComPtr<ISQLTable> referencing = table("dbo", "R", {{"TId", "int", "4"}}, schemaA.get(), 2);
+    const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}}, schemaB.get(), 11);
+    const ComPtr<ISQLTable> referencingB = table("dbo", "R", {{"TId", "int", "4"}}, schemaB.get(), 12);
+    const ComPtr<IIndex> oldIndex = index(target.get(), "UX_T", itIndex, "Id");
+    oldIndex->SetIsUnique(com::WordTrue);
+    const ComPtr<IIndex> newIndex = index(source.get(), "UX_T", itIndex, "Id");
+    newIndex->SetIsUnique(com::WordTrue);
+    newIndex->SetIsClustered(com::WordTrue);
+    foreignKey(referencing.get(), "FK_R_T", "TId", target.get(), "Id", "UX_T");
+    foreignKey(referencingB.get(), "FK_R_T", "TId", source.get(), "Id", "UX_T");
+    const ComPtr<IForeignKey> own = foreignKey(source.get(), "FK_T_R", "Id", referencingB.get(), "TId", "PK_R");
+    const ComPtr<IBaseCompare> pair = tablePair(target.get(), source.get());
+    addSubPairs(pair.get(), diff::slIndexes, {partPair(oldIndex.get(), newIndex.get(), fxModifyLeft)});
+    addSubPairs(pair.get(), diff::slForeignKeys, {partPair(nullptr, own.get(), fxAddLeft)});
+    const QString script = modified(target.get(), source.get(), pair.get());
+    EXPECT_EQ(script.count(QStringLiteral("-- Adding Foreign Keys")), 1) << script.toStdString();
+    const qsizetype heading = script.indexOf(QStringLiteral("-- Adding Foreign Keys"));
+    EXPECT_LT(script.indexOf(QStringLiteral("ALTER TABLE [dbo].[R] DROP CONSTRAINT [FK_R_T]")), heading);
+    EXPECT_GT(script.indexOf(QStringLiteral("ALTER TABLE [dbo].[R] ADD CONSTRAINT [FK_R_T]")), heading);
+    EXPECT_GT(script.indexOf(QStringLiteral("ALTER TABLE [dbo].[T] ADD CONSTRAINT [FK_T_R]")), heading);
+    EXPECT_GT(script.indexOf(QStringLiteral("-- Finished Adding Foreign Keys")), heading);
+}
+
+// ---- rebuilds ----------------------------------------------------------------------------
+
+TEST_F(Tables2000Test, RebuildNamesTheTargetsTableWhenTheSourcesOwnerDiffers)
+{
+    initialiseWith(true);
+    setOption(&ITableCompareOptions::SetIgnoreFileGroups, true);
+    const auto identity = [](const char *Settings) {
+        return [Settings](ISQLColumn *c) {
+            c->SetIdentity(com::WordTrue);
+            c->SetIdentitySettings(QLatin1StringView(Settings));
+        };
+    };
+    const ComPtr<ISQLTable> target =
+        table("dbo", "Orders", {{"Id", "int", "4", false, {}, {}, identity("(1, 1)")},
+                                {"At", "datetime", "8", false, "(getdate())", "DF_At"},
+                                {"Qty", "int", "4", true, "[dbo].[Zero]", "Zero", [](ISQLColumn *c) {
+                                     c->SetDefaultOwner(QStringLiteral("dbo"));
+                                 }}},
+              schemaA.get(), 1);
+    const ComPtr<ISQLTable> source =
+        table("sales", "orders", {{"Id", "int", "4", false, {}, {}, identity("(100, 5)")},
+                                  {"At", "datetime", "8", false, "(getdate())", "DF_At"},
+                                  {"Qty", "int", "4", true, "[dbo].[Zero]", "Zero", [](ISQLColumn *c) {
+                                       c->SetDefaultOwner(QStringLiteral("dbo"));
+                                       c->SetRuleOwner(QStringLiteral("dbo"));
+                                       c->SetRuleName(QStringLiteral("Positive"));
+                                   }},
+                                  {"Made", "smalldatetime", "4", false},
+                                  {"Tag", "uniqueidentifier", "16", false}},
+              schemaB.get(), 11);
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxModifyLeft, osModified,
+                    kDefinitionChanged),
+         columnPair(columnOf(target.get(), 1).get(), columnOf(source.get(), 1).get(), fxSame, osSame),
+         columnPair(columnOf(target.get(), 2).get(), columnOf(source.get(), 2).get(), fxSame, osSame),
+         columnPair(nullptr, columnOf(source.get(), 3).get(), fxAddLeft, osAdded),
+         columnPair(nullptr, columnOf(source.get(), 4).get(), fxAddLeft, osAdded)});
+    EXPECT_SAME_TEXT(modified(target.get(), source.get(), pair.get(), converterA.get(), converterB.get()),
+                     goldenScript(QStringLiteral("rebuild_owner_differs.sql")));
+}
+
+TEST_F(Tables2000Test, RebuildKeepsIdentityValuesOnlyForANamesake)
+{
+    setOption(&ITableCompareOptions::SetIgnoreIdentitySettings, true);
+    const auto identity = [](const char *Settings) {
+        return [Settings](ISQLColumn *c) {
+            c->SetIdentity(com::WordTrue);
+            c->SetIdentitySettings(QLatin1StringView(Settings));
+        };
+    };
+    const struct
+    {
+        const char *what;
+        const char *targetName; // the target's identity column
+        const char *sourceName; // the source's identity column
+        bool ignoreCase;
+        const char *settings; // the temporary table's identity
+        bool identityInsert;
+    } cases[] = {
+        {"the same name: kept", "Id", "Id", false, "(1, 1)", true},
+        {"a name in another case, case ignored: values kept, settings new", "Id", "ID", true, "(100, 5)", true},
+        {"a name in another case, case counted: new", "Id", "ID", false, "(100, 5)", false},
+        {"a new identity column", "Old", "Id", false, "(100, 5)", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setIgnoreCase(c.ignoreCase);
+        const ComPtr<ISQLTable> target =
+            table("dbo", "T", {{QLatin1StringView(c.targetName), "int", "4", false, {}, {}, identity("(1, 1)")},
+                               {"N", "int", "4"}});
+        const ComPtr<ISQLTable> source =
+            table("dbo", "T", {{QLatin1StringView(c.sourceName), "int", "4", false, {}, {}, identity("(100, 5)")},
+                               {"N", "int", "4"}, {"M", "int", "4", false}});
+        const ComPtr<IBaseCompare> pair = tablePair(
+            target.get(), source.get(),
+            {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxModifyLeft, osModified),
+             columnPair(columnOf(target.get(), 1).get(), columnOf(source.get(), 1).get(), fxSame, osSame),
+             columnPair(nullptr, columnOf(source.get(), 2).get(), fxAddLeft, osAdded)});
+        const QString script = modified(target.get(), source.get(), pair.get());
+        EXPECT_TRUE(script.contains(QStringLiteral("] [int] IDENTITY ") + QLatin1StringView(c.settings) +
+                                    QStringLiteral(" NOT NULL,")))
+            << script.toStdString();
+        EXPECT_EQ(script.contains(QStringLiteral("SET IDENTITY_INSERT [dbo].[tmp_T] ON")), c.identityInsert)
+            << script.toStdString();
+        EXPECT_EQ(script.contains(QStringLiteral("SET IDENTITY_INSERT [dbo].[tmp_T] OFF")), c.identityInsert);
+    }
+}
+
+TEST_F(Tables2000Test, RebuildMakesItsTriggersAgainUnderEachSetting)
+{
+    const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}});
+    const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}, {"N", "int", "4", false}});
+    const QString body = QStringLiteral("SELECT N'\u0417\u0430\u043a\u0430\u0437 \u6ce8\u6587' WHERE 1 = 1");
+    QList<ComPtr<IBaseCompare>> triggers;
+    for (const auto &[name, quoted, ansiNulls] :
+         {std::tuple{"trgOn", true, true}, std::tuple{"trgQuotedOff", false, true},
+          std::tuple{"trgNullsOff", true, false}, std::tuple{"trgBothOff", false, false}}) {
+        const ComPtr<ITrigger> t = trigger(QLatin1StringView(name), QStringLiteral("T"), quoted, ansiNulls, body);
+        triggers << newPair(otTrigger, t.get(), t.get(), fxSame);
+    }
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+         columnPair(nullptr, columnOf(source.get(), 1).get(), fxAddLeft, osAdded)});
+    addSubPairs(pair.get(), diff::slTriggers, triggers);
+    EXPECT_SAME_TEXT(modified(target.get(), source.get(), pair.get()),
+                     goldenScript(QStringLiteral("rebuild_triggers.sql")));
+}
+
+TEST_F(Tables2000Test, RebuildWithOnlyDroppedKeysAddsThemBack)
+{
+    const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}}, schemaA.get(), 1);
+    const ComPtr<ISQLTable> referencing = table("dbo", "R", {{"TId", "int", "4"}}, schemaA.get(), 2);
+    const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}, {"N", "int", "4", false}},
+                                           schemaB.get(), 11);
+    foreignKey(referencing.get(), "FK_R_T", "TId", target.get(), "Id", "PK_T");
+    const QString script = modified(
+        target.get(), source.get(),
+        tablePair(target.get(), source.get(),
+                  {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+                   columnPair(nullptr, columnOf(source.get(), 1).get(), fxAddLeft, osAdded)})
+            .get());
+    const qsizetype heading = script.indexOf(QStringLiteral("\r\n-- Adding Foreign Keys\r\n"));
+    ASSERT_GT(heading, 0) << script.toStdString();
+    EXPECT_LT(script.indexOf(QStringLiteral("ALTER TABLE [dbo].[R] DROP CONSTRAINT [FK_R_T]")), heading);
+    EXPECT_GT(script.indexOf(QStringLiteral("ALTER TABLE [dbo].[R] ADD CONSTRAINT [FK_R_T] FOREIGN KEY")), heading);
+    EXPECT_GT(script.indexOf(QStringLiteral("-- Finished Adding Foreign Keys")), heading);
+}
+
+TEST_F(Tables2000Test, AFailingCopyListLeavesTheRebuildAtItsGuard)
+{
+    initialiseWith(true);
+    const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}});
+    const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}, {"N", "int", "4", false}});
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+         columnPair(nullptr, columnOf(source.get(), 1).get(), fxAddLeft, osAdded)});
+    // The third conversion of a target column is the copy list's.
+    converterA->failOnce = QStringLiteral("ConvertColumn");
+    converterA->failAt = 3;
+    QString script;
+    EXPECT_FALSE(scripter->ScriptModifiedTable(script, target.get(), source.get(),
+                                               com::queryAs<ITableCompare>(pair.get()).get(), QStringLiteral("SalesA"),
+                                               converterA.get(), converterB.get(), schemaA.get(), schemaB.get()));
+    EXPECT_TRUE(script.endsWith(QStringLiteral("\r\n") + kGuard)) << script.toStdString();
+    EXPECT_FALSE(script.contains(QStringLiteral("INSERT INTO")));
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+}
+
+// ---- the copy lists ----------------------------------------------------------------------
+
+TEST_F(Tables2000Test, CopyListsFillEveryNewColumnByItsKind)
+{
+    const auto identity = [](ISQLColumn *c) { c->SetIdentity(com::WordTrue); };
+    const ComPtr<ISQLTable> oldTable = table("dbo", "T", {{"Id", "int", "4", false}, {"name", "varchar", "10"}});
+    const ComPtr<ISQLTable> newTable = table(
+        "dbo", "T",
+        {{"Id", "int", "4", false},
+         {"Name", "varchar", "10"},
+         {"Stamp", "timestamp", "8", false},
+         {"Twice", "int", "4", true, {}, {}, [](ISQLColumn *c) { c->SetComputedValue(QStringLiteral("([Id]*2)")); }},
+         {"Nullable", "int", "4"},
+         {"Defaulted", "int", "4", false, "((1))"},
+         {"Counter", "int", "4", false, {}, {}, identity},
+         {"Small", "tinyint", "1", false},
+         {"Money", "smallmoney", "4", false},
+         {"When", "datetime", "8", false},
+         {"Day", "date", "3", false},
+         {"Blob", "image", "16", false},
+         {"Guid", "uniqueidentifier", "16", false},
+         {"Text", "nvarchar", "10", false}});
+    const struct
+    {
+        int fix;
+        bool skipIdentity;
+        bool ignoreCase;
+        const char *insert;
+        const char *select;
+    } cases[] = {
+        {fxModifyLeft, true, false,
+         "[Id], [Name], [Nullable], [Small], [Money], [When], [Day], [Blob], [Guid], [Text]",
+         "[Id], NULL, NULL, 0, 0, getdate(), '', 0x0, newid(), ''"},
+        // The high bit set: the sides by the low seven bits; the identity
+        // column copied when not skipped; names in any case.
+        {fxModifyLeft | 0x80, false, true,
+         "[Id], [Name], [Nullable], [Counter], [Small], [Money], [When], [Day], [Blob], [Guid], [Text]",
+         "[Id], [name], NULL, 0, 0, 0, getdate(), '', 0x0, newid(), ''"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fix);
+        const ComPtr<IBaseCompare> pair = newPair(otTable, oldTable.get(), newTable.get(), c.fix);
+        QString insert = QStringLiteral("old");
+        QString select = QStringLiteral("old");
+        ASSERT_TRUE(scripter->PrepareInsertStatement(insert, select, com::queryAs<ITableCompare>(pair.get()).get(),
+                                                     c.skipIdentity, nullptr, nullptr, c.ignoreCase));
+        EXPECT_EQ(insert, QLatin1StringView(c.insert));
+        EXPECT_EQ(select, QLatin1StringView(c.select));
+    }
+    // Both lists empty when no column qualifies.
+    const ComPtr<ISQLTable> onlyStamp = table("dbo", "T", {{"Stamp", "timestamp", "8", false}});
+    const ComPtr<IBaseCompare> pair = newPair(otTable, oldTable.get(), onlyStamp.get(), fxModifyLeft);
+    QString insert;
+    QString select;
+    ASSERT_TRUE(scripter->PrepareInsertStatement(insert, select, com::queryAs<ITableCompare>(pair.get()).get(), true,
+                                                 nullptr, nullptr, false));
+    EXPECT_TRUE(insert.isEmpty());
+    EXPECT_TRUE(select.isEmpty());
+}
+
+} // namespace
+} // namespace tamzo::script::testing
