@@ -26,10 +26,16 @@
 //   and check constraints and of the actions of foreign keys, which the
 //   layer's walks and drops use.
 //
-// The writers of tables, views, procedures, functions, triggers, defaults,
-// rules, user-defined types, users and roles are virtual members; those not
-// provided yet answer false and write nothing (sql2000placeholders.cpp),
-// so that no 2000 script gets a form of a later server.
+// - added, changed and dropped tables: CREATE TABLE in the 2000 column
+//   form, the update of a table's parts, the rebuild through a temporary
+//   table and the full-text sections of sp_fulltext_table and
+//   sp_fulltext_column (sql2000tables.cpp).
+//
+// The writers of views, procedures, functions, triggers, defaults, rules,
+// user-defined types, users and roles and the in-place column update are
+// virtual members; those not provided yet answer false and write nothing
+// (sql2000placeholders.cpp), so that no 2000 script gets a form of a later
+// server.
 //
 // Threading: apartment-threaded; nothing is locked.
 

@@ -1,6 +1,5 @@
-// Tables: the column clause every table script shares, the creation and
-// the drop of a table, the sorting of a changed table's columns, the way
-// it is scripted, and its rebuild with the copy of its rows.
+// Tables: the creation of a table (its column clauses are the layer's,
+// scriptertables.cpp) and its rebuild with the copy of its rows.
 //
 // A rebuild changes the target's table where it stands: every statement
 // names the target's owner and name (a source whose owner or name case

@@ -781,7 +781,45 @@ TEST_F(Tables2000Test, UpdateAddsTheDroppedAndNewKeysUnderOneHeading)
     EXPECT_GT(script.indexOf(QStringLiteral("-- Finished Adding Foreign Keys")), heading);
 }
 
+TEST_F(Tables2000Test, UpdateEmptiesItsWorkListsOnEveryWayOut)
+{
+    initialiseWith(true);
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing);
+        WorkListWatch watch;
+        const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}});
+        const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}});
+        const ComPtr<IIndex> gone = index(target.get(), "IX_Gone", itIndex, "Id");
+        const ComPtr<IBaseCompare> pair = tablePair(target.get(), source.get());
+        addSubPairs(pair.get(), diff::slIndexes, {partPair(gone.get(), nullptr, fxDeleteLeft)});
+        converterA->failOn = failing ? QSet<QString>{QStringLiteral("ConvertIndex")} : QSet<QString>{};
+        QString script;
+        EXPECT_EQ(scripter->ScriptModifiedTable(script, target.get(), source.get(),
+                                                com::queryAs<ITableCompare>(pair.get()).get(), QStringLiteral("SalesA"),
+                                                converterA.get(), converterB.get(), schemaA.get(), schemaB.get()),
+                  !failing);
+        EXPECT_EQ(script.contains(QStringLiteral("DROP INDEX [dbo].[T].[IX_Gone]")), !failing);
+        EXPECT_GT(watch.state().made, 18);
+        EXPECT_EQ(watch.state().releasedHoldingEntries, 0);
+        EXPECT_EQ(watch.state().alive, 0);
+    }
+}
+
 // ---- rebuilds ----------------------------------------------------------------------------
+
+TEST_F(Tables2000Test, DefinitionBodyTakesOffOnlyTheWrappingThatStands)
+{
+    const QString text = QStringLiteral("CREATE TRIGGER [t] ON [T] FOR INSERT AS\r\nSELECT 1");
+    for (const bool quoted : {false, true})
+        for (const bool ansiNulls : {false, true}) {
+            SCOPED_TRACE(std::to_string(quoted) + std::to_string(ansiNulls));
+            const QString wrapped = definitions::wrapInSettings(text, ansiNulls, quoted).text;
+            EXPECT_EQ(TSQLScripter::DefinitionBody(wrapped, quoted, ansiNulls), text + QStringLiteral("\r\n"));
+            // Settings that the text does not carry take nothing off it.
+            const QString plain = text + QStringLiteral("\r\nGO\r\n");
+            EXPECT_EQ(TSQLScripter::DefinitionBody(plain, quoted, ansiNulls), text + QStringLiteral("\r\n"));
+        }
+}
 
 TEST_F(Tables2000Test, RebuildNamesTheTargetsTableWhenTheSourcesOwnerDiffers)
 {
