@@ -85,19 +85,6 @@ QString fullTextTable(const QString &TableLiteral, const char *Action)
            QLatin1StringView(Action) + u'\'';
 }
 
-// The dropped-key record of a call, emptied when the call ends.
-struct DroppedKeys
-{
-    explicit DroppedKeys(IEvents *Events) : list(CoDroppedKeyList::Create())
-    {
-        list->Initialise(Events);
-    }
-    ~DroppedKeys() { list->Clear(); }
-    DroppedKeys(const DroppedKeys &) = delete;
-    DroppedKeys &operator=(const DroppedKeys &) = delete;
-    com::ComPtr<IDroppedKeyList> list;
-};
-
 } // namespace
 
 // ---- the full-text sections ----
@@ -160,6 +147,16 @@ bool TSQLScripter::AppendFullTextDrop(QString &Script, bool Active,
     return true;
 }
 
+bool TSQLScripter::AddTableFullTextIndex(QString &Script, ITable *Table, IConverter *Converter, const QString &Owner,
+                                         const QString &Name)
+{
+    const com::ComPtr<IFullTextIndex> index = needIndex(Table);
+    const com::ComPtr<IFullTextIndex> converted = convertedFullTextIndex(index.get(), Converter);
+    return converted && (converted->Catalog().isEmpty() ||
+                         AppendFullTextAdd(Script, converted.get(), true, {index->FullTextColumns().get()}, Converter,
+                                           Owner, Name));
+}
+
 // ---- CREATE TABLE ----
 
 bool TSQLScripter::WriteCreateTable(QString &Script, ITable *Table, ISQLTable *Converted, IConverter *Converter,
@@ -179,18 +176,8 @@ bool TSQLScripter::WriteCreateTable(QString &Script, ITable *Table, ISQLTable *C
         // very same name are kept.
         QString settings;
         bool kept = false;
-        if (ignoreIdentity && IdentityFrom && column->Identity()) {
-            const com::ComPtr<IPropertyList> old = IdentityFrom->Columns();
-            for (int t = 0; t < old->Count() && !kept; ++t) {
-                const com::ComPtr<IColumn> other = columnAt(old.get(), t, IdentityConverter);
-                if (!other)
-                    return false;
-                if (other->Identity() && other->ColName() == column->ColName()) {
-                    settings = other->IdentitySettings();
-                    kept = true;
-                }
-            }
-        }
+        if (!keptIdentity(ignoreIdentity ? IdentityFrom : nullptr, IdentityConverter, column.get(), settings, kept))
+            return false;
         text += QStringLiteral("   ") +
                 ColumnClause(column.get(), ColumnForm::Create, Table, Schema, Owner, Name, kept ? &settings : nullptr,
                              QString(), state) +
@@ -224,48 +211,11 @@ bool TSQLScripter::ScriptAddedTable(QString &Script, ITable *Table, const QStrin
                                 true) ||
             !WriteCreateTable(Script, Table, converted.get(), Converter, SourceSchema, owner, name, nullptr, nullptr))
             return false;
-        const com::ComPtr<IPropertyList> indexes = Table->Indexes();
-        for (int i = 0; i < indexes->Count(); ++i)
-            if (!AddIndex(Script, listEntry<IIndex>(indexes.get(), i).get(), owner, name, Converter))
-                return false;
-        const com::ComPtr<IPropertyList> constraints = Table->Constraints();
-        for (int i = 0; i < constraints->Count(); ++i)
-            if (!AddConstraint(Script, listEntry<IConstraint>(constraints.get(), i).get(), owner, name, Converter))
-                return false;
-        const com::ComPtr<IPropertyList> columns = Table->Columns();
-        for (int i = 0; i < columns->Count(); ++i) {
-            const com::ComPtr<IColumn> column = columnAt(columns.get(), i, Converter);
-            if (!column)
-                return false;
-            if (column->DefaultValue().startsWith(u'['))
-                Script += bindBatch("sp_bindefault", column->DefaultOwner(), column->DefaultName(), owner, name,
-                                    column->ColName());
-            if (!column->RuleName().isEmpty())
-                Script += bindBatch("sp_bindrule", column->RuleOwner(), column->RuleName(), owner, name,
-                                    column->ColName());
-        }
-        const com::ComPtr<IPropertyList> properties = Table->Properties();
-        if (properties->Count() > 0 && !ScriptAddedProperties(Script, properties.get(), Converter, true, false, false))
+        if (!addCreatedTableParts(*this, Script, Table, Converter, owner, name, QString()))
             return false;
-        const com::ComPtr<IPropertyList> permissions = Table->Permissions();
-        if (permissions->Count() > 0 &&
-            !ScriptAddedPermissions(Script, permissions.get(), owner, name, Converter, false))
+        if (!AddTableFullTextIndex(Script, Table, Converter, owner, name))
             return false;
-        const com::ComPtr<IFullTextIndex> index = needIndex(Table);
-        const com::ComPtr<IFullTextIndex> fullText = convertedFullTextIndex(index.get(), Converter);
-        if (!fullText ||
-            (!fullText->Catalog().isEmpty() &&
-             !AppendFullTextAdd(Script, fullText.get(), true, {index->FullTextColumns().get()}, Converter, owner, name)))
-            return false;
-        const com::ComPtr<IPropertyList> keys = Table->ForeignKeys();
-        if (keys->Count() > 0) {
-            Script += CrLf + QStringLiteral("-- Adding Foreign Keys") + CrLf;
-            for (int i = 0; i < keys->Count(); ++i)
-                AddForeignKey(Script, listEntry<IForeignKey>(keys.get(), i).get(), owner, name, Converter);
-            if (properties->Count() > 0)
-                ScriptAddedProperties(Script, properties.get(), Converter, false, true, false);
-            Script += QStringLiteral("-- Finished Adding Foreign Keys") + CrLf;
-        }
+        writeTableKeys(*this, Script, Table, nullptr, Converter, owner, name);
         return CreateScriptFooter(Script, QStringLiteral("Added"), QStringLiteral("Table"), display, true);
     });
 }
@@ -405,7 +355,7 @@ bool TSQLScripter::ScriptTableUpdate(QString &Script, ISQLTable *ConvertedTarget
         const WorkLists<IPropertyList, 4> indexes(ptIndex, events);
         const WorkLists<IPropertyList, 3> constraints(ptConstraint, events);
         const WorkLists<IPropertyList, 3> keys(ptForeignKey, events);
-        const DroppedKeys dropped(events);
+        const DroppedKeyRecord dropped(events);
         const bool ignoreCase = IgnoreObjectNameCase();
         const QString owner = ConvertedTarget->Owner();
         const QString name = ConvertedTarget->Name();
@@ -447,10 +397,10 @@ bool TSQLScripter::ScriptTableUpdate(QString &Script, ISQLTable *ConvertedTarget
                 return false;
         }
 
-        if (!DropLinkedForeignKeys(Script, dropped.list.get(), TargetSchema, SourceSchema, TargetTable,
+        if (!DropLinkedForeignKeys(Script, dropped.get(), TargetSchema, SourceSchema, TargetTable,
                                    indexes[Modified], indexes[Deleted], constraints[Modified], constraints[Deleted],
                                    nullptr, nullptr, ignoreCase, SourceConverter) ||
-            !DropAffectedForeignKeys(Script, dropped.list.get(), TargetTable, indexes[Modified], indexes[Deleted],
+            !DropAffectedForeignKeys(Script, dropped.get(), TargetTable, indexes[Modified], indexes[Deleted],
                                      constraints[Modified], constraints[Deleted], nullptr, nullptr, SourceSchema,
                                      ignoreCase, SourceConverter))
             return false;
@@ -496,7 +446,7 @@ bool TSQLScripter::ScriptTableUpdate(QString &Script, ISQLTable *ConvertedTarget
                                    SourceConverter, owner, name))
                 return false;
         }
-        return writeForeignKeys(*this, Script, dropped.list.get(), keys[Added], keys[Modified], properties[0],
+        return writeForeignKeys(*this, Script, dropped.get(), keys[Added], keys[Modified], properties[0],
                                 properties[1], owner, name, SourceConverter);
     });
 }
@@ -553,32 +503,16 @@ bool TSQLScripter::ScriptTableRecreate(QString &Script, ISQLTable *ConvertedTarg
                                        ISchema *TargetSchema)
 {
     return Guarded("ScriptTableRecreate", [&] {
-        const DroppedKeys dropped(FEvents.get());
+        const DroppedKeyRecord dropped(FEvents.get());
         const bool ignoreCase = IgnoreObjectNameCase();
         // The target's table is rebuilt where it stands.
         const QString owner = ConvertedTarget->Owner();
         const QString name = ConvertedTarget->Name();
         const QString temporary = QStringLiteral("tmp_") + name;
         const QString temporaryTable = qualifiedName(owner, temporary);
-        if (!DropLinkedForeignKeys(Script, dropped.list.get(), TargetSchema, TargetTable))
+        if (!freeForRebuild(*this, Script, dropped.get(), TargetSchema, TargetTable, TargetConverter, owner, name))
             return false;
-        const com::ComPtr<IPropertyList> targetKeys = TargetTable->ForeignKeys();
-        for (int i = 0; i < targetKeys->Count(); ++i) {
-            const com::ComPtr<IForeignKey> key =
-                partAt<IForeignKey>(targetKeys.get(), i, TargetConverter, &IConverter::ConvertForeignKey);
-            if (!key || !DropFoeignKey(Script, key->KeyName(), owner, name))
-                return false;
-        }
         const com::ComPtr<IPropertyList> targetColumns = TargetTable->Columns();
-        for (int i = 0; i < targetColumns->Count(); ++i) {
-            const com::ComPtr<IColumn> column = columnAt(targetColumns.get(), i, TargetConverter);
-            if (!column)
-                return false;
-            const QString value = column->DefaultValue();
-            if (!value.isEmpty() && !value.startsWith(u'[') &&
-                !DropDefault(Script, column->DefaultName(), owner, name))
-                return false;
-        }
         Script += guardAfterEmptyLine() + QStringLiteral("   ");
         if (!WriteCreateTable(Script, SourceTable, ConvertedSource, SourceConverter, TargetSchema, owner, temporary,
                               TargetTable, TargetConverter))
@@ -612,54 +546,14 @@ bool TSQLScripter::ScriptTableRecreate(QString &Script, ISQLTable *ConvertedTarg
         if (!PrepareInsertStatement(insertList, selectList, TableCompare, skipNewIdentity, TargetConverter,
                                     SourceConverter, ignoreCase))
             return false;
-        Script += QStringLiteral("   INSERT INTO ") + temporaryTable + QStringLiteral(" (") + insertList + u')' + CrLf +
-                  QStringLiteral("   SELECT ") + selectList + CrLf + QStringLiteral("   FROM ") +
-                  qualifiedName(owner, name) + CrLf + kGoLine;
-        if (!skipNewIdentity)
-            Script += guardedBatch(QStringLiteral("SET IDENTITY_INSERT ") + temporaryTable + QStringLiteral(" OFF"));
-        Script += guardedBatch(QStringLiteral("DROP TABLE ") + qualifiedName(owner, name));
-        Script += CrLf + QStringLiteral("sp_rename ") + nationalLiteral(temporaryTable) + QStringLiteral(", ") +
-                  nationalLiteral(name) + CrLf;
-        for (int i = 0; i < sourceColumns->Count(); ++i) {
-            const com::ComPtr<IColumn> column = columnAt(sourceColumns.get(), i, SourceConverter);
-            if (!column)
-                return false;
-            if (!column->RuleName().isEmpty())
-                Script += bindBatch("sp_bindrule", column->RuleOwner(), column->RuleName(), owner, name,
-                                    column->ColName());
-        }
-        const com::ComPtr<IPropertyList> indexes = SourceTable->Indexes();
-        for (int i = 0; i < indexes->Count(); ++i)
-            AddIndex(Script, listEntry<IIndex>(indexes.get(), i).get(), owner, name, SourceConverter);
-        const com::ComPtr<IPropertyList> constraints = SourceTable->Constraints();
-        for (int i = 0; i < constraints->Count(); ++i)
-            AddConstraint(Script, listEntry<IConstraint>(constraints.get(), i).get(), owner, name, SourceConverter);
-        const com::ComPtr<IPropertyList> properties = SourceTable->Properties();
-        if (properties->Count() > 0)
-            ScriptAddedProperties(Script, properties.get(), SourceConverter, true, false, false);
-        const com::ComPtr<IPropertyList> permissions = SourceTable->Permissions();
-        if (permissions->Count() > 0)
-            ScriptAddedPermissions(Script, permissions.get(), owner, name, SourceConverter, false);
+        Script += rebuildCopy(owner, name, insertList, selectList, !skipNewIdentity);
+        if (!restoreRebuiltParts(*this, Script, SourceTable, SourceConverter, owner, name, QString()))
+            return false;
         if (!RecreateTriggers(Script, TableCompare))
             return false;
-        const com::ComPtr<IFullTextIndex> index = needIndex(SourceTable);
-        const com::ComPtr<IFullTextIndex> fullText = convertedFullTextIndex(index.get(), SourceConverter);
-        if (!fullText || (!fullText->Catalog().isEmpty() &&
-                          !AppendFullTextAdd(Script, fullText.get(), true, {index->FullTextColumns().get()},
-                                             SourceConverter, owner, name)))
+        if (!AddTableFullTextIndex(Script, SourceTable, SourceConverter, owner, name))
             return false;
-        const com::ComPtr<IPropertyList> sourceKeys = SourceTable->ForeignKeys();
-        if (sourceKeys->Count() + dropped.list->Count() > 0) {
-            Script += CrLf + QStringLiteral("-- Adding Foreign Keys") + CrLf;
-            for (int i = 0; i < sourceKeys->Count(); ++i)
-                AddForeignKey(Script, listEntry<IForeignKey>(sourceKeys.get(), i).get(), owner, name,
-                              SourceConverter);
-            if (dropped.list->Count() > 0)
-                RecreateDroppedKeys(Script, dropped.list.get());
-            if (properties->Count() > 0)
-                ScriptAddedProperties(Script, properties.get(), SourceConverter, false, true, false);
-            Script += QStringLiteral("-- Finished Adding Foreign Keys") + CrLf;
-        }
+        writeTableKeys(*this, Script, SourceTable, dropped.get(), SourceConverter, owner, name);
         return true;
     });
 }

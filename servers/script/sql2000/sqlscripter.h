@@ -281,6 +281,10 @@ private:
     bool WriteCreateTable(QString &Script, ITable *Table, ISQLTable *Converted, IConverter *Converter,
                           ISchema *Schema, const QString &Owner, const QString &Name, ITable *IdentityFrom,
                           IConverter *IdentityConverter);
+    // Table's full-text index (through Converter) made on [Owner].[Name]
+    // with all its columns, when it is on a catalog.
+    bool AddTableFullTextIndex(QString &Script, ITable *Table, IConverter *Converter, const QString &Owner,
+                               const QString &Name);
     // Reports the message of a kind SQL Server 2000 lacks; false.
     bool RefuseKind(const char *Kind, const char *Plural);
 };

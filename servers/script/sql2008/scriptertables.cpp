@@ -6,6 +6,7 @@
 #include "scripterlayer.h"
 #include "scriptertables.h"
 #include "sql2008helpers.h"
+#include "worklists.h"
 
 #include "iconverter.h"
 #include "ioptions.h"
@@ -16,6 +17,16 @@
 #include "texthelpers.h"
 
 namespace tamzo::script {
+
+DroppedKeyRecord::DroppedKeyRecord(IEvents *Events) : list(CoDroppedKeyList::Create())
+{
+    list->Initialise(Events);
+}
+
+DroppedKeyRecord::~DroppedKeyRecord()
+{
+    list->Clear();
+}
 
 namespace tables {
 
@@ -117,6 +128,142 @@ bool writeForeignKeys(SqlScripterLayer &Layer, QString &Script, IDroppedKeyList 
     if (heading)
         Script += QStringLiteral("-- Finished Adding Foreign Keys") + CrLf;
     return true;
+}
+
+bool keptIdentity(ITable *From, IConverter *Converter, IColumn *Column, QString &Settings, bool &Kept)
+{
+    Kept = false;
+    if (!From || !Column->Identity())
+        return true;
+    const com::ComPtr<IPropertyList> columns = From->Columns();
+    for (int i = 0; i < columns->Count() && !Kept; ++i) {
+        const com::ComPtr<IColumn> other = columnAt(columns.get(), i, Converter);
+        if (!other)
+            return false;
+        if (other->Identity() && other->ColName() == Column->ColName()) {
+            Settings = other->IdentitySettings();
+            Kept = true;
+        }
+    }
+    return true;
+}
+
+bool freeForRebuild(SqlScripterLayer &Layer, QString &Script, IDroppedKeyList *DroppedKeys, ISchema *Schema,
+                    ITable *Table, IConverter *Converter, const QString &Owner, const QString &Name)
+{
+    if (!Layer.DropLinkedForeignKeys(Script, DroppedKeys, Schema, Table))
+        return false;
+    const com::ComPtr<IPropertyList> keys = Table->ForeignKeys();
+    for (int i = 0; i < keys->Count(); ++i) {
+        const com::ComPtr<IForeignKey> key =
+            partAt<IForeignKey>(keys.get(), i, Converter, &IConverter::ConvertForeignKey);
+        if (!key || !Layer.DropFoeignKey(Script, key->KeyName(), Owner, Name))
+            return false;
+    }
+    const com::ComPtr<IPropertyList> columns = Table->Columns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        const com::ComPtr<IColumn> column = columnAt(columns.get(), i, Converter);
+        if (!column)
+            return false;
+        const QString value = column->DefaultValue();
+        if (!value.isEmpty() && !value.startsWith(u'[') && !Layer.DropDefault(Script, column->DefaultName(), Owner, Name))
+            return false;
+    }
+    return true;
+}
+
+QString rebuildCopy(const QString &Owner, const QString &Name, const QString &InsertList, const QString &SelectList,
+                    bool IdentityInsert)
+{
+    const QString temporary = qualifiedName(Owner, QStringLiteral("tmp_") + Name);
+    QString text = QStringLiteral("   INSERT INTO ") + temporary + QStringLiteral(" (") + InsertList + u')' + CrLf +
+                   QStringLiteral("   SELECT ") + SelectList + CrLf + QStringLiteral("   FROM ") +
+                   qualifiedName(Owner, Name) + CrLf + kGoLine;
+    if (IdentityInsert)
+        text += guardedBatch(QStringLiteral("SET IDENTITY_INSERT ") + temporary + QStringLiteral(" OFF"));
+    text += guardedBatch(QStringLiteral("DROP TABLE ") + qualifiedName(Owner, Name));
+    return text + CrLf + QStringLiteral("sp_rename ") + nationalLiteral(temporary) + QStringLiteral(", ") +
+           nationalLiteral(Name) + CrLf;
+}
+
+bool restoreRebuiltParts(SqlScripterLayer &Layer, QString &Script, ITable *Source, IConverter *Converter,
+                         const QString &Owner, const QString &Name, const QString &SkipConstraint)
+{
+    const com::ComPtr<IPropertyList> columns = Source->Columns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        const com::ComPtr<IColumn> column = columnAt(columns.get(), i, Converter);
+        if (!column)
+            return false;
+        if (!column->RuleName().isEmpty())
+            Script += bindBatch("sp_bindrule", column->RuleOwner(), column->RuleName(), Owner, Name, column->ColName());
+    }
+    const com::ComPtr<IPropertyList> indexes = Source->Indexes();
+    for (int i = 0; i < indexes->Count(); ++i)
+        Layer.AddIndex(Script, listEntry<IIndex>(indexes.get(), i).get(), Owner, Name, Converter);
+    const com::ComPtr<IPropertyList> constraints = Source->Constraints();
+    for (int i = 0; i < constraints->Count(); ++i) {
+        const com::ComPtr<IConstraint> c = listEntry<IConstraint>(constraints.get(), i);
+        if (c && (SkipConstraint.isEmpty() || c->ConstraintName() != SkipConstraint))
+            Layer.AddConstraint(Script, c.get(), Owner, Name, Converter);
+    }
+    const com::ComPtr<IPropertyList> properties = Source->Properties();
+    if (properties->Count() > 0)
+        Layer.ScriptAddedProperties(Script, properties.get(), Converter, true, false, false);
+    const com::ComPtr<IPropertyList> permissions = Source->Permissions();
+    if (permissions->Count() > 0)
+        Layer.ScriptAddedPermissions(Script, permissions.get(), Owner, Name, Converter, false);
+    return true;
+}
+
+void writeTableKeys(SqlScripterLayer &Layer, QString &Script, ITable *Source, IDroppedKeyList *DroppedKeys,
+                    IConverter *Converter, const QString &Owner, const QString &Name)
+{
+    const com::ComPtr<IPropertyList> keys = Source->ForeignKeys();
+    const int dropped = DroppedKeys ? DroppedKeys->Count() : 0;
+    if (keys->Count() + dropped == 0)
+        return;
+    Script += CrLf + QStringLiteral("-- Adding Foreign Keys") + CrLf;
+    for (int i = 0; i < keys->Count(); ++i)
+        Layer.AddForeignKey(Script, listEntry<IForeignKey>(keys.get(), i).get(), Owner, Name, Converter);
+    if (dropped > 0)
+        Layer.RecreateDroppedKeys(Script, DroppedKeys);
+    const com::ComPtr<IPropertyList> properties = Source->Properties();
+    if (properties->Count() > 0)
+        Layer.ScriptAddedProperties(Script, properties.get(), Converter, false, true, false);
+    Script += QStringLiteral("-- Finished Adding Foreign Keys") + CrLf;
+}
+
+bool addCreatedTableParts(SqlScripterLayer &Layer, QString &Script, ITable *Table, IConverter *Converter,
+                          const QString &Owner, const QString &Name, const QString &SkipConstraint)
+{
+    const com::ComPtr<IPropertyList> indexes = Table->Indexes();
+    for (int i = 0; i < indexes->Count(); ++i)
+        if (!Layer.AddIndex(Script, listEntry<IIndex>(indexes.get(), i).get(), Owner, Name, Converter))
+            return false;
+    const com::ComPtr<IPropertyList> constraints = Table->Constraints();
+    for (int i = 0; i < constraints->Count(); ++i) {
+        const com::ComPtr<IConstraint> c = listEntry<IConstraint>(constraints.get(), i);
+        if (c && (SkipConstraint.isEmpty() || c->ConstraintName() != SkipConstraint) &&
+            !Layer.AddConstraint(Script, c.get(), Owner, Name, Converter))
+            return false;
+    }
+    const com::ComPtr<IPropertyList> columns = Table->Columns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        const com::ComPtr<IColumn> column = columnAt(columns.get(), i, Converter);
+        if (!column)
+            return false;
+        if (column->DefaultValue().startsWith(u'['))
+            Script += bindBatch("sp_bindefault", column->DefaultOwner(), column->DefaultName(), Owner, Name,
+                                column->ColName());
+        if (!column->RuleName().isEmpty())
+            Script += bindBatch("sp_bindrule", column->RuleOwner(), column->RuleName(), Owner, Name, column->ColName());
+    }
+    const com::ComPtr<IPropertyList> properties = Table->Properties();
+    if (properties->Count() > 0 && !Layer.ScriptAddedProperties(Script, properties.get(), Converter, true, false, false))
+        return false;
+    const com::ComPtr<IPropertyList> permissions = Table->Permissions();
+    return permissions->Count() == 0 ||
+           Layer.ScriptAddedPermissions(Script, permissions.get(), Owner, Name, Converter, false);
 }
 
 QString placeholderValue(const QString &BaseType, const ScripterFlavour &Flavour)

@@ -8,7 +8,9 @@
 
 #include "iconverter.h"
 
+#include "events/ievents.h"
 #include "schemamodel/ischemamodel.h"
+#include "shared/ishared.h"
 
 #include <QString>
 
@@ -36,6 +38,18 @@ enum class ColumnForm { Create, Alter, Add };
 // The three ways of a changed table: rebuilt through a temporary table,
 // its columns changed in place, or its table-level parts only.
 enum class TableWay { Recreate, ColumnUpdate, TableUpdate };
+
+// The record of the foreign keys of other tables dropped during one
+// call (DropLinkedForeignKeys), emptied when the call ends, whichever way.
+struct DroppedKeyRecord
+{
+    explicit DroppedKeyRecord(IEvents *Events);
+    ~DroppedKeyRecord();
+    DroppedKeyRecord(const DroppedKeyRecord &) = delete;
+    DroppedKeyRecord &operator=(const DroppedKeyRecord &) = delete;
+    IDroppedKeyList *get() const { return list.get(); }
+    com::ComPtr<IDroppedKeyList> list;
+};
 
 namespace tables {
 
@@ -70,6 +84,43 @@ QString bindBatch(const char *Procedure, const QString &ObjectOwner, const QStri
 bool writeForeignKeys(SqlScripterLayer &Layer, QString &Script, IDroppedKeyList *DroppedKeys, IPropertyList *Added,
                       IPropertyList *Modified, IPropertyList *AddedProperties, IPropertyList *ModifiedProperties,
                       const QString &Owner, const QString &Name, IConverter *Converter);
+// ---- the steps every rebuild through a temporary table shares ----
+// Kept: the identity column of From (read through Converter) whose name is
+// Column's to the letter, Settings its identity settings (under option
+// "IgnoreIdentitySettings" a rebuilt identity column keeps them). Kept
+// false without From, for a column that is no identity column or has no
+// such namesake. False when a copy fails.
+bool keptIdentity(ITable *From, IConverter *Converter, IColumn *Column, QString &Settings, bool &Kept);
+// The old table [Owner].[Name] freed for its rebuild: the keys of Schema's
+// other tables that reference Table dropped and recorded in DroppedKeys,
+// then Table's own keys and default constraints (read through Converter)
+// dropped. False when a step or a copy fails.
+bool freeForRebuild(SqlScripterLayer &Layer, QString &Script, IDroppedKeyList *DroppedKeys, ISchema *Schema,
+                    ITable *Table, IConverter *Converter, const QString &Owner, const QString &Name);
+// The rows copied into the temporary table [Owner].[tmp_Name] by the
+// prepared lists (its statement guard already written), IDENTITY_INSERT
+// switched off again after the copy when IdentityInsert, the old table
+// dropped and the copy renamed to Name.
+QString rebuildCopy(const QString &Owner, const QString &Name, const QString &InsertList, const QString &SelectList,
+                    bool IdentityInsert);
+// The rebuilt table's rules, indexes, constraints (SkipConstraint, one
+// written inside CREATE TABLE, aside), extended properties and
+// permissions, as Source (read through Converter) has them. False when a
+// column's copy fails.
+bool restoreRebuiltParts(SqlScripterLayer &Layer, QString &Script, ITable *Source, IConverter *Converter,
+                         const QString &Owner, const QString &Name, const QString &SkipConstraint);
+// A created or rebuilt table's foreign keys, the recorded keys of other
+// tables (DroppedKeys, may be null) and the keys' extended properties,
+// under their heading when there is any.
+void writeTableKeys(SqlScripterLayer &Layer, QString &Script, ITable *Source, IDroppedKeyList *DroppedKeys,
+                    IConverter *Converter, const QString &Owner, const QString &Name);
+// What an added table gets after CREATE TABLE: its indexes, constraints
+// (SkipConstraint, one written inside CREATE TABLE, aside), bound defaults
+// and rules, extended properties and permissions, as Table (read through
+// Converter) has them. False at the first step that fails.
+bool addCreatedTableParts(SqlScripterLayer &Layer, QString &Script, ITable *Table, IConverter *Converter,
+                          const QString &Owner, const QString &Name, const QString &SkipConstraint);
+
 // The value the copy into a rebuilt table gives a new NOT NULL column
 // without a default, by its base type: 0, getdate() (the date and time
 // types Flavour's target has), 0x0, newid() or ''; with ", " after it.

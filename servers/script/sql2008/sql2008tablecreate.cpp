@@ -120,18 +120,9 @@ bool TSQL2008Scripter::WriteCreateTable(QString &Script, ITable *Table, ISQLTabl
             return false;
         QString settings;
         bool fromTarget = false;
-        if (ignoreIdentity && IdentityFrom && column->Identity()) {
-            const com::ComPtr<IPropertyList> targetColumns = IdentityFrom->Columns();
-            for (int t = 0; t < targetColumns->Count() && !fromTarget; ++t) {
-                const com::ComPtr<IColumn> other = columnAt(targetColumns.get(), t, IdentityConverter);
-                if (!other)
-                    return false;
-                if (other->Identity() && other->ColName() == column->ColName()) {
-                    settings = other->IdentitySettings();
-                    fromTarget = true;
-                }
-            }
-        }
+        if (!keptIdentity(ignoreIdentity ? IdentityFrom : nullptr, IdentityConverter, column.get(), settings,
+                          fromTarget))
+            return false;
         QString line = QStringLiteral("   ") + ColumnClause(column.get(), ColumnForm::Create, Table, Schema, Owner,
                                                            Name, fromTarget ? &settings : nullptr, QString(), state);
         if (state.filestream || i < count - 1)
@@ -187,46 +178,10 @@ bool TSQL2008Scripter::ScriptAddedTable(QString &Script, ITable *Table, const QS
                               inlineUnique))
             return false;
         WriteTableOptions(Script, owner, name, nullptr, converted.get());
-        const com::ComPtr<IPropertyList> indexes = Table->Indexes();
-        for (int i = 0; i < indexes->Count(); ++i)
-            if (!AddIndex(Script, listEntry<IIndex>(indexes.get(), i).get(), owner, name, Converter))
-                return false;
-        const com::ComPtr<IPropertyList> constraints = Table->Constraints();
-        for (int i = 0; i < constraints->Count(); ++i) {
-            const com::ComPtr<IConstraint> c = listEntry<IConstraint>(constraints.get(), i);
-            if (c && c->ConstraintName() != inlineUnique && !AddConstraint(Script, c.get(), owner, name, Converter))
-                return false;
-        }
-        const com::ComPtr<IPropertyList> columns = Table->Columns();
-        for (int i = 0; i < columns->Count(); ++i) {
-            const com::ComPtr<IColumn> column = columnAt(columns.get(), i, Converter);
-            if (!column)
-                return false;
-            if (column->DefaultValue().startsWith(u'['))
-                Script += bindBatch("sp_bindefault", column->DefaultOwner(), column->DefaultName(), owner, name,
-                                    column->ColName());
-            if (!column->RuleName().isEmpty())
-                Script += bindBatch("sp_bindrule", column->RuleOwner(), column->RuleName(), owner, name,
-                                    column->ColName());
-        }
-        const com::ComPtr<IPropertyList> properties = Table->Properties();
-        if (properties->Count() > 0 && !ScriptAddedProperties(Script, properties.get(), Converter, true, false, false))
+        if (!addCreatedTableParts(*this, Script, Table, Converter, owner, name, inlineUnique) ||
+            !AddFullTextIndex(Script, Table->FullTextIndex().get(), owner, name, Converter, true))
             return false;
-        const com::ComPtr<IPropertyList> permissions = Table->Permissions();
-        if (permissions->Count() > 0 &&
-            !ScriptAddedPermissions(Script, permissions.get(), owner, name, Converter, false))
-            return false;
-        if (!AddFullTextIndex(Script, Table->FullTextIndex().get(), owner, name, Converter, true))
-            return false;
-        const com::ComPtr<IPropertyList> keys = Table->ForeignKeys();
-        if (keys->Count() > 0) {
-            Script += CrLf + QStringLiteral("-- Adding Foreign Keys") + CrLf;
-            for (int i = 0; i < keys->Count(); ++i)
-                AddForeignKey(Script, listEntry<IForeignKey>(keys.get(), i).get(), owner, name, Converter);
-            if (properties->Count() > 0)
-                ScriptAddedProperties(Script, properties.get(), Converter, false, true, false);
-            Script += QStringLiteral("-- Finished Adding Foreign Keys") + CrLf;
-        }
+        writeTableKeys(*this, Script, Table, nullptr, Converter, owner, name);
         return CreateScriptFooter(Script, QStringLiteral("Added"), QStringLiteral("Table"), display, true);
     });
 }
@@ -304,43 +259,15 @@ bool TSQL2008Scripter::ScriptTableRecreate(QString &Script, ISQLTable *Converted
                                            IConverter *TargetConverter, IConverter *SourceConverter,
                                            ISchema *TargetSchema)
 {
-    const com::ComPtr<IDroppedKeyList> droppedKeys = CoDroppedKeyList::Create();
-    droppedKeys->Initialise(FEvents.get());
-    struct Emptied
-    {
-        IDroppedKeyList *list;
-        ~Emptied() { list->Clear(); }
-    } emptied{droppedKeys.get()};
+    const DroppedKeyRecord droppedKeys(FEvents.get());
     return Guarded("ScriptTableRecreate", [&] {
         const bool ignoreCase = IgnoreObjectNameCase();
         // The target's table is rebuilt where it stands.
         const QString owner = ConvertedTarget->Owner();
         const QString name = ConvertedTarget->Name();
         const QString temporary = QStringLiteral("tmp_") + name;
-        if (!DropLinkedForeignKeys(Script, droppedKeys.get(), TargetSchema, TargetTable))
+        if (!freeForRebuild(*this, Script, droppedKeys.get(), TargetSchema, TargetTable, TargetConverter, owner, name))
             return false;
-        const com::ComPtr<IPropertyList> targetKeys = TargetTable->ForeignKeys();
-        for (int i = 0; i < targetKeys->Count(); ++i) {
-            com::ComPtr<IForeignKey> key = listEntry<IForeignKey>(targetKeys.get(), i);
-            if (TargetConverter) {
-                com::ComPtr<IForeignKey> converted;
-                if (!TargetConverter->ConvertForeignKey(key.get(), converted))
-                    return false;
-                key = converted;
-            }
-            if (!DropFoeignKey(Script, key->KeyName(), owner, name))
-                return false;
-        }
-        const com::ComPtr<IPropertyList> targetColumns = TargetTable->Columns();
-        for (int i = 0; i < targetColumns->Count(); ++i) {
-            const com::ComPtr<IColumn> column = columnAt(targetColumns.get(), i, TargetConverter);
-            if (!column)
-                return false;
-            const QString value = column->DefaultValue();
-            if (!value.isEmpty() && !value.startsWith(u'[') &&
-                !DropDefault(Script, column->DefaultName(), owner, name))
-                return false;
-        }
         Script += guardAfterEmptyLine() + QStringLiteral("   ");
         QString inlineUnique;
         if (!WriteCreateTable(Script, SourceTable, ConvertedSource, SourceConverter, TargetSchema, owner, temporary,
@@ -389,53 +316,14 @@ bool TSQL2008Scripter::ScriptTableRecreate(QString &Script, ISQLTable *Converted
         if (!PrepareInsertStatement(insertList, selectList, TableCompare, noIdentityInsert, TargetConverter,
                                     SourceConverter, ignoreCase))
             return false;
-        Script += QStringLiteral("   INSERT INTO ") + temporaryTable + QStringLiteral(" (") + insertList + u')' + CrLf +
-                  QStringLiteral("   SELECT ") + selectList + CrLf + QStringLiteral("   FROM ") +
-                  qualifiedName(owner, name) + CrLf + kGoLine;
-        if (!noIdentityInsert)
-            Script += guardedBatch(QStringLiteral("SET IDENTITY_INSERT ") + temporaryTable + QStringLiteral(" OFF"));
-        Script += guardedBatch(QStringLiteral("DROP TABLE ") + qualifiedName(owner, name));
-        Script += CrLf + QStringLiteral("sp_rename ") + nationalLiteral(temporaryTable) + QStringLiteral(", ") +
-                  nationalLiteral(name) + CrLf;
-        for (int i = 0; i < sourceColumns->Count(); ++i) {
-            const com::ComPtr<IColumn> column = columnAt(sourceColumns.get(), i, SourceConverter);
-            if (!column)
-                return false;
-            if (!column->RuleName().isEmpty())
-                Script += bindBatch("sp_bindrule", column->RuleOwner(), column->RuleName(), owner, name,
-                                    column->ColName());
-        }
-        const com::ComPtr<IPropertyList> indexes = SourceTable->Indexes();
-        for (int i = 0; i < indexes->Count(); ++i)
-            AddIndex(Script, listEntry<IIndex>(indexes.get(), i).get(), owner, name, SourceConverter);
-        const com::ComPtr<IPropertyList> constraints = SourceTable->Constraints();
-        for (int i = 0; i < constraints->Count(); ++i) {
-            const com::ComPtr<IConstraint> c = listEntry<IConstraint>(constraints.get(), i);
-            if (c && c->ConstraintName() != inlineUnique)
-                AddConstraint(Script, c.get(), owner, name, SourceConverter);
-        }
-        const com::ComPtr<IPropertyList> properties = SourceTable->Properties();
-        if (properties->Count() > 0)
-            ScriptAddedProperties(Script, properties.get(), SourceConverter, true, false, false);
-        const com::ComPtr<IPropertyList> permissions = SourceTable->Permissions();
-        if (permissions->Count() > 0)
-            ScriptAddedPermissions(Script, permissions.get(), owner, name, SourceConverter, false);
+        Script += rebuildCopy(owner, name, insertList, selectList, !noIdentityInsert);
+        if (!restoreRebuiltParts(*this, Script, SourceTable, SourceConverter, owner, name, inlineUnique))
+            return false;
         if (!RecreateTriggers(Script, TableCompare))
             return false;
         if (!AddFullTextIndex(Script, SourceTable->FullTextIndex().get(), owner, name, SourceConverter, true))
             return false;
-        const com::ComPtr<IPropertyList> sourceKeys = SourceTable->ForeignKeys();
-        if (sourceKeys->Count() + droppedKeys->Count() > 0) {
-            Script += CrLf + QStringLiteral("-- Adding Foreign Keys") + CrLf;
-            for (int i = 0; i < sourceKeys->Count(); ++i)
-                AddForeignKey(Script, listEntry<IForeignKey>(sourceKeys.get(), i).get(), owner, name,
-                              SourceConverter);
-            if (droppedKeys->Count() > 0)
-                RecreateDroppedKeys(Script, droppedKeys.get());
-            if (properties->Count() > 0)
-                ScriptAddedProperties(Script, properties.get(), SourceConverter, false, true, false);
-            Script += QStringLiteral("-- Finished Adding Foreign Keys") + CrLf;
-        }
+        writeTableKeys(*this, Script, SourceTable, droppedKeys.get(), SourceConverter, owner, name);
         return true;
     });
 }
