@@ -77,24 +77,6 @@ bool compressed(ISQLTable *Table)
     return false;
 }
 
-// "-- Adding Foreign Keys" once, before the first key or key property.
-struct ForeignKeyHeading
-{
-    QString &script;
-    bool written = false;
-    void write()
-    {
-        if (!written)
-            script += CrLf + QStringLiteral("-- Adding Foreign Keys") + CrLf;
-        written = true;
-    }
-    void finish()
-    {
-        if (written)
-            script += QStringLiteral("-- Finished Adding Foreign Keys") + CrLf;
-    }
-};
-
 } // namespace
 
 QString TSQL2008Scripter::DataCompressionText(int Compression)
