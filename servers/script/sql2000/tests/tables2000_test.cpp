@@ -753,6 +753,27 @@ TEST_F(Tables2000Test, UpdateWritesTheFullTextSectionsByWhatChanged)
     }
 }
 
+TEST_F(Tables2000Test, UpdateMakesTheFullTextIndexAgainOnTheTargetsTable)
+{
+    // The source's owner differs and its name differs in letter case.
+    const ComPtr<ISQLTable> target = table("dbo", "Docs", {{"Id", "int", "4", false}, {"Title", "nvarchar", "50"}});
+    const ComPtr<ISQLTable> source = table("sales", "DOCS", {{"Id", "int", "4", false}, {"Title", "nvarchar", "50"}});
+    fullText(target.get(), "Cat", "PK_Docs", true, {{"Title", 1033, {}}});
+    fullText(source.get(), "Cat", "PK_Docs2", true, {{"Title", 1033, {}}});
+    const ComPtr<IBaseCompare> index =
+        newPartPair(target->FullTextIndex().get(), source->FullTextIndex().get(), fxModifyLeft);
+    diff::pairOf(index.get())->status = osModified;
+    diff::pairOf(index.get())->ownDiff = true;
+    const ComPtr<IBaseCompare> pair = tablePair(target.get(), source.get());
+    setFullTextPair(pair.get(), index.get());
+    const QString script = modified(target.get(), source.get(), pair.get());
+    EXPECT_TRUE(script.contains(QStringLiteral("exec sp_fulltext_table N'[dbo].[Docs]', 'drop'"))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("exec sp_fulltext_table N'[dbo].[Docs]', 'create', N'Cat', N'PK_Docs2'")))
+        << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("exec sp_fulltext_column N'[dbo].[Docs]', N'Title', 'add', 1033")));
+    EXPECT_FALSE(script.contains(QStringLiteral("[sales]"))) << script.toStdString();
+}
+
 TEST_F(Tables2000Test, UpdateAddsTheDroppedAndNewKeysUnderOneHeading)
 {
     // [dbo].[T]'s unique index goes; [dbo].[R]'s key on it is dropped and
