@@ -1,7 +1,8 @@
 // The table scripts every SQL Server target writes alike: the column
 // clause (in the target's column form), the drop of a table after the
-// keys that reference it, the triggers of a rebuilt table made again, and
-// the helpers that read a table's parts through a side's converter.
+// keys that reference it, the triggers of a rebuilt table made again, the
+// steps an added table and a rebuild share, and the helpers that read a
+// table's parts through a side's converter.
 
 #include "scripterlayer.h"
 #include "scriptertables.h"

@@ -1,7 +1,8 @@
 #pragma once
 // What the table scripts of every SQL Server target share
-// (scriptertables.cpp): the state a column clause collects, its forms, and
-// the helpers that read a table's parts through a side's converter.
+// (scriptertables.cpp): the state a column clause collects, its forms, the
+// ways of a changed table, the steps an added table and a rebuild share,
+// and the helpers that read a table's parts through a side's converter.
 
 #include "scripterflavour.h"
 #include "scriptertableparts.h"
