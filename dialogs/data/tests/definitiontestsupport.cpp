@@ -33,6 +33,28 @@ bool DisplayDouble::UpdateItemList(IDisplayList *)
     return updates;
 }
 
+bool DisplayDouble::DisplaySelectColumns(com::IDispatch *WizardItem, IDisplayList *Items)
+{
+    log << QStringLiteral("DisplaySelectColumns");
+    if (!selects)
+        return false;
+    Items->Clear();
+    const ComPtr<IDataWizardItem> item = com::queryAs<IDataWizardItem>(WizardItem);
+    const ComPtr<IColumnList> columns = item->Columns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        ComPtr<com::IDispatch> entry;
+        columns->GetItem(i, entry);
+        const ComPtr<IColumn> column = entry.query<IColumnListItem>()->LeftColumn().query<IColumn>();
+        const ComPtr<IColumnSelectionItem> row = CoColumnSelectionItem::Create<IColumnSelectionItem>();
+        row->Initialise();
+        row->SetColumn(com::queryAs<com::IDispatch>(column.get()).get());
+        row->SetColName(column->ColName());
+        row->SetDataType(column->DataType());
+        Items->Add(row.get());
+    }
+    return true;
+}
+
 bool DisplayDouble::DisplayScriptItems(IDataOrderList *Order, IDisplayList *ListA, IDisplayList *ListB)
 {
     log << QStringLiteral("DisplayScriptItems");
@@ -136,13 +158,19 @@ ComPtr<IColumn> WizardTables::newColumn(const QString &Name, const QString &Type
     return c;
 }
 
-ComPtr<ITable> WizardTables::newTable(const QString &Owner, const QString &Name)
+ComPtr<ITable> WizardTables::newTable(const QString &Owner, const QString &Name,
+                                      const QList<QPair<QString, QString>> &Columns)
 {
     ComPtr<ITable> t = CoSQLTable::Create<ITable>();
     t->Initialise(m_events, m_options);
     t->SetOwner(Owner);
     t->SetName(Name);
     int index = 0;
+    if (!Columns.isEmpty()) {
+        for (const auto &column : Columns)
+            t->Columns()->Add(newColumn(column.first, column.second).get(), index);
+        return t;
+    }
     t->Columns()->Add(newColumn(QStringLiteral("id"), QStringLiteral("int")).get(), index);
     t->Columns()->Add(newColumn(QStringLiteral("txt"), QStringLiteral("nvarchar"), QStringLiteral("50")).get(), index);
     return t;
@@ -166,9 +194,9 @@ ComPtr<IColumn> columnNamed(ITable *Table, const QString &Name)
 
 ComPtr<IDataWizardItem> WizardTables::newTableItem(const WizardTable &Shape)
 {
-    const ComPtr<ITable> left = newTable(Shape.owner, Shape.name);
+    const ComPtr<ITable> left = newTable(Shape.owner, Shape.name, Shape.columns);
     const ComPtr<ITable> right = newTable(Shape.rightOwner.isEmpty() ? Shape.owner : Shape.rightOwner,
-                                          Shape.rightName.isEmpty() ? Shape.name : Shape.rightName);
+                                          Shape.rightName.isEmpty() ? Shape.name : Shape.rightName, Shape.columns);
     ComPtr<IDataWizardItem> item = CoDataWizardItem::Create<IDataWizardItem>();
     if (Shape.initialised)
         item->Initialise(m_events);
@@ -185,7 +213,13 @@ ComPtr<IDataWizardItem> WizardTables::newTableItem(const WizardTable &Shape)
     item->SetSelected(Shape.selected ? com::WordTrue : com::WordFalse);
     if (!Shape.initialised)
         return item;
-    for (const QString &name : {QStringLiteral("id"), QStringLiteral("txt")}) {
+    QStringList names{QStringLiteral("id"), QStringLiteral("txt")};
+    if (!Shape.columns.isEmpty()) {
+        names.clear();
+        for (const auto &column : Shape.columns)
+            names << column.first;
+    }
+    for (const QString &name : names) {
         const ComPtr<IColumnListItem> pair = CoColumnListItem::Create<IColumnListItem>();
         pair->Initialise();
         pair->SetLeftColumn(columnNamed(left.get(), name).get());
@@ -197,6 +231,18 @@ ComPtr<IDataWizardItem> WizardTables::newTableItem(const WizardTable &Shape)
     int index = 0;
     for (const QString &name : Shape.key)
         item->KeyColumns()->Add(columnNamed(left.get(), name).get(), index);
+    for (const QString &name : Shape.indexes) {
+        const ComPtr<IIndex> candidate = CoSQLIndex::Create().query<IIndex>();
+        candidate->Initialise(m_events);
+        candidate->SetIndexName(name);
+        item->IndexKeys()->Add(candidate.get(), index);
+    }
+    for (const QString &name : Shape.constraints) {
+        const ComPtr<IConstraint> candidate = CoSQLConstraint::Create().query<IConstraint>();
+        candidate->Initialise(m_events);
+        candidate->SetConstraintName(name);
+        item->ConstraintKeys()->Add(candidate.get(), index);
+    }
     return item;
 }
 

@@ -77,6 +77,11 @@ public:
 
     bool LoadItemList(IDisplayList *Items, IComparisonList *Previous) override;
     bool UpdateItemList(IDisplayList *Items) override;
+    // One column item per column pair of the wizard item, in its order:
+    // its side A column, name and data type; unticked, position 0, not
+    // enabled. False when `selects` is false.
+    bool DisplaySelectColumns(com::IDispatch *WizardItem, IDisplayList *Items) override;
+    bool selects = true;
     bool DisplayScriptItems(IDataOrderList *Order, IDisplayList *ListA, IDisplayList *ListB) override;
 };
 
@@ -123,6 +128,11 @@ struct WizardTable
     QString rightOwner;
     // false: the item is never initialised, so it has no column lists.
     bool initialised = true;
+    // The columns of both tables as name and data type (every one
+    // compared); the default id int and txt nvarchar(50).
+    QList<QPair<QString, QString>> columns;
+    // Candidate keys of the item: indexes and constraints of these names.
+    QStringList indexes, constraints;
 };
 
 // Tables of the schema model and the wizard's items over them.
@@ -132,8 +142,10 @@ public:
     WizardTables(IEvents *Events, IOptions *Options) : m_events(Events), m_options(Options) {}
 
     ComPtr<IColumn> newColumn(const QString &Name, const QString &Type, const QString &Size = QString());
-    // A table with the columns id int and txt nvarchar(50).
-    ComPtr<ITable> newTable(const QString &Owner, const QString &Name);
+    // A table with the columns id int and txt nvarchar(50), or Columns
+    // (name and data type).
+    ComPtr<ITable> newTable(const QString &Owner, const QString &Name,
+                            const QList<QPair<QString, QString>> &Columns = {});
     // The wizard's table item of Shape, paired with tables made here.
     ComPtr<IDataWizardItem> newTableItem(const WizardTable &Shape);
     // Display offers one item per shape.
