@@ -48,12 +48,13 @@ void drawTile(QPainter &Painter, int Size, const QColor &Colour, const QString &
     Painter.drawText(tile, Qt::AlignCenter, Mark);
 }
 
-void drawBox(QPainter &Painter, int Size, bool Ticked)
+// A check box; a locked one (its tick cannot change) is drawn gray.
+void drawBox(QPainter &Painter, int Size, bool Ticked, bool Locked = false)
 {
     const qreal margin = Size / 8.0;
     const QRectF box(margin, margin, Size - 2 * margin, Size - 2 * margin);
-    Painter.setPen(QPen(QColor(80, 80, 80), std::max(1.0, Size / 16.0)));
-    Painter.setBrush(Qt::white);
+    Painter.setPen(QPen(Locked ? QColor(150, 150, 150) : QColor(80, 80, 80), std::max(1.0, Size / 16.0)));
+    Painter.setBrush(Locked ? QColor(225, 225, 225) : QColor(Qt::white));
     Painter.drawRect(box);
     if (!Ticked)
         return;
@@ -61,7 +62,8 @@ void drawBox(QPainter &Painter, int Size, bool Ticked)
     tick.moveTo(box.left() + box.width() * 0.2, box.top() + box.height() * 0.55);
     tick.lineTo(box.left() + box.width() * 0.42, box.top() + box.height() * 0.78);
     tick.lineTo(box.left() + box.width() * 0.82, box.top() + box.height() * 0.25);
-    Painter.setPen(QPen(QColor(0, 128, 0), std::max(1.5, Size / 8.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    Painter.setPen(QPen(Locked ? QColor(110, 110, 110) : QColor(0, 128, 0), std::max(1.5, Size / 8.0), Qt::SolidLine,
+                        Qt::RoundCap, Qt::RoundJoin));
     Painter.setBrush(Qt::NoBrush);
     Painter.drawPath(tick);
 }
@@ -134,6 +136,8 @@ QPixmap DrawListPicture(int Size, int Index)
         case 57: drawTile(painter, Size, kindColour(1), QStringLiteral("SL")); return picture;
         case 58: drawTile(painter, Size, kindColour(2), QStringLiteral("PG")); return picture;
         case 59: drawTile(painter, Size, kindColour(3), QStringLiteral("BP")); return picture;
+        case 68: drawBox(painter, Size, false, true); return picture;
+        case 70: drawBox(painter, Size, true, true); return picture;
         default: break;
         }
     }

@@ -7,9 +7,11 @@
 //                  (TObjectType 0 to 29), 30 to 33 the outcomes identical,
 //                  missing, additional, different, 34 same except column
 //                  order, 35 empty box, 36 ticked box, 37 create, 38 drop,
-//                  42 update, 51 monitor, 54 search, 55 clear, 57 to 59
-//                  stop list, plan guide and broker
-//                  priority; the rest pictures of the windows
+//                  42 update, 51 monitor, 54 search (a search box idle), 55
+//                  clear (a search box busy or its filter applied), 57 to
+//                  59 stop list, plan guide and broker priority, 68 and
+//                  70 locked empty and ticked box; the rest pictures of
+//                  the windows
 //   PNGList24      24 x 24, 11 toolbar pictures
 //   PngImageList1  48 x 48, 1 large picture
 //
