@@ -954,16 +954,6 @@ void TfDataCmpWiz::setBoxIdle(TTImgEdit *Box)
     Box->RightButton()->SetImageIndex(kImageSearchIdle);
 }
 
-bool TfDataCmpWiz::CompareData(const QString &SearchText, const QString &Tested)
-{
-    const SearchPattern pattern(SearchText, m_mCaseSensitive->isChecked());
-    if (!pattern.IsValid()) {
-        StoreErrorDetails(m_definition->Events.get(), pattern.ErrorMessage(), -15);
-        return false;
-    }
-    return pattern.Matches(Tested);
-}
-
 void TfDataCmpWiz::FindRightClick(bool FromOwnerFilter)
 {
     wizGuarded(m_definition->Events.get(), QStringLiteral("Error in Find Left: "), [&] {

@@ -162,16 +162,15 @@ public:
     void ClearAllClick();
 
     // The search boxes: the right button (FromOwnerFilter: the owner
-    // filter stops a pass); the passes; the filter's removal.
+    // filter stops a pass); the passes, which read the box's pattern once
+    // (SearchPattern: a malformed one is reported once, code -15, and
+    // matches no row); the filter's removal.
     void FindRightClick(bool FromOwnerFilter = false);
     void FindCRightClick();
     void RunSearch();
     void RunFilter();
     void ClearFilter();
     void ClearActualFilter();
-    // The box's text as a pattern against a row's text; an invalid pattern
-    // reports and matches nothing.
-    bool CompareData(const QString &SearchText, const QString &Tested);
 
     // Page 1.
     void UpdateCustomize(bool FromTables);

@@ -120,8 +120,9 @@ void ClearAllSettings(IDisplayList *Items);
 // ---- the search pattern -------------------------------------------------------
 
 // The search and filter box's text as a regular expression (PCRE, as
-// QRegularExpression reads it), case ignored unless CaseSensitive. The
-// pattern is checked once: an invalid one matches nothing and says why.
+// QRegularExpression reads it), case ignored unless CaseSensitive: the
+// wizard's CompareData. The pattern is checked once, before a pass: an
+// invalid one matches nothing and says why (ErrorMessage, reported once).
 class SearchPattern
 {
 public:

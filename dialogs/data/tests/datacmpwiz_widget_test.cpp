@@ -15,11 +15,15 @@
 
 #include "registry/registry.h"
 #include "testsupport/widgets/widgettestsupport.h"
+#include "uikit/comboeditlinks.h"
 #include "uikit/editlinks.h"
 #include "uikit/generalrescomps.h"
 #include "uikit/searchtree.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QTimer>
 #include <QListWidget>
 
 namespace tamzo::datatest {
@@ -306,6 +310,74 @@ TEST_F(DataWizardWindowTest, InformationPanelsHideTogetherAndRemember)
     wiz.ClearAllClick();
     EXPECT_TRUE(ui.cbAdded->isChecked());
     EXPECT_EQ(wiz.NumTablesSelected(), 0);
+}
+
+TEST_F(DataWizardWindowTest, TheKeyCellOffersTheCandidatesAndStoresTheChoice)
+{
+    TfDataCmpWiz &wiz = open(kSampleTables);
+    TSearchTree *grid = wiz.Form().gridTables;
+    const QModelIndex key = grid->model()->index(1, 2); // dbo.Orders, a user key
+    tamzo::testing::MouseClick(grid->viewport(), grid->visualRect(key).center());
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    ASSERT_TRUE(grid->IsEditing());
+    auto *link = qobject_cast<TComboEditLink *>(grid->EditLinkInUse());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->GetPickList(), (QStringList{"id, txt", "PK_Orders", kChooseColumns}));
+    link->GetEditControl()->setCurrentIndex(1);
+    grid->EndEditNode();
+    const auto item = ItemAt(wiz.Definition()->grid.get(), 1);
+    EXPECT_EQ(item->KeyType(), 2);
+    EXPECT_EQ(item->GetValue("SelectedKey"), "PK_Orders");
+    EXPECT_EQ(key.data().toString(), "PK_Orders");
+
+    // A system table's key cell is not edited.
+    tamzo::testing::MouseClick(grid->viewport(), grid->visualRect(grid->model()->index(4, 2)).center());
+    tamzo::testing::ProcessEvents();
+    EXPECT_FALSE(grid->IsEditing());
+}
+
+TEST_F(DataWizardWindowTest, CtrlFFocusesTheSearchBoxOfThePage)
+{
+    TfDataCmpWiz &wiz = open(kSampleTables);
+    auto &ui = wiz.Form();
+    ui.gridTables->setFocus();
+    tamzo::testing::KeyClick(&wiz, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(ui.bFind->hasFocus());
+    ui.DataPager->setCurrentIndex(1);
+    tamzo::testing::KeyClick(&wiz, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(ui.bFindC->hasFocus());
+}
+
+TEST_F(DataWizardWindowTest, ShowDataCompareOpensModallyAndForgetsTheWindow)
+{
+    offer(kSampleTables);
+    engine = newEngine(loadA.get(), loadB.get());
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        if (dialogs::fDataCmpWiz) {
+            caption = dialogs::fDataCmpWiz->windowTitle();
+            dialogs::fDataCmpWiz->reject();
+        }
+    });
+    dialogs::ShowDataCompare(nullptr, events->asEvents(), options.get(), engine.get(), display.get(), loadA.get(),
+                             loadB.get());
+    EXPECT_EQ(caption, "Define Data Compare (5 objects)");
+    EXPECT_FALSE(dialogs::fDataCmpWiz);
+
+    // A display that cannot list the tables: nothing is shown.
+    display->loads = false;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = bool(QApplication::activeModalWidget());
+        if (dialogs::fDataCmpWiz)
+            dialogs::fDataCmpWiz->reject();
+    });
+    dialogs::ShowDataCompare(nullptr, events->asEvents(), options.get(), engine.get(), display.get(), loadA.get(),
+                             loadB.get());
+    tamzo::testing::ProcessEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(dialogs::fDataCmpWiz);
 }
 
 TEST_F(DataWizardWindowTest, ColumnSelectionInBothModes)
