@@ -450,20 +450,8 @@ TfDataCmpWiz::TfDataCmpWiz(QWidget *Parent) : QDialog(Parent), m_ui(std::make_un
     m_placement->SetOptions(fpLocation | fpSize | fpState);
     m_placement->OnRestorePlacement = [this](QObject *) {
         wizGuarded(m_definition ? m_definition->Events.get() : nullptr,
-                   QStringLiteral("Error in Data CMp Wiz CompResize: "), [&] {
-                       if (isMinimized()) {
-                           setWindowState(windowState() & ~Qt::WindowMinimized);
-                           return;
-                       }
-                       if (width() < 10 || height() < 10)
-                           resize(width() < 10 ? 750 : width(), height() < 10 ? 510 : height());
-                       const com::ComPtr<IGeneralOptions> general =
-                           m_definition && m_definition->Options ? m_definition->Options->GeneralOptions() : nullptr;
-                       bool recenter = general ? general->MonitorOvr() != com::WordFalse : false;
-                       SetMonitorPos(this, recenter, -1);
-                       if (general)
-                           general->SetMonitorOvr(recenter ? com::WordTrue : com::WordFalse);
-                   });
+                   QStringLiteral("Error in Data CMp Wiz CompResize: "),
+                   [&] { RestoreToolPlacement(this, m_definition ? m_definition->Options.get() : nullptr); });
     };
 }
 
@@ -774,40 +762,31 @@ void TfDataCmpWiz::ToggleTableRow(int ViewRow)
     });
 }
 
-void TfDataCmpWiz::bSelectClick()
+void TfDataCmpWiz::applySelect(int Action, const QString &ErrorPrefix)
 {
-    wizGuarded(m_definition->Events.get(), QStringLiteral("Error in Data Wizard Select Click: "), [&] {
+    wizGuarded(m_definition->Events.get(), ErrorPrefix, [&] {
         const auto items = VisibleTables();
         QList<IDataWizardItem *> rows;
         for (const auto &item : items)
             rows << item.get();
-        ApplySelect(SelectAction::Select, rows);
+        ApplySelect(SelectAction(Action), rows);
         updateSelectionState();
     });
+}
+
+void TfDataCmpWiz::bSelectClick()
+{
+    applySelect(int(SelectAction::Select), QStringLiteral("Error in Data Wizard Select Click: "));
 }
 
 void TfDataCmpWiz::bDeSelectClick()
 {
-    wizGuarded(m_definition->Events.get(), QStringLiteral("Error in Data Wizard Deselect: "), [&] {
-        const auto items = VisibleTables();
-        QList<IDataWizardItem *> rows;
-        for (const auto &item : items)
-            rows << item.get();
-        ApplySelect(SelectAction::DeSelect, rows);
-        updateSelectionState();
-    });
+    applySelect(int(SelectAction::DeSelect), QStringLiteral("Error in Data Wizard Deselect: "));
 }
 
 void TfDataCmpWiz::bGroupSelectClick()
 {
-    wizGuarded(m_definition->Events.get(), QStringLiteral("Error in Data Wizard Select: "), [&] {
-        const auto items = VisibleTables();
-        QList<IDataWizardItem *> rows;
-        for (const auto &item : items)
-            rows << item.get();
-        ApplySelect(SelectAction::GroupSelect, rows);
-        updateSelectionState();
-    });
+    applySelect(int(SelectAction::GroupSelect), QStringLiteral("Error in Data Wizard Select: "));
 }
 
 // ---- page 0: the owner filter ---------------------------------------------------------------
@@ -828,28 +807,26 @@ void TfDataCmpWiz::OwnerTicked()
     });
 }
 
-void TfDataCmpWiz::bSelectAllOwnersClick()
+void TfDataCmpWiz::setAllOwners(bool Ticked)
 {
     wizGuarded(m_definition->Events.get(), QStringLiteral("Error in Data Wizard Set Owner Filter: "), [&] {
         m_fillingOwners = true;
         for (int i = 0; i < m_clbFilter->count(); ++i)
-            m_clbFilter->item(i)->setCheckState(Qt::Checked);
+            m_clbFilter->item(i)->setCheckState(Ticked ? Qt::Checked : Qt::Unchecked);
         m_fillingOwners = false;
-        m_ui->ddeFilter->setText(kAllOwners);
-        FilterTables(kAllOwners);
+        m_ui->ddeFilter->setText(Ticked ? kAllOwners : kNoOwners);
+        FilterTables(Ticked ? kAllOwners : QString());
     });
+}
+
+void TfDataCmpWiz::bSelectAllOwnersClick()
+{
+    setAllOwners(true);
 }
 
 void TfDataCmpWiz::bClearAllOwnersClick()
 {
-    wizGuarded(m_definition->Events.get(), QStringLiteral("Error in Data Wizard Set Owner Filter: "), [&] {
-        m_fillingOwners = true;
-        for (int i = 0; i < m_clbFilter->count(); ++i)
-            m_clbFilter->item(i)->setCheckState(Qt::Unchecked);
-        m_fillingOwners = false;
-        m_ui->ddeFilter->setText(kNoOwners);
-        FilterTables(QString());
-    });
+    setAllOwners(false);
 }
 
 void TfDataCmpWiz::FilterTables(const QString &FilterText)

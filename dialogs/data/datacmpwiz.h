@@ -190,6 +190,10 @@ protected:
 
 private:
     void setupGrid(TSearchTree *Tree, QAbstractItemModel *Model);
+    // One select button (a datawizard::SelectAction) over the visible rows.
+    void applySelect(int Action, const QString &ErrorPrefix);
+    // The owner panel's two buttons: every owner ticked or none.
+    void setAllOwners(bool Ticked);
     void updateSelectionState();
     void updateEmptyText();
     void setBoxIdle(TTImgEdit *Box);

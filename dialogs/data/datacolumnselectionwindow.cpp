@@ -166,17 +166,8 @@ TfDataColumnSelection::TfDataColumnSelection(IEvents *Events, IOptions *Options,
     m_placement->SetFormStorageKey(QStringLiteral("fDataColumnSelection"));
     m_placement->SetOptions(fpLocation);
     m_placement->OnRestorePlacement = [this](QObject *) {
-        colSelGuarded(m_events.get(), QStringLiteral("Error in Data col sel CompResize: "), [&] {
-            if (isMinimized())
-                setWindowState(windowState() & ~Qt::WindowMinimized);
-            if (width() < 10 || height() < 10)
-                resize(width() < 10 ? 750 : width(), height() < 10 ? 510 : height());
-            const com::ComPtr<IGeneralOptions> general = m_options ? m_options->GeneralOptions() : nullptr;
-            bool recenter = general ? general->MonitorOvr() != com::WordFalse : false;
-            SetMonitorPos(this, recenter, -1);
-            if (general)
-                general->SetMonitorOvr(recenter ? com::WordTrue : com::WordFalse);
-        });
+        colSelGuarded(m_events.get(), QStringLiteral("Error in Data col sel CompResize: "),
+                      [&] { RestoreToolPlacement(this, m_options.get()); });
     };
 }
 

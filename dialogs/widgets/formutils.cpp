@@ -2,6 +2,8 @@
 
 #include "monitorplacement.h"
 
+#include "ioptions.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -11,6 +13,21 @@
 #include <exception>
 
 namespace tamzo {
+
+void RestoreToolPlacement(QWidget *Window, IOptions *Options)
+{
+    if (Window->isMinimized()) {
+        Window->setWindowState(Window->windowState() & ~Qt::WindowMinimized);
+        return;
+    }
+    if (Window->width() < 10 || Window->height() < 10)
+        Window->resize(Window->width() < 10 ? 750 : Window->width(), Window->height() < 10 ? 510 : Window->height());
+    const com::ComPtr<IGeneralOptions> general = Options ? Options->GeneralOptions() : nullptr;
+    bool recenter = general ? general->MonitorOvr() != com::WordFalse : false;
+    SetMonitorPos(Window, recenter, -1);
+    if (general)
+        general->SetMonitorOvr(recenter ? com::WordTrue : com::WordFalse);
+}
 
 QWidget *PlacementOwner(QWidget *Control)
 {

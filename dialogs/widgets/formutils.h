@@ -19,7 +19,17 @@ class QWidget;
 
 namespace tamzo {
 
+struct IOptions;
+
 void SetMonitorPos(QWidget *Control, bool &Recenter, int MonitorIndex);
+
+// The restore rule of the data tools' windows, for their placement
+// store's OnRestorePlacement: a minimised window goes back to normal;
+// otherwise a width under 10 becomes 750 and a height under 10 becomes
+// 510, and the window is kept on a visible monitor by SetMonitorPos with
+// the general option MonitorOvr of Options (none: no forced move), whose
+// new value is written back. Raises what the options raise.
+void RestoreToolPlacement(QWidget *Window, IOptions *Options);
 
 // Applies the normal-position rectangle to the window: nothing while the
 // window has no native window yet; the rectangle becomes the geometry
