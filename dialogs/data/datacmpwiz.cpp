@@ -63,13 +63,6 @@ void wizGuarded(IEvents *Events, const QString &Prefix, Body &&body, int Code = 
     }
 }
 
-// A message of the wizard: instruction and content.
-int wizMessage(IEvents *Events, QObject *Owner, const QString &Instruction, const QString &Content, ErrorBtns Btns,
-               IconType Icon)
-{
-    return ShowMsgDialog(Events, Owner, Instruction, Content, Btns, Icon);
-}
-
 } // namespace
 
 // ---- the grids' rows ---------------------------------------------------------------------
@@ -666,7 +659,7 @@ void TfDataCmpWiz::bCompareClick()
     try {
         if (!m_ui->cbIdentical->isChecked() && !m_ui->cbDifferent->isChecked() && !m_ui->cbMissing->isChecked() &&
             !m_ui->cbAdded->isChecked()) {
-            const int answer = wizMessage(
+            const int answer = ShowMsgDialog(
                 m_definition->Events.get(), this, QStringLiteral("Configuration issue - No Data will be Saved"),
                 QStringLiteral("SQL Tamzo can only use data saved locally for display and later scripting. All of "
                                "the Save Data options have been disabled so no data will be saved locally. SQL Tamzo "
@@ -706,7 +699,7 @@ bool TfDataCmpWiz::CheckTables()
                 continue;
             any = true;
             if (item->GetValue(QStringLiteral("SelectedKey")).isEmpty()) {
-                wizMessage(m_definition->Events.get(), this, QStringLiteral("Comparison Key Missing"),
+                ShowMsgDialog(m_definition->Events.get(), this, QStringLiteral("Comparison Key Missing"),
                            u'[' + item->GetValue(QStringLiteral("Owner")) + QStringLiteral("].[") +
                                item->GetValue(QStringLiteral("Name")) +
                                QStringLiteral("] requires a comparison key, normally a primary key which is missing "
@@ -720,7 +713,7 @@ bool TfDataCmpWiz::CheckTables()
         }
         if (any)
             return true;
-        wizMessage(m_definition->Events.get(), this, QStringLiteral("No Tables Selected"),
+        ShowMsgDialog(m_definition->Events.get(), this, QStringLiteral("No Tables Selected"),
                    QStringLiteral("Please select the tables that you wish to perform a data comparison on."), ebOk,
                    itWarning);
         return false;
@@ -943,7 +936,7 @@ void TfDataCmpWiz::FindRightClick(bool FromOwnerFilter)
             return;
         }
         if (box->text().isEmpty()) {
-            wizMessage(m_definition->Events.get(), this, QStringLiteral("Please enter text"), QString(), ebOk,
+            ShowMsgDialog(m_definition->Events.get(), this, QStringLiteral("Please enter text"), QString(), ebOk,
                        itInformation);
             return;
         }
@@ -963,7 +956,7 @@ void TfDataCmpWiz::FindCRightClick()
             return;
         }
         if (box->text().isEmpty()) {
-            wizMessage(m_definition->Events.get(), this, QStringLiteral("Please enter text"), QString(), ebOk,
+            ShowMsgDialog(m_definition->Events.get(), this, QStringLiteral("Please enter text"), QString(), ebOk,
                        itInformation);
             return;
         }
@@ -1030,7 +1023,7 @@ void TfDataCmpWiz::runSearch(TSearchTree *Tree, TTImgEdit *Box, bool Wrap)
             }
         }
         Tree->setUpdatesEnabled(true);
-        wizMessage(m_definition->Events.get(), this, text + QStringLiteral(" not found"), QString(), ebOk,
+        ShowMsgDialog(m_definition->Events.get(), this, text + QStringLiteral(" not found"), QString(), ebOk,
                    itInformation);
         focusRow(Tree, rows.last(), 0);
         leave();
