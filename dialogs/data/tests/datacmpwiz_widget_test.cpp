@@ -337,6 +337,53 @@ TEST_F(DataWizardWindowTest, TheKeyCellOffersTheCandidatesAndStoresTheChoice)
     EXPECT_FALSE(grid->IsEditing());
 }
 
+// Answers the next column selection dialog: ticks Row and presses Ok.
+void answerColumnSelection(int Row)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, Row] {
+        auto *dialog = qobject_cast<dialogs::TfDataColumnSelection *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        dialog->ToggleRow(Row);
+        dialog->bOkClick();
+    });
+    timer->start(5);
+}
+
+TEST_F(DataWizardWindowTest, AKeylessTableOpensTheKeySelectionAndChooseColumnsAddsTheKey)
+{
+    TfDataCmpWiz &wiz = open(kSampleTables);
+    TSearchTree *grid = wiz.Form().gridTables;
+    const auto regions = ItemAt(wiz.Definition()->grid.get(), 3);
+    answerColumnSelection(1);
+    tamzo::testing::MouseClick(grid->viewport(), grid->visualRect(grid->model()->index(3, 2)).center());
+    tamzo::testing::ProcessEvents();
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_EQ(regions->GetValue("SelectedKey"), "txt");
+    EXPECT_EQ(grid->model()->index(3, 2).data().toString(), "txt");
+
+    // "Choose Columns" in the pick list: the new key goes in its place.
+    tamzo::testing::MouseClick(grid->viewport(), grid->visualRect(grid->model()->index(3, 2)).center());
+    tamzo::testing::ProcessEvents();
+    ASSERT_TRUE(grid->IsEditing());
+    auto *link = qobject_cast<TComboEditLink *>(grid->EditLinkInUse());
+    ASSERT_TRUE(link);
+    QComboBox *combo = link->GetEditControl();
+    ASSERT_EQ(combo->currentText(), "txt");
+    answerColumnSelection(0); // id joins txt
+    combo->setCurrentIndex(combo->count() - 1);
+    Q_EMIT combo->activated(combo->count() - 1); // the user's choice
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(combo->currentText(), "txt, id");
+    EXPECT_EQ(combo->itemText(combo->count() - 1), kChooseColumns);
+    grid->EndEditNode();
+    EXPECT_EQ(regions->GetValue("SelectedKey"), "txt, id");
+    EXPECT_EQ(regions->KeyType(), 0);
+}
+
 TEST_F(DataWizardWindowTest, CtrlFFocusesTheSearchBoxOfThePage)
 {
     TfDataCmpWiz &wiz = open(kSampleTables);
