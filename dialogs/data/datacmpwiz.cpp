@@ -116,21 +116,23 @@ QVariant DataWizardGridModel::data(const QModelIndex &Index, int Role) const
     if (!Index.isValid() || Index.row() >= m_rows)
         return QVariant();
     const bool tables = m_grid == Grid::Tables;
-    QVariant value;
-    const QString prefix = Role == Qt::DecorationRole ? QStringLiteral("GetImageIndex")
-                           : Role == Qt::ToolTipRole  ? QStringLiteral("GetHint")
-                           : Role == SortRole         ? QStringLiteral("CompareNodes")
-                           : Role == Qt::ForegroundRole ? QStringLiteral("PaintText")
-                                                        : QStringLiteral("GetText");
-    wizGuarded(m_definition ? m_definition->Events.get() : nullptr,
-               QStringLiteral("Error in ") + (tables ? QStringLiteral("gridTables") : QStringLiteral("gridColumns")) +
-                   prefix + QStringLiteral(": "),
-               [&] {
-                   const auto row = item(Index.row());
-                   value = tables ? tablesData(row.get(), Index.column(), Role)
-                                  : columnsData(row.get(), Index.column(), Role);
-               });
-    return value;
+    try {
+        const auto row = item(Index.row());
+        return tables ? tablesData(row.get(), Index.column(), Role) : columnsData(row.get(), Index.column(), Role);
+    } catch (const std::exception &e) {
+        // The handler's name as the report gives it.
+        const QString handler = Role == Qt::DecorationRole ? QStringLiteral("GetImageIndex")
+                                : Role == Qt::ToolTipRole  ? QStringLiteral("GetHint")
+                                : Role == SortRole         ? QStringLiteral("CompareNodes")
+                                : Role == Qt::ForegroundRole ? QStringLiteral("PaintText")
+                                                             : QStringLiteral("GetText");
+        StoreErrorDetails(m_definition ? m_definition->Events.get() : nullptr,
+                          QStringLiteral("Error in ") +
+                              (tables ? QStringLiteral("gridTables") : QStringLiteral("gridColumns")) + handler +
+                              QStringLiteral(": ") + com::exceptionMessage(e),
+                          0);
+        return QVariant();
+    }
 }
 
 QVariant DataWizardGridModel::tablesData(IDataWizardItem *Item, int Column, int Role) const
