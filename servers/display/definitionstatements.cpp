@@ -31,9 +31,9 @@ void appendStatement(QString &Text, const QString &Statement)
 
 // The NOCHECK CONSTRAINT statement of a disabled check constraint or key,
 // led by CR LF and followed by CR LF and "GO".
-QString disabling(const QString &Owner, const QString &Table, const QString &Name)
+QString disabling(const QString &Owner, const QString &Table, const QString &Name, const char *Lead = "")
 {
-    return kCrLf + withGo(alterTable(Owner, Table) + QStringLiteral(" NOCHECK CONSTRAINT ") + QuoteName(Name));
+    return kCrLf + withGo(QLatin1StringView(Lead) + alterTable(Owner, Table) + QStringLiteral(" NOCHECK CONSTRAINT ") + QuoteName(Name));
 }
 
 // The words of a referential action: 1 cascade, 2 set null, 3 set
@@ -168,27 +168,34 @@ bool DefinitionStatements::option(const char *Id) const
     return optionFlag(m_options, QLatin1StringView(Id));
 }
 
+void DefinitionStatements::addFillFactor(script::indexes::OptionList &Options, int FillFactor, bool Pad) const
+{
+    Options.addFillFactor(FillFactor, Pad, Pad && m_spacing.padOnly);
+}
+
 QString DefinitionStatements::indexStatement(IIndex *Index, const QString &Table, const QString &Owner) const
 {
+    if (Index->IndexType() == itSpatial && !m_spacing.sql2008Indexes)
+        return {};
     QString text = indexHead(Index, Owner, Table);
     if (text.isEmpty())
         return {};
     text += columnList(Index->DisplayColumns());
     const bool ignoreFillFactors = option("IgnoreFillFactors");
-    // The options of a primary key and a relational index, and their file
+    // The options of a primary key or relational index, and its file
     // group.
-    const auto commonOptions = [&] {
-        OptionList options(m_spacing.index);
+    const auto keyOptions = [&](const OptionSpacing &Spacing, std::span<const FlagOption> Flags) {
+        OptionList options(Spacing);
         if (!ignoreFillFactors)
-            options.addNamedFillFactor(Index);
-        options.addFlags(Index, indexOptions());
+            addFillFactor(options, namedInt(Index, "FillFactor"), namedFlag(Index, "PadIndex"));
+        options.addFlags(Index, Flags);
         text += options.text();
         if (!option("IgnoreFileGroups"))
             text += fileGroupClause(Index, "IndexGroup");
     };
     switch (Index->IndexType()) {
     case itPrimary:
-        commonOptions();
+        keyOptions(m_spacing.primaryKey, m_spacing.primaryKeyOptions);
         break;
     case itIndex: {
         if (Index->Statistic()) {
@@ -199,18 +206,18 @@ QString DefinitionStatements::indexStatement(IIndex *Index, const QString &Table
         if (!Index->IncludedColumns().isEmpty())
             text += QStringLiteral(" INCLUDE") + columnList(Index->DisplayIncludedColumns());
         const com::ComPtr<ISQLIndex> sql = com::queryAs<ISQLIndex>(Index);
-        const QString filter = sql ? sql->FilterDefinition() : QString();
+        const QString filter = sql && m_spacing.sql2008Indexes ? sql->FilterDefinition() : QString();
         if (!filter.isEmpty())
             text += QStringLiteral(" WHERE ") + filter;
-        commonOptions();
+        keyOptions(m_spacing.index, indexOptions());
         break;
     }
     case itXML: {
         text += xmlIndexUsing(Index);
         OptionList options(m_spacing.xmlIndex);
         if (!ignoreFillFactors)
-            options.addFillFactor(Index->FillFactor(), Index->PadIndex(), namedFlag(Index, "PadIndex"));
-        options.addFlags(Index, keyOptions());
+            addFillFactor(options, Index->FillFactor(), Index->PadIndex());
+        options.addFlags(Index, m_spacing.xmlIndexOptions);
         text += options.text();
         break;
     }
@@ -233,7 +240,8 @@ QString DefinitionStatements::IndexDefinitions(IPropertyList *Indexes, const QSt
         const com::ComPtr<IIndex> index = entryAs<IIndex>(Indexes, i, "index");
         if (statisticsLeftOut(index.get(), m_options))
             continue;
-        appendStatement(text, withGo(indexStatement(index.get(), Table, Owner)));
+        const QString statement = indexStatement(index.get(), Table, Owner);
+        appendStatement(text, statement.isEmpty() && !m_spacing.sql2008Indexes ? statement : withGo(statement));
     }
     return text;
 }
@@ -249,14 +257,14 @@ QString DefinitionStatements::constraintStatement(IConstraint *Constraint, const
                        columnList(Constraint->DisplayColumns());
         OptionList options(m_spacing.unique);
         if (!option("IgnoreFillFactors"))
-            options.addNamedFillFactor(Constraint);
+            addFillFactor(options, namedInt(Constraint, "FillFactor"), namedFlag(Constraint, "PadIndex"));
         options.addFlags(Constraint, keyOptions());
         text += options.text();
         if (!option("IgnoreFileGroups"))
             text += fileGroupClause(Constraint, "ConstraintGroup");
         return withGo(text);
     }
-    const int forced = Constraint->ForceTrusted();
+    const int forced = m_spacing.forcedTrust ? Constraint->ForceTrusted() : 0;
     bool noCheck = false;
     if (forced != -1)
         noCheck = (Constraint->NotTrusted() && (Constraint->Disabled() || !option("IgnoreWithNoCheck"))) || forced == -2;
@@ -266,7 +274,7 @@ QString DefinitionStatements::constraintStatement(IConstraint *Constraint, const
                                                        : QStringLiteral(" CHECK ")) +
                           Constraint->CheckClause());
     if (Constraint->Disabled() && forced != -1)
-        text += disabling(Owner, Table, name);
+        text += disabling(Owner, Table, name, m_spacing.disabledCheckLead);
     return text;
 }
 

@@ -32,6 +32,8 @@
 
 #include <QString>
 
+#include <span>
+
 namespace tamzo::display {
 
 inline const QString kCrLf = QStringLiteral("\r\n");
@@ -41,17 +43,65 @@ QString qualifiedName(const QString &Owner, const QString &Name);
 // Statement + CR LF + "GO".
 QString withGo(const QString &Statement);
 
-// How the option lists of the index and key statements are spelt.
+// How a server version spells the index, key and constraint statements
+// of its definition texts.
 struct StatementSpacing
 {
-    const script::indexes::OptionSpacing &index;    // indexes, primary keys, spatial indexes
-    const script::indexes::OptionSpacing &unique;   // unique constraints, the unique key inside CREATE TABLE
-    const script::indexes::OptionSpacing &xmlIndex; // XML indexes
+    const script::indexes::OptionSpacing &index;      // relational and spatial indexes
+    const script::indexes::OptionSpacing &primaryKey; // primary keys
+    const script::indexes::OptionSpacing &unique;     // unique constraints, the unique key inside CREATE TABLE
+    const script::indexes::OptionSpacing &xmlIndex;   // XML indexes
+    std::span<const script::indexes::FlagOption> primaryKeyOptions;
+    std::span<const script::indexes::FlagOption> xmlIndexOptions;
+    // PAD_INDEX is written without a fill factor too.
+    bool padOnly;
+    // A check constraint's ForceTrusted decides its NOCHECK.
+    bool forcedTrust;
+    // Leads the NOCHECK CONSTRAINT statement of a disabled check
+    // constraint ("" or " ").
+    const char *disabledCheckLead;
+    // Index filters and spatial indexes are written, and an index of an
+    // unknown type keeps its "GO".
+    bool sql2008Indexes;
 };
+
+// SQL Server 2005's primary keys: " WITH (FILLFACTOR = 80, PAD_INDEX = ON,
+// STATISTICS_NORECOMPUTE = ON)", every option but the fill factor led by a
+// blank, also right after the parenthesis.
+inline constexpr script::indexes::OptionSpacing kSql2005PrimaryKeySpacing{" WITH (", "", ", PAD_INDEX = ON", "",
+                                                                          ",", " ", ")"};
+// SQL Server 2005's XML indexes, without parentheses: " WITH  FILLFACTOR =
+// 80,  PAD_INDEX, STATISTICS_NORECOMPUTE", or " WITH STATISTICS_NORECOMPUTE".
+inline constexpr script::indexes::OptionSpacing kSql2005XmlIndexSpacing{" WITH", "", ",  PAD_INDEX", "", ",", " ", "",
+                                                                        " WITH  "};
+inline constexpr script::indexes::FlagOption kSql2005XmlIndexOptions[] = {
+    {"NoRecompute", true, "STATISTICS_NORECOMPUTE"},
+};
+
 // The SQL Server 2008 definition texts.
 inline constexpr StatementSpacing kSql2008Spacing{script::indexes::kDefinitionIndexSpacing,
+                                                  script::indexes::kDefinitionIndexSpacing,
                                                   script::indexes::kDefinitionUniqueSpacing,
-                                                  script::indexes::kDefinitionXmlIndexSpacing};
+                                                  script::indexes::kDefinitionXmlIndexSpacing,
+                                                  script::indexes::kIndexOptions,
+                                                  std::span(script::indexes::kIndexOptions).subspan(1),
+                                                  true,
+                                                  true,
+                                                  "",
+                                                  true};
+// The SQL Server 2005 definition texts: no IGNORE_DUP_KEY on a primary key,
+// no PAD_INDEX without a fill factor, no forced trust, a blank before the
+// NOCHECK CONSTRAINT of a check constraint.
+inline constexpr StatementSpacing kSql2005Spacing{script::indexes::kDefinitionIndexSpacing,
+                                                  kSql2005PrimaryKeySpacing,
+                                                  script::indexes::kDefinitionUniqueSpacing,
+                                                  kSql2005XmlIndexSpacing,
+                                                  std::span(script::indexes::kIndexOptions).subspan(1),
+                                                  kSql2005XmlIndexOptions,
+                                                  false,
+                                                  false,
+                                                  " ",
+                                                  false};
 
 // ---- statements of any object ------------------------------------------------------
 
@@ -138,6 +188,8 @@ public:
 
 private:
     bool option(const char *Id) const;
+    // The fill factor part, PAD_INDEX alone as the spacing allows.
+    void addFillFactor(script::indexes::OptionList &Options, int FillFactor, bool Pad) const;
     QString indexStatement(IIndex *Index, const QString &Table, const QString &Owner) const;
     QString constraintStatement(IConstraint *Constraint, const QString &Table, const QString &Owner) const;
     QString foreignKeyStatement(IForeignKey *Key, const QString &Table, const QString &Owner) const;

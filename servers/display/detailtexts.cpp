@@ -146,7 +146,7 @@ QString dataTypeText(IColumn *Column)
     return text;
 }
 
-QString columnOtherDetails(IColumn *Column, IOptions *Options)
+QString columnOtherDetails(IColumn *Column, IOptions *Options, bool Sql2008Notes)
 {
     const QString separator = QStringLiteral("; ");
     QString text;
@@ -162,7 +162,7 @@ QString columnOtherDetails(IColumn *Column, IOptions *Options)
         if (!collation.isEmpty())
             appendPiece(text, separator, QStringLiteral("Collation: ") + collation);
     }
-    if (const com::ComPtr<ISQLColumn> sql = com::queryAs<ISQLColumn>(Column)) {
+    if (const com::ComPtr<ISQLColumn> sql = Sql2008Notes ? com::queryAs<ISQLColumn>(Column) : nullptr) {
         if (sql->IsSparse())
             appendPiece(text, separator, QStringLiteral("Sparse"));
         if (sql->IsFilestream())
@@ -178,7 +178,7 @@ bool statisticsLeftOut(IIndex *Index, IOptions *Options)
     return optionFlag(Options, QStringLiteral("IgnoreStatistics")) && namedFlag(Index, "Statistic");
 }
 
-QString indexSortKey(IIndex *Index)
+QString indexSortKey(IIndex *Index, bool Sql2008Notes)
 {
     QChar letter;
     switch (namedInt(Index, "IndexType")) {
@@ -189,7 +189,7 @@ QString indexSortKey(IIndex *Index)
         letter = u'D';
         break;
     case itSpatial:
-        letter = u'Z';
+        letter = Sql2008Notes ? u'Z' : u'X';
         break;
     default:
         letter = u'X';
@@ -198,15 +198,15 @@ QString indexSortKey(IIndex *Index)
     return letter + namedText(Index, "IndexName");
 }
 
-QString indexOtherDetails(IIndex *Index, IOptions *Options)
+QString indexOtherDetails(IIndex *Index, IOptions *Options, bool Sql2008Notes)
 {
     const QString separator = QStringLiteral(", ");
     QString text;
     if (namedFlag(Index, "Statistic"))
         appendPiece(text, separator, QStringLiteral("Statistic Index"));
-    if (namedInt(Index, "IndexType") == itSpatial)
+    if (Sql2008Notes && namedInt(Index, "IndexType") == itSpatial)
         appendPiece(text, separator, spatialDetails(Index));
-    const QString filter = namedText(Index, "FilterDefinition");
+    const QString filter = Sql2008Notes ? namedText(Index, "FilterDefinition") : QString();
     if (!filter.isEmpty())
         appendPiece(text, separator, QStringLiteral("Filter Definition: ") + filter);
     if (!optionFlag(Options, QStringLiteral("IgnoreFillFactors"))) {
@@ -299,7 +299,7 @@ QString permissionAction(IPermission *Permission, const DetailForm &Form)
 
 // ---- rows ----------------------------------------------------------------------------
 
-void fillColumnItem(IColumnItem *Item, IColumn *Column, IOptions *Options)
+void fillColumnItem(IColumnItem *Item, IColumn *Column, IOptions *Options, bool Sql2008Notes)
 {
     if (!Column) {
         Item->SetColName(QString());
@@ -320,11 +320,11 @@ void fillColumnItem(IColumnItem *Item, IColumn *Column, IOptions *Options)
     Item->SetRule(rule ? u'[' + namedText(Column, "RuleOwner") + QStringLiteral("].[") + namedText(Column, "RuleName") +
                              u']'
                        : QString());
-    Item->SetOtherDetails(columnOtherDetails(Column, Options));
+    Item->SetOtherDetails(columnOtherDetails(Column, Options, Sql2008Notes));
     Item->SetPos(namedInt(Column, "Pos"));
 }
 
-void fillIndexItem(IIndexItem *Item, IIndex *Index, IOptions *Options)
+void fillIndexItem(IIndexItem *Item, IIndex *Index, IOptions *Options, bool Sql2008Notes)
 {
     if (!Index) {
         Item->SetIndexName(QString());
@@ -338,7 +338,7 @@ void fillIndexItem(IIndexItem *Item, IIndex *Index, IOptions *Options)
     Item->SetColumns(namedText(Index, "DisplayColumns"));
     Item->SetUnique(wordBool(namedFlag(Index, "IsUnique")));
     Item->SetClustered(wordBool(namedFlag(Index, "IsClustered")));
-    Item->SetOtherDetails(indexOtherDetails(Index, Options));
+    Item->SetOtherDetails(indexOtherDetails(Index, Options, Sql2008Notes));
 }
 
 void fillConstraintItem(IConstraintItem *Item, IConstraint *Constraint, IOptions *Options, const DetailForm &Form)

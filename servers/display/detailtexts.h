@@ -76,22 +76,23 @@ com::ComPtr<IPropertyList> columnsInDisplayOrder(IPropertyList *Columns, IOption
 // not empty, not computed) shows UDTOwner + "." + DataType instead.
 QString dataTypeText(IColumn *Column);
 // "Identity <settings>", "Not For Replication", "ROWGUIDCOL",
-// "Collation: <collation>" (character types), "Sparse", "Filestream",
-// "XML Column Set For All Sparse Columns", joined by "; ".
-QString columnOtherDetails(IColumn *Column, IOptions *Options);
+// "Collation: <collation>" (character types), and with Sql2008Notes
+// "Sparse", "Filestream", "XML Column Set For All Sparse Columns", joined
+// by "; ".
+QString columnOtherDetails(IColumn *Column, IOptions *Options, bool Sql2008Notes);
 
 // Whether an index has no row: a statistics index while the option
 // "IgnoreStatistics" is on.
 bool statisticsLeftOut(IIndex *Index, IOptions *Options);
-// "A" (primary key), "D" (index), "Z" (spatial) or "X" (other), then the
-// index name.
-QString indexSortKey(IIndex *Index);
-// "Statistic Index", the spatial grid ("Spatial Index Using Geometry
+// "A" (primary key), "D" (index), "Z" (spatial, with Sql2008Notes) or "X"
+// (other), then the index name.
+QString indexSortKey(IIndex *Index, bool Sql2008Notes);
+// "Statistic Index", with Sql2008Notes the spatial grid ("Spatial Index Using Geometry
 // Grid With (Bounding Box = (xmin=...)" or the geography grid with its
 // levels), "Filter Definition: ...", "With Fill Factor: <n>[ & Padded
 // Index]", "No Recompute Statistics", "Ignore Duplicate Keys", joined by
 // ", "; the last two start an empty text with "With ".
-QString indexOtherDetails(IIndex *Index, IOptions *Options);
+QString indexOtherDetails(IIndex *Index, IOptions *Options, bool Sql2008Notes);
 
 // "C" (unique constraint, ConstraintType 0) or "E", then the name.
 QString constraintSortKey(IConstraint *Constraint);
@@ -120,8 +121,8 @@ QString permissionAction(IPermission *Permission, const DetailForm &Form);
 // missing side of a compared pair) gives empty texts, false flags and 0
 // numbers, except where noted.
 
-void fillColumnItem(IColumnItem *Item, IColumn *Column, IOptions *Options);
-void fillIndexItem(IIndexItem *Item, IIndex *Index, IOptions *Options);
+void fillColumnItem(IColumnItem *Item, IColumn *Column, IOptions *Options, bool Sql2008Notes);
+void fillIndexItem(IIndexItem *Item, IIndex *Index, IOptions *Options, bool Sql2008Notes);
 // A null constraint sets nothing.
 void fillConstraintItem(IConstraintItem *Item, IConstraint *Constraint, IOptions *Options, const DetailForm &Form);
 void fillForeignKeyItem(IForeignKeyItem *Item, IForeignKey *Key, IOptions *Options, const DetailForm &Form);

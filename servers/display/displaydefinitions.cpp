@@ -25,11 +25,21 @@ struct ColumnWalk
     QString guidColumns;
 };
 
+// What the column lines of a version write: the replication and
+// collation options, and SQL Server 2008's sparse, FILESTREAM and column
+// set forms.
+struct ColumnForm
+{
+    bool ignoreReplication;
+    bool ignoreCollation;
+    bool sql2008;
+};
+
 // The line of one column inside CREATE TABLE, without its comma.
-QString columnLine(IColumn *Column, bool IgnoreReplication, ColumnWalk &Walk)
+QString columnLine(IColumn *Column, const ColumnForm &Form, ColumnWalk &Walk)
 {
     const QString name = QuoteName(Column->ColName());
-    const com::ComPtr<ISQLColumn> sql = com::queryAs<ISQLColumn>(Column);
+    const com::ComPtr<ISQLColumn> sql = Form.sql2008 ? com::queryAs<ISQLColumn>(Column) : nullptr;
     QString line = QStringLiteral("   ") + name;
     if (Column->Computed()) {
         line += QStringLiteral(" as ") + Column->ComputedValue();
@@ -53,7 +63,7 @@ QString columnLine(IColumn *Column, bool IgnoreReplication, ColumnWalk &Walk)
     if (Column->CollectionID() != 0 && type == QLatin1StringView("xml"))
         line += (Column->IsXMLDocument() ? QStringLiteral(" (DOCUMENT ") : QStringLiteral(" (CONTENT ")) +
                 qualifiedName(Column->CollectionOwner(), Column->CollectionName()) + u')';
-    if (columntypes::listed(columntypes::kCollated, type) && !Column->Collation().isEmpty())
+    if (!Form.ignoreCollation && columntypes::listed(columntypes::kCollated, type) && !Column->Collation().isEmpty())
         line += QStringLiteral(" COLLATE ") + Column->Collation();
     if (sql && sql->IsSparse())
         line += QStringLiteral(" SPARSE");
@@ -63,7 +73,7 @@ QString columnLine(IColumn *Column, bool IgnoreReplication, ColumnWalk &Walk)
     }
     if (Column->Identity())
         line += QStringLiteral(" IDENTITY ") + Column->IdentitySettings();
-    if (!IgnoreReplication && Column->NotForReplication())
+    if (!Form.ignoreReplication && Column->NotForReplication())
         line += QStringLiteral(" NOT FOR REPLICATION");
     if (Column->GUIDCol())
         line += QStringLiteral(" ROWGUIDCOL");
@@ -152,6 +162,46 @@ bool DefinitionTexts::option(const char *Id) const
     return optionFlag(m_options, QLatin1StringView(Id));
 }
 
+void DefinitionTexts::appendBindings(QString &Text, ITable *Table, const QString &Owner, const QString &Name) const
+{
+    // Bound defaults and rules, the columns in the table's own order.
+    if (option("IgnoreBindings"))
+        return;
+    const com::ComPtr<IPropertyList> own = Table->Columns();
+    bool headed = false;
+    const auto heading = [&] {
+        if (!headed)
+            Text += kCrLf + QStringLiteral("-- Rules & Defaults") + kCrLf;
+        headed = true;
+    };
+    for (int i = 0, n = required(own.get(), "Column list")->Count(); i < n; ++i) {
+        const com::ComPtr<IColumn> column = entryAs<IColumn>(own.get(), i, "column");
+        const QString columnName = namedText(column.get(), "ColName");
+        if (namedText(column.get(), "DefaultValue").startsWith(u'[')) {
+            heading();
+            Text += bindingStatement("sp_bindefault", namedText(column.get(), "DefaultOwner"),
+                                     namedText(column.get(), "DefaultName"), Owner, Name, columnName);
+        }
+        if (const QString rule = namedText(column.get(), "RuleName"); !rule.isEmpty()) {
+            heading();
+            Text += bindingStatement("sp_bindrule", namedText(column.get(), "RuleOwner"), rule, Owner, Name,
+                                     columnName);
+        }
+    }
+}
+
+void DefinitionTexts::appendPropertiesAndPermissions(QString &Text, ITable *Table, ISchema *Schema,
+                                                     const QString &Owner, const QString &Name) const
+{
+    if (const com::ComPtr<IPropertyList> properties = Table->Properties();
+        !Schema->PropertiesUnavailable() && countOf(properties.get()) > 0)
+        Text += kCrLf + QStringLiteral("-- Extended Properties") + kCrLf + PropertyDefinitions(properties.get()) +
+                kCrLf;
+    if (const com::ComPtr<IPropertyList> permissions = Table->Permissions();
+        !Schema->PermissionsUnavailable() && countOf(permissions.get()) > 0)
+        Text += kCrLf + PermissionDefinitions(permissions.get(), Name, Owner) + kCrLf;
+}
+
 // ---- tables ------------------------------------------------------------------------------
 
 void DefinitionTexts::TableDefinition(ITable *Table, ISchema *Schema, QString &Text) const
@@ -169,10 +219,10 @@ void DefinitionTexts::TableDefinition(ITable *Table, ISchema *Schema, QString &T
 
     // The columns, in the order the table's page lists them.
     const com::ComPtr<IPropertyList> columns = columnsInDisplayOrder(Table->Columns().get(), m_options, m_events);
-    const bool ignoreReplication = option("IgnoreReplicationSettings");
+    const ColumnForm form{option("IgnoreReplicationSettings"), false, true};
     ColumnWalk walk;
     for (int i = 0, n = columns->Count(); i < n; ++i) {
-        QString line = columnLine(entryAs<IColumn>(columns.get(), i, "column").get(), ignoreReplication, walk);
+        QString line = columnLine(entryAs<IColumn>(columns.get(), i, "column").get(), form, walk);
         if (walk.filestream || i < n - 1)
             line += u',';
         Text += line + kCrLf;
@@ -230,44 +280,94 @@ void DefinitionTexts::TableDefinition(ITable *Table, ISchema *Schema, QString &T
             Text += text + kCrLf;
     }
 
-    // Bound defaults and rules, the columns in the table's own order.
-    if (!option("IgnoreBindings")) {
-        const com::ComPtr<IPropertyList> own = Table->Columns();
-        bool headed = false;
-        const auto heading = [&] {
-            if (!headed)
-                Text += kCrLf + QStringLiteral("-- Rules & Defaults") + kCrLf;
-            headed = true;
-        };
-        for (int i = 0, n = own->Count(); i < n; ++i) {
-            const com::ComPtr<IColumn> column = entryAs<IColumn>(own.get(), i, "column");
-            const QString columnName = namedText(column.get(), "ColName");
-            if (namedText(column.get(), "DefaultValue").startsWith(u'[')) {
-                heading();
-                Text += bindingStatement("sp_bindefault", namedText(column.get(), "DefaultOwner"),
-                                         namedText(column.get(), "DefaultName"), owner, name, columnName);
-            }
-            if (const QString rule = namedText(column.get(), "RuleName"); !rule.isEmpty()) {
-                heading();
-                Text += bindingStatement("sp_bindrule", namedText(column.get(), "RuleOwner"), rule, owner, name,
-                                         columnName);
-            }
-        }
-    }
-
-    if (const com::ComPtr<IPropertyList> properties = Table->Properties();
-        !Schema->PropertiesUnavailable() && countOf(properties.get()) > 0)
-        Text += kCrLf + QStringLiteral("-- Extended Properties") + kCrLf + PropertyDefinitions(properties.get()) +
-                kCrLf;
-    if (const com::ComPtr<IPropertyList> permissions = Table->Permissions();
-        !Schema->PermissionsUnavailable() && countOf(permissions.get()) > 0)
-        Text += kCrLf + PermissionDefinitions(permissions.get(), name, owner) + kCrLf;
+    appendBindings(Text, Table, owner, name);
+    appendPropertiesAndPermissions(Text, Table, Schema, owner, name);
     const com::ComPtr<IFullTextIndex> fullText = Table->FullTextIndex();
     if (!namedText(required(fullText.get(), "Full-text index"), "Catalog").isEmpty())
         DefinitionStatements::AppendFullTextIndex(Text, owner, name, fullText.get());
     if (const com::ComPtr<IPropertyList> keys = Table->ForeignKeys(); countOf(keys.get()) > 0)
         Text += kCrLf + QStringLiteral("-- Foreign Keys") + kCrLf +
                 m_statements.ForeignKeyDefinitions(keys.get(), name, owner) + kCrLf;
+
+    Text = trimmedDefinition(Text);
+}
+
+void DefinitionTexts::TableDefinition2005(ITable *Table, ISchema *Schema, QString &Text) const
+{
+    required(Table, "Table");
+    required(Schema, "Schema");
+    const QString owner = Table->Owner();
+    const QString name = Table->Name();
+    const QString table = qualifiedName(owner, name);
+    Text = QStringLiteral("-- Table Structure") + kCrLf + QStringLiteral("CREATE TABLE ") + table +
+           QStringLiteral(" (") + kCrLf;
+
+    const com::ComPtr<IPropertyList> columns = columnsInDisplayOrder(Table->Columns().get(), m_options, m_events);
+    const ColumnForm form{option("IgnoreReplicationSettings"), option("IgnoreCollationOrder"), false};
+    ColumnWalk walk;
+    for (int i = 0, n = columns->Count(); i < n; ++i)
+        Text += columnLine(entryAs<IColumn>(columns.get(), i, "column").get(), form, walk) +
+                (i < n - 1 ? QStringLiteral(",") : QString()) + kCrLf;
+
+    // The storage clause: the file group with its partition column or its
+    // text and image group, or either group alone.
+    Text += u')';
+    if (!option("IgnoreFileGroups")) {
+        const QString group = namedText(Table, "FileGroup");
+        const QString partition = namedText(Table, "PartitionCol");
+        const QString textGroup = namedText(Table, "TextFileGroup");
+        if (!group.isEmpty())
+            Text += QStringLiteral(" ON ") + QuoteName(group);
+        if (!group.isEmpty() && !partition.isEmpty())
+            Text += script::indexes::columnList(QuoteName(partition));
+        else if (!textGroup.isEmpty())
+            Text += QStringLiteral(" TEXTIMAGE_ON ") + QuoteName(textGroup);
+    }
+    Text += kCrLf + QStringLiteral("GO") + kCrLf;
+
+    const com::ComPtr<IPropertyList> indexes = Table->Indexes();
+    const com::ComPtr<IPropertyList> constraints = Table->Constraints();
+    if (countOf(indexes.get()) + countOf(constraints.get()) > 0) {
+        Text += kCrLf + QStringLiteral("-- Indexes & Constraints") + kCrLf;
+        if (const QString text = m_statements.IndexDefinitions(indexes.get(), name, owner); !text.isEmpty())
+            Text += text + kCrLf;
+        if (const QString text = m_statements.ConstraintDefinitions(constraints.get(), name, QString(), owner);
+            !text.isEmpty())
+            Text += text + kCrLf;
+    }
+    if (const com::ComPtr<IPropertyList> keys = Table->ForeignKeys(); countOf(keys.get()) > 0)
+        Text += kCrLf + QStringLiteral("-- Foreign Keys") + kCrLf +
+                m_statements.ForeignKeyDefinitions(keys.get(), name, owner) + kCrLf;
+    appendBindings(Text, Table, owner, name);
+    appendPropertiesAndPermissions(Text, Table, Schema, owner, name);
+
+    // The full-text index through the system procedures.
+    const com::ComPtr<IFullTextIndex> fullText = Table->FullTextIndex();
+    if (const QString catalog = namedText(required(fullText.get(), "Full-text index"), "Catalog");
+        !catalog.isEmpty()) {
+        const QString quotedTable = QuoteStr(table);
+        const auto statement = [&](const QString &Call) { Text += withGo(Call) + kCrLf; };
+        Text += kCrLf + QStringLiteral("-- Full-Text Indexes") + kCrLf;
+        statement(QStringLiteral("sp_fulltext_table N'") + quotedTable + QStringLiteral("', 'create', N'") +
+                  QuoteStr(catalog) + QStringLiteral("', N'") + QuoteStr(namedText(fullText.get(), "UniqueIndex")) +
+                  u'\'');
+        const bool ignoreLanguage = option("IgnoreCatalogLanguage");
+        const com::ComPtr<IPropertyList> ftColumns = fullText->FullTextColumns();
+        for (int i = 0, n = required(ftColumns.get(), "Full-text column list")->Count(); i < n; ++i) {
+            const com::ComPtr<IFullTextColumn> column = entryAs<IFullTextColumn>(ftColumns.get(), i, "full-text column");
+            QString call = QStringLiteral("sp_fulltext_column N'") + quotedTable + QStringLiteral("', N'") +
+                           QuoteStr(namedText(column.get(), "ColName")) + QStringLiteral("', 'add'");
+            if (!ignoreLanguage) {
+                call += QStringLiteral(", ") + namedText(column.get(), "Language");
+                if (const QString typeColumn = namedText(column.get(), "TypeCol"); !typeColumn.isEmpty())
+                    call += QStringLiteral(", N'") + QuoteStr(typeColumn) + u'\'';
+            }
+            statement(call);
+        }
+        statement(QStringLiteral("sp_fulltext_table N'") + quotedTable +
+                  (namedFlag(fullText.get(), "Active") ? QStringLiteral("', 'activate'")
+                                                       : QStringLiteral("', 'deactivate'")));
+    }
 
     Text = trimmedDefinition(Text);
 }
@@ -323,7 +423,7 @@ void DefinitionTexts::Definition(IBaseObject *Object, int ObjectType, QString &T
         if (const com::ComPtr<IPropertyList> permissions = Object->Permissions(); countOf(permissions.get()) > 0)
             Text += kCrLf + kCrLf + PermissionDefinitions(permissions.get(), name, owner);
     }
-    if (const com::ComPtr<ISQLView> view = com::queryAs<ISQLView>(Object)) {
+    if (const com::ComPtr<ISQLView> view = m_version.viewFullText ? com::queryAs<ISQLView>(Object) : nullptr) {
         const com::ComPtr<IFullTextIndex> fullText = view->FullTextIndex();
         if (fullText && !namedText(fullText.get(), "Catalog").isEmpty())
             DefinitionStatements::AppendFullTextIndex(Text, view->Owner(), view->Name(), fullText.get());

@@ -17,6 +17,7 @@
 // reports nothing) Text holds what was written so far.
 
 #include "definitionstatements.h"
+#include "displayversion.h"
 
 #include "events/ievents.h"
 
@@ -52,8 +53,8 @@ QStringList diagramLines(IDiagram *Diagram);
 class DefinitionTexts
 {
 public:
-    DefinitionTexts(IOptions *Options, IEvents *Events, const StatementSpacing &Spacing = kSql2008Spacing)
-        : m_options(Options), m_events(Events), m_statements(Options, Spacing)
+    DefinitionTexts(IOptions *Options, IEvents *Events, const DisplayVersion &Version = kDisplay2008)
+        : m_options(Options), m_events(Events), m_version(Version), m_statements(Options, Version.statements)
     {
     }
 
@@ -69,6 +70,16 @@ public:
     // the options do not leave it out. Trimmed at the end.
     void TableDefinition(ITable *Table, ISchema *Schema, QString &Text) const;
 
+    // The SQL Server 2005 form: "-- Table Structure", CREATE TABLE with
+    // one line per column (in name order under SortColsBy 1), the storage
+    // clause, "GO"; then "-- Indexes & Constraints", "-- Foreign Keys",
+    // "-- Rules & Defaults" (bindings), "-- Extended Properties" and the
+    // permissions (each unless Schema says they could not be read) and the
+    // full-text index through sp_fulltext_table and sp_fulltext_column,
+    // each section when there is something to write and the options do not
+    // leave it out. Trimmed at the end.
+    void TableDefinition2005(ITable *Table, ISchema *Schema, QString &Text) const;
+
     // "-- " + the kind's name (ObjectType, a TObjectType), then the stored
     // "Definition" with: a role's members (sp_addrolemember); a view's
     // indexes cut in at its "SetPos" (unless "IgnoreIndexesAndConstraints");
@@ -76,8 +87,8 @@ public:
     // "SetPos"; the ALTER AUTHORIZATION of an object with an owner and a
     // principal of its own (ON Type:: for a type, ON XML Schema
     // Collection:: for a collection, ON Object:: for any other kind); its
-    // extended properties, permissions and a view's full-text index.
-    // Trimmed.
+    // extended properties, permissions and, where the version writes it,
+    // a view's full-text index. Trimmed.
     void Definition(IBaseObject *Object, int ObjectType, QString &Text) const;
 
     // "-- Full-Text Catalog", CREATE FULLTEXT CATALOG with its file group,
@@ -96,9 +107,17 @@ public:
 
 private:
     bool option(const char *Id) const;
+    // "-- Rules & Defaults" and the bindings of the table's columns, unless
+    // "IgnoreBindings".
+    void appendBindings(QString &Text, ITable *Table, const QString &Owner, const QString &Name) const;
+    // "-- Extended Properties" and the permissions, each unless Schema
+    // says they could not be read.
+    void appendPropertiesAndPermissions(QString &Text, ITable *Table, ISchema *Schema, const QString &Owner,
+                                        const QString &Name) const;
 
     IOptions *m_options;
     IEvents *m_events;
+    const DisplayVersion &m_version;
     DefinitionStatements m_statements;
 };
 

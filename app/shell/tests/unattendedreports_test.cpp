@@ -584,9 +584,10 @@ TEST_F(UnattendedReportTest, ADisplayThatCannotBeMadeFailsItsWriter)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("cmp.html"))));
 }
 
-// The SQL Server 2005 displays do not list anything yet: their reports
-// fail, and no file is written.
-TEST_F(UnattendedReportTest, ASqlServer2005PairFailsItsReports)
+// The SQL Server 2005 display of one database writes its structure report;
+// the 2005 comparison display does not list anything yet: its report
+// fails, and no file is written.
+TEST_F(UnattendedReportTest, ASqlServer2005PairWritesOnlyItsStructureReport)
 {
     display::registerSql2005DisplayClassesInProcess();
     const TConnectionItem a =
@@ -602,9 +603,9 @@ TEST_F(UnattendedReportTest, ASqlServer2005PairFailsItsReports)
     auto details = makeReport("structure details", "HTML", path(QStringLiteral("a.html")), "A");
     details->StructureSetup = std::make_unique<TStructureSetup>();
     details->StructureSetup->SelectAll = true;
-    EXPECT_FALSE(handle(*details));
+    EXPECT_TRUE(handle(*details)) << reports().join('\n').toStdString();
     EXPECT_FALSE(handle(*makeReport("detailed comparison report", "HTML", path(QStringLiteral("cmp.html")))));
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("a.html"))));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("a.html"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("cmp.html"))));
     display::revokeSql2005DisplayClassesInProcess();
 }

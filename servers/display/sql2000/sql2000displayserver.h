@@ -1,16 +1,16 @@
 #pragma once
-// The SQL Server 2000 display server (MsSqlDisplay). Until the SQL Server 2000 displays are
-// written its three classes are the display bases under the version's
-// interfaces: every member answers as not provided (false, 0, "" or a
-// Null value, its arguments untouched), so that the start-up check finds
-// the classes registered and nothing pretends to display a SQL Server 2000
-// schema.
+// The SQL Server 2000 display server (MsSqlDisplay): the display of one
+// database is the display core with the SQL Server 2005 record
+// (versiondisplay.h); the comparison and data comparison classes are, for
+// now, the display bases under the version's interfaces, answering every
+// member as not provided (false, 0, "" or a Null value, their arguments
+// untouched).
 
 #include "isql2000display.h"
 
 #include "comparedisplay.h"
 #include "datacomparedisplay.h"
-#include "display.h"
+#include "versiondisplay.h"
 
 #include "com/server.h"
 
@@ -18,8 +18,11 @@
 
 namespace tamzo::display {
 
-class TSQLDisplay final : public TDisplay<ISQLDisplay>
+// The display of one database: the display core with the 2005 record.
+class TSQLDisplay final : public TVersionDisplay<ISQLDisplay>
 {
+public:
+    TSQLDisplay() : TVersionDisplay(kDisplay2005) {}
 };
 
 class TSQLCompareDisplay final : public TCompareDisplay<ISQLCompareDisplay>

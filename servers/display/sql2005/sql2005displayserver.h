@@ -1,16 +1,16 @@
 #pragma once
-// The SQL Server 2005 display server (MsSql2005Display). Until the SQL Server 2005 displays are
-// written its three classes are the display bases under the version's
-// interfaces: every member answers as not provided (false, 0, "" or a
-// Null value, its arguments untouched), so that the start-up check finds
-// the classes registered and nothing pretends to display a SQL Server 2005
-// schema.
+// The SQL Server 2005 display server (MsSql2005Display): the display of one
+// database is the display core with the SQL Server 2005 record
+// (versiondisplay.h); the comparison and data comparison classes are, for
+// now, the display bases under the version's interfaces, answering every
+// member as not provided (false, 0, "" or a Null value, their arguments
+// untouched).
 
 #include "isql2005display.h"
 
 #include "comparedisplay.h"
 #include "datacomparedisplay.h"
-#include "display.h"
+#include "versiondisplay.h"
 
 #include "com/server.h"
 
@@ -18,8 +18,11 @@
 
 namespace tamzo::display {
 
-class TSQL2005Display final : public TDisplay<ISQL2005Display>
+// The display of one database: the display core with the 2005 record.
+class TSQL2005Display final : public TVersionDisplay<ISQL2005Display>
 {
+public:
+    TSQL2005Display() : TVersionDisplay(kDisplay2005) {}
 };
 
 class TSQL2005CompareDisplay final : public TCompareDisplay<ISQL2005CompareDisplay>

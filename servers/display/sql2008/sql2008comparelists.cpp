@@ -111,7 +111,8 @@ bool TSQL2008CompareDisplay::DisplayIndexes(ITableCompare *TableCompare, IDispla
         clearBoth(op, ListA, ListB);
         return addPairRows(
             kIndexRows, required(TableCompare, "Table comparison")->IndexCompares().get(), ListA, ListB,
-            [&](IIndex *Index) { return statisticsLeftOut(Index, FOptions.get()); }, indexSortKey,
+            [&](IIndex *Index) { return statisticsLeftOut(Index, FOptions.get()); },
+            [](IIndex *Index) { return indexSortKey(Index, kDisplay2008.sql2008Notes); },
             [&](IIndexItem *Item, bool) { return LoadIndexDetails(Item); });
     });
 }
@@ -198,14 +199,14 @@ bool TSQL2008CompareDisplay::RefreshConstriant(IConstraintItem *Item)
 bool TSQL2008CompareDisplay::LoadColumnDetails(IColumnItem *Item)
 {
     return runOperation(QStringLiteral("Error in LoadColumnDetails: "), [&](DisplayOperation &) {
-        fillColumnItem(Item, heldObject<IColumn>(Item, "column").get(), FOptions.get());
+        fillColumnItem(Item, heldObject<IColumn>(Item, "column").get(), FOptions.get(), kDisplay2008.sql2008Notes);
     });
 }
 
 bool TSQL2008CompareDisplay::LoadIndexDetails(IIndexItem *Item)
 {
     return runOperation(QStringLiteral("Error in LoadIndexDetails: "), [&](DisplayOperation &) {
-        fillIndexItem(Item, heldObject<IIndex>(Item, "index").get(), FOptions.get());
+        fillIndexItem(Item, heldObject<IIndex>(Item, "index").get(), FOptions.get(), kDisplay2008.sql2008Notes);
     });
 }
 

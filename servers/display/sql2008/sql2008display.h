@@ -1,6 +1,7 @@
 #pragma once
-// The SQL Server 2008 displays: one database (TSQL2008Display), a
-// structure comparison (TSQL2008CompareDisplay) and a data comparison
+// The SQL Server 2008 displays: one database (TSQL2008Display, the display
+// core of versiondisplay.h with the 2008 record), a structure comparison
+// (TSQL2008CompareDisplay) and a data comparison
 // (TSQL2008DataCompareDisplay), each on its base. A member they do not
 // override answers as its base does.
 //
@@ -17,79 +18,18 @@
 #include "comparedisplay.h"
 #include "comparetexts.h"
 #include "datacomparedisplay.h"
-#include "display.h"
 #include "displaytext.h"
+#include "versiondisplay.h"
 
 #include "tamzoconstants.h"
 
 namespace tamzo::display {
 
-class TSQL2008Display : public TDisplay<ISQL2008Display>
+// The display of one database: the display core with the 2008 record.
+class TSQL2008Display : public TVersionDisplay<ISQL2008Display>
 {
 public:
-    // One schema item per object, kind by kind (sql2008schemalist.cpp):
-    // the database's extended properties first (one item, when there are
-    // any), a table's and a view's triggers right after it unless Flat,
-    // a procedure's numbered procedures after it; the Triggers section
-    // shows, unless Flat, only the database triggers and those whose
-    // table or view kind is not compared.
-    bool DisplaySchema(ISchema *Schema, IDisplayList *List, bool Flat) override;
-
-    // The rows of a table's pages (sql2008detaillists.cpp). With the
-    // table option SortColsBy 1 the columns come in name order (the
-    // table's own column list keeps its order); statistics are left out
-    // under "IgnoreStatistics".
-    bool DisplayColumns(ITable *Table, IDisplayList *List) override;
-    bool DisplayIndexes(ITable *Table, IDisplayList *List) override;
-    bool DisplayConstraints(ITable *Table, IDisplayList *List) override;
-    bool DisplayForeignKeys(ITable *Table, IDisplayList *List) override;
-    bool DisplayProperties(ITable *Table, IDisplayList *List) override;
-    bool DisplayPermissions(ITable *Table, IDisplayList *List) override;
-    bool DisplayFullTextColumns(ITable *Table, IDisplayList *List) override;
-    // Six rows (Version, Schema GUID, DS Ref Bytes, DS Ref Data, Schema
-    // Bytes, Schema Data), without names and values when Diagram is null.
-    bool DisplayDiagramProperties(IDiagram *Diagram, IDisplayList *List) override;
-
-    // The definition texts (sql2008definitiontexts.cpp), written by the
-    // display base (displaydefinitions.h); a failure is reported as
-    // "Error in TSQL2008Display.<operation>: " and the message, Text then
-    // holding what was written so far. Schema is the table's schema,
-    // whose flags say whether its extended properties and permissions
-    // could be read.
-    bool DisplayTableDefintion(ITable *Table, ISchema *Schema, QString &Text) override;
-    bool DisplayDefinition(IBaseObject *Object, int ObjectType, QString &Text) override;
-    bool DisplayCatalogDefinition(ICatalog *Catalog, QString &Text) override;
-    bool DisplayDatabaseProperties(IObjectList *Properties, QString &Text) override;
-    bool DisplayDiagramDefinition(IDiagram *Diagram, QString &Text) override;
-
-    // The structure report (sql2008structurereport.cpp). The nine report
-    // data files (structurereport.h) of Schema, the first character of
-    // DelimChar between fields, in the private report folder inside the
-    // option "TempLocation" (reportfolder.h); a missing "TempLocation"
-    // folder is reported with code -15 ("Cannot Save Report##...") and
-    // nothing is written; an empty DelimChar fails before anything is
-    // made. DeleteReportFiles removes them again, silently.
-    bool PrepareSchemaReportFiles(ISchema *Schema, const QString &DelimChar) override;
-    void DeleteReportFiles() override;
-    // The schema objects of the selected items of DisplayList whose kind's
-    // report option ("DisplayTables" ...) is on, into ObjectList (an empty
-    // entry for the database properties; kinds without an option always),
-    // their kinds' flags into ReportDetails. On a failure ObjectList is
-    // emptied again; the flags set so far stay.
-    bool PrepareSchemaReportItems(ISchema *Schema, IDisplayList *DisplayList, IObjectList *ObjectList,
-                                  IReportDetails *ReportDetails) override;
-    // The structure HTML report of Schema (htmlreports.h) in the encoding
-    // "SaveFormat" chooses, kept in Encoding.
-    bool SaveHTMLReport(ISchema *Schema, IDisplayList *List, const QString &FileName, bool SummaryMode) override;
-
-    // Writes Text in Encoding, without byte-order mark; nothing when
-    // Stream is null or Text empty. The structure HTML report's writer.
-    void WriteText(QIODevice *Stream, const QString &Text) const { writeText(Stream, Text, Encoding); }
-
-protected:
-    // The encoding of the structure HTML report, which sets it from the
-    // option "SaveFormat" before it writes.
-    TSaveFormat Encoding = sfANSI;
+    TSQL2008Display() : TVersionDisplay(kDisplay2008) {}
 };
 
 class TSQL2008CompareDisplay : public TCompareDisplay<ISQL2008CompareDisplay>

@@ -3,7 +3,7 @@
 // diagram's properties, for the table view of one database. The texts are
 // the shared detail texts (detailtexts.h) in their one-database form.
 
-#include "sql2008display.h"
+#include "versiondisplay.h"
 
 #include "detailtexts.h"
 #include "displaylists.h"
@@ -54,33 +54,33 @@ const DiagramRow kDiagramRows[] = {
 
 } // namespace
 
-bool TSQL2008Display::DisplayColumns(ITable *Table, IDisplayList *List)
+bool TDisplayCore::DisplayColumns(ITable *Table, IDisplayList *List)
 {
     return runOperation(QStringLiteral("Error in DisplayColumns: "), [&](DisplayOperation &op) {
         op.clearList(List);
         const com::ComPtr<IPropertyList> columns =
             columnsInDisplayOrder(required(Table, "Table")->Columns().get(), FOptions.get(), FEvents.get());
         addRows<CoColumnItem, IColumn>(List, columns.get(), "column", [&](IColumnItem *Item, IColumn *Column) {
-            fillColumnItem(Item, Column, FOptions.get());
+            fillColumnItem(Item, Column, FOptions.get(), m_version.sql2008Notes);
         });
     });
 }
 
-bool TSQL2008Display::DisplayIndexes(ITable *Table, IDisplayList *List)
+bool TDisplayCore::DisplayIndexes(ITable *Table, IDisplayList *List)
 {
     return runOperation(QStringLiteral("Error in DisplayIndexes: "), [&](DisplayOperation &op) {
         op.clearList(List);
         addRows<CoIndexItem, IIndex>(
             List, required(Table, "Table")->Indexes().get(), "index",
             [&](IIndexItem *Item, IIndex *Index) {
-                fillIndexItem(Item, Index, FOptions.get());
-                Item->SetPos(indexSortKey(Index));
+                fillIndexItem(Item, Index, FOptions.get(), m_version.sql2008Notes);
+                Item->SetPos(indexSortKey(Index, m_version.sql2008Notes));
             },
             [&](IIndex *Index) { return statisticsLeftOut(Index, FOptions.get()); });
     });
 }
 
-bool TSQL2008Display::DisplayConstraints(ITable *Table, IDisplayList *List)
+bool TDisplayCore::DisplayConstraints(ITable *Table, IDisplayList *List)
 {
     return runOperation(QStringLiteral("Error in DisplayConstraints: "), [&](DisplayOperation &op) {
         op.clearList(List);
@@ -92,7 +92,7 @@ bool TSQL2008Display::DisplayConstraints(ITable *Table, IDisplayList *List)
     });
 }
 
-bool TSQL2008Display::DisplayForeignKeys(ITable *Table, IDisplayList *List)
+bool TDisplayCore::DisplayForeignKeys(ITable *Table, IDisplayList *List)
 {
     return runOperation(QStringLiteral("Error in DisplayForeignKeys: "), [&](DisplayOperation &op) {
         op.clearList(List);
@@ -104,7 +104,7 @@ bool TSQL2008Display::DisplayForeignKeys(ITable *Table, IDisplayList *List)
     });
 }
 
-bool TSQL2008Display::DisplayProperties(ITable *Table, IDisplayList *List)
+bool TDisplayCore::DisplayProperties(ITable *Table, IDisplayList *List)
 {
     return runOperation(QStringLiteral("Error in DisplayProperties: "), [&](DisplayOperation &op) {
         op.clearList(List);
@@ -113,7 +113,7 @@ bool TSQL2008Display::DisplayProperties(ITable *Table, IDisplayList *List)
     });
 }
 
-bool TSQL2008Display::DisplayPermissions(ITable *Table, IDisplayList *List)
+bool TDisplayCore::DisplayPermissions(ITable *Table, IDisplayList *List)
 {
     return runOperation(QStringLiteral("Error in DisplayPermissions: "), [&](DisplayOperation &op) {
         op.clearList(List);
@@ -124,7 +124,7 @@ bool TSQL2008Display::DisplayPermissions(ITable *Table, IDisplayList *List)
     });
 }
 
-bool TSQL2008Display::DisplayFullTextColumns(ITable *Table, IDisplayList *List)
+bool TDisplayCore::DisplayFullTextColumns(ITable *Table, IDisplayList *List)
 {
     return runOperation(QStringLiteral("Error in DisplayFullTextColumns: "), [&](DisplayOperation &op) {
         op.clearList(List);
@@ -137,9 +137,9 @@ bool TSQL2008Display::DisplayFullTextColumns(ITable *Table, IDisplayList *List)
     });
 }
 
-bool TSQL2008Display::DisplayDiagramProperties(IDiagram *Diagram, IDisplayList *List)
+bool TDisplayCore::DisplayDiagramProperties(IDiagram *Diagram, IDisplayList *List)
 {
-    return runOperation(QStringLiteral("Error in TSQL2008Display.DisplayDiagramProperties: "),
+    return runOperation(definitionPrefix("DisplayDiagramProperties"),
                         [&](DisplayOperation &op) {
                             op.clearList(List);
                             for (const DiagramRow &row : kDiagramRows) {

@@ -1,15 +1,19 @@
-// The SQL Server 2005 and 2000 display shells: each plug-in serves its
-// three classes by class identifier under the version's interfaces, and
-// every object answers as not provided, leaving the caller's list as it
-// was and reporting nothing.
+// The SQL Server 2005 and 2000 display servers: each plug-in, registered
+// with the others of the plug-in folder, serves its three classes by class
+// identifier under the version's interfaces from the registry store; the
+// display of one database is the display core (its schema list of a SQL
+// Server 2000 schema), the comparison and data comparison displays answer
+// as not provided, leaving the caller's list as it was and reporting
+// nothing.
 
 #include "isql2000display.h"
 #include "isql2005display.h"
 #include "sql2000displayserver.h"
 #include "sql2005displayserver.h"
 
+#include "ioptions.h"
+#include "schemamodel/ischemamodel.h"
 #include "shared/ishared.h"
-#include "shared/sharedserver.h"
 #include "testsupport/recordingevents.h"
 #include "testsupport/scopedregistryfile.h"
 
@@ -43,11 +47,8 @@ const ShellCase kShells[] = {
      catalogue::CLASS_SQLDataCompareDisplay, ISQLDisplay::iid, ISQLCompareDisplay::iid, ISQLDataCompareDisplay::iid},
 };
 
-class DisplayShells : public ::testing::TestWithParam<ShellCase>
+class DisplayServers : public ::testing::TestWithParam<ShellCase>
 {
-protected:
-    void SetUp() override { registerSharedClassesInProcess(); }
-    void TearDown() override { revokeSharedClassesInProcess(); }
 };
 
 template <class I>
@@ -58,47 +59,67 @@ ComPtr<I> make(const com::Guid &classId, const com::Guid &iid)
     return ComPtr<I>::adopt(static_cast<I *>(out));
 }
 
-TEST_P(DisplayShells, ThePluginServesEachClassAnsweringNotProvided)
+TEST_P(DisplayServers, ThePluginFolderServesEachClassFromTheCore)
 {
     const ShellCase &c = GetParam();
     tamzo::testing::ScopedRegistryFile registry;
-    const QString path = QFileInfo(QDir(com::pluginFolder()).filePath(QLatin1String(c.library) + QLatin1String(".so")))
-                             .absoluteFilePath();
-    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-    ASSERT_EQ(com::registerServer(path), com::S_Ok);
-    EXPECT_FALSE(com::registeredServer(c.display).isEmpty());
+    ASSERT_GE(com::registerPluginFolder(com::pluginFolder()), 3);
+    for (const com::Guid &id : {c.display, c.compareDisplay, c.dataCompareDisplay})
+        EXPECT_TRUE(QFileInfo(com::registeredServer(id)).fileName() == QLatin1String(c.library) + QLatin1String(".so"))
+            << com::registeredServer(id).toStdString();
 
     const ComPtr<RecordingEvents> events = RecordingEvents::create();
     {
+        const ComPtr<IOptions> options = CoOptions::Create();
+        options->Initialise(events->asEvents());
+        const ComPtr<ISQLSchema> schema = CoSQLSchema::Create();
+        schema->Initialise(events->asEvents(), options.get(), nullptr);
+        schema->SetDisplayName(QStringLiteral("Old"));
+        schema->SetServerVersion(sv8);
+        const ComPtr<ISQLTable> table = CoSQLTable::Create();
+        table->Initialise(events->asEvents(), options.get());
+        table->SetName(QStringLiteral("T"));
+        table->SetOwner(QStringLiteral("dbo"));
+        int at = 0;
+        schema->Tables()->Add(table.get(), at);
+
         const ComPtr<IDisplay> display = make<IDisplay>(c.display, c.displayIid);
         const ComPtr<ICompareDisplay> compare = make<ICompareDisplay>(c.compareDisplay, c.compareIid);
         const ComPtr<IDataCompareDisplay> data = make<IDataCompareDisplay>(c.dataCompareDisplay, c.dataIid);
         ASSERT_TRUE(display && compare && data);
-        display->Initialise(events->asEvents(), nullptr);
+        display->Initialise(events->asEvents(), options.get());
         compare->Initialise(events->asEvents(), nullptr, nullptr, nullptr, nullptr, nullptr, display.get(),
                             display.get());
         data->Initialise(events->asEvents(), nullptr, nullptr, nullptr, nullptr, nullptr);
+
+        const ComPtr<IDisplayList> rows = CoDisplayList::Create();
+        rows->Initialise(events->asEvents());
+        ASSERT_TRUE(display->DisplaySchema(schema.get(), rows.get(), false));
+        ASSERT_EQ(rows->Count(), 1);
+        ComPtr<com::IDispatch> row;
+        rows->GetItem(0, row);
+        EXPECT_EQ(row.query<ISchemaItem>()->FullName(), QStringLiteral("Old.dbo.T"));
+        QString text;
+        EXPECT_TRUE(display->DisplayDatabaseProperties(schema->Properties().get(), text));
+        EXPECT_EQ(text, QStringLiteral("-- Database Properties\r\n"));
 
         const ComPtr<IDisplayList> list = CoDisplayList::Create();
         list->Initialise(events->asEvents());
         const ComPtr<IDisplayList> item = CoDisplayList::Create();
         list->Add(item.get());
-        QString text = QStringLiteral("kept");
-
-        EXPECT_FALSE(display->DisplaySchema(nullptr, list.get(), false));
-        EXPECT_FALSE(display->DisplayDefinition(nullptr, 0, text));
-        EXPECT_FALSE(display->SaveHTMLReport(nullptr, list.get(), QString(), false));
+        text = QStringLiteral("kept");
         EXPECT_FALSE(compare->DisplaySchemaCompare(list.get(), false));
+        EXPECT_FALSE(compare->DisplayDefinition(nullptr, 0, text, text));
         EXPECT_EQ(compare->ReservedCount(1), 0);
         EXPECT_FALSE(data->LoadItemList(list.get(), nullptr));
         EXPECT_EQ(list->Count(), 1);
         EXPECT_EQ(text, QStringLiteral("kept"));
+        schema->Clear();
     }
-    EXPECT_EQ(com::unregisterServer(path), com::S_Ok);
-    EXPECT_TRUE(events->calls().isEmpty());
+    EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(' ').toStdString();
 }
 
-TEST_P(DisplayShells, ClassRowsCarryTheirCatalogueNames)
+TEST_P(DisplayServers, ClassRowsCarryTheirCatalogueNames)
 {
     const ShellCase &c = GetParam();
     const auto classes = c.classes();
@@ -111,7 +132,7 @@ TEST_P(DisplayShells, ClassRowsCarryTheirCatalogueNames)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, DisplayShells, ::testing::ValuesIn(kShells),
+INSTANTIATE_TEST_SUITE_P(Versions, DisplayServers, ::testing::ValuesIn(kShells),
                          [](const auto &info) { return std::string(info.param.library); });
 
 } // namespace

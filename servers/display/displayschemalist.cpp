@@ -1,13 +1,15 @@
 // The schema list of one database: one schema item per object, walked
 // kind by kind through one table of sections.
 
-#include "sql2008display.h"
+#include "versiondisplay.h"
 
 #include "detailtexts.h"
 #include "displaylists.h"
 #include "displaycore/idisplaycore.h"
 #include "schemamodel/ischemamodel.h"
 #include "texthelpers.h"
+
+#include <span>
 
 namespace tamzo::display {
 
@@ -230,7 +232,7 @@ struct TriggerFilter
 
 } // namespace
 
-bool TSQL2008Display::DisplaySchema(ISchema *Schema, IDisplayList *List, bool Flat)
+bool TDisplayCore::DisplaySchema(ISchema *Schema, IDisplayList *List, bool Flat)
 {
     return runOperation(QStringLiteral("Error in DisplaySchema: "), [&](DisplayOperation &op) {
         op.clearList(List);
@@ -243,7 +245,8 @@ bool TSQL2008Display::DisplaySchema(ISchema *Schema, IDisplayList *List, bool Fl
 
         TriggerFilter triggers;
         triggers.flat = Flat;
-        for (const Section &section : kSections) {
+        static_assert(std::size(kSections) == 32);
+        for (const Section &section : std::span(kSections).first(m_version.schemaKinds)) {
             op.setPrefix(sectionPrefix(section.name));
             if (section.objectType == kTriggerSection) {
                 triggers.compareTables = optionFlag(FOptions.get(), QStringLiteral("CompareTables"));

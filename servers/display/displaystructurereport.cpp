@@ -1,8 +1,9 @@
-// The structure report services of TSQL2008Display: the report data
+// The structure report services of the display of one database: the report data
 // files, their clean-up, the report items and the report text writer.
 
-#include "sql2008display.h"
+#include "versiondisplay.h"
 
+#include "detailtexts.h"
 #include "displaylists.h"
 #include "htmlframe.h"
 #include "htmlreports.h"
@@ -17,7 +18,7 @@
 
 namespace tamzo::display {
 
-bool TSQL2008Display::PrepareSchemaReportFiles(ISchema *Schema, const QString &DelimChar)
+bool TDisplayCore::PrepareSchemaReportFiles(ISchema *Schema, const QString &DelimChar)
 {
     return runOperation(QStringLiteral("Error in PrepareSchemaReportFiles: "), [&](DisplayOperation &) {
         if (DelimChar.isEmpty())
@@ -36,7 +37,7 @@ bool TSQL2008Display::PrepareSchemaReportFiles(ISchema *Schema, const QString &D
     });
 }
 
-void TSQL2008Display::DeleteReportFiles()
+void TDisplayCore::DeleteReportFiles()
 {
     try {
         if (FOptions)
@@ -46,8 +47,8 @@ void TSQL2008Display::DeleteReportFiles()
     }
 }
 
-bool TSQL2008Display::PrepareSchemaReportItems(ISchema *, IDisplayList *DisplayList, IObjectList *ObjectList,
-                                               IReportDetails *ReportDetails)
+bool TDisplayCore::PrepareSchemaReportItems(IDisplayList *DisplayList, IObjectList *ObjectList,
+                                            IReportDetails *ReportDetails)
 {
     return runOperation(QStringLiteral("Error in PrepareSchemaReportItems: "), [&](DisplayOperation &op) {
         op.clearList(ObjectList);
@@ -81,10 +82,11 @@ bool TSQL2008Display::PrepareSchemaReportItems(ISchema *, IDisplayList *DisplayL
     });
 }
 
-bool TSQL2008Display::SaveHTMLReport(ISchema *Schema, IDisplayList *List, const QString &FileName, bool SummaryMode)
+bool TDisplayCore::SaveHTMLReport(IDisplay *Self, ISchema *Schema, IDisplayList *List, const QString &FileName,
+                                  bool SummaryMode)
 {
     Encoding = HtmlReportEncoding(FOptions.get());
-    return saveStructureHtmlReport(this, FEvents.get(), FOptions.get(), Schema, List, FileName, SummaryMode);
+    return saveStructureHtmlReport(Self, FEvents.get(), FOptions.get(), Schema, List, FileName, SummaryMode);
 }
 
 } // namespace tamzo::display

@@ -1,0 +1,37 @@
+#pragma once
+// The record of what a server version's display does its own way: one
+// constant per version, read by every step of the display core
+// (versiondisplay.h) and the definition texts that differs between them.
+
+#include "definitionstatements.h"
+
+namespace tamzo::display {
+
+class DefinitionTexts;
+
+struct DisplayVersion
+{
+    // The class its definition messages name: "Error in <className>.
+    // DisplayTableDefintion: " and the like.
+    const char *className;
+    // The prefix of DisplayDatabaseProperties' messages.
+    const char *databasePropertiesPrefix;
+    // How many kinds the schema list walks, in its fixed order (the last
+    // three are SQL Server 2008's Stoplists, Plan Guides and Broker
+    // Priorities).
+    int schemaKinds;
+    // The detail rows carry SQL Server 2008's notes: sparse, FILESTREAM and
+    // column set columns, spatial indexes (sort key "Z") and filters.
+    bool sql2008Notes;
+    // The spelling of the index, key and constraint statements.
+    const StatementSpacing &statements;
+    // The CREATE TABLE text and what follows it.
+    void (DefinitionTexts::*tableDefinition)(ITable *Table, ISchema *Schema, QString &Text) const;
+    // A view's definition ends with its full-text index.
+    bool viewFullText;
+};
+
+extern const DisplayVersion kDisplay2008;
+extern const DisplayVersion kDisplay2005;
+
+} // namespace tamzo::display
