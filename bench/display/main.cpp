@@ -6,7 +6,9 @@
 // same lists reading the same values by the same getters (the objects'
 // names, owners and flags; each column's values and the options read per
 // column) without making display items. Prints both times and the
-// display's time over the walk's. Best of three rounds each.
+// display's time over the walk's. Best of three rounds each. The same two
+// lists through the SQL Server 2005 display follow as a row of their own
+// (display2005row.cpp), timed against the same walks.
 //
 // Then the structure comparison list: a schema of 10,000 tables and
 // 2,000 procedures and its copy changed as the comparison benchmark
@@ -28,6 +30,7 @@
 //   display_bench [tables] [procedures] [compared tables] [compared procedures]
 
 #include "benchschema.h"
+#include "display2005row.h"
 #include "displaycore/displaycoreserver.h"
 #include "displaycore/idisplaycore.h"
 #include "ischemadiff.h"
@@ -279,6 +282,10 @@ int main(int argc, char **argv)
     std::printf("DisplayColumns: %.3f s; plain walk %.3f s; ratio %.2f\n", columnsTime, columnsWalk,
                 columnsTime / columnsWalk);
     std::printf("ratio display / walk, both lists: %.2f\n", (schemaTime + columnsTime) / (schemaWalk + columnsWalk));
+    if (!bench::printDisplay2005Row(schema.get(), options.get(), tableObjects, schemaWalk, columnsWalk)) {
+        std::fprintf(stderr, "a 2005 display operation failed\n");
+        return 2;
+    }
 
     // The structure comparison list.
     const com::ComPtr<ISQLSchema> schemaA = bench::generateSchema(comparedTables, comparedProcedures);

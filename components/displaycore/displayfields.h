@@ -204,7 +204,7 @@
     F(Text, OwnerA)                                                                                    \
     F(Text, OwnerB)                                                                                    \
     F(Text, Owner)                                                                                     \
-    F(Object, SelectedKey) A(SelectedKey, KeyObject)                                                   \
+    F(Object, SelectedKey) A(SelectedKey, KeyObject) A(SelectedKey, Key)                               \
     F(Integer, KeyType)                                                                                \
     F(Boolean, InsertAll)                                                                              \
     F(Text, FilterA)                                                                                   \

@@ -255,7 +255,7 @@ const std::map<QString, std::map<QString, QStringList>> kNames = {
       {"Selected", {"Selected"}}}},
     {"IDataWizardItem",
      {{"CompareItem", {"CompareItem", "TableCompare"}}, {"Name", {"Name", "TableName"}}, {"OwnerA", {"OwnerA"}},
-      {"OwnerB", {"OwnerB"}}, {"Owner", {"Owner"}}, {"SelectedKey", {"SelectedKey", "KeyObject"}},
+      {"OwnerB", {"OwnerB"}}, {"Owner", {"Owner"}}, {"SelectedKey", {"SelectedKey", "KeyObject", "Key"}},
       {"KeyType", {"KeyType"}}, {"InsertAll", {"InsertAll"}}, {"FilterA", {"FilterA"}}, {"FilterB", {"FilterB"}},
       {"Columns", {"Columns", "AvailableColumns", "AllColumns"}}, {"IndexKeys", {"IndexKeys", "Indexes"}},
       {"ConstraintKeys", {"ConstraintKeys", "Constraints"}}, {"KeyColumns", {"KeyColumns"}},
@@ -489,9 +489,11 @@ TEST_F(WizardKeyTest, SelectedKeyNamesTheChosenIndexConstraintOrKeyColumns)
     const ComPtr<IConstraint> constraint = CoSQLConstraint::Create().query<IConstraint>();
     constraint->Initialise(events->asEvents());
     constraint->SetConstraintName("UQ_Orders_Number");
-    item->SetKeyObject(constraint.get());
+    item->SetKey(constraint.get());
     item->SetKeyType(1);
     EXPECT_EQ(item->GetColumnValue("SelectedKey"), "UQ_Orders_Number");
+    EXPECT_EQ(item->GetColumnValue("key"), "UQ_Orders_Number");
+    EXPECT_EQ(item->KeyObject().get(), static_cast<IDispatch *>(constraint.get()));
 
     // A key type 1 or 2 without a key object names nothing.
     item->SetSelectedKey(nullptr);
