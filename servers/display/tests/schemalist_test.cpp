@@ -1,9 +1,12 @@
-// The schema list of one database (TSQL2008Display::DisplaySchema): one
+// The schema list of one database (DisplaySchema of the display core): one
 // item per object, kind by kind; the database properties first; triggers
 // after their table or view and in their own section; numbered
-// procedures; the section prefix of a failure.
+// procedures; the section prefix of a failure. The triggers' rows through
+// the 2008 and the 2005 display alike, the 2005 one without the kinds after
+// the event notifications.
 
 #include "listfixture.h"
+#include "sql2005displayserver.h"
 
 #include "catalogue/catalogue.h"
 
@@ -80,20 +83,27 @@ TEST_F(SchemaListTest, ListsEveryKindWithTheRowsTheSectionsSay)
         {"flat: every trigger in its section only, numbered procedures still", true, true, true, true, true,
          {props, t1, v1, p1, p2, p3, trT, trV, trDB}},
     };
-    for (const Case &c : cases) {
-        a->Clear();
-        buildSchema(c.objects, c.properties);
-        setOption("CompareTables", c.compareTables);
-        setOption("CompareViews", c.compareViews);
-        events->clearLog();
-        const auto list = newList();
-        ASSERT_TRUE(display->DisplaySchema(a.get(), list.get(), c.flat)) << c.name;
-        QStringList expected = c.rows;
-        if (c.objects)
-            for (const QString &row : rest)
-                expected << row;
-        EXPECT_EQ(rowsOf(list.get(), schemaRow), expected) << c.name;
-        EXPECT_TRUE(events->calls().isEmpty()) << c.name;
+    const ComPtr<TSQL2005Display> display2005 = com::makeObject<TSQL2005Display>();
+    display2005->Initialise(events->asEvents(), options.get());
+    for (const bool sql2005 : {false, true}) {
+        IDisplay *const shown = sql2005 ? static_cast<IDisplay *>(display2005.get()) : display.get();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(sql2005 ? "2005" : "2008");
+            a->Clear();
+            buildSchema(c.objects, c.properties);
+            setOption("CompareTables", c.compareTables);
+            setOption("CompareViews", c.compareViews);
+            events->clearLog();
+            const auto list = newList();
+            ASSERT_TRUE(shown->DisplaySchema(a.get(), list.get(), c.flat)) << c.name;
+            QStringList expected = c.rows;
+            if (c.objects)
+                for (const QString &row : rest)
+                    if (!sql2005 || !row.startsWith(QStringLiteral("32|")))
+                        expected << row;
+            EXPECT_EQ(rowsOf(list.get(), schemaRow), expected) << c.name;
+            EXPECT_TRUE(events->calls().isEmpty()) << c.name;
+        }
     }
 }
 
