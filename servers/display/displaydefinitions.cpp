@@ -126,6 +126,13 @@ int countOf(IPropertyList *List)
     return List ? List->Count() : 0;
 }
 
+// "-- Table Structure" and the head of CREATE TABLE Table, its lines ended.
+QString tableHead(const QString &Table)
+{
+    return QStringLiteral("-- Table Structure") + kCrLf + QStringLiteral("CREATE TABLE ") + Table +
+           QStringLiteral(" (") + kCrLf;
+}
+
 } // namespace
 
 QStringList roleMembers(const QString &Users)
@@ -160,6 +167,27 @@ DefinitionCut cutDefinition(const QString &Text, int SetPos)
 bool DefinitionTexts::option(const char *Id) const
 {
     return optionFlag(m_options, QLatin1StringView(Id));
+}
+
+void DefinitionTexts::appendIndexesAndConstraints(QString &Text, ITable *Table, IPropertyList *Constraints,
+                                                  const QString &Excluded, const QString &Owner,
+                                                  const QString &Name) const
+{
+    const com::ComPtr<IPropertyList> indexes = Table->Indexes();
+    if (countOf(indexes.get()) + countOf(Constraints) == 0)
+        return;
+    Text += kCrLf + QStringLiteral("-- Indexes & Constraints") + kCrLf;
+    if (const QString text = m_statements.IndexDefinitions(indexes.get(), Name, Owner); !text.isEmpty())
+        Text += text + kCrLf;
+    if (const QString text = m_statements.ConstraintDefinitions(Constraints, Name, Excluded, Owner); !text.isEmpty())
+        Text += text + kCrLf;
+}
+
+void DefinitionTexts::appendForeignKeys(QString &Text, ITable *Table, const QString &Owner, const QString &Name) const
+{
+    if (const com::ComPtr<IPropertyList> keys = Table->ForeignKeys(); countOf(keys.get()) > 0)
+        Text += kCrLf + QStringLiteral("-- Foreign Keys") + kCrLf +
+                m_statements.ForeignKeyDefinitions(keys.get(), Name, Owner) + kCrLf;
 }
 
 void DefinitionTexts::appendBindings(QString &Text, ITable *Table, const QString &Owner, const QString &Name) const
@@ -214,8 +242,7 @@ void DefinitionTexts::TableDefinition(ITable *Table, ISchema *Schema, QString &T
     const QString owner = Table->Owner();
     const QString name = Table->Name();
     const QString table = qualifiedName(owner, name);
-    Text = QStringLiteral("-- Table Structure") + kCrLf + QStringLiteral("CREATE TABLE ") + table +
-           QStringLiteral(" (") + kCrLf;
+    Text = tableHead(table);
 
     // The columns, in the order the table's page lists them.
     const com::ComPtr<IPropertyList> columns = columnsInDisplayOrder(Table->Columns().get(), m_options, m_events);
@@ -270,24 +297,14 @@ void DefinitionTexts::TableDefinition(ITable *Table, ISchema *Schema, QString &T
                                                   : QStringLiteral("AUTO)"))) +
                 kCrLf;
 
-    const com::ComPtr<IPropertyList> indexes = Table->Indexes();
-    if (countOf(indexes.get()) + countOf(constraints.get()) > 0) {
-        Text += kCrLf + QStringLiteral("-- Indexes & Constraints") + kCrLf;
-        if (const QString text = m_statements.IndexDefinitions(indexes.get(), name, owner); !text.isEmpty())
-            Text += text + kCrLf;
-        if (const QString text = m_statements.ConstraintDefinitions(constraints.get(), name, inlineKey, owner);
-            !text.isEmpty())
-            Text += text + kCrLf;
-    }
+    appendIndexesAndConstraints(Text, Table, constraints.get(), inlineKey, owner, name);
 
     appendBindings(Text, Table, owner, name);
     appendPropertiesAndPermissions(Text, Table, Schema, owner, name);
     const com::ComPtr<IFullTextIndex> fullText = Table->FullTextIndex();
     if (!namedText(required(fullText.get(), "Full-text index"), "Catalog").isEmpty())
         DefinitionStatements::AppendFullTextIndex(Text, owner, name, fullText.get());
-    if (const com::ComPtr<IPropertyList> keys = Table->ForeignKeys(); countOf(keys.get()) > 0)
-        Text += kCrLf + QStringLiteral("-- Foreign Keys") + kCrLf +
-                m_statements.ForeignKeyDefinitions(keys.get(), name, owner) + kCrLf;
+    appendForeignKeys(Text, Table, owner, name);
 
     Text = trimmedDefinition(Text);
 }
@@ -299,8 +316,7 @@ void DefinitionTexts::TableDefinition2005(ITable *Table, ISchema *Schema, QStrin
     const QString owner = Table->Owner();
     const QString name = Table->Name();
     const QString table = qualifiedName(owner, name);
-    Text = QStringLiteral("-- Table Structure") + kCrLf + QStringLiteral("CREATE TABLE ") + table +
-           QStringLiteral(" (") + kCrLf;
+    Text = tableHead(table);
 
     const com::ComPtr<IPropertyList> columns = columnsInDisplayOrder(Table->Columns().get(), m_options, m_events);
     const ColumnForm form{option("IgnoreReplicationSettings"), option("IgnoreCollationOrder"), false};
@@ -325,19 +341,8 @@ void DefinitionTexts::TableDefinition2005(ITable *Table, ISchema *Schema, QStrin
     }
     Text += kCrLf + QStringLiteral("GO") + kCrLf;
 
-    const com::ComPtr<IPropertyList> indexes = Table->Indexes();
-    const com::ComPtr<IPropertyList> constraints = Table->Constraints();
-    if (countOf(indexes.get()) + countOf(constraints.get()) > 0) {
-        Text += kCrLf + QStringLiteral("-- Indexes & Constraints") + kCrLf;
-        if (const QString text = m_statements.IndexDefinitions(indexes.get(), name, owner); !text.isEmpty())
-            Text += text + kCrLf;
-        if (const QString text = m_statements.ConstraintDefinitions(constraints.get(), name, QString(), owner);
-            !text.isEmpty())
-            Text += text + kCrLf;
-    }
-    if (const com::ComPtr<IPropertyList> keys = Table->ForeignKeys(); countOf(keys.get()) > 0)
-        Text += kCrLf + QStringLiteral("-- Foreign Keys") + kCrLf +
-                m_statements.ForeignKeyDefinitions(keys.get(), name, owner) + kCrLf;
+    appendIndexesAndConstraints(Text, Table, Table->Constraints().get(), QString(), owner, name);
+    appendForeignKeys(Text, Table, owner, name);
     appendBindings(Text, Table, owner, name);
     appendPropertiesAndPermissions(Text, Table, Schema, owner, name);
 

@@ -107,6 +107,12 @@ public:
 
 private:
     bool option(const char *Id) const;
+    // "-- Indexes & Constraints", the statements of the table's indexes and
+    // of Constraints but the one named Excluded, when there are any.
+    void appendIndexesAndConstraints(QString &Text, ITable *Table, IPropertyList *Constraints,
+                                     const QString &Excluded, const QString &Owner, const QString &Name) const;
+    // "-- Foreign Keys" and their statements, when there are any.
+    void appendForeignKeys(QString &Text, ITable *Table, const QString &Owner, const QString &Name) const;
     // "-- Rules & Defaults" and the bindings of the table's columns, unless
     // "IgnoreBindings".
     void appendBindings(QString &Text, ITable *Table, const QString &Owner, const QString &Name) const;

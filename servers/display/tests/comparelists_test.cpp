@@ -10,27 +10,6 @@
 namespace tamzo::display::testing {
 namespace {
 
-// A display list that refuses to be emptied.
-class RefusingList final : public com::ComObject<IDisplayList>
-{
-public:
-    void Initialise(IEvents *) override {}
-    bool Add(com::IDispatch *) override
-    {
-        ++added;
-        return true;
-    }
-    bool Delete(int) override { return false; }
-    bool GetItem(int, ComPtr<com::IDispatch> &Item) override
-    {
-        Item = nullptr;
-        return false;
-    }
-    int Count() override { return 0; }
-    bool Clear() override { return false; }
-    int added = 0;
-};
-
 class CompareListTest : public ListTest
 {
 protected:

@@ -45,26 +45,6 @@ protected:
         return text;
     }
 
-    ComPtr<ISQLColumn> col(ITable *T, const char *Name, const char *Type, const char *Size = "", bool Nullable = false)
-    {
-        const auto c = column(T, QLatin1StringView(Name), QLatin1StringView(Type));
-        c->SetSize(QLatin1StringView(Size));
-        c->SetNullable(Nullable ? com::WordTrue : com::WordFalse);
-        return c;
-    }
-    void partition(ISQLTable *T, int Number, int Compression)
-    {
-        const ComPtr<ISQLTablePartition> p = CoSQLTablePartition::Create<ISQLTablePartition>();
-        p->Initialise(events->asEvents());
-        p->SetPartition(Number);
-        p->SetCompression(Compression);
-        add(T->TablePartitions().get(), p.get());
-    }
-    template <class I>
-    ComPtr<I> made(int Kind, const char *Name, const char *Owner = "dbo")
-    {
-        return com::queryAs<I>(object(a.get(), Kind, QString::fromUtf8(Name), QString::fromUtf8(Owner)).get());
-    }
 };
 
 // ---- tables ------------------------------------------------------------------------------
@@ -78,22 +58,7 @@ TEST_F(DefinitionTextTest, ATableWithoutColumns)
 TEST_F(DefinitionTextTest, EveryColumnForm)
 {
     const auto t = table(a.get(), QStringLiteral("T"));
-    const auto id = col(t.get(), "Id", "int", "4");
-    id->SetIdentity(com::WordTrue);
-    id->SetIdentitySettings("(1, 1)");
-    id->SetNotForReplication(com::WordTrue);
-    col(t.get(), "Phone", "Phone", "20", true)->SetUDTOwner("dbo");
-    col(t.get(), "Notes", "nvarchar", "-1", true)->SetCollation("Latin1_General_CI_AS");
-    const auto price = col(t.get(), "Price", "decimal", "18, 2");
-    price->SetDefaultName("DF_T_Price");
-    price->SetDefaultValue("((0))");
-    for (const char *name : {"Doc", "Page"}) {
-        const auto x = col(t.get(), name, "xml", "-1", true);
-        x->SetCollectionID(5);
-        x->SetCollectionOwner("dbo");
-        x->SetCollectionName("Sch]ema");
-        x->SetIsXMLDocument(name == std::string_view("Page") ? com::WordTrue : com::WordFalse);
-    }
+    addColumnForms(t.get());
     col(t.get(), "Tag", "varchar", "10", true)->SetIsSparse(com::WordTrue);
     col(t.get(), "At", "datetime2", "3");
     col(t.get(), "Plain", "int", "4");
@@ -680,15 +645,7 @@ TEST_F(DefinitionTextTest, DatabasePropertiesAndDiagrams)
 
 TEST_F(DefinitionTextTest, FailuresEndTheOperationWithItsPrefix)
 {
-    const auto t = table(a.get(), QStringLiteral("T"));
-    col(t.get(), "b", "int", "4");
-    auto real = CoSQLColumn::Create();
-    real->Initialise(events->asEvents());
-    real->SetColName("a");
-    real->SetDataType("int");
-    const auto failing = com::makeObject<ColumnStandIn>(real.get());
-    failing->failing = QStringLiteral("DefaultValue");
-    add(t->Columns().get(), failing.get());
+    const auto t = tableFailingOnDefault();
     // The column list by name stays in its order after the failure.
     setSortColsBy(1);
     QString text;

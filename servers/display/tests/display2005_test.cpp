@@ -31,26 +31,6 @@ protected:
         DefinitionTest::TearDown();
     }
 
-    ComPtr<ISQLColumn> col(ITable *T, const char *Name, const char *Type, const char *Size = "", bool Nullable = false)
-    {
-        const auto c = column(T, QLatin1StringView(Name), QLatin1StringView(Type));
-        c->SetSize(QLatin1StringView(Size));
-        c->SetNullable(Nullable ? com::WordTrue : com::WordFalse);
-        return c;
-    }
-    void partition(ISQLTable *T, int Number, int Compression)
-    {
-        const ComPtr<ISQLTablePartition> p = CoSQLTablePartition::Create<ISQLTablePartition>();
-        p->Initialise(events->asEvents());
-        p->SetPartition(Number);
-        p->SetCompression(Compression);
-        add(T->TablePartitions().get(), p.get());
-    }
-    template <class I>
-    ComPtr<I> made(int Kind, const char *Name, const char *Owner = "dbo")
-    {
-        return com::queryAs<I>(object(a.get(), Kind, QString::fromUtf8(Name), QString::fromUtf8(Owner)).get());
-    }
 
     // The table's text through Display; the events object hears nothing.
     QString tableText(IDisplay *Display, ITable *T)
@@ -68,27 +48,6 @@ protected:
 
     ComPtr<TSQL2005Display> display2005;
     ComPtr<TSQLDisplay> display2000;
-};
-
-// A display list that refuses to be emptied.
-class ListRefusingClear final : public com::ComObject<IDisplayList>
-{
-public:
-    void Initialise(IEvents *) override {}
-    bool Add(com::IDispatch *) override
-    {
-        ++added;
-        return true;
-    }
-    bool Delete(int) override { return false; }
-    bool GetItem(int, ComPtr<com::IDispatch> &Item) override
-    {
-        Item = nullptr;
-        return false;
-    }
-    int Count() override { return 0; }
-    bool Clear() override { return false; }
-    int added = 0;
 };
 
 // The statements of a table's text between "-- Indexes & Constraints" and
@@ -308,22 +267,7 @@ TEST_F(Display2005Test, TheVersionsDifferInTheirOwnRowsOnly)
 TEST_F(Display2005Test, EveryColumnFormAndTheBindings)
 {
     const auto t = table(a.get(), QStringLiteral("T"));
-    const auto id = col(t.get(), "Id", "int", "4");
-    id->SetIdentity(com::WordTrue);
-    id->SetIdentitySettings("(1, 1)");
-    id->SetNotForReplication(com::WordTrue);
-    col(t.get(), "Phone", "Phone", "20", true)->SetUDTOwner("dbo");
-    col(t.get(), "Notes", "nvarchar", "-1", true)->SetCollation("Latin1_General_CI_AS");
-    const auto price = col(t.get(), "Price", "decimal", "18, 2");
-    price->SetDefaultName("DF_T_Price");
-    price->SetDefaultValue("((0))");
-    for (const char *name : {"Doc", "Page"}) {
-        const auto x = col(t.get(), name, "xml", "-1", true);
-        x->SetCollectionID(5);
-        x->SetCollectionOwner("dbo");
-        x->SetCollectionName("Sch]ema");
-        x->SetIsXMLDocument(name == std::string_view("Page") ? com::WordTrue : com::WordFalse);
-    }
+    addColumnForms(t.get());
     col(t.get(), "Tag", "varchar", "10", true)->SetIsSparse(com::WordTrue); // no SPARSE in 2005
     const auto guid = col(t.get(), "Guid", "uniqueidentifier", "16");
     guid->SetGUIDCol(com::WordTrue);
@@ -539,15 +483,7 @@ TEST_F(Display2005Test, NamesHoldingBracketsAndQuotes)
 
 TEST_F(Display2005Test, AFailureKeepsTheUntrimmedTextAndTheColumnOrder)
 {
-    const auto t = table(a.get(), QStringLiteral("T"));
-    col(t.get(), "b", "int", "4");
-    auto real = CoSQLColumn::Create();
-    real->Initialise(events->asEvents());
-    real->SetColName("a");
-    real->SetDataType("int");
-    const auto failing = com::makeObject<ColumnStandIn>(real.get());
-    failing->failing = QStringLiteral("DefaultValue");
-    add(t->Columns().get(), failing.get());
+    const auto t = tableFailingOnDefault();
     setSortColsBy(1);
     QString text;
     EXPECT_FALSE(display2005->DisplayTableDefintion(t.get(), a.get(), text));
@@ -667,7 +603,7 @@ TEST_F(Display2005Test, SchemaListFailuresAndARefusedList)
 
     // A list that refuses to be emptied: nothing added, nothing reported.
     events->clearLog();
-    const auto refusing = com::makeObject<ListRefusingClear>();
+    const auto refusing = com::makeObject<RefusingList>();
     EXPECT_FALSE(display2005->DisplaySchema(a.get(), refusing.get(), false));
     EXPECT_EQ(refusing->added, 0);
     EXPECT_TRUE(events->calls().isEmpty());

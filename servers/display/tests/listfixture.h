@@ -70,6 +70,27 @@ QStringList rowsOf(IDisplayList *List, QString (*Row)(I *))
     return rows;
 }
 
+// A display list that refuses to be emptied.
+class RefusingList final : public com::ComObject<IDisplayList>
+{
+public:
+    void Initialise(IEvents *) override {}
+    bool Add(com::IDispatch *) override
+    {
+        ++added;
+        return true;
+    }
+    bool Delete(int) override { return false; }
+    bool GetItem(int, ComPtr<com::IDispatch> &Item) override
+    {
+        Item = nullptr;
+        return false;
+    }
+    int Count() override { return 0; }
+    bool Clear() override { return false; }
+    int added = 0;
+};
+
 // The fixture: every class in process, two empty SQL Server schemas A
 // and B ("DB A", "DB B"), the options at their defaults, and the displays.
 class ListTest : public ::testing::Test
