@@ -33,7 +33,8 @@ void appendStatement(QString &Text, const QString &Statement)
 // led by CR LF and followed by CR LF and "GO".
 QString disabling(const QString &Owner, const QString &Table, const QString &Name, const char *Lead = "")
 {
-    return kCrLf + withGo(QLatin1StringView(Lead) + alterTable(Owner, Table) + QStringLiteral(" NOCHECK CONSTRAINT ") + QuoteName(Name));
+    return kCrLf + withGo(QLatin1StringView(Lead) + alterTable(Owner, Table) + QStringLiteral(" NOCHECK CONSTRAINT ") +
+                          QuoteName(Name));
 }
 
 // The words of a referential action: 1 cascade, 2 set null, 3 set

@@ -359,7 +359,8 @@ void DefinitionTexts::TableDefinition2005(ITable *Table, ISchema *Schema, QStrin
         const bool ignoreLanguage = option("IgnoreCatalogLanguage");
         const com::ComPtr<IPropertyList> ftColumns = fullText->FullTextColumns();
         for (int i = 0, n = required(ftColumns.get(), "Full-text column list")->Count(); i < n; ++i) {
-            const com::ComPtr<IFullTextColumn> column = entryAs<IFullTextColumn>(ftColumns.get(), i, "full-text column");
+            const com::ComPtr<IFullTextColumn> column =
+                entryAs<IFullTextColumn>(ftColumns.get(), i, "full-text column");
             QString call = QStringLiteral("sp_fulltext_column N'") + quotedTable + QStringLiteral("', N'") +
                            QuoteStr(namedText(column.get(), "ColName")) + QStringLiteral("', 'add'");
             if (!ignoreLanguage) {

@@ -1,7 +1,7 @@
 #pragma once
 // The frame every acting operation of the displays runs in.
 //
-//   bool TSQL2008Display::DisplayColumns(ITable *Table, IDisplayList *List)
+//   bool TDisplayCore::DisplayColumns(ITable *Table, IDisplayList *List)
 //   {
 //       return runOperation("Error in DisplayColumns: ", [&](DisplayOperation &op) {
 //           op.clearList(List);            // refused: stops, unreported

@@ -122,8 +122,14 @@ public:
     {
         return TDisplayCore::DisplaySchema(Schema, List, Flat);
     }
-    bool DisplayColumns(ITable *Table, IDisplayList *List) override { return TDisplayCore::DisplayColumns(Table, List); }
-    bool DisplayIndexes(ITable *Table, IDisplayList *List) override { return TDisplayCore::DisplayIndexes(Table, List); }
+    bool DisplayColumns(ITable *Table, IDisplayList *List) override
+    {
+        return TDisplayCore::DisplayColumns(Table, List);
+    }
+    bool DisplayIndexes(ITable *Table, IDisplayList *List) override
+    {
+        return TDisplayCore::DisplayIndexes(Table, List);
+    }
     bool DisplayConstraints(ITable *Table, IDisplayList *List) override
     {
         return TDisplayCore::DisplayConstraints(Table, List);

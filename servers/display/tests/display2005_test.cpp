@@ -626,7 +626,8 @@ TEST_F(Display2005Test, DetailRows)
     ASSERT_TRUE(display2005->DisplayColumns(t.get(), columns.get()));
     EXPECT_EQ(rowsOf(columns.get(), columnRow),
               QStringList({"n|nvarchar (max)|||Collation: Latin1|1|1", "v|varbinary (50)||||0|2",
-                           "c|AS ([v]+(1))||||0|3", "u|s.Phone||||0|4", "id|int (4)|||Identity (1, 1); ROWGUIDCOL|0|5"}));
+                           "c|AS ([v]+(1))||||0|3", "u|s.Phone||||0|4",
+                           "id|int (4)|||Identity (1, 1); ROWGUIDCOL|0|5"}));
 
     const auto key = foreignKey(t.get(), QStringLiteral("FK"), t.get());
     key->SetDeleteAction(1);
