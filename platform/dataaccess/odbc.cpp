@@ -556,6 +556,32 @@ SQLLEN terminatorBytes(SQLSMALLINT cType)
     return cType == SQL_C_WCHAR ? SQLLEN(sizeof(SQLWCHAR)) : cType == SQL_C_CHAR ? 1 : 0;
 }
 
+// The date-time of a driver's timestamp as a naive UTC date-time of its
+// fields (invalid for fields that make no date or time). Dates of the
+// common era are counted to their milliseconds here rather than through
+// the calendar's date and time parts, which cost more than the fetch.
+QDateTime dateTimeOf(const SQL_TIMESTAMP_STRUCT &ts)
+{
+    const int ms = int(ts.fraction / 1000000u);
+    if (ts.year >= 1 && QDate::isValid(ts.year, ts.month, ts.day) &&
+        QTime::isValid(ts.hour, ts.minute, ts.second, ms)) {
+        // Days from 1970-01-01 of the proleptic Gregorian calendar.
+        const qint64 y = qint64(ts.year) - (ts.month <= 2 ? 1 : 0);
+        const qint64 era = y / 400;
+        const qint64 yearOfEra = y - era * 400;
+        const qint64 dayOfYear = (153 * (ts.month + (ts.month > 2 ? -3 : 9)) + 2) / 5 + ts.day - 1;
+        const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+        const qint64 days = era * 146097 + dayOfEra - 719468;
+        const qint64 msecs = days * 86400000 + ((qint64(ts.hour) * 60 + ts.minute) * 60 + ts.second) * 1000 + ms;
+        return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+    }
+    return QDateTime(QDate(ts.year, ts.month, ts.day), QTime(ts.hour, ts.minute, ts.second, ms), Qt::UTC);
+}
+
+// The fraction is in nanoseconds; datetime2 and datetimeoffset have
+// 100-nanosecond ticks, all of which are kept.
+int subMillisecondTicksOf(const SQL_TIMESTAMP_STRUCT &ts) { return int((ts.fraction % 1000000u) / 100u); }
+
 // A value that is not null from the bytes the driver delivered in the C
 // type of its way of reading (Length bytes without the terminator for
 // character and binary values).
@@ -576,11 +602,7 @@ Value valueFrom(Fetch fetch, const char *data, SQLLEN length)
     case Fetch::Timestamp: {
         SQL_TIMESTAMP_STRUCT ts{};
         std::memcpy(&ts, data, sizeof ts);
-        // The fraction is in nanoseconds; datetime2 and datetimeoffset
-        // have 100-nanosecond ticks, all of which are kept.
-        const QDate date(ts.year, ts.month, ts.day);
-        const QTime time(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u));
-        return Value(QDateTime(date, time, Qt::UTC), int((ts.fraction % 1000000u) / 100u));
+        return Value(dateTimeOf(ts), subMillisecondTicksOf(ts));
     }
     case Fetch::DecimalText: return Value::fromDecimal(QString::fromLatin1(data, qsizetype(length)));
     case Fetch::Text:
@@ -593,6 +615,29 @@ Value valueFrom(Fetch fetch, const char *data, SQLLEN length)
     case Fetch::Binary: return Value(QByteArray(data, qsizetype(length)));
     }
     return Value();
+}
+
+// As Out = valueFrom(...), keeping what Out already holds where it can:
+// the same values row after row cost no allocation for integers, texts
+// and date-times.
+void readInto(Value &out, Fetch fetch, const char *data, SQLLEN length)
+{
+    switch (fetch) {
+    case Fetch::Integer: {
+        qint64 x = 0;
+        std::memcpy(&x, data, sizeof x);
+        out.setInteger(x);
+        return;
+    }
+    case Fetch::Timestamp: {
+        SQL_TIMESTAMP_STRUCT ts{};
+        std::memcpy(&ts, data, sizeof ts);
+        out.setDateTime(dateTimeOf(ts), subMillisecondTicksOf(ts));
+        return;
+    }
+    case Fetch::Text: out.setText(reinterpret_cast<const QChar *>(data), qsizetype(length) / 2); return;
+    default: out = valueFrom(fetch, data, length); return;
+    }
 }
 
 // Reads one value of the current row with SQLGetData: fixed-size values
@@ -839,8 +884,9 @@ private:
         if (row.size() != n)
             row.resize(n);
         Value *out = row.data();
+        const Column *columns = m_columns.constData();
         for (qsizetype i = 0; i < n; ++i) {
-            const Column &c = m_columns[i];
+            const Column &c = columns[i];
             const int at = m_boundAt[size_t(i)];
             if (at < 0) {
                 out[i] = readValue(m_st, SQLUSMALLINT(i + 1), c);
@@ -849,17 +895,17 @@ private:
             const Bound &b = m_bound[size_t(at)];
             const SQLLEN ind = b.indicators[r];
             if (ind == SQL_NULL_DATA) {
-                out[i] = Value();
+                out[i].setNull();
                 continue;
             }
             const char *data = b.data.data() + SQLLEN(r) * b.bytes;
             if (!c.variableLength) {
-                out[i] = valueFrom(c.fetch, data, b.bytes);
+                readInto(out[i], c.fetch, data, b.bytes);
                 continue;
             }
             const SQLLEN room = b.bytes - terminatorBytes(b.cType);
             if (ind != SQL_NO_TOTAL && ind >= 0 && ind <= room) {
-                out[i] = valueFrom(c.fetch, data, ind);
+                readInto(out[i], c.fetch, data, ind);
                 continue;
             }
             // Longer than its column size: read whole again where the

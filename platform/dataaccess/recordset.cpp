@@ -125,10 +125,9 @@ void Reader::fail(std::exception_ptr error)
     std::rethrow_exception(error);
 }
 
-void Reader::throwIfFailed() const
+void Reader::rethrowFailure() const
 {
-    if (m_failure)
-        std::rethrow_exception(m_failure);
+    std::rethrow_exception(m_failure);
 }
 
 } // namespace tamzo::data

@@ -126,7 +126,12 @@ protected:
     // Fails the reader with `error` and raises it.
     [[noreturn]] void fail(std::exception_ptr error);
     // Raises the error of a failed reader; does nothing otherwise.
-    void throwIfFailed() const;
+    void throwIfFailed() const
+    {
+        if (m_failure) [[unlikely]]
+            rethrowFailure();
+    }
+    [[noreturn]] void rethrowFailure() const;
 
 private:
     friend class Connection;

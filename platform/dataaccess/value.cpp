@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tamzo::data {
@@ -64,6 +65,49 @@ QDateTime parseNaiveDateTime(const QString &text)
 Value::Value(const QDateTime &v, int SubMillisecond)
     : m_kind(DateTime), m_data(v), m_subMillisecond(v.isValid() ? qBound(0, SubMillisecond, 9999) : 0)
 {
+}
+
+void Value::setInteger(qint64 v)
+{
+    if (qint64 *held = std::get_if<qint64>(&m_data))
+        *held = v;
+    else
+        m_data = v;
+    m_kind = Integer;
+    m_subMillisecond = 0;
+}
+
+void Value::setText(const QChar *units, qsizetype length)
+{
+    QString *held = std::get_if<QString>(&m_data);
+    if (held && !held->isDetached())
+        held = nullptr; // shared with a copy that must keep its text
+    if (held && held->capacity() >= length) {
+        held->resize(length);
+        if (length > 0)
+            std::memcpy(held->data(), units, size_t(length) * sizeof(QChar));
+    } else {
+        m_data = QString(units, length);
+    }
+    m_kind = Text;
+    m_subMillisecond = 0;
+}
+
+void Value::setDateTime(const QDateTime &v, int SubMillisecond)
+{
+    if (QDateTime *held = std::get_if<QDateTime>(&m_data))
+        *held = v;
+    else
+        m_data = v;
+    m_kind = DateTime;
+    m_subMillisecond = v.isValid() ? qBound(0, SubMillisecond, 9999) : 0;
+}
+
+void Value::setNull()
+{
+    m_data = std::monostate();
+    m_kind = Null;
+    m_subMillisecond = 0;
 }
 
 Value Value::fromBool(bool v)

@@ -78,6 +78,16 @@ public:
     // their kind).
     bool operator==(const Value &other) const;
 
+    // In-place updates for readers that fill the same values row after row:
+    // each leaves the value as the constructor of the same arguments would,
+    // but keeps the storage it already holds where it can (a text's units
+    // are copied into its own unshared buffer when that is large enough).
+    void setInteger(qint64 v);
+    void setText(const QChar *units, qsizetype length);
+    // As Value(V, SubMillisecond).
+    void setDateTime(const QDateTime &v, int SubMillisecond);
+    void setNull();
+
 private:
     using Data = std::variant<std::monostate, bool, qint64, double, QString, QDateTime, QByteArray>;
     Value(Kind kind, Data data) : m_kind(kind), m_data(std::move(data)) {}

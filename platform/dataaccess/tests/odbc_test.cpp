@@ -256,6 +256,51 @@ TEST_F(OdbcTest, ManyRowsComeBackWholeAcrossBlocks)
         expectRow(rs.rows()[i], i);
 }
 
+// The reader fills the same values row after row: a text that grows,
+// shrinks, empties or goes null, an integer that goes null and back and
+// date-times of every era come back as each row holds them, and a value
+// taken from an earlier row keeps its own contents.
+TEST_F(OdbcTest, ValuesReadRowAfterRowAreEachRowsOwn)
+{
+    struct Row
+    {
+        Value text;
+        Value number;
+        QDateTime stamp;
+    };
+    const auto at = [](int y, int mo, int d, int h, int mi, int s, int ms) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+    };
+    const QList<Row> rows = {
+        {Value(QStringLiteral("a rather long first text")), Value(1), at(2010, 5, 1, 13, 45, 7, 123)},
+        {Value(QStringLiteral("short")), Value(), at(1, 1, 1, 0, 0, 0, 0)},
+        {Value(QString()), Value(-7), at(1899, 12, 30, 0, 0, 0, 0)},
+        {Value(), Value(), at(1969, 12, 31, 23, 59, 59, 999)},
+        {Value(QStringLiteral("longer than every text before it, äöü 😀")), Value(1LL << 40), at(2000, 2, 29, 12, 0, 0, 1)},
+        {Value(QStringLiteral("x")), Value(0), at(9999, 12, 31, 23, 59, 59, 997)},
+    };
+    m_db->execute("create table r (id integer, t nvarchar(100), n integer, s timestamp)");
+    for (int i = 0; i < rows.size(); ++i)
+        m_db->execute(Command("insert into r values (?, ?, ?, ?)",
+                              {i, rows[i].text.isNull() ? Value::nullOf(Value::Text) : rows[i].text,
+                               rows[i].number.isNull() ? Value::nullOf(Value::Integer) : rows[i].number,
+                               Value(rows[i].stamp).toString()}));
+    std::unique_ptr<Reader> reader = m_db->openReader("select t, n, s from r order by id");
+    QList<Value> kept;
+    int i = 0;
+    for (; !reader->eof(); reader->moveNext(), ++i) {
+        ASSERT_LT(i, rows.size());
+        EXPECT_TRUE(reader->value(0) == rows[i].text) << i << " " << describe(reader->value(0)).toStdString();
+        EXPECT_TRUE(reader->value(1) == rows[i].number) << i << " " << describe(reader->value(1)).toStdString();
+        EXPECT_TRUE(reader->value(2) == Value(rows[i].stamp)) << i << " " << describe(reader->value(2)).toStdString();
+        EXPECT_EQ(reader->value(2).toDateTime(), rows[i].stamp) << i;
+        kept << reader->value(0);
+    }
+    EXPECT_EQ(i, rows.size());
+    for (i = 0; i < kept.size(); ++i)
+        EXPECT_TRUE(kept[i] == rows[i].text) << i << " " << describe(kept[i]).toStdString();
+}
+
 // A row that cannot be read in the middle of a block: the rows before it
 // come first, then the reader fails for good, and a batch keeps the rows
 // before it with the error.
