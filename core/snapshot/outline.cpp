@@ -159,9 +159,14 @@ bool Outline::scan(const char *text, std::size_t size, const NameSet &wanted, co
     bool rootDone = false;
     for (;;) {
         // Text up to the next tag (or the end).
+        // (the text holds no null before its end: memchr finds what the
+        // parser would)
         const Byte *lt = p;
-        while (*lt != '<' && *lt)
-            ++lt;
+        if (*lt != '<') {
+            lt = static_cast<const Byte *>(std::memchr(p, '<', std::size_t(end - p)));
+            if (!lt)
+                lt = end;
+        }
         if (open.empty() && !onlyBlanks(reinterpret_cast<const char *>(p), reinterpret_cast<const char *>(lt)))
             return false; // text outside the root
         if (!*lt)
