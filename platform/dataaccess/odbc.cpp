@@ -560,22 +560,37 @@ SQLLEN terminatorBytes(SQLSMALLINT cType)
 // fields (invalid for fields that make no date or time). Dates of the
 // common era are counted to their milliseconds here rather than through
 // the calendar's date and time parts, which cost more than the fetch.
+// The milliseconds since 1970-01-01 of a timestamp of the common era
+// (proleptic Gregorian calendar) whose fields make a date and a time; false
+// for any other.
+bool commonEraMSecs(const SQL_TIMESTAMP_STRUCT &ts, qint64 &msecs)
+{
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int year = ts.year;
+    const unsigned month = ts.month;
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (year < 1 || month < 1 || month > 12 || ts.day < 1 ||
+        ts.day > monthDays[month - 1] + (month == 2 && leap ? 1 : 0) || ts.hour > 23 || ts.minute > 59 ||
+        ts.second > 59 || ts.fraction > 999999999u)
+        return false;
+    const qint64 y = qint64(year) - (month <= 2 ? 1 : 0);
+    const qint64 era = y / 400;
+    const qint64 yearOfEra = y - era * 400;
+    const qint64 dayOfYear = (153 * (qint64(month) + (month > 2 ? -3 : 9)) + 2) / 5 + ts.day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const qint64 days = era * 146097 + dayOfEra - 719468;
+    msecs = days * 86400000 + ((qint64(ts.hour) * 60 + ts.minute) * 60 + ts.second) * 1000 +
+            qint64(ts.fraction / 1000000u);
+    return true;
+}
+
 QDateTime dateTimeOf(const SQL_TIMESTAMP_STRUCT &ts)
 {
-    const int ms = int(ts.fraction / 1000000u);
-    if (ts.year >= 1 && QDate::isValid(ts.year, ts.month, ts.day) &&
-        QTime::isValid(ts.hour, ts.minute, ts.second, ms)) {
-        // Days from 1970-01-01 of the proleptic Gregorian calendar.
-        const qint64 y = qint64(ts.year) - (ts.month <= 2 ? 1 : 0);
-        const qint64 era = y / 400;
-        const qint64 yearOfEra = y - era * 400;
-        const qint64 dayOfYear = (153 * (ts.month + (ts.month > 2 ? -3 : 9)) + 2) / 5 + ts.day - 1;
-        const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-        const qint64 days = era * 146097 + dayOfEra - 719468;
-        const qint64 msecs = days * 86400000 + ((qint64(ts.hour) * 60 + ts.minute) * 60 + ts.second) * 1000 + ms;
+    qint64 msecs = 0;
+    if (commonEraMSecs(ts, msecs))
         return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
-    }
-    return QDateTime(QDate(ts.year, ts.month, ts.day), QTime(ts.hour, ts.minute, ts.second, ms), Qt::UTC);
+    return QDateTime(QDate(ts.year, ts.month, ts.day),
+                     QTime(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u)), Qt::UTC);
 }
 
 // The fraction is in nanoseconds; datetime2 and datetimeoffset have
@@ -632,7 +647,11 @@ void readInto(Value &out, Fetch fetch, const char *data, SQLLEN length)
     case Fetch::Timestamp: {
         SQL_TIMESTAMP_STRUCT ts{};
         std::memcpy(&ts, data, sizeof ts);
-        out.setDateTime(dateTimeOf(ts), subMillisecondTicksOf(ts));
+        qint64 msecs = 0;
+        if (commonEraMSecs(ts, msecs))
+            out.setUtcDateTime(msecs, subMillisecondTicksOf(ts));
+        else
+            out.setDateTime(dateTimeOf(ts), subMillisecondTicksOf(ts));
         return;
     }
     case Fetch::Text: out.setText(reinterpret_cast<const QChar *>(data), qsizetype(length) / 2); return;

@@ -103,6 +103,17 @@ void Value::setDateTime(const QDateTime &v, int SubMillisecond)
     m_subMillisecond = v.isValid() ? qBound(0, SubMillisecond, 9999) : 0;
 }
 
+void Value::setUtcDateTime(qint64 MSecs, int SubMillisecond)
+{
+    QDateTime *held = std::get_if<QDateTime>(&m_data);
+    if (held && held->timeSpec() == Qt::UTC)
+        held->setMSecsSinceEpoch(MSecs);
+    else
+        m_data = QDateTime::fromMSecsSinceEpoch(MSecs, Qt::UTC);
+    m_kind = DateTime;
+    m_subMillisecond = std::get<QDateTime>(m_data).isValid() ? qBound(0, SubMillisecond, 9999) : 0;
+}
+
 void Value::setNull()
 {
     m_data = std::monostate();

@@ -86,6 +86,8 @@ public:
     void setText(const QChar *units, qsizetype length);
     // As Value(V, SubMillisecond).
     void setDateTime(const QDateTime &v, int SubMillisecond);
+    // As setDateTime(QDateTime::fromMSecsSinceEpoch(MSecs, Qt::UTC), SubMillisecond).
+    void setUtcDateTime(qint64 MSecs, int SubMillisecond);
     void setNull();
 
 private:
