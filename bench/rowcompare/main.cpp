@@ -30,9 +30,9 @@
 //   rowcompare_bench --sorted-n=N   (the rows of the sorted run; default the
 //                                    largest N up to 1000000)
 //   rowcompare_bench --repeat=K     (each mode's process run K times, the
-//                                    fastest kept: other work on the
-//                                    machine only slows a run down;
-//                                    default 3)
+//                                    modes in turns, the fastest kept:
+//                                    other work on the machine only slows
+//                                    a run down; default 3)
 //
 // TAMZO_BENCH_KEEP_FILE=1 leaves the SQLite file and the runs' data files
 // in place (each run names its data file).
@@ -634,24 +634,16 @@ Result runOnce(const QString &mode, const QString &file, qint64 n)
     return r;
 }
 
-// The fastest of Repeat runs (by processor time for the time shares, by
-// wall time for the rates); a failed run fails the mode.
-Result runChild(const QString &mode, const QString &file, qint64 n, int repeat)
+// The better of a mode's runs so far and its next run: the faster by wall
+// time for the rates, the least processor time for the time shares; a
+// failed run fails the mode.
+Result better(const Result &best, const Result &next)
 {
-    Result best;
-    for (int i = 0; i < repeat; ++i) {
-        const Result r = runOnce(mode, file, n);
-        if (!r.ok)
-            return r;
-        if (!best.ok || r.seconds < best.seconds) {
-            const double cpu = best.ok ? std::min(best.cpuSeconds, r.cpuSeconds) : r.cpuSeconds;
-            best = r;
-            best.cpuSeconds = cpu;
-        } else {
-            best.cpuSeconds = std::min(best.cpuSeconds, r.cpuSeconds);
-        }
-    }
-    return best;
+    if (!next.ok)
+        return next;
+    Result kept = next.seconds < best.seconds ? next : best;
+    kept.cpuSeconds = std::min(best.cpuSeconds, next.cpuSeconds);
+    return kept;
 }
 
 } // namespace
@@ -715,11 +707,20 @@ int main(int argc, char **argv)
                           QStringLiteral("streams-nowrite")};
         if (n == sortedN)
             modes << QStringLiteral("sorted");
+        // The modes' runs taken in turns, so that a change in the machine's
+        // load falls on every mode alike.
         QHash<QString, Result> results;
+        for (int round = 0; round < repeat; ++round) {
+            for (const QString &m : modes) {
+                if (round > 0 && (m == QLatin1String("sorted") || !results.value(m).ok))
+                    continue;
+                const Result r = runOnce(m, db, n);
+                results.insert(m, round == 0 ? r : better(results.value(m), r));
+            }
+        }
         double peerRate = 0;
         for (const QString &m : modes) {
-            const Result r = runChild(m, db, n, m == QLatin1String("sorted") ? 1 : repeat);
-            results.insert(m, r);
+            const Result r = results.value(m);
             if (m.contains(u'-'))
                 continue; // a part of a run: its time shares below
             if (!r.ok) {
