@@ -23,6 +23,7 @@
 //
 // Threading: main thread only.
 
+#include "datacomparelist.h"
 #include "roadview.h"
 
 #include "com/unknown.h"
@@ -189,6 +190,22 @@ public:
     // ExecuteDataUpdateScript: " (code 0).
     void ExecuteDataUpdateScript(const QString &DisplayName, IDataOrderList *DataOrder, IDisplayList *Items,
                                  ILoad *Load, IScripter *Scripter, int Side, int ErrorMode, bool &Success);
+
+    // ---- The data comparison list of a project ----
+    // Appends to DataCompare's comparison list one data comparison item per
+    // pair of Data.Selected whose tables (in LoadA's and LoadB's schemas)
+    // and structure comparison item (in SchemaCompare, same, modified or
+    // column order differing) are found: its key (a unique index or
+    // constraint named by Key whose columns CheckColumnNames accepts, else
+    // the columns Key lists), its compared and read columns (of those
+    // DataCompareDisplay's AvailableColumns gives) and the pair's settings.
+    // The pair's Columns and SelectedColumns, and a Key read as a column
+    // list, are written back as quoted name lists (quotedNameList). Mode
+    // picks the rules (dataListPolicy). False when the wizard build ends
+    // the run: a failed CheckColumnNames (reported by the display), or an
+    // object that cannot be made or a table lookup that raises (reported
+    // here, code -15). Other failures raise.
+    bool BuildDataCompareList(DataListMode Mode, const TData &Data, bool IgnoreCase);
 
     // The main window's release at its end, in its order: the data and
     // comparison displays, the settings, the engine, both converters, then
