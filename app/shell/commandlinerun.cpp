@@ -109,8 +109,12 @@ QString CommandLineErrorBlock(const QDateTime &When, const QString &Title, const
 // ---- The run ---------------------------------------------------------------------------
 
 CommandLineRun::CommandLineRun(ShellCore &Core, ComparisonRoad &Road)
-    : m_core(Core), m_road(Road), m_reports(Core, Road)
+    : DataRuns(Core, Road), m_core(Core), m_road(Road), m_reports(Core, Road)
 {
+    DataRuns.CompareStructure = [this](const TStructureComparison &StructureComparison, const TConnectionItem *ConA,
+                                       const TConnectionItem *ConB, bool &Success) {
+        xmlProjectCompareStructure(nullptr, &StructureComparison, ConA, ConB, Success);
+    };
     Now = [] { return QDateTime::currentDateTime(); };
     Sleep = [](int ms) { QThread::msleep(ulong(ms)); };
     ProcessMessages = [] {
@@ -126,6 +130,10 @@ CommandLineRun::CommandLineRun(ShellCore &Core, ComparisonRoad &Road)
         exec->OnCompareStructure = [this](TXMLExec *Sender, const TStructureComparison *Structure,
                                           const TConnectionItem *ConA, const TConnectionItem *ConB, bool &Success) {
             xmlProjectCompareStructure(Sender, Structure, ConA, ConB, Success);
+        };
+        exec->OnCompareData = [this](TXMLExec *Sender, const TData *Data, const TConnectionItem *ConA,
+                                     const TConnectionItem *ConB, bool &Success) {
+            xmlProjectCompareData(Sender, Data, ConA, ConB, Success);
         };
         exec->OnGenerateReport = [this](TXMLExec *Sender, const TReport *Report, bool &Success) {
             xmlProjectGenerateReport(Sender, Report, Success);
@@ -145,6 +153,7 @@ CommandLineRun::~CommandLineRun()
         m_core.CommandLineErrorHook = m_previousHook;
     if (TXMLExec *exec = m_core.XMLExec.get()) {
         exec->OnCompareStructure = nullptr;
+        exec->OnCompareData = nullptr;
         exec->OnGenerateReport = nullptr;
         exec->OnError = nullptr;
         exec->OnSetupEmail = nullptr;
@@ -421,6 +430,13 @@ bool CommandLineRun::connectSide(const TConnectionItem *Con, com::ComPtr<ILoad> 
     return false;
 }
 
+void CommandLineRun::xmlProjectCompareData(TXMLExec *, const TData *Data, const TConnectionItem *ConA,
+                                           const TConnectionItem *ConB, bool &Success)
+{
+    if (Data)
+        DataRuns.xmlProjectCompareData(*Data, ConA, ConB, Success);
+}
+
 void CommandLineRun::xmlProjectCompareStructure(TXMLExec *, const TStructureComparison *StructureComparison,
                                                 const TConnectionItem *ConA, const TConnectionItem *ConB,
                                                 bool &Success)
@@ -521,7 +537,7 @@ void CommandLineRun::xmlProjectGenerateReport(TXMLExec *, const TReport *Report,
                 refuse(QStringLiteral("Cannot generate data report "),
                        QStringLiteral("The data must be compared before the report can be generated."));
             else
-                throw std::runtime_error("The data comparison report cannot be written by this run");
+                Success = m_reports.WriteDataCompareResults(report);
         }
     } catch (...) {
         refuse(QStringLiteral("Error creating Reports "), com::currentExceptionMessage());

@@ -16,6 +16,7 @@
 //
 // Threading: main thread only.
 
+#include "datacompareruns.h"
 #include "shellhooks.h"
 #include "unattendedreports.h"
 
@@ -36,6 +37,7 @@ class ShellCore;
 class TXMLExec;
 struct ILoad;
 struct TConnectionItem;
+struct TData;
 struct TStructureComparison;
 
 // What the switches of an unattended run say. Only whole parameters count,
@@ -83,6 +85,11 @@ public:
     // road's ProcessStructureCompare).
     std::function<void(const TStructureComparison &StructureComparison, bool &Success)> CompareStructure;
 
+    // The data comparison runs; the runner's data handler is their
+    // unattended run, which compares the structure first through
+    // xmlProjectCompareStructure when it must.
+    DataCompareRuns DataRuns;
+
     // The program's parameters, the program path first.
     QStringList Parameters;
 
@@ -118,6 +125,9 @@ public:
     // block in the error file. A report without a file name whose output
     // type is not "PRINTER" asks for nothing: Success stays as it was.
     void xmlProjectGenerateReport(TXMLExec *Sender, const TReport *Report, bool &Success);
+    // The project's data part (DataCompareRuns::xmlProjectCompareData).
+    void xmlProjectCompareData(TXMLExec *Sender, const TData *Data, const TConnectionItem *ConA,
+                               const TConnectionItem *ConB, bool &Success);
     void xmlProjectError(TXMLExec *Sender, const QString &ErrorMsg);
     void xmlProjectSetupEmail(TXMLExec *Sender, QString &Subject, QString &Body, bool &Changes, bool &Script,
                               bool &Execute, bool &Errors);

@@ -10,12 +10,16 @@
 #include "filtertables.h"
 #include "idisplay.h"
 #include "iload.h"
+#include "irowcompare.h"
 #include "ioptions.h"
 #include "reportwizardlogic.h"
 #include "schemamodel/ischemamodel.h"
 #include "shared/ishared.h"
+#include "tamzoconstants.h"
 #include "texthelpers.h"
 #include "versionchoice.h"
+
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -222,6 +226,13 @@ QString rowName(com::IDispatch *Row, bool Qualified)
 {
     const com::ComPtr<com::IDispatch> row(Row);
     QString owner, name;
+    if (const auto data = row.query<IDataDisplayItem>()) {
+        // A table is named as side A shows it, owner-qualified (the row's
+        // DisplayNameA holds side A's database name).
+        const auto compared = com::ComPtr<com::IDispatch>(data->DataCompareItem()).query<IDataCompareItem>();
+        const com::ComPtr<IBaseObject> left = compared ? compared->LeftItem() : nullptr;
+        return left ? left->Owner() + QLatin1Char('.') + left->Name() : data->DisplayNameA();
+    }
     if (const auto compare = row.query<ICompareItem>()) {
         owner = compare->Owner();
         name = compare->Name();
@@ -287,6 +298,28 @@ void KeepSchemaRows(IDisplayList *Rows, const TReport &Report, bool IgnoreCase)
     if (Report.StructureSetup && !Report.StructureSetup->Selected.empty())
         ApplySelectedEntries(Rows, Report.StructureSetup->Selected, IgnoreCase);
     dropUnselected(Rows);
+}
+
+void KeepDataRows(IDisplayList *Rows, const TReport &Report, bool IgnoreCase)
+{
+    const bool selectAll = Report.DataSetup && Report.DataSetup->SelectAll;
+    for (int i = 0, n = Rows->Count(); i < n; ++i) {
+        const com::ComPtr<com::IDispatch> row = rowAt(Rows, i);
+        const auto data = row.query<IDataDisplayItem>();
+        reports::setWizardRowSelected(row.get(), selectAll || (data && data->Direction() != mvSame));
+    }
+    if (Report.DataSetup && !Report.DataSetup->Selected.empty())
+        ApplySelectedEntries(Rows, Report.DataSetup->Selected, IgnoreCase);
+    dropUnselected(Rows);
+}
+
+QString DataReportFileName(const QString &FileName)
+{
+    const QFileInfo file(FileName);
+    const QString suffix = file.suffix();
+    if (suffix.isEmpty() || file.fileName() == u'.' + suffix)
+        return FileName + QStringLiteral("_Data");
+    return FileName.left(FileName.size() - suffix.size() - 1) + QStringLiteral("_Data.") + suffix;
 }
 
 TReport CopyReport(const TReport &Report)
@@ -371,6 +404,15 @@ struct ReportDisplays
     }
 };
 
+// Which kinds of rows a data report shows.
+void setRecordFilters(IReportFilters *Filters, bool Identical, bool Missing, bool Added, bool Modified)
+{
+    Filters->SetDisplayIdenticalRecords(Identical ? com::WordTrue : com::WordFalse);
+    Filters->SetDisplayMissingRecords(Missing ? com::WordTrue : com::WordFalse);
+    Filters->SetDisplayAddedRecords(Added ? com::WordTrue : com::WordFalse);
+    Filters->SetDisplayModifiedRecords(Modified ? com::WordTrue : com::WordFalse);
+}
+
 // The kind, outcome and action settings of a comparison report.
 void setComparisonFilters(IReportFilters *Filters, const TReport &Report)
 {
@@ -388,7 +430,6 @@ bool isHtml(const TReport &Report)
 
 bool UnattendedReports::WriteDetailedComparisonReport(const TReport &Report, bool WithData)
 {
-    (void)WithData; // the data comparison report is the data comparison run's to write
     bool result = true;
     try {
         IOptions *opts = options();
@@ -396,7 +437,9 @@ bool UnattendedReports::WriteDetailedComparisonReport(const TReport &Report, boo
         IEvents *events = m_core.Events.get();
         const ReportDisplays displays(m_road, events, opts, true);
         const ReportList structure(events);
+        const ReportList data(events);
         IDisplayList *rows = structure.list.get();
+        IDisplayList *dataRows = data.list.get();
 
         if (m_road.StructureCompared) {
             if (!displays.compare->DisplaySchemaCompare(rows, true))
@@ -404,9 +447,28 @@ bool UnattendedReports::WriteDetailedComparisonReport(const TReport &Report, boo
             setComparisonFilters(opts->ReportFilters().get(), Report);
             KeepComparisonRows(rows, Report, ignoreCase);
         }
+        if (WithData && m_core.DataCompared) {
+            if (!m_road.DataCompareDisplay)
+                throw std::runtime_error("The data comparison display is missing");
+            if (!m_road.DataCompareDisplay->DisplayDataCompare(dataRows))
+                return false;
+            KeepDataRows(dataRows, Report, ignoreCase);
+        }
 
-        if (rows->Count() > 0 && !displays.compare->SaveHTMLReport(rows, Report.Filename, QString(), false))
-            result = false;
+        const bool withStructure = rows->Count() > 0;
+        const bool withData = dataRows->Count() > 0;
+        const QString dataFile = withStructure ? DataReportFileName(Report.Filename) : Report.Filename;
+        if (withStructure &&
+            !displays.compare->SaveHTMLReport(rows, Report.Filename, withData ? dataFile : QString(), false))
+            return false;
+        if (withData) {
+            if (const TDataSetup *setup = Report.DataSetup.get())
+                setRecordFilters(opts->ReportFilters().get(), setup->Identical, setup->Missing, setup->Additional,
+                                 setup->Different);
+            if (!m_road.DataCompareDisplay->SaveHTMLReport(dataRows, dataFile,
+                                                           withStructure ? Report.Filename : QString()))
+                result = false;
+        }
     } catch (...) {
         result = false;
         m_core.CommandLineError(QStringLiteral("Error creating detailed comparison report"),
@@ -481,6 +543,47 @@ bool UnattendedReports::WriteStructureDetailsHTML(const TReport &Report, ILoad *
     } catch (...) {
         result = false;
         m_core.CommandLineError(QStringLiteral("Error creating detailed structure report"),
+                                com::currentExceptionMessage());
+    }
+    return result;
+}
+
+bool UnattendedReports::WriteDataCompareResults(const TReport &Report)
+{
+    bool result = true;
+    try {
+        IOptions *opts = options();
+        const bool ignoreCase = ignoreNameCase();
+        IEvents *events = m_core.Events.get();
+        com::ComPtr<ISchema> schemaA, schemaB;
+        schemaOf(m_road.LoadA.get(), schemaA);
+        schemaOf(m_road.LoadB.get(), schemaB);
+        const com::ComPtr<IDataCompareDisplay> display = createVersioned<IDataCompareDisplay>(
+            versionedClass(VersionedComponent::DataCompareDisplay, schemaA.get(), schemaB.get()));
+        display->Initialise(events, opts, schemaA.get(), schemaB.get(), m_road.SchemaCompare.get(),
+                            m_road.DataCompare.get());
+        const ReportList data(events);
+        IDisplayList *rows = data.list.get();
+        if (m_core.DataCompared) {
+            if (!display->DisplayDataCompare(rows))
+                return false;
+            KeepDataRows(rows, Report, ignoreCase);
+            if (rows->Count() > 0) {
+                // Here a set field leaves that kind of row out.
+                if (const TDataSetup *setup = Report.DataSetup.get())
+                    setRecordFilters(opts->ReportFilters().get(), !setup->Identical, !setup->Missing,
+                                     !setup->Additional, !setup->Different);
+                if (!isHtml(Report))
+                    result = ReportDisplay::WriteDataReport(nullptr, events, opts, schemaA.get(), schemaB.get(),
+                                                            m_road.SchemaCompare.get(), m_road.DataCompare.get(),
+                                                            display.get(), rows, Report.OutputType, Report.Filename);
+                else if (!display->SaveHTMLReport(rows, Report.Filename, QString()))
+                    result = false;
+            }
+        }
+    } catch (...) {
+        result = false;
+        m_core.CommandLineError(QStringLiteral("Error creating detailed comparison report"),
                                 com::currentExceptionMessage());
     }
     return result;

@@ -88,6 +88,16 @@ void ApplySelectedEntries(IDisplayList *List, const TOwnedList<TSelectedItem> &E
 
 // A copy of a report definition with copies of its records (the handler
 // completes the copy's file name, never the project's).
+// Keeps the data rows the report asks for: all with DataSetup's SelectAll,
+// else those whose tables have an update direction; then DataSetup's named
+// entries (by the side-A table's owner-qualified name) applied and the
+// unselected rows dropped.
+void KeepDataRows(IDisplayList *Rows, const TReport &Report, bool IgnoreCase);
+
+// The data report beside a structure report: "_Data" before the file's
+// extension, or at the end of a name without one.
+QString DataReportFileName(const QString &FileName);
+
 TReport CopyReport(const TReport &Report);
 
 class UnattendedReports
@@ -99,9 +109,17 @@ public:
     // always HTML whatever the output type, to the report's Filename: the
     // rows whose kind, outcome and action pass the report's lists, then
     // the named entries of StructureSetup applied, the unselected rows
-    // dropped; no file when no row is left. WithData asks for the data
-    // comparison report beside it, which this run does not make yet.
+    // dropped; no file when no row is left. WithData (once the data was
+    // compared) adds the data comparison report of the rows KeepDataRows
+    // keeps: to the same file when the structure part has no row, else to
+    // DataReportFileName of it, the two files linking each other.
     bool WriteDetailedComparisonReport(const TReport &Report, bool WithData);
+    // The data comparison report in the report's output type, through a
+    // data display of its own: the rows KeepDataRows keeps, the DataSetup's
+    // row flags taken inverted (a set flag leaves that kind of row out);
+    // "HTML" the display's HTML report, any other type the report
+    // library's data report. No file when no row is left.
+    bool WriteDataCompareResults(const TReport &Report);
     // The structure comparison report in the report's output type: "HTML"
     // the detailed report without data; any other type the report
     // library's comparison report.
