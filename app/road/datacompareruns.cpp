@@ -23,6 +23,8 @@
 #include "tamzoconstants.h"
 #include "versionchoice.h"
 
+#include <stdexcept>
+
 namespace tamzo {
 
 namespace {
@@ -184,6 +186,8 @@ void DataCompareRuns::aDataWizExecute()
 void DataCompareRuns::RefreshData()
 {
     try {
+        if (!m_road.LoadA || !m_road.LoadB || !m_road.DataCompare || !m_road.DataCompareDisplay)
+            throw std::runtime_error("There is no data comparison to refresh");
         const com::ComPtr<ISchema> schemaA = m_road.LoadA->Schema();
         const com::ComPtr<ISchema> schemaB = m_road.LoadB->Schema();
         m_road.DataCompare->Reinitialise(schemaA.get(), schemaB.get(), m_road.SchemaCompare.get(),
