@@ -204,7 +204,8 @@ public:
     // picks the rules (dataListPolicy). False when the wizard build ends
     // the run: a failed CheckColumnNames (reported by the display), or an
     // object that cannot be made or a table lookup that raises (reported
-    // here, code -15). Other failures raise.
+    // here, code -15). Other failures raise (also when a loader, the
+    // structure comparison, DataCompare or DataCompareDisplay is missing).
     bool BuildDataCompareList(DataListMode Mode, const TData &Data, bool IgnoreCase);
 
     // The main window's release at its end, in its order: the data and

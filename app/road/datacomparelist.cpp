@@ -178,7 +178,9 @@ public:
     com::ComPtr<ITable> findTable(ISchema *Schema, const QString &Name)
     {
         com::ComPtr<ITable> found;
-        const com::ComPtr<IObjectList> tables = Schema->Tables();
+        const com::ComPtr<IObjectList> tables = Schema ? Schema->Tables() : nullptr;
+        if (!tables)
+            throw com::ComError(com::E_Pointer, QStringLiteral("The side has no loaded tables"));
         for (int i = 0, n = tables->Count(); i < n; ++i) {
             const auto table = entryOf<ITable>(tables.get(), i);
             if (!table || !same(table->Owner() + u'.' + table->Name(), Name))
@@ -194,6 +196,8 @@ public:
                                                 const TSelectedData &Pair)
     {
         const com::ComPtr<IComparisonList> tables = Compare->Tables();
+        if (!tables)
+            throw com::ComError(com::E_Pointer, QStringLiteral("The structure comparison has no table list"));
         for (int i = 0, n = tables->Count(); i < n; ++i) {
             const auto item = entryOf<ITableCompare>(tables.get(), i);
             if (!item)
@@ -336,6 +340,8 @@ bool ComparisonRoad::BuildDataCompareList(DataListMode Mode, const TData &Data, 
     const DataListPolicy &policy = dataListPolicy(Mode);
     IEvents *events = m_core.Events.get();
     PairBuild build(policy, IgnoreCase, events);
+    if (!LoadA || !LoadB || !SchemaCompare || !DataCompare || !DataCompareDisplay)
+        throw com::ComError(com::E_Pointer, QStringLiteral("The data comparison objects are not all made"));
     try {
         const com::ComPtr<ISchema> schemaA = LoadA->Schema();
         const com::ComPtr<ISchema> schemaB = LoadB->Schema();

@@ -99,15 +99,20 @@ bool DataCompareRuns::makeObjects(bool Check)
     return true;
 }
 
-void DataCompareRuns::rebuildList(const TData &Data, bool Unattended)
+void DataCompareRuns::copyStoreFlags(const TData &Data)
 {
-    m_road.DataCompare->ComparisonList()->Clear();
-    const bool ignore = ignoreCase();
     IDataCompare *engine = m_road.DataCompare.get();
     engine->SetSaveIdentical(wordBool(Data.StoreIdentical));
     engine->SetSaveModified(wordBool(Data.StoreModified));
     engine->SetSaveMissing(wordBool(Data.StoreMissing));
     engine->SetSaveAdded(wordBool(Data.StoreAdded));
+}
+
+void DataCompareRuns::rebuildList(const TData &Data, bool Unattended)
+{
+    m_road.DataCompare->ComparisonList()->Clear();
+    const bool ignore = ignoreCase();
+    copyStoreFlags(Data);
     if (!Data.Selected.empty())
         m_road.BuildDataCompareList(Unattended ? DataListMode::Unattended : DataListMode::Refresh, Data, ignore);
 }
@@ -147,11 +152,7 @@ void DataCompareRuns::bDataWizardClick()
             View->ProcessMessages();
             if (data) {
                 View->ShowStatusText(QStringLiteral("Reading project data..."));
-                IDataCompare *engine = m_road.DataCompare.get();
-                engine->SetSaveIdentical(wordBool(data->StoreIdentical));
-                engine->SetSaveModified(wordBool(data->StoreModified));
-                engine->SetSaveMissing(wordBool(data->StoreMissing));
-                engine->SetSaveAdded(wordBool(data->StoreAdded));
+                copyStoreFlags(*data);
                 if (!data->Selected.empty()) {
                     View->ShowStatusText(
                         QStringLiteral("Reading project data (%1 objects)...").arg(data->Selected.size()));

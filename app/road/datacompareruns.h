@@ -118,6 +118,8 @@ private:
     // made and initialised (the old ones let go first). With Check, an
     // object that cannot be made is reported (code -15) and false answered.
     bool makeObjects(bool Check);
+    // The project's four Store flags into the data comparison's Save flags.
+    void copyStoreFlags(const TData &Data);
     // The comparison list emptied and rebuilt from Data (refresh rules).
     void rebuildList(const TData &Data, bool Unattended);
     // The update choices of the unattended run on the compared tables.

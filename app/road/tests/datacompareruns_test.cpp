@@ -37,12 +37,8 @@ protected:
     {
         DataCompareRoadTest::SetUp();
         registerStructureScriptClasses();
-        const auto [a, b] = both(QStringLiteral("main"), QStringLiteral("orders"),
-                                 {QStringLiteral("id"), QStringLiteral("txt")}, {QStringLiteral("txt")});
-        for (ITable *t : {a.get(), b.get()})
-            index(t, QStringLiteral("pk_orders"), true, {QStringLiteral("id")});
-        sqliteLoaders({QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'two')"), QStringLiteral("(3, 'three')")},
-                      {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'TWO')"), QStringLiteral("(4, 'four')")});
+        keyedOrders();
+        differingOrderRows();
         compareStructure();
         // The run makes its own data comparison objects.
         road->DataCompare = nullptr;

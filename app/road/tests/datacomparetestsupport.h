@@ -171,6 +171,22 @@ protected:
         return {table(0, Owner, Name, Columns, Text), table(1, Owner, Name, Columns, Text)};
     }
 
+    // main.orders (id, txt) on both sides with the unique index pk_orders
+    // over id, and the SQLite files' rows of it: side B with one row
+    // changed, one missing and one added.
+    void keyedOrders()
+    {
+        const auto [a, b] = both(QStringLiteral("main"), QStringLiteral("orders"),
+                                 {QStringLiteral("id"), QStringLiteral("txt")}, {QStringLiteral("txt")});
+        for (ITable *t : {a.get(), b.get()})
+            index(t, QStringLiteral("pk_orders"), true, {QStringLiteral("id")});
+    }
+    void differingOrderRows()
+    {
+        sqliteLoaders({QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'two')"), QStringLiteral("(3, 'three')")},
+                      {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'TWO')"), QStringLiteral("(4, 'four')")});
+    }
+
     // Side loaders over the schemas (no database).
     void bareLoaders()
     {

@@ -31,10 +31,7 @@ protected:
     {
         DataCompareFixture::SetUp();
         registerStructureScriptClasses();
-        const auto [a, b] = both(QStringLiteral("main"), QStringLiteral("orders"),
-                                 {QStringLiteral("id"), QStringLiteral("txt")}, {QStringLiteral("txt")});
-        for (ITable *t : {a.get(), b.get()})
-            index(t, QStringLiteral("pk_orders"), true, {QStringLiteral("id")});
+        keyedOrders();
         // Another table compared with nothing different.
         both(QStringLiteral("main"), QStringLiteral("same"), {QStringLiteral("id")});
     }
@@ -43,8 +40,7 @@ protected:
     // would make.
     void compareSides()
     {
-        sqliteLoaders({QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'two')"), QStringLiteral("(3, 'three')")},
-                      {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'TWO')"), QStringLiteral("(4, 'four')")});
+        differingOrderRows();
         QString error;
         for (ILoad *loader : {road->LoadA.get(), road->LoadB.get()}) {
             ASSERT_TRUE(loader->ExecuteQuery(QStringLiteral("CREATE TABLE same (id int PRIMARY KEY)"), com::WordFalse,
