@@ -224,6 +224,9 @@ void DataCompareRuns::mRefreshBothClick()
 {
     try {
         m_core.ShowWaitWindow();
+        // Each refresh closes the wait window as it ends; it is closed here
+        // too for when neither runs.
+        const ScopeEnd close{[this] { m_core.CloseWaitWindow(); }};
         if (View && (View->IsCompareGridVisible() || View->IsStructureGridVisible()) && m_core.Project)
             m_road.RunProject(*m_core.Project);
         bDataRefreshClick();

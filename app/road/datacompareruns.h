@@ -104,7 +104,8 @@ public:
     void mRefreshDataClick() { bDataRefreshClick(); }
     void IEventsLinkRefreshRowComparison() { bDataRefreshClick(); }
     // "Refresh Both": the wait window, the structure refresh when the
-    // structure results and a project are there, then the data refresh.
+    // structure results and a project are there, then the data refresh;
+    // the wait window is closed at the end however the refreshes went.
     // Failures: "Error in refresh both: " (code 0).
     void mRefreshBothClick();
     // The unattended run of the project's data part (the runner's

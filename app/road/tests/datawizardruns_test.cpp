@@ -208,11 +208,16 @@ TEST_F(DataWizardRunTest, TheRefreshComparesAgainWithTheLatestSchemasAndShowsOrC
     EXPECT_EQ(events->callTexts().filter(QStringLiteral("RowComparisonResults")),
               (QStringList{"ClearRowComparisonResults()", "CloseRowComparisonResults()"}));
 
-    // Without the data summary nothing is refreshed.
+    // Without the data summary nothing is refreshed; "Refresh Both" still
+    // closes the wait window it opened.
     events->clearLog();
+    windows.log.clear();
     view.summary = false;
+    view.grid = false;
     runs->bDataRefreshClick();
+    runs->mRefreshBothClick();
     EXPECT_EQ(events->callTexts(), QStringList());
+    EXPECT_EQ(windows.log, (QStringList{"WaitOpened", "WaitClosed"}));
 }
 
 TEST_F(DataWizardRunTest, ARefreshWithoutADataPartDoesNothingAndAFailureIsReported)
