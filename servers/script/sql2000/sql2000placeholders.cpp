@@ -7,12 +7,6 @@
 
 namespace tamzo::script {
 
-bool TSQLScripter::ScriptTableColumnUpdate(QString &, ISQLTable *, ISQLTable *, ITable *, ITable *, ITableCompare *,
-                                           IConverter *, IConverter *, ISchema *, ISchema *)
-{
-    return false;
-}
-
 bool TSQLScripter::ScriptAddedComplexDefinition(QString &, int &, int &, IComplexDefinition *, IComplexDefinition *,
                                                 const QString &, const QString &, IConverter *)
 {

@@ -147,6 +147,39 @@ bool TSQLScripter::AppendFullTextDrop(QString &Script, bool Active,
     return true;
 }
 
+bool TSQLScripter::WriteFullTextDrop(QString &Script, ISQLTable *ConvertedTarget, ITable *SourceTable,
+                                     ITableCompare *TableCompare, IPropertyList *Deleted, IPropertyList *Modified,
+                                     bool Recreate, IConverter *SourceConverter, const QString &Owner,
+                                     const QString &Name)
+{
+    // The index goes when it is dropped or made again: its key index could
+    // not be dropped, nor the index made again, while it stands.
+    const com::ComPtr<IFullTextIndexCompare> pair = TableCompare->FullTextIndexCompare();
+    const int fix = pair ? pair->FixStatus() & 0x7F : fxSame;
+    const bool indexGoes = fix == fxDeleteLeft || fix == fxDeleteRight || Recreate;
+    const com::ComPtr<IFullTextIndex> existing = needIndex(ConvertedTarget);
+    if (Deleted->Count() == 0 && Modified->Count() == 0 && !(indexGoes && !existing->Catalog().isEmpty()))
+        return true;
+    return AppendFullTextDrop(Script, existing->Active(), {{Deleted, nullptr}, {Modified, SourceConverter}}, indexGoes,
+                              needIndex(SourceTable)->Active(), Owner, Name);
+}
+
+bool TSQLScripter::WriteFullTextAdd(QString &Script, ITable *SourceTable, bool Recreate, IPropertyList *Added,
+                                    IPropertyList *Modified, IConverter *SourceConverter, const QString &Owner,
+                                    const QString &Name)
+{
+    const com::ComPtr<IFullTextIndex> wanted = needIndex(SourceTable);
+    const com::ComPtr<IFullTextIndex> converted = convertedFullTextIndex(wanted.get(), SourceConverter);
+    if (!converted)
+        return false;
+    if (Recreate)
+        return AppendFullTextAdd(Script, converted.get(), true, {wanted->FullTextColumns().get()}, SourceConverter,
+                                 Owner, Name);
+    if (Added->Count() == 0 && Modified->Count() == 0)
+        return true;
+    return AppendFullTextAdd(Script, converted.get(), false, {Added, Modified}, SourceConverter, Owner, Name);
+}
+
 bool TSQLScripter::AddTableFullTextIndex(QString &Script, ITable *Table, IConverter *Converter, const QString &Owner,
                                          const QString &Name)
 {
@@ -381,21 +414,11 @@ bool TSQLScripter::ScriptTableUpdate(QString &Script, ISQLTable *ConvertedTarget
             !ScriptDeletedPermissions(Script, permissions[1], owner, name, TargetConverter, false))
             return false;
 
-        // The full-text index loses its columns, or goes when it is
-        // dropped or made again (its key index could not be dropped, nor
-        // the index made again, while it stands).
-        const com::ComPtr<IFullTextIndex> existing = needIndex(ConvertedTarget);
-        const int fullTextFix = fullTextPair ? fullTextPair->FixStatus() & 0x7F : fxSame;
         const bool recreate = FullTextIndexNeedsRecreate(TableCompare, needIndex(TargetTable)->UniqueIndex(),
                                                          ignoreCase, TargetConverter, SourceConverter);
-        const bool indexGoes = fullTextFix == fxDeleteLeft || fullTextFix == fxDeleteRight || recreate;
-        if (fullText[Deleted]->Count() > 0 || fullText[Modified]->Count() > 0 ||
-            (indexGoes && !existing->Catalog().isEmpty())) {
-            if (!AppendFullTextDrop(Script, existing->Active(),
-                                    {{fullText[Deleted], nullptr}, {fullText[Modified], SourceConverter}}, indexGoes,
-                                    needIndex(SourceTable)->Active(), owner, name))
-                return false;
-        }
+        if (!WriteFullTextDrop(Script, ConvertedTarget, SourceTable, TableCompare, fullText[Deleted],
+                               fullText[Modified], recreate, SourceConverter, owner, name))
+            return false;
 
         if (!DropLinkedForeignKeys(Script, dropped.get(), TargetSchema, SourceSchema, TargetTable,
                                    indexes[Modified], indexes[Deleted], constraints[Modified], constraints[Deleted],
@@ -433,19 +456,9 @@ bool TSQLScripter::ScriptTableUpdate(QString &Script, ISQLTable *ConvertedTarget
         ScriptModifiedProperties(Script, properties[1], SourceConverter, true, false, false);
         ScriptAddedPermissions(Script, permissions[0], owner, name, SourceConverter, false);
 
-        const com::ComPtr<IFullTextIndex> wanted = needIndex(SourceTable);
-        const com::ComPtr<IFullTextIndex> converted = convertedFullTextIndex(wanted.get(), SourceConverter);
-        if (!converted)
+        if (!WriteFullTextAdd(Script, SourceTable, recreate, fullText[Added], fullText[Modified], SourceConverter,
+                              owner, name))
             return false;
-        if (recreate) {
-            if (!AppendFullTextAdd(Script, converted.get(), true, {wanted->FullTextColumns().get()}, SourceConverter,
-                                   owner, name))
-                return false;
-        } else if (fullText[Added]->Count() > 0 || fullText[Modified]->Count() > 0) {
-            if (!AppendFullTextAdd(Script, converted.get(), false, {fullText[Added], fullText[Modified]},
-                                   SourceConverter, owner, name))
-                return false;
-        }
         return writeForeignKeys(*this, Script, dropped.get(), keys[Added], keys[Modified], properties[0],
                                 properties[1], owner, name, SourceConverter);
     });

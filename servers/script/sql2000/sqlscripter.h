@@ -29,11 +29,11 @@
 // - added, changed and dropped tables: CREATE TABLE in the 2000 column
 //   form, the update of a table's parts, the rebuild through a temporary
 //   table and the full-text sections of sp_fulltext_table and
-//   sp_fulltext_column (sql2000tables.cpp).
+//   sp_fulltext_column (sql2000tables.cpp), and the change of its columns
+//   in place (sql2000columnupdate.cpp).
 //
 // The writers of views, procedures, functions, triggers, defaults, rules,
-// user-defined types, users and roles and the in-place column update are
-// virtual members; those not provided yet answer false and write nothing
+// user-defined types, users and roles are virtual members; those not provided yet answer false and write nothing
 // (sql2000placeholders.cpp), so that no 2000 script gets a form of a later
 // server.
 //
@@ -199,6 +199,22 @@ public:
     bool AppendFullTextDrop(QString &Script, bool Active,
                             std::initializer_list<std::pair<IPropertyList *, IConverter *>> Columns, bool Drop,
                             bool Activate, const QString &Owner, const QString &Name);
+
+    // The full-text section before a changed table's other work: the
+    // full-text columns of Deleted (as they stand) and Modified (through
+    // SourceConverter) taken out of the index of [Owner].[Name], then the
+    // index dropped when it is dropped or Recreate, else activated again
+    // when Source's is active. Written when a column or the index goes.
+    bool WriteFullTextDrop(QString &Script, ISQLTable *ConvertedTarget, ITable *SourceTable,
+                           ITableCompare *TableCompare, IPropertyList *Deleted, IPropertyList *Modified,
+                           bool Recreate, IConverter *SourceConverter, const QString &Owner, const QString &Name);
+    // The full-text section after it: with Recreate the source's index made
+    // again with all its columns, else the columns of Added and Modified
+    // added (nothing when both are empty). False when a copy fails (the
+    // source's index is copied in every case).
+    bool WriteFullTextAdd(QString &Script, ITable *SourceTable, bool Recreate, IPropertyList *Added,
+                          IPropertyList *Modified, IConverter *SourceConverter, const QString &Owner,
+                          const QString &Name);
 
     // ---- the kinds' writers (the dispatch's arguments as in the 2008
     // scripter; sql2000placeholders.cpp until they are written) ----

@@ -98,7 +98,7 @@ const ScripterFlavour kSql2000{
     sv8,
     "SQL Server 2000",
     " 2000",
-    "Error in ScriptTableColumnUpdate 2000: (%1) ",
+    "Error in ScriptTableColumnUpdate for 2000: %1 ...",
     "ScriptModifiedUDT",
     "Execute00DataUpdateScript",
     k2000Interfaces,

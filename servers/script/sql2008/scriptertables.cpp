@@ -96,6 +96,16 @@ QString typeClause(IColumn *Column, ColumnTypeForm Form)
     return text;
 }
 
+QString defaultConstraintBatch(IColumn *Column, const QString &Owner, const QString &Name)
+{
+    const QString defaultName = Column->DefaultName();
+    return guardedBatch(QStringLiteral("ALTER TABLE ") + qualifiedName(Owner, Name) +
+                        (defaultName.isEmpty()
+                             ? QStringLiteral(" ADD DEFAULT ")
+                             : QStringLiteral(" ADD CONSTRAINT ") + QuoteName(defaultName) + QStringLiteral(" DEFAULT ")) +
+                        Column->DefaultValue() + QStringLiteral(" FOR ") + QuoteName(Column->ColName()));
+}
+
 QString bindBatch(const char *Procedure, const QString &ObjectOwner, const QString &Object, const QString &Owner,
                   const QString &Name, const QString &Column)
 {
@@ -321,8 +331,11 @@ QString SqlScripterLayer::ColumnClause(IColumn *Column, ColumnForm Form, ITable 
         else if (!OldCollation.isEmpty())
             text += QStringLiteral(" COLLATE database_default");
     }
+    const QString nullability = Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
     if (Form == ColumnForm::Alter)
-        return text + (Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
+        return text + nullability;
+    if (Form == ColumnForm::AddBare)
+        return text + (Column->GUIDCol() ? QStringLiteral(" ROWGUIDCOL") : QString()) + nullability;
     if (sql && sql->IsSparse()) {
         if (TargetHas(TargetFeature::SparseColumns)) {
             text += QStringLiteral(" SPARSE");
@@ -343,7 +356,7 @@ QString SqlScripterLayer::ColumnClause(IColumn *Column, ColumnForm Form, ITable 
         text += QStringLiteral(" NOT FOR REPLICATION");
     if (Column->GUIDCol())
         text += QStringLiteral(" ROWGUIDCOL");
-    text += Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
+    text += nullability;
     const QString value = Column->DefaultValue();
     if (!value.isEmpty() && !value.startsWith(u'[')) {
         int state = tdInline;
@@ -353,15 +366,9 @@ QString SqlScripterLayer::ColumnClause(IColumn *Column, ColumnForm Form, ITable 
                                        IgnoreObjectNameCase());
         const QString defaultName = Column->DefaultName();
         if (state == tdReplaceType) {
-            const QString table = qualifiedName(Owner, Name);
             State.deferred += guardedBatch(QStringLiteral("EXECUTE sp_unbindefault ") +
                                            ColumnLiteral(Owner, Name, colName));
-            State.deferred += guardedBatch(QStringLiteral("ALTER TABLE ") + table +
-                                           (defaultName.isEmpty() ? QStringLiteral(" ADD DEFAULT ")
-                                                                  : QStringLiteral(" ADD CONSTRAINT ") +
-                                                                        QuoteName(defaultName) +
-                                                                        QStringLiteral(" DEFAULT ")) +
-                                           value + QStringLiteral(" FOR ") + QuoteName(colName));
+            State.deferred += defaultConstraintBatch(Column, Owner, Name);
         } else if (state == tdInline) {
             text += (defaultName.isEmpty() ? QString()
                                            : QStringLiteral(" CONSTRAINT ") + QuoteName(defaultName)) +

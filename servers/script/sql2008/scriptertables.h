@@ -33,8 +33,11 @@ struct TableClauseState
 
 // The forms of a column clause: in CREATE TABLE (computed and column-set
 // columns in their own form), after ALTER COLUMN (type, size, collection,
-// collation, nullability only) and after ADD (as in CREATE TABLE).
-enum class ColumnForm { Create, Alter, Add };
+// collation, nullability only), after ADD (as in CREATE TABLE) and after
+// ADD in a change of columns in place whose defaults and rules follow in
+// statements of their own (as after ALTER COLUMN, with ROWGUIDCOL; a
+// computed column in its own form).
+enum class ColumnForm { Create, Alter, Add, AddBare };
 
 // The three ways of a changed table: rebuilt through a temporary table,
 // its columns changed in place, or its table-level parts only.
@@ -71,6 +74,10 @@ bool sameName(const QString &A, const QString &B, bool IgnoreCase);
 // for nvarchar, (8000) for varchar and varbinary, (-1) for the other sized
 // types), no collection.
 QString typeClause(IColumn *Column, ColumnTypeForm Form = ColumnTypeForm::Qualified);
+// The guarded ALTER TABLE [Owner].[Name] ADD CONSTRAINT [default] DEFAULT
+// value FOR [column] of Column's default constraint (ADD DEFAULT without a
+// constraint name), in its own batch.
+QString defaultConstraintBatch(IColumn *Column, const QString &Owner, const QString &Name);
 // The guarded "exec sp_bindefault" or "exec sp_bindrule" (Procedure) of
 // the default or rule [ObjectOwner].[Object] to the column
 // [Owner].[Name].[Column], futureonly, in its own batch.
