@@ -270,6 +270,13 @@ protected:
     {
         return listEntry<IColumn>(Table->Columns().get(), Index);
     }
+    // A changed pair of the target's and the source's columns at Index.
+    static ComPtr<IBaseCompare> changedColumn(ITable *Target, ITable *Source, int Index,
+                                              quint8 Checks = kDefinitionChanged)
+    {
+        return columnPair(columnOf(Target, Index).get(), columnOf(Source, Index).get(), fxModifyLeft, osModified,
+                          Checks);
+    }
     // A table pair of Left (the target) and Right (the source) changed on
     // the left, each column pair the same unless Pairs names others.
     static ComPtr<IBaseCompare> tablePair(ITable *Left, ITable *Right, QList<ComPtr<IBaseCompare>> Pairs = {})
@@ -1049,6 +1056,447 @@ TEST_F(Tables2000Test, CopyListsFillEveryNewColumnByItsKind)
                                                  nullptr, nullptr, false));
     EXPECT_TRUE(insert.isEmpty());
     EXPECT_TRUE(select.isEmpty());
+}
+
+// ---- columns changed in place ----------------------------------------------------
+
+TEST_F(Tables2000Test, ColumnUpdateAddsNullableColumnsOneStatementEach)
+{
+    const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}});
+    const ComPtr<ISQLTable> source =
+        table("dbo", "T", {{"Id", "int", "4", false}, {"A", "int", "4"}, {"B", "varchar", "20"}});
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+         columnPair(nullptr, columnOf(source.get(), 1).get(), fxAddLeft, osAdded),
+         columnPair(nullptr, columnOf(source.get(), 2).get(), fxAddLeft, osAdded)});
+    EXPECT_SAME_TEXT(modified(target.get(), source.get(), pair.get()),
+                     crlf(updateScript("dbo.T", QStringList{""} + kGuardLines +
+                                                    QStringList{"   ALTER TABLE [dbo].[T]", "      ADD [A] [int] NULL",
+                                                                "GO", ""} +
+                                                    kGuardLines +
+                                                    QStringList{"   ALTER TABLE [dbo].[T]",
+                                                                "      ADD [B] [varchar] (20) NULL", "GO"})));
+}
+
+// Three dropped columns in one statement, changed columns by their sizes and
+// collations, a changed column whose definition stays (no ALTER COLUMN, its
+// index and default still dropped and put back) and an added ROWGUIDCOL
+// column, which takes ROWGUIDCOL as CREATE TABLE writes it.
+TEST_F(Tables2000Test, ColumnUpdateWritesTheColumnStatementsAroundWhatStandsOnThem)
+{
+    const auto collated = [](ISQLColumn *c) { c->SetCollation(QStringLiteral("Latin1_General_CI_AS")); };
+    const auto defaulted = [](ISQLColumn *c) {
+        c->SetDefaultValue(QStringLiteral("(0)"));
+        c->SetDefaultName(QStringLiteral("DF_T_U"));
+    };
+    const ComPtr<ISQLTable> target = table(
+        "dbo", "T",
+        {{"Id", "int", "4", false}, {"Code", "varchar", "10", true, {}, {}, collated}, {"N", "int", "4", false},
+         {"Wide", "nvarchar", "50"}, {"U", "int", "4", true, {}, {}, defaulted}, {"D1", "int", "4"}, {"D2", "int", "4"},
+         {"D3", "int", "4"}},
+        schemaA.get(), 1);
+    const ComPtr<ISQLTable> source =
+        table("dbo", "T",
+              {{"Id", "int", "4", false}, {"Code", "varchar", "20"}, {"N", "int", "4"}, {"Wide", "nvarchar", "-1"},
+               {"U", "int", "4", true, {}, {}, defaulted}, {"Bin", "varbinary", "-1"}, {"Note", "ntext", "-1"},
+               {"G", "uniqueidentifier", "16", true, {}, {}, [](ISQLColumn *c) { c->SetGUIDCol(com::WordTrue); }}},
+              schemaB.get(), 11);
+    const ComPtr<IIndex> onU = index(target.get(), "IX_U", itIndex, "U");
+    const ComPtr<IIndex> onUSource = index(source.get(), "IX_U", itIndex, "U");
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+         changedColumn(target.get(), source.get(), 1), changedColumn(target.get(), source.get(), 2),
+         changedColumn(target.get(), source.get(), 3), changedColumn(target.get(), source.get(), 4, 0),
+         columnPair(columnOf(target.get(), 5).get(), nullptr, fxDeleteLeft, osDeleted),
+         columnPair(columnOf(target.get(), 6).get(), nullptr, fxDeleteLeft, osDeleted),
+         columnPair(columnOf(target.get(), 7).get(), nullptr, fxDeleteLeft, osDeleted),
+         columnPair(nullptr, columnOf(source.get(), 5).get(), fxAddLeft, osAdded),
+         columnPair(nullptr, columnOf(source.get(), 6).get(), fxAddLeft, osAdded),
+         columnPair(nullptr, columnOf(source.get(), 7).get(), fxAddLeft, osAdded)});
+    const ComPtr<IBaseCompare> same = partPair(onU.get(), onUSource.get(), fxSame);
+    diff::pairOf(same.get())->status = osSame;
+    addSubPairs(pair.get(), diff::slIndexes, {same});
+    EXPECT_SAME_TEXT(modified(target.get(), source.get(), pair.get()), goldenScript("columns_in_place.sql"));
+}
+
+TEST_F(Tables2000Test, ColumnUpdateDropsWhatStandsOnChangedColumnsOnce)
+{
+    setIgnoreCase(true);
+    const auto bound = [](ISQLColumn *c) {
+        c->SetDefaultValue(QStringLiteral("[dbo].[Zero]"));
+        c->SetDefaultOwner(QStringLiteral("dbo"));
+        c->SetDefaultName(QStringLiteral("Zero"));
+        c->SetRuleOwner(QStringLiteral("dbo"));
+        c->SetRuleName(QStringLiteral("Positive"));
+    };
+    const auto inlineDefault = [](ISQLColumn *c) {
+        c->SetDefaultValue(QStringLiteral("(0)"));
+        c->SetDefaultName(QStringLiteral("DF_T_B"));
+    };
+    const auto guid = [](ISQLColumn *c) { c->SetGUIDCol(com::WordTrue); };
+    const ComPtr<ISQLTable> target =
+        table("dbo", "T'x",
+              {{"Id", "int", "4", false}, {"a", "int", "4", true, {}, {}, bound}, {"b", "int", "4", true, {}, {}, inlineDefault},
+               {"G", "uniqueidentifier", "16", true, {}, {}, guid}, {"K", "uniqueidentifier", "16", true, {}, {}, guid},
+               {"Gone", "int", "4"}},
+              schemaA.get(), 1);
+    const ComPtr<ISQLTable> source =
+        table("dbo", "T'x",
+              {{"Id", "int", "4", false}, {"A", "bigint", "8", true, {}, {}, bound},
+               {"b", "bigint", "8", true, {}, {}, inlineDefault}, {"G", "uniqueidentifier", "16"},
+               {"K", "uniqueidentifier", "16", true, {}, {}, guid}},
+              schemaB.get(), 11);
+    const ComPtr<IIndex> both = index(target.get(), "IX_AB", itIndex, "A");
+    addKeyColumn(both->Columns().get(), QStringLiteral("b"));
+    const ComPtr<IIndex> key = index(target.get(), "PK_T", itPrimary, "b");
+    const ComPtr<IIndex> statistic = index(target.get(), "ST_Gone", itIndex, "Gone");
+    statistic->SetStatistic(com::WordTrue);
+    const ComPtr<IIndex> newBoth = index(source.get(), "ix_ab", itIndex, "A");
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+         changedColumn(target.get(), source.get(), 1), changedColumn(target.get(), source.get(), 2),
+         columnPair(columnOf(target.get(), 3).get(), columnOf(source.get(), 3).get(), fxSame, osSame),
+         columnPair(columnOf(target.get(), 4).get(), columnOf(source.get(), 4).get(), fxSame, osSame),
+         columnPair(columnOf(target.get(), 5).get(), nullptr, fxDeleteLeft, osDeleted)});
+    // The changed index, named by another letter case, was dropped for its
+    // columns already.
+    addSubPairs(pair.get(), diff::slIndexes, {partPair(both.get(), newBoth.get(), fxModifyLeft)});
+    QString script;
+    ASSERT_TRUE(scripter->ScriptTableColumnUpdate(script, target.get(), source.get(), target.get(), source.get(),
+                                                  com::queryAs<ITableCompare>(pair.get()).get(), nullptr, nullptr,
+                                                  schemaA.get(), schemaB.get()))
+        << reports().join(u'\n').toStdString();
+    scripts << script;
+    const QStringList expectedInOrder = {
+        "      DROP INDEX [dbo].[T'x].[IX_AB]",
+        "      ALTER TABLE [dbo].[T'x] DROP CONSTRAINT [PK_T]",
+        "      DROP STATISTICS [dbo].[T'x].[ST_Gone]",
+        "   ALTER TABLE [dbo].[T'x] ALTER COLUMN [G] DROP ROWGUIDCOL",
+        "      ALTER TABLE [dbo].[T'x] DROP CONSTRAINT [DF_T_B]",
+        "   exec sp_unbindefault N'[dbo].[T''x].[a]'",
+        "   exec sp_unbindrule N'[dbo].[T''x].[a]'",
+        "      DROP COLUMN [Gone]",
+        "      ALTER COLUMN [A] [bigint] NULL",
+        "      ALTER COLUMN [b] [bigint] NULL",
+        "   ALTER TABLE [dbo].[T'x] ADD CONSTRAINT [DF_T_B] DEFAULT (0) FOR [b]",
+        "   exec sp_bindefault N'[dbo].[Zero]', N'[dbo].[T''x].[A]', futureonly",
+        "   exec sp_bindrule N'[dbo].[Positive]', N'[dbo].[T''x].[A]', futureonly",
+    };
+    qsizetype at = 0;
+    for (const QString &line : expectedInOrder) {
+        const qsizetype found = script.indexOf(line + QStringLiteral("\r\n"), at);
+        EXPECT_GE(found, at) << line.toStdString() << "\n" << script.toStdString();
+        if (found >= 0)
+            at = found;
+    }
+    EXPECT_EQ(script.count(QStringLiteral("DROP INDEX [dbo].[T'x].[IX_AB]")), 1) << script.toStdString();
+    EXPECT_EQ(script.count(QStringLiteral("ROWGUIDCOL")), 1) << script.toStdString();
+}
+
+// The defaults of added columns of a user-defined type by what
+// CompareTypeDefault answers for the type's bound default.
+TEST_F(Tables2000Test, ColumnUpdateAddsDefaultsOfUserTypeColumnsByTheTypesDefault)
+{
+    const ComPtr<IDefault> zero = CoSQLDefault::Create<IDefault>();
+    zero->SetOwner(QStringLiteral("dbo"));
+    zero->SetName(QStringLiteral("Zero"));
+    zero->SetDefinition(QStringLiteral("create default Zero as (0)"));
+    int at = 0;
+    schemaA->Defaults()->Add(zero.get(), at);
+    const ComPtr<IUDT> money = CoSQLUDT::Create<IUDT>();
+    money->SetOwner(QStringLiteral("dbo"));
+    money->SetName(QStringLiteral("Money2"));
+    money->SetDefaultOwner(QStringLiteral("dbo"));
+    money->SetDefaultName(QStringLiteral("Zero"));
+    schemaA->UDTs()->Add(money.get(), at);
+    const ComPtr<IUDT> plainType = CoSQLUDT::Create<IUDT>();
+    plainType->SetOwner(QStringLiteral("dbo"));
+    plainType->SetName(QStringLiteral("Plain"));
+    schemaA->UDTs()->Add(plainType.get(), at);
+    const auto typed = [](const char *Type, const char *Value) {
+        return [=](ISQLColumn *c) {
+            c->SetDataType(QLatin1StringView(Type));
+            c->SetBaseType(QStringLiteral("int"));
+            c->SetUDTOwner(QStringLiteral("dbo"));
+            c->SetDefaultValue(QLatin1StringView(Value));
+            c->SetDefaultName(QStringLiteral("DF_") + QLatin1StringView(Type));
+        };
+    };
+    struct Case
+    {
+        const char *what;
+        const char *type;
+        const char *value;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the type's default replaced (2)", "Money2", "(1)",
+         {"   EXECUTE sp_unbindefault N'[dbo].[T].[C]'",
+          "   ALTER TABLE [dbo].[T] ADD CONSTRAINT [DF_Money2] DEFAULT (1) FOR [C]"}},
+        {"the type's default the same (1): nothing", "Money2", "(0)", {}},
+        {"a type without a default (255)", "Plain", "(5)",
+         {"   ALTER TABLE [dbo].[T] ADD CONSTRAINT [DF_Plain] DEFAULT (5) FOR [C]"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}});
+        const ComPtr<ISQLTable> source =
+            table("dbo", "T", {{"Id", "int", "4", false}, {"C", "int", "4", true, {}, {}, typed(c.type, c.value)}});
+        const ComPtr<IBaseCompare> pair = tablePair(
+            target.get(), source.get(),
+            {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+             columnPair(nullptr, columnOf(source.get(), 1).get(), fxAddLeft, osAdded)});
+        QString script;
+        ASSERT_TRUE(scripter->ScriptTableColumnUpdate(script, target.get(), source.get(), target.get(), source.get(),
+                                                      com::queryAs<ITableCompare>(pair.get()).get(), nullptr, nullptr,
+                                                      schemaA.get(), schemaB.get()));
+        scripts << script;
+        // After the ADD statement, which carries no default of its own.
+        const QString addLine = QStringLiteral("      ADD [C] [") + QLatin1StringView(c.type) +
+                                QStringLiteral("] NULL\r\nGO\r\n");
+        const qsizetype added = script.indexOf(addLine);
+        ASSERT_GE(added, 0) << script.toStdString();
+        QStringList statements;
+        for (const QString &line : splitLines(script.mid(added + addLine.size())))
+            if (line.startsWith(QStringLiteral("   ")) && !line.startsWith(QStringLiteral("   IF")))
+                statements << line;
+        EXPECT_EQ(statements, c.expected) << script.toStdString();
+    }
+}
+
+// The foreign keys after the columns: no heading without keys; one
+// heading for an added key, and for another table's key on the changed
+// column, dropped before the column statements and made again after them.
+TEST_F(Tables2000Test, ColumnUpdateAddsForeignKeysUnderOneHeading)
+{
+    for (const char *kind : {"none", "added", "dropped and added"}) {
+        SCOPED_TRACE(kind);
+        const ComPtr<ISchema> a = newSchema(QStringLiteral("DispA"), QStringLiteral("SalesA"));
+        const ComPtr<ISchema> b = newSchema(QStringLiteral("DispB"), QStringLiteral("SalesB"));
+        const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}, {"N", "int", "4"}}, a.get(), 1);
+        const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}, {"N", "bigint", "8"}}, b.get(), 11);
+        const ComPtr<ISQLTable> other = table("dbo", "R", {{"Id", "int", "4", false}}, b.get(), 12);
+        const ComPtr<IBaseCompare> pair = tablePair(
+            target.get(), source.get(),
+            {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+             changedColumn(target.get(), source.get(), 1)});
+        if (QByteArrayView(kind) != "none") {
+            const ComPtr<IForeignKey> key = foreignKey(source.get(), "FK_T_R", "N", other.get(), "Id", "PK_R");
+            addSubPairs(pair.get(), diff::slForeignKeys, {partPair(nullptr, key.get(), fxAddLeft)});
+        }
+        if (QByteArrayView(kind) == "dropped and added") {
+            const ComPtr<ISQLTable> referencing = table("dbo", "S", {{"TN", "int", "4"}}, a.get(), 2);
+            const ComPtr<ISQLTable> referencingB = table("dbo", "S", {{"TN", "bigint", "8"}}, b.get(), 13);
+            foreignKey(referencing.get(), "FK_S_T", "TN", target.get(), "N", "UX_N");
+            foreignKey(referencingB.get(), "FK_S_T", "TN", source.get(), "N", "UX_N");
+        }
+        QString script;
+        const bool done = scripter->ScriptTableColumnUpdate(
+            script, target.get(), source.get(), target.get(), source.get(),
+            com::queryAs<ITableCompare>(pair.get()).get(), nullptr, nullptr, a.get(), b.get());
+        EXPECT_TRUE(done);
+        scripts << script;
+        EXPECT_EQ(script.count(QStringLiteral("-- Adding Foreign Keys")), QByteArrayView(kind) == "none" ? 0 : 1);
+        EXPECT_EQ(script.count(QStringLiteral("-- Finished Adding Foreign Keys")),
+                  QByteArrayView(kind) == "none" ? 0 : 1);
+        if (QByteArrayView(kind) == "dropped and added") {
+            const qsizetype column = script.indexOf(QStringLiteral("ALTER COLUMN [N] [bigint] NULL"));
+            const qsizetype heading = script.indexOf(QStringLiteral("-- Adding Foreign Keys"));
+            EXPECT_LT(script.indexOf(QStringLiteral("ALTER TABLE [dbo].[S] DROP CONSTRAINT [FK_S_T]")), column)
+                << script.toStdString();
+            EXPECT_GT(script.indexOf(QStringLiteral("ALTER TABLE [dbo].[S] ADD CONSTRAINT [FK_S_T]")), heading)
+                << script.toStdString();
+            EXPECT_LT(column, heading);
+        }
+    }
+}
+
+// The full-text sections of a change in place: each condition gives its
+// sections, the target's table named; a key index made again or an index
+// dropped takes the index out also without column changes.
+TEST_F(Tables2000Test, ColumnUpdateWritesTheFullTextSectionsByWhatChanged)
+{
+    struct Case
+    {
+        const char *what;
+        bool language;
+        std::function<ComPtr<IBaseCompare>(Tables2000Test &, ITable *, ITable *)> change;
+        QStringList expected; // the full-text calls in order
+    };
+    const auto keep = [](Tables2000Test &, ITable *target, ITable *source) {
+        fullText(target, "Cat", "PK_T", true, {{"Title", 1033, {}}});
+        fullText(source, "Cat", "PK_T", true, {{"Title", 1033, {}}});
+        return newPartPair(target->FullTextIndex().get(), source->FullTextIndex().get(), fxSame);
+    };
+    const Case cases[] = {
+        {"no full-text change", false, keep, {}},
+        {"a full-text column dropped", false,
+         [](Tables2000Test &t, ITable *target, ITable *source) {
+             fullText(target, "Cat", "PK_T", true, {{"Title", 1033, {}}, {"Body", 1033, {}}});
+             fullText(source, "Cat", "PK_T", false, {{"Title", 1033, {}}});
+             const ComPtr<IBaseCompare> index =
+                 newPartPair(target->FullTextIndex().get(), source->FullTextIndex().get(), fxSame);
+             addSubPairs(index.get(), diff::slColumns,
+                         {t.partPair(fullTextColumn(target, 1).get(), nullptr, fxDeleteLeft)});
+             return index;
+         },
+         {"exec sp_fulltext_table N'[dbo].[Docs]', 'deactivate'",
+          "exec sp_fulltext_column N'[dbo].[Docs]', N'Body', 'drop'"}},
+        {"a full-text column changed", false,
+         [](Tables2000Test &t, ITable *target, ITable *source) {
+             fullText(target, "Cat", "PK_T", false, {{"Title", 1033, {}}});
+             fullText(source, "Cat", "PK_T", true, {{"Title", 1031, "Kind"}});
+             const ComPtr<IBaseCompare> index =
+                 newPartPair(target->FullTextIndex().get(), source->FullTextIndex().get(), fxSame);
+             addSubPairs(index.get(), diff::slColumns,
+                         {t.partPair(fullTextColumn(target, 0).get(), fullTextColumn(source, 0).get(), fxModifyLeft)});
+             return index;
+         },
+         {"exec sp_fulltext_column N'[dbo].[Docs]', N'Title', 'drop'",
+          "exec sp_fulltext_table N'[dbo].[Docs]', 'activate'",
+          "exec sp_fulltext_column N'[dbo].[Docs]', N'Title', 'add', 1031, N'Kind'",
+          "exec sp_fulltext_table N'[dbo].[Docs]', 'activate'"}},
+        {"a full-text column changed, the language compared", true,
+         [](Tables2000Test &t, ITable *target, ITable *source) {
+             fullText(target, "Cat", "PK_T", false, {{"Title", 1033, {}}});
+             fullText(source, "Cat", "PK_T", false, {{"Title", 1031, "Kind"}});
+             const ComPtr<IBaseCompare> index =
+                 newPartPair(target->FullTextIndex().get(), source->FullTextIndex().get(), fxSame);
+             addSubPairs(index.get(), diff::slColumns,
+                         {t.partPair(fullTextColumn(target, 0).get(), fullTextColumn(source, 0).get(), fxModifyLeft)});
+             return index;
+         },
+         {"exec sp_fulltext_column N'[dbo].[Docs]', N'Title', 'drop'",
+          "exec sp_fulltext_column N'[dbo].[Docs]', N'Title', 'add'",
+          "exec sp_fulltext_table N'[dbo].[Docs]', 'deactivate'"}},
+        {"the index made again without column changes", false,
+         [](Tables2000Test &, ITable *target, ITable *source) {
+             fullText(target, "Cat", "PK_T", true, {{"Title", 1033, {}}});
+             fullText(source, "Cat2", "PK_T", true, {{"Title", 1033, {}}});
+             const ComPtr<IBaseCompare> index =
+                 newPartPair(target->FullTextIndex().get(), source->FullTextIndex().get(), fxModifyLeft);
+             diff::pairOf(index.get())->status = osModified;
+             diff::pairOf(index.get())->ownDiff = true;
+             return index;
+         },
+         {"exec sp_fulltext_table N'[dbo].[Docs]', 'deactivate'", "exec sp_fulltext_table N'[dbo].[Docs]', 'drop'",
+          "exec sp_fulltext_table N'[dbo].[Docs]', 'create', N'Cat2', N'PK_T'",
+          "exec sp_fulltext_column N'[dbo].[Docs]', N'Title', 'add', 1033",
+          "exec sp_fulltext_table N'[dbo].[Docs]', 'activate'"}},
+        {"the index dropped without column changes", false,
+         [](Tables2000Test &, ITable *target, ITable *) {
+             fullText(target, "Cat", "PK_T", false, {{"Title", 1033, {}}});
+             const ComPtr<IBaseCompare> index = newPartPair(target->FullTextIndex().get(), nullptr, fxDeleteLeft);
+             diff::pairOf(index.get())->status = osDeleted;
+             return index;
+         },
+         {"exec sp_fulltext_table N'[dbo].[Docs]', 'drop'"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setLanguage(c.language);
+        const ComPtr<ISQLTable> target =
+            table("dbo", "Docs", {{"Id", "int", "4", false}, {"Title", "nvarchar", "50"}, {"N", "int", "4"}});
+        // The source's owner and letter case differ: the target's table is named.
+        const ComPtr<ISQLTable> source =
+            table("sales", "DOCS", {{"Id", "int", "4", false}, {"Title", "nvarchar", "50"}, {"N", "bigint", "8"}});
+        const ComPtr<IBaseCompare> pair = tablePair(
+            target.get(), source.get(),
+            {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+             columnPair(columnOf(target.get(), 1).get(), columnOf(source.get(), 1).get(), fxSame, osSame),
+             changedColumn(target.get(), source.get(), 2)});
+        setFullTextPair(pair.get(), c.change(*this, target.get(), source.get()).get());
+        const QString script = modified(target.get(), source.get(), pair.get());
+        QStringList calls;
+        for (const QString &line : splitLines(script))
+            if (line.contains(QStringLiteral("sp_fulltext_")))
+                calls << line.trimmed();
+        EXPECT_EQ(calls, c.expected) << script.toStdString();
+        EXPECT_TRUE(script.contains(QStringLiteral("ALTER COLUMN [N] [bigint] NULL"))) << script.toStdString();
+    }
+}
+
+// A failure part way: a copy failing at each kind of item ends the update
+// with false, no report of its own and what was written kept; an exception
+// is reported with the step under way.
+TEST_F(Tables2000Test, ColumnUpdateStopsAtAFailureWithItsStep)
+{
+    initialiseWith(true);
+    struct Case
+    {
+        const char *member; // the converter member that fails
+        bool target;        // on the target's converter
+        const char *written; // what the script holds by then
+    };
+    const Case cases[] = {
+        {"ConvertIndex", true, "-- Dropping Full-Text Indexes"},
+        {"ConvertConstraint", true, "DROP INDEX [dbo].[T].[IX_N]"},
+        {"ConvertForeignKey", false, "DROP CONSTRAINT [CK_N]"},
+        {"ConvertColumn", false, "DROP CONSTRAINT [CK_N]"},
+        {"ConvertFullTextColumn", false, ""}, // the section is written whole or not at all
+        {"ConvertFullTextIndex", false, "ALTER COLUMN [N] [bigint] NULL"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.member);
+        const ComPtr<ISQLTable> target =
+            table("dbo", "T", {{"Id", "int", "4", false}, {"Title", "nvarchar", "50"}, {"N", "int", "4"}}, schemaA.get(), 1);
+        const ComPtr<ISQLTable> source =
+            table("dbo", "T", {{"Id", "int", "4", false}, {"Title", "nvarchar", "50"}, {"N", "bigint", "8"}}, schemaB.get(), 11);
+        const ComPtr<ISQLTable> other = table("dbo", "R", {{"Id", "int", "4", false}}, schemaB.get(), 12);
+        index(target.get(), "IX_N", itIndex, "N");
+        const ComPtr<IConstraint> check = constraint(target.get(), "CK_N", "([N] > 0)");
+        addKeyColumn(check->Columns().get(), QStringLiteral("N"));
+        const ComPtr<IForeignKey> key = foreignKey(source.get(), "FK_T_R", "Id", other.get(), "Id", "PK_R");
+        fullText(target.get(), "Cat", "PK_T", false, {{"Title", 1033, {}}});
+        fullText(source.get(), "Cat", "PK_T", false, {{"Title", 1031, {}}});
+        const ComPtr<IBaseCompare> pair = tablePair(
+            target.get(), source.get(),
+            {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+             columnPair(columnOf(target.get(), 1).get(), columnOf(source.get(), 1).get(), fxSame, osSame),
+             changedColumn(target.get(), source.get(), 2)});
+        addSubPairs(pair.get(), diff::slForeignKeys, {partPair(key.get(), key.get(), fxModifyLeft)});
+        const ComPtr<IBaseCompare> fullTextPair =
+            newPartPair(target->FullTextIndex().get(), source->FullTextIndex().get(), fxSame);
+        addSubPairs(fullTextPair.get(), diff::slColumns,
+                    {partPair(fullTextColumn(target.get(), 0).get(), fullTextColumn(source.get(), 0).get(),
+                              fxModifyLeft)});
+        setFullTextPair(pair.get(), fullTextPair.get());
+        (c.target ? converterA : converterB)->failOn = {QLatin1StringView(c.member)};
+        QString script;
+        EXPECT_FALSE(scripter->ScriptTableColumnUpdate(script, target.get(), source.get(), target.get(), source.get(),
+                                                       com::queryAs<ITableCompare>(pair.get()).get(), converterA.get(),
+                                                       converterB.get(), schemaA.get(), schemaB.get()));
+        (c.target ? converterA : converterB)->failOn = {};
+        EXPECT_TRUE(script.contains(QLatin1StringView(c.written))) << script.toStdString();
+        EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(Tables2000Test, ColumnUpdateReportsAnExceptionWithItsStep)
+{
+    // The target's column list holds an entry that is no column before
+    // the changed column, read when the changed column's statement looks
+    // for its namesake.
+    const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}});
+    const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}, {"N", "bigint", "8"}});
+    int at = 0;
+    target->Columns()->Add(CoSQLIndex::Create<IIndex>().get(), at);
+    const ComPtr<ISQLColumn> old = column({"N", "int", "4"});
+    target->Columns()->Add(old.get(), at);
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+         columnPair(old.get(), columnOf(source.get(), 1).get(), fxModifyLeft, osModified, kDefinitionChanged)});
+    QString script;
+    EXPECT_FALSE(scripter->ScriptTableColumnUpdate(script, target.get(), source.get(), target.get(), source.get(),
+                                                   com::queryAs<ITableCompare>(pair.get()).get(), nullptr, nullptr,
+                                                   schemaA.get(), schemaB.get()));
+    ASSERT_EQ(reports().size(), 1);
+    EXPECT_TRUE(reports()[0].startsWith(QStringLiteral("0|Error in ScriptTableColumnUpdate for 2000: 31 ...")))
+        << reports()[0].toStdString();
 }
 
 } // namespace
