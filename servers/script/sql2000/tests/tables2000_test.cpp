@@ -1140,7 +1140,7 @@ TEST_F(Tables2000Test, ColumnUpdateDropsWhatStandsOnChangedColumnsOnce)
         table("dbo", "T'x",
               {{"Id", "int", "4", false}, {"a", "int", "4", true, {}, {}, bound}, {"b", "int", "4", true, {}, {}, inlineDefault},
                {"G", "uniqueidentifier", "16", true, {}, {}, guid}, {"K", "uniqueidentifier", "16", true, {}, {}, guid},
-               {"Gone", "int", "4"}},
+               {"Gone", "int", "4"}, {"OldGuid", "uniqueidentifier", "16", true, {}, {}, guid}},
               schemaA.get(), 1);
     const ComPtr<ISQLTable> source =
         table("dbo", "T'x",
@@ -1160,7 +1160,8 @@ TEST_F(Tables2000Test, ColumnUpdateDropsWhatStandsOnChangedColumnsOnce)
          changedColumn(target.get(), source.get(), 1), changedColumn(target.get(), source.get(), 2),
          columnPair(columnOf(target.get(), 3).get(), columnOf(source.get(), 3).get(), fxSame, osSame),
          columnPair(columnOf(target.get(), 4).get(), columnOf(source.get(), 4).get(), fxSame, osSame),
-         columnPair(columnOf(target.get(), 5).get(), nullptr, fxDeleteLeft, osDeleted)});
+         columnPair(columnOf(target.get(), 5).get(), nullptr, fxDeleteLeft, osDeleted),
+         columnPair(columnOf(target.get(), 6).get(), nullptr, fxDeleteLeft, osDeleted)});
     // The changed index, named by another letter case, was dropped for its
     // columns already.
     addSubPairs(pair.get(), diff::slIndexes, {partPair(both.get(), newBoth.get(), fxModifyLeft)});
@@ -1178,7 +1179,8 @@ TEST_F(Tables2000Test, ColumnUpdateDropsWhatStandsOnChangedColumnsOnce)
         "      ALTER TABLE [dbo].[T'x] DROP CONSTRAINT [DF_T_B]",
         "   exec sp_unbindefault N'[dbo].[T''x].[a]'",
         "   exec sp_unbindrule N'[dbo].[T''x].[a]'",
-        "      DROP COLUMN [Gone]",
+        "      DROP COLUMN [Gone],",
+        "                  [OldGuid]",
         "      ALTER COLUMN [A] [bigint] NULL",
         "      ALTER COLUMN [b] [bigint] NULL",
         "   ALTER TABLE [dbo].[T'x] ADD CONSTRAINT [DF_T_B] DEFAULT (0) FOR [b]",
@@ -1193,6 +1195,8 @@ TEST_F(Tables2000Test, ColumnUpdateDropsWhatStandsOnChangedColumnsOnce)
             at = found;
     }
     EXPECT_EQ(script.count(QStringLiteral("DROP INDEX [dbo].[T'x].[IX_AB]")), 1) << script.toStdString();
+    // Only the column that stays loses ROWGUIDCOL: the one that stays one and
+    // the one dropped get no statement.
     EXPECT_EQ(script.count(QStringLiteral("ROWGUIDCOL")), 1) << script.toStdString();
 }
 
