@@ -394,42 +394,42 @@ private:
         return true;
     }
 
-    bool dropChangedIndexes()
+    // Drops each part of Lists (each list read through its converter, with
+    // its step) whose name no part of Dropped has.
+    template <class T, class NameOf, class PartAt, class DropPart>
+    bool dropUnlessDropped(IPropertyList *Dropped, NameOf Name, PartAt At, DropPart Drop,
+                           std::initializer_list<std::tuple<IPropertyList *, IConverter *, int>> Lists)
     {
         QStringList already;
-        for (int i = 0; i < W.columnDroppedIndexes[0]->Count(); ++i)
-            already << listEntry<IIndex>(W.columnDroppedIndexes[0], i)->IndexName();
-        for (const auto &[list, step] : {std::pair{W.indexes[ModifiedOld], 22}, std::pair{W.indexes[Deleted], 24}}) {
+        for (int i = 0; i < Dropped->Count(); ++i)
+            already << Name(listEntry<T>(Dropped, i).get());
+        for (const auto &[list, converter, step] : Lists) {
             W.step = step;
             for (int i = 0; i < list->Count(); ++i) {
-                const com::ComPtr<IIndex> index = tableparts::indexAt(list, i, targetConverter);
-                if (!index)
+                const com::ComPtr<T> part = At(list, i, converter);
+                if (!part)
                     return false;
-                if (!listed(already, index->IndexName(), W.ignoreCase))
-                    S.DropIndex(script, index.get(), W.owner, W.name);
+                if (!listed(already, Name(part.get()), W.ignoreCase))
+                    Drop(part.get());
             }
         }
         return true;
     }
 
+    bool dropChangedIndexes()
+    {
+        return dropUnlessDropped<IIndex>(
+            W.columnDroppedIndexes[0], [](IIndex *i) { return i->IndexName(); }, tableparts::indexAt,
+            [&](IIndex *i) { S.DropIndex(script, i, W.owner, W.name); },
+            {{W.indexes[ModifiedOld], targetConverter, 22}, {W.indexes[Deleted], targetConverter, 24}});
+    }
+
     bool dropChangedConstraints()
     {
-        QStringList already;
-        for (int i = 0; i < W.columnDroppedConstraints[0]->Count(); ++i)
-            already << listEntry<IConstraint>(W.columnDroppedConstraints[0], i)->ConstraintName();
-        for (const auto &[list, converter, step] :
-             {std::tuple{W.constraints[Modified], sourceConverter, 26},
-              std::tuple{W.constraints[Deleted], targetConverter, 27}}) {
-            W.step = step;
-            for (int i = 0; i < list->Count(); ++i) {
-                const com::ComPtr<IConstraint> constraint = tableparts::constraintAt(list, i, converter);
-                if (!constraint)
-                    return false;
-                if (!listed(already, constraint->ConstraintName(), W.ignoreCase))
-                    S.DropConstraint(script, constraint.get(), W.owner, W.name);
-            }
-        }
-        return true;
+        return dropUnlessDropped<IConstraint>(
+            W.columnDroppedConstraints[0], [](IConstraint *c) { return c->ConstraintName(); },
+            tableparts::constraintAt, [&](IConstraint *c) { S.DropConstraint(script, c, W.owner, W.name); },
+            {{W.constraints[Modified], sourceConverter, 26}, {W.constraints[Deleted], targetConverter, 27}});
     }
 
     bool dropChangedKeys()

@@ -1335,6 +1335,19 @@ TEST_F(Tables2000Test, ColumnUpdateWritesTheFullTextSectionsByWhatChanged)
         fullText(source, "Cat", "PK_T", true, {{"Title", 1033, {}}});
         return newPartPair(target->FullTextIndex().get(), source->FullTextIndex().get(), fxSame);
     };
+    // Title takes another language and a type column; the wanted index
+    // is Active or not.
+    const auto titleChanged = [](bool Active) {
+        return [Active](Tables2000Test &t, ITable *target, ITable *source) {
+            fullText(target, "Cat", "PK_T", false, {{"Title", 1033, {}}});
+            fullText(source, "Cat", "PK_T", Active, {{"Title", 1031, "Kind"}});
+            const ComPtr<IBaseCompare> index =
+                newPartPair(target->FullTextIndex().get(), source->FullTextIndex().get(), fxSame);
+            addSubPairs(index.get(), diff::slColumns,
+                        {t.partPair(fullTextColumn(target, 0).get(), fullTextColumn(source, 0).get(), fxModifyLeft)});
+            return index;
+        };
+    };
     const Case cases[] = {
         {"no full-text change", false, keep, {}},
         {"a full-text column dropped", false,
@@ -1349,30 +1362,12 @@ TEST_F(Tables2000Test, ColumnUpdateWritesTheFullTextSectionsByWhatChanged)
          },
          {"exec sp_fulltext_table N'[dbo].[Docs]', 'deactivate'",
           "exec sp_fulltext_column N'[dbo].[Docs]', N'Body', 'drop'"}},
-        {"a full-text column changed", false,
-         [](Tables2000Test &t, ITable *target, ITable *source) {
-             fullText(target, "Cat", "PK_T", false, {{"Title", 1033, {}}});
-             fullText(source, "Cat", "PK_T", true, {{"Title", 1031, "Kind"}});
-             const ComPtr<IBaseCompare> index =
-                 newPartPair(target->FullTextIndex().get(), source->FullTextIndex().get(), fxSame);
-             addSubPairs(index.get(), diff::slColumns,
-                         {t.partPair(fullTextColumn(target, 0).get(), fullTextColumn(source, 0).get(), fxModifyLeft)});
-             return index;
-         },
+        {"a full-text column changed", false, titleChanged(true),
          {"exec sp_fulltext_column N'[dbo].[Docs]', N'Title', 'drop'",
           "exec sp_fulltext_table N'[dbo].[Docs]', 'activate'",
           "exec sp_fulltext_column N'[dbo].[Docs]', N'Title', 'add', 1031, N'Kind'",
           "exec sp_fulltext_table N'[dbo].[Docs]', 'activate'"}},
-        {"a full-text column changed, the language compared", true,
-         [](Tables2000Test &t, ITable *target, ITable *source) {
-             fullText(target, "Cat", "PK_T", false, {{"Title", 1033, {}}});
-             fullText(source, "Cat", "PK_T", false, {{"Title", 1031, "Kind"}});
-             const ComPtr<IBaseCompare> index =
-                 newPartPair(target->FullTextIndex().get(), source->FullTextIndex().get(), fxSame);
-             addSubPairs(index.get(), diff::slColumns,
-                         {t.partPair(fullTextColumn(target, 0).get(), fullTextColumn(source, 0).get(), fxModifyLeft)});
-             return index;
-         },
+        {"a full-text column changed, the language compared", true, titleChanged(false),
          {"exec sp_fulltext_column N'[dbo].[Docs]', N'Title', 'drop'",
           "exec sp_fulltext_column N'[dbo].[Docs]', N'Title', 'add'",
           "exec sp_fulltext_table N'[dbo].[Docs]', 'deactivate'"}},
