@@ -1200,6 +1200,34 @@ TEST_F(Tables2000Test, ColumnUpdateDropsWhatStandsOnChangedColumnsOnce)
     EXPECT_EQ(script.count(QStringLiteral("ROWGUIDCOL")), 1) << script.toStdString();
 }
 
+// A changed key of the table that rests on a changed column was dropped
+// with the keys on the changed parts already: it is not dropped again.
+TEST_F(Tables2000Test, ColumnUpdateDropsAChangedKeyOnlyOnce)
+{
+    const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}, {"N", "int", "4"}}, schemaA.get(), 1);
+    const ComPtr<ISQLTable> source =
+        table("dbo", "T", {{"Id", "int", "4", false}, {"N", "bigint", "8"}}, schemaB.get(), 11);
+    const ComPtr<ISQLTable> referenced = table("dbo", "R", {{"Id", "int", "4", false}}, schemaA.get(), 2);
+    const ComPtr<ISQLTable> referencedB = table("dbo", "R", {{"Id", "int", "4", false}}, schemaB.get(), 12);
+    const ComPtr<IForeignKey> oldKey = foreignKey(target.get(), "FK_T_R", "N", referenced.get(), "Id", "PK_R");
+    const ComPtr<IForeignKey> newKey = foreignKey(source.get(), "FK_T_R", "N", referencedB.get(), "Id", "PK_R");
+    newKey->SetDeleteAction(1);
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+         changedColumn(target.get(), source.get(), 1)});
+    addSubPairs(pair.get(), diff::slForeignKeys, {partPair(oldKey.get(), newKey.get(), fxModifyLeft)});
+    const QString script = modified(target.get(), source.get(), pair.get());
+    // Before the column statements; after them the recorded key is made
+    // again and the changed one replaces it.
+    const qsizetype column = script.indexOf(QStringLiteral("ALTER COLUMN [N] [bigint] NULL"));
+    EXPECT_EQ(script.left(column).count(QStringLiteral("ALTER TABLE [dbo].[T] DROP CONSTRAINT [FK_T_R]")), 1)
+        << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("REFERENCES [dbo].[R] ([Id]) ON DELETE CASCADE")));
+    EXPECT_GT(script.indexOf(QStringLiteral("ALTER TABLE [dbo].[T] ADD CONSTRAINT [FK_T_R]")),
+              script.indexOf(QStringLiteral("-- Adding Foreign Keys")));
+}
+
 // The defaults of added columns of a user-defined type by what
 // CompareTypeDefault answers for the type's bound default.
 TEST_F(Tables2000Test, ColumnUpdateAddsDefaultsOfUserTypeColumnsByTheTypesDefault)
