@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <tuple>
-#include <utility>
 
 namespace tamzo::script {
 
@@ -36,8 +35,9 @@ namespace columnupdate {
 enum { Added, Modified, Deleted, ModifiedOld };
 enum { ColumnsAdded, ColumnsModified, ColumnsDropped, ColumnsUnaltered };
 
-// What one in-place column update works on: its arguments, its work lists
-// (made in this order, emptied when it ends) and the step under way.
+// What one in-place column update works on: its work lists (made in this
+// order, the step set after each kind; emptied when it ends), the step
+// under way and what it reads once.
 struct ColumnUpdate
 {
     ColumnUpdate(int &StepUnderWay, IEvents *Events)

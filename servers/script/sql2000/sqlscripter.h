@@ -33,9 +33,9 @@
 //   in place (sql2000columnupdate.cpp).
 //
 // The writers of views, procedures, functions, triggers, defaults, rules,
-// user-defined types, users and roles are virtual members; those not provided yet answer false and write nothing
-// (sql2000placeholders.cpp), so that no 2000 script gets a form of a later
-// server.
+// user-defined types, users and roles are virtual members; those not
+// provided yet answer false and write nothing (sql2000placeholders.cpp),
+// so that no 2000 script gets a form of a later server.
 //
 // Threading: apartment-threaded; nothing is locked.
 
