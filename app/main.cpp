@@ -2,6 +2,7 @@
 // with a project file, the unattended run of that project.
 
 #include "commandlinerun.h"
+#include "compareresults.h"
 #include "comparisonroad.h"
 #include "errorreporter.h"
 #include "mainwindow.h"
@@ -65,11 +66,15 @@ int main(int argc, char **argv)
         // user sends from the problem window, and unhandled errors through
         // the error handling of the shell.
         std::unique_ptr<tamzo::ErrorReporter> reporter;
+        tamzo::results::CompareResultViews resultViews;
         std::unique_ptr<tamzo::TfCompare> window;
         if (!startedWithProject(argc, argv)) {
             reporter = std::make_unique<tamzo::ErrorReporter>(core);
             core.ErrorReports = reporter.get();
             window = std::make_unique<tamzo::TfCompare>(core, road);
+            // The structure results in the main window's panels.
+            window->SetResultViews(&resultViews);
+            tamzo::results::SetResultsMainWindow(window.get());
             // The name-fixing windows belong to the main window.
             tamzo::bindNameFixWindows(&boundDialogs, window.get());
             app.OnException = [&core](const QString &Message) { core.ApplicationException(Message); };

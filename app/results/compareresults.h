@@ -1,0 +1,173 @@
+#pragma once
+// The structure comparison results window TfCompareResults: the list of
+// compared objects (gridCompare) or, for one loaded database, of its
+// objects (gridStructure), docked borderless into the main window's
+// structure panel. Exactly one grid is visible. Both read every cell from
+// one display list through DisplayListModel; the window keeps the objects
+// the other result views need (events, options, schemas, the comparison,
+// its settings and converters, the displays).
+//
+// There is at most one window, kept by this unit; every module routine
+// but the two openers does nothing (answers false or 0) while it is
+// closed. The main window reaches them through CompareResultViews, its
+// ResultViews.
+//
+// Main thread only.
+
+#include "displaylistmodel.h"
+#include "resultviews.h"
+
+#include "iconverter.h"
+#include "idisplay.h"
+#include "ioptions.h"
+#include "ischemadiff.h"
+#include "isettings.h"
+#include "schemamodel/ischemamodel.h"
+
+#include "uikit/editlinks.h"
+#include "uikit/searchtree.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QFrame;
+
+namespace tamzo {
+
+struct ICompareSettings;
+struct IConverter;
+struct IDisplay;
+class TfCompare;
+
+namespace results {
+
+// A grid of the window: the search tree that writes the empty-list line
+// after painting.
+class TResultTree : public TSearchTree
+{
+    Q_OBJECT
+public:
+    explicit TResultTree(QWidget *Parent = nullptr);
+    std::function<void(QPainter &Painter)> AfterPaint;
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+};
+
+class TfCompareResults : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfCompareResults(QWidget *Parent = nullptr);
+    ~TfCompareResults() override;
+
+    // ---- Kept for the other result views ----
+    com::ComPtr<IEvents> Events;
+    com::ComPtr<IOptions> Options;
+    com::ComPtr<ISchema> SchemaA, SchemaB;
+    com::ComPtr<ISchemaCompare> SchemaCompare;
+    com::ComPtr<ICompareSettings> CompareSettings;
+    com::ComPtr<IConverter> ConverterA, ConverterB;
+    QPointer<QWidget> pInfo, pCompare, pDetails, pControl;
+    com::ComPtr<IDisplayList> grid;
+    com::ComPtr<IDisplay> Display;
+    com::ComPtr<ICompareDisplay> CompareDisplay;
+    QPersistentModelIndex CurrentNode;
+    bool loading = false;
+    bool CancelFilter = false;
+    bool CaseSensitive = false;
+    bool DoingFocus = false, WantFocus = false;
+    bool PopUpMenuActive = false;
+    QString CurrentOwnerFilter;
+
+    TResultTree *gridCompare;
+    TResultTree *gridStructure;
+    DisplayListModel *compareModel;
+    DisplayListModel *structureModel;
+    QFrame *pSearch;
+    QLabel *lSearch;
+
+    // The grid and model of a kind, and the one visible (nullptr: none).
+    TResultTree *Grid(ResultGrid Which) const;
+    DisplayListModel *Model(ResultGrid Which) const;
+    TResultTree *VisibleGrid() const;
+
+    // ---- Presentation ----
+    // A click on header section Column, X pixels from its left edge.
+    void HeaderClick(ResultGrid Which, int Column, int X);
+    // The hint of a cell as shown: empty when the text fits.
+    QString CellHint(ResultGrid Which, int Row, int Column) const;
+    // The empty-list line ("" while a row is visible).
+    QString EmptyListText(ResultGrid Which) const;
+    // Incremental search and the kit's find: 0 when the row matches.
+    int IncrementalSearch(ResultGrid Which, int Row, const QString &Text);
+    int KitSearch(ResultGrid Which, int Row, const QString &Text);
+    // Selects the first visible row of ObjectType; Pt anchors the note
+    // when every such row is hidden.
+    void GotoObject(int ObjectType, const QPoint &Pt, int Mode);
+    // The visible rows of a grid.
+    int VisibleRowCount(ResultGrid Which) const;
+
+    // ---- Filters (filled in by the result filters) ----
+    void ApplyFilter();
+    void ApplyTypeFilter();
+    void ApplySearchFilter(const QString &Filter, bool TypeOnly, bool OverrideFilters, bool DeepSearch,
+                           bool IgnoreOwner);
+    void ClearFilters(bool TypeOnly);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void setUpGrid(ResultGrid Which);
+    void searchStateChange(ResultGrid Which, bool Active);
+    void report(const QString &Text, const std::exception &Error) const;
+    int m_headerPressX = 0;
+};
+
+// ---- Module routines ----
+// The window (null while closed).
+TfCompareResults *CompareResultsForm();
+// The main window the results window calls back (filter text, status
+// buttons, the find box); the program sets it.
+void SetResultsMainWindow(TfCompare *Window);
+
+void ShowCompareResults(const ResultHosts &Hosts, const CompareResultsRequest &Request,
+                        com::ComPtr<ICompareDisplay> &CompareDisplay);
+void ShowStructureResults(const ResultHosts &Hosts, IEvents *Events, IOptions *Options, ISchema *Schema, int Value);
+void CloseCompareResults(IEvents *Events);
+void DisplayPage(int PageIndex, QWidget *Parent);
+void FocusCompareResults();
+void ShowCompareScriptMgr(IOptions *Options);
+void ApplyCompareFilter();
+void ApplyCompareTypeFilter();
+void ApplyCompareSearchFilter(const QString &Filter, bool TypeOnly, bool OverrideFilters, bool DeepSearch,
+                              bool IgnoreOwner);
+void ClearCompareFilters(bool TypeOnly);
+int CompareSelectedCount();
+int SelectedCompareStatus();
+bool IsCompareGridVisible();
+bool IsStructureGridVisible();
+
+// The main window's result views: the structure results of this unit.
+class CompareResultViews : public NoResultViews
+{
+public:
+    void ShowCompareResults(const ResultHosts &Hosts, const CompareResultsRequest &Request,
+                            com::ComPtr<ICompareDisplay> &CompareDisplay) override;
+    void ShowStructureResults(const ResultHosts &Hosts, IEvents *Events, IOptions *Options, ISchema *Schema,
+                              int Value) override;
+    void CloseCompareResults(IEvents *Events) override;
+    void FocusCompareResults() override;
+    bool StructureResultsExist() override;
+    int GridRowCount() override;
+    void ApplyCompareFilter() override;
+    void ApplyCompareTypeFilter() override;
+    void ApplyCompareSearchFilter(const QString &Filter, bool TypeOnly, bool OverrideFilters, bool DeepSearch,
+                                  bool IgnoreOwner) override;
+    void ClearCompareFilters(bool TypeOnly) override;
+};
+
+} // namespace results
+} // namespace tamzo

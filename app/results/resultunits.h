@@ -1,0 +1,59 @@
+#pragma once
+// What the structure results window calls in the views built beside it:
+// the status and direction panel, the per-object detail views, the owner
+// filter popup and the main window's balloon note. Each answers as if its
+// window were not open (does nothing) until its view fills it in.
+//
+// Main thread only.
+
+#include <QPoint>
+#include <QRect>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace tamzo {
+
+struct IEvents;
+struct IOptions;
+struct ISchema;
+struct ISchemaCompare;
+
+namespace results {
+
+// ---- Status and direction panel ----
+void ShowCompareinfo(IEvents *Events, IOptions *Options, ISchema *SchemaA, ISchema *SchemaB,
+                     ISchemaCompare *SchemaCompare, QWidget *pInfo, int Value);
+void CloseCompareInfo();
+void DisplayDirectionInfo();
+
+// ---- Detail views ----
+void CloseTableCompare();
+void CloseDefinitionCompare();
+void CloseDiagramCompare();
+void CloseTableDef();
+void CloseDefinition();
+void CloseDiagramDef();
+
+// ---- Owner filter popup ----
+// Opens the popup over Owners (each once) with the current filter at the
+// "Owner" column (Rect: the column's edges, its top the grid's top on the
+// screen).
+void ShowOwnerFilter(const QStringList &Owners, const QString &CurrentFilter, const QRect &Rect);
+
+// ---- The main window's balloon note ----
+// A note anchored to Anchor at Pt (Anchor's coordinates) for Time ms.
+void PopUpMsg(QWidget *Anchor, const QPoint &Pt, int Time, const QString &Title, const QString &Text);
+
+// Where tests (and the views that fill these in) receive the calls.
+struct ResultUnitHooks
+{
+    std::function<void(const QStringList &Owners, const QString &CurrentFilter, const QRect &Rect)> OwnerFilter;
+    std::function<void(QWidget *Anchor, const QPoint &Pt, int Time, const QString &Title, const QString &Text)> PopUp;
+};
+ResultUnitHooks &resultUnitHooks();
+
+} // namespace results
+} // namespace tamzo

@@ -1,0 +1,495 @@
+// The structure results window offscreen: the cells of both grids by
+// status and action, the name colours, sorting, the owner list and its
+// glyph, hints, the searches and GotoObject over made display items; the
+// window's life over the sample's comparison and its side A alone, and the
+// screenshots.
+
+#include "reportsamplefixture.h"
+
+#include "compareresults.h"
+#include "displaylistmodel.h"
+#include "resultunits.h"
+
+#include "diffkinds.h"
+#include "pairs.h"
+
+#include "displaycore/idisplaycore.h"
+
+#include "tamzoconstants.h"
+#include "texthelpers.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace tamzo;
+using namespace tamzo::results;
+using namespace tamzo::reports::testing;
+
+namespace {
+
+struct MadeRow
+{
+    int kind;
+    const char *name;
+    const char *owner;
+    int status;
+    int fix;
+};
+
+class CompareResultsTest : public SampleReportTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleReportTest::SetUp();
+        host = std::make_unique<QWidget>();
+        host->resize(800, 400);
+        new QVBoxLayout(host.get());
+        hosts.Structure = host.get();
+        hosts.Information = host.get();
+        host->show();
+        resultUnitHooks().OwnerFilter = [this](const QStringList &Owners, const QString &, const QRect &Rect) {
+            owners = Owners;
+            ownerRect = Rect;
+            ++ownerPopups;
+        };
+        resultUnitHooks().PopUp = [this](QWidget *, const QPoint &, int Time, const QString &Title,
+                                         const QString &Text) { balloons << QString::number(Time) + ' ' + Title + ": " + Text; };
+    }
+    void TearDown() override
+    {
+        CloseCompareResults(events->asEvents());
+        resultUnitHooks() = {};
+        host.reset();
+        SampleReportTest::TearDown();
+    }
+
+    // A window over made compare items (one-database items when Structure).
+    TfCompareResults *madeWindow(const std::vector<MadeRow> &Rows, ResultGrid Grid = ResultGrid::Compare)
+    {
+        list = com::createObject<IDisplayList>(catalogue::CLASS_DisplayList);
+        list->Initialise(events->asEvents());
+        for (const MadeRow &row : Rows) {
+            if (Grid == ResultGrid::Compare) {
+                auto item = CoCompareItem::Create<ICompareItem>();
+                item->Initialise();
+                item->SetObjectType(row.kind);
+                item->SetName(QString::fromUtf8(row.name));
+                item->SetOwner(QString::fromUtf8(row.owner));
+                item->SetStatus(row.status);
+                item->SetFixStatus(row.fix);
+                item->SetFixText(QStringLiteral("Fix %1").arg(row.fix));
+                item->SetStatusText(QStringLiteral("Status %1").arg(row.status));
+                list->Add(item.get());
+            } else {
+                auto item = CoSchemaItem::Create<ISchemaItem>();
+                item->Initialise();
+                item->SetObjectType(row.kind);
+                item->SetName(QString::fromUtf8(row.name));
+                item->SetOwner(QString::fromUtf8(row.owner));
+                list->Add(item.get());
+            }
+        }
+        form = new TfCompareResults(host.get());
+        host->layout()->addWidget(form);
+        form->Events = com::ComPtr<IEvents>(events->asEvents());
+        form->pInfo = host.get();
+        form->grid = list;
+        DisplayListModel *model = form->Model(Grid);
+        model->SetEvents(events->asEvents());
+        model->SetList(list.get());
+        model->Refill();
+        form->gridCompare->setVisible(Grid == ResultGrid::Compare);
+        form->gridStructure->setVisible(Grid == ResultGrid::Structure);
+        host->show();
+        tamzo::testing::ProcessEvents();
+        return form;
+    }
+
+    QStringList names(ResultGrid Grid = ResultGrid::Compare) const
+    {
+        QStringList out;
+        DisplayListModel *model = form->Model(Grid);
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->Text(r, "Name");
+        return out;
+    }
+
+    com::ComPtr<ICompareDisplay> openSample()
+    {
+        com::ComPtr<ICompareDisplay> shown;
+        CompareResultsRequest request;
+        request.Events = events->asEvents();
+        request.Options = options.get();
+        request.SchemaA = road->LoadA->Schema().get();
+        request.SchemaB = road->LoadB->Schema().get();
+        request.SchemaCompare = road->SchemaCompare.get();
+        request.CompareSettings = road->CompareSettings.get();
+        ShowCompareResults(hosts, request, shown);
+        return shown;
+    }
+
+    std::unique_ptr<QWidget> host;
+    ResultHosts hosts;
+    com::ComPtr<IDisplayList> list;
+    QPointer<TfCompareResults> form;
+    QStringList owners;
+    QRect ownerRect;
+    int ownerPopups = 0;
+    QStringList balloons;
+};
+
+// ---- Cells ---------------------------------------------------------------------------
+
+TEST_F(CompareResultsTest, CellsByStatusAndAction)
+{
+    struct Case
+    {
+        MadeRow row;
+        int kindImage, statusImage, updateImage, actionImage;
+        const char *code;
+    } cases[] = {
+        {{otTable, "T1", "dbo", osAdded, fxDeleteRight}, 0, 32, 36, 38, "1"},
+        {{otTable, "T2", "dbo", osAdded, fxIgnore}, 0, 32, 35, -1, "0"},
+        {{otView, "V", "dbo", osDeleted, fxAddRight}, otView, 31, 36, 37, "1"},
+        {{otSP, "P", "dbo", osModified, fxModifyLeft}, otSP, 33, 36, 42, "1"},
+        {{otTable, "T3", "dbo", osSame, fxSame}, 0, 30, 68, -1, "2"},
+        {{otTable, "T4", "dbo", osColOrderDiffers, fxModifyRight | 0x80}, 0, 34, 36, 42, "1"},
+        {{32, "Stop", "", osSame, fxSame}, 57, 30, 68, -1, "2"},
+        {{33, "Guide", "", osSame, fxSame}, 58, 30, 68, -1, "2"},
+        {{34, "Prio", "", osSame, fxSame}, 59, 30, 68, -1, "2"},
+    };
+    std::vector<MadeRow> rows;
+    for (const Case &c : cases)
+        rows.push_back(c.row);
+    madeWindow(rows);
+    DisplayListModel *model = form->compareModel;
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        SCOPED_TRACE(r);
+        const Case &c = cases[r];
+        EXPECT_EQ(model->ImageIndex(r, 0), c.kindImage);
+        EXPECT_EQ(model->ImageIndex(r, 3), c.statusImage);
+        EXPECT_EQ(model->ImageIndex(r, 4), c.updateImage);
+        EXPECT_EQ(model->ImageIndex(r, 5), c.actionImage);
+        EXPECT_EQ(model->data(model->index(r, 4), DisplayListModel::CheckCodeRole).toString(), QLatin1String(c.code));
+        EXPECT_EQ(model->data(model->index(r, 3), DisplayListModel::CheckCodeRole).toString(), QStringLiteral("0"));
+        EXPECT_FALSE(model->data(model->index(r, 0), Qt::DisplayRole).isValid());
+        EXPECT_EQ(model->data(model->index(r, 1), Qt::DisplayRole).toString(), QString::fromUtf8(c.row.name));
+        EXPECT_EQ(model->data(model->index(r, 5), Qt::DisplayRole).toString(), QStringLiteral("Fix %1").arg(c.row.fix));
+        EXPECT_EQ(model->data(model->index(r, 0), Qt::DecorationRole).isValid(), true);
+        EXPECT_EQ(model->data(model->index(r, 5), Qt::DecorationRole).isValid(), c.actionImage >= 0);
+    }
+    // Selected rows in navy.
+    EXPECT_EQ(form->gridCompare->palette().color(QPalette::HighlightedText), kSelectedTextColor);
+    // The one-database grid: kind picture, name and owner.
+    madeWindow({{33, "Guide", "sys", 0, 0}}, ResultGrid::Structure);
+    EXPECT_EQ(form->structureModel->ImageIndex(0, 0), 58);
+    EXPECT_EQ(form->structureModel->data(form->structureModel->index(0, 2), Qt::DisplayRole).toString(),
+              QStringLiteral("sys"));
+}
+
+TEST_F(CompareResultsTest, NameColoursFollowTheFixedObjects)
+{
+    const auto table = [this](bool Incorrect, bool Fixed) {
+        auto t = CoSQLView::Create<IView>();
+        t->Initialise(events->asEvents(), options.get());
+        t->SetIncorrectName(Incorrect ? com::WordTrue : com::WordFalse);
+        t->SetNameFixed(Fixed ? com::WordTrue : com::WordFalse);
+        return t;
+    };
+    struct Case
+    {
+        int status;
+        bool leftIncorrect, leftFixed, rightIncorrect, rightFixed;
+        bool flagged;
+        QColor colour;
+    } cases[] = {
+        {osModified, true, true, true, true, true, kNameFixedColor},
+        {osModified, true, true, true, false, true, kIncorrectNameColor},
+        {osModified, true, true, false, false, true, kNameFixedColor},
+        {osModified, false, false, true, true, true, kNameFixedColor},
+        {osAdded, true, false, true, true, true, kNameFixedColor},
+        {osDeleted, true, false, true, true, true, kIncorrectNameColor},
+        {osModified, true, true, true, true, false, QColor()},
+    };
+    std::vector<MadeRow> rows(std::size(cases), MadeRow{otView, "V", "dbo", 0, 0});
+    madeWindow(rows);
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        SCOPED_TRACE(r);
+        const Case &c = cases[r];
+        diff::NewPair pair = diff::rowOfList(otView)->makePair();
+        pair.state->left = com::ComPtr<com::IDispatch>(table(c.leftIncorrect, c.leftFixed).get());
+        pair.state->right = com::ComPtr<com::IDispatch>(table(c.rightIncorrect, c.rightFixed).get());
+        pair.state->status = quint8(c.status);
+        const auto item = form->compareModel->Item(r).query<ICompareItem>();
+        item->SetStatus(c.status);
+        item->SetCompareObject(pair.object.get());
+        item->SetIncorrectName(c.flagged ? com::WordTrue : com::WordFalse);
+        EXPECT_EQ(form->compareModel->Background(r), c.colour);
+    }
+    // One database: the schema object's own flag.
+    madeWindow({{otView, "V", "dbo", 0, 0}}, ResultGrid::Structure);
+    const auto item = form->structureModel->Item(0).query<ISchemaItem>();
+    const auto object = table(true, false);
+    item->SetSchemaObject(object.get());
+    item->SetIncorrectName(com::WordTrue);
+    EXPECT_EQ(form->structureModel->Background(0), kIncorrectNameColor);
+    object->SetNameFixed(com::WordTrue);
+    EXPECT_EQ(form->structureModel->Background(0), kNameFixedColor);
+}
+
+// ---- Sorting ---------------------------------------------------------------------------
+
+TEST_F(CompareResultsTest, HeaderClicksSortEveryColumnBothWays)
+{
+    madeWindow({{otView, "b", "x", osModified, fxIgnore},
+                {otTable, "B", "y", osAdded, fxAddLeft},
+                {otTable, "a,c", "\"q\"", osSame, fxSame},
+                {otSP, "a b", "a", osDeleted, fxDeleteRight}});
+    struct Case
+    {
+        int column;
+        QStringList ascending;
+    } cases[] = {
+        {0, {"B", "a,c", "b", "a b"}},   // kinds table 0, view 1, procedure 2 (stable)
+        {1, {"a b", "a,c", "B", "b"}},   // quoted: blank before comma, case-only twins in exact order
+        {2, {"a,c", "a b", "b", "B"}},   // owners "q" (its doubled quotes sort first), a, x, y
+        {3, {"a,c", "B", "a b", "b"}},   // status 0, 1, 2, 3
+        {4, {"a,c", "B", "a b", "b"}},   // action 0, 1, 4, 7: by the value, not by the box
+        {5, {"a,c", "B", "a b", "b"}},   // "Fix 0" ... "Fix 7"
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        form->HeaderClick(ResultGrid::Compare, c.column, 30);
+        EXPECT_EQ(form->compareModel->SortOrder(), Qt::AscendingOrder);
+        EXPECT_EQ(names(), c.ascending);
+        form->HeaderClick(ResultGrid::Compare, c.column, 30);
+        EXPECT_EQ(form->compareModel->SortOrder(), Qt::DescendingOrder);
+        QStringList descending = c.ascending;
+        std::reverse(descending.begin(), descending.end());
+        if (c.column != 0)
+            EXPECT_EQ(names(), descending);
+    }
+    // A refill keeps the column and the direction.
+    form->compareModel->Refill();
+    EXPECT_EQ(form->compareModel->SortColumn(), 5);
+    EXPECT_EQ(names(), (QStringList{"b", "a b", "B", "a,c"}));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
+
+// ---- Owner list and hints ------------------------------------------------------------------
+
+TEST_F(CompareResultsTest, OwnerGlyphOpensTheOwnerListAndTheRestSorts)
+{
+    madeWindow({{otTable, "T1", "dbo", 0, 0},
+                {otTable, "T2", "bo", 0, 0},
+                {otTable, "T3", "DBO", 0, 0},
+                {otTable, "T4", "", 0, 0},
+                {otTable, "T5", "Bo", 0, 0}});
+    form->HeaderClick(ResultGrid::Compare, 2, 10);
+    EXPECT_EQ(ownerPopups, 1);
+    EXPECT_EQ(owners, (QStringList{"dbo", "bo", "(Empty)"}));
+    const QHeaderView *header = form->gridCompare->header();
+    EXPECT_EQ(ownerRect.left(), header->sectionViewportPosition(2));
+    EXPECT_EQ(ownerRect.width(), header->sectionSize(2));
+    EXPECT_EQ(ownerRect.top(), form->gridCompare->viewport()->mapToGlobal(QPoint(0, 0)).y());
+    EXPECT_EQ(form->compareModel->SortColumn(), -1);
+    form->HeaderClick(ResultGrid::Compare, 2, 20);
+    EXPECT_EQ(ownerPopups, 1);
+    EXPECT_EQ(form->compareModel->SortColumn(), 2);
+    // The one-database grid has no glyph.
+    madeWindow({{otTable, "T1", "dbo", 0, 0}}, ResultGrid::Structure);
+    form->HeaderClick(ResultGrid::Structure, 2, 10);
+    EXPECT_EQ(ownerPopups, 1);
+    EXPECT_EQ(form->structureModel->SortColumn(), 2);
+}
+
+TEST_F(CompareResultsTest, HintsOnlyForCutTexts)
+{
+    const QByteArray longName(120, 'N');
+    madeWindow({{otTable, "Short", "dbo", osModified, fxModifyLeft}, {otTable, longName.constData(), "dbo", osSame, 0}});
+    EXPECT_EQ(form->CellHint(ResultGrid::Compare, 0, 1), QString());
+    EXPECT_EQ(form->CellHint(ResultGrid::Compare, 1, 1), QString::fromLatin1(longName));
+    EXPECT_EQ(form->CellHint(ResultGrid::Compare, 0, 3), QStringLiteral("Status 3"));
+    EXPECT_EQ(form->CellHint(ResultGrid::Compare, 0, 4), QString());
+    EXPECT_EQ(form->CellHint(ResultGrid::Compare, 0, 0), ObjectTypeName(otTable));
+    madeWindow({{otTable, "Short", "dbo", 0, 0}}, ResultGrid::Structure);
+    EXPECT_EQ(form->CellHint(ResultGrid::Structure, 0, 1), QStringLiteral("Short"));
+}
+
+// ---- Searching and navigation ---------------------------------------------------------------
+
+TEST_F(CompareResultsTest, SearchesAndGotoObject)
+{
+    madeWindow({{otView, "vTables", "dbo", 0, 0},
+                {otTable, "Customers", "dbo", 0, 0},
+                {otTable, "TabOrders", "dbo", 0, 0},
+                {otView, "tab", "dbo", 0, 0}});
+    EXPECT_EQ(form->IncrementalSearch(ResultGrid::Compare, 0, QStringLiteral("tab")), -1);
+    EXPECT_EQ(form->IncrementalSearch(ResultGrid::Compare, 2, QStringLiteral("tab")), 0);
+    EXPECT_EQ(form->lSearch->text(), QStringLiteral("Searching for: tab"));
+    // Typing into the grid finds the first visible row starting with it.
+    form->gridCompare->setFocus();
+    form->gridCompare->setCurrentIndex(form->compareModel->index(0, 1));
+    tamzo::testing::KeyClicks(form->gridCompare, QStringLiteral("tab"));
+    EXPECT_EQ(form->gridCompare->currentIndex().row(), 2);
+    // The kit's find: contains, whole word, case.
+    EXPECT_EQ(form->KitSearch(ResultGrid::Compare, 0, QStringLiteral("TAB")), 0);
+    form->gridCompare->SearchOptions()->SetMatchCase(true);
+    EXPECT_EQ(form->KitSearch(ResultGrid::Compare, 0, QStringLiteral("TAB")), -1);
+    form->gridCompare->SearchOptions()->SetMatchCase(false);
+    form->gridCompare->SearchOptions()->SetWholeWord(true);
+    EXPECT_EQ(form->KitSearch(ResultGrid::Compare, 0, QStringLiteral("tab")), -1);
+    EXPECT_EQ(form->KitSearch(ResultGrid::Compare, 3, QStringLiteral("TAB")), 0);
+
+    // GotoObject: the first visible row of the kind; the note when every
+    // such row is hidden, the selection kept.
+    form->GotoObject(otTable, QPoint(5, 5), 0);
+    EXPECT_EQ(form->gridCompare->currentIndex().row(), 1);
+    form->gridCompare->setRowHidden(1, QModelIndex(), true);
+    form->GotoObject(otTable, QPoint(5, 5), 0);
+    EXPECT_EQ(form->gridCompare->currentIndex().row(), 2);
+    form->gridCompare->setRowHidden(2, QModelIndex(), true);
+    form->GotoObject(otTable, QPoint(5, 5), 0);
+    EXPECT_EQ(form->gridCompare->currentIndex().row(), 2);
+    EXPECT_EQ(balloons, QStringList{"6500 Object not found: The object type is hidden by a filter/search."});
+    EXPECT_FALSE(form->loading);
+    // Every row hidden: the empty-list line.
+    for (int r = 0; r < 4; ++r)
+        form->gridCompare->setRowHidden(r, QModelIndex(), true);
+    EXPECT_EQ(form->EmptyListText(ResultGrid::Compare), QStringLiteral("The filters have hidden all objects"));
+    // Home and End: the first and last visible rows.
+    form->gridCompare->setRowHidden(0, QModelIndex(), false);
+    form->gridCompare->setRowHidden(3, QModelIndex(), false);
+    EXPECT_EQ(form->EmptyListText(ResultGrid::Compare), QString());
+    tamzo::testing::KeyClick(form->gridCompare, Qt::Key_End);
+    EXPECT_EQ(form->gridCompare->currentIndex().row(), 3);
+    tamzo::testing::KeyClick(form->gridCompare, Qt::Key_Home);
+    EXPECT_EQ(form->gridCompare->currentIndex().row(), 0);
+}
+
+// ---- Lifecycle over the sample ------------------------------------------------------------------
+
+TEST_F(CompareResultsTest, NoWindowAnswersNothing)
+{
+    EXPECT_EQ(CompareResultsForm(), nullptr);
+    EXPECT_EQ(CompareSelectedCount(), 0);
+    EXPECT_EQ(SelectedCompareStatus(), 0);
+    EXPECT_FALSE(IsCompareGridVisible());
+    EXPECT_FALSE(IsStructureGridVisible());
+    ApplyCompareFilter();
+    ApplyCompareTypeFilter();
+    ClearCompareFilters(false);
+    FocusCompareResults();
+    CloseCompareResults(events->asEvents());
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+TEST_F(CompareResultsTest, OpenRefreshCloseAndReopenOverTheSample)
+{
+    ASSERT_TRUE(compareSample());
+    const auto shown = openSample();
+    ASSERT_TRUE(shown) << errors().join('\n').toStdString();
+    TfCompareResults *first = CompareResultsForm();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(IsCompareGridVisible());
+    EXPECT_FALSE(IsStructureGridVisible());
+    const int rows = first->compareModel->rowCount();
+    EXPECT_GT(rows, 10);
+    EXPECT_EQ(first->parentWidget(), host.get());
+
+    // Sorted by status, refreshed: the same window, the sort kept.
+    first->HeaderClick(ResultGrid::Compare, 3, 30);
+    const auto again = openSample();
+    EXPECT_TRUE(again);
+    EXPECT_NE(again.get(), shown.get());
+    EXPECT_EQ(CompareResultsForm(), first);
+    EXPECT_EQ(first->compareModel->rowCount(), rows);
+    EXPECT_EQ(first->compareModel->SortColumn(), 3);
+    for (int r = 1; r < rows; ++r)
+        EXPECT_LE(first->compareModel->Integer(r - 1, "Status"), first->compareModel->Integer(r, "Status"));
+
+    first->gridCompare->selectionModel()->select(first->compareModel->index(rows - 1, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(CompareSelectedCount(), 1);
+    EXPECT_EQ(SelectedCompareStatus(), first->compareModel->Integer(rows - 1, "Status"));
+    // The differences first for the picture.
+    first->HeaderClick(ResultGrid::Compare, 3, 30);
+    host->resize(900, 560);
+    tamzo::testing::ProcessEvents();
+    tamzo::testing::SaveScreenshot(host.get(), QStringLiteral("compareresults"));
+
+    CloseCompareResults(events->asEvents());
+    EXPECT_EQ(CompareResultsForm(), nullptr);
+    EXPECT_FALSE(IsCompareGridVisible());
+    EXPECT_TRUE(openSample());
+    EXPECT_NE(CompareResultsForm(), nullptr);
+    EXPECT_EQ(CompareResultsForm()->compareModel->SortColumn(), -1);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
+
+TEST_F(CompareResultsTest, FailedFillLeavesTheGridEmpty)
+{
+    ASSERT_TRUE(compareSample());
+    // A comparison display without a comparison cannot fill the list.
+    com::ComPtr<ICompareDisplay> shown;
+    CompareResultsRequest request;
+    request.Events = events->asEvents();
+    request.Options = options.get();
+    request.SchemaA = road->LoadA->Schema().get();
+    request.SchemaB = road->LoadB->Schema().get();
+    ShowCompareResults(hosts, request, shown);
+    EXPECT_FALSE(shown);
+    ASSERT_TRUE(CompareResultsForm());
+    EXPECT_EQ(CompareResultsForm()->compareModel->rowCount(), 0);
+    EXPECT_FALSE(CompareResultsForm()->isVisible());
+}
+
+TEST_F(CompareResultsTest, DisplayClassesByVersionAndTheirFailure)
+{
+    struct Case
+    {
+        int a, b;
+        com::Guid display, compare;
+    } cases[] = {
+        {3, 1, catalogue::CLASS_SQL2008Display, catalogue::CLASS_SQL2008CompareDisplay},
+        {1, 3, catalogue::CLASS_SQL2008Display, catalogue::CLASS_SQL2008CompareDisplay},
+        {2, 1, catalogue::CLASS_SQL2005Display, catalogue::CLASS_SQL2005CompareDisplay},
+        {1, 1, catalogue::CLASS_SQLDisplay, catalogue::CLASS_SQLCompareDisplay},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(versionedClass(VersionedComponent::Display, c.a, c.b).ClassId, c.display);
+        EXPECT_EQ(versionedClass(VersionedComponent::CompareDisplay, c.a, c.b).ClassId, c.compare);
+    }
+    // Two SQL Server 2000 schemas: the 2000 displays are not built here.
+    ASSERT_TRUE(compareSample());
+    road->LoadA->Schema()->SetServerVersion(1);
+    road->LoadB->Schema()->SetServerVersion(1);
+    EXPECT_FALSE(openSample());
+    const QStringList reported = errors();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains(QStringLiteral("Error in ShowCompareResults: "))) << reported[0].toStdString();
+    EXPECT_TRUE(reported[0].endsWith(QStringLiteral(", 0)"))) << reported[0].toStdString();
+    // One database passes the failure on.
+    EXPECT_ANY_THROW(ShowStructureResults(hosts, events->asEvents(), options.get(), road->LoadA->Schema().get(), 0));
+}
+
+TEST_F(CompareResultsTest, OneDatabaseShowsTheStructureGrid)
+{
+    ISchema *schema = sampleSideA();
+    ASSERT_TRUE(schema);
+    ShowStructureResults(hosts, events->asEvents(), options.get(), schema, 1);
+    TfCompareResults *window = CompareResultsForm();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(IsCompareGridVisible());
+    EXPECT_TRUE(IsStructureGridVisible());
+    EXPECT_FALSE(window->CompareDisplay);
+    EXPECT_GT(window->structureModel->rowCount(), 10);
+    host->resize(900, 560);
+    tamzo::testing::ProcessEvents();
+    tamzo::testing::SaveScreenshot(host.get(), QStringLiteral("structureresults"));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
+
+} // namespace
