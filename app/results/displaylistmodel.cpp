@@ -12,6 +12,7 @@
 #include "schemamodel/ischemamodel.h"
 #include "shared/ishared.h"
 
+#include <QHash>
 #include <QIcon>
 
 #include <algorithm>
@@ -46,6 +47,16 @@ auto readItem(com::IDispatch *Item, Read &&read) -> decltype(read(static_cast<IC
     if (const auto schema = item.query<ISchemaItem>())
         return read(schema.get());
     return {};
+}
+
+// The pictures of the shared list as icons, made once each.
+QVariant listIcon(int Index)
+{
+    static QHash<int, QIcon> icons;
+    auto found = icons.find(Index);
+    if (found == icons.end())
+        found = icons.insert(Index, QIcon(ImgMgr()->PNGList16()->Picture(Index)));
+    return *found;
 }
 
 bool objectFlag(const com::ComPtr<com::IDispatch> &Object, const char *Key)
@@ -303,7 +314,7 @@ QVariant DisplayListModel::data(const QModelIndex &Index, int Role) const
     case Qt::DecorationRole:
         try {
             const int image = ImageIndex(row, Index.column());
-            return image >= 0 ? QVariant(QIcon(ImgMgr()->PNGList16()->Picture(image))) : QVariant();
+            return image >= 0 ? listIcon(image) : QVariant();
         } catch (const std::exception &) {
             // A failed picture leaves the cell without one.
             return QVariant();
