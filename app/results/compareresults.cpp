@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -50,19 +51,6 @@ constexpr int kOwnerColumn = 2;
 constexpr int kUpdateColumn = 4;
 constexpr int kOwnerGlyph = 72;
 constexpr int kOwnerGlyphWidth = 16;
-
-// Sets a flag for the life of a scope.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool &Flag) : m_flag(Flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope &) = delete;
-    FlagScope &operator=(const FlagScope &) = delete;
-
-private:
-    bool &m_flag;
-};
 
 void closeDetailViews()
 {
@@ -423,7 +411,7 @@ void TfCompareResults::GotoObject(int ObjectType, const QPoint &Pt, int Mode)
 {
     if (loading)
         return;
-    FlagScope guard(loading);
+    const QScopedValueRollback<bool> guard(loading, true);
     try {
         TResultTree *tree = VisibleGrid();
         if (!tree)
@@ -684,7 +672,7 @@ void ApplyCompareFilter()
 {
     if (FilterRunning || !fCompareResults)
         return;
-    FlagScope guard(FilterRunning);
+    const QScopedValueRollback<bool> guard(FilterRunning, true);
     try {
         fCompareResults->gridCompare->setUpdatesEnabled(false);
         fCompareResults->ApplyFilter();
@@ -699,7 +687,7 @@ void ApplyCompareTypeFilter()
 {
     if (TypeFilterRunning || !fCompareResults)
         return;
-    FlagScope guard(TypeFilterRunning);
+    const QScopedValueRollback<bool> guard(TypeFilterRunning, true);
     // The whole main window stops drawing while the filter runs.
     QWidget *locked = fMainWindow ? static_cast<QWidget *>(fMainWindow) : fCompareResults->gridStructure;
     locked->setUpdatesEnabled(false);
@@ -716,7 +704,7 @@ void ApplyCompareSearchFilter(const QString &Filter, bool TypeOnly, bool Overrid
 {
     if (SearchFilterRunning || !fCompareResults)
         return;
-    FlagScope guard(SearchFilterRunning);
+    const QScopedValueRollback<bool> guard(SearchFilterRunning, true);
     TResultTree *tree = TypeOnly ? fCompareResults->gridStructure : fCompareResults->gridCompare;
     tree->setUpdatesEnabled(false);
     try {

@@ -116,7 +116,9 @@ protected:
         return out;
     }
 
-    com::ComPtr<ICompareDisplay> openSample()
+    // Opens the window over the sample (without its comparison: a display
+    // that cannot fill the list).
+    com::ComPtr<ICompareDisplay> openSample(bool WithComparison = true)
     {
         com::ComPtr<ICompareDisplay> shown;
         CompareResultsRequest request;
@@ -124,8 +126,10 @@ protected:
         request.Options = options.get();
         request.SchemaA = road->LoadA->Schema().get();
         request.SchemaB = road->LoadB->Schema().get();
-        request.SchemaCompare = road->SchemaCompare.get();
-        request.CompareSettings = road->CompareSettings.get();
+        if (WithComparison) {
+            request.SchemaCompare = road->SchemaCompare.get();
+            request.CompareSettings = road->CompareSettings.get();
+        }
         ShowCompareResults(hosts, request, shown);
         return shown;
     }
@@ -433,13 +437,7 @@ TEST_F(CompareResultsTest, FailedFillLeavesTheGridEmpty)
 {
     ASSERT_TRUE(compareSample());
     // A comparison display without a comparison cannot fill the list.
-    com::ComPtr<ICompareDisplay> shown;
-    CompareResultsRequest request;
-    request.Events = events->asEvents();
-    request.Options = options.get();
-    request.SchemaA = road->LoadA->Schema().get();
-    request.SchemaB = road->LoadB->Schema().get();
-    ShowCompareResults(hosts, request, shown);
+    const auto shown = openSample(false);
     EXPECT_FALSE(shown);
     ASSERT_TRUE(CompareResultsForm());
     EXPECT_EQ(CompareResultsForm()->compareModel->rowCount(), 0);
