@@ -27,17 +27,6 @@ namespace {
 
 constexpr quint8 kDefinitionChanged = diff::ccDefinition | diff::ccDefinitionNoCase;
 
-struct ColumnSpec
-{
-    QString name;
-    QString type;
-    QString size;
-    bool nullable = true;
-    QString defaultValue;
-    QString defaultName;
-    std::function<void(ISQLColumn *)> more;
-};
-
 // A golden file of sql2000/tests/golden, read as it is stored (CR LF kept).
 QString goldenScript(const QString &Name)
 {
@@ -123,41 +112,6 @@ protected:
         options->GeneralOptions()->SetIgnoreObjectNameCase(Value ? com::WordTrue : com::WordFalse);
     }
 
-    ComPtr<ISQLColumn> column(const ColumnSpec &Column)
-    {
-        const ComPtr<ISQLColumn> c = CoSQLColumn::Create<ISQLColumn>();
-        c->SetColName(Column.name);
-        c->SetDataType(Column.type);
-        c->SetBaseType(Column.type);
-        c->SetSize(Column.size);
-        c->SetNullable(Column.nullable ? com::WordTrue : com::WordFalse);
-        c->SetDefaultValue(Column.defaultValue);
-        c->SetDefaultName(Column.defaultName);
-        if (Column.more)
-            Column.more(c.get());
-        labels->set(c, Column.name);
-        return c;
-    }
-    // A table of Schema (when given) with its object id.
-    ComPtr<ISQLTable> table(const QString &Owner, const QString &Name, const QList<ColumnSpec> &Columns,
-                            ISchema *Schema = nullptr, int ID = 0)
-    {
-        const ComPtr<ISQLTable> t = CoSQLTable::Create<ISQLTable>();
-        t->Initialise(events->asEvents(), options.get());
-        t->SetOwner(Owner);
-        t->SetName(Name);
-        t->SetID(ID);
-        for (const ColumnSpec &wanted : Columns) {
-            int at = 0;
-            t->Columns()->Add(column(wanted).get(), at);
-        }
-        labels->set(t, Name);
-        if (Schema) {
-            int at = 0;
-            Schema->Tables()->Add(t.get(), at);
-        }
-        return t;
-    }
     // Table's full-text index on Catalog over Columns (name, language,
     // type column).
     static void fullText(ITable *Table, const QString &Catalog, const QString &KeyIndex, bool Active,
@@ -330,28 +284,8 @@ protected:
 
 TEST_F(Tables2000Test, AddedTableWritesEveryPartInTheTwoThousandForms)
 {
-    const ComPtr<ISQLUDT> typed = CoSQLUDT::Create<ISQLUDT>();
-    typed->SetOwner(QStringLiteral("dbo"));
-    typed->SetName(QStringLiteral("Flag"));
-    typed->SetDefaultOwner(QStringLiteral("dbo"));
-    typed->SetDefaultName(QStringLiteral("FlagDefault"));
-    const ComPtr<ISQLUDT> plain = CoSQLUDT::Create<ISQLUDT>();
-    plain->SetOwner(QStringLiteral("dbo"));
-    plain->SetName(QStringLiteral("Plain"));
-    const ComPtr<ISQLDefault> bound = CoSQLDefault::Create<ISQLDefault>();
-    bound->SetOwner(QStringLiteral("dbo"));
-    bound->SetName(QStringLiteral("FlagDefault"));
-    bound->SetDefinition(QStringLiteral("CREATE DEFAULT [dbo].[FlagDefault] AS 1\r\n"));
-    int at = 0;
-    schemaB->UDTs()->Add(typed.get(), at);
-    schemaB->UDTs()->Add(plain.get(), at);
-    schemaB->Defaults()->Add(bound.get(), at);
-    const auto udt = [](const char *Type) {
-        return [Type](ISQLColumn *c) {
-            c->SetDataType(QLatin1StringView(Type));
-            c->SetUDTOwner(QStringLiteral("dbo"));
-        };
-    };
+    addFlagTypes(schemaB.get());
+    const auto udt = userType;
     const ComPtr<ISQLTable> t = table(
         "dbo", "Or]d'ers",
         {{"Id", "int", "4", false, {}, {}, [](ISQLColumn *c) {

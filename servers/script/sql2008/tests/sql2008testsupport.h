@@ -331,6 +331,18 @@ inline QStringList objectScriptLines(const QString &Action, const QString &Kind,
 // "DispB" (labels "SA", "SB"), converters "A" and "B" (doubles sharing the
 // labels and one log), the header template "%Action% %ObjectType%
 // %ObjectName% on %ApplyDatabase%".
+// A column of a table the tests build.
+struct ColumnSpec
+{
+    QString name;
+    QString type;
+    QString size;
+    bool nullable = true;
+    QString defaultValue;
+    QString defaultName;
+    std::function<void(ISQLColumn *)> more;
+};
+
 template <class Scripter>
 class ScripterTest : public ::testing::Test
 {
@@ -374,6 +386,72 @@ protected:
         schema->SetServerName(QStringLiteral("SRV"));
         schema->SetDatabaseName(Database);
         return schema;
+    }
+
+    // A column labelled with its name.
+    ComPtr<ISQLColumn> column(const ColumnSpec &Column)
+    {
+        const ComPtr<ISQLColumn> c = CoSQLColumn::Create<ISQLColumn>();
+        c->SetColName(Column.name);
+        c->SetDataType(Column.type);
+        c->SetBaseType(Column.type);
+        c->SetSize(Column.size);
+        c->SetNullable(Column.nullable ? com::WordTrue : com::WordFalse);
+        c->SetDefaultValue(Column.defaultValue);
+        c->SetDefaultName(Column.defaultName);
+        if (Column.more)
+            Column.more(c.get());
+        labels->set(c, Column.name);
+        return c;
+    }
+    // A table labelled with its name, in Schema when given, with its object id.
+    ComPtr<ISQLTable> table(const QString &Owner, const QString &Name, const QList<ColumnSpec> &Columns,
+                            ISchema *Schema = nullptr, int ID = 0)
+    {
+        const ComPtr<ISQLTable> t = CoSQLTable::Create<ISQLTable>();
+        t->Initialise(events->asEvents(), options.get());
+        t->SetOwner(Owner);
+        t->SetName(Name);
+        t->SetID(ID);
+        for (const ColumnSpec &wanted : Columns) {
+            int at = 0;
+            t->Columns()->Add(column(wanted).get(), at);
+        }
+        labels->set(t, Name);
+        if (Schema) {
+            int at = 0;
+            Schema->Tables()->Add(t.get(), at);
+        }
+        return t;
+    }
+    // Two user types of owner dbo in Schema: Flag, bound to the default
+    // dbo.FlagDefault (also added), and Plain without one.
+    static void addFlagTypes(ISchema *Schema)
+    {
+        const ComPtr<ISQLUDT> typed = CoSQLUDT::Create<ISQLUDT>();
+        typed->SetOwner(QStringLiteral("dbo"));
+        typed->SetName(QStringLiteral("Flag"));
+        typed->SetDefaultOwner(QStringLiteral("dbo"));
+        typed->SetDefaultName(QStringLiteral("FlagDefault"));
+        const ComPtr<ISQLUDT> plain = CoSQLUDT::Create<ISQLUDT>();
+        plain->SetOwner(QStringLiteral("dbo"));
+        plain->SetName(QStringLiteral("Plain"));
+        const ComPtr<ISQLDefault> bound = CoSQLDefault::Create<ISQLDefault>();
+        bound->SetOwner(QStringLiteral("dbo"));
+        bound->SetName(QStringLiteral("FlagDefault"));
+        bound->SetDefinition(QStringLiteral("CREATE DEFAULT [dbo].[FlagDefault] AS 1\r\n"));
+        int at = 0;
+        Schema->UDTs()->Add(typed.get(), at);
+        Schema->UDTs()->Add(plain.get(), at);
+        Schema->Defaults()->Add(bound.get(), at);
+    }
+    // A column set-up giving the column the user type dbo.Type.
+    static std::function<void(ISQLColumn *)> userType(const char *Type)
+    {
+        return [Type](ISQLColumn *c) {
+            c->SetDataType(QLatin1StringView(Type));
+            c->SetUDTOwner(QStringLiteral("dbo"));
+        };
     }
 
     // The error reports so far as "code|text", in order.

@@ -23,17 +23,6 @@ using com::ComPtr;
 
 // The guarded statement after an empty line: "", the guard, Lines, "GO".
 
-struct ColumnSpec
-{
-    QString name;
-    QString type;
-    QString size;
-    bool nullable = true;
-    QString defaultValue;
-    QString defaultName;
-    std::function<void(ISQLColumn *)> more;
-};
-
 class TablesTest : public ScripterTest<TSQL2008Scripter>
 {
 protected:
@@ -43,33 +32,6 @@ protected:
         initialise(false);
     }
 
-    ComPtr<ISQLColumn> column(const ColumnSpec &Column)
-    {
-        const ComPtr<ISQLColumn> c = CoSQLColumn::Create<ISQLColumn>();
-        c->SetColName(Column.name);
-        c->SetDataType(Column.type);
-        c->SetBaseType(Column.type);
-        c->SetSize(Column.size);
-        c->SetNullable(Column.nullable ? com::WordTrue : com::WordFalse);
-        c->SetDefaultValue(Column.defaultValue);
-        c->SetDefaultName(Column.defaultName);
-        if (Column.more)
-            Column.more(c.get());
-        labels->set(c, Column.name);
-        return c;
-    }
-    ComPtr<ISQLTable> table(const QString &Owner, const QString &Name, const QList<ColumnSpec> &Columns)
-    {
-        const ComPtr<ISQLTable> t = CoSQLTable::Create<ISQLTable>();
-        t->Initialise(events->asEvents(), options.get());
-        t->SetOwner(Owner);
-        t->SetName(Name);
-        for (const ColumnSpec &wanted : Columns) {
-            int at = 0;
-            t->Columns()->Add(column(wanted).get(), at);
-        }
-        return t;
-    }
     void addPartition(ISQLTable *Table, int Number, int Compression)
     {
         const ComPtr<ISQLTablePartition> p = CoSQLTablePartition::Create<ISQLTablePartition>();
@@ -247,28 +209,8 @@ TEST_F(TablesTest, SparseTableHasNoCompressionAndIgnoredFileGroupsNoOnClause)
 
 TEST_F(TablesTest, UserTypeDefaultTakesTheOutcomeOfItsTypesBoundDefault)
 {
-    const ComPtr<ISQLUDT> typed = CoSQLUDT::Create<ISQLUDT>();
-    typed->SetOwner(QStringLiteral("dbo"));
-    typed->SetName(QStringLiteral("Flag"));
-    typed->SetDefaultOwner(QStringLiteral("dbo"));
-    typed->SetDefaultName(QStringLiteral("FlagDefault"));
-    const ComPtr<ISQLUDT> plain = CoSQLUDT::Create<ISQLUDT>();
-    plain->SetOwner(QStringLiteral("dbo"));
-    plain->SetName(QStringLiteral("Plain"));
-    const ComPtr<ISQLDefault> bound = CoSQLDefault::Create<ISQLDefault>();
-    bound->SetOwner(QStringLiteral("dbo"));
-    bound->SetName(QStringLiteral("FlagDefault"));
-    bound->SetDefinition(QStringLiteral("CREATE DEFAULT [dbo].[FlagDefault] AS 1\r\n"));
-    int at = 0;
-    schemaA->UDTs()->Add(typed.get(), at);
-    schemaA->UDTs()->Add(plain.get(), at);
-    schemaA->Defaults()->Add(bound.get(), at);
-    const auto udt = [](const char *Type) {
-        return [Type](ISQLColumn *c) {
-            c->SetDataType(QLatin1StringView(Type));
-            c->SetUDTOwner(QStringLiteral("dbo"));
-        };
-    };
+    addFlagTypes(schemaA.get());
+    const auto udt = userType;
     const ComPtr<ISQLTable> t = table("dbo", "T",
                                       {{"Same", "bit", "1", true, "((1))", "DF_Same", udt("Flag")},
                                        {"Other", "bit", "1", true, "((0))", "DF_Other", udt("Flag")},
