@@ -7,11 +7,6 @@
 
 namespace tamzo::rowcompare {
 
-DataFileError::DataFileError(const QString &Message, bool ShortWrite, int OsError)
-    : std::runtime_error(Message.toStdString()), m_shortWrite(ShortWrite), m_osError(OsError)
-{
-}
-
 DataFileWriter::DataFileWriter(std::unique_ptr<QIODevice> Data, std::unique_ptr<QIODevice> Index)
     : m_data(std::move(Data)), m_index(std::move(Index))
 {

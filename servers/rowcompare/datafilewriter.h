@@ -21,6 +21,7 @@
 //
 // Threading: one thread.
 
+#include "datafileaccess.h"
 #include "datafiles.h"
 
 #include <QByteArray>
@@ -36,20 +37,7 @@
 
 namespace tamzo::rowcompare {
 
-class DataFileError : public std::runtime_error
-{
-public:
-    // ShortWrite: fewer bytes were written than asked; OsError: the
-    // operating system's error number of the failed call (0 if none).
-    DataFileError(const QString &Message, bool ShortWrite = false, int OsError = 0);
-    QString message() const { return QString::fromUtf8(what()); }
-    bool shortWrite() const { return m_shortWrite; }
-    int osError() const { return m_osError; }
-
-private:
-    bool m_shortWrite;
-    int m_osError;
-};
+using tamzo::DataFileError;
 
 class DataFileWriter
 {

@@ -1,0 +1,109 @@
+#include "datafileaccess.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace tamzo {
+
+DataFileError::DataFileError(const QString &Message, bool ShortWrite, int OsError)
+    : std::runtime_error(Message.toStdString()), m_shortWrite(ShortWrite), m_osError(OsError)
+{
+}
+
+void DataFileReader::open(const QString &DataFileName, Access Mode)
+{
+    close();
+    auto data = std::make_unique<QFile>(DataFileName);
+    auto index = std::make_unique<QFile>(indexFileNameOf(DataFileName));
+    if (!data->open(QIODevice::ReadOnly))
+        throw DataFileError(QStringLiteral("Cannot open %1: %2").arg(data->fileName(), data->errorString()));
+    // ReadWrite never creates or truncates: the file must exist.
+    if (Mode == Access::ReadWrite && !index->exists())
+        throw DataFileError(QStringLiteral("Cannot open %1: no such file").arg(index->fileName()));
+    if (!index->open(Mode == Access::ReadWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly))
+        throw DataFileError(QStringLiteral("Cannot open %1: %2").arg(index->fileName(), index->errorString()));
+    open(std::move(data), std::move(index));
+}
+
+void DataFileReader::open(std::unique_ptr<QIODevice> Data, std::unique_ptr<QIODevice> Index)
+{
+    close();
+    TDataHeader header;
+    if (!Index->seek(0) || !decodeDataHeader(Index->read(DataHeaderSize), header)) {
+        const auto *file = qobject_cast<QFile *>(Index.get());
+        throw DataFileError(QStringLiteral("The index file %1 holds no header").arg(file ? file->fileName() : QString()));
+    }
+    m_header = header;
+    m_data = std::move(Data);
+    m_index = std::move(Index);
+}
+
+void DataFileReader::close()
+{
+    m_data.reset();
+    m_index.reset();
+    m_header = TDataHeader();
+}
+
+std::int64_t DataFileReader::recordCount() const
+{
+    return m_index ? std::max<std::int64_t>(0, (m_index->size() - DataHeaderSize) / IndexDataSize) : 0;
+}
+
+bool DataFileReader::readRecord(std::uint32_t Row, TIndexData &Record)
+{
+    if (!m_index)
+        throw DataFileError(QStringLiteral("No data file is open"));
+    if (!m_index->seek(indexRecordPosition(Row)))
+        throw DataFileError(QStringLiteral("Cannot move to record %1: %2").arg(Row).arg(m_index->errorString()));
+    return decodeIndexData(m_index->read(IndexDataSize), Record);
+}
+
+bool DataFileReader::writeRecord(const TIndexData &Record)
+{
+    if (!m_index || !m_index->isWritable() || !m_index->seek(indexRecordPosition(Record.ID)))
+        return false;
+    const IndexDataBytes bytes = encodeIndexData(Record);
+    return m_index->write(reinterpret_cast<const char *>(bytes.data()), IndexDataSize) == IndexDataSize;
+}
+
+DataFileReader::Next DataFileReader::nextRecord(std::uint32_t Statuses, std::int64_t Total, std::int64_t &CurRow,
+                                                TIndexData &Record)
+{
+    if (!m_index)
+        throw DataFileError(QStringLiteral("No data file is open"));
+    for (;;) {
+        if (CurRow >= Total)
+            return Next::End;
+        if (CurRow < 0 || CurRow > std::int64_t(UINT32_MAX))
+            throw DataFileError(QStringLiteral("There is no record %1").arg(CurRow));
+        TIndexData record;
+        if (!readRecord(std::uint32_t(CurRow), record))
+            return Next::Unreadable;
+        ++CurRow;
+        if (record.Status >= 0 && record.Status < 32 && (Statuses >> record.Status) & 1u) {
+            Record = record;
+            return Next::Found;
+        }
+    }
+}
+
+bool DataFileReader::rowText(const TIndexData &Record, QString &Text)
+{
+    if (!m_data)
+        return false;
+    const std::uint32_t length = Record.EndOfRec - std::uint32_t(Record.Start);
+    const qint64 position = Record.Start + 2;
+    if (Record.Start < 0 || length % 2 != 0 || position + qint64(length) > m_data->size())
+        return false;
+    if (!m_data->seek(position))
+        return false;
+    const QByteArray bytes = m_data->read(length);
+    if (bytes.size() != qsizetype(length))
+        return false;
+    Text.resize(bytes.size() / 2);
+    qFromLittleEndian<char16_t>(bytes.constData(), Text.size(), Text.data());
+    return true;
+}
+
+} // namespace tamzo

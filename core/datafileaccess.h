@@ -1,0 +1,79 @@
+#pragma once
+// Reading one table's data file and index file back (formats: datafiles.h),
+// shared by the data comparison's scripts and reports and the data row
+// viewer, which also writes the row marks (Selected) back in place.
+//
+// Both files are opened shared: other readers and writers may have them
+// open at the same time.
+//
+// Threading: one thread.
+
+#include "datafiles.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+namespace tamzo {
+
+class DataFileError : public std::runtime_error
+{
+public:
+    // ShortWrite: fewer bytes were written than asked; OsError: the
+    // operating system's error number of the failed call (0 if none).
+    DataFileError(const QString &Message, bool ShortWrite = false, int OsError = 0);
+    QString message() const { return QString::fromUtf8(what()); }
+    bool shortWrite() const { return m_shortWrite; }
+    int osError() const { return m_osError; }
+
+private:
+    bool m_shortWrite;
+    int m_osError;
+};
+
+class DataFileReader
+{
+public:
+    enum class Access { Read, ReadWrite };
+    // Opens DataFileName and its index file (indexFileNameOf) and reads the
+    // header; raises DataFileError (both files closed) when either cannot
+    // be opened or the header cannot be read whole. ReadWrite opens the
+    // index file for writing too (the row marks).
+    void open(const QString &DataFileName, Access Mode = Access::Read);
+    // The same over two devices already open (the index one for writing
+    // when records are to be written).
+    void open(std::unique_ptr<QIODevice> Data, std::unique_ptr<QIODevice> Index);
+    void close();
+    bool isOpen() const { return m_index != nullptr; }
+    const TDataHeader &header() const { return m_header; }
+    // Whole records in the index file.
+    std::int64_t recordCount() const;
+
+    // Record Row; false when it cannot be read whole. Raises DataFileError
+    // when no file is open or the index file cannot be positioned.
+    bool readRecord(std::uint32_t Row, TIndexData &Record);
+    // Writes Record at its ID's place; false when it is not written whole.
+    bool writeRecord(const TIndexData &Record);
+
+    enum class Next { Found, End, Unreadable };
+    // From record CurRow on, the first record whose status is in Statuses,
+    // passing over the others; CurRow is left just past the record read.
+    // End once CurRow reaches Total; Unreadable when a record cannot be
+    // read whole. Raises DataFileError when the index file fails.
+    Next nextRecord(std::uint32_t Statuses, std::int64_t Total, std::int64_t &CurRow, TIndexData &Record);
+
+    // The text of a record's row: its EndOfRec - Start bytes (32-bit
+    // difference) from Start + 2. False when that span lies outside the
+    // data file or cannot be read whole.
+    bool rowText(const TIndexData &Record, QString &Text);
+
+private:
+    std::unique_ptr<QIODevice> m_data;
+    std::unique_ptr<QIODevice> m_index;
+    TDataHeader m_header;
+};
+
+} // namespace tamzo
