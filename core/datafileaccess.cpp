@@ -1,6 +1,7 @@
 #include "datafileaccess.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QtEndian>
 
 namespace tamzo {
@@ -64,7 +65,12 @@ bool DataFileReader::writeRecord(const TIndexData &Record)
     if (!m_index || !m_index->isWritable() || !m_index->seek(indexRecordPosition(Record.ID)))
         return false;
     const IndexDataBytes bytes = encodeIndexData(Record);
-    return m_index->write(reinterpret_cast<const char *>(bytes.data()), IndexDataSize) == IndexDataSize;
+    if (m_index->write(reinterpret_cast<const char *>(bytes.data()), IndexDataSize) != IndexDataSize)
+        return false;
+    // The mark reaches the file now: other readers see it, and a full disk
+    // shows here rather than at some later seek.
+    auto *file = qobject_cast<QFileDevice *>(m_index.get());
+    return !file || file->flush();
 }
 
 DataFileReader::Next DataFileReader::nextRecord(std::uint32_t Statuses, std::int64_t Total, std::int64_t &CurRow,

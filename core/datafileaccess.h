@@ -55,7 +55,8 @@ public:
     // Record Row; false when it cannot be read whole. Raises DataFileError
     // when no file is open or the index file cannot be positioned.
     bool readRecord(std::uint32_t Row, TIndexData &Record);
-    // Writes Record at its ID's place; false when it is not written whole.
+    // Writes Record at its ID's place and flushes it to the file; false
+    // when it is not written whole.
     bool writeRecord(const TIndexData &Record);
 
     enum class Next { Found, End, Unreadable };

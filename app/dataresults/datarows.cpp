@@ -1,0 +1,340 @@
+#include "datarows.h"
+
+#include <limits>
+
+namespace tamzo::dataresults {
+
+namespace {
+
+constexpr char16_t FieldSep = 0x0001;
+constexpr char16_t BinaryTag = 0x0002;
+constexpr char16_t NullTag = 0x0003;
+constexpr char16_t TextTag = 0x0004;
+constexpr char16_t TypeTag = 0x0005;
+constexpr char16_t ChangedTag = 0x00FD;
+constexpr char16_t RowEndTag = 0x00FE;
+
+std::int64_t checkedSum(std::initializer_list<std::int64_t> Counts)
+{
+    std::int64_t sum = 0;
+    for (std::int64_t c : Counts) {
+        if (c > std::numeric_limits<std::int64_t>::max() - sum)
+            throw DataFileError(QStringLiteral("Row count overflow"));
+        sum += c;
+    }
+    return sum;
+}
+
+} // namespace
+
+std::int64_t TotalRowsWithFilt(const TDataHeader &Hdr, const TCompareFilter &Filter, TCalcStyle Style)
+{
+    const auto count = [&](int k, bool stored) { return stored ? std::int64_t(std::uint32_t(Hdr.TotalRows[k])) : 0; };
+    const std::int64_t same = count(0, Filter[0]), miss = count(1, Filter[1]), add = count(2, Filter[2]),
+                       modA = count(3, Filter[3]), modB = count(4, Filter[3]);
+    switch (Style) {
+    case csAll:
+    case csSource: return checkedSum({same, miss, add, modA, modB});
+    case csDiff: return checkedSum({modA, modB});
+    case csMissing: return miss;
+    case csAdded: return add;
+    case csEqual: return same;
+    case csSourceOnly:
+    case csSourceDiff: return modA;
+    case csTargetDiff: return modB;
+    }
+    return 0;
+}
+
+std::uint32_t WhatStyle(TCalcStyle Style)
+{
+    switch (Style) {
+    case csAll:
+    case csSource: return 0x1F;
+    case csDiff: return (1u << 3) | (1u << 4);
+    case csMissing: return 1u << 1;
+    case csAdded: return 1u << 2;
+    case csEqual: return 1u << 0;
+    case csSourceOnly: return 1u << 3;
+    default: return 0;
+    }
+}
+
+bool parseDisplayRow(QStringView Units, bool FullBinary, int Placeholders, FieldList &Out)
+{
+    for (int i = 0; i < Placeholders; ++i)
+        Out.emplace_back();
+    bool whole = true;
+    DisplayValue current;
+    const qsizetype n = Units.size();
+    qsizetype i = 0;
+    bool ended = false;
+    while (i < n && !ended) {
+        const char16_t unit = Units[i++].unicode();
+        switch (unit) {
+        case FieldSep:
+            Out.push_back(std::move(current));
+            current = DisplayValue();
+            break;
+        case RowEndTag: ended = true; break;
+        case TypeTag: ++i; break;
+        case NullTag: current.Text = QStringLiteral("(Null)"); break;
+        case BinaryTag:
+        case TextTag: {
+            std::uint32_t length = 0;
+            for (int b = 0; b < 4 && i < n; ++b, ++i)
+                length |= std::uint32_t(Units[i].unicode() & 0xFF) << (8 * b);
+            qsizetype take = qsizetype(length);
+            if (take > n - i) {
+                // A length past the row's end: the value stops at the end.
+                take = n - i;
+                whole = false;
+            }
+            const QStringView text = Units.mid(i, take);
+            i += take;
+            if (unit == TextTag)
+                current.Text = text.toString();
+            else if (!text.isEmpty())
+                current.Text = QStringLiteral("0x") + (FullBinary ? text : text.left(BinaryCut)).toString();
+            else
+                current.Text.clear();
+            break;
+        }
+        default: current.Text += QChar(unit); break;
+        }
+        if (!ended && i < n && Units[i] == QChar(ChangedTag)) {
+            current.Changed = true;
+            ++i;
+        }
+    }
+    Out.push_back(std::move(current));
+    return whole;
+}
+
+QStringList headerList(const std::vector<std::pair<QString, QString>> &ColumnNames)
+{
+    QStringList list{QStringLiteral("Inc"), QStringLiteral("Side"), QStringLiteral("Status")};
+    for (const auto &[a, b] : ColumnNames)
+        list << (a.trimmed().toLower() != b.trimmed().toLower() ? a + u'/' + b : a);
+    return list;
+}
+
+std::vector<GridColumn> gridColumns(const QStringList &HeaderList, const TInfoArr &Info, TViewMode View)
+{
+    std::vector<GridColumn> columns;
+    for (qsizetype c = 0; c < HeaderList.size(); ++c) {
+        GridColumn column{HeaderList[c], 0};
+        if (c >= 3 && infoColumnDiffers(Info, int(c - 3)))
+            column.Tag = 1;
+        columns.push_back(column);
+    }
+    if (View == vmStandard || columns.size() < 2)
+        return columns;
+    columns.erase(columns.begin() + 1);
+    std::vector<GridColumn> twinned;
+    for (GridColumn &column : columns) {
+        if (column.Tag != 1) {
+            twinned.push_back(column);
+            continue;
+        }
+        const qsizetype slash = column.Caption.indexOf(u'/');
+        GridColumn twin{slash < 0 ? column.Caption : column.Caption.mid(slash + 1), 2};
+        if (slash >= 0)
+            column.Caption.truncate(slash);
+        twinned.push_back(column);
+        twinned.push_back(twin);
+    }
+    return twinned;
+}
+
+void fillTwins(FieldList &Values, const FieldList *Target, const std::vector<GridColumn> &Columns, int Status)
+{
+    std::size_t k = 0; // Target's entry for the next column it supplies
+    for (std::size_t c = 0; c < Columns.size(); ++c) {
+        const int tag = Columns[c].Tag;
+        if (tag == 0) {
+            ++k;
+            continue;
+        }
+        if (tag != 2)
+            continue;
+        DisplayValue twin;
+        switch (Status) {
+        case 0:
+            if (c > 0 && c - 1 < Values.size())
+                twin = Values[c - 1];
+            break;
+        case 2:
+            if (c > 0 && c - 1 < Values.size()) {
+                twin = Values[c - 1];
+                Values[c - 1] = DisplayValue{QString(QChar(NoValueA)), false};
+            }
+            break;
+        default:
+            if (Target && k < Target->size())
+                twin = (*Target)[k];
+            else
+                twin.Text = QString(QChar(NoValueB));
+            ++k;
+            break;
+        }
+        Values.insert(Values.begin() + std::ptrdiff_t(std::min(c, Values.size())), std::move(twin));
+    }
+}
+
+// ---- the row map ----------------------------------------------------------------------
+
+void DataRowLookup::reset(const TCompareFilter &Filter, TCalcStyle Style, TViewMode View)
+{
+    m_style = Style;
+    m_statuses = WhatStyle(Style);
+    m_chained = Style == csDiff || Style == csMissing || Style == csAdded;
+    m_rows = TotalRowsWithFilt(m_reader.header(), Filter, Style);
+    if (View == vmSideBySide && (m_statuses & (1u << 4))) {
+        // Side by side a modified row's B version is shown in its A row.
+        m_statuses &= ~(1u << 4);
+        m_rows -= Filter[3] ? std::int64_t(std::uint32_t(m_reader.header().TotalRows[4])) : 0;
+    }
+    m_direct = m_statuses == 0x1F;
+    m_lastRow = -1;
+    m_checkpoints.clear();
+}
+
+TIndexData DataRowLookup::read(std::uint32_t Number)
+{
+    TIndexData record;
+    ++m_reads;
+    if (!m_reader.readRecord(Number, record))
+        throw DataFileError(QStringLiteral("Failure to read index"));
+    return record;
+}
+
+bool DataRowLookup::wanted(const TIndexData &R) const
+{
+    return R.Status >= 0 && R.Status < 32 && ((m_statuses >> R.Status) & 1u);
+}
+
+std::uint32_t DataRowLookup::nextOf(const TIndexData &R) const
+{
+    switch (m_style) {
+    case csDiff: return R.Next_Diff;
+    case csMissing: return R.Next_Miss;
+    case csAdded: return R.Next_Add;
+    default: return 0;
+    }
+}
+
+std::uint32_t DataRowLookup::prevOf(const TIndexData &R) const
+{
+    switch (m_style) {
+    case csDiff: return R.Prev_Diff;
+    case csMissing: return R.Prev_Miss;
+    case csAdded: return R.Prev_Add;
+    default: return 0;
+    }
+}
+
+TIndexData DataRowLookup::forward(const TIndexData &From)
+{
+    TIndexData r = From;
+    do {
+        // A chain's last link is 0: the records after it are read in order.
+        const std::uint32_t next = m_chained ? nextOf(r) : 0;
+        r = read(next > r.ID ? next : r.ID + 1);
+    } while (!wanted(r));
+    return r;
+}
+
+TIndexData DataRowLookup::backward(const TIndexData &From)
+{
+    TIndexData r = From;
+    do {
+        if (r.ID == 0)
+            throw DataFileError(QStringLiteral("Failure to read index"));
+        // A chain's first row links back to 0, which is also record 0.
+        const std::uint32_t prev = m_chained ? prevOf(r) : r.ID - 1;
+        r = read(prev < r.ID ? prev : r.ID - 1);
+    } while (!wanted(r));
+    return r;
+}
+
+TIndexData DataRowLookup::first()
+{
+    const auto &firstDiff = m_reader.header().FirstDiff;
+    std::uint32_t start = 0;
+    if (m_style == csDiff)
+        start = firstDiff[2];
+    else if (m_style == csMissing)
+        start = firstDiff[0];
+    else if (m_style == csAdded)
+        start = firstDiff[1];
+    if (start == NoDiffRow)
+        start = 0;
+    TIndexData r = read(start);
+    return wanted(r) ? r : forward(r);
+}
+
+void DataRowLookup::passed(std::int64_t Row, const TIndexData &R)
+{
+    if (Row % CheckpointRows == 0 && Row / CheckpointRows == std::int64_t(m_checkpoints.size()))
+        m_checkpoints.push_back(R.ID);
+    m_lastRow = Row;
+    m_last = R;
+}
+
+TIndexData DataRowLookup::record(std::int64_t Row)
+{
+    if (Row < 0 || Row >= m_rows)
+        throw DataFileError(QStringLiteral("Failure to read index"));
+    if (m_direct)
+        return read(std::uint32_t(Row));
+    if (Row == m_lastRow)
+        return m_last;
+    if (m_lastRow >= 0 && Row == m_lastRow + 1) {
+        passed(Row, forward(m_last));
+        return m_last;
+    }
+    if (m_lastRow > 0 && Row == m_lastRow - 1) {
+        passed(Row, backward(m_last));
+        return m_last;
+    }
+    // A jump: from the nearest checkpoint at or before the row, or the
+    // last row when that is nearer.
+    std::int64_t at;
+    TIndexData r;
+    const std::int64_t known = std::min<std::int64_t>(Row / CheckpointRows, std::int64_t(m_checkpoints.size()) - 1);
+    if (m_lastRow >= 0 && m_lastRow < Row && (known < 0 || m_lastRow > known * CheckpointRows)) {
+        at = m_lastRow;
+        r = m_last;
+    } else if (known >= 0) {
+        at = known * CheckpointRows;
+        r = read(m_checkpoints[std::size_t(known)]);
+    } else {
+        at = 0;
+        r = first();
+        passed(0, r);
+    }
+    while (at < Row) {
+        r = forward(r);
+        passed(++at, r);
+    }
+    m_lastRow = Row;
+    m_last = r;
+    return r;
+}
+
+// ---- the marks ------------------------------------------------------------------------
+
+bool SaveIndex(DataFileReader &Reader, TIndexData &Record, bool Selected, MarkCounters *Counters, bool Unchanged)
+{
+    TIndexData written = Record;
+    written.Selected = Selected;
+    if (!Reader.writeRecord(written))
+        return false;
+    Record = written;
+    if (!Unchanged && Counters && Record.Status >= 1 && Record.Status <= 3)
+        Counters->setSelectedCount(Record.Status, Counters->selectedCount(Record.Status) + (Selected ? 1 : -1));
+    return true;
+}
+
+} // namespace tamzo::dataresults

@@ -1,0 +1,333 @@
+// The viewer's reading of the data and index files: the values of a row,
+// the grid row -> record map of every page and view against a plain scan,
+// the columns of both views and the row marks written back.
+
+#include "datarows.h"
+
+#include "datafilewriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <random>
+
+namespace tamzo::dataresults {
+namespace {
+
+QString units(std::initializer_list<char16_t> list)
+{
+    QString s;
+    for (char16_t u : list)
+        s += QChar(u);
+    return s;
+}
+
+QStringList texts(const FieldList &values)
+{
+    QStringList list;
+    for (const DisplayValue &v : values)
+        list << v.Text + (v.Changed ? QStringLiteral("*") : QString());
+    return list;
+}
+
+TEST(ParseDisplayRow, EveryValueForm)
+{
+    const QString longHex(600, u'A');
+    const QString lenHex = units({0x0002, 600 & 0xFF, 600 >> 8, 0, 0});
+    const struct
+    {
+        const char *what;
+        QString row;
+        bool full;
+        QStringList values;
+        bool whole;
+    } cases[] = {
+        {"plain values", QStringLiteral("12\u0001abc\u00FE"), false, {"12", "abc"}, true},
+        {"null", units({0x0003, 0x0001, 'x', 0x00FE}), false, {"(Null)", "x"}, true},
+        {"empty binary", units({0x0002, 0, 0, 0, 0, 0x00FE}), false, {""}, true},
+        {"short binary", units({0x0002, 2, 0, 0, 0, '0', 'A', 0x00FE}), false, {"0x0A"}, true},
+        {"long binary cut", lenHex + longHex + u'\u00FE', false, {"0x" + longHex.left(512)}, true},
+        {"long binary whole", lenHex + longHex + u'\u00FE', true, {"0x" + longHex}, true},
+        {"text holding the separators",
+         units({0x0004, 5, 0, 0, 0, 'a', 0x0001, 0x00FE, 0x00FD, 'b', 0x0001, 'c', 0x00FE}),
+         false,
+         {QStringLiteral("a\u0001\u00FE\u00FDb"), "c"},
+         true},
+        {"type tags skipped", units({0x0005, '7', 0x0004, 2, 0, 0, 0, 'h', 'i', 0x0001, 0x0005, '3', '4', '2', 0x00FE}),
+         false, {"hi", "42"}, true},
+        {"changed marks", units({'1', 0x00FD, 0x0001, 0x0003, 0x00FD, 0x0001, '3', 0x00FE}), false,
+         {"1*", "(Null)*", "3"}, true},
+        {"a length past the row's end is cut there", units({'1', 0x0001, 0x0004, 50, 0, 0, 0, 'a', 'b', 0x00FE}),
+         false, {"1", QStringLiteral("ab\u00FE")}, false},
+        {"a row cut short", units({'1', 0x0001, '2'}), false, {"1", "2"}, true},
+        {"nothing after the row's end is read", units({'1', 0x00FE, '2', 0x0001}), false, {"1"}, true},
+    };
+    for (const auto &c : cases) {
+        FieldList values;
+        EXPECT_EQ(parseDisplayRow(c.row, c.full, 2, values), c.whole) << c.what;
+        EXPECT_EQ(texts(values), QStringList({"", ""}) + c.values) << c.what;
+    }
+}
+
+TEST(Columns, CaptionsTagsAndTwins)
+{
+    const QStringList header = headerList({{"Id", " ID "}, {"Name", "Title"}, {"Qty", "qty"}, {"Note", "Note"}});
+    EXPECT_EQ(header, QStringList({"Inc", "Side", "Status", "Id", "Name/Title", "Qty", "Note"}));
+    TInfoArr info{};
+    info[0] = 1;
+    markInfoColumn(info, 1);
+    markInfoColumn(info, 3);
+    const auto captions = [](const std::vector<GridColumn> &columns) {
+        QStringList list;
+        for (const GridColumn &c : columns)
+            list << c.Caption + QString::number(c.Tag);
+        return list;
+    };
+    EXPECT_EQ(captions(gridColumns(header, info, vmStandard)),
+              QStringList({"Inc0", "Side0", "Status0", "Id0", "Name/Title1", "Qty0", "Note1"}));
+    EXPECT_EQ(captions(gridColumns(header, info, vmSideBySide)),
+              QStringList({"Inc0", "Status0", "Id0", "Name1", "Title2", "Qty0", "Note1", "Note2"}));
+    // Without the state byte nothing is marked, so nothing is twinned.
+    info[0] = 0;
+    EXPECT_EQ(captions(gridColumns(header, info, vmSideBySide)),
+              QStringList({"Inc0", "Status0", "Id0", "Name/Title0", "Qty0", "Note0"}));
+}
+
+TEST(Columns, TwinsFilledByStatus)
+{
+    TInfoArr info{};
+    info[0] = 1;
+    markInfoColumn(info, 1);
+    const auto columns = gridColumns(headerList({{"Id", "Id"}, {"Name", "Name"}, {"Qty", "Qty"}}), info, vmSideBySide);
+    const FieldList target{{}, {}, {"1"}, {"Bob", true}, {"7"}};
+    static_assert(NoValueA == 5 && NoValueB == 6);
+    const struct
+    {
+        int status;
+        bool withTarget;
+        QStringList values;
+    } cases[] = {
+        {0, false, {"", "", "1", "Ann", "Ann", "5"}},
+        {2, false, {"", "", "1", "\u0005", "Ann", "5"}},
+        {1, false, {"", "", "1", "Ann", "\u0006", "5"}},
+        {3, false, {"", "", "1", "Ann", "\u0006", "5"}},
+        {3, true, {"", "", "1", "Ann", "Bob*", "5"}},
+    };
+    for (const auto &c : cases) {
+        FieldList values{{}, {}, {"1"}, {"Ann"}, {"5"}};
+        fillTwins(values, c.withTarget ? &target : nullptr, columns, c.status);
+        EXPECT_EQ(texts(values), c.values) << c.status;
+    }
+}
+
+// ---- files ----------------------------------------------------------------------------
+
+// The statuses of a table's records as the engine writes them: a modified
+// row is a 3 followed by a 4.
+std::vector<int> mixedStatuses(int pairs, unsigned seed, bool identicalFirst)
+{
+    std::mt19937 random(seed);
+    std::vector<int> statuses;
+    if (identicalFirst)
+        statuses.push_back(0);
+    for (int i = 0; i < pairs; ++i) {
+        const int pick = int(random() % 10);
+        if (pick < 5)
+            statuses.push_back(0);
+        else if (pick < 7)
+            statuses.push_back(1);
+        else if (pick < 8)
+            statuses.push_back(2);
+        else {
+            statuses.push_back(3);
+            statuses.push_back(4);
+        }
+    }
+    return statuses;
+}
+
+struct TableFiles
+{
+    QTemporaryDir dir;
+    QString name;
+    std::vector<int> statuses;
+
+    explicit TableFiles(std::vector<int> Statuses) : statuses(std::move(Statuses))
+    {
+        name = dir.filePath(QStringLiteral("_Tamzo7_dbo.Orders.Tmp"));
+        auto data = std::make_unique<QFile>(name);
+        auto index = std::make_unique<QFile>(indexFileNameOf(name));
+        EXPECT_TRUE(data->open(QIODevice::ReadWrite | QIODevice::Truncate));
+        EXPECT_TRUE(index->open(QIODevice::ReadWrite | QIODevice::Truncate));
+        rowcompare::DataFileWriter writer(std::move(data), std::move(index));
+        writer.writeByteOrderMark();
+        TDataHeader header;
+        header.TotalRows = {0, 0, 0, 0, 0};
+        for (std::size_t i = 0; i < statuses.size(); ++i) {
+            const int s = statuses[i];
+            writer.appendRow(QStringLiteral("%1\u0001r%2\u00FE").arg(s).arg(i), s, s == 0 ? 0 : (s == 2 || s == 4) ? 2 : 1);
+            ++header.TotalRows[std::size_t(s)];
+        }
+        header.Info[0] = 1;
+        writer.writeHeader(header);
+        writer.close();
+    }
+
+    // The records a page shows, by a plain scan.
+    std::vector<std::uint32_t> scan(std::uint32_t statusBits) const
+    {
+        std::vector<std::uint32_t> rows;
+        for (std::size_t i = 0; i < statuses.size(); ++i)
+            if ((statusBits >> statuses[i]) & 1u)
+                rows.push_back(std::uint32_t(i));
+        return rows;
+    }
+};
+
+constexpr TCompareFilter AllStored{true, true, true, true};
+
+TEST(DataRowLookup, EveryPageAndViewAgainstAPlainScan)
+{
+    // Over 3 checkpoints of rows; the modified chain starts past record 0.
+    TableFiles files(mixedStatuses(5000, 7, true));
+    DataFileReader reader;
+    reader.open(files.name, DataFileReader::Access::ReadWrite);
+    DataRowLookup lookup(reader);
+    for (TCalcStyle style : {csAll, csDiff, csMissing, csAdded}) {
+        for (TViewMode view : {vmStandard, vmSideBySide}) {
+            std::uint32_t bits = WhatStyle(style);
+            if (view == vmSideBySide)
+                bits &= ~(1u << 4);
+            const auto expected = files.scan(bits);
+            const auto what = QStringLiteral("style %1 view %2").arg(int(style)).arg(int(view)).toStdString();
+            lookup.reset(AllStored, style, view);
+            ASSERT_EQ(lookup.rowCount(), std::int64_t(expected.size())) << what;
+            for (std::size_t r = 0; r < expected.size(); ++r)
+                ASSERT_EQ(lookup.record(std::int64_t(r)).ID, expected[r]) << what << " down " << r;
+            for (std::size_t r = expected.size(); r-- > 0;)
+                ASSERT_EQ(lookup.record(std::int64_t(r)).ID, expected[r]) << what << " up " << r;
+            std::mt19937 random(11);
+            for (int j = 0; j < 1000; ++j) {
+                const std::size_t r = random() % expected.size();
+                const std::int64_t before = lookup.reads();
+                ASSERT_EQ(lookup.record(std::int64_t(r)).ID, expected[r]) << what << " jump " << r;
+                // Each record read passes one row at most: no walk from the start.
+                EXPECT_LE(lookup.reads() - before, 2 * DataRowLookup::CheckpointRows + 2) << what;
+            }
+            // A fresh map answers jumps the same.
+            DataRowLookup fresh(reader);
+            fresh.reset(AllStored, style, view);
+            for (std::size_t r : {expected.size() - 1, std::size_t(0), expected.size() / 2})
+                EXPECT_EQ(fresh.record(std::int64_t(r)).ID, expected[r]) << what;
+        }
+    }
+    EXPECT_THROW(lookup.record(lookup.rowCount()), DataFileError);
+}
+
+TEST(DataRowLookup, CountsOfKindsNotStored)
+{
+    TDataHeader header;
+    header.TotalRows = {100, 3, 4, 5, 5};
+    EXPECT_EQ(TotalRowsWithFilt(header, {false, true, true, true}, csAll), 17);
+    EXPECT_EQ(TotalRowsWithFilt(header, {true, true, true, false}, csAll), 107);
+    EXPECT_EQ(TotalRowsWithFilt(header, {true, true, true, false}, csDiff), 0);
+    EXPECT_EQ(TotalRowsWithFilt(header, AllStored, csSourceOnly), 5);
+    EXPECT_EQ(TotalRowsWithFilt(header, AllStored, csEqual), 100);
+    header.TotalRows[0] = (std::int64_t(1) << 32) + 2; // the low 32 bits count
+    EXPECT_EQ(TotalRowsWithFilt(header, AllStored, csEqual), 2);
+
+    // The identical rows not stored: the All page is the other rows.
+    TableFiles files({1, 3, 4, 2, 1});
+    DataFileReader reader;
+    reader.open(files.name);
+    DataRowLookup lookup(reader);
+    lookup.reset({false, true, true, true}, csAll, vmSideBySide);
+    ASSERT_EQ(lookup.rowCount(), 4);
+    const std::uint32_t ids[] = {0, 1, 3, 4};
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(lookup.record(r).ID, ids[r]);
+}
+
+// ---- marks ----------------------------------------------------------------------------
+
+class Counters final : public MarkCounters
+{
+public:
+    std::array<int, 4> counts{0, 10, 20, 30};
+    int selectedCount(int Status) const override { return counts[std::size_t(Status)]; }
+    void setSelectedCount(int Status, int Value) override { counts[std::size_t(Status)] = Value; }
+};
+
+TEST(SaveIndex, TheMarkReadBackAndTheCounts)
+{
+    TableFiles files({0, 1, 2, 3, 4});
+    DataFileReader reader;
+    reader.open(files.name, DataFileReader::Access::ReadWrite);
+    Counters counters;
+    for (std::uint32_t id : {1u, 2u, 3u, 4u}) {
+        TIndexData record;
+        ASSERT_TRUE(reader.readRecord(id, record));
+        ASSERT_TRUE(record.Selected);
+        ASSERT_TRUE(SaveIndex(reader, record, false, &counters));
+        EXPECT_FALSE(record.Selected);
+    }
+    // B versions change no count.
+    EXPECT_EQ(counters.counts, (std::array<int, 4>{0, 9, 19, 29}));
+    DataFileReader again;
+    again.open(files.name);
+    for (std::uint32_t id = 0; id < 5; ++id) {
+        TIndexData record;
+        ASSERT_TRUE(again.readRecord(id, record));
+        EXPECT_EQ(record.Selected, id == 0) << id;
+        EXPECT_EQ(record.Status, files.statuses[id]);
+    }
+    TIndexData record;
+    ASSERT_TRUE(reader.readRecord(3, record));
+    ASSERT_TRUE(SaveIndex(reader, record, true, &counters, true));
+    EXPECT_EQ(counters.counts[3], 29) << "unchanged counts";
+}
+
+// An index file that refuses every write.
+class RefusingDevice final : public QBuffer
+{
+protected:
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
+TEST(SaveIndex, AFailedWriteChangesNothing)
+{
+    TableFiles files({0, 1, 3, 4});
+    auto data = std::make_unique<QFile>(files.name);
+    ASSERT_TRUE(data->open(QIODevice::ReadOnly));
+    QFile indexFile(indexFileNameOf(files.name));
+    ASSERT_TRUE(indexFile.open(QIODevice::ReadOnly));
+    auto index = std::make_unique<RefusingDevice>();
+    index->setData(indexFile.readAll());
+    ASSERT_TRUE(index->open(QIODevice::ReadWrite));
+    DataFileReader reader;
+    reader.open(std::move(data), std::move(index));
+    Counters counters;
+    for (std::uint32_t id : {1u, 2u}) {
+        TIndexData record;
+        ASSERT_TRUE(reader.readRecord(id, record));
+        EXPECT_FALSE(SaveIndex(reader, record, false, &counters));
+        EXPECT_TRUE(record.Selected);
+        TIndexData stored;
+        ASSERT_TRUE(reader.readRecord(id, stored));
+        EXPECT_TRUE(stored.Selected);
+    }
+    EXPECT_EQ(counters.counts, (std::array<int, 4>{0, 10, 20, 30}));
+    // A file opened for reading only refuses too.
+    DataFileReader readOnly;
+    readOnly.open(files.name);
+    TIndexData record;
+    ASSERT_TRUE(readOnly.readRecord(1, record));
+    EXPECT_FALSE(SaveIndex(readOnly, record, false, &counters));
+}
+
+} // namespace
+} // namespace tamzo::dataresults
