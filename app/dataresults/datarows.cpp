@@ -182,6 +182,42 @@ void fillTwins(FieldList &Values, const FieldList *Target, const std::vector<Gri
     }
 }
 
+namespace {
+
+QString rowOf(DataFileReader &Reader, const TIndexData &Record)
+{
+    QString text;
+    if (!Reader.rowText(Record, text))
+        throw DataFileError(QStringLiteral("Failure to read row %1").arg(Record.ID));
+    return text;
+}
+
+} // namespace
+
+bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode View,
+                   const std::vector<GridColumn> &Columns, bool FullBinary, FieldList &Out)
+{
+    Out.clear();
+    bool whole = parseDisplayRow(rowOf(Reader, Record), FullBinary, fixedColumns(View), Out);
+    if (View == vmStandard)
+        return whole;
+    FieldList target;
+    bool withTarget = false;
+    if (Record.Status == 3) {
+        // The B version is the next record of status 4.
+        TIndexData b;
+        std::uint32_t number = Record.ID;
+        do {
+            if (number == UINT32_MAX || !Reader.readRecord(++number, b))
+                throw DataFileError(QStringLiteral("Failure to read index"));
+        } while (b.Status != 4);
+        whole = parseDisplayRow(rowOf(Reader, b), FullBinary, fixedColumns(View), target) && whole;
+        withTarget = true;
+    }
+    fillTwins(Out, withTarget ? &target : nullptr, Columns, Record.Status);
+    return whole;
+}
+
 // ---- the row map ----------------------------------------------------------------------
 
 void DataRowLookup::reset(const TCompareFilter &Filter, TCalcStyle Style, TViewMode View)

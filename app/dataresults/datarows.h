@@ -86,6 +86,15 @@ constexpr int fixedColumns(TViewMode View) { return View == vmStandard ? 3 : 2; 
 // (NoValueB without one).
 void fillTwins(FieldList &Values, const FieldList *Target, const std::vector<GridColumn> &Columns, int Status);
 
+// The values of Record's row as View shows it (Columns: the view's
+// columns): placeholders for the fixed columns, then the row's values;
+// side by side the twins filled, a modified row's B version read from the
+// record after it (its own Start and length, wherever it lies). False when
+// a value was cut at its row's end. Raises DataFileError when a row or
+// record cannot be read.
+bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode View,
+                   const std::vector<GridColumn> &Columns, bool FullBinary, FieldList &Out);
+
 // The grid row -> index record map of a page in a view.
 class DataRowLookup
 {

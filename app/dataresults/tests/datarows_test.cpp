@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <functional>
 #include <random>
@@ -327,6 +328,63 @@ TEST(SaveIndex, AFailedWriteChangesNothing)
     TIndexData record;
     ASSERT_TRUE(readOnly.readRecord(1, record));
     EXPECT_FALSE(SaveIndex(readOnly, record, false, &counters));
+}
+
+} // namespace
+} // namespace tamzo::dataresults
+
+namespace tamzo::dataresults {
+namespace {
+
+// A modified pair lying past 4 GiB of row text, written by hand into a
+// sparse data file: the B version is read from its own record.
+TEST(ReadRowValues, BothVersionsOfAModifiedRowPastFourGigabytes)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("large.Tmp"));
+    const QString rowA = QStringLiteral("1\u0001Ann\u00FE"), rowB = QStringLiteral("1\u0001Bob\u00FD\u00FE");
+    const qint64 startA = (qint64(1) << 32) - 4; // A ends past the 32-bit boundary
+    const qint64 startB = startA + rowA.size() * 2;
+    {
+        QFile data(name);
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        for (const auto &[start, row] : {std::pair{startA, rowA}, std::pair{startB, rowB}}) {
+            ASSERT_TRUE(data.seek(2 + start));
+            QByteArray bytes(row.size() * 2, Qt::Uninitialized);
+            qToLittleEndian<char16_t>(row.utf16(), row.size(), bytes.data());
+            ASSERT_EQ(data.write(bytes), bytes.size());
+        }
+        QFile index(indexFileNameOf(name));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        TDataHeader header;
+        header.TotalRows = {0, 0, 0, 1, 1};
+        header.Info[0] = 1;
+        markInfoColumn(header.Info, 1);
+        const DataHeaderBytes h = encodeDataHeader(header);
+        index.write(reinterpret_cast<const char *>(h.data()), DataHeaderSize);
+        for (std::uint32_t id : {0u, 1u}) {
+            TIndexData r;
+            r.ID = id;
+            r.Start = id == 0 ? startA : startB;
+            r.EndOfRec = std::uint32_t(r.Start + (id == 0 ? rowA : rowB).size() * 2);
+            r.Status = 3 + int(id);
+            r.Side = std::uint8_t(1 + id);
+            const IndexDataBytes b = encodeIndexData(r);
+            index.write(reinterpret_cast<const char *>(b.data()), IndexDataSize);
+        }
+    }
+    DataFileReader reader;
+    reader.open(name);
+    const QStringList header = headerList({{"Id", "Id"}, {"Name", "Name"}});
+    TIndexData a;
+    ASSERT_TRUE(reader.readRecord(0, a));
+    FieldList values;
+    EXPECT_TRUE(readRowValues(reader, a, vmSideBySide, gridColumns(header, reader.header().Info, vmSideBySide), false,
+                              values));
+    EXPECT_EQ(texts(values), QStringList({"", "", "1", "Ann", "Bob*"}));
+    EXPECT_TRUE(readRowValues(reader, a, vmStandard, gridColumns(header, reader.header().Info, vmStandard), false,
+                              values));
+    EXPECT_EQ(texts(values), QStringList({"", "", "", "1", "Ann"}));
 }
 
 } // namespace
