@@ -1,0 +1,261 @@
+#include "datacmp.h"
+
+#include "uikit/editlinks.h"
+#include "uikit/searchtree.h"
+
+#include <QAction>
+#include <QColor>
+#include <QFileInfo>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tamzo::dataresults {
+
+namespace {
+
+// Row backgrounds by status: identical, missing, added, modified A and B.
+const QColor StatusColours[5] = {QColor(Qt::white), QColor(255, 236, 236), QColor(232, 246, 232),
+                                 QColor(255, 250, 224), QColor(255, 250, 224)};
+
+bool isNoValue(const QString &Text)
+{
+    return Text.size() == 1 && (Text[0] == QChar(NoValueA) || Text[0] == QChar(NoValueB));
+}
+
+} // namespace
+
+DataRowsModel::DataRowsModel(DataFileReader &Reader, QObject *parent)
+    : QAbstractItemModel(parent), m_reader(Reader), m_lookup(Reader)
+{
+}
+
+void DataRowsModel::setPage(const TCompareFilter &Filter, TCalcStyle Style, TViewMode View,
+                            const QStringList &HeaderList)
+{
+    beginResetModel();
+    m_view = View;
+    m_style = Style;
+    m_cache.clear();
+    m_cutReported = false;
+    if (m_reader.isOpen()) {
+        m_columns = gridColumns(HeaderList, m_reader.header().Info, View);
+        m_lookup.reset(Filter, Style, View);
+    } else {
+        m_columns.clear();
+    }
+    endResetModel();
+}
+
+DataRowsModel::Row &DataRowsModel::row(int Number)
+{
+    for (Row &r : m_cache)
+        if (r.Number == Number)
+            return r;
+    Row r;
+    r.Number = Number;
+    r.Record = m_lookup.record(Number);
+    if (!readRowValues(m_reader, r.Record, m_view, m_columns, m_fullBinary, r.Values) && !m_cutReported) {
+        m_cutReported = true;
+        if (OnValueCut)
+            OnValueCut(r.Record);
+    }
+    if (m_cache.size() >= CachedRows)
+        m_cache.pop_front();
+    m_cache.push_back(std::move(r));
+    return m_cache.back();
+}
+
+TIndexData DataRowsModel::record(int Row)
+{
+    return row(Row).Record;
+}
+
+QModelIndex DataRowsModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex DataRowsModel::parent(const QModelIndex &) const
+{
+    return {};
+}
+
+int DataRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || m_columns.empty() ? 0 : int(std::min<std::int64_t>(m_lookup.rowCount(), INT_MAX));
+}
+
+int DataRowsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DataRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::CheckStateRole && role != Qt::BackgroundRole &&
+        role != Qt::ForegroundRole && role != Qt::TextAlignmentRole)
+        return {};
+    try {
+        const Row &r = const_cast<DataRowsModel *>(this)->row(index.row());
+        const int column = index.column();
+        const int status = r.Record.Status;
+        switch (role) {
+        case Qt::CheckStateRole:
+            if (column != 0 || status == 0)
+                return {};
+            return r.Record.Selected ? Qt::Checked : Qt::Unchecked;
+        case Qt::BackgroundRole: return status >= 0 && status < 5 ? StatusColours[status] : QVariant();
+        case Qt::ForegroundRole:
+            if (std::size_t(column) < r.Values.size() && r.Values[std::size_t(column)].Changed)
+                return QColor(Qt::red);
+            return {};
+        case Qt::TextAlignmentRole:
+            return column < fixedColumns(m_view) ? QVariant(Qt::AlignCenter) : QVariant();
+        default: break;
+        }
+        if (m_view == vmStandard && column == 1)
+            return status == 0 ? QString() : (status == 1 || status == 3) ? QStringLiteral("A") : QStringLiteral("B");
+        if (m_view == vmStandard && column == 2 || m_view == vmSideBySide && column == 1) {
+            static const char *const names[] = {"Same", "Missing", "Added", "Modified", "Modified"};
+            return status >= 0 && status < 5 ? QString::fromLatin1(names[status]) : QString();
+        }
+        if (std::size_t(column) >= r.Values.size())
+            return QString();
+        const QString &text = r.Values[std::size_t(column)].Text;
+        return isNoValue(text) ? QString() : text;
+    } catch (const DataFileError &) {
+        return {};
+    }
+}
+
+bool DataRowsModel::mark(int Number, bool Selected, bool Unchanged)
+{
+    Row &r = row(Number);
+    if (!SaveIndex(m_reader, r.Record, Selected, m_counters, Unchanged))
+        return false;
+    Q_EMIT dataChanged(index(Number, 0), index(Number, columnCount() - 1));
+    return true;
+}
+
+bool DataRowsModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.column() != 0 || role != Qt::CheckStateRole)
+        return false;
+    try {
+        const bool selected = value.toInt() == Qt::Checked;
+        const TIndexData record = row(index.row()).Record;
+        if (record.Status == 0 || !mark(index.row(), selected, false))
+            return false;
+        // A modified row's other version follows its mark (the counts are the A versions').
+        if (record.Status == 3 || record.Status == 4) {
+            const std::uint32_t other = record.Status == 3 ? record.ID + 1 : record.ID - 1;
+            TIndexData twin;
+            if (m_reader.readRecord(other, twin))
+                SaveIndex(m_reader, twin, selected, m_counters, false);
+            for (Row &r : m_cache)
+                if (r.Record.ID == other)
+                    r.Record.Selected = twin.Selected;
+            const int near = m_view == vmStandard ? index.row() + (record.Status == 3 ? 1 : -1) : -1;
+            if (near >= 0 && near < rowCount())
+                Q_EMIT dataChanged(this->index(near, 0), this->index(near, columnCount() - 1));
+        }
+        return true;
+    } catch (const DataFileError &) {
+        return false;
+    }
+}
+
+Qt::ItemFlags DataRowsModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant DataRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || std::size_t(section) >= m_columns.size())
+        return {};
+    const GridColumn &c = m_columns[std::size_t(section)];
+    if (role == Qt::DisplayRole)
+        return c.Caption;
+    if (role == Qt::ForegroundRole && c.Tag != 0) {
+        if (m_view == vmStandard)
+            return QColor(Qt::red);
+        return c.Tag == 1 ? QColor(Qt::darkGreen) : QColor(Qt::blue);
+    }
+    return {};
+}
+
+// ---- the window -----------------------------------------------------------------------
+
+TfDataCmp::TfDataCmp(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Data Compare Results"));
+    m_model = new DataRowsModel(m_reader, this);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->addAction(QStringLiteral("Check"))->setToolTip(QStringLiteral("Check selected or all rows"));
+    m_toolBar->addAction(QStringLiteral("Uncheck"))->setToolTip(QStringLiteral("Uncheck selected or all rows"));
+    m_toolBar->addAction(QStringLiteral("Previous"))->setToolTip(QStringLiteral("Previous difference"));
+    m_toolBar->addAction(QStringLiteral("Next"))->setToolTip(QStringLiteral("Next difference"));
+    m_changeView = m_toolBar->addAction(QStringLiteral("Side by side"));
+    m_changeView->setToolTip(QStringLiteral("Change to side by side view"));
+    connect(m_changeView, &QAction::triggered, this, &TfDataCmp::ChangeView);
+    m_grid = new TSearchTree(this);
+    m_grid->setUniformRowHeights(true);
+    m_grid->setRootIsDecorated(false);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setModel(m_model);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_grid);
+}
+
+TfDataCmp::~TfDataCmp() = default;
+
+bool TfDataCmp::FilesExist(const QString &TheFileName)
+{
+    return QFileInfo::exists(TheFileName) && QFileInfo::exists(indexFileNameOf(TheFileName));
+}
+
+void TfDataCmp::setFile(const QString &FileName, const TCompareFilter &CompareFilter,
+                        const std::vector<std::pair<QString, QString>> &ColumnNames)
+{
+    m_model->setPage(m_compareFilter, csAll, m_view, {});
+    m_reader.close();
+    m_fileName = FileName;
+    m_compareFilter = CompareFilter;
+    m_headerList = headerList(ColumnNames);
+    if (!FileName.isEmpty())
+        m_reader.open(FileName, DataFileReader::Access::ReadWrite);
+}
+
+void TfDataCmp::DisplayDataPage(int PageIndex)
+{
+    static const TCalcStyle styles[] = {csAll, csDiff, csMissing, csAdded};
+    m_page = PageIndex;
+    const TCalcStyle style = PageIndex >= 0 && PageIndex < 4 ? styles[PageIndex] : csAll;
+    m_model->setPage(m_compareFilter, m_view == vmSideBySide && style == csAll ? csSource : style, m_view,
+                     m_headerList);
+}
+
+void TfDataCmp::ChangeView()
+{
+    m_view = m_view == vmStandard ? vmSideBySide : vmStandard;
+    m_changeView->setText(m_view == vmStandard ? QStringLiteral("Side by side") : QStringLiteral("Above - below"));
+    m_changeView->setToolTip(m_view == vmStandard ? QStringLiteral("Change to side by side view")
+                                                  : QStringLiteral("Change to above - below view"));
+    DisplayDataPage(m_page);
+}
+
+} // namespace tamzo::dataresults

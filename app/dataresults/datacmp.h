@@ -1,0 +1,119 @@
+#pragma once
+// The data row viewer: the rows one compared table's data comparison
+// stored, read from its data and index files as the grid paints them.
+//
+// DataRowsModel is the grid's model: it keeps no row of the table, only
+// the page's row map and the few rows last painted. TfDataCmp is the
+// window: the tool bar and the grid over the model.
+//
+// Main thread only.
+
+#include "datarows.h"
+
+#include <QAbstractItemModel>
+#include <QWidget>
+
+#include <deque>
+
+class QAction;
+class QToolBar;
+
+namespace tamzo {
+class TSearchTree;
+}
+
+namespace tamzo::dataresults {
+
+class DataRowsModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    // The rows kept for painting: about a screen.
+    static constexpr std::size_t CachedRows = 128;
+
+    explicit DataRowsModel(DataFileReader &Reader, QObject *parent = nullptr);
+
+    // A page: the rows of Style in View under the captions of HeaderList.
+    void setPage(const TCompareFilter &Filter, TCalcStyle Style, TViewMode View, const QStringList &HeaderList);
+    // The counts the marks keep in step (not owned; may be null).
+    void setCounters(MarkCounters *Counters) { m_counters = Counters; }
+    void setFullBinary(bool Value) { m_fullBinary = Value; }
+
+    TViewMode viewMode() const { return m_view; }
+    TCalcStyle displayStyle() const { return m_style; }
+    const std::vector<GridColumn> &columns() const { return m_columns; }
+    // The record of a grid row (read when not cached).
+    TIndexData record(int Row);
+    // Called with a row whose value was cut at its end, once per page.
+    std::function<void(const TIndexData &)> OnValueCut;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // CheckStateRole on column 0 writes the row's mark (and its other
+    // version's) to the index file; false, the mark unchanged, when the
+    // write fails.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Row
+    {
+        int Number = -1;
+        TIndexData Record;
+        FieldList Values;
+    };
+    Row &row(int Number);
+    bool mark(int Number, bool Selected, bool Unchanged);
+
+    DataFileReader &m_reader;
+    DataRowLookup m_lookup;
+    MarkCounters *m_counters = nullptr;
+    TViewMode m_view = vmStandard;
+    TCalcStyle m_style = csAll;
+    std::vector<GridColumn> m_columns;
+    std::deque<Row> m_cache;
+    bool m_fullBinary = false;
+    bool m_cutReported = false;
+};
+
+class TfDataCmp : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfDataCmp(QWidget *parent = nullptr);
+    ~TfDataCmp() override;
+
+    // Both files exist: the data file and its index file.
+    static bool FilesExist(const QString &TheFileName);
+    // Opens a table's files read-write (throws DataFileError) and keeps
+    // what it stored and its column names (A, B) for the pages.
+    void setFile(const QString &FileName, const TCompareFilter &CompareFilter,
+                 const std::vector<std::pair<QString, QString>> &ColumnNames);
+    QString FileName() const { return m_fileName; }
+    // Page 0 all rows, 1 different, 2 missing, 3 additional.
+    void DisplayDataPage(int PageIndex);
+    // Between the standard and the side-by-side view, on the same page.
+    void ChangeView();
+
+    TSearchTree *grid() const { return m_grid; }
+    DataRowsModel *model() const { return m_model; }
+    TViewMode viewMode() const { return m_model->viewMode(); }
+
+private:
+    DataFileReader m_reader;
+    DataRowsModel *m_model;
+    TSearchTree *m_grid;
+    QToolBar *m_toolBar;
+    QAction *m_changeView;
+    QString m_fileName;
+    TCompareFilter m_compareFilter{true, true, true, true};
+    QStringList m_headerList;
+    int m_page = 0;
+    TViewMode m_view = vmStandard;
+};
+
+} // namespace tamzo::dataresults
