@@ -65,6 +65,13 @@ DataRowsModel::Row &DataRowsModel::row(int Number)
     return m_cache.back();
 }
 
+void DataRowsModel::refresh()
+{
+    m_cache.clear();
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 TIndexData DataRowsModel::record(int Row)
 {
     return row(Row).Record;
@@ -201,8 +208,12 @@ TfDataCmp::TfDataCmp(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Data Compare Results"));
     m_model = new DataRowsModel(m_reader, this);
     m_toolBar = new QToolBar(this);
-    m_toolBar->addAction(QStringLiteral("Check"))->setToolTip(QStringLiteral("Check selected or all rows"));
-    m_toolBar->addAction(QStringLiteral("Uncheck"))->setToolTip(QStringLiteral("Uncheck selected or all rows"));
+    QAction *check = m_toolBar->addAction(QStringLiteral("Check"));
+    check->setToolTip(QStringLiteral("Check selected or all rows"));
+    connect(check, &QAction::triggered, this, [this] { CheckAll(true); });
+    QAction *uncheck = m_toolBar->addAction(QStringLiteral("Uncheck"));
+    uncheck->setToolTip(QStringLiteral("Uncheck selected or all rows"));
+    connect(uncheck, &QAction::triggered, this, [this] { CheckAll(false); });
     m_toolBar->addAction(QStringLiteral("Previous"))->setToolTip(QStringLiteral("Previous difference"));
     m_toolBar->addAction(QStringLiteral("Next"))->setToolTip(QStringLiteral("Next difference"));
     m_changeView = m_toolBar->addAction(QStringLiteral("Side by side"));
@@ -247,6 +258,19 @@ void TfDataCmp::DisplayDataPage(int PageIndex)
     const TCalcStyle style = PageIndex >= 0 && PageIndex < 4 ? styles[PageIndex] : csAll;
     m_model->setPage(m_compareFilter, m_view == vmSideBySide && style == csAll ? csSource : style, m_view,
                      m_headerList);
+}
+
+bool TfDataCmp::CheckAll(bool Selected)
+{
+    if (!m_reader.isOpen())
+        return false;
+    bool written = false;
+    try {
+        written = markPage(m_reader, m_model->displayStyle(), Selected, m_counters);
+    } catch (const DataFileError &) {
+    }
+    m_model->refresh();
+    return written;
 }
 
 void TfDataCmp::ChangeView()

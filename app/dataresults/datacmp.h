@@ -42,6 +42,8 @@ public:
     TViewMode viewMode() const { return m_view; }
     TCalcStyle displayStyle() const { return m_style; }
     const std::vector<GridColumn> &columns() const { return m_columns; }
+    // The rows are read again (after marks changed in the file).
+    void refresh();
     // The record of a grid row (read when not cached).
     TIndexData record(int Row);
     // Called with a row whose value was cut at its end, once per page.
@@ -96,6 +98,10 @@ public:
     QString FileName() const { return m_fileName; }
     // Page 0 all rows, 1 different, 2 missing, 3 additional.
     void DisplayDataPage(int PageIndex);
+    // Checks or unchecks every row of the page (false when a mark could
+    // not be written; the marks written so far stay).
+    bool CheckAll(bool Selected);
+    void setCounters(MarkCounters *Counters) { m_counters = Counters; m_model->setCounters(Counters); }
     // Between the standard and the side-by-side view, on the same page.
     void ChangeView();
 
@@ -109,6 +115,7 @@ private:
     TSearchTree *m_grid;
     QToolBar *m_toolBar;
     QAction *m_changeView;
+    MarkCounters *m_counters = nullptr;
     QString m_fileName;
     TCompareFilter m_compareFilter{true, true, true, true};
     QStringList m_headerList;

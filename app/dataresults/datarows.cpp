@@ -373,4 +373,46 @@ bool SaveIndex(DataFileReader &Reader, TIndexData &Record, bool Selected, MarkCo
     return true;
 }
 
+bool markPage(DataFileReader &Reader, TCalcStyle Style, bool Selected, MarkCounters *Counters,
+              const std::function<void(std::int64_t)> &Progress)
+{
+    const std::uint32_t statuses = WhatStyle(Style) & ~1u;
+    const std::int64_t records = Reader.recordCount();
+    for (std::int64_t n = 0; n < records; ++n) {
+        if (Progress && n > 0 && n % 1000 == 0)
+            Progress(n);
+        TIndexData record;
+        if (!Reader.readRecord(std::uint32_t(n), record))
+            return false;
+        if (record.Status < 0 || record.Status >= 32 || !((statuses >> record.Status) & 1u) ||
+            record.Selected == Selected)
+            continue;
+        if (!SaveIndex(Reader, record, Selected, Counters))
+            return false;
+    }
+    if (Progress)
+        Progress(records);
+    return true;
+}
+
+QString tabCaptions(const TCompareFilter &Filter, const TabCounts &Counts)
+{
+    const auto kind = [](bool stored, const QString &name, int selected, int total, const QString &shown) {
+        if (!stored)
+            return name + QStringLiteral(" - No Data Saved");
+        return selected == total ? name + QStringLiteral("   (") + shown + u')'
+                                 : name + QStringLiteral("   (") + QString::number(selected) + u'/' + shown + u')';
+    };
+    const QStringList captions{
+        Filter[0] ? QStringLiteral("All Records   (") + Counts.AllRecords + u')'
+                  : QStringLiteral("All Records (Identical Data not Shown)"),
+        kind(Filter[3], QStringLiteral("Different"), Counts.NewDiffCount, Counts.ModifiedCount, Counts.Modified),
+        kind(Filter[1], QStringLiteral("Missing"), Counts.NewMissCount, Counts.MissingCount, Counts.Missing),
+        kind(Filter[2], QStringLiteral("Additional"), Counts.NewAddCount, Counts.AddedCount, Counts.Added)};
+    QString list;
+    for (const QString &caption : captions)
+        list += (list.isEmpty() ? QStringLiteral("\"") : QStringLiteral(",\"")) + caption + u'"';
+    return list;
+}
+
 } // namespace tamzo::dataresults

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tamzo::dataresults {
@@ -148,5 +149,27 @@ public:
 // leaves Record, the file's mark and the counts as they were; false then.
 bool SaveIndex(DataFileReader &Reader, TIndexData &Record, bool Selected, MarkCounters *Counters,
                bool Unchanged = false);
+
+// Sets the mark of every record of Style's page that has one (all but
+// identical rows) through the index file, rows never shown included; the
+// counts follow. Progress gets the records passed, every 1000. False at
+// the first record that cannot be read or written.
+bool markPage(DataFileReader &Reader, TCalcStyle Style, bool Selected, MarkCounters *Counters,
+              const std::function<void(std::int64_t)> &Progress = {});
+
+// What the data page tabs count: the summary row's values ("AllRecords",
+// "Modified", "Missing", "Added") and the selected counts against the
+// table's totals.
+struct TabCounts
+{
+    QString AllRecords, Modified, Missing, Added;
+    int NewDiffCount = 0, NewMissCount = 0, NewAddCount = 0;
+    int ModifiedCount = 0, MissingCount = 0, AddedCount = 0;
+};
+// The four tab captions, each in double quotes, separated by commas:
+// "All Records   (n)" (or "All Records (Identical Data not Shown)"),
+// "Different   (n)" or "Different   (selected/n)" (or "Different - No
+// Data Saved"), likewise "Missing" and "Additional".
+QString tabCaptions(const TCompareFilter &Filter, const TabCounts &Counts);
 
 } // namespace tamzo::dataresults

@@ -78,7 +78,7 @@ TEST_F(DataCmpWindow, MarksOfPairsInBothViewsReachTheFile)
     Counters counters;
     counters.counts = {0, 1, 1, 1};
     DataRowsModel *model = window.model();
-    model->setCounters(&counters);
+    window.setCounters(&counters);
     window.DisplayDataPage(0);
     EXPECT_FALSE(model->index(0, 0).data(Qt::CheckStateRole).isValid()) << "identical rows have no mark";
     EXPECT_EQ(model->index(2, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
@@ -95,6 +95,11 @@ TEST_F(DataCmpWindow, MarksOfPairsInBothViewsReachTheFile)
     EXPECT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     ASSERT_TRUE(model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(counters.counts[3], 1);
+    // Uncheck all on the page, the grid following; the other pages keep theirs.
+    ASSERT_TRUE(window.CheckAll(false));
+    EXPECT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(counters.counts, (std::array<int, 4>{0, 0, 1, 0}));
+    ASSERT_TRUE(window.CheckAll(true));
     DataFileReader reader;
     reader.open(files.name);
     const bool expected[] = {true, false, true, true, true};

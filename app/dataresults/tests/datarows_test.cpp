@@ -322,3 +322,54 @@ TEST(ReadRowValues, BothVersionsOfAModifiedRowPastFourGigabytes)
 
 } // namespace
 } // namespace tamzo::dataresults
+
+namespace tamzo::dataresults {
+namespace {
+
+using namespace fixtures;
+
+TEST(MarkPage, TheDifferentPageIncludingRowsNeverShown)
+{
+    TableFiles files(mixedStatuses(3000, 5, false));
+    DataFileReader reader;
+    reader.open(files.name, DataFileReader::Access::ReadWrite);
+    Counters counters;
+    const auto pairs = std::count(files.statuses.begin(), files.statuses.end(), 3);
+    counters.counts[3] = int(pairs);
+    std::vector<std::int64_t> events;
+    ASSERT_TRUE(markPage(reader, csDiff, false, &counters, [&](std::int64_t n) { events.push_back(n); }));
+    EXPECT_EQ(counters.counts, (std::array<int, 4>{0, 10, 20, 0}));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), 1000);
+    EXPECT_EQ(events.back(), std::int64_t(files.statuses.size()));
+    DataFileReader again;
+    again.open(files.name);
+    for (std::size_t id = 0; id < files.statuses.size(); ++id) {
+        TIndexData record;
+        ASSERT_TRUE(again.readRecord(std::uint32_t(id), record));
+        ASSERT_EQ(record.Selected, files.statuses[id] != 3 && files.statuses[id] != 4) << id;
+    }
+    // Checking again counts only what changes.
+    ASSERT_TRUE(markPage(reader, csAll, true, &counters));
+    EXPECT_EQ(counters.counts, (std::array<int, 4>{0, 10, 20, int(pairs)}));
+}
+
+TEST(TabCaptions, StoredAndUnstoredKinds)
+{
+    TabCounts counts;
+    counts.AllRecords = "120";
+    counts.Modified = "5";
+    counts.Missing = "2";
+    counts.Added = "0";
+    counts.NewDiffCount = 3;
+    counts.ModifiedCount = 5;
+    counts.NewMissCount = counts.MissingCount = 2;
+    EXPECT_EQ(tabCaptions({true, true, true, true}, counts),
+              QStringLiteral("\"All Records   (120)\",\"Different   (3/5)\",\"Missing   (2)\",\"Additional   (0)\""));
+    EXPECT_EQ(tabCaptions({false, false, true, false}, counts),
+              QStringLiteral("\"All Records (Identical Data not Shown)\",\"Different - No Data Saved\","
+                             "\"Missing - No Data Saved\",\"Additional   (0)\""));
+}
+
+} // namespace
+} // namespace tamzo::dataresults
