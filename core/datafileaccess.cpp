@@ -35,6 +35,7 @@ void DataFileReader::open(std::unique_ptr<QIODevice> Data, std::unique_ptr<QIODe
         throw DataFileError(QStringLiteral("The index file %1 holds no header").arg(file ? file->fileName() : QString()));
     }
     m_header = header;
+    m_dataSize = Data->size();
     m_data = std::move(Data);
     m_index = std::move(Index);
 }
@@ -44,6 +45,7 @@ void DataFileReader::close()
     m_data.reset();
     m_index.reset();
     m_header = TDataHeader();
+    m_dataSize = 0;
 }
 
 std::int64_t DataFileReader::recordCount() const
@@ -100,8 +102,13 @@ bool DataFileReader::rowText(const TIndexData &Record, QString &Text)
         return false;
     const std::uint32_t length = Record.EndOfRec - std::uint32_t(Record.Start);
     const qint64 position = Record.Start + 2;
-    if (Record.Start < 0 || length % 2 != 0 || position + qint64(length) > m_data->size())
+    if (Record.Start < 0 || length % 2 != 0)
         return false;
+    if (position + qint64(length) > m_dataSize) {
+        m_dataSize = m_data->size(); // the file may have grown since
+        if (position + qint64(length) > m_dataSize)
+            return false;
+    }
     if (!m_data->seek(position))
         return false;
     const QByteArray bytes = m_data->read(length);

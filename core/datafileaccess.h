@@ -75,6 +75,7 @@ private:
     std::unique_ptr<QIODevice> m_data;
     std::unique_ptr<QIODevice> m_index;
     TDataHeader m_header;
+    qint64 m_dataSize = 0;
 };
 
 } // namespace tamzo

@@ -48,9 +48,10 @@ void DataRowsModel::setPage(const TCompareFilter &Filter, TCalcStyle Style, TVie
 
 DataRowsModel::Row &DataRowsModel::row(int Number)
 {
-    for (Row &r : m_cache)
-        if (r.Number == Number)
-            return r;
+    // The rows painted last are at the back.
+    for (auto it = m_cache.rbegin(); it != m_cache.rend(); ++it)
+        if (it->Number == Number)
+            return *it;
     Row r;
     r.Number = Number;
     r.Record = m_lookup.record(Number);

@@ -1,0 +1,196 @@
+// The data row viewer over a large compared table.
+//
+// Without arguments it runs itself once per size (100,000 and 1,000,000
+// rows), each in a fresh process so that its peak memory is its own. With
+// a row count it writes a table of that many rows (1 % missing, 1 % added,
+// 2 % modified, five columns of mixed types) through the data comparison's
+// writer, then measures through the grid model: opening and the first
+// screen, a page-through of every page in both views reading every cell
+// by data(), and 1,000 random jumps per page. The peer reads the same
+// index and data files in order, decoding each record and each row's text.
+// Prints rows per second, the ratio model / peer for the page-throughs
+// (goal at most 3) and the process's peak memory.
+
+#include "datacmp.h"
+#include "datafilewriter.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <random>
+
+using namespace tamzo;
+using namespace tamzo::dataresults;
+
+namespace {
+
+QString lengthPrefixed(char16_t tag, const QString &text)
+{
+    QString s{QChar(tag)};
+    const std::uint32_t n = std::uint32_t(text.size());
+    for (int b = 0; b < 4; ++b)
+        s += QChar(char16_t((n >> (8 * b)) & 0xFF));
+    return s + text;
+}
+
+QString rowText(std::int64_t i, bool b)
+{
+    const QString name = QStringLiteral("Customer %1%2").arg(i).arg(b ? QStringLiteral(" (new)") : QString());
+    return QString::number(i) + u'\u0001' + name + (b ? QStringLiteral("\u00FD") : QString()) + u'\u0001' +
+           lengthPrefixed(0x0004, QStringLiteral("note\u0001%1").arg(i % 97)) + u'\u0001' +
+           lengthPrefixed(0x0002, QStringLiteral("%1").arg(i * 2654435761u % 0xFFFFFFFFu, 8, 16, QChar(u'0'))) +
+           u'\u0001' + (i % 5 == 0 ? QString(QChar(0x0003)) : QStringLiteral("3/7/2010 14:05:09.250")) + u'\u00FE';
+}
+
+void writeTable(const QString &name, std::int64_t rows)
+{
+    auto data = std::make_unique<QFile>(name);
+    auto index = std::make_unique<QFile>(indexFileNameOf(name));
+    data->open(QIODevice::ReadWrite | QIODevice::Truncate);
+    index->open(QIODevice::ReadWrite | QIODevice::Truncate);
+    rowcompare::DataFileWriter writer(std::move(data), std::move(index));
+    writer.writeByteOrderMark();
+    TDataHeader header;
+    header.TotalRows = {0, 0, 0, 0, 0};
+    std::int64_t i = 0;
+    while (i < rows) {
+        const int pick = int(i % 100);
+        if (pick == 10 && i + 1 < rows) { // a modified pair: 2 %
+            writer.appendRow(rowText(i, false), 3, 1);
+            writer.appendRow(rowText(i, true), 4, 2);
+            header.TotalRows[3]++;
+            header.TotalRows[4]++;
+            i += 2;
+            continue;
+        }
+        const int status = pick == 40 ? 1 : pick == 70 ? 2 : 0;
+        writer.appendRow(rowText(i, false), status, std::uint8_t(status));
+        header.TotalRows[std::size_t(status)]++;
+        ++i;
+    }
+    header.Info[0] = 1;
+    markInfoColumn(header.Info, 1);
+    writer.writeHeader(header);
+    writer.close();
+}
+
+// Every cell of a row, as the grid paints it.
+std::size_t readRow(const DataRowsModel &model, int row)
+{
+    std::size_t chars = 0;
+    for (int c = 0; c < model.columnCount(); ++c)
+        chars += std::size_t(model.data(model.index(row, c)).toString().size());
+    return chars;
+}
+
+// The plain sequential read: records decoded, rows' texts decoded.
+double peerSeconds(const QString &name, std::int64_t &rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QFile index(indexFileNameOf(name));
+    QFile data(name);
+    index.open(QIODevice::ReadOnly);
+    data.open(QIODevice::ReadOnly);
+    index.seek(DataHeaderSize);
+    data.seek(2);
+    rows = 0;
+    std::size_t chars = 0;
+    for (;;) {
+        const QByteArray chunk = index.read(IndexDataSize * 4096);
+        if (chunk.size() < IndexDataSize)
+            break;
+        for (qsizetype at = 0; at + IndexDataSize <= chunk.size(); at += IndexDataSize) {
+            TIndexData record;
+            decodeIndexData(QByteArrayView(chunk).sliced(at, IndexDataSize), record);
+            const std::uint32_t length = record.EndOfRec - std::uint32_t(record.Start);
+            const QByteArray bytes = data.read(length);
+            QString text(bytes.size() / 2, Qt::Uninitialized);
+            qFromLittleEndian<char16_t>(bytes.constData(), text.size(), text.data());
+            chars += std::size_t(text.size());
+            ++rows;
+        }
+    }
+    if (chars == 0)
+        std::printf("peer read nothing\n");
+    return timer.nsecsElapsed() / 1e9;
+}
+
+long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int runSize(std::int64_t rows)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("_Tamzo7_dbo.Bench.Tmp"));
+    writeTable(name, rows);
+    const long afterWrite = peakKiB();
+    const QStringList header = headerList({{"Id", "Id"}, {"Name", "Name"}, {"Note", "Note"}, {"Code", "Code"},
+                                           {"Stamp", "Stamp"}});
+    QElapsedTimer timer;
+    timer.start();
+    DataFileReader reader;
+    reader.open(name, DataFileReader::Access::ReadWrite);
+    DataRowsModel model(reader);
+    model.setPage({true, true, true, true}, csAll, vmStandard, header);
+    for (int r = 0; r < 40 && r < model.rowCount(); ++r)
+        readRow(model, r);
+    std::printf("%lld rows: open and first screen %.2f ms\n", (long long)rows, timer.nsecsElapsed() / 1e6);
+
+    std::int64_t peerRows = 0;
+    const double peer = peerSeconds(name, peerRows);
+    const double peerRate = peerRows / peer;
+    std::printf("%lld rows: peer sequential read %.0f rows/s\n", (long long)rows, peerRate);
+
+    static const struct
+    {
+        const char *name;
+        TCalcStyle style;
+    } pages[] = {{"All", csAll}, {"Different", csDiff}, {"Missing", csMissing}, {"Additional", csAdded}};
+    std::mt19937 random(17);
+    for (TViewMode view : {vmStandard, vmSideBySide}) {
+        for (const auto &page : pages) {
+            const TCalcStyle style = view == vmSideBySide && page.style == csAll ? csSource : page.style;
+            model.setPage({true, true, true, true}, style, view, header);
+            const int count = model.rowCount();
+            timer.restart();
+            for (int r = 0; r < count; ++r)
+                readRow(model, r);
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            const double rate = count / std::max(seconds, 1e-9);
+            timer.restart();
+            for (int j = 0; j < 1000 && count > 0; ++j)
+                readRow(model, int(random() % unsigned(count)));
+            const double jumps = timer.nsecsElapsed() / 1e6;
+            std::printf("%lld rows: %s page, %s view: %d rows, %.0f rows/s, ratio model / peer %.2f (goal at most 3); "
+                        "1000 random jumps %.1f ms\n",
+                        (long long)rows, page.name, view == vmStandard ? "standard" : "side-by-side", count, rate,
+                        peerRate / rate, jumps);
+        }
+    }
+    std::printf("%lld rows: peak memory %ld KiB (%ld KiB after writing the files)\n", (long long)rows, peakKiB(),
+                afterWrite);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1)
+        return runSize(std::atoll(argv[1]));
+    int result = 0;
+    for (const char *size : {"100000", "1000000"})
+        result |= QProcess::execute(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(size)});
+    return result;
+}
