@@ -32,7 +32,8 @@ bool TDisplayCore::PrepareSchemaReportFiles(ISchema *Schema, const QString &Deli
                               -15);
             return false;
         }
-        StructureReportFiles(FOptions.get(), FEvents.get()).write(Schema, privateReportFolder(location), separator);
+        StructureReportFiles(FOptions.get(), FEvents.get(), m_version.structureReport)
+            .write(Schema, privateReportFolder(location), separator);
         return true;
     });
 }
@@ -61,7 +62,7 @@ bool TDisplayCore::PrepareSchemaReportItems(IDisplayList *DisplayList, IObjectLi
                 if (!namedFlag(item.get(), "Selected"))
                     continue;
                 const int kind = item->ObjectType();
-                if (const ReportItemKind *row = reportItemKind(kind)) {
+                if (const ReportItemKind *row = reportItemKind(kind, m_version.structureReport.kinds)) {
                     if (!optionFlag(FOptions.get(), QLatin1StringView(row->option)))
                         continue;
                     (ReportDetails->*row->setFlag)(com::WordTrue);
@@ -86,7 +87,8 @@ bool TDisplayCore::SaveHTMLReport(IDisplay *Self, ISchema *Schema, IDisplayList 
                                   bool SummaryMode)
 {
     Encoding = HtmlReportEncoding(FOptions.get());
-    return saveStructureHtmlReport(Self, FEvents.get(), FOptions.get(), Schema, List, FileName, SummaryMode);
+    return saveStructureHtmlReport(m_version.structureReport, Self, FEvents.get(), FOptions.get(), Schema, List,
+                                   FileName, SummaryMode);
 }
 
 } // namespace tamzo::display

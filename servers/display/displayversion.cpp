@@ -12,7 +12,8 @@ const DisplayVersion kDisplay2008{"TSQL2008Display",
                                   true,
                                   kSql2008Spacing,
                                   &DefinitionTexts::TableDefinition,
-                                  true};
+                                  true,
+                                  kStructureReport2008};
 
 // (its database properties' messages name the class so)
 const DisplayVersion kDisplay2005{"TSQL2005Display",
@@ -21,6 +22,7 @@ const DisplayVersion kDisplay2005{"TSQL2005Display",
                                   false,
                                   kSql2005Spacing,
                                   &DefinitionTexts::TableDefinition2005,
-                                  false};
+                                  false,
+                                  kStructureReport2005};
 
 } // namespace tamzo::display

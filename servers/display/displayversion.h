@@ -4,6 +4,7 @@
 // (versiondisplay.h) and the definition texts that differs between them.
 
 #include "definitionstatements.h"
+#include "reportitemkinds.h"
 
 namespace tamzo::display {
 
@@ -29,6 +30,9 @@ struct DisplayVersion
     void (DefinitionTexts::*tableDefinition)(ITable *Table, ISchema *Schema, QString &Text) const;
     // A view's definition ends with its full-text index.
     bool viewFullText;
+    // The report kinds, messages, keys and role rows of its structure
+    // reports.
+    const StructureReportForm &structureReport;
 };
 
 extern const DisplayVersion kDisplay2008;

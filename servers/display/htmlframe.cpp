@@ -1,12 +1,14 @@
 #include "htmlframe.h"
 
 #include "ioptions.h"
+#include "reportitemkinds.h"
 
 #include <QFileInfo>
 #include <QLocale>
 #include <QSysInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 
 namespace tamzo::display {
@@ -112,7 +114,7 @@ bool HtmlReportFile::commit()
     return FFile.isOpen() && FFile.commit();
 }
 
-std::span<const HtmlReportKind> HtmlReportKinds()
+std::span<const HtmlReportKind> HtmlReportKinds(int Kinds)
 {
     static constexpr std::array<HtmlReportKind, 33> kinds{{
         {otTable, "Tables", "Tables"},
@@ -149,12 +151,13 @@ std::span<const HtmlReportKind> HtmlReportKinds()
         {otPlanGuide, "PlanGuides", "Plan Guides"},
         {otBrokerPriority, "BrokerPriorities", "Broker Priorities"},
     }};
-    return kinds;
+    static_assert(kinds.size() == kReportKinds2008);
+    return std::span<const HtmlReportKind>(kinds).first(size_t(std::clamp(Kinds, 0, int(kinds.size()))));
 }
 
-const HtmlReportKind *HtmlReportKindOf(int Kind)
+const HtmlReportKind *HtmlReportKindOf(int Kind, int Kinds)
 {
-    for (const HtmlReportKind &row : HtmlReportKinds())
+    for (const HtmlReportKind &row : HtmlReportKinds(Kinds))
         if (row.kind == Kind)
             return &row;
     return nullptr;
@@ -349,17 +352,16 @@ QString HtmlGroupTableStart(int Spacers)
                                  "cellpadding=\"2\" width=\"100%\" bordercolordark=\"#FFFFFF\">\r\n");
 }
 
-QString HtmlExpanderCell(int Key)
+QString HtmlExpanderCell(const QString &Key)
 {
-    const QString key = QString::number(Key);
-    return QStringLiteral("<td nowrap align=\"center\"><a id=\"V") + key
-           + QStringLiteral("\" class=\"bodytxt\" href=\"javascript:ShowComparison(V") + key + QStringLiteral(", T")
-           + key + QStringLiteral(")\">+</a></td>");
+    return QStringLiteral("<td nowrap align=\"center\"><a id=\"V") + Key
+           + QStringLiteral("\" class=\"bodytxt\" href=\"javascript:ShowComparison(V") + Key + QStringLiteral(", T")
+           + Key + QStringLiteral(")\">+</a></td>");
 }
 
-QString HtmlHiddenRowStart(int Key, int Span)
+QString HtmlHiddenRowStart(const QString &Key, int Span)
 {
-    return QStringLiteral("<tr style=\"DISPLAY: none\" id=\"T") + QString::number(Key)
+    return QStringLiteral("<tr style=\"DISPLAY: none\" id=\"T") + Key
            + QStringLiteral("\"><td colspan=\"") + QString::number(Span) + QStringLiteral("\">\r\n");
 }
 

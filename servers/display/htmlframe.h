@@ -67,9 +67,12 @@ struct HtmlReportKind
     const char *anchor;
     const char *label;
 };
-std::span<const HtmlReportKind> HtmlReportKinds();
-// The row of Kind; null for a kind without one (sequences, packages ...).
-const HtmlReportKind *HtmlReportKindOf(int Kind);
+// The first Kinds rows (reportitemkinds.h: SQL Server 2005 knows thirty,
+// SQL Server 2008 every row).
+std::span<const HtmlReportKind> HtmlReportKinds(int Kinds = 33);
+// The row of Kind among the first Kinds; null for a kind without one
+// (sequences, packages ...).
+const HtmlReportKind *HtmlReportKindOf(int Kind, int Kinds = 33);
 
 // The style classes of the pages, each with its fixed rule.
 enum class HtmlClass {
@@ -116,8 +119,16 @@ QString HtmlGroupClose(bool BeforeNextGroup);
 // structure report, one in the comparison report).
 QString HtmlGroupTableStart(int Spacers);
 // The "+" cell of an object's row and the start of its hidden row.
-QString HtmlExpanderCell(int Key);
-QString HtmlHiddenRowStart(int Key, int Span);
+QString HtmlExpanderCell(const QString &Key);
+QString HtmlHiddenRowStart(const QString &Key, int Span);
+inline QString HtmlExpanderCell(int Key)
+{
+    return HtmlExpanderCell(QString::number(Key));
+}
+inline QString HtmlHiddenRowStart(int Key, int Span)
+{
+    return HtmlHiddenRowStart(QString::number(Key), Span);
+}
 QString HtmlHiddenRowEnd();
 // The end of every page.
 QString HtmlPageEnd();

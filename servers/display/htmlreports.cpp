@@ -35,9 +35,9 @@ struct ReportStopped
 {
 };
 
-bool reportFlag(IReportDetails *Details, int Kind)
+bool reportFlag(IReportDetails *Details, int Kind, int Kinds = kReportKinds2008)
 {
-    const ReportItemKind *row = reportItemKind(Kind);
+    const ReportItemKind *row = reportItemKind(Kind, Kinds);
     return row && (Details->*row->flag)() != 0;
 }
 
@@ -49,12 +49,12 @@ QString htmlNameCell(const QString &Owner, const QString &Name)
 }
 
 // Opens the group of Kind: closes the previous one, the heading (none for
-// a kind without a row of the kind table), the group table and its
-// header row.
-QString htmlGroupOpening(int Kind, bool First, int Spacers, const QString &HeaderRow)
+// a kind without a row among the first Kinds of the kind table), the
+// group table and its header row.
+QString htmlGroupOpening(int Kind, bool First, int Spacers, const QString &HeaderRow, int Kinds = kReportKinds2008)
 {
     QString text = First ? QString() : HtmlGroupClose(true);
-    if (const HtmlReportKind *row = HtmlReportKindOf(Kind))
+    if (const HtmlReportKind *row = HtmlReportKindOf(Kind, Kinds))
         text += HtmlGroupHeading(*row);
     return text + HtmlGroupTableStart(Spacers) + HeaderRow;
 }
@@ -83,7 +83,7 @@ QString structureTitleBlock(const QString &DatabaseName)
 
 // The definition text of one entry of the structure report's object
 // list; false when the display's operation failed (it has reported).
-bool structureText(IDisplay *Display, ISchema *Schema, int Kind, com::IDispatch *Object, QString &Text)
+bool structureText(IDisplay *Display, ISchema *Schema, int Kind, int Kinds, com::IDispatch *Object, QString &Text)
 {
     switch (Kind) {
     case otTable: {
@@ -100,15 +100,15 @@ bool structureText(IDisplay *Display, ISchema *Schema, int Kind, com::IDispatch 
         return Display->DisplayDiagramDefinition(diagram.get(), Text);
     }
     default:
-        if (!HtmlReportKindOf(Kind))
+        if (!HtmlReportKindOf(Kind, Kinds))
             return true;
         const auto object = com::queryAs<IBaseObject>(Object);
         return Display->DisplayDefinition(object.get(), Kind, Text);
     }
 }
 
-void writeStructureReport(HtmlReportFile &File, IDisplay *Display, IEvents *Events, ISchema *Schema,
-                          IDisplayList *SchemaObjects, bool SummaryMode)
+void writeStructureReport(HtmlReportFile &File, const StructureReportForm &Form, IDisplay *Display, IEvents *Events,
+                          ISchema *Schema, IDisplayList *SchemaObjects, bool SummaryMode)
 {
     required(Schema, "Schema");
     const com::ComPtr<IObjectList> objects = CoObjectList::Create();
@@ -131,13 +131,14 @@ void writeStructureReport(HtmlReportFile &File, IDisplay *Display, IEvents *Even
         "<table class=\"bodytxt\" border=\"1\" cellpadding=\"2\" width=\"100%\" bordercolordark=\"#FFFFFF\">\r\n"
         "<tr height=\"25\" class=\"headertxt\"><td width=\"80%\" nowrap>Object Type</td>"
         "<td width=\"20%\" nowrap align=\"center\">Count</td></tr>\r\n"));
-    for (const HtmlReportKind &kind : HtmlReportKinds()) {
+    for (const HtmlReportKind &kind : HtmlReportKinds(Form.kinds)) {
         const com::ComPtr<IObjectList> list = Schema->List(kind.kind);
         const int count = list ? list->Count() : 0;
         if (count < 1)
             File.WriteText(HtmlSummaryRow(kind, std::span<const int>(), false, 1));
         else
-            File.WriteText(HtmlSummaryRow(kind, std::span<const int>(&count, 1), reportFlag(details.get(), kind.kind), 1));
+            File.WriteText(HtmlSummaryRow(kind, std::span<const int>(&count, 1),
+                                          reportFlag(details.get(), kind.kind, Form.kinds), 1));
     }
     File.WriteText(QStringLiteral("</table></td></tr></table></P>\r\n"));
 
@@ -158,14 +159,17 @@ void writeStructureReport(HtmlReportFile &File, IDisplay *Display, IEvents *Even
         // The empty entry stands for the database's properties.
         const int kind = object ? namedInt(object.get(), "ObjectType") : int(otDB);
         if (!opened || kind != group || kind == otDB) {
-            File.WriteText(htmlGroupOpening(kind, !opened, 2, headerRow));
+            File.WriteText(htmlGroupOpening(kind, !opened, 2, headerRow, Form.kinds));
             group = kind;
             opened = true;
         }
 
+        // Each entry is keyed by its number, which no other entry has.
+        const QString key =
+            !object && Form.propertiesKey ? QStringLiteral("Properties") : QString::number(i);
         QString row = QStringLiteral("<tr height=\"25\">");
         if (!SummaryMode)
-            row += HtmlExpanderCell(i);
+            row += HtmlExpanderCell(key);
         row += object ? htmlNameCell(namedText(object.get(), "Owner"), namedText(object.get(), "Name"))
                       : QStringLiteral("<td nowrap>Database Properties</td>");
         File.WriteText(row);
@@ -173,11 +177,11 @@ void writeStructureReport(HtmlReportFile &File, IDisplay *Display, IEvents *Even
             continue;
 
         QString text;
-        if (!structureText(Display, Schema, kind, entry.get(), text))
+        if (!structureText(Display, Schema, kind, Form.kinds, entry.get(), text))
             throw ReportStopped{};
         if (text.isEmpty())
             continue;
-        QString hidden = HtmlHiddenRowStart(i, 2) + kHiddenTableStart;
+        QString hidden = HtmlHiddenRowStart(key, 2) + kHiddenTableStart;
         for (const QString &line : definitions::splitLines(text))
             hidden += QStringLiteral("<tr><td>") + HtmlEscape(line) + QStringLiteral("</td></tr>\r\n");
         File.WriteText(hidden + HtmlHiddenRowEnd());
@@ -365,8 +369,8 @@ QString messageOf(const std::exception &Error)
 
 } // namespace
 
-bool saveStructureHtmlReport(IDisplay *Display, IEvents *Events, IOptions *Options, ISchema *Schema,
-                             IDisplayList *SchemaObjects, const QString &FileName, bool SummaryMode)
+bool saveStructureHtmlReport(const StructureReportForm &Form, IDisplay *Display, IEvents *Events, IOptions *Options,
+                             ISchema *Schema, IDisplayList *SchemaObjects, const QString &FileName, bool SummaryMode)
 {
     try {
         HtmlReportFile file(FileName, HtmlReportEncoding(Options));
@@ -374,18 +378,22 @@ bool saveStructureHtmlReport(IDisplay *Display, IEvents *Events, IOptions *Optio
             StoreErrorDetails(Events,
                               QStringLiteral("Cannot Save Report##The report cannot be saved, please ensure the "
                                              "filename is valid ") +
-                                  FileName + QStringLiteral(".|08, ") + file.errorString(),
+                                  FileName + QStringLiteral(".|") + QLatin1StringView(Form.fileCode) +
+                                  QStringLiteral(", ") + file.errorString(),
                               -15);
             return false;
         }
-        writeStructureReport(file, Display, Events, Schema, SchemaObjects, SummaryMode);
+        writeStructureReport(file, Form, Display, Events, Schema, SchemaObjects, SummaryMode);
         if (!file.commit())
             throw std::runtime_error(file.errorString().toStdString());
         return true;
     } catch (const ReportStopped &) {
         return false;
     } catch (const std::exception &error) {
-        StoreErrorDetails(Events, QStringLiteral("Error in Save Structure HTML Report (08): ") + messageOf(error), 0);
+        StoreErrorDetails(Events,
+                          QStringLiteral("Error in Save Structure HTML Report (") + QLatin1StringView(Form.tag) +
+                              QStringLiteral("): ") + messageOf(error),
+                          0);
         return false;
     }
 }

@@ -28,16 +28,20 @@ struct ISchemaCompare;
 
 namespace display {
 
-// The structure report of Schema: the display's report items of the
-// selected rows of SchemaObjects (PrepareSchemaReportItems), the count of
-// every kind, and in detail mode each object's definition text in a
+struct StructureReportForm;
+
+// The structure report of Schema in the server version's Form
+// (reportitemkinds.h): the display's report items of the selected rows of
+// SchemaObjects (PrepareSchemaReportItems), the count of every kind the
+// version knows, and in detail mode each object's definition text in a
 // hidden row opened by "+". Every row is keyed by its entry number in the
-// report's object list. A file that cannot be made gives "Cannot Save
+// report's object list (the database properties by "Properties" where the
+// Form says so). A file that cannot be made gives "Cannot Save
 // Report##The report cannot be saved, please ensure the filename is valid
-// <FileName>.|08, <message>" (code -15); any other failure "Error in Save
-// Structure HTML Report (08): <message>" (code 0).
-bool saveStructureHtmlReport(IDisplay *Display, IEvents *Events, IOptions *Options, ISchema *Schema,
-                             IDisplayList *SchemaObjects, const QString &FileName, bool SummaryMode);
+// <FileName>.|<fileCode>, <message>" (code -15); any other failure "Error
+// in Save Structure HTML Report (<tag>): <message>" (code 0).
+bool saveStructureHtmlReport(const StructureReportForm &Form, IDisplay *Display, IEvents *Events, IOptions *Options,
+                             ISchema *Schema, IDisplayList *SchemaObjects, const QString &FileName, bool SummaryMode);
 
 // The comparison report of SchemaA with SchemaB: the display's report
 // items of the selected rows of SchemaObjects

@@ -2,6 +2,8 @@
 
 #include "tamzoconstants.h"
 
+#include <iterator>
+
 namespace tamzo::display {
 
 namespace {
@@ -49,11 +51,13 @@ const ReportItemKind kReportItemKinds[] = {
 
 } // namespace
 
-const ReportItemKind *reportItemKind(int Kind)
+static_assert(std::size(kReportItemKinds) == kReportKinds2008);
+
+const ReportItemKind *reportItemKind(int Kind, int Kinds)
 {
-    for (const ReportItemKind &row : kReportItemKinds)
-        if (row.kind == Kind)
-            return &row;
+    for (int i = 0; i < Kinds && i < int(std::size(kReportItemKinds)); ++i)
+        if (kReportItemKinds[i].kind == Kind)
+            return &kReportItemKinds[i];
     return nullptr;
 }
 

@@ -16,7 +16,39 @@ struct ReportItemKind
     com::WordBool (IReportDetails::*flag)();
 };
 
-// The row of Kind; null for a kind without one.
-const ReportItemKind *reportItemKind(int Kind);
+// How many rows of the kind tables (this one and the HTML reports' kind
+// table, htmlframe.h) SQL Server 2008 knows: kinds 0 to 29, then
+// Stoplists, Plan Guides and Broker Priorities. SQL Server 2005 knows the
+// first thirty.
+inline constexpr int kReportKinds2008 = 33;
+inline constexpr int kReportKinds2005 = 30;
+
+// The row of Kind among the first Kinds rows; null for a kind without one.
+const ReportItemKind *reportItemKind(int Kind, int Kinds = kReportKinds2008);
+
+// What a server version's structure reports (the report data files and
+// the structure HTML report) do their own way.
+struct StructureReportForm
+{
+    // The rows of the kind tables it knows: the report items' options and
+    // flags, the HTML report's summary rows and sections.
+    int kinds;
+    // Its HTML report's messages: "Cannot Save Report##... valid
+    // <file>.|<fileCode>, <message>" and "Error in Save Structure HTML
+    // Report (<tag>): <message>".
+    const char *fileCode;
+    const char *tag;
+    // The "+" link and hidden row of the database properties are keyed
+    // "Properties" (VProperties, TProperties) rather than by their entry's
+    // number (every other entry is keyed by its number).
+    bool propertiesKey;
+    // A role's definition rows are cut from its definition followed by
+    // CR LF, so an empty definition gives one empty row (else an empty
+    // definition gives none).
+    bool roleLineEnd;
+};
+
+inline constexpr StructureReportForm kStructureReport2008{kReportKinds2008, "08", "08", false, false};
+inline constexpr StructureReportForm kStructureReport2005{kReportKinds2005, "05", "2005", true, true};
 
 } // namespace tamzo::display

@@ -291,7 +291,8 @@ void StructureReportFiles::write(ISchema *Schema, const QString &Folder, QChar S
                                         definitions::splitLines(namedText(object.get(), "Definition")));
                     break;
                 case ReportDetail::RoleDefinitions: {
-                    QStringList lines = definitions::splitLines(namedText(object.get(), "Definition"));
+                    const QString definition = namedText(object.get(), "Definition");
+                    QStringList lines = definitions::splitLines(FForm.roleLineEnd ? definition + kCrLf : definition);
                     const QStringList members = roleMembers(namedText(object.get(), "Users"));
                     if (!members.isEmpty())
                         lines << QStringLiteral("GO");

@@ -23,12 +23,15 @@
 // Property and permission rows are the lines of the statements the
 // definition texts write (definitionstatements.h), definition rows the
 // lines of the stored text (splitLines), roles followed by their member
-// statements, catalogs and diagrams by their statement and value lines.
+// statements (the server version's StructureReportForm says whether an
+// empty role definition gives an empty row), catalogs and diagrams by
+// their statement and value lines.
 //
 // Everything read that fails raises; the caller's operation frame reports
 // it. Main thread.
 
 #include "reportfile.h"
+#include "reportitemkinds.h"
 
 #include "ioptions.h"
 #include "schemamodel/ischemamodel.h"
@@ -47,7 +50,10 @@ const QStringList &structureReportFileNames();
 class StructureReportFiles
 {
 public:
-    StructureReportFiles(IOptions *Options, IEvents *Events) : FOptions(Options), FEvents(Events) {}
+    StructureReportFiles(IOptions *Options, IEvents *Events, const StructureReportForm &Form)
+        : FOptions(Options), FEvents(Events), FForm(Form)
+    {
+    }
 
     // Writes the nine files of Schema into Folder (an answer of
     // privateReportFolder) with Separator between fields.
@@ -70,6 +76,7 @@ private:
 
     IOptions *FOptions;
     IEvents *FEvents;
+    const StructureReportForm &FForm;
 };
 
 } // namespace tamzo::display

@@ -1,8 +1,9 @@
 // The reports over the real writers: the bundled sample's side A (the
 // project's source snapshot) loaded, its structure report data files
-// written by the 2008 display and read back by the report (every field
-// the report asks for is in the files the display writes), printed as a
-// PDF file and shown in the preview window.
+// written by the 2008 display (and, the schema taken as a SQL Server 2005
+// one, by the 2005 display) and read back by the report (every field the
+// report asks for is in the files the display writes), printed as a PDF
+// file and shown in the preview window.
 
 #include "reportfixture.h"
 #include "reportrun.h"
@@ -17,6 +18,7 @@
 #include "options.h"
 #include "schemamodelserver.h"
 #include "sql2005load.h"
+#include "sql2005displayserver.h"
 #include "sql2008displayserver.h"
 
 #include "catalogue/catalogue.h"
@@ -56,6 +58,7 @@ protected:
         registerSchemaModelClassesInProcess();
         display::registerDisplayCoreClassesInProcess();
         display::registerSql2008DisplayClassesInProcess();
+        display::registerSql2005DisplayClassesInProcess();
         com::registerClassesInProcess(options::optionsClasses());
         com::registerClassesInProcess(load::sql2005LoadClasses());
     }
@@ -154,6 +157,29 @@ TEST_F(ReportSamplesTest, SampleStructureReportAsPdf)
     EXPECT_EQ(pageLines(pages[0]).value(1), QStringLiteral("Table"));
     EXPECT_GE(kindPages, 3);
     EXPECT_TRUE(pages.join(u'\n').contains(QStringLiteral("Columns:")));
+}
+
+// The sample taken as a SQL Server 2005 database: the 2005 display's nine
+// files read by the same report code, in the report's 2005 layout.
+TEST_F(ReportSamplesTest, SampleStructureReportThroughThe2005Display)
+{
+    schema->SetServerVersion(2);
+    const auto display2005 = com::createObject<IDisplay>(catalogue::CLASS_SQL2005Display);
+    display2005->Initialise(events->asEvents(), options.get());
+    ReportOutput output;
+    output.device = ReportDevice::PDFFile;
+    output.fileName = temp.filePath(QStringLiteral("structure2005.pdf"));
+    events->clearLog();
+    ASSERT_TRUE(runStructureReport(options.get(), events->asEvents(), kReportFiltersErrorPrefix, display2005.get(),
+                                   schema.get(), output));
+    EXPECT_EQ(events->count(EventsMember::ErrorDetails), 0) << events->callTexts().join(u'\n').toStdString();
+    EXPECT_EQ(leftFiles(), QStringList());
+    const QStringList pages = pdfPages(output.fileName);
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_EQ(pageLines(pages[0]).value(1), QStringLiteral("Table"));
+    const QString text = pages.join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("Columns:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Full-Text Catalog")));
 }
 
 TEST_F(ReportSamplesTest, PreviewOfTheSampleStructureReport)

@@ -8,6 +8,7 @@
 #include "definitionfixture.h"
 
 #include "htmlframe.h"
+#include "sql2005displayserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace tamzo::display::testing {
@@ -162,14 +164,16 @@ ParsedPage parsePage(const QByteArray &Bytes)
 }
 
 // What every page must satisfy: parsed without errors but the one the
-// fixed markup gives, no id twice, every "#" link has its anchor, every
-// hidden row its "+" link.
-void expectSoundPage(const ParsedPage &Page)
+// fixed markup gives (and those Allowed), no id twice, every "#" link has
+// its anchor, every hidden row its "+" link.
+void expectSoundPage(const ParsedPage &Page, const QStringList &Allowed = {})
 {
     // The only complaint allowed: the fixed markup opens a table or a div
     // inside <P>, which closes the paragraph, so its </P> finds none open.
     for (const QString &error : Page.errors)
-        EXPECT_TRUE(error.endsWith(QStringLiteral("Unexpected end tag : p"))) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("Unexpected end tag : p")) ||
+                    std::any_of(Allowed.begin(), Allowed.end(), [&](const QString &A) { return error.endsWith(A); }))
+            << error.toStdString();
     QSet<QString> seen;
     for (const QString &id : Page.ids) {
         EXPECT_FALSE(seen.contains(id)) << "id repeated: " << id.toStdString();
@@ -235,12 +239,13 @@ protected:
         return o;
     }
 
-    // The structure view's items of schema A, every one selected but those
-    // Unselected names.
-    ComPtr<IDisplayList> structureItems(const QStringList &Unselected = {}, bool None = false)
+    // The structure view's items of schema A through Shown (the 2008
+    // display when null), every one selected but those Unselected names.
+    ComPtr<IDisplayList> structureItems(const QStringList &Unselected = {}, bool None = false,
+                                        IDisplay *Shown = nullptr, bool Flat = true)
     {
         const auto list = newList();
-        EXPECT_TRUE(display->DisplaySchema(a.get(), list.get(), true));
+        EXPECT_TRUE((Shown ? Shown : display.get())->DisplaySchema(a.get(), list.get(), Flat));
         for (const auto &item : itemsOf<ISchemaItem>(list.get()))
             item->SetSelected(wordBool(!None && !Unselected.contains(item->Name())));
         return list;
@@ -318,6 +323,14 @@ protected:
             << firstDifference(pageText(actual), Encoding == sfUnicode ? golden : pageText(expectedBytes(golden, sfANSI)));
     }
 
+    // The SQL Server 2005 display, initialised.
+    ComPtr<TSQL2005Display> display2005()
+    {
+        const ComPtr<TSQL2005Display> d = com::makeObject<TSQL2005Display>();
+        d->Initialise(events->asEvents(), options.get());
+        return d;
+    }
+
     QTemporaryDir dir;
 };
 
@@ -348,6 +361,49 @@ TEST_F(HtmlReportTest, StructureReportPagesMatchTheirGoldens)
             ASSERT_TRUE(shown->SaveHTMLReport(a.get(), items.get(), file, c.summary));
             expectGolden(file, QLatin1StringView(c.golden), encoding);
             expectSoundPage(parsePage(readBytes(file)));
+        }
+    EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(u'\n').toStdString();
+}
+
+// The SQL Server 2005 display's page: its thirty kinds in the summary,
+// the database properties keyed "Properties", every other row by its entry
+// number; the triggers listed under their table, so that the Tables
+// section opens again after the Triggers section, and a numbered
+// procedure in its procedure's section.
+TEST_F(HtmlReportTest, Sql2005StructureReportPagesMatchTheirGoldens)
+{
+    structureFixture();
+    ComPtr<com::IDispatch> first;
+    a->Tables()->GetItem(0, first);
+    const auto orders = first.query<ITable>();
+    column(table(a.get(), QStringLiteral("Lines")).get(), QStringLiteral("Id"));
+    const auto trigger = com::queryAs<ITrigger>(
+        code(a.get(), otTrigger, QStringLiteral("Orders Audit"),
+             QStringLiteral("CREATE TRIGGER [dbo].[Orders Audit] ON [dbo].[Orders] FOR INSERT AS\r\nRETURN"))
+            .get());
+    trigger->SetTriggerOwner(toTable);
+    trigger->SetEnabled(com::WordTrue);
+    add(orders->Triggers().get(), trigger.get());
+    com::queryAs<ISQLStoredProcedure>(
+        code(a.get(), otSP, QStringLiteral("Numbered"), QStringLiteral("CREATE PROCEDURE Numbered AS SELECT 1")).get())
+        ->AddNumberedProcedure(2, QStringLiteral("CREATE PROCEDURE Numbered;2 AS SELECT 2"));
+    const auto shown = display2005();
+    struct Case
+    {
+        const char *golden;
+        bool summary;
+    };
+    const Case cases[] = {{"structure-detail-2005.html", false}, {"structure-summary-2005.html", true}};
+    for (const Case &c : cases)
+        for (const TSaveFormat encoding : {sfUnicode, sfANSI}) {
+            SCOPED_TRACE(c.golden);
+            setSaveFormat(encoding);
+            const QString file = path(QStringLiteral("structure.html"));
+            const auto items = structureItems({QStringLiteral("NotShown")}, false, shown.get(), false);
+            ASSERT_TRUE(shown->SaveHTMLReport(a.get(), items.get(), file, c.summary));
+            expectGolden(file, QLatin1StringView(c.golden), encoding);
+            // The Tables section opens twice, each time under its anchor.
+            expectSoundPage(parsePage(readBytes(file)), {QStringLiteral("ID Tables already defined")});
         }
     EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(u'\n').toStdString();
 }
@@ -440,9 +496,14 @@ TEST_F(HtmlReportTest, NamesAreEscapedReferencedAndShownAsWritten)
 
 // The structure report keys its rows by entry number: objects of two
 // kinds sharing an ID, and system objects with negative IDs, each open
-// their own row.
+// their own row; the database properties are keyed "Properties" by the
+// SQL Server 2005 display.
 TEST_F(HtmlReportTest, StructureRowsAreKeyedByEntryNumber)
 {
+    auto p = CoSQLExtendedProperty::Create();
+    p->Initialise(events->asEvents());
+    p->SetPropName(QStringLiteral("Version"));
+    add(a->Properties().get(), p.get());
     const auto t = table(a.get(), QStringLiteral("T"));
     column(t.get(), QStringLiteral("c"));
     t->SetID(7);
@@ -451,11 +512,16 @@ TEST_F(HtmlReportTest, StructureRowsAreKeyedByEntryNumber)
     const auto s = code(a.get(), otView, QStringLiteral("sys_v"), QStringLiteral("CREATE VIEW sys_v AS SELECT 2"));
     com::queryAs<IBaseObject>(s.get())->SetID(-12);
     const QString file = path(QStringLiteral("s.html"));
-    ASSERT_TRUE(display->SaveHTMLReport(a.get(), structureItems().get(), file, false));
-    const ParsedPage page = parsePage(readBytes(file));
-    expectSoundPage(page);
-    EXPECT_EQ(page.expanders, QStringList({"0", "1", "2"}));
-    EXPECT_EQ(page.hiddenRows, QSet<QString>({"0", "1", "2"}));
+    const auto sql2005 = display2005();
+    for (IDisplay *shown : {static_cast<IDisplay *>(display.get()), static_cast<IDisplay *>(sql2005.get())}) {
+        const QString first = shown == display.get() ? QStringLiteral("0") : QStringLiteral("Properties");
+        ASSERT_TRUE(shown->SaveHTMLReport(a.get(), structureItems({}, false, shown).get(), file, false));
+        const ParsedPage page = parsePage(readBytes(file));
+        expectSoundPage(page);
+        EXPECT_EQ(page.expanders, QStringList({first, "1", "2", "3"}));
+        EXPECT_EQ(page.hiddenRows, QSet<QString>({first, "1", "2", "3"}));
+        EXPECT_EQ(page.nameCells, QStringList({"Database Properties", "dbo.T", "dbo.V", "dbo.sys_v"}));
+    }
 }
 
 // ---- a real browser -------------------------------------------------------------------
@@ -601,6 +667,55 @@ TEST_F(HtmlReportTest, AFailedReportKeepsTheEarlierFile)
         EXPECT_EQ(QString::fromUtf8(readBytes(file)), earlier);
         EXPECT_FALSE(QFile::exists(missingFolder));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.html"}) << "no file left behind";
+    }
+}
+
+// The SQL Server 2005 display's failures, in its own words; a failed
+// report never leaves a file (a failed selection included).
+TEST_F(HtmlReportTest, Sql2005FailuresLeaveNoFile)
+{
+    const auto t = table(a.get(), QStringLiteral("T"));
+    const auto real = column(t.get(), QStringLiteral("c1"));
+    const auto shown = display2005();
+    const QString file = path(QStringLiteral("report.html"));
+    const QString missingFolder = path(QStringLiteral("no such folder/report.html"));
+    const auto stray = newList();
+    stray->Add(newList().get());
+    const auto items = structureItems({}, false, shown.get());
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> save;
+        QStringList reports;
+    };
+    const Case cases[] = {
+        {"file cannot be made",
+         [&] { return shown->SaveHTMLReport(a.get(), items.get(), missingFolder, false); },
+         {"ErrorDetails(Cannot Save Report##The report cannot be saved, please ensure the filename is valid " +
+          missingFolder + ".|05, No such file or directory, -15)"}},
+        {"fails on the way",
+         [&] { return shown->SaveHTMLReport(nullptr, items.get(), file, false); },
+         {"ErrorDetails(Error in Save Structure HTML Report (2005): Schema not assigned, 0)"}},
+        {"a definition fails: the report stops",
+         [&] {
+             t->Columns()->Clear();
+             const ComPtr<ColumnStandIn> failing = com::makeObject<ColumnStandIn>(real.get());
+             failing->failing = QStringLiteral("ColName");
+             add(t->Columns().get(), failing.get());
+             return shown->SaveHTMLReport(a.get(), items.get(), file, false);
+         },
+         {"ErrorDetails(Error in TSQL2005Display.DisplayTableDefintion: cannot read ColName, 0)"}},
+        {"selection fails",
+         [&] { return shown->SaveHTMLReport(a.get(), stray.get(), file, false); },
+         {"ErrorDetails(Error in PrepareSchemaReportItems: Entry 0 of the list is not a schema item, 0)"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        events->clearLog();
+        EXPECT_FALSE(c.save());
+        EXPECT_EQ(events->callTexts(), c.reports);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList())
+            << "no file left behind";
     }
 }
 

@@ -1,6 +1,9 @@
 // The structure report data files of one database, read back through the
 // small reader: which rows, the form of every value, the private folder,
-// the clean-up; the report items and the report text writer.
+// the clean-up; the report items and the report text writer. Every case
+// runs through the SQL Server 2008 and the SQL Server 2005 display, which
+// write them with the same code: where the versions differ, the case says
+// so.
 
 #include "definitionfixture.h"
 #include "reportreader.h"
@@ -8,6 +11,7 @@
 #include "definitiontexts.h"
 #include "reportfolder.h"
 #include "structurereport.h"
+#include "sql2005displayserver.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -24,6 +28,24 @@ namespace {
 const QStringList kReportFiles{"TamzoObjects.txt",    "TamzoColumns.txt",     "TamzoIndexes.txt",
                                "TamzoConstraints.txt", "TamzoForeignKeys.txt", "TamzoProperties.txt",
                                "TamzoPermissions.txt", "TamzoDefinitions.txt", "TamzoFullTextIndexes.txt"};
+
+const QStringList kReportHeaders[] = {
+    {"OID", "Type", "Name", "Owner", "Principal", "Modified", "SystemObject", "FileGroup", "TextFileGroup",
+     "Quoted", "AnsiNulls", "ItemClass"},
+    {"OID", "Name", "DataType", "Collation", "Identity", "Nullable", "DefaultName", "DefaultValue", "Rule",
+     "NotForReplication", "Computed", "GUID", "AnsiPadded", "Collection", "Persisted"},
+    {"OID", "Type", "Name", "Unique", "Clustered", "FillFactor", "PadIndex", "NoRecompute", "IgnoreDupKey",
+     "Statistic", "IndexGroup", "AllowRowLocks", "AllowPageLocks", "Disabled", "XMLPrimaryIndex",
+     "XMLSecondaryType", "PartitionCol", "Columns", "Included"},
+    {"OID", "Type", "Name", "Clustered", "CheckClause", "FillFactor", "NotTrusted", "NotReplicated", "Disabled",
+     "ConstraintGroup", "NoRecompute", "AllowRowLocks", "AllowPageLocks", "PadIndex", "PartitionCol", "Columns"},
+    {"OID", "Name", "Columns", "ReferenceOwner", "ReferenceName", "References", "UpdateAction", "DeleteAction",
+     "NotTrusted", "NotReplicated", "Disabled"},
+    {"OID", "Text"},
+    {"OID", "Text"},
+    {"OID", "Text"},
+    {"OID", "Catalog", "UniqueIndex", "Active", "TrackChanges", "Column", "TypeCol", "Language"},
+};
 
 QStringList reportNumbers(int From, int To)
 {
@@ -57,7 +79,8 @@ public:
     int added = 0;
 };
 
-class StructureReportTest : public DefinitionTest
+// The parameter: the server version whose display writes the files.
+class StructureReportTest : public DefinitionTest, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
@@ -65,7 +88,21 @@ protected:
         DefinitionTest::SetUp();
         ASSERT_TRUE(m_dir.isValid());
         options->GeneralOptions()->SetTempLocation(m_dir.path());
+        if (is2005()) {
+            const ComPtr<TSQL2005Display> d = com::makeObject<TSQL2005Display>();
+            d->Initialise(events->asEvents(), options.get());
+            shown = ComPtr<IDisplay>(d.get());
+        } else {
+            shown = ComPtr<IDisplay>(display.get());
+        }
     }
+    void TearDown() override
+    {
+        shown = nullptr;
+        DefinitionTest::TearDown();
+    }
+
+    bool is2005() const { return GetParam() == 2005; }
 
     void setReport(const char *Name, bool On)
     {
@@ -87,7 +124,7 @@ protected:
     }
     bool prepare(const QString &Delim = QStringLiteral(","))
     {
-        return display->PrepareSchemaReportFiles(a.get(), Delim);
+        return shown->PrepareSchemaReportFiles(a.get(), Delim);
     }
 
     ComPtr<IBaseDefinition> code(int Kind, const QString &Name, const QString &Definition)
@@ -98,11 +135,17 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    ComPtr<IDisplay> shown; // the display of the version under test
 };
+
+INSTANTIATE_TEST_SUITE_P(Versions, StructureReportTest, ::testing::Values(2008, 2005),
+                         [](const ::testing::TestParamInfo<int> &Info) {
+                             return "SQL" + std::to_string(Info.param);
+                         });
 
 // Every kind of the kind table once (tables twice), the database's
 // properties, and a stoplist, which gets no row.
-TEST_F(StructureReportTest, EveryKindInTableOrderWithOIDsWithoutGaps)
+TEST_P(StructureReportTest, EveryKindInTableOrderWithOIDsWithoutGaps)
 {
     const auto t1 = table(a.get(), QStringLiteral("T1"));
     column(t1.get(), QStringLiteral("c1"));
@@ -127,29 +170,12 @@ TEST_F(StructureReportTest, EveryKindInTableOrderWithOIDsWithoutGaps)
     ASSERT_TRUE(prepare()) << events->callTexts().join(' ').toStdString();
     EXPECT_TRUE(events->calls().isEmpty());
 
-    const QStringList headers[] = {
-        {"OID", "Type", "Name", "Owner", "Principal", "Modified", "SystemObject", "FileGroup", "TextFileGroup",
-         "Quoted", "AnsiNulls", "ItemClass"},
-        {"OID", "Name", "DataType", "Collation", "Identity", "Nullable", "DefaultName", "DefaultValue", "Rule",
-         "NotForReplication", "Computed", "GUID", "AnsiPadded", "Collection", "Persisted"},
-        {"OID", "Type", "Name", "Unique", "Clustered", "FillFactor", "PadIndex", "NoRecompute", "IgnoreDupKey",
-         "Statistic", "IndexGroup", "AllowRowLocks", "AllowPageLocks", "Disabled", "XMLPrimaryIndex",
-         "XMLSecondaryType", "PartitionCol", "Columns", "Included"},
-        {"OID", "Type", "Name", "Clustered", "CheckClause", "FillFactor", "NotTrusted", "NotReplicated", "Disabled",
-         "ConstraintGroup", "NoRecompute", "AllowRowLocks", "AllowPageLocks", "PadIndex", "PartitionCol", "Columns"},
-        {"OID", "Name", "Columns", "ReferenceOwner", "ReferenceName", "References", "UpdateAction", "DeleteAction",
-         "NotTrusted", "NotReplicated", "Disabled"},
-        {"OID", "Text"},
-        {"OID", "Text"},
-        {"OID", "Text"},
-        {"OID", "Catalog", "UniqueIndex", "Active", "TrackChanges", "Column", "TypeCol", "Language"},
-    };
     for (qsizetype f = 0; f < kReportFiles.size(); ++f) {
         SCOPED_TRACE(kReportFiles[f].toStdString());
         const ReportTable t = read(kReportFiles[f]);
         EXPECT_TRUE(t.bom);
         EXPECT_EQ(t.error, QString());
-        EXPECT_EQ(t.header, headers[f]);
+        EXPECT_EQ(t.header, kReportHeaders[f]);
     }
 
     const ReportTable objects = read(QStringLiteral("TamzoObjects.txt"));
@@ -197,7 +223,42 @@ TEST_F(StructureReportTest, EveryKindInTableOrderWithOIDsWithoutGaps)
     EXPECT_EQ(read(QStringLiteral("TamzoColumns.txt")).column(QStringLiteral("OID")), QStringList{"0"});
 }
 
-TEST_F(StructureReportTest, KindsAndDetailsFollowTheirOptions)
+// Every report option off, a separator of two characters: nine files of
+// FF FE and their header line, the first character alone between fields.
+TEST_P(StructureReportTest, AllOptionsOffGiveHeadersOnly)
+{
+    table(a.get(), QStringLiteral("T"));
+    object(a.get(), otView, QStringLiteral("V"));
+    const auto filters = options->ReportFilters();
+#define TAMZO_TEST_REPORT_OFF(Option, Type, ...)                                                       \
+    if constexpr (std::is_same_v<TAMZO_OPTION_TYPE(Type), com::WordBool>)                              \
+        filters->Set##Option(com::WordFalse);
+    TAMZO_REPORTFILTERS_OPTIONS(TAMZO_TEST_REPORT_OFF)
+#undef TAMZO_TEST_REPORT_OFF
+    ASSERT_TRUE(prepare(QStringLiteral("|x"))) << events->callTexts().join(' ').toStdString();
+    for (qsizetype f = 0; f < kReportFiles.size(); ++f) {
+        QFile file(folder() + kReportFiles[f]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << kReportFiles[f].toStdString();
+        EXPECT_EQ(file.readAll(), QByteArray("\xFF\xFE") + utf16LittleEndian(kReportHeaders[f].join(u'|') +
+                                                                            QStringLiteral("\r\n")))
+            << kReportFiles[f].toStdString();
+    }
+}
+
+TEST_P(StructureReportTest, DetailRowsCarryTheirObjectsNumber)
+{
+    for (const char *name : {"T1", "T2"}) {
+        const auto t = table(a.get(), QLatin1StringView(name));
+        for (const char *c : {"a", "b", "c"})
+            column(t.get(), QLatin1StringView(c));
+    }
+    ASSERT_TRUE(prepare());
+    EXPECT_EQ(read(QStringLiteral("TamzoObjects.txt")).column(QStringLiteral("OID")), (QStringList{"0", "1"}));
+    EXPECT_EQ(read(QStringLiteral("TamzoColumns.txt")).column(QStringLiteral("OID")),
+              (QStringList{"0", "0", "0", "1", "1", "1"}));
+}
+
+TEST_P(StructureReportTest, KindsAndDetailsFollowTheirOptions)
 {
     struct Case
     {
@@ -262,7 +323,7 @@ TEST_F(StructureReportTest, KindsAndDetailsFollowTheirOptions)
 // separator and a line break, column lists without brackets, statistics
 // under "IgnoreStatistics", keys without a loaded referenced table, one
 // full-text row per column; under a tab separator too.
-TEST_F(StructureReportTest, TableDetailValues)
+TEST_P(StructureReportTest, TableDetailValues)
 {
     const QString awkward = QStringLiteral("a\"b,c\td\r\ne");
     const auto t = table(a.get(), QStringLiteral("T\"1"));
@@ -272,7 +333,7 @@ TEST_F(StructureReportTest, TableDetailValues)
     const auto odd = column(t.get(), awkward, QStringLiteral("decimal"));
     odd->SetSize(QStringLiteral("18,2"));
     odd->SetIdentity(com::WordTrue);
-    odd->SetIdentitySettings(QStringLiteral("(1, 1)"));
+    odd->SetIdentitySettings(QStringLiteral("(1, \"1\")"));
     odd->SetNullable(com::WordTrue);
     const auto udt = column(t.get(), QStringLiteral("m"), QStringLiteral("Money2"));
     udt->SetUDTOwner(QStringLiteral("dbo"));
@@ -317,7 +378,8 @@ TEST_F(StructureReportTest, TableDetailValues)
                       (QStringList{"nvarchar (max)", "decimal (18,2)", "dbo.Money2", "varchar2 (-1)", ""}));
             EXPECT_EQ(columns.rows[4][2].form, ReportField::Empty);
             EXPECT_EQ(columns.column(QStringLiteral("Computed")), (QStringList{"", "", "", "", "([a]+\"1\")"}));
-            EXPECT_EQ(columns.column(QStringLiteral("Identity")), (QStringList{"", "(1, 1)", "", "", ""}));
+            // Inner double quotes doubled like every quoted field.
+            EXPECT_EQ(columns.column(QStringLiteral("Identity")), (QStringList{"", "(1, \"1\")", "", "", ""}));
             EXPECT_EQ(columns.rows[1][4].form, ReportField::Quoted);
             EXPECT_EQ(columns.column(QStringLiteral("Nullable")), (QStringList{"0", "-1", "0", "0", "0"}));
             EXPECT_EQ(columns.column(QStringLiteral("DefaultName")), (QStringList{"", "", "dbo.D\"1", "", ""}));
@@ -358,7 +420,7 @@ TEST_F(StructureReportTest, TableDetailValues)
     }
 }
 
-TEST_F(StructureReportTest, ColumnsByNameLeaveTheTablesOrder)
+TEST_P(StructureReportTest, ColumnsByNameLeaveTheTablesOrder)
 {
     const auto t = table(a.get(), QStringLiteral("T"));
     for (const char *name : {"b", "C", "a"})
@@ -380,7 +442,7 @@ TEST_F(StructureReportTest, ColumnsByNameLeaveTheTablesOrder)
 
 // Definition, property and permission rows: a line a row, the same lines
 // the definition texts write.
-TEST_F(StructureReportTest, DefinitionPropertyAndPermissionLines)
+TEST_P(StructureReportTest, DefinitionPropertyAndPermissionLines)
 {
     struct Case
     {
@@ -400,8 +462,15 @@ TEST_F(StructureReportTest, DefinitionPropertyAndPermissionLines)
     const auto bare = code(otRole, QStringLiteral("r0"), QStringLiteral("CREATE ROLE [r0]\r\nGO\r\n"));
     const auto role = code(otRole, QStringLiteral("r'1"), QStringLiteral("CREATE ROLE [r'1]\r\nGO\r\n"));
     com::queryAs<IRole>(role.get())->SetUsers(QStringLiteral("u1\r\nu'2"));
+    code(otRole, QStringLiteral("r2"), QString());
+    code(otRole, QStringLiteral("r3"), QStringLiteral("CREATE ROLE [r3]"));
     const auto catalog = com::queryAs<ICatalog>(object(a.get(), otCatalog, QStringLiteral("cat")).get());
     catalog->SetAccentSensitive(com::WordTrue);
+    const auto full = com::queryAs<ICatalog>(object(a.get(), otCatalog, QStringLiteral("c]7")).get());
+    full->SetFileGroup(QStringLiteral("FG]1"));
+    full->SetPath(QStringLiteral("C:\\it's"));
+    full->SetDefault(com::WordTrue);
+    full->SetPrincipal(QStringLiteral("p]x"));
     const auto diagram = com::queryAs<IDiagram>(object(a.get(), otDiagram, QStringLiteral("d"), QString()).get());
     diagram->SetVersion(QStringLiteral("1"));
 
@@ -417,6 +486,7 @@ TEST_F(StructureReportTest, DefinitionPropertyAndPermissionLines)
     grant(t->Permissions().get(), QStringLiteral("u"), QStringLiteral("UPDATE"), 204);
     const auto db = grant(t->Permissions().get(), QStringLiteral("u"), QStringLiteral("CONNECT"), 205);
     db->SetDatabasePermission(com::WordTrue);
+    grant(t->Permissions().get(), QStringLiteral("a]b"), QStringLiteral("SELECT"), 205);
 
     ASSERT_TRUE(prepare()) << events->callTexts().join(' ').toStdString();
     const ReportTable objects = read(QStringLiteral("TamzoObjects.txt"));
@@ -437,12 +507,23 @@ TEST_F(StructureReportTest, DefinitionPropertyAndPermissionLines)
     };
     for (const Case &c : cases)
         EXPECT_EQ(linesOf(definitions, oidOf(QLatin1StringView(c.name))), c.lines) << c.name;
-    EXPECT_EQ(linesOf(definitions, oidOf(QStringLiteral("r0"))), (QStringList{"CREATE ROLE [r0]", "GO"}));
+    // SQL Server 2005 cuts a role's rows from its definition followed by
+    // CR LF: a definition ending in a line break leaves an empty row, and
+    // an empty definition gives one.
+    const QStringList roleEnd = is2005() ? QStringList{""} : QStringList{};
+    EXPECT_EQ(linesOf(definitions, oidOf(QStringLiteral("r0"))), QStringList({"CREATE ROLE [r0]", "GO"}) + roleEnd);
     EXPECT_EQ(linesOf(definitions, oidOf(QStringLiteral("r'1"))),
-              (QStringList{"CREATE ROLE [r'1]", "GO", "GO", "sp_addrolemember N'r''1', N'u1'", "GO",
-                           "sp_addrolemember N'r''1', N'u'2'", "GO"}));
+              QStringList({"CREATE ROLE [r'1]", "GO"}) + roleEnd +
+                  QStringList({"GO", "sp_addrolemember N'r''1', N'u1'", "GO", "sp_addrolemember N'r''1', N'u'2'",
+                               "GO"}));
+    EXPECT_EQ(linesOf(definitions, oidOf(QStringLiteral("r2"))), roleEnd);
+    EXPECT_EQ(linesOf(definitions, oidOf(QStringLiteral("r3"))), QStringList{"CREATE ROLE [r3]"});
     EXPECT_EQ(linesOf(definitions, oidOf(QStringLiteral("cat"))),
               (QStringList{"CREATE FULLTEXT CATALOG [cat]", "WITH ACCENT_SENSITIVITY = ON", "GO"}));
+    // Names in brackets through QuoteName, the path through QuoteStr.
+    EXPECT_EQ(linesOf(definitions, oidOf(QStringLiteral("c]7"))),
+              (QStringList{"CREATE FULLTEXT CATALOG [c]]7]", "ON FILEGROUP [FG]]1]", "IN PATH N'C:\\it''s'",
+                           "WITH ACCENT_SENSITIVITY = OFF", "AS DEFAULT", "AUTHORIZATION [p]]x]", "GO"}));
     EXPECT_EQ(linesOf(definitions, oidOf(QStringLiteral("d"))),
               (QStringList{"Version: 1", "Schema GUID: ", "Reference Bytes: ", "Reference Data: ", "Schema Bytes: ",
                            "Schema Data: "}));
@@ -456,10 +537,11 @@ TEST_F(StructureReportTest, DefinitionPropertyAndPermissionLines)
               (QStringList{"GRANT SELECT ([a], [b], [c]) ON OBJECT::[dbo].[t] TO [u]",
                            "DENY INSERT ON OBJECT::[dbo].[t] TO [u]",
                            "GRANT UPDATE ON OBJECT::[dbo].[t] TO [u] WITH GRANT OPTION",
+                           "GRANT SELECT ON OBJECT::[dbo].[t] TO [a]]b]",
                            "GRANT CONNECT ON OBJECT::[dbo].[t] TO [u]"}));
 }
 
-TEST_F(StructureReportTest, PrivateFolderAndCleanUp)
+TEST_P(StructureReportTest, PrivateFolderAndCleanUp)
 {
     table(a.get(), QStringLiteral("T"));
     // With and without a trailing delimiter: the same files, private.
@@ -479,10 +561,36 @@ TEST_F(StructureReportTest, PrivateFolderAndCleanUp)
         ASSERT_EQ(::lstat(QFile::encodeName(folder().chopped(1)).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList());
-        display->DeleteReportFiles();
+        shown->DeleteReportFiles();
         EXPECT_FALSE(QFileInfo::exists(folder()));
-        display->DeleteReportFiles(); // nothing there: silent
+        shown->DeleteReportFiles(); // nothing there: silent
     }
+
+    // Some of the files present, one of them a link planted under its name:
+    // those present go, the link goes without its target being touched, and
+    // a file of another name stays (and keeps the folder).
+    ASSERT_TRUE(prepare());
+    QFile::remove(folder() + QStringLiteral("TamzoIndexes.txt"));
+    QFile::remove(folder() + QStringLiteral("TamzoColumns.txt"));
+    const QString outside = m_dir.path() + QStringLiteral("/outside.txt");
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    ASSERT_TRUE(QFile::link(outside, folder() + QStringLiteral("TamzoColumns.txt")));
+    {
+        QFile f(folder() + QStringLiteral("other.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    shown->DeleteReportFiles();
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"other.txt"});
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep"));
+    QFile::remove(folder() + QStringLiteral("other.txt"));
+    shown->DeleteReportFiles();
+    EXPECT_FALSE(QFileInfo::exists(folder()));
     EXPECT_TRUE(events->calls().isEmpty());
 
     // A missing folder: the -15 message, nothing made.
@@ -516,7 +624,7 @@ TEST_F(StructureReportTest, PrivateFolderAndCleanUp)
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
 }
 
-TEST_F(StructureReportTest, ReportItemsByKindAndOption)
+TEST_P(StructureReportTest, ReportItemsByKindAndOption)
 {
     const auto t = table(a.get(), QStringLiteral("T"));
     const auto v1 = object(a.get(), otView, QStringLiteral("V1"));
@@ -537,6 +645,11 @@ TEST_F(StructureReportTest, ReportItemsByKindAndOption)
     item(otDB, a->Properties().get(), true);
     item(otView, v2.get(), true);
     item(otSequence, seq.get(), true); // a kind without an option
+    // A stoplist, its option off: SQL Server 2008 leaves it out; SQL
+    // Server 2005 knows kinds 0 to 29 only and adds it without a flag.
+    const auto stoplist = object(a.get(), otStoplist, QStringLiteral("SL"));
+    item(otStoplist, stoplist.get(), true);
+    setReport("DisplayStoplists", false);
 
     struct Case
     {
@@ -560,7 +673,7 @@ TEST_F(StructureReportTest, ReportItemsByKindAndOption)
         add(objects.get(), t.get()); // emptied first
         ComPtr<IReportDetails> details = CoReportDetails::Create();
         details->SetProceduresSelected(com::WordTrue); // reset first
-        ASSERT_TRUE(display->PrepareSchemaReportItems(a.get(), list.get(), objects.get(), details.get()));
+        ASSERT_TRUE(shown->PrepareSchemaReportItems(a.get(), list.get(), objects.get(), details.get()));
         QStringList names;
         for (int i = 0; i < objects->Count(); ++i) {
             ComPtr<com::IDispatch> entry;
@@ -568,12 +681,13 @@ TEST_F(StructureReportTest, ReportItemsByKindAndOption)
             const auto o = entry.query<IBaseObject>();
             names << (o ? o->Name() : QStringLiteral("-"));
         }
-        EXPECT_EQ(names, c.objects);
+        EXPECT_EQ(names, is2005() ? c.objects + QStringList{"SL"} : c.objects);
         EXPECT_EQ(details->TablesSelected() != 0, c.tables);
         EXPECT_EQ(details->ViewsSelected() != 0, c.views);
         EXPECT_EQ(details->ProceduresSelected() != 0, c.procedures);
         EXPECT_EQ(details->DatabasePropertiesSelected() != 0, c.database);
         EXPECT_FALSE(details->SequencesSelected());
+        EXPECT_FALSE(details->StoplistsSelected());
         if (c.off)
             setReport(c.off, true);
     }
@@ -584,13 +698,13 @@ TEST_F(StructureReportTest, ReportItemsByKindAndOption)
     const ComPtr<RefusingObjectList> refusing = com::makeObject<RefusingObjectList>();
     ComPtr<IReportDetails> details = CoReportDetails::Create();
     details->SetViewsSelected(com::WordTrue);
-    EXPECT_FALSE(display->PrepareSchemaReportItems(a.get(), list.get(), refusing.get(), details.get()));
+    EXPECT_FALSE(shown->PrepareSchemaReportItems(a.get(), list.get(), refusing.get(), details.get()));
     EXPECT_EQ(refusing->added, 0);
     EXPECT_TRUE(details->ViewsSelected());
     EXPECT_TRUE(events->calls().isEmpty());
 }
 
-TEST_F(StructureReportTest, WriteTextCountsBytesByEncoding)
+TEST(StructureReportWriter, WriteTextCountsBytesByEncoding)
 {
     class Writer final : public TSQL2008Display
     {
@@ -620,7 +734,7 @@ TEST_F(StructureReportTest, WriteTextCountsBytesByEncoding)
 // A failure on the way: reported with the operation's prefix and code 0,
 // the rows written so far kept; the report items' object list emptied
 // again, the flags set so far kept.
-TEST_F(StructureReportTest, FailuresKeepWhatWasWritten)
+TEST_P(StructureReportTest, FailuresKeepWhatWasWritten)
 {
     const auto t = table(a.get(), QStringLiteral("T"));
     const auto real = column(t.get(), QStringLiteral("c1"));
@@ -651,7 +765,7 @@ TEST_F(StructureReportTest, FailuresKeepWhatWasWritten)
     ComPtr<IObjectList> objects = CoObjectList::Create();
     objects->Initialise(35, events->asEvents());
     ComPtr<IReportDetails> details = CoReportDetails::Create();
-    EXPECT_FALSE(display->PrepareSchemaReportItems(a.get(), list.get(), objects.get(), details.get()));
+    EXPECT_FALSE(shown->PrepareSchemaReportItems(a.get(), list.get(), objects.get(), details.get()));
     EXPECT_EQ(events->callTexts(),
               QStringList{"ErrorDetails(Error in PrepareSchemaReportItems: Entry 1 of the list is not a schema "
                           "item, 0)"});
