@@ -731,6 +731,32 @@ TEST(StructureReportWriter, WriteTextCountsBytesByEncoding)
     writer->WriteText(nullptr, QStringLiteral("lost")); // nothing, no crash
 }
 
+// The permissions listed under a user that are the user's own: no ON part.
+TEST_P(StructureReportTest, AUsersOwnPermissionsHaveNoObject)
+{
+    const auto user = object(a.get(), otUser, QStringLiteral("u]1"), QString());
+    grant(user->Permissions().get(), QStringLiteral("u]1"), QStringLiteral("CREATE TABLE"), 205)
+        ->SetDatabasePermission(com::WordTrue);
+    grant(user->Permissions().get(), QStringLiteral("u]1"), QStringLiteral("CONNECT"), 204)
+        ->SetDatabasePermission(com::WordTrue);
+    ASSERT_TRUE(prepare()) << events->callTexts().join(' ').toStdString();
+    EXPECT_EQ(read(QStringLiteral("TamzoPermissions.txt")).column(QStringLiteral("Text")),
+              (QStringList{"GRANT CREATE TABLE TO [u]]1]", "GRANT CONNECT TO [u]]1] WITH GRANT OPTION"}));
+}
+
+// An entry of a kind's list that is not of the kind: the operation ends
+// with its message, the rows written before it kept.
+TEST_P(StructureReportTest, AnEntryOfAnotherKindEndsTheFiles)
+{
+    table(a.get(), QStringLiteral("T"));
+    add(a->Tables().get(), object(a.get(), otUser, QStringLiteral("stray"), QString()).get());
+    object(a.get(), otView, QStringLiteral("V"));
+    EXPECT_FALSE(prepare());
+    EXPECT_EQ(events->callTexts(),
+              QStringList{"ErrorDetails(Error in PrepareSchemaReportFiles: Entry 1 of the list is not a table, 0)"});
+    EXPECT_EQ(read(QStringLiteral("TamzoObjects.txt")).column(QStringLiteral("Name")), QStringList{"T"});
+}
+
 // A failure on the way: reported with the operation's prefix and code 0,
 // the rows written so far kept; the report items' object list emptied
 // again, the flags set so far kept.
