@@ -448,31 +448,38 @@ TEST_F(HtmlReportTest, NamesAreEscapedReferencedAndShownAsWritten)
     a->SetDisplayName(QStringLiteral("DB <\u00e9>"));
     b->SetDisplayName(QStringLiteral("DB \"B\""));
     const QString rawNames[] = {kMarkupOwner + u'.' + kMarkupName, QStringLiteral("dbo.V&")};
+    const auto sql2005 = display2005();
 
     for (const TSaveFormat encoding : {sfANSI, sfUnicode}) {
-        SCOPED_TRACE(encoding == sfANSI ? "ASCII" : "UTF-16");
-        setSaveFormat(encoding);
+        // Both versions write the structure page alike: a character outside
+        // ASCII as a reference.
+        for (IDisplay *shown :
+             {static_cast<IDisplay *>(display.get()), static_cast<IDisplay *>(sql2005.get())}) {
+            SCOPED_TRACE(encoding == sfANSI ? "ASCII" : "UTF-16");
+            SCOPED_TRACE(shown == display.get() ? "2008" : "2005");
+            setSaveFormat(encoding);
 
-        const QString structure = path(QStringLiteral("s.html"));
-        ASSERT_TRUE(display->SaveHTMLReport(a.get(), structureItems().get(), structure, false));
-        const QByteArray bytes = readBytes(structure);
-        const QString page = pageText(bytes);
-        const QString escapedName = QStringLiteral("o&amp;&lt;.T&lt;b&gt;&amp;&quot;x'") +
-                                    (encoding == sfANSI ? QStringLiteral("&#233;&#20013;")
-                                                        : QStringLiteral("\u00e9\u4e2d"));
-        EXPECT_TRUE(page.contains(QStringLiteral("<td nowrap>") + escapedName + QStringLiteral("</td>")))
-            << page.toStdString();
-        EXPECT_TRUE(page.contains(encoding == sfANSI ? QStringLiteral("DB &lt;&#233;&gt;")
-                                                     : QStringLiteral("DB &lt;\u00e9&gt;")));
-        EXPECT_TRUE(page.contains(QStringLiteral("<tr><td>SELECT '&lt;b&gt;' AS &quot;q&quot;</td></tr>")));
-        if (encoding == sfANSI) {
-            for (const char c : bytes) {
-                ASSERT_LT(uchar(c), 0x80) << "a byte outside ASCII";
+            const QString structure = path(QStringLiteral("s.html"));
+            ASSERT_TRUE(shown->SaveHTMLReport(a.get(), structureItems({}, false, shown).get(), structure, false));
+            const QByteArray bytes = readBytes(structure);
+            const QString page = pageText(bytes);
+            const QString escapedName = QStringLiteral("o&amp;&lt;.T&lt;b&gt;&amp;&quot;x'") +
+                                        (encoding == sfANSI ? QStringLiteral("&#233;&#20013;")
+                                                            : QStringLiteral("\u00e9\u4e2d"));
+            EXPECT_TRUE(page.contains(QStringLiteral("<td nowrap>") + escapedName + QStringLiteral("</td>")))
+                << page.toStdString();
+            EXPECT_TRUE(page.contains(encoding == sfANSI ? QStringLiteral("DB &lt;&#233;&gt;")
+                                                         : QStringLiteral("DB &lt;\u00e9&gt;")));
+            EXPECT_TRUE(page.contains(QStringLiteral("<tr><td>SELECT '&lt;b&gt;' AS &quot;q&quot;</td></tr>")));
+            if (encoding == sfANSI) {
+                for (const char c : bytes) {
+                    ASSERT_LT(uchar(c), 0x80) << "a byte outside ASCII";
+                }
             }
+            const ParsedPage parsed = parsePage(bytes);
+            expectSoundPage(parsed);
+            EXPECT_EQ(parsed.nameCells, QStringList(std::begin(rawNames), std::end(rawNames)));
         }
-        ParsedPage parsed = parsePage(bytes);
-        expectSoundPage(parsed);
-        EXPECT_EQ(parsed.nameCells, QStringList(std::begin(rawNames), std::end(rawNames)));
 
         b->Clear();
         const QString comparison = path(QStringLiteral("c.html"));
@@ -483,7 +490,7 @@ TEST_F(HtmlReportTest, NamesAreEscapedReferencedAndShownAsWritten)
             QStringLiteral("<a href=\"data%20report%231%20%26%20%3C2%3E.html\" class=\"datalink\">")))
             << cpage.toStdString();
         EXPECT_TRUE(cpage.contains(QStringLiteral("DB &quot;B&quot;")));
-        parsed = parsePage(readBytes(comparison));
+        const ParsedPage parsed = parsePage(readBytes(comparison));
         expectSoundPage(parsed);
         EXPECT_EQ(parsed.nameCells, QStringList(std::begin(rawNames), std::end(rawNames)));
         EXPECT_EQ(parsed.expanders, QStringList({"0", "1"}));
