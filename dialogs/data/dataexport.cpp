@@ -11,6 +11,7 @@
 #include "shared/ishared.h"
 
 #include <QSaveFile>
+#include <QSysInfo>
 
 #include <exception>
 #include <vector>
@@ -128,6 +129,10 @@ namespace {
 // Appends Text to Bytes in the file's encoding.
 void appendEncoded(QByteArray &Bytes, const QString &Text, bool Unicode)
 {
+    if (Unicode && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        Bytes.append(reinterpret_cast<const char *>(Text.utf16()), Text.size() * 2);
+        return;
+    }
     if (Unicode) {
         const qsizetype at = Bytes.size();
         Bytes.resize(at + Text.size() * 2);
@@ -236,12 +241,16 @@ DataExportOutcome ExportData(IEvents *Events, IDataCompare *DataCompare, IDataEx
                         continue;
                     }
                     QString value = field->Value();
-                    if (order[c].bare && !value.contains(Format.qualifier)) {
+                    const bool holdsQualifier = value.contains(Format.qualifier);
+                    if (order[c].bare && !holdsQualifier) {
                         line += value;
                         continue;
                     }
-                    value.replace(qualifier, doubled);
-                    line += qualifier + value + qualifier;
+                    if (holdsQualifier)
+                        value.replace(qualifier, doubled);
+                    line += Format.qualifier;
+                    line += value;
+                    line += Format.qualifier;
                 }
                 line += Format.rowDelimiter;
                 appendEncoded(bytes, line, Format.unicode);
