@@ -36,9 +36,14 @@ StructureScriptSet::~StructureScriptSet()
 
 bool StructureScriptSet::RegistrationFailed() const
 {
+    return ScriptComponentNotRegistered(FailureMessage);
+}
+
+bool ScriptComponentNotRegistered(const QString &Message)
+{
     // Every failed creation names its class identifier after ", ClassID: ";
     // only the text before it tells what went wrong.
-    QString text = FailureMessage;
+    QString text = Message;
     const qsizetype classId = text.indexOf(QLatin1String(", ClassID: "));
     if (classId >= 0)
         text.truncate(classId);

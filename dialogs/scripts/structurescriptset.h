@@ -55,6 +55,10 @@ struct StructureScriptInputs
 // registered: caption, and the text naming the interface and the error.
 inline const QString kScriptWindowFailedCaption = QStringLiteral("Script Window Failed");
 QString ScriptComponentRegistrationText(const QString &InterfaceName, const QString &Message);
+// Whether a component's creation failed (Message its error) because its
+// class is not registered: the text before the class identifier that
+// every creation failure names holds "class" in any letter case.
+bool ScriptComponentNotRegistered(const QString &Message);
 
 class StructureScriptSet
 {

@@ -1,0 +1,218 @@
+// The data tool windows offscreen over the SQLite pair of the data
+// comparison tests (orders: row 1 identical, 2 modified, 3 only in A, 4
+// only in B): the update results with and without issues, the row-count
+// prompt's inputs and the data view over a loader's connection.
+
+#include "dataquery.h"
+#include "dataupdateresults.h"
+#include "definitiontestsupport.h"
+
+#include "datascriptmgrlogic.h"
+#include "dialogservice.h"
+#include "iwarnings.h"
+#include "sql2008display.h"
+#include "tamzoconstants.h"
+#include "warnings.h"
+
+#include "catalogue/catalogue.h"
+#include "com/classes.h"
+#include "testsupport/widgets/widgettestsupport.h"
+#include "uikit/editlinks.h"
+#include "uikit/searchtree.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+namespace tamzo::datatest {
+namespace {
+
+using tamzo::testing::SaveScreenshot;
+
+class DataWindowsTest : public DefinitionTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        DefinitionTest::SetUpTestSuite();
+        tamzo::testing::EnsureApplication();
+        com::registerClassesInProcess(warnings::warningsClasses());
+    }
+    void SetUp() override
+    {
+        DefinitionTest::SetUp();
+        DialogService::instance().setPresenter(nullptr);
+        DialogService::instance().quiet().clear();
+        loaderA = sqliteSide(events->asEvents(), options.get(), temp.filePath(QStringLiteral("a.db")),
+                             {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'two')"), QStringLiteral("(3, 'three')")});
+        loaderB = sqliteSide(events->asEvents(), options.get(), temp.filePath(QStringLiteral("b.db")),
+                             {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'TWO')"), QStringLiteral("(4, 'four')")});
+    }
+    void TearDown() override
+    {
+        engine = {};
+        for (ComPtr<ILoad> *loader : {&loaderA, &loaderB}) {
+            if (*loader)
+                (*loader)->Initialise(nullptr, nullptr);
+            *loader = {};
+        }
+        DefinitionTest::TearDown();
+    }
+
+    // Compares the pair; the table's comparison item.
+    ComPtr<IDataCompareItem> compare()
+    {
+        engine = newEngine(loaderA.get(), loaderB.get());
+        offer({WizardTable{}});
+        EXPECT_TRUE(dialogs::ExecuteRowComparison(events->asEvents(), options.get(), engine.get(), display.get(),
+                                                  loaderA.get(), loaderB.get()))
+            << reports().join(u'\n').toStdString();
+        ComPtr<com::IDispatch> entry;
+        engine->ComparisonList()->GetItem(0, entry);
+        return entry.query<IDataCompareItem>();
+    }
+
+    ComPtr<ILoad> loaderA, loaderB;
+    ComPtr<IDataCompare> engine;
+};
+
+TEST_F(DataWindowsTest, UpdateResultsShowTheRowsByKindAndTheIssuesPageOnlyWithIssues)
+{
+    const ComPtr<IDataCompareItem> table = compare();
+    ASSERT_TRUE(table);
+    table->SetUpdated(com::WordTrue);
+    table->SetUpdateModified(com::WordTrue);
+    table->SetUpdateMissing(com::WordTrue);
+    table->SetUpdateAdded(com::WordFalse);
+    table->SetMissingErrors(1);
+    const ComPtr<display::TSQL2008DataCompareDisplay> results =
+        com::makeObject<display::TSQL2008DataCompareDisplay>();
+    results->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, engine.get());
+    const ComPtr<IWarnings> warnings = CoWarnings::Create<IWarnings>();
+    warnings->Initialise(events->asEvents());
+
+    {
+        dialogs::TfDataUpdateResults window;
+        ASSERT_TRUE(window.Prepare(events->asEvents(), results.get(), warnings.get(), mvLeft, QStringLiteral("a.db")));
+        const QAbstractItemModel *rows = window.gridItems->model();
+        ASSERT_EQ(rows->rowCount(), 2);
+        EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("main.orders"));
+        EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("1"));
+        EXPECT_EQ(rows->index(1, 2).data().toString(), QStringLiteral("0"));
+        EXPECT_EQ(rows->index(1, 3).data().toString(), QStringLiteral("1"));
+        EXPECT_FALSE(window.pTabs->isTabVisible(1));
+        EXPECT_EQ(window.pTabs->currentIndex(), 0);
+    }
+
+    for (const char *message : {"main.orders|Row 3 could not be deleted: the statement conflicted with a reference "
+                                "constraint on the table main.lines, column order_id; the row stays as it was.",
+                                "No bar in this issue"}) {
+        const ComPtr<IWarning> warning = CoWarning::Create<IWarning>();
+        warning->Initialise();
+        warning->SetMessage(QString::fromLatin1(message));
+        warnings->AddWarning(warning.get());
+    }
+    dialogs::TfDataUpdateResults window;
+    ASSERT_TRUE(window.Prepare(events->asEvents(), results.get(), warnings.get(), mvRight, QStringLiteral("b.db")));
+    EXPECT_TRUE(window.pTabs->isTabVisible(1));
+    EXPECT_EQ(window.pTabs->currentIndex(), 1);
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(&window));
+    const QAbstractItemModel *issues = window.gridIssues->model();
+    ASSERT_EQ(issues->rowCount(), 2);
+    EXPECT_TRUE(issues->index(0, 0).data().toString().startsWith(QStringLiteral("Row 3 could not")));
+    EXPECT_EQ(issues->index(1, 0).data().toString(), QStringLiteral("No bar in this issue"));
+    EXPECT_GE(window.gridIssues->visualRect(issues->index(0, 0)).height(),
+              2 * window.gridIssues->visualRect(issues->index(1, 0)).height());
+    SaveScreenshot(&window, QStringLiteral("DataUpdateResults"));
+    window.close();
+}
+
+TEST_F(DataWindowsTest, TheRowCountPromptClosesOnlyOnAWholeNumberAboveZero)
+{
+    dialogs::TfRecordNumber prompt;
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(&prompt));
+    EXPECT_EQ(prompt.eRecNumber->text(), QStringLiteral("1000"));
+    SaveScreenshot(&prompt, QStringLiteral("RecordNumber"));
+    for (const char *text : {"0", "-3", "abc", ""}) {
+        prompt.eRecNumber->setText(QString::fromLatin1(text));
+        prompt.bOk->click();
+        EXPECT_TRUE(prompt.isVisible()) << text;
+    }
+    prompt.eRecNumber->setText(QStringLiteral("25"));
+    prompt.bOk->click();
+    EXPECT_FALSE(prompt.isVisible());
+    EXPECT_EQ(prompt.result(), QDialog::Accepted);
+    EXPECT_EQ(prompt.Value(), 25);
+}
+
+TEST_F(DataWindowsTest, TheDataViewTitlesTheColumnsOfAnEmptyResultAndShowsAFailure)
+{
+    dialogs::TfDataQuery view(nullptr, events->asEvents(), options.get(), loaderA->ConnectionString());
+    view.mQuery->setText(QStringLiteral("SELECT * FROM orders WHERE id > 100"));
+    ASSERT_TRUE(view.bRunClick());
+    EXPECT_EQ(view.Model->rowCount(), 0);
+    ASSERT_EQ(view.Model->columnCount(), 2);
+    EXPECT_EQ(view.Model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("id"));
+    EXPECT_EQ(view.Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("txt"));
+    EXPECT_EQ(view.DataGrid->columnWidth(1), 100);
+
+    view.mQuery->setText(QStringLiteral("SELECT nope FROM orders"));
+    EXPECT_FALSE(view.bRunClick());
+    EXPECT_EQ(view.Model->columnCount(), 0);
+    const QStringList asked = DialogService::instance().quiet().texts();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("Query Error"))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("nope"))) << asked[0].toStdString();
+
+    // F5 runs the query again.
+    view.mQuery->setText(QStringLiteral("SELECT * FROM orders ORDER BY id"));
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(&view));
+    tamzo::testing::KeyClick(&view, Qt::Key_F5);
+    EXPECT_EQ(view.Model->rowCount(), 3);
+    SaveScreenshot(&view, QStringLiteral("DataQuery"));
+    view.close();
+}
+
+TEST_F(DataWindowsTest, TheDataViewReadsALargeResultPageByPage)
+{
+    QString error;
+    ASSERT_TRUE(loaderA->ExecuteQuery(QStringLiteral("CREATE TABLE big (id int, txt nvarchar(20))"), com::WordFalse,
+                                      error))
+        << error.toStdString();
+    ASSERT_TRUE(loaderA->ExecuteQuery(QStringLiteral("INSERT INTO big WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                                     "FROM n WHERE x < 200000) SELECT x, 'row ' || x FROM n"),
+                                      com::WordFalse, error))
+        << error.toStdString();
+    loaderA->CloseConnection();
+    dialogs::TfDataQuery view(nullptr, events->asEvents(), options.get(), loaderA->ConnectionString());
+    view.mQuery->setText(QStringLiteral("SELECT count(*) AS n FROM big"));
+    ASSERT_TRUE(view.bRunClick());
+    ASSERT_EQ(view.Model->rowCount(), 1);
+    EXPECT_EQ(view.Model->index(0, 0).data().toString(), QStringLiteral("200000"));
+    view.mQuery->setText(QStringLiteral("SELECT * FROM big"));
+    ASSERT_TRUE(view.bRunClick());
+    EXPECT_EQ(view.Model->rowCount(), dialogs::DataQueryModel::PageSize);
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(&view));
+    view.DataGrid->scrollToBottom();
+    tamzo::testing::ProcessEvents();
+    const int afterScroll = view.Model->rowCount();
+    EXPECT_GT(afterScroll, dialogs::DataQueryModel::PageSize);
+    EXPECT_LT(afterScroll, 200000);
+    int fetches = 0;
+    while (view.Model->canFetchMore()) {
+        view.Model->fetchMore();
+        ++fetches;
+    }
+    EXPECT_EQ(view.Model->rowCount(), 200000);
+    EXPECT_GT(fetches, 100);
+    EXPECT_EQ(view.Model->index(199999, 1).data().toString(), QStringLiteral("row 200000"));
+    view.close();
+}
+
+} // namespace
+} // namespace tamzo::datatest
