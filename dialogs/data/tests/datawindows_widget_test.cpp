@@ -3,6 +3,7 @@
 // only in B): the update results with and without issues, the row-count
 // prompt's inputs and the data view over a loader's connection.
 
+#include "databulkexport.h"
 #include "dataquery.h"
 #include "dataupdateresults.h"
 #include "definitiontestsupport.h"
@@ -22,6 +23,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -64,11 +67,12 @@ protected:
         DefinitionTest::TearDown();
     }
 
-    // Compares the pair; the table's comparison item.
-    ComPtr<IDataCompareItem> compare()
+    // Compares the pair (the tables Shapes, orders by default); the first
+    // table's comparison item.
+    ComPtr<IDataCompareItem> compare(const QList<WizardTable> &Shapes = {WizardTable{}})
     {
         engine = newEngine(loaderA.get(), loaderB.get());
-        offer({WizardTable{}});
+        offer(Shapes);
         EXPECT_TRUE(dialogs::ExecuteRowComparison(events->asEvents(), options.get(), engine.get(), display.get(),
                                                   loaderA.get(), loaderB.get()))
             << reports().join(u'\n').toStdString();
@@ -212,6 +216,71 @@ TEST_F(DataWindowsTest, TheDataViewReadsALargeResultPageByPage)
     EXPECT_GT(fetches, 100);
     EXPECT_EQ(view.Model->index(199999, 1).data().toString(), QStringLiteral("row 200000"));
     view.close();
+}
+
+TEST_F(DataWindowsTest, TheBulkExportWritesTheTickedFilesOfTwoTables)
+{
+    QString error;
+    for (ILoad *loader : {loaderA.get(), loaderB.get()}) {
+        ASSERT_TRUE(loader->ExecuteQuery(QStringLiteral("CREATE TABLE items (id int PRIMARY KEY, txt nvarchar(50))"),
+                                         com::WordFalse, error))
+            << error.toStdString();
+        ASSERT_TRUE(loader->ExecuteQuery(loader == loaderA.get() ? QStringLiteral("INSERT INTO items VALUES (7, 'x/y')")
+                                                                 : QStringLiteral("INSERT INTO items VALUES (8, 'z')"),
+                                         com::WordFalse, error))
+            << error.toStdString();
+        loader->CloseConnection();
+    }
+    WizardTable items;
+    items.name = QStringLiteral("items");
+    ASSERT_TRUE(compare({WizardTable{}, items}));
+    ASSERT_EQ(engine->ComparisonList()->Count(), 2);
+    const ComPtr<display::TSQL2008DataCompareDisplay> exports = com::makeObject<display::TSQL2008DataCompareDisplay>();
+    exports->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, engine.get());
+
+    dialogs::TfDataBulkExport window;
+    ASSERT_TRUE(window.Prepare(events->asEvents(), options.get(), engine.get(), exports.get()));
+    const QAbstractItemModel *rows = window.gridItems->model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->index(0, 0).data().toString(), QStringLiteral("main.orders"));
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(rows->index(0, 2).data().toString(), QStringLiteral("1"));
+
+    // None, then orders' Modified and All and items' Missing ticked.
+    window.bSelectNoneClick();
+    EXPECT_EQ(window.CellImage(0, 2), dialogs::kImageUnticked);
+    window.CellClicked(0, 2);
+    window.CellClicked(0, 5);
+    window.CellClicked(1, 3);
+    EXPECT_EQ(window.CellImage(0, 2), dialogs::kImageTicked);
+    EXPECT_EQ(window.CellImage(1, 2), 68); // items has no modified rows to export
+    window.CellClicked(1, 2);
+    EXPECT_EQ(window.CellImage(1, 2), 68);
+
+    const QString folder = temp.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    window.ChooseFolder = [&](const QString &) { return folder; };
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(&window));
+    SaveScreenshot(&window, QStringLiteral("DataBulkExport"));
+    window.bExportClick();
+    const QStringList written = QDir(folder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written, (QStringList{QStringLiteral("main.items_Missing.csv"), QStringLiteral("main.orders_All.csv"),
+                                    QStringLiteral("main.orders_Modified.csv")}));
+    QFile missing(QDir(folder).filePath(QStringLiteral("main.items_Missing.csv")));
+    ASSERT_TRUE(missing.open(QIODevice::ReadOnly));
+    const QByteArray bytes = missing.readAll();
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2),
+              QStringLiteral("id,txt\r\n7,\"x/y\"\r\n"));
+    const QStringList asked = DialogService::instance().quiet().texts();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.last().contains(QStringLiteral("Data has been exported to ") + folder)) << asked.last().toStdString();
+    EXPECT_FALSE(window.pProgress->isVisible());
+    EXPECT_EQ(options->GeneralOptions()->SaveDirectory(), folder);
+
+    // Select All brings back the starting ticks.
+    window.bSelectAllClick();
+    EXPECT_EQ(window.CellImage(1, 3), dialogs::kImageTicked);
+    window.close();
 }
 
 } // namespace
