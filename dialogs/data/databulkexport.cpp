@@ -3,6 +3,7 @@
 #include "dataexport.h"
 #include "datascriptmgrlogic.h"
 #include "datawindows.h"
+#include "datawizardlogic.h"
 #include "displaydialog.h"
 #include "doptions.h"
 #include "imgmgr.h"
@@ -35,7 +36,7 @@ namespace tamzo::dialogs {
 
 namespace {
 
-constexpr int kImageUnavailable = 68;
+constexpr int kImageUnavailable = datawizard::kImageLockedUnticked;
 constexpr int kSortRole = Qt::UserRole + 1;
 
 // The four ticks of an item in column order (2 modified ... 5 all).
@@ -268,7 +269,7 @@ int TfDataBulkExport::CellImage(int Row, int Column) const
     const int t = Column - 2;
     if (!available(export_.get(), t))
         return kImageUnavailable;
-    return tick(export_.get(), t) ? dialogs::kImageTicked : dialogs::kImageUnticked;
+    return tick(export_.get(), t) ? datawizard::kImageTicked : datawizard::kImageUnticked;
 }
 
 void TfDataBulkExport::refreshRow(int Row)
@@ -278,7 +279,7 @@ void TfDataBulkExport::refreshRow(int Row)
         QStandardItem *cell = m_model->item(Row, c);
         cell->setIcon(image >= 0 ? QIcon(DrawListPicture(16, image)) : QIcon());
         if (c == 5)
-            cell->setData(image == dialogs::kImageTicked ? 1 : 0, kSortRole);
+            cell->setData(image == datawizard::kImageTicked ? 1 : 0, kSortRole);
     }
 }
 
@@ -286,9 +287,9 @@ void TfDataBulkExport::CellClicked(int Row, int Column)
 {
     try {
         const int image = CellImage(Row, Column);
-        if (image != dialogs::kImageTicked && image != dialogs::kImageUnticked)
+        if (image != datawizard::kImageTicked && image != datawizard::kImageUnticked)
             return;
-        setTick(item(Row).get(), Column - 2, image == dialogs::kImageUnticked);
+        setTick(item(Row).get(), Column - 2, image == datawizard::kImageUnticked);
         refreshRow(Row);
     } catch (const std::exception &e) {
         StoreErrorDetails(Events.get(), QStringLiteral("Error in BDE gridItemsColumnClick: ") + com::exceptionMessage(e),

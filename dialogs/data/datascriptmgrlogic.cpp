@@ -75,7 +75,7 @@ bool DataScriptSet::RegistrationFailed() const
     return ScriptComponentNotRegistered(FailureMessage);
 }
 
-bool DataScriptSet::Create(const DataScriptInputs &In)
+bool DataScriptSet::Create(const StructureScriptInputs &In)
 {
     FailedInterface.clear();
     FailureMessage.clear();
@@ -97,17 +97,7 @@ bool DataScriptSet::Create(const DataScriptInputs &In)
         DataOrder = CoDataOrderList::Create<IDataOrderList>();
         DataOrder->Initialise(In.Events);
 
-        making = QStringLiteral("IWarnings");
-        Warnings = CoWarnings::Create<IWarnings>();
-        Warnings->Initialise(In.Events);
-
-        for (auto [scripter, schema] : {std::pair{&ScripterA, In.SchemaA}, std::pair{&ScripterB, In.SchemaB}}) {
-            const VersionedClass &row = versionedClass(VersionedComponent::Scripter, schema);
-            making = QString::fromLatin1(row.InterfaceName);
-            *scripter = createVersioned<IScripter>(row);
-            (*scripter)->Initialise(In.Events, In.Options, In.SchemaA, In.SchemaB, In.CompareSettings,
-                                    In.ConverterA, In.ConverterB, Warnings.get());
-        }
+        CreateWarningsAndScripters(In, Warnings, ScripterA, ScripterB, making);
         return true;
     } catch (const std::exception &e) {
         FailedInterface = making;

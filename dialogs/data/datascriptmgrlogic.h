@@ -17,6 +17,8 @@
 //
 // Main thread, as the components.
 
+#include "structurescriptset.h"
+
 #include "com/unknown.h"
 
 #include <QHash>
@@ -43,9 +45,8 @@ namespace dialogs {
 // The rows of a preview script unless "No Limit Script" is pressed.
 inline constexpr int kDataPreviewRowLimit = 712;
 
-// Images of the shared 16-pixel list.
-inline constexpr int kImageUnticked = 35;
-inline constexpr int kImageTicked = 36;
+// Images of the shared 16-pixel list (the ticks are the wizard's,
+// datawizardlogic.h).
 inline constexpr int kImagePlus = 37;
 inline constexpr int kImageMinus = 38;
 inline constexpr int kImageUpdate = 42;
@@ -75,18 +76,6 @@ QString dataIssueText(const QString &Message);
 // grid's width, rounded down, plus one.
 int dataIssueRowLines(int TextWidth, int GridWidth);
 
-// What the components are made for and initialised with.
-struct DataScriptInputs
-{
-    IEvents *Events = nullptr;
-    IOptions *Options = nullptr;
-    ISchema *SchemaA = nullptr;
-    ISchema *SchemaB = nullptr;
-    ICompareSettings *CompareSettings = nullptr;
-    IConverter *ConverterA = nullptr;
-    IConverter *ConverterB = nullptr;
-};
-
 class DataScriptSet
 {
 public:
@@ -107,7 +96,8 @@ public:
     // answers false; FailedInterface names the interface being made then
     // ("IDisplayList", "ISQL2008DependencyEngine", "IDataOrderList",
     // "IWarnings", "ISQL2005Scripter", ...), FailureMessage the error.
-    bool Create(const DataScriptInputs &Inputs);
+    // Inputs' SchemaCompare is not used.
+    bool Create(const StructureScriptInputs &Inputs);
     QString FailedInterface;
     QString FailureMessage;
     // The failure was a class nobody registered.

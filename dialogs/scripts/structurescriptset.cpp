@@ -50,6 +50,22 @@ bool ScriptComponentNotRegistered(const QString &Message)
     return text.toLower().contains(QLatin1String("class"));
 }
 
+void CreateWarningsAndScripters(const StructureScriptInputs &In, com::ComPtr<IWarnings> &Warnings,
+                                com::ComPtr<IScripter> &ScripterA, com::ComPtr<IScripter> &ScripterB,
+                                QString &Making)
+{
+    Making = QStringLiteral("IWarnings");
+    Warnings = CoWarnings::Create<IWarnings>();
+    Warnings->Initialise(In.Events);
+    for (auto [scripter, schema] : {std::pair{&ScripterA, In.SchemaA}, std::pair{&ScripterB, In.SchemaB}}) {
+        const VersionedClass &row = versionedClass(VersionedComponent::Scripter, schema);
+        Making = QString::fromLatin1(row.InterfaceName);
+        *scripter = createVersioned<IScripter>(row);
+        (*scripter)->Initialise(In.Events, In.Options, In.SchemaA, In.SchemaB, In.CompareSettings, In.ConverterA,
+                                In.ConverterB, Warnings.get());
+    }
+}
+
 bool StructureScriptSet::Create(const StructureScriptInputs &In)
 {
     FailedInterface.clear();
@@ -84,17 +100,7 @@ bool StructureScriptSet::Create(const StructureScriptInputs &In)
         CompareDisplay->Initialise(In.Events, In.Options, In.CompareSettings, In.SchemaCompare, In.SchemaA,
                                    In.SchemaB, Display.get(), Display.get());
 
-        making = QStringLiteral("IWarnings");
-        Warnings = CoWarnings::Create<IWarnings>();
-        Warnings->Initialise(In.Events);
-
-        for (auto [scripter, schema] : {std::pair{&ScripterA, In.SchemaA}, std::pair{&ScripterB, In.SchemaB}}) {
-            const VersionedClass &row = versionedClass(VersionedComponent::Scripter, schema);
-            making = QString::fromLatin1(row.InterfaceName);
-            *scripter = createVersioned<IScripter>(row);
-            (*scripter)->Initialise(In.Events, In.Options, In.SchemaA, In.SchemaB, In.CompareSettings,
-                                    In.ConverterA, In.ConverterB, Warnings.get());
-        }
+        CreateWarningsAndScripters(In, Warnings, ScripterA, ScripterB, making);
         return true;
     } catch (const std::exception &e) {
         FailedInterface = making;

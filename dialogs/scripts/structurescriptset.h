@@ -60,6 +60,14 @@ QString ScriptComponentRegistrationText(const QString &InterfaceName, const QStr
 // every creation failure names holds "class" in any letter case.
 bool ScriptComponentNotRegistered(const QString &Message);
 
+// Makes the warnings list, then the scripter of each side by that side's
+// schema's version, initialised with In's objects and the warnings list;
+// Making names the interface being made (for the report of a failure,
+// which raises).
+void CreateWarningsAndScripters(const StructureScriptInputs &In, com::ComPtr<IWarnings> &Warnings,
+                                com::ComPtr<IScripter> &ScripterA, com::ComPtr<IScripter> &ScripterB,
+                                QString &Making);
+
 class StructureScriptSet
 {
 public:

@@ -9,6 +9,7 @@
 #include "definitiontestsupport.h"
 
 #include "datascriptmgrlogic.h"
+#include "datawizardlogic.h"
 #include "dialogservice.h"
 #include "iwarnings.h"
 #include "sql2008display.h"
@@ -248,11 +249,11 @@ TEST_F(DataWindowsTest, TheBulkExportWritesTheTickedFilesOfTwoTables)
 
     // None, then orders' Modified and All and items' Missing ticked.
     window.bSelectNoneClick();
-    EXPECT_EQ(window.CellImage(0, 2), dialogs::kImageUnticked);
+    EXPECT_EQ(window.CellImage(0, 2), dialogs::datawizard::kImageUnticked);
     window.CellClicked(0, 2);
     window.CellClicked(0, 5);
     window.CellClicked(1, 3);
-    EXPECT_EQ(window.CellImage(0, 2), dialogs::kImageTicked);
+    EXPECT_EQ(window.CellImage(0, 2), dialogs::datawizard::kImageTicked);
     EXPECT_EQ(window.CellImage(1, 2), 68); // items has no modified rows to export
     window.CellClicked(1, 2);
     EXPECT_EQ(window.CellImage(1, 2), 68);
@@ -279,7 +280,7 @@ TEST_F(DataWindowsTest, TheBulkExportWritesTheTickedFilesOfTwoTables)
 
     // Select All brings back the starting ticks.
     window.bSelectAllClick();
-    EXPECT_EQ(window.CellImage(1, 3), dialogs::kImageTicked);
+    EXPECT_EQ(window.CellImage(1, 3), dialogs::datawizard::kImageTicked);
     window.close();
 }
 
