@@ -13,7 +13,8 @@ const DisplayVersion kDisplay2008{"TSQL2008Display",
                                   kSql2008Spacing,
                                   &DefinitionTexts::TableDefinition,
                                   true,
-                                  kStructureReport2008};
+                                  kStructureReport2008,
+                                  false};
 
 // (its database properties' messages name the class so)
 const DisplayVersion kDisplay2005{"TSQL2005Display",
@@ -23,6 +24,7 @@ const DisplayVersion kDisplay2005{"TSQL2005Display",
                                   kSql2005Spacing,
                                   &DefinitionTexts::TableDefinition2005,
                                   false,
-                                  kStructureReport2005};
+                                  kStructureReport2005,
+                                  true};
 
 } // namespace tamzo::display

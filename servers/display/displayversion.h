@@ -33,6 +33,9 @@ struct DisplayVersion
     // The report kinds, messages, keys and role rows of its structure
     // reports.
     const StructureReportForm &structureReport;
+    // The comparison list's Triggers section lists the database triggers
+    // when table and view triggers follow their objects.
+    bool databaseTriggersListed;
 };
 
 extern const DisplayVersion kDisplay2008;

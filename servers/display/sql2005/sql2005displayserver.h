@@ -1,14 +1,15 @@
 #pragma once
 // The SQL Server 2005 display server (MsSql2005Display): the display of one
 // database is the display core with the SQL Server 2005 record
-// (versiondisplay.h); the comparison and data comparison classes are, for
-// now, the display bases under the version's interfaces, answering every
-// member as not provided (false, 0, "" or a Null value, their arguments
-// untouched).
+// (versiondisplay.h); the comparison class builds the shared result list
+// (compareresultlist.h) with the 2005 record and answers its other members as
+// its base does; the data comparison class is, for now, the display base
+// under the version's interface, answering every member as not provided
+// (false, 0, "" or a Null value, their arguments untouched).
 
 #include "isql2005display.h"
 
-#include "comparedisplay.h"
+#include "compareresultlist.h"
 #include "datacomparedisplay.h"
 #include "versiondisplay.h"
 
@@ -25,8 +26,10 @@ public:
     TSQL2005Display() : TVersionDisplay(kDisplay2005) {}
 };
 
-class TSQL2005CompareDisplay final : public TCompareDisplay<ISQL2005CompareDisplay>
+class TSQL2005CompareDisplay final : public TCompareResultsDisplay<ISQL2005CompareDisplay>
 {
+public:
+    TSQL2005CompareDisplay() : TCompareResultsDisplay(kDisplay2005) {}
 };
 
 class TSQL2005DataCompareDisplay final : public TDataCompareDisplay<ISQL2005DataCompareDisplay>

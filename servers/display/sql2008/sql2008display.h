@@ -15,8 +15,7 @@
 
 #include "isql2008display.h"
 
-#include "comparedisplay.h"
-#include "comparetexts.h"
+#include "compareresultlist.h"
 #include "datacomparedisplay.h"
 #include "displaytext.h"
 #include "versiondisplay.h"
@@ -32,23 +31,12 @@ public:
     TSQL2008Display() : TVersionDisplay(kDisplay2008) {}
 };
 
-class TSQL2008CompareDisplay : public TCompareDisplay<ISQL2008CompareDisplay>
+class TSQL2008CompareDisplay : public TCompareResultsDisplay<ISQL2008CompareDisplay>
 {
 public:
-    // The result list (sql2008schemacompare.cpp): the database properties'
-    // item (when there are any), then one comparison item per pair, kind
-    // by kind in a fixed order, each filled by FillCompareItem. Unless
-    // AllTriggers, a table's and a view's trigger pairs follow it and the
-    // Triggers section lists only the triggers of a table or view whose
-    // kind is not compared; a procedure's numbered procedures follow it.
-    // A failure is reported with its section's prefix; the items made so
-    // far stay.
-    bool DisplaySchemaCompare(IDisplayList *List, bool AllTriggers) override;
-    // The status and action fields of an item (of every item of List)
-    // made again from its pair; names, dates and flags are kept. The
-    // status sentence names its subject as the list's build does.
-    bool RefreshSchemaCompareItem(ICompareItem *Item) override;
-    bool RefreshSchemaCompareList(IDisplayList *List) override;
+    // The result list and its refresh are the shared ones
+    // (compareresultlist.h) with the 2008 record.
+    TSQL2008CompareDisplay() : TCompareResultsDisplay(kDisplay2008) {}
 
     // Side-by-side rows of a table pair (sql2008comparelists.cpp): one row
     // in each list per sub-object pair, an empty row on the side that
@@ -112,18 +100,6 @@ public:
     void WriteText(QIODevice *Stream, const QString &Text) const { writeText(Stream, Text, Encoding); }
 
 protected:
-    // Fills a comparison item from its pair: names and owners (both sides'
-    // joined by "/" when they differ, letter case aside under IgnoreCase),
-    // status and action with their sentences, each side's qualified name,
-    // a table's caption, the sides' dates (none for a missing side) and
-    // Selected (an action other than fxSame). ObjectType, CompareObject
-    // and IncorrectName are the caller's.
-    void FillCompareItem(ICompareItem *Item, IBaseCompare *Pair, const CompareLabels &Labels, bool IgnoreCase);
-    // The refresh of one item (raises on a failure).
-    void RefreshCompareItem(ICompareItem *Item, const CompareLabels &Labels);
-    // The two schemas' labels; raises when a schema is missing.
-    CompareLabels labels() const;
-
     // The detail loaders: fill a row from the sub-object it holds (Item),
     // empty texts when it holds none. Each reports its own failure
     // ("Error in Load...Details: ") and answers false then.

@@ -1,10 +1,13 @@
-// The result list of a structure comparison (TSQL2008CompareDisplay) over
+// The result list of a structure comparison (TSQL2008CompareDisplay, and
+// TSQL2005CompareDisplay where the two differ) over
 // schemas compared by the real engine: each case builds two schemas,
 // compares them, lists them under its options and reads every item back
 // as a row. Then the refresh after the actions changed, the dates, and a
 // section that fails.
 
 #include "listfixture.h"
+
+#include "sql2005displayserver.h"
 
 #include "tamzoconstants.h"
 
@@ -85,6 +88,15 @@ protected:
         ASSERT_TRUE(compareSchemas());
         compare->Initialise(events->asEvents(), options.get(), nullptr, engine.get(), a.get(), b.get(),
                             display.get(), display.get());
+    }
+
+    // The SQL Server 2005 comparison display over the same comparison.
+    ComPtr<ICompareDisplay> compare2005()
+    {
+        auto display2005 = com::makeObject<TSQL2005CompareDisplay, ICompareDisplay>();
+        display2005->Initialise(events->asEvents(), options.get(), nullptr, engine.get(), a.get(), b.get(),
+                                display.get(), display.get());
+        return display2005;
     }
 
     QStringList listRows(bool AllTriggers)
@@ -243,8 +255,13 @@ const ListCase kListCases[] = {
      {"0|T|dbo|4|dbo.T" + kFour + "|0||DB A.dbo.T|DB B.dbo.T|Comparison of dbo.T - Tables are identical|0|0"}},
 };
 
+// The 2005 list of each case is the same walk, except that with table and
+// view triggers after their objects the Triggers section also lists the
+// database triggers.
 TEST_F(SchemaCompareTest, ListsEveryCaseAsItsTableSays)
 {
+    const QString databaseTrigger = QStringLiteral("3|DbTr||2|DbTr not found in DB B|3|Create on DB B|DB A.DbTr|"
+                                                   "DB B.DbTr||0|1");
     for (const ListCase &c : kListCases) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -257,10 +274,41 @@ TEST_F(SchemaCompareTest, ListsEveryCaseAsItsTableSays)
         setOption("CompareViews", c.compareViews);
         setGeneral(c.ignoreCaseInList);
         EXPECT_EQ(listRows(c.allTriggers), c.rows);
+
+        QStringList rows2005 = c.rows;
+        // After the table and its triggers, the Triggers section's first.
+        if (c.build == tableTriggers && !c.allTriggers)
+            rows2005.insert(3, databaseTrigger);
+        EXPECT_TRUE(compare2005()->DisplaySchemaCompare(list.get(), c.allTriggers));
+        EXPECT_EQ(rowsOf(list.get(), compareRow), rows2005);
         EXPECT_EQ(events->callTexts(), QStringList());
     }
 }
 
+// The 2005 list walks no kind of SQL Server 2008 (Stoplists, Plan Guides,
+// Broker Priorities): a broken entry there fails the 2008 list only.
+TEST_F(SchemaCompareTest, The2005ListStopsBeforeTheSql2008Kinds)
+{
+    table(a.get(), QStringLiteral("T"));
+    table(b.get(), QStringLiteral("T"));
+    compareAll();
+    int at = 0;
+    ASSERT_TRUE(engine->CompareList(otStoplist));
+    engine->CompareList(otStoplist)->Add(newList().get(), at);
+    EXPECT_FALSE(compare->DisplaySchemaCompare(list.get(), false));
+    EXPECT_EQ(events->callTexts(),
+              QStringList{"ErrorDetails(Error in DisplaySchemaCompareCompare - Stoplists: "
+                          "Entry 0 of the list is not a compared pair, 0)"});
+    events->clearLog();
+    const auto display2005 = compare2005();
+    ASSERT_TRUE(display2005->DisplaySchemaCompare(list.get(), false));
+    EXPECT_EQ(list->Count(), 1);
+
+    // The refresh is the shared one too.
+    ASSERT_TRUE(engine->MakeAEqualB());
+    ASSERT_TRUE(display2005->RefreshSchemaCompareList(list.get()));
+    EXPECT_EQ(events->callTexts(), QStringList());
+}
 
 // After the actions change, the refresh gives every item the status and
 // action fields a new build gives it; names, dates and flags stay.

@@ -2,9 +2,10 @@
 // with the others of the plug-in folder, serves its three classes by class
 // identifier under the version's interfaces from the registry store; the
 // display of one database is the display core (its schema list of a SQL
-// Server 2000 schema), the comparison and data comparison displays answer
-// as not provided, leaving the caller's list as it was and reporting
-// nothing.
+// Server 2000 schema), and the comparison and data comparison members
+// these servers do not provide yet (a compared table's detail lists, the
+// data comparison's table list) answer as not provided, leaving the
+// caller's list as it was and reporting nothing.
 
 #include "isql2000display.h"
 #include "isql2005display.h"
@@ -108,7 +109,7 @@ TEST_P(DisplayServers, ThePluginFolderServesEachClassFromTheCore)
         const ComPtr<IDisplayList> item = CoDisplayList::Create();
         list->Add(item.get());
         text = QStringLiteral("kept");
-        EXPECT_FALSE(compare->DisplaySchemaCompare(list.get(), false));
+        EXPECT_FALSE(compare->DisplayColumns(nullptr, list.get(), list.get()));
         EXPECT_FALSE(compare->DisplayDefinition(nullptr, 0, text, text));
         EXPECT_EQ(compare->ReservedCount(1), 0);
         EXPECT_FALSE(data->LoadItemList(list.get(), nullptr));

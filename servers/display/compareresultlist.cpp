@@ -1,17 +1,18 @@
-// The result list of a structure comparison: one comparison item per
-// compared pair, walked kind by kind through one table of sections, and
-// the refresh of the items' status and action fields after the actions
-// changed.
+// The result list of a structure comparison (compareresultlist.h): one
+// comparison item per compared pair, walked kind by kind through one table
+// of sections, and the refresh of the items' status and action fields
+// after the actions changed.
 
-#include "sql2008display.h"
+#include "compareresultlist.h"
 
-#include "comparetexts.h"
 #include "detailtexts.h"
 #include "displaylists.h"
 #include "displaycore/idisplaycore.h"
 #include "ischemadiff.h"
 #include "schemamodel/ischemamodel.h"
 #include "texthelpers.h"
+
+#include <span>
 
 namespace tamzo::display {
 
@@ -148,6 +149,7 @@ struct TriggerPairFilter
     bool allTriggers = true;
     bool compareTables = false;
     bool compareViews = false;
+    bool databaseTriggers = false;
 
     bool listed(IBaseCompare *Pair) const
     {
@@ -162,6 +164,8 @@ struct TriggerPairFilter
             return !compareTables;
         case toView:
             return !compareViews;
+        case toDB:
+            return databaseTriggers;
         default:
             return false;
         }
@@ -230,10 +234,13 @@ void addNumberedProcedures(IBaseCompare *Procedure, const CompareLabels &Labels,
     }
 }
 
-} // namespace
-
-void TSQL2008CompareDisplay::FillCompareItem(ICompareItem *Item, IBaseCompare *Pair, const CompareLabels &Labels,
-                                             bool IgnoreCase)
+// Fills a comparison item from its pair: names and owners (both sides'
+// joined by "/" when they differ, letter case aside under IgnoreCase),
+// status and action with their sentences, each side's qualified name, a
+// table's caption, the sides' dates (none for a missing side) and
+// Selected (an action other than fxSame). ObjectType, CompareObject and
+// IncorrectName are the caller's.
+void fillCompareItem(ICompareItem *Item, IBaseCompare *Pair, const CompareLabels &Labels, bool IgnoreCase)
 {
     const com::ComPtr<IBaseObject> left = compareSideAs<IBaseObject>(Pair->LeftItem(), "schema object");
     const com::ComPtr<IBaseObject> right = compareSideAs<IBaseObject>(Pair->RightItem(), "schema object");
@@ -282,112 +289,113 @@ void TSQL2008CompareDisplay::FillCompareItem(ICompareItem *Item, IBaseCompare *P
     Item->SetSelected(wordBool((fix & 0xFF) != fxSame));
 }
 
-bool TSQL2008CompareDisplay::DisplaySchemaCompare(IDisplayList *List, bool AllTriggers)
+} // namespace
+
+void fillSchemaCompare(DisplayOperation &Op, const DisplayVersion &Version, IOptions *Options,
+                   ISchemaCompare *Compare, const CompareLabels &Labels, IDisplayList *List, bool AllTriggers)
 {
-    return runOperation(QStringLiteral("Error in DisplaySchemaCompare: "), [&](DisplayOperation &op) {
-        op.clearList(List);
-        const bool ignoreCase = optionFlag(FOptions.get(), QStringLiteral("IgnoreObjectNameCase"));
-        required(FSchemaCompare.get(), "Schema comparison");
-        const CompareLabels sides = labels();
+    const bool ignoreCase = optionFlag(Options, QStringLiteral("IgnoreObjectNameCase"));
+    required(Compare, "Schema comparison");
 
-        op.setPrefix(QStringLiteral("Error in DisplaySchemaCompare - Properties: "));
-        const com::ComPtr<IComparisonList> properties = FSchemaCompare->Properties();
-        if (properties && properties->Count() > 0) {
-            const auto item = newItem<CoCompareItem>();
-            const int status = FSchemaCompare->PropertiesStatus();
-            const int fix = FSchemaCompare->PropertiesFixStatus();
-            const QString name = QStringLiteral("Database Properties");
-            item->SetObjectType(otDB);
-            item->SetCompareObject(properties.get());
-            item->SetName(name);
-            item->SetOwner(QString());
-            item->SetStatus(status);
-            item->SetStatusText(compareStatusText(status, name, sides));
-            item->SetFixStatus(fix);
-            item->SetFixText(compareFixText(fix, sides));
-            item->SetNameA(name);
-            item->SetNameB(name);
-            item->SetDateA(QDateTime());
-            item->SetDateB(QDateTime());
-            item->SetIncorrectName(com::WordFalse);
-            item->SetSelected(wordBool((fix & 0xFF) != fxSame));
-            appendItem(List, item);
+    Op.setPrefix(QStringLiteral("Error in DisplaySchemaCompare - Properties: "));
+    const com::ComPtr<IComparisonList> properties = Compare->Properties();
+    if (properties && properties->Count() > 0) {
+        const auto item = newItem<CoCompareItem>();
+        const int status = Compare->PropertiesStatus();
+        const int fix = Compare->PropertiesFixStatus();
+        const QString name = QStringLiteral("Database Properties");
+        item->SetObjectType(otDB);
+        item->SetCompareObject(properties.get());
+        item->SetName(name);
+        item->SetOwner(QString());
+        item->SetStatus(status);
+        item->SetStatusText(compareStatusText(status, name, Labels));
+        item->SetFixStatus(fix);
+        item->SetFixText(compareFixText(fix, Labels));
+        item->SetNameA(name);
+        item->SetNameB(name);
+        item->SetDateA(QDateTime());
+        item->SetDateB(QDateTime());
+        item->SetIncorrectName(com::WordFalse);
+        item->SetSelected(wordBool((fix & 0xFF) != fxSame));
+        appendItem(List, item);
+    }
+
+    // One item of kind Kind for Pair; the item for further changes.
+    const auto addPair = [&](IBaseCompare *Pair, int Kind, bool IncorrectName) {
+        const auto item = newItem<CoCompareItem>();
+        item->SetObjectType(Kind);
+        item->SetCompareObject(Pair);
+        fillCompareItem(item.get(), Pair, Labels, ignoreCase);
+        bool incorrect = false;
+        if (IncorrectName) {
+            const auto left = compareSideAs<IBaseObject>(Pair->LeftItem(), "schema object");
+            const auto right = compareSideAs<IBaseObject>(Pair->RightItem(), "schema object");
+            incorrect = eitherIncorrectName(left.get(), right.get());
         }
+        item->SetIncorrectName(wordBool(incorrect));
+        appendItem(List, item);
+        return item;
+    };
+    const auto addTriggers = [&](const com::ComPtr<IComparisonList> &Triggers) {
+        for (int i = 0, n = required(Triggers.get(), "Trigger comparison list")->Count(); i < n; ++i)
+            addPair(entryAs<IBaseCompare>(Triggers.get(), i, "compared trigger").get(), otTrigger, true);
+    };
 
-        // One item of kind Kind for Pair; the item for further changes.
-        const auto addPair = [&](IBaseCompare *Pair, int Kind, bool IncorrectName) {
-            const auto item = newItem<CoCompareItem>();
-            item->SetObjectType(Kind);
-            item->SetCompareObject(Pair);
-            FillCompareItem(item.get(), Pair, sides, ignoreCase);
-            bool incorrect = false;
-            if (IncorrectName) {
-                const auto left = compareSideAs<IBaseObject>(Pair->LeftItem(), "schema object");
-                const auto right = compareSideAs<IBaseObject>(Pair->RightItem(), "schema object");
-                incorrect = eitherIncorrectName(left.get(), right.get());
-            }
-            item->SetIncorrectName(wordBool(incorrect));
-            appendItem(List, item);
-            return item;
-        };
-        const auto addTriggers = [&](const com::ComPtr<IComparisonList> &Triggers) {
-            for (int i = 0, n = required(Triggers.get(), "Trigger comparison list")->Count(); i < n; ++i)
-                addPair(entryAs<IBaseCompare>(Triggers.get(), i, "compared trigger").get(), otTrigger, true);
-        };
-
-        TriggerPairFilter triggers;
-        triggers.allTriggers = AllTriggers;
-        for (const PairSection &section : kPairSections) {
-            const QString prefix = QLatin1StringView(section.prefix);
-            op.setPrefix(prefix);
-            if (section.objectType == otTrigger) {
-                triggers.compareTables = optionFlag(FOptions.get(), QStringLiteral("CompareTables"));
-                triggers.compareViews = optionFlag(FOptions.get(), QStringLiteral("CompareViews"));
-            }
-            const com::ComPtr<IComparisonList> pairs = section.list(FSchemaCompare.get());
-            for (int i = 0, n = required(pairs.get(), "Comparison list")->Count(); i < n; ++i) {
-                const com::ComPtr<IBaseCompare> pair = entryAs<IBaseCompare>(pairs.get(), i, "compared pair");
-                if (section.objectType == otTrigger && !triggers.listed(pair.get()))
-                    continue;
-                addPair(pair.get(), section.objectType, section.incorrectName);
-                switch (section.follow) {
-                case PairFollow::TableTriggers:
-                    if (!AllTriggers) {
-                        op.setPrefix(kTableTriggersPrefix);
-                        const com::ComPtr<ITableCompare> table = com::queryAs<ITableCompare>(pair.get());
-                        if (!table)
-                            throw com::ComError(com::E_NoInterface, QStringLiteral("A table pair is not a table pair"));
-                        addTriggers(table->TriggerCompares());
-                        op.setPrefix(prefix);
-                    }
-                    break;
-                case PairFollow::ViewTriggers:
-                    if (!AllTriggers) {
-                        op.setPrefix(kViewTriggersPrefix);
-                        const com::ComPtr<IViewCompare> view = com::queryAs<IViewCompare>(pair.get());
-                        if (!view)
-                            throw com::ComError(com::E_NoInterface, QStringLiteral("A view pair is not a view pair"));
-                        addTriggers(view->TriggerCompares());
-                        op.setPrefix(prefix);
-                    }
-                    break;
-                case PairFollow::NumberedProcedures:
-                    addNumberedProcedures(pair.get(), sides, ignoreCase, addPair);
-                    break;
-                case PairFollow::Nothing:
-                    break;
+    TriggerPairFilter triggers;
+    triggers.allTriggers = AllTriggers;
+    triggers.databaseTriggers = Version.databaseTriggersListed;
+    for (const PairSection &section : std::span(kPairSections).first(Version.schemaKinds)) {
+        const QString prefix = QLatin1StringView(section.prefix);
+        Op.setPrefix(prefix);
+        if (section.objectType == otTrigger) {
+            triggers.compareTables = optionFlag(Options, QStringLiteral("CompareTables"));
+            triggers.compareViews = optionFlag(Options, QStringLiteral("CompareViews"));
+        }
+        const com::ComPtr<IComparisonList> pairs = section.list(Compare);
+        for (int i = 0, n = required(pairs.get(), "Comparison list")->Count(); i < n; ++i) {
+            const com::ComPtr<IBaseCompare> pair = entryAs<IBaseCompare>(pairs.get(), i, "compared pair");
+            if (section.objectType == otTrigger && !triggers.listed(pair.get()))
+                continue;
+            addPair(pair.get(), section.objectType, section.incorrectName);
+            switch (section.follow) {
+            case PairFollow::TableTriggers:
+                if (!AllTriggers) {
+                    Op.setPrefix(kTableTriggersPrefix);
+                    const com::ComPtr<ITableCompare> table = com::queryAs<ITableCompare>(pair.get());
+                    if (!table)
+                        throw com::ComError(com::E_NoInterface, QStringLiteral("A table pair is not a table pair"));
+                    addTriggers(table->TriggerCompares());
+                    Op.setPrefix(prefix);
                 }
+                break;
+            case PairFollow::ViewTriggers:
+                if (!AllTriggers) {
+                    Op.setPrefix(kViewTriggersPrefix);
+                    const com::ComPtr<IViewCompare> view = com::queryAs<IViewCompare>(pair.get());
+                    if (!view)
+                        throw com::ComError(com::E_NoInterface, QStringLiteral("A view pair is not a view pair"));
+                    addTriggers(view->TriggerCompares());
+                    Op.setPrefix(prefix);
+                }
+                break;
+            case PairFollow::NumberedProcedures:
+                addNumberedProcedures(pair.get(), Labels, ignoreCase, addPair);
+                break;
+            case PairFollow::Nothing:
+                break;
             }
         }
-    });
+    }
 }
 
-void TSQL2008CompareDisplay::RefreshCompareItem(ICompareItem *Item, const CompareLabels &Labels)
+void refreshCompareItem(ISchemaCompare *Compare, ICompareItem *Item, const CompareLabels &Labels)
 {
+    required(Compare, "Schema comparison");
     required(Item, "Item");
     if (Item->ObjectType() == otDB) {
-        const int status = FSchemaCompare->PropertiesStatus();
-        const int fix = FSchemaCompare->PropertiesFixStatus();
+        const int status = Compare->PropertiesStatus();
+        const int fix = Compare->PropertiesFixStatus();
         Item->SetStatus(status);
         Item->SetStatusText(compareStatusText(status, QStringLiteral("Database Properties"), Labels));
         Item->SetFixStatus(fix);
@@ -410,27 +418,9 @@ void TSQL2008CompareDisplay::RefreshCompareItem(ICompareItem *Item, const Compar
     Item->SetFixText(compareFixText(fix, Labels));
 }
 
-CompareLabels TSQL2008CompareDisplay::labels() const
+CompareLabels compareLabels(ISchema *SchemaA, ISchema *SchemaB)
 {
-    return {required(FSchemaA.get(), "Schema A")->DisplayName(), required(FSchemaB.get(), "Schema B")->DisplayName()};
-}
-
-bool TSQL2008CompareDisplay::RefreshSchemaCompareItem(ICompareItem *Item)
-{
-    return runOperation(QStringLiteral("Error in RefreshSchemaCompareItem: "), [&](DisplayOperation &) {
-        required(FSchemaCompare.get(), "Schema comparison");
-        RefreshCompareItem(Item, labels());
-    });
-}
-
-bool TSQL2008CompareDisplay::RefreshSchemaCompareList(IDisplayList *List)
-{
-    return runOperation(QStringLiteral("Error in RefreshSchemaCompareList: "), [&](DisplayOperation &) {
-        required(FSchemaCompare.get(), "Schema comparison");
-        const CompareLabels names = labels();
-        for (int i = 0, n = required(List, "List")->Count(); i < n; ++i)
-            RefreshCompareItem(entryAs<ICompareItem>(List, i, "comparison item").get(), names);
-    });
+    return {required(SchemaA, "Schema A")->DisplayName(), required(SchemaB, "Schema B")->DisplayName()};
 }
 
 } // namespace tamzo::display
