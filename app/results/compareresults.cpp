@@ -11,6 +11,7 @@
 #include "ui_mainwindow.h"
 
 #include "catalogue/catalogue.h"
+#include "dialogservice.h"
 #include "eventhelpers.h"
 #include "idisplay.h"
 #include "ioptions.h"
@@ -28,9 +29,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
 #include <QScopedValueRollback>
 #include <QToolButton>
 #include <QToolTip>
@@ -231,6 +235,7 @@ void TfCompareResults::setUpGrid(ResultGrid Which)
     }
     header->viewport()->installEventFilter(this);
     tree->viewport()->installEventFilter(this);
+    tree->installEventFilter(this);
     connect(header, &QHeaderView::sectionClicked, this,
             [this, Which](int Section) { HeaderClick(Which, Section, m_headerPressX); });
     tree->OnIncrementalSearch = [this, Which](TBaseVirtualTree *, const QModelIndex &Node, const QString &Text,
@@ -445,13 +450,390 @@ void TfCompareResults::GotoObject(int ObjectType, const QPoint &Pt, int Mode)
 }
 
 // ---- Filters ---------------------------------------------------------------------------------
-// The object, type and search filters and their owner filter are the result
-// filters' (every row stays shown until they apply).
+// Rows are hidden, never removed: the kind and status filters decide every
+// row, the owner filter hides more of the shown ones, a search filter more
+// again. Clearing removes only the search filter.
 
-void TfCompareResults::ApplyFilter() {}
-void TfCompareResults::ApplyTypeFilter() {}
-void TfCompareResults::ApplySearchFilter(const QString &, bool, bool, bool, bool) {}
-void TfCompareResults::ClearFilters(bool) {}
+namespace {
+
+constexpr int kOwnerFilterOn = 73;
+constexpr int kOwnerCleared = 56;
+
+// The kinds of the view filters, by kind number.
+using ViewFlag = com::WordBool (IViewFilters::*)();
+const std::pair<int, ViewFlag> kKindFilters[] = {
+    {otTable, &IViewFilters::ViewTables},
+    {otView, &IViewFilters::ViewViews},
+    {otSP, &IViewFilters::ViewProcedures},
+    {otTrigger, &IViewFilters::ViewTriggers},
+    {otFunction, &IViewFilters::ViewFunctions},
+    {otDefault, &IViewFilters::ViewDefaults},
+    {otRule, &IViewFilters::ViewRules},
+    {otUDT, &IViewFilters::ViewUDTs},
+    {otUser, &IViewFilters::ViewUsers},
+    {otRole, &IViewFilters::ViewRoles},
+    {otDB, &IViewFilters::ViewDatabaseProperties},
+    {otCatalog, &IViewFilters::ViewCatalogs},
+    {otDiagram, &IViewFilters::ViewDiagrams},
+    {otSynonym, &IViewFilters::ViewSynonyms},
+    {otDDLTrigger, &IViewFilters::ViewDDLTriggers},
+    {otAssembly, &IViewFilters::ViewAssemblies},
+    {otXMLSchemaCollection, &IViewFilters::ViewXMLSchemaCollections},
+    {otMessageType, &IViewFilters::ViewMessageTypes},
+    {otContract, &IViewFilters::ViewContracts},
+    {otQueue, &IViewFilters::ViewQueues},
+    {otService, &IViewFilters::ViewServices},
+    {otRoute, &IViewFilters::ViewRoutes},
+    {otRemoteServiceBinding, &IViewFilters::ViewRemoteServiceBindings},
+    {otSchema, &IViewFilters::ViewSchemas},
+    {otPartitionFunction, &IViewFilters::ViewPartitionFunctions},
+    {otPartitionScheme, &IViewFilters::ViewPartitionSchemes},
+    {otCertificate, &IViewFilters::ViewCertificates},
+    {otAsymmetricKey, &IViewFilters::ViewAsymmetricKeys},
+    {otSymmetricKey, &IViewFilters::ViewSymmetricKeys},
+    {otEventNotification, &IViewFilters::ViewEventNotifications},
+    {otStoplist, &IViewFilters::ViewStoplists},
+    {otPlanGuide, &IViewFilters::ViewPlanGuides},
+    {otBrokerPriority, &IViewFilters::ViewBrokerPriorities},
+};
+
+// The kinds (and statuses) the view filters show, as whole numbers, and
+// whether any of them is hidden.
+struct ShownSets
+{
+    QSet<int> Kinds, Statuses;
+    bool AnyHidden = false;
+};
+
+ShownSets shownSets(IOptions *Options, bool WithStatuses)
+{
+    ShownSets sets;
+    const auto view = Options ? Options->ViewFilters() : com::ComPtr<IViewFilters>();
+    for (const auto &[kind, flag] : kKindFilters) {
+        if (!view || bool((view.get()->*flag)()))
+            sets.Kinds.insert(kind);
+        else
+            sets.AnyHidden = true;
+    }
+    if (!WithStatuses)
+        return sets;
+    const std::pair<QList<int>, ViewFlag> statuses[] = {
+        {{osSame, osColOrderDiffers}, &IViewFilters::ViewIdentical},
+        {{osAdded}, &IViewFilters::ViewAdditional},
+        {{osDeleted}, &IViewFilters::ViewMissing},
+        {{osModified}, &IViewFilters::ViewDifferent},
+    };
+    for (const auto &[codes, flag] : statuses) {
+        if (!view || bool((view.get()->*flag)()))
+            for (int code : codes)
+                sets.Statuses.insert(code);
+        else
+            sets.AnyHidden = true;
+    }
+    return sets;
+}
+
+QString rowOwner(DisplayListModel *Model, int Row)
+{
+    const QString owner = Model->Text(Row, "Owner");
+    return owner.isEmpty() ? QStringLiteral("(Empty)") : owner;
+}
+
+} // namespace
+
+void TfCompareResults::focusFirstVisible(TResultTree *Tree)
+{
+    auto *model = static_cast<DisplayListModel *>(Tree->model());
+    const int rows = model->rowCount();
+    int first = 0;
+    while (first < rows && Tree->isRowHidden(first, QModelIndex()))
+        ++first;
+    Tree->selectionModel()->clearSelection();
+    if (first < rows) {
+        const QModelIndex node = model->index(first, 0);
+        Tree->selectionModel()->setCurrentIndex(node, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        CurrentNode = node;
+        GridFocusChange(node);
+        if (pDetails)
+            pDetails->setVisible(true);
+        if (fMainWindow)
+            fMainWindow->ShowPanels();
+    } else {
+        Tree->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        CurrentNode = QPersistentModelIndex();
+        GridFocusChange(QModelIndex());
+        if (fMainWindow)
+            fMainWindow->HidePanels(true);
+    }
+    Tree->viewport()->update();
+}
+
+void TfCompareResults::ApplyFilter()
+{
+    if (loading)
+        return;
+    {
+        const QScopedValueRollback<bool> guard(loading, true);
+        try {
+            const ShownSets sets = shownSets(Options.get(), bool(SchemaCompare));
+            IsFilterActive = sets.AnyHidden;
+            const int rows = compareModel->rowCount();
+            for (int r = 0; r < rows; ++r) {
+                bool shown = sets.Kinds.contains(compareModel->Integer(r, "ObjectType"));
+                if (shown && SchemaCompare)
+                    shown = sets.Statuses.contains(compareModel->Integer(r, "Status"));
+                gridCompare->setRowHidden(r, QModelIndex(), !shown);
+            }
+            focusFirstVisible(gridCompare);
+        } catch (const std::exception &e) {
+            report(QStringLiteral("Error Applying Comparison Result Filters: "), e);
+            return;
+        }
+    }
+    DoOwnerFilter();
+}
+
+void TfCompareResults::ApplyTypeFilter()
+{
+    if (loading)
+        return;
+    const QScopedValueRollback<bool> guard(loading, true);
+    try {
+        const ShownSets sets = shownSets(Options.get(), false);
+        IsFilterActive = sets.AnyHidden;
+        const int rows = structureModel->rowCount();
+        for (int r = 0; r < rows; ++r) {
+            bool shown = true;
+            try {
+                shown = sets.Kinds.contains(structureModel->Integer(r, "ObjectType"));
+            } catch (...) {
+                // A row that cannot be read stays shown.
+            }
+            gridStructure->setRowHidden(r, QModelIndex(), !shown);
+        }
+        focusFirstVisible(gridStructure);
+    } catch (const std::exception &e) {
+        report(QStringLiteral("Error Applying Structure Filters: "), e);
+    }
+}
+
+void TfCompareResults::DoOwnerFilter()
+{
+    try {
+        OwnerHeaderImage = kOwnerGlyph;
+        OwnerHeaderHint.clear();
+        if (CurrentOwnerFilter.isEmpty()) {
+            gridCompare->viewport()->update();
+            return;
+        }
+        CancelFilter = false;
+        const int rows = compareModel->rowCount();
+        for (int r = 0; r < rows && !CancelFilter; ++r) {
+            if (gridCompare->isRowHidden(r, QModelIndex()))
+                continue;
+            if (CurrentOwnerFilter.contains(rowOwner(compareModel, r), Qt::CaseInsensitive))
+                gridCompare->setRowHidden(r, QModelIndex(), true);
+        }
+        OwnerHeaderImage = kOwnerFilterOn;
+        OwnerHeaderHint = QStringLiteral("Schema/Owner Filter is Active");
+        gridCompare->header()->viewport()->update();
+        focusFirstVisible(gridCompare);
+    } catch (const std::exception &e) {
+        StoreErrorDetails(Events.get(), QStringLiteral("Error Applying Owner Filters: ") + QString::fromUtf8(e.what()),
+                          -200);
+    }
+}
+
+std::pair<QString, bool> TfCompareResults::searchCase(const QString &Filter) const
+{
+    if (CaseSensitive)
+        return {Filter, true};
+    if (Filter.startsWith(QLatin1String("/I")))
+        return {Filter.mid(2), true};
+    // The pattern is kept as written: lower-casing it would change what
+    // its escapes mean (\D is not \d); CompareData ignores case instead.
+    return {Filter, false};
+}
+
+QString TfCompareResults::rowSearchText(ResultGrid Which, int Row, bool DeepSearch, bool IgnoreOwner) const
+{
+    try {
+        DisplayListModel *model = Model(Which);
+        QString text = model->Text(Row, "Name");
+        if (!IgnoreOwner)
+            text += QStringLiteral("; ") + model->Text(Row, "Owner");
+        if (!DeepSearch)
+            return text;
+        const int kind = model->Integer(Row, "ObjectType");
+        if (kind == otDB || kind == otDiagram)
+            return text;
+        const auto item = model->Item(Row);
+        if (Which == ResultGrid::Compare) {
+            if (!CompareDisplay)
+                return text;
+            const auto compareItem = item.query<ICompareItem>();
+            if (!compareItem)
+                return text;
+            const auto object = compareItem->CompareObject();
+            QString a, b;
+            if (kind == otTable)
+                CompareDisplay->DisplayTableDefintion(object.query<ITableCompare>().get(), a, b);
+            else if (kind == otCatalog)
+                CompareDisplay->DisplayCatalogDefinition(object.query<IBaseCompare>().get(), a, b);
+            else
+                CompareDisplay->DisplayDefinition(object.query<IBaseCompare>().get(), kind, a, b);
+            return text + QStringLiteral(";") + a + QStringLiteral("; ") + b;
+        }
+        if (!Display)
+            return text;
+        const auto schemaItem = item.query<ISchemaItem>();
+        if (!schemaItem)
+            return text;
+        const auto object = schemaItem->SchemaObject();
+        QString definition;
+        if (kind == otTable)
+            Display->DisplayTableDefintion(object.query<ITable>().get(), SchemaA.get(), definition);
+        else if (kind == otCatalog)
+            Display->DisplayCatalogDefinition(object.query<ICatalog>().get(), definition);
+        else
+            Display->DisplayDefinition(object.query<IBaseObject>().get(), kind, definition);
+        return text + QStringLiteral(";") + definition;
+    } catch (...) {
+        return QString();
+    }
+}
+
+bool TfCompareResults::CompareData(const QString &SearchText, const QString &Buffer, bool IsCaseSens)
+{
+    try {
+        QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+        if (!IsCaseSens)
+            options |= QRegularExpression::CaseInsensitiveOption;
+        const QRegularExpression pattern(SearchText, options);
+        if (pattern.isValid())
+            return pattern.match(Buffer).hasMatch();
+        return Buffer.contains(SearchText, IsCaseSens ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    } catch (const std::exception &e) {
+        report(QStringLiteral("Error Calculating Search : "), e);
+        CancelFilter = true;
+        return false;
+    }
+}
+
+void TfCompareResults::ApplySearchFilter(const QString &Filter, bool TypeOnly, bool OverrideFilters, bool DeepSearch,
+                                         bool IgnoreOwner)
+{
+    const ResultGrid which = TypeOnly ? ResultGrid::Structure : ResultGrid::Compare;
+    TResultTree *tree = Grid(which);
+    if (!tree)
+        return;
+    // Clearing applies the grid's kind, status and owner filters again, so
+    // the search narrows what they show (OverrideFilters adds nothing).
+    Q_UNUSED(OverrideFilters);
+    ClearFilters(TypeOnly);
+    if (loading)
+        return;
+    const QScopedValueRollback<bool> guard(loading, true);
+    try {
+        const auto [pattern, caseSensitive] = searchCase(Filter);
+        TTImgEdit *find = fMainWindow ? fMainWindow->ui->eFind : nullptr;
+        DisplayListModel *model = Model(which);
+        const int rows = model->rowCount();
+        CancelFilter = false;
+        int counter = 0;
+        for (int r = 0; r < rows && !CancelFilter; ++r) {
+            if (tree->isRowHidden(r, QModelIndex()))
+                continue;
+            ++counter;
+            if (find)
+                find->DrawProgress(r, rows);
+            const QString text = rowSearchText(which, r, DeepSearch, IgnoreOwner);
+            tree->setRowHidden(r, QModelIndex(), !CompareData(pattern, text, caseSensitive));
+            if (counter % 10 == 0)
+                QCoreApplication::processEvents();
+        }
+        IsFindActive = true;
+        focusFirstVisible(tree);
+    } catch (const std::exception &e) {
+        report(QStringLiteral("Error Applying Search Filters: "), e);
+    }
+}
+
+void TfCompareResults::Search(const QString &Filter, bool TypeOnly, bool, bool IgnoreOwner)
+{
+    const ResultGrid which = TypeOnly ? ResultGrid::Structure : ResultGrid::Compare;
+    TResultTree *tree = Grid(which);
+    if (!tree)
+        return;
+    try {
+        const auto [pattern, caseSensitive] = searchCase(Filter);
+        TTImgEdit *find = fMainWindow ? fMainWindow->ui->eFind : nullptr;
+        DisplayListModel *model = Model(which);
+        const int rows = model->rowCount();
+        // Start after the focused row; from the first when there is none or
+        // it is the last visible row.
+        int start = 0;
+        const QModelIndex focused = tree->currentIndex();
+        if (focused.isValid()) {
+            int next = focused.row() + 1;
+            while (next < rows && tree->isRowHidden(next, QModelIndex()))
+                ++next;
+            if (next < rows)
+                start = next;
+        }
+        CancelFilter = false;
+        int counter = 0;
+        for (int r = start; r < rows && !CancelFilter; ++r) {
+            if (tree->isRowHidden(r, QModelIndex()))
+                continue;
+            ++counter;
+            if (find)
+                find->DrawProgress(r, rows);
+            if (CompareData(pattern, rowSearchText(which, r, false, IgnoreOwner), caseSensitive)) {
+                const QModelIndex node = model->index(r, 0);
+                tree->selectionModel()->clearSelection();
+                tree->selectionModel()->setCurrentIndex(node, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                tree->scrollTo(node, QAbstractItemView::PositionAtCenter);
+                return;
+            }
+            if (counter % 10 == 0)
+                QCoreApplication::processEvents();
+        }
+        DialogService::instance().ShowMsgDialog(QString(), pattern + QStringLiteral(" was not found"), ebOk,
+                                                itWarning);
+    } catch (const std::exception &e) {
+        report(QStringLiteral("Error in Search: "), e);
+    }
+}
+
+void TfCompareResults::ClearFilters(bool TypeOnly)
+{
+    if (loading)
+        return;
+    {
+        const QScopedValueRollback<bool> guard(loading, true);
+        try {
+            const ResultGrid which = TypeOnly ? ResultGrid::Structure : ResultGrid::Compare;
+            TResultTree *tree = Grid(which);
+            if (!tree)
+                return;
+            IsFindActive = false;
+            IsFilterActive = false;
+            if (pDetails)
+                pDetails->setVisible(true);
+            for (int r = 0; r < Model(which)->rowCount(); ++r)
+                tree->setRowHidden(r, QModelIndex(), false);
+            OwnerHeaderImage = kOwnerCleared;
+        } catch (const std::exception &e) {
+            report(QStringLiteral("Error during search filter reset: "), e);
+            return;
+        }
+    }
+    if (TypeOnly)
+        ApplyTypeFilter();
+    else
+        ApplyFilter();
+}
 
 // ---- Events ---------------------------------------------------------------------------------
 
@@ -472,12 +854,18 @@ bool TfCompareResults::eventFilter(QObject *Watched, QEvent *Event)
                 if (which == ResultGrid::Compare && !header->isSectionHidden(kOwnerColumn)) {
                     QPainter painter(header->viewport());
                     const int left = header->sectionViewportPosition(kOwnerColumn);
-                    const QPixmap glyph = ImgMgr()->PNGList16()->Picture(kOwnerGlyph);
+                    const QPixmap glyph = ImgMgr()->PNGList16()->Picture(OwnerHeaderImage);
                     painter.drawPixmap(left + (kOwnerGlyphWidth - glyph.width()) / 2,
                                        (header->height() - glyph.height()) / 2, glyph);
                 }
                 Q_UNUSED(kUpdateColumn);
                 return true;
+            } else if (Event->type() == QEvent::ToolTip && which == ResultGrid::Compare) {
+                auto *help = static_cast<QHelpEvent *>(Event);
+                if (header->logicalIndexAt(help->pos()) == kOwnerColumn && !OwnerHeaderHint.isEmpty()) {
+                    QToolTip::showText(help->globalPos(), OwnerHeaderHint, header->viewport());
+                    return true;
+                }
             }
         } else if (Watched == tree->viewport() && Event->type() == QEvent::ToolTip) {
             auto *help = static_cast<QHelpEvent *>(Event);
@@ -496,6 +884,17 @@ bool TfCompareResults::eventFilter(QObject *Watched, QEvent *Event)
                 QToolTip::hideText();
             else
                 QToolTip::showText(help->globalPos(), hint, tree->viewport());
+            return true;
+        } else if (which == ResultGrid::Compare && Watched == tree->viewport() &&
+                   Event->type() == QEvent::MouseButtonRelease) {
+            // The "Update" check turns the row's action off and on.
+            const QModelIndex index = tree->indexAt(static_cast<QMouseEvent *>(Event)->position().toPoint());
+            if (index.isValid() && index.column() == kUpdateColumn)
+                ToggleUpdate(index.row());
+        } else if (which == ResultGrid::Compare && Watched == tree && Event->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Space && tree->currentIndex().isValid()) {
+            ToggleUpdate(tree->currentIndex().row());
+            QCoreApplication::processEvents();
             return true;
         }
     }
@@ -815,6 +1214,207 @@ void CompareResultViews::ApplyCompareSearchFilter(const QString &Filter, bool Ty
 void CompareResultViews::ClearCompareFilters(bool TypeOnly)
 {
     results::ClearCompareFilters(TypeOnly);
+}
+
+bool CompareResultViews::IsFilterActive()
+{
+    return fCompareResults && fCompareResults->IsFilterActive;
+}
+
+bool CompareResultViews::IsFindActive()
+{
+    return fCompareResults && fCompareResults->IsFindActive;
+}
+
+void CompareResultViews::CancelFilter()
+{
+    if (fCompareResults)
+        fCompareResults->CancelFilter = true;
+}
+
+void CompareResultViews::Search(const QString &Filter, bool TypeOnly, bool DeepSearch, bool IgnoreOwner)
+{
+    if (fCompareResults)
+        fCompareResults->Search(Filter, TypeOnly, DeepSearch, IgnoreOwner);
+}
+
+// ---- Actions on compared objects --------------------------------------------------------
+
+int DirectionAction(int Status, Direction Rule)
+{
+    const bool bLikeA = Rule == Direction::BLikeA;
+    switch (Status) {
+    case osAdded: return bLikeA ? fxDeleteRight : fxAddLeft;
+    case osDeleted: return bLikeA ? fxAddRight : fxDeleteLeft;
+    case osModified: return bLikeA ? fxModifyRight : fxModifyLeft;
+    default: return -1;
+    }
+}
+
+namespace {
+
+// One row's action as the engine holds it: the database properties through
+// the comparison, every other row through its pair.
+struct RowAction
+{
+    TfCompareResults *Form;
+    com::ComPtr<ICompareItem> Item;
+    com::ComPtr<IBaseCompare> Pair;
+    bool Database = false;
+
+    RowAction(TfCompareResults *F, int Row) : Form(F)
+    {
+        Item = F->compareModel->Item(Row).query<ICompareItem>();
+        if (!Item)
+            return;
+        Database = Item->ObjectType() == otDB;
+        if (!Database)
+            Pair = Item->CompareObject().query<IBaseCompare>();
+    }
+    bool Valid() const { return Item && (Database ? bool(Form->SchemaCompare) : bool(Pair)); }
+    int Fix() const { return Database ? Form->SchemaCompare->DatabaseFixStatus() : Pair->FixStatus(); }
+    int Status() const { return Database ? Form->SchemaCompare->DatabaseStatus() : Pair->Status(); }
+    void Set(int Value) const
+    {
+        if (Database)
+            Form->SchemaCompare->SetDatabaseFixStatus(Value);
+        else
+            Pair->SetFixStatus(Value);
+    }
+    void Refresh(int Row) const
+    {
+        if (Form->CompareDisplay)
+            Form->CompareDisplay->RefreshSchemaCompareItem(Item.get());
+        const QModelIndex first = Form->compareModel->index(Row, 0);
+        Form->gridCompare->viewport()->update(Form->gridCompare->visualRect(first).adjusted(-10000, 0, 10000, 0));
+    }
+};
+
+// The rows a bulk action covers: the selected rows when two or more are,
+// else every visible row, in grid order.
+QList<int> bulkRows(TfCompareResults *Form)
+{
+    QList<int> rows;
+    const QModelIndexList selected = Form->gridCompare->selectionModel()->selectedRows();
+    if (selected.size() >= 2) {
+        for (const QModelIndex &index : selected)
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    for (int r = 0; r < Form->compareModel->rowCount(); ++r)
+        if (!Form->gridCompare->isRowHidden(r, QModelIndex()))
+            rows << r;
+    return rows;
+}
+
+// The focused table's view is rebuilt with the new action.
+void refreshFocusedTable(TfCompareResults *Form, bool Always)
+{
+    const QPersistentModelIndex previous = Form->CurrentNode;
+    if (!previous.isValid())
+        return;
+    if (!Always && Form->compareModel->Integer(previous.row(), "ObjectType") != otTable)
+        return;
+    Form->CurrentNode = QPersistentModelIndex();
+    GridFocusChange(previous);
+}
+
+void singleAction(int Value, const char *Routine)
+{
+    TfCompareResults *form = fCompareResults;
+    if (!form)
+        return;
+    try {
+        const QModelIndexList selected = form->gridCompare->selectionModel()->selectedRows();
+        if (selected.isEmpty())
+            return;
+        int row = selected.first().row();
+        for (const QModelIndex &index : selected)
+            row = std::min(row, index.row());
+        const RowAction action(form, row);
+        if (!action.Valid())
+            return;
+        action.Set(Value);
+        action.Refresh(row);
+        if (action.Item->ObjectType() == otTable)
+            refreshFocusedTable(form, true);
+        DisplayDirectionInfo();
+    } catch (const std::exception &e) {
+        StoreErrorDetails(form->Events.get(),
+                          QStringLiteral("Error in ") + QLatin1String(Routine) + QStringLiteral(": ") +
+                              QString::fromUtf8(e.what()),
+                          0);
+    }
+}
+
+// Rule: a direction, or none for ignore.
+void bulkAction(std::optional<Direction> Rule, const char *Routine)
+{
+    TfCompareResults *form = fCompareResults;
+    if (!form)
+        return;
+    try {
+        for (int row : bulkRows(form)) {
+            const RowAction action(form, row);
+            if (!action.Valid() || action.Fix() == fxSame)
+                continue;
+            const int value = Rule ? DirectionAction(action.Status(), *Rule) : int(fxIgnore);
+            if (value >= 0)
+                action.Set(value);
+            action.Refresh(row);
+        }
+        refreshFocusedTable(form, false);
+        DisplayDirectionInfo();
+    } catch (const std::exception &e) {
+        if (Routine)
+            StoreErrorDetails(form->Events.get(),
+                              QStringLiteral("Error in ") + QLatin1String(Routine) + QStringLiteral(": ") +
+                                  QString::fromUtf8(e.what()),
+                              0);
+    }
+}
+
+} // namespace
+
+void StructureAddLeftClick() { singleAction(fxAddLeft, "StructureAddLeftClick"); }
+void StructureDeleteRightClick() { singleAction(fxDeleteRight, "StructureDeleteRightClick"); }
+void StructureDeleteLeftClick() { singleAction(fxDeleteLeft, "StructureDeleteLeftClick"); }
+void StructureAddRightClick() { singleAction(fxAddRight, "StructureAddRightClick"); }
+void StructureModifyLeftClick() { singleAction(fxModifyLeft, "StructureModifyLeftClick"); }
+void StructureModifyRightClick() { singleAction(fxModifyRight, "StructureModifyRightClick"); }
+void StructureIgnoreClick() { singleAction(fxIgnore, "StructureIgnoreClick"); }
+void StructureMakeBEqualAClick() { bulkAction(Direction::BLikeA, "StructureMakeBEqualAClick"); }
+void StructureMakeAEqualBClick() { bulkAction(Direction::ALikeB, "StructureMakeAEqualBClick"); }
+void StructureIgnoreAllClick() { bulkAction(std::nullopt, "StructureIgnoreAllClick"); }
+void StructureSelectAllClick() { bulkAction(Direction::BLikeA, nullptr); }
+void StructureSelectNoneClick() { bulkAction(std::nullopt, nullptr); }
+
+void ToggleUpdate(int Row)
+{
+    TfCompareResults *form = fCompareResults;
+    if (!form)
+        return;
+    try {
+        const RowAction action(form, Row);
+        if (!action.Valid())
+            return;
+        const int fix = action.Fix();
+        if (fix == fxSame)
+            return;
+        if (fix == fxIgnore) {
+            const int value = DirectionAction(action.Status(), Direction::BLikeA);
+            if (value >= 0)
+                action.Set(value);
+        } else {
+            action.Set(fxIgnore);
+        }
+        action.Refresh(Row);
+        DisplayDirectionInfo();
+    } catch (const std::exception &e) {
+        StoreErrorDetails(form->Events.get(),
+                          QStringLiteral("Error in gridCompareColumnClick: ") + QString::fromUtf8(e.what()), 0);
+    }
 }
 
 } // namespace tamzo::results

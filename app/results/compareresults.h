@@ -79,7 +79,16 @@ public:
     bool CaseSensitive = false;
     bool DoingFocus = false, WantFocus = false;
     bool PopUpMenuActive = false;
-    QString CurrentOwnerFilter;
+    // The owners whose rows are hidden (whole names, any case; "(Empty)"
+    // for rows without owner).
+    QStringList CurrentOwnerFilter;
+    // A kind or status is hidden by the view filters / a search filter is
+    // in force.
+    bool IsFilterActive = false;
+    bool IsFindActive = false;
+    // The picture and hint of the "Owner" header (the owner filter's state).
+    int OwnerHeaderImage = 72;
+    QString OwnerHeaderHint;
 
     TResultTree *gridCompare;
     TResultTree *gridStructure;
@@ -115,6 +124,13 @@ public:
     void ApplySearchFilter(const QString &Filter, bool TypeOnly, bool OverrideFilters, bool DeepSearch,
                            bool IgnoreOwner);
     void ClearFilters(bool TypeOnly);
+    // Hides the visible comparison rows of the owners of CurrentOwnerFilter.
+    void DoOwnerFilter();
+    // Selects the next visible row matching Filter (after the focused one).
+    void Search(const QString &Filter, bool TypeOnly, bool DeepSearch, bool IgnoreOwner);
+    // Whether Buffer matches SearchText (a regular expression, or plain
+    // text when it does not compile).
+    bool CompareData(const QString &SearchText, const QString &Buffer, bool IsCaseSens);
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -123,6 +139,13 @@ private:
     void setUpGrid(ResultGrid Which);
     void searchStateChange(ResultGrid Which, bool Active);
     void report(const QString &Text, const std::exception &Error) const;
+    // Selects and focuses the first visible row of Tree and shows the
+    // structure panels; with none, hides the detail panels.
+    void focusFirstVisible(TResultTree *Tree);
+    // The case rule of the search texts: Filter as matched, and whether
+    // the match is case-sensitive.
+    std::pair<QString, bool> searchCase(const QString &Filter) const;
+    QString rowSearchText(ResultGrid Which, int Row, bool DeepSearch, bool IgnoreOwner) const;
     int m_headerPressX = 0;
 };
 
@@ -150,6 +173,29 @@ int SelectedCompareStatus();
 bool IsCompareGridVisible();
 bool IsStructureGridVisible();
 
+// ---- Actions on compared objects ----
+// The first selected row takes the action.
+void StructureAddLeftClick();
+void StructureDeleteRightClick();
+void StructureDeleteLeftClick();
+void StructureAddRightClick();
+void StructureModifyLeftClick();
+void StructureModifyRightClick();
+void StructureIgnoreClick();
+// The selected rows (two or more), else every visible row, take the
+// action their status gives (B like A, A like B) or ignore.
+void StructureMakeBEqualAClick();
+void StructureMakeAEqualBClick();
+void StructureIgnoreAllClick();
+void StructureSelectAllClick();
+void StructureSelectNoneClick();
+// The "Update" check of a row: ignore, or back to B like A.
+void ToggleUpdate(int Row);
+
+// The action a status takes under a direction (-1: none).
+enum class Direction { BLikeA, ALikeB };
+int DirectionAction(int Status, Direction Rule);
+
 // The main window's result views: the structure results of this unit.
 class CompareResultViews : public NoResultViews
 {
@@ -167,6 +213,10 @@ public:
     void ApplyCompareSearchFilter(const QString &Filter, bool TypeOnly, bool OverrideFilters, bool DeepSearch,
                                   bool IgnoreOwner) override;
     void ClearCompareFilters(bool TypeOnly) override;
+    bool IsFilterActive() override;
+    bool IsFindActive() override;
+    void CancelFilter() override;
+    void Search(const QString &Filter, bool TypeOnly, bool DeepSearch, bool IgnoreOwner) override;
 };
 
 } // namespace results

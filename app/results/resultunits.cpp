@@ -1,5 +1,9 @@
 #include "resultunits.h"
 
+#include "ownerfilter.h"
+
+#include <QListWidget>
+
 namespace tamzo::results {
 
 ResultUnitHooks &resultUnitHooks()
@@ -19,10 +23,23 @@ void CloseTableDef() {}
 void CloseDefinition() {}
 void CloseDiagramDef() {}
 
-void ShowOwnerFilter(const QStringList &Owners, const QString &CurrentFilter, const QRect &Rect)
+void GridFocusChange(const QModelIndex &Node)
 {
-    if (resultUnitHooks().OwnerFilter)
+    if (resultUnitHooks().FocusChange)
+        resultUnitHooks().FocusChange(Node);
+}
+
+void ShowOwnerFilter(const QStringList &Owners, const QStringList &CurrentFilter, const QRect &Rect)
+{
+    if (resultUnitHooks().OwnerFilter) {
         resultUnitHooks().OwnerFilter(Owners, CurrentFilter, Rect);
+        return;
+    }
+    TfOwnerFilter *popup = OwnerFilterForm();
+    popup->Prepare(Owners, CurrentFilter, Rect);
+    popup->show();
+    popup->activateWindow();
+    popup->clbFilter->setFocus();
 }
 
 void PopUpMsg(QWidget *Anchor, const QPoint &Pt, int Time, const QString &Title, const QString &Text)

@@ -6,6 +6,7 @@
 //
 // Main thread only.
 
+#include <QModelIndex>
 #include <QPoint>
 #include <QRect>
 #include <QStringList>
@@ -37,11 +38,15 @@ void CloseTableDef();
 void CloseDefinition();
 void CloseDiagramDef();
 
+// The focus of a grid moved to Node (none: no row): the detail view of
+// the row is (re)built after the usual pause.
+void GridFocusChange(const QModelIndex &Node);
+
 // ---- Owner filter popup ----
 // Opens the popup over Owners (each once) with the current filter at the
 // "Owner" column (Rect: the column's edges, its top the grid's top on the
 // screen).
-void ShowOwnerFilter(const QStringList &Owners, const QString &CurrentFilter, const QRect &Rect);
+void ShowOwnerFilter(const QStringList &Owners, const QStringList &CurrentFilter, const QRect &Rect);
 
 // ---- The main window's balloon note ----
 // A note anchored to Anchor at Pt (Anchor's coordinates) for Time ms.
@@ -50,8 +55,9 @@ void PopUpMsg(QWidget *Anchor, const QPoint &Pt, int Time, const QString &Title,
 // Where tests (and the views that fill these in) receive the calls.
 struct ResultUnitHooks
 {
-    std::function<void(const QStringList &Owners, const QString &CurrentFilter, const QRect &Rect)> OwnerFilter;
+    std::function<void(const QStringList &Owners, const QStringList &CurrentFilter, const QRect &Rect)> OwnerFilter;
     std::function<void(QWidget *Anchor, const QPoint &Pt, int Time, const QString &Title, const QString &Text)> PopUp;
+    std::function<void(const QModelIndex &Node)> FocusChange;
 };
 ResultUnitHooks &resultUnitHooks();
 

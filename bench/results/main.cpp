@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <functional>
 
 using namespace tamzo;
 
@@ -156,6 +157,45 @@ int main(int argc, char **argv)
                 sortTime * 1000);
     std::printf("every cell's data once: %.0f ms; plain walk of the list: %.0f ms; ratio %.2f (goal <= 3)\n",
                 cellTime * 1000, walkTime * 1000, cellTime / walkTime);
+    // The filters against a plain walk of the list reading their keys.
+    const auto keyWalk = [&form](bool Text) {
+        qint64 n = 0;
+        IDisplayList *list = form->grid.get();
+        for (int i = 0, count = list->Count(); i < count; ++i) {
+            com::ComPtr<com::IDispatch> entry;
+            list->GetItem(i, entry);
+            const auto item = com::queryAs<ICompareItem>(entry.get());
+            n += item->GetColumnIntValue(QStringLiteral("ObjectType")) +
+                 item->GetColumnIntValue(QStringLiteral("Status"));
+            if (Text)
+                n += item->GetColumnValue(QStringLiteral("Name")).size() +
+                     item->GetColumnValue(QStringLiteral("Owner")).size();
+        }
+        return n;
+    };
+    const auto timed = [&timer](const std::function<void()> &Run) {
+        timer.restart();
+        Run();
+        return seconds(timer);
+    };
+    const double kindWalk = timed([&] { read += keyWalk(false); });
+    const double textWalk = timed([&] { read += keyWalk(true); });
+    const double kindTime = timed([&] { form->ApplyFilter(); });
+    form->CurrentOwnerFilter = {QStringLiteral("dbo")};
+    const double ownerTime = timed([&] { form->DoOwnerFilter(); });
+    form->CurrentOwnerFilter.clear();
+    const double plainTime = timed([&] { form->ApplySearchFilter(QStringLiteral("tbl"), false, false, false, false); });
+    const double regexTime =
+        timed([&] { form->ApplySearchFilter(QStringLiteral("^T.*[0-9]+; d"), false, false, false, false); });
+    const double deepTime = timed([&] { form->ApplySearchFilter(QStringLiteral("zzz"), false, false, true, false); });
+    std::printf("kind and status filter: %.0f ms; plain walk of the kinds and statuses: %.0f ms; ratio %.2f\n",
+                kindTime * 1000, kindWalk * 1000, kindTime / kindWalk);
+    std::printf("owner filter: %.0f ms; ratio %.2f against the walk of the texts (%.0f ms)\n", ownerTime * 1000,
+                ownerTime / textWalk, textWalk * 1000);
+    std::printf("search filter, plain text: %.0f ms, ratio %.2f; regular expression: %.0f ms, ratio %.2f; deep "
+                "search: %.0f ms, ratio %.2f\n",
+                plainTime * 1000, plainTime / textWalk, regexTime * 1000, regexTime / textWalk, deepTime * 1000,
+                deepTime / textWalk);
     std::printf("peak memory: %.0f MB\n", bench::megabytes(bench::residentPeak()));
     results::CloseCompareResults(nullptr);
     engine->ClearComparison();

@@ -49,7 +49,7 @@ protected:
         hosts.Structure = host.get();
         hosts.Information = host.get();
         host->show();
-        resultUnitHooks().OwnerFilter = [this](const QStringList &Owners, const QString &, const QRect &Rect) {
+        resultUnitHooks().OwnerFilter = [this](const QStringList &Owners, const QStringList &, const QRect &Rect) {
             owners = Owners;
             ownerRect = Rect;
             ++ownerPopups;
@@ -414,6 +414,8 @@ TEST_F(CompareResultsTest, OpenRefreshCloseAndReopenOverTheSample)
     for (int r = 1; r < rows; ++r)
         EXPECT_LE(first->compareModel->Integer(r - 1, "Status"), first->compareModel->Integer(r, "Status"));
 
+    // The filters select the first visible row; select the last alone.
+    first->gridCompare->selectionModel()->clearSelection();
     first->gridCompare->selectionModel()->select(first->compareModel->index(rows - 1, 0),
                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(CompareSelectedCount(), 1);
