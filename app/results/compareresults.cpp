@@ -709,7 +709,12 @@ bool TfCompareResults::CompareData(const QString &SearchText, const QString &Buf
         QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
         if (!IsCaseSens)
             options |= QRegularExpression::CaseInsensitiveOption;
-        const QRegularExpression pattern(SearchText, options);
+        // A walk asks with one pattern for every row: compiled once.
+        if (m_searchPattern.pattern() != SearchText || m_searchPattern.patternOptions() != options) {
+            m_searchPattern = QRegularExpression(SearchText, options);
+            m_searchPattern.optimize();
+        }
+        const QRegularExpression &pattern = m_searchPattern;
         if (pattern.isValid())
             return pattern.match(Buffer).hasMatch();
         return Buffer.contains(SearchText, IsCaseSens ? Qt::CaseSensitive : Qt::CaseInsensitive);
@@ -740,6 +745,9 @@ void TfCompareResults::ApplySearchFilter(const QString &Filter, bool TypeOnly, b
         DisplayListModel *model = Model(which);
         const int rows = model->rowCount();
         CancelFilter = false;
+        // The rows are hidden after the walk: hiding one lays the grid out
+        // again at the next pass of the event loop, which the walk lets run.
+        QList<int> hide;
         int counter = 0;
         for (int r = 0; r < rows && !CancelFilter; ++r) {
             if (tree->isRowHidden(r, QModelIndex()))
@@ -747,11 +755,13 @@ void TfCompareResults::ApplySearchFilter(const QString &Filter, bool TypeOnly, b
             ++counter;
             if (find)
                 find->DrawProgress(r, rows);
-            const QString text = rowSearchText(which, r, DeepSearch, IgnoreOwner);
-            tree->setRowHidden(r, QModelIndex(), !CompareData(pattern, text, caseSensitive));
+            if (!CompareData(pattern, rowSearchText(which, r, DeepSearch, IgnoreOwner), caseSensitive))
+                hide << r;
             if (counter % 10 == 0)
                 QCoreApplication::processEvents();
         }
+        for (int r : hide)
+            tree->setRowHidden(r, QModelIndex(), true);
         IsFindActive = true;
         focusFirstVisible(tree);
     } catch (const std::exception &e) {

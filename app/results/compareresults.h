@@ -28,6 +28,7 @@
 #include "uikit/searchtree.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QWidget>
 
 class QLabel;
@@ -147,6 +148,7 @@ private:
     std::pair<QString, bool> searchCase(const QString &Filter) const;
     QString rowSearchText(ResultGrid Which, int Row, bool DeepSearch, bool IgnoreOwner) const;
     int m_headerPressX = 0;
+    QRegularExpression m_searchPattern;
 };
 
 // ---- Module routines ----
