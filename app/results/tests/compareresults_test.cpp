@@ -850,4 +850,21 @@ TEST_F(ResultActionsTest, OwnerPopupAppliesAndClearsTheFilter)
     delete popup;
 }
 
+TEST_F(ResultActionsTest, DeepSearchReadsTheDefinitions)
+{
+    TfCompareResults *results = openComparedSample();
+    ASSERT_TRUE(results) << errors().join('\n').toStdString();
+    // Text that only the tables' definitions hold.
+    results->ApplySearchFilter("create table", false, false, false, false);
+    EXPECT_EQ(results->VisibleRowCount(ResultGrid::Compare), 0);
+    EXPECT_EQ(focusCalls.last(), -1);
+    results->ApplySearchFilter("create table", false, false, true, false);
+    int tables = 0;
+    for (int r = 0; r < results->compareModel->rowCount(); ++r)
+        if (!results->gridCompare->isRowHidden(r, QModelIndex()))
+            tables += results->compareModel->Integer(r, "ObjectType") == otTable;
+    EXPECT_GT(tables, 0);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
+
 } // namespace
