@@ -6,7 +6,14 @@
 //
 // SQL Server 2000 writes index options without parentheses, knows no XML,
 // spatial or filtered indexes, included columns, partition columns or
-// lock options, and its foreign keys know CASCADE alone.
+// lock options, and its foreign keys know CASCADE alone. A primary key or
+// unique constraint takes its fill factor alone: ALTER TABLE ... ADD
+// CONSTRAINT refuses PAD_INDEX and STATISTICS_NORECOMPUTE.
+//
+// The statements that bring the parts back after a data update are the
+// same without the guard, one a line, the options of an index spaced
+// " WITH FILLFACTOR = 80, PAD_INDEX, IGNORE_DUP_KEY" and a key's fill
+// factor after one blank.
 
 #include "sqlscripter.h"
 
@@ -31,6 +38,17 @@ using indexes::OptionSpacing;
 // STATISTICS_NORECOMPUTE", each part led by a blank, no parentheses; the
 // padding only after a fill factor.
 constexpr OptionSpacing kIndex2000Spacing{" WITH", " ", ",  PAD_INDEX", "", ",", " ", ""};
+constexpr OptionSpacing kRestoreIndex2000Spacing{" WITH ", "", ", PAD_INDEX", "", ", ", "", ""};
+
+// The forms of the table change scripts and of the restore after a data
+// update.
+struct Index2000Form
+{
+    const OptionSpacing &spacing;
+    const char *keyFillFactor; // before a primary key's fill factor
+};
+constexpr Index2000Form kChangeForm{kIndex2000Spacing, " WITH  FILLFACTOR = "};
+constexpr Index2000Form kRestoreForm{kRestoreIndex2000Spacing, " WITH FILLFACTOR = "};
 constexpr FlagOption kIndex2000Options[] = {
     {"IgnoreDupKey", true, "IGNORE_DUP_KEY"},
     {"NoRecompute", true, "STATISTICS_NORECOMPUTE"},
@@ -43,12 +61,11 @@ QString groupClause(const QString &Group, bool IgnoreFileGroups)
     return IgnoreFileGroups || Group.isEmpty() ? QString() : QStringLiteral(" ON ") + QuoteName(Group);
 }
 
-// The statement of Index on [Owner].[Table] without indentation; empty for
-// an index kind SQL Server 2000 lacks.
-QString index2000Statement(IIndex *Index, const QString &Owner, const QString &Table, IOptions *Options)
+// The statement of Index on [Owner].[Table] in Form without indentation;
+// empty for an index kind SQL Server 2000 lacks.
+QString index2000Statement(IIndex *Index, const QString &Owner, const QString &Table, bool ignoreFillFactors,
+                           bool ignoreFileGroups, const Index2000Form &Form)
 {
-    const bool ignoreFillFactors = keys::optionFlag(Options, "IgnoreFillFactors");
-    const bool ignoreFileGroups = keys::optionFlag(Options, "IgnoreFileGroups");
     const int type = Index->IndexType();
     if (type != itPrimary && type != itIndex)
         return {};
@@ -56,19 +73,32 @@ QString index2000Statement(IIndex *Index, const QString &Owner, const QString &T
     const int fillFactor = ignoreFillFactors ? 0 : Index->FillFactor();
     if (type == itPrimary) {
         if (fillFactor != 0)
-            text += QStringLiteral(" WITH  FILLFACTOR = ") + QString::number(fillFactor);
+            text += QLatin1StringView(Form.keyFillFactor) + QString::number(fillFactor);
     } else if (Index->Statistic() && !Index->IsUnique() && !Index->IsClustered()) {
         // CREATE STATISTICS takes NORECOMPUTE alone, and no file group.
         if (Index->NoRecompute())
             text += QStringLiteral(" WITH NORECOMPUTE");
         return text;
     } else {
-        OptionList options(kIndex2000Spacing);
+        OptionList options(Form.spacing);
         options.addFillFactor(fillFactor, Index->PadIndex(), false);
         options.addFlags(Index, kIndex2000Options);
         text += options.text();
     }
     return text + groupClause(Index->IndexGroup(), ignoreFileGroups);
+}
+
+// A unique constraint's statement on [Owner].[Table], without indentation.
+QString unique2000Statement(IConstraint *Constraint, const QString &Owner, const QString &Table,
+                            bool IgnoreFillFactors, bool IgnoreFileGroups)
+{
+    const int fillFactor = IgnoreFillFactors ? 0 : Constraint->FillFactor();
+    return QStringLiteral("ALTER TABLE ") + qualifiedName(Owner, Table) + QStringLiteral(" ADD CONSTRAINT ") +
+           QuoteName(Constraint->ConstraintName()) +
+           (Constraint->IsClustered() ? QStringLiteral(" UNIQUE CLUSTERED") : QStringLiteral(" UNIQUE NONCLUSTERED")) +
+           columnList(Constraint->DisplayColumns()) +
+           (fillFactor != 0 ? QStringLiteral(" WITH FILLFACTOR = ") + QString::number(fillFactor) : QString()) +
+           groupClause(Constraint->ConstraintGroup(), IgnoreFileGroups);
 }
 
 // The statement(s) of Constraint on [Owner].[Table] without indentation
@@ -77,13 +107,8 @@ QString constraint2000Statement(IConstraint *Constraint, const QString &Owner, c
 {
     if (Constraint->ConstraintType() != ctUnique)
         return keys::checkConstraintStatement(Constraint, Owner, Table, keys::optionFlag(Options, "IgnoreWithNoCheck"));
-    const int fillFactor = keys::optionFlag(Options, "IgnoreFillFactors") ? 0 : Constraint->FillFactor();
-    return QStringLiteral("ALTER TABLE ") + qualifiedName(Owner, Table) + QStringLiteral(" ADD CONSTRAINT ") +
-           QuoteName(Constraint->ConstraintName()) +
-           (Constraint->IsClustered() ? QStringLiteral(" UNIQUE CLUSTERED") : QStringLiteral(" UNIQUE NONCLUSTERED")) +
-           columnList(Constraint->DisplayColumns()) +
-           (fillFactor != 0 ? QStringLiteral(" WITH FILLFACTOR = ") + QString::number(fillFactor) : QString()) +
-           groupClause(Constraint->ConstraintGroup(), keys::optionFlag(Options, "IgnoreFileGroups"));
+    return unique2000Statement(Constraint, Owner, Table, keys::optionFlag(Options, "IgnoreFillFactors"),
+                               keys::optionFlag(Options, "IgnoreFileGroups"));
 }
 
 } // namespace
@@ -98,7 +123,9 @@ bool TSQLScripter::AddIndex(QString &Script, IIndex *Index, const QString &Owner
             return false;
         // An index kind SQL Server 2000 lacks gets no block: an empty
         // statement under the guard would roll the table change back.
-        const QString statement = index2000Statement(index.get(), Owner, Name, FOptions.get());
+        const QString statement =
+            index2000Statement(index.get(), Owner, Name, keys::optionFlag(FOptions.get(), "IgnoreFillFactors"),
+                               keys::optionFlag(FOptions.get(), "IgnoreFileGroups"), kChangeForm);
         if (!statement.isEmpty())
             Script += guardedBatch(statement);
         return true;
@@ -116,6 +143,37 @@ bool TSQLScripter::AddConstraint(QString &Script, IConstraint *Constraint, const
         Script += guardedBatch(constraint2000Statement(constraint.get(), Owner, Name, FOptions.get()));
         return true;
     });
+}
+
+QString TSQLScripter::RestoreIndexStatement(IIndex *Index, const QString &Owner, const QString &Table,
+                                            bool IgnoreFillFactors, bool IgnoreFileGroups)
+{
+    return index2000Statement(Index, Owner, Table, IgnoreFillFactors, IgnoreFileGroups, kRestoreForm);
+}
+
+QString TSQLScripter::RestoreUniqueStatement(IConstraint *Constraint, const QString &Owner, const QString &Table,
+                                             bool IgnoreFillFactors, bool IgnoreFileGroups)
+{
+    return unique2000Statement(Constraint, Owner, Table, IgnoreFillFactors, IgnoreFileGroups);
+}
+
+bool TSQLScripter::CreateIndexesAndConstraintsForTables(ITable *Table, const QString &KeyIndexName,
+                                                        const QString &KeyColumns, QString &Script)
+{
+    return Guarded("CreateIndexesAndConstraintsForTables",
+                   [&] { return WriteRestoreStatements(Table, KeyIndexName, KeyColumns, Script); });
+}
+
+bool TSQLScripter::ExecuteDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader,
+                                           int ServerType, int Direction, bool DebugMode)
+{
+    return Execute00DataUpdateScript(Order, Compare, Loader, ServerType, Direction, DebugMode);
+}
+
+bool TSQLScripter::Execute00DataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader,
+                                             int ServerType, int Direction, bool DebugMode)
+{
+    return RunGuardedDataUpdate(Order, Compare, Loader, ServerType, Direction, DebugMode);
 }
 
 bool TSQLScripter::WritesKeyAction(int Action, bool OnDelete, bool Recreating) const

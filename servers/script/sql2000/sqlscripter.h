@@ -256,6 +256,26 @@ public:
     // constraint as every target writes it.
     bool AddConstraint(QString &Script, IConstraint *Constraint, const QString &Owner, const QString &Name,
                        IConverter *Converter) override;
+    // The statements that bring a table's indexes and constraints back
+    // after its data was updated, one a line (the layer's walk), with the
+    // forms above without the guard: an index's options spaced " WITH
+    // FILLFACTOR = 80, PAD_INDEX, IGNORE_DUP_KEY, STATISTICS_NORECOMPUTE",
+    // a key's or unique constraint's fill factor alone after one blank.
+    bool CreateIndexesAndConstraintsForTables(ITable *Table, const QString &KeyIndexName, const QString &KeyColumns,
+                                              QString &Script) override;
+    QString RestoreIndexStatement(IIndex *Index, const QString &Owner, const QString &Table, bool IgnoreFillFactors,
+                                  bool IgnoreFileGroups) override;
+    QString RestoreUniqueStatement(IConstraint *Constraint, const QString &Owner, const QString &Table,
+                                   bool IgnoreFillFactors, bool IgnoreFileGroups) override;
+    // The data update through the scripter base, a failure reported as
+    // "Error in Execute00DataUpdateScript 2000: " and answered false. The
+    // unattended run (this server's CommandLineMode set meanwhile, given
+    // back as found) and the data script file stay the base's; numbers are
+    // written by the base without regard to the locale.
+    bool ExecuteDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int ServerType,
+                                 int Direction, bool DebugMode) override;
+    bool Execute00DataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int ServerType,
+                                   int Direction, bool DebugMode);
     // A key added names CASCADE alone; a recorded key added back names
     // CASCADE for updates and any delete action.
     bool WritesKeyAction(int Action, bool OnDelete, bool Recreating) const override;

@@ -8,6 +8,9 @@
 // (AddIndexes, AddConstraints), one drop when a key column is in a list
 // and one drop of a list that leaves out what was dropped already; a
 // small description per kind says how each reads its parts.
+//
+// After a data update the same parts come back through one walk
+// (WriteRestoreStatements), each target giving its own statements.
 
 #include "scripterkeys.h"
 
@@ -410,6 +413,64 @@ bool SqlScripterLayer::FullTextKeyIndexModified(ITableCompare *TableCompare, con
                const auto constraint = com::queryAs<IConstraint>(Side);
                return constraint ? constraint->ConstraintName() : QString();
            });
+}
+
+bool SqlScripterLayer::RunGuardedDataUpdate(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader,
+                                            int ServerType, int Direction, bool DebugMode)
+{
+    return Guarded(FFlavour.dataUpdateOperation, [&] {
+        return BaseExecuteDataUpdateScript(Order, Compare, Loader, ServerType, Direction, DebugMode);
+    });
+}
+
+bool SqlScripterLayer::WriteRestoreStatements(ITable *Table, const QString &KeyIndexName, const QString &KeyColumns,
+                                              QString &Script)
+{
+    Script.clear();
+    const bool ignoreFillFactors = optionFlag(FOptions.get(), "IgnoreFillFactors");
+    const bool ignoreFileGroups = optionFlag(FOptions.get(), "IgnoreFileGroups");
+    const QString owner = Table->Owner();
+    const QString name = Table->Name();
+    const QString table = QStringLiteral("ALTER TABLE ") + qualifiedName(owner, name);
+    const QString keyName = Lower(KeyIndexName, true, false);
+    const auto isKey = [&](const QString &PartName, const QString &KeyText) {
+        return Lower(PartName, true, false) == keyName || isKeyColumnText(KeyText, KeyColumns);
+    };
+    const auto separate = [&] {
+        if (!Script.isEmpty())
+            Script += CrLf;
+    };
+    const com::ComPtr<IPropertyList> indexList = Table->Indexes();
+    const int indexCount = indexList ? indexList->Count() : 0;
+    for (int i = 0; i < indexCount; ++i) {
+        const com::ComPtr<IIndex> index = listEntry<IIndex>(indexList.get(), i);
+        if (!index || index->Statistic() || isKey(index->IndexName(), index->KeyColumnText()))
+            continue;
+        separate();
+        Script += RestoreIndexStatement(index.get(), owner, name, ignoreFillFactors, ignoreFileGroups);
+    }
+    const com::ComPtr<IPropertyList> constraintList = Table->Constraints();
+    const int constraintCount = constraintList ? constraintList->Count() : 0;
+    for (int i = 0; i < constraintCount; ++i) {
+        const com::ComPtr<IConstraint> constraint = listEntry<IConstraint>(constraintList.get(), i);
+        if (!constraint || isKey(constraint->ConstraintName(), constraint->KeyColumnText()))
+            continue;
+        const bool check = constraint->ConstraintType() != ctUnique;
+        if (check && constraint->Disabled())
+            continue;
+        separate();
+        const QString quoted = QuoteName(constraint->ConstraintName());
+        if (!check)
+            Script += RestoreUniqueStatement(constraint.get(), owner, name, ignoreFillFactors, ignoreFileGroups);
+        else if (constraint->NotTrusted()) // the drop step only disabled it
+            Script += table + QStringLiteral(" CHECK CONSTRAINT ") + quoted;
+        else
+            Script += table + QStringLiteral(" ADD CONSTRAINT ") + quoted +
+                      (constraint->NotReplicated() ? QStringLiteral(" CHECK NOT FOR REPLICATION ")
+                                                   : QStringLiteral(" CHECK ")) +
+                      constraint->CheckClause();
+    }
+    return true;
 }
 
 } // namespace tamzo::script

@@ -229,6 +229,24 @@ public:
     bool ForeignKeyExists(ISchema *Schema, const QString &TableName, const QString &KeyName, bool IgnoreCase,
                           IConverter *Converter);
 
+    // ---- the data update ----
+    // The base's data update, a failure reported under the flavour's data
+    // update name ("Error in Execute08DataUpdateScript 2008: "); a failure
+    // before the base has run is no success either.
+    bool RunGuardedDataUpdate(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader, int ServerType,
+                              int Direction, bool DebugMode);
+    // The statements, one a line (CR LF between them, Script emptied
+    // first), that bring back Table's indexes and constraints after its
+    // data was updated with them dropped: every index but statistics in
+    // the target's RestoreIndexStatement, every unique constraint in its
+    // RestoreUniqueStatement, every check constraint but a disabled one
+    // (passed over without a line break), an untrusted one only enabled
+    // again. The comparison key is left alone: a part named KeyIndexName
+    // or whose key columns are KeyColumns, letter case aside. Failures
+    // raise to the caller.
+    bool WriteRestoreStatements(ITable *Table, const QString &KeyIndexName, const QString &KeyColumns,
+                                QString &Script);
+
     // ---- column defaults and rules of table changes
     // (scriptertableparts.cpp) ----
     // Every statement stands after the transaction guard in its own batch
@@ -423,6 +441,14 @@ protected:
     // written (Add, Replace). False, without a text, when a loader call
     // answers false; a statement's error text raises.
     virtual bool WriteDiagramRows(ILoad *Loader, DiagramWork Work, IDiagram *Source, IDiagram *Old) = 0;
+
+    // A restored index's or unique constraint's statement on
+    // [Owner].[Table] in the target's form, without indentation; empty
+    // for an index kind the target does not restore (its line break stays).
+    virtual QString RestoreIndexStatement(IIndex *Index, const QString &Owner, const QString &Table,
+                                          bool IgnoreFillFactors, bool IgnoreFileGroups) = 0;
+    virtual QString RestoreUniqueStatement(IConstraint *Constraint, const QString &Owner, const QString &Table,
+                                           bool IgnoreFillFactors, bool IgnoreFileGroups) = 0;
 
     // Runs Body (answering the member's result); an exception is reported
     // as "Error in <Operation>" + the flavour's label + ": <message>" with

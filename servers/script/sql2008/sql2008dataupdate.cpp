@@ -1,6 +1,8 @@
 // The data update of the 2008 scripter: the run with its own error report
 // and the statements that bring back, after a table's data is updated,
-// the indexes and constraints the drop step took away.
+// the indexes and constraints the drop step took away (the layer's walk,
+// WriteRestoreStatements, with this target's index and unique constraint
+// statements).
 //
 // Those statements are run one line at a time by the data update, so
 // each stands on a line of its own: no indentation, guard or "GO". They
@@ -30,35 +32,30 @@ constexpr OptionSpacing kKeySpacing{" WITH (", "", ", PAD_INDEX = ON", "PAD_INDE
 // An XML index's: " WITH FILLFACTOR = 70,  PAD_INDEX, STATISTICS_NORECOMPUTE".
 constexpr OptionSpacing kXmlSpacing{" WITH", " ", ",  PAD_INDEX", "PAD_INDEX = ON", ",", " ", ""};
 
-struct UpdateOptions
-{
-    bool ignoreFillFactors = false;
-    bool ignoreFileGroups = false;
-};
-
 template <class Part>
 QString keyOptionClause(Part *Object, const OptionSpacing &Spacing, std::span<const FlagOption> Flags,
-                        const UpdateOptions &Options)
+                        bool IgnoreFillFactors)
 {
     OptionList options(Spacing);
-    if (!Options.ignoreFillFactors)
+    if (!IgnoreFillFactors)
         options.addNamedFillFactor(Object);
     options.addFlags(Object, Flags);
     return options.text();
 }
 
-// An index's line; only its separating line break for a type without a
-// statement.
-QString indexLine(IIndex *Index, const QString &Owner, const QString &Table, const UpdateOptions &Options)
+} // namespace
+
+QString TSQL2008Scripter::RestoreIndexStatement(IIndex *Index, const QString &Owner, const QString &Table,
+                                                bool IgnoreFillFactors, bool IgnoreFileGroups)
 {
     const QString head = indexHead(Index, Owner, Table);
     if (head.isEmpty())
         return {};
     QString text = head + columnList(Index->DisplayColumns());
-    const auto fileGroup = [&] { return Options.ignoreFileGroups ? QString() : fileGroupClause(Index, "IndexGroup"); };
+    const auto fileGroup = [&] { return IgnoreFileGroups ? QString() : fileGroupClause(Index, "IndexGroup"); };
     switch (Index->IndexType()) {
     case itPrimary:
-        text += keyOptionClause(Index, kKeySpacing, keyOptions(), Options) + fileGroup();
+        text += keyOptionClause(Index, kKeySpacing, keyOptions(), IgnoreFillFactors) + fileGroup();
         break;
     case itIndex: {
         if (!Index->IncludedColumns().isEmpty())
@@ -67,13 +64,13 @@ QString indexLine(IIndex *Index, const QString &Owner, const QString &Table, con
         const QString filter = sql ? sql->FilterDefinition() : QString();
         if (!filter.isEmpty())
             text += QStringLiteral(" WHERE ") + filter;
-        text += keyOptionClause(Index, kIndexSpacing, indexOptions(), Options) + fileGroup();
+        text += keyOptionClause(Index, kIndexSpacing, indexOptions(), IgnoreFillFactors) + fileGroup();
         break;
     }
     case itXML: {
         text += xmlIndexUsing(Index);
         OptionList options(kXmlSpacing);
-        if (!Options.ignoreFillFactors)
+        if (!IgnoreFillFactors)
             options.addFillFactor(Index->FillFactor(), Index->PadIndex(),
                                   Index->GetColumnBoolValue(QStringLiteral("PadIndex")) != 0);
         if (Index->NoRecompute())
@@ -85,33 +82,23 @@ QString indexLine(IIndex *Index, const QString &Owner, const QString &Table, con
         const com::ComPtr<ISQLIndex> sql = com::queryAs<ISQLIndex>(Index);
         if (!sql)
             return {};
-        text += spatialClause(sql.get(), Options.ignoreFillFactors);
+        text += spatialClause(sql.get(), IgnoreFillFactors);
         break;
     }
     }
     return text;
 }
 
-QString constraintLine(IConstraint *Constraint, const QString &Owner, const QString &Table,
-                       const UpdateOptions &Options)
+QString TSQL2008Scripter::RestoreUniqueStatement(IConstraint *Constraint, const QString &Owner, const QString &Table,
+                                                 bool IgnoreFillFactors, bool IgnoreFileGroups)
 {
-    const QString table = QStringLiteral("ALTER TABLE ") + qualifiedName(Owner, Table);
-    const QString name = QuoteName(Constraint->ConstraintName());
-    if (Constraint->ConstraintType() == ctUnique)
-        return table + QStringLiteral(" ADD CONSTRAINT ") + name +
-               (Constraint->IsClustered() ? QStringLiteral(" UNIQUE CLUSTERED") : QStringLiteral(" UNIQUE NONCLUSTERED")) +
-               columnList(Constraint->DisplayColumns()) +
-               keyOptionClause(Constraint, kUniqueSpacing, keyOptions(), Options) +
-               (Options.ignoreFileGroups ? QString() : fileGroupClause(Constraint, "ConstraintGroup"));
-    // An untrusted check constraint was only disabled by the drop step.
-    if (Constraint->NotTrusted())
-        return table + QStringLiteral(" CHECK CONSTRAINT ") + name;
-    return table + QStringLiteral(" ADD CONSTRAINT ") + name +
-           (Constraint->NotReplicated() ? QStringLiteral(" CHECK NOT FOR REPLICATION ") : QStringLiteral(" CHECK ")) +
-           Constraint->CheckClause();
+    return QStringLiteral("ALTER TABLE ") + qualifiedName(Owner, Table) + QStringLiteral(" ADD CONSTRAINT ") +
+           QuoteName(Constraint->ConstraintName()) +
+           (Constraint->IsClustered() ? QStringLiteral(" UNIQUE CLUSTERED") : QStringLiteral(" UNIQUE NONCLUSTERED")) +
+           columnList(Constraint->DisplayColumns()) +
+           keyOptionClause(Constraint, kUniqueSpacing, keyOptions(), IgnoreFillFactors) +
+           (IgnoreFileGroups ? QString() : fileGroupClause(Constraint, "ConstraintGroup"));
 }
-
-} // namespace
 
 bool TSQL2008Scripter::CreateIndexesAndConstraintsForTables(ITable *Table, const QString &IndexName,
                                                             const QString &KeyColumns, QString &Script)
@@ -122,44 +109,8 @@ bool TSQL2008Scripter::CreateIndexesAndConstraintsForTables(ITable *Table, const
 bool TSQL2008Scripter::CreateIndexesAndConstraintsForTables08(ITable *Table, const QString &KeyIndexName,
                                                               const QString &KeyColumns, QString &Script)
 {
-    Script.clear();
-    return Guarded("CreateIndexesAndConstraintsForTables08", [&] {
-        UpdateOptions options;
-        if (FOptions) {
-            options.ignoreFillFactors = FOptions->GetColumnBoolValue(QStringLiteral("IgnoreFillFactors")) != 0;
-            options.ignoreFileGroups = FOptions->GetColumnBoolValue(QStringLiteral("IgnoreFileGroups")) != 0;
-        }
-        const QString owner = Table->Owner();
-        const QString name = Table->Name();
-        const QString keyName = Lower(KeyIndexName, true, false);
-        const auto isKey = [&](const QString &PartName, const QString &KeyText) {
-            return Lower(PartName, true, false) == keyName || isKeyColumnText(KeyText, KeyColumns);
-        };
-        const auto separate = [&] {
-            if (!Script.isEmpty())
-                Script += CrLf;
-        };
-        const com::ComPtr<IPropertyList> indexList = Table->Indexes();
-        const int indexCount = indexList ? indexList->Count() : 0;
-        for (int i = 0; i < indexCount; ++i) {
-            const com::ComPtr<IIndex> index = listEntry<IIndex>(indexList.get(), i);
-            if (!index || index->Statistic() || isKey(index->IndexName(), index->KeyColumnText()))
-                continue;
-            separate();
-            Script += indexLine(index.get(), owner, name, options);
-        }
-        const com::ComPtr<IPropertyList> constraintList = Table->Constraints();
-        const int constraintCount = constraintList ? constraintList->Count() : 0;
-        for (int i = 0; i < constraintCount; ++i) {
-            const com::ComPtr<IConstraint> constraint = listEntry<IConstraint>(constraintList.get(), i);
-            if (!constraint || isKey(constraint->ConstraintName(), constraint->KeyColumnText()) ||
-                (constraint->ConstraintType() == ctCheck && constraint->Disabled()))
-                continue;
-            separate();
-            Script += constraintLine(constraint.get(), owner, name, options);
-        }
-        return true;
-    });
+    return Guarded("CreateIndexesAndConstraintsForTables08",
+                   [&] { return WriteRestoreStatements(Table, KeyIndexName, KeyColumns, Script); });
 }
 
 bool TSQL2008Scripter::ExecuteDataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader,
@@ -171,10 +122,7 @@ bool TSQL2008Scripter::ExecuteDataUpdateScript(IDataOrderList *Order, IDataCompa
 bool TSQL2008Scripter::Execute08DataUpdateScript(IDataOrderList *Order, IDataCompare *Compare, ILoad *Loader,
                                                  int ServerType, int Direction, bool DebugMode)
 {
-    // A failure before the base has run is no success either.
-    return Guarded(FFlavour.dataUpdateOperation, [&] {
-        return BaseExecuteDataUpdateScript(Order, Compare, Loader, ServerType, Direction, DebugMode);
-    });
+    return RunGuardedDataUpdate(Order, Compare, Loader, ServerType, Direction, DebugMode);
 }
 
 } // namespace tamzo::script

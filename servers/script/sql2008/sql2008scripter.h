@@ -202,6 +202,12 @@ public:
                                               QString &Script) override;
     bool CreateIndexesAndConstraintsForTables08(ITable *Table, const QString &KeyIndexName,
                                                 const QString &KeyColumns, QString &Script);
+    // The restored statements of an index (XML and spatial ones too, a
+    // filtered one with its filter) and of a unique constraint.
+    QString RestoreIndexStatement(IIndex *Index, const QString &Owner, const QString &Table, bool IgnoreFillFactors,
+                                  bool IgnoreFileGroups) override;
+    QString RestoreUniqueStatement(IConstraint *Constraint, const QString &Owner, const QString &Table,
+                                   bool IgnoreFillFactors, bool IgnoreFileGroups) override;
 
     // ---- name-fixing scripts (sql2008namefix.cpp) ----
     // The object re-created from the definition the model holds (dropped
