@@ -221,6 +221,12 @@ void walkTypeColumns(ISchema *Schema, IUDT *Type, bool IgnoreCase, Step &&Visit)
     }
 }
 
+// " NULL" or " NOT NULL" as Column has it.
+QString nullability(IColumn *Column)
+{
+    return Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
+}
+
 // The guarded ALTER COLUMN batch of a table known by its identifier.
 QString alterColumnBatch(ITable *Table, IColumn *Column, const QString &TypeText)
 {
@@ -237,9 +243,12 @@ bool TSQL2008Scripter::DropUDTReferences(QString &Script, ISchema *Schema, IUDT 
     return Guarded("DropUDTReferences", [&] {
         if (!Type)
             throw com::ComError(com::E_Pointer, QStringLiteral("No type"));
+        // The column keeps its own nullability: ALTER COLUMN without one
+        // would let a NOT NULL column take nulls, for good after a drop.
         walkTypeColumns(Schema, Type, IgnoreObjectNameCase(), [&](ITable *Table, IColumn *Column) {
             Script += alterColumnBatch(Table, Column,
-                                       Type->BaseType() + sizePart(Column->BaseType(), Column->Size(), true));
+                                       Type->BaseType() + sizePart(Column->BaseType(), Column->Size(), true) +
+                                           nullability(Column));
         });
         return true;
     });
@@ -251,9 +260,7 @@ bool TSQL2008Scripter::RecreateUDTReferences(QString &Script, ISchema *Schema, I
         if (!Type)
             throw com::ComError(com::E_Pointer, QStringLiteral("No type"));
         walkTypeColumns(Schema, Type, IgnoreObjectNameCase(), [&](ITable *Table, IColumn *Column) {
-            Script += alterColumnBatch(Table, Column,
-                                       typeName(Type) +
-                                           (Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL")));
+            Script += alterColumnBatch(Table, Column, typeName(Type) + nullability(Column));
         });
         return true;
     });

@@ -450,7 +450,7 @@ TEST_F(TypesTest, DroppedAfterItsColumnsAreMovedThenUnbound)
     t->SetRuleName(QStringLiteral("Positive"));
     EXPECT_SAME_TEXT(deleted(t.get()),
                      crlf(typeScript("Delete", "hr.Code",
-                                     moved(4242, "ALTER TABLE [hr].[Staff] ALTER COLUMN [EmpCode] nchar (8)") +
+                                     moved(4242, "ALTER TABLE [hr].[Staff] ALTER COLUMN [EmpCode] nchar (8) NOT NULL") +
                                          guardedAfterEmpty({"   exec sp_unbindrule N'[hr].[Code]'"}) +
                                          guardedAfterEmpty({"   DROP TYPE [hr].[Code]"}))));
     EXPECT_TRUE(ok);
@@ -477,9 +477,9 @@ TEST_F(TypesTest, ReferencesByNameAndOwner)
     listEntry<IColumn>(listEntry<ITable>(schemaA->Tables().get(), 2)->Columns().get(), 1)
         ->SetBaseType(QStringLiteral("nvarchar"));
     const ComPtr<ISQLUDT> t = alias("hr", "Code", "nchar", "8", false);
-    const QStringList dropStaff = moved(4242, "ALTER TABLE [hr].[Staff] ALTER COLUMN [EmpCode] nchar (8)");
+    const QStringList dropStaff = moved(4242, "ALTER TABLE [hr].[Staff] ALTER COLUMN [EmpCode] nchar (8) NOT NULL");
     const QStringList backStaff = moved(4242, "ALTER TABLE [hr].[Staff] ALTER COLUMN [EmpCode] [hr].[Code] NOT NULL");
-    const QStringList dropUpper = moved(78, "ALTER TABLE [HR].[Upper] ALTER COLUMN [C] nchar (max)");
+    const QStringList dropUpper = moved(78, "ALTER TABLE [HR].[Upper] ALTER COLUMN [C] nchar (max) NULL");
     const QStringList backUpper = moved(78, "ALTER TABLE [HR].[Upper] ALTER COLUMN [C] [hr].[Code] NULL");
     for (const bool noCase : {false, true}) {
         SCOPED_TRACE(noCase);
@@ -557,7 +557,7 @@ TEST_F(TypesTest, RecreatedWithItsColumnsMovedAndBoundAgain)
         modified(current.get(), wanted.get()),
         crlf(typeScript(
             "Update", "hr.Code",
-            moved(4242, "ALTER TABLE [hr].[Staff] ALTER COLUMN [EmpCode] nchar (8)") +
+            moved(4242, "ALTER TABLE [hr].[Staff] ALTER COLUMN [EmpCode] nchar (8) NOT NULL") +
                 guardedAfterEmpty({"   exec sp_unbindefault N'[hr].[Code]'"}) + guardedAfterEmpty({"   DROP TYPE [hr].[Code]"}) +
                 guardedAfterEmpty({"   CREATE TYPE [hr].[Code] FROM [nchar](10) NOT NULL"}) +
                 guardedAfterEmpty({"   ALTER AUTHORIZATION ON Type::[hr].[Code] TO [Clerk]"}) +
