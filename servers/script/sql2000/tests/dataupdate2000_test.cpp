@@ -15,58 +15,9 @@
 namespace tamzo::script::testing {
 namespace {
 
-class DataUpdate2000Test : public ScripterTest<TSQLScripter>
+class DataUpdate2000Test : public RestoreTest<TSQLScripter>
 {
 public:
-    void SetUp() override
-    {
-        ScripterTest::SetUp();
-        options->TableCompareOptions()->SetIgnoreFileGroups(com::WordFalse);
-        options->TableCompareOptions()->SetIgnoreFillFactors(com::WordFalse);
-        table = newObject<ITable>(otTable);
-        table->SetOwner("dbo");
-        table->SetName("T");
-    }
-
-    static void addKeyColumns(IPropertyList *List, const QStringList &Columns)
-    {
-        int pos = 0;
-        for (const QString &name : Columns) {
-            const ComPtr<IConstraintCol> column = CoSQLConstraintCol::Create<IConstraintCol>();
-            column->SetColName(name);
-            column->SetColPos(++pos);
-            column->SetSortDir(1);
-            int at = 0;
-            List->Add(column.get(), at);
-        }
-    }
-    void addIndex(const QString &Name, int Type, const QStringList &Columns,
-                  const std::function<void(ISQLIndex *)> &Set = {})
-    {
-        const ComPtr<ISQLIndex> i = CoSQLIndex::Create<ISQLIndex>();
-        i->Initialise(events->asEvents());
-        i->SetIndexName(Name);
-        i->SetIndexType(Type);
-        addKeyColumns(i->Columns().get(), Columns);
-        if (Set)
-            Set(i.get());
-        int at = 0;
-        table->Indexes()->Add(i.get(), at);
-    }
-    void addConstraint(const QString &Name, int Type, const QStringList &Columns,
-                       const std::function<void(ISQLConstraint *)> &Set = {})
-    {
-        const ComPtr<ISQLConstraint> c = CoSQLConstraint::Create<ISQLConstraint>();
-        c->Initialise(events->asEvents());
-        c->SetConstraintName(Name);
-        c->SetConstraintType(Type);
-        addKeyColumns(c->Columns().get(), Columns);
-        if (Set)
-            Set(c.get());
-        int at = 0;
-        table->Constraints()->Add(c.get(), at);
-    }
-
     // Through the base's step, as the data update's restore calls it.
     QString recreate(const QString &KeyName, const QString &KeyColumns)
     {
@@ -76,8 +27,6 @@ public:
         EXPECT_TRUE(reports().isEmpty());
         return script;
     }
-
-    ComPtr<ITable> table;
 };
 
 TEST_F(DataUpdate2000Test, EveryPartButTheKeyOneALine)

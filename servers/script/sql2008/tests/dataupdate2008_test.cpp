@@ -13,64 +13,9 @@
 namespace tamzo::script::testing {
 namespace {
 
-class DataUpdate2008Test : public ScripterTest<TSQL2008Scripter>
+class DataUpdate2008Test : public RestoreTest<TSQL2008Scripter>
 {
 public:
-    void SetUp() override
-    {
-        ScripterTest::SetUp();
-        options->TableCompareOptions()->SetIgnoreFileGroups(com::WordFalse);
-        table = newObject<ITable>(otTable);
-        table->SetOwner("dbo");
-        table->SetName("T");
-    }
-
-    static void addKeyColumns(IPropertyList *List, const QStringList &Columns)
-    {
-        int pos = 0;
-        for (const QString &name : Columns) {
-            const ComPtr<IConstraintCol> column = CoSQLConstraintCol::Create<IConstraintCol>();
-            column->SetColName(name);
-            column->SetColPos(++pos);
-            column->SetSortDir(1);
-            int at = 0;
-            List->Add(column.get(), at);
-        }
-    }
-    // An index of the table as the loader makes it: row and page locks allowed.
-    ComPtr<ISQLIndex> addIndex(const QString &Name, int Type, const QStringList &Columns,
-                               const std::function<void(ISQLIndex *)> &Set = {})
-    {
-        const ComPtr<ISQLIndex> i = CoSQLIndex::Create<ISQLIndex>();
-        i->Initialise(events->asEvents());
-        i->SetIndexName(Name);
-        i->SetIndexType(Type);
-        i->SetAllowRowLocks(com::WordTrue);
-        i->SetAllowPageLocks(com::WordTrue);
-        addKeyColumns(i->Columns().get(), Columns);
-        if (Set)
-            Set(i.get());
-        int at = 0;
-        table->Indexes()->Add(i.get(), at);
-        return i;
-    }
-    ComPtr<ISQLConstraint> addConstraint(const QString &Name, int Type, const QStringList &Columns,
-                                         const std::function<void(ISQLConstraint *)> &Set = {})
-    {
-        const ComPtr<ISQLConstraint> c = CoSQLConstraint::Create<ISQLConstraint>();
-        c->Initialise(events->asEvents());
-        c->SetConstraintName(Name);
-        c->SetConstraintType(Type);
-        c->SetAllowRowLocks(com::WordTrue);
-        c->SetAllowPageLocks(com::WordTrue);
-        addKeyColumns(c->Columns().get(), Columns);
-        if (Set)
-            Set(c.get());
-        int at = 0;
-        table->Constraints()->Add(c.get(), at);
-        return c;
-    }
-
     QString recreate(const QString &KeyName, const QString &KeyColumns)
     {
         QString script = "left over";
@@ -78,8 +23,6 @@ public:
         EXPECT_TRUE(reports().isEmpty());
         return script;
     }
-
-    ComPtr<ITable> table;
 };
 
 TEST_F(DataUpdate2008Test, EveryPartButTheKeyOneALine)

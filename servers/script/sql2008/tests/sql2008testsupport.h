@@ -512,4 +512,68 @@ protected:
     ComPtr<Scripter> scripter;
 };
 
+// A table dbo.T whose indexes and constraints the restore after a data
+// update brings back; file groups and fill factors are not ignored. An
+// index or constraint is added as the loader makes it (row and page locks
+// allowed), Set giving the rest.
+template <class Scripter>
+class RestoreTest : public ScripterTest<Scripter>
+{
+protected:
+    void SetUp() override
+    {
+        ScripterTest<Scripter>::SetUp();
+        this->options->TableCompareOptions()->SetIgnoreFileGroups(com::WordFalse);
+        this->options->TableCompareOptions()->SetIgnoreFillFactors(com::WordFalse);
+        table = newObject<ITable>(otTable);
+        table->SetOwner("dbo");
+        table->SetName("T");
+    }
+
+    static void addKeyColumns(IPropertyList *List, const QStringList &Columns)
+    {
+        int pos = 0;
+        for (const QString &name : Columns) {
+            const ComPtr<IConstraintCol> column = CoSQLConstraintCol::Create<IConstraintCol>();
+            column->SetColName(name);
+            column->SetColPos(++pos);
+            column->SetSortDir(1);
+            int at = 0;
+            List->Add(column.get(), at);
+        }
+    }
+    template <class Part>
+    ComPtr<Part> addPart(ComPtr<Part> Made, IPropertyList *To, const QStringList &Columns,
+                         const std::function<void(Part *)> &Set)
+    {
+        Made->Initialise(this->events->asEvents());
+        Made->SetAllowRowLocks(com::WordTrue);
+        Made->SetAllowPageLocks(com::WordTrue);
+        addKeyColumns(Made->Columns().get(), Columns);
+        if (Set)
+            Set(Made.get());
+        int at = 0;
+        To->Add(Made.get(), at);
+        return Made;
+    }
+    ComPtr<ISQLIndex> addIndex(const QString &Name, int Type, const QStringList &Columns,
+                               const std::function<void(ISQLIndex *)> &Set = {})
+    {
+        const ComPtr<ISQLIndex> i = CoSQLIndex::Create<ISQLIndex>();
+        i->SetIndexName(Name);
+        i->SetIndexType(Type);
+        return addPart(i, table->Indexes().get(), Columns, Set);
+    }
+    ComPtr<ISQLConstraint> addConstraint(const QString &Name, int Type, const QStringList &Columns,
+                                         const std::function<void(ISQLConstraint *)> &Set = {})
+    {
+        const ComPtr<ISQLConstraint> c = CoSQLConstraint::Create<ISQLConstraint>();
+        c->SetConstraintName(Name);
+        c->SetConstraintType(Type);
+        return addPart(c, table->Constraints().get(), Columns, Set);
+    }
+
+    ComPtr<ITable> table;
+};
+
 } // namespace tamzo::script::testing
