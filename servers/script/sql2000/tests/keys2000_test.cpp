@@ -32,18 +32,6 @@ public:
         (options->TableCompareOptions().get()->*Setter)(On ? com::WordTrue : com::WordFalse);
     }
 
-    static void addKeyColumns(IPropertyList *List, const QStringList &Columns)
-    {
-        int pos = 0;
-        for (const QString &name : Columns) {
-            const ComPtr<IConstraintCol> column = CoSQLConstraintCol::Create<IConstraintCol>();
-            column->SetColName(name);
-            column->SetColPos(++pos);
-            column->SetSortDir(1);
-            int at = 0;
-            List->Add(column.get(), at);
-        }
-    }
     ComPtr<IIndex> index(const QString &Name, int Type, const QStringList &Columns)
     {
         const ComPtr<IIndex> i = CoSQLIndex::Create<IIndex>();

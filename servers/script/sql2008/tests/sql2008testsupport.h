@@ -512,6 +512,20 @@ protected:
     ComPtr<Scripter> scripter;
 };
 
+// The key columns Columns (ascending, in order) added to List.
+inline void addKeyColumns(IPropertyList *List, const QStringList &Columns)
+{
+    int pos = 0;
+    for (const QString &name : Columns) {
+        const ComPtr<IConstraintCol> column = CoSQLConstraintCol::Create<IConstraintCol>();
+        column->SetColName(name);
+        column->SetColPos(++pos);
+        column->SetSortDir(1);
+        int at = 0;
+        List->Add(column.get(), at);
+    }
+}
+
 // A table dbo.T whose indexes and constraints the restore after a data
 // update brings back; file groups and fill factors are not ignored. An
 // index or constraint is added as the loader makes it (row and page locks
@@ -530,18 +544,6 @@ protected:
         table->SetName("T");
     }
 
-    static void addKeyColumns(IPropertyList *List, const QStringList &Columns)
-    {
-        int pos = 0;
-        for (const QString &name : Columns) {
-            const ComPtr<IConstraintCol> column = CoSQLConstraintCol::Create<IConstraintCol>();
-            column->SetColName(name);
-            column->SetColPos(++pos);
-            column->SetSortDir(1);
-            int at = 0;
-            List->Add(column.get(), at);
-        }
-    }
     template <class Part>
     ComPtr<Part> addPart(ComPtr<Part> Made, IPropertyList *To, const QStringList &Columns,
                          const std::function<void(Part *)> &Set)

@@ -143,18 +143,6 @@ protected:
         int at = 0;
         Table->Columns()->Add(column(S).get(), at);
     }
-    static void addKeyColumns(IPropertyList *List, const QStringList &Columns)
-    {
-        int pos = 0;
-        for (const QString &name : Columns) {
-            const ComPtr<IConstraintCol> c = CoSQLConstraintCol::Create<IConstraintCol>();
-            c->SetColName(name);
-            c->SetColPos(++pos);
-            c->SetSortDir(1);
-            int at = 0;
-            List->Add(c.get(), at);
-        }
-    }
     void addKey(ITable *Table, bool Clustered, bool IgnoreDupKey, const QStringList &Columns)
     {
         const ComPtr<IIndex> i = CoSQLIndex::Create<IIndex>();
