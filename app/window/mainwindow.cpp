@@ -120,6 +120,14 @@ TfCompare::TfCompare(ShellCore &Core, ComparisonRoad &Road, QWidget *Parent)
 
 TfCompare::~TfCompare()
 {
+    // Hidden while still whole, so the placement is stored by this window;
+    // nothing calls back into it once its parts go.
+    if (isVisible())
+        hide();
+    if (m_storage) {
+        m_storage->OnSavePlacement = nullptr;
+        m_storage->OnRestorePlacement = nullptr;
+    }
     FormDestroy();
     delete ui;
 }

@@ -198,6 +198,10 @@ TMaxiForm::TMaxiForm(EditorHost *Host, QWidget *PanelParent, QWidget *Parent)
 
 TMaxiForm::~TMaxiForm()
 {
+    // Hiding the form on its way out moves the focus, and its edits report
+    // that editing ended: nothing of theirs reaches this form any more.
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
     if (FConnectPop)
         delete FConnectPop.data();
     if (FPanelParent != this) {

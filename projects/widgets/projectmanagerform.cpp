@@ -410,6 +410,12 @@ TMainProjectManagerForm::~TMainProjectManagerForm()
     UseEditor(nullptr);
     delete FMaxiForm;
     FMaxiForm = nullptr;
+    // The grid's header sends events while it goes: this form no longer
+    // watches them.
+    if (VEd) {
+        VEd->header()->viewport()->removeEventFilter(this);
+        VEd->disconnect(this);
+    }
     delete VEd;
     VEd = nullptr;
     delete Model;
