@@ -36,6 +36,12 @@ TCustomEditButton::TCustomEditButton(QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, &TCustomEditButton::FocusChanged);
 }
 
+TCustomEditButton::~TCustomEditButton()
+{
+    // The focus may leave the edit while this button goes.
+    disconnect(qApp, &QApplication::focusChanged, this, &TCustomEditButton::FocusChanged);
+}
+
 void TCustomEditButton::SetFocusColor(const QColor &value)
 {
     FFocusColor = value;
@@ -443,7 +449,12 @@ TCustomDropDownEdit::TCustomDropDownEdit(QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, &TCustomDropDownEdit::FocusChanged);
 }
 
-TCustomDropDownEdit::~TCustomDropDownEdit() = default;
+TCustomDropDownEdit::~TCustomDropDownEdit()
+{
+    // The focus leaves this edit while it goes: the change is not its own
+    // any more.
+    disconnect(qApp, &QApplication::focusChanged, this, &TCustomDropDownEdit::FocusChanged);
+}
 
 void TCustomDropDownEdit::SetDropDownPanel(TDropDownPanel *value)
 {

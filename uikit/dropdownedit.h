@@ -51,6 +51,7 @@ class TCustomEditButton : public QAbstractButton
     Q_PROPERTY(QPixmap DisabledPicture READ DisabledPicture WRITE SetDisabledPicture)
 public:
     explicit TCustomEditButton(QWidget *parent = nullptr);
+    ~TCustomEditButton() override;
 
     // The face while the edit holding the button has the focus.
     QColor FocusColor() const { return FFocusColor; }
