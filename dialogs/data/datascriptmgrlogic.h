@@ -69,8 +69,8 @@ int dataFilterKind(DataKindFilter Filter, bool SideB);
 // script manager's (scriptmgrlogic.h: PagesFor, WithPageMark,
 // PageUnhandled).
 
-// The text of an issue: its message without the part up to and including
-// the first "|".
+// The text of an issue: its message after the first "|" (everything up to
+// and including it dropped).
 QString dataIssueText(const QString &Message);
 // How many row heights an issue row needs: its text width divided by the
 // grid's width, rounded down, plus one.

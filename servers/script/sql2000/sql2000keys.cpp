@@ -10,8 +10,8 @@
 // unique constraint takes its fill factor alone: ALTER TABLE ... ADD
 // CONSTRAINT refuses PAD_INDEX and STATISTICS_NORECOMPUTE.
 //
-// The statements that bring the parts back after a data update are the
-// same without the guard, one a line, the options of an index spaced
+// The statements that put a table's indexes and constraints back after a
+// data update are the same without the guard, one a line, the options of an index spaced
 // " WITH FILLFACTOR = 80, PAD_INDEX, IGNORE_DUP_KEY" and a key's fill
 // factor after one blank.
 
