@@ -2,8 +2,8 @@
 // The base of every display of a structure comparison.
 //
 // TCompareDisplay<Interface> (Interface is ICompareDisplay or derived from
-// it) keeps the eight objects that Initialise hands it and answers every
-// other member neutrally: the reserved members 0, "", false and a Null
+// it) keeps the eight objects that Initialise hands it (in its Core) and
+// answers every other member neutrally: the reserved members 0, "", false and a Null
 // value; the acting members false with their arguments untouched;
 // DeleteReportFiles nothing. A server version's display overrides the
 // members it provides, running each in runOperation().
@@ -16,15 +16,19 @@
 
 #include <QVariant>
 
+#include <utility>
+
 namespace tamzo::display {
 
-template <class Interface = ICompareDisplay>
-class TCompareDisplay : public com::ComObject<Interface>, protected DisplayBase
+// The eight objects Initialise hands a comparison display.
+class CompareDisplayFields : protected DisplayBase
 {
-public:
-    void Initialise(IEvents *Events, IOptions *Options, ICompareSettings *CompareSettings,
-                    ISchemaCompare *SchemaCompare, ISchema *SchemaA, ISchema *SchemaB, IDisplay *DisplayA,
-                    IDisplay *DisplayB) override
+protected:
+    ~CompareDisplayFields() = default;
+
+    void initialiseFields(IEvents *Events, IOptions *Options, ICompareSettings *CompareSettings,
+                          ISchemaCompare *SchemaCompare, ISchema *SchemaA, ISchema *SchemaB, IDisplay *DisplayA,
+                          IDisplay *DisplayB)
     {
         FEvents = com::ComPtr<IEvents>(Events);
         FOptions = com::ComPtr<IOptions>(Options);
@@ -34,6 +38,33 @@ public:
         FSchemaB = com::ComPtr<ISchema>(SchemaB);
         FDisplayA = com::ComPtr<IDisplay>(DisplayA);
         FDisplayB = com::ComPtr<IDisplay>(DisplayB);
+    }
+
+    com::ComPtr<ICompareSettings> FCompareSettings; // kept for the display's life, not read
+    com::ComPtr<ISchemaCompare> FSchemaCompare;     // the comparison result
+    com::ComPtr<ISchema> FSchemaA;                  // the left (source) schema
+    com::ComPtr<ISchema> FSchemaB;                  // the right (target) schema
+    com::ComPtr<IDisplay> FDisplayA;                // the definition texts of side A
+    com::ComPtr<IDisplay> FDisplayB;                // and of side B
+};
+
+// Core is CompareDisplayFields or a class derived from it that does the
+// work of the members a version's display provides (compareresultlist.h).
+template <class Interface = ICompareDisplay, class Core = CompareDisplayFields>
+class TCompareDisplay : public com::ComObject<Interface>, protected Core
+{
+public:
+    template <class... CoreArgs>
+    explicit TCompareDisplay(CoreArgs &&...Args) : Core(std::forward<CoreArgs>(Args)...)
+    {
+    }
+
+    void Initialise(IEvents *Events, IOptions *Options, ICompareSettings *CompareSettings,
+                    ISchemaCompare *SchemaCompare, ISchema *SchemaA, ISchema *SchemaB, IDisplay *DisplayA,
+                    IDisplay *DisplayB) override
+    {
+        this->initialiseFields(Events, Options, CompareSettings, SchemaCompare, SchemaA, SchemaB, DisplayA,
+                               DisplayB);
     }
 
     bool DisplaySchemaCompare(IDisplayList *, bool) override { return false; }
@@ -64,14 +95,6 @@ public:
     bool SaveHTMLReport(IDisplayList *, const QString &, const QString &, bool) override { return false; }
     bool PrepareSchemaDiffReportItems(IDisplayList *, IDisplayList *, IReportDetails *) override { return false; }
     bool DisplayDiagramDefinition(IBaseCompare *, QString &, QString &) override { return false; }
-
-protected:
-    com::ComPtr<ICompareSettings> FCompareSettings; // kept for the display's life, not read
-    com::ComPtr<ISchemaCompare> FSchemaCompare;     // the comparison result
-    com::ComPtr<ISchema> FSchemaA;                  // the left (source) schema
-    com::ComPtr<ISchema> FSchemaB;                  // the right (target) schema
-    com::ComPtr<IDisplay> FDisplayA;                // the definition texts of side A
-    com::ComPtr<IDisplay> FDisplayB;                // and of side B
 };
 
 } // namespace tamzo::display

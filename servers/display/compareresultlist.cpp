@@ -423,4 +423,44 @@ CompareLabels compareLabels(ISchema *SchemaA, ISchema *SchemaB)
     return {required(SchemaA, "Schema A")->DisplayName(), required(SchemaB, "Schema B")->DisplayName()};
 }
 
+// ---- the core's result list ----------------------------------------------------------------
+
+bool TCompareCore::DisplaySchemaCompare(IDisplayList *List, bool AllTriggers)
+{
+    return runOperation(QStringLiteral("Error in DisplaySchemaCompare: "), [&](DisplayOperation &op) {
+        op.clearList(List);
+        required(FSchemaCompare.get(), "Schema comparison");
+        fillSchemaCompare(op, m_version, FOptions.get(), FSchemaCompare.get(), labels(), List, AllTriggers);
+    });
+}
+
+bool TCompareCore::RefreshSchemaCompareItem(ICompareItem *Item)
+{
+    return runOperation(QStringLiteral("Error in RefreshSchemaCompareItem: "), [&](DisplayOperation &) {
+        required(FSchemaCompare.get(), "Schema comparison");
+        refreshCompareItem(FSchemaCompare.get(), Item, labels());
+    });
+}
+
+bool TCompareCore::RefreshSchemaCompareList(IDisplayList *List)
+{
+    return runOperation(QStringLiteral("Error in RefreshSchemaCompareList: "), [&](DisplayOperation &) {
+        required(FSchemaCompare.get(), "Schema comparison");
+        const CompareLabels names = labels();
+        for (int i = 0, n = required(List, "List")->Count(); i < n; ++i)
+            refreshCompareItem(FSchemaCompare.get(), entryAs<ICompareItem>(List, i, "comparison item").get(), names);
+    });
+}
+
+CompareLabels TCompareCore::labels() const
+{
+    return compareLabels(FSchemaA.get(), FSchemaB.get());
+}
+
+QString TCompareCore::definitionPrefix(const char *Operation) const
+{
+    return QStringLiteral("Error in %1.%2: ")
+        .arg(QLatin1StringView(m_version.compareClassName), QLatin1StringView(Operation));
+}
+
 } // namespace tamzo::display

@@ -6,10 +6,11 @@
 // read from their DisplayVersion record (how many kinds are walked, which
 // triggers the Triggers section lists).
 //
-// TCompareResultsDisplay puts it under a version's comparison interface;
-// a version's comparison class derives from it with its record.
+// TCompareResultsDisplay puts the core (comparecore.h) under a version's
+// comparison interface; a version's comparison class derives from it with
+// its record.
 
-#include "comparedisplay.h"
+#include "comparecore.h"
 #include "comparetexts.h"
 #include "displaylists.h"
 #include "displayversion.h"
@@ -38,43 +39,86 @@ void refreshCompareItem(ISchemaCompare *Compare, ICompareItem *Item, const Compa
 // The two schemas' labels; raises when a schema is missing.
 CompareLabels compareLabels(ISchema *SchemaA, ISchema *SchemaB);
 
+// The comparison display of a server version under Interface
+// (ICompareDisplay or one derived from it), its work done by the core
+// (comparecore.h) with Version's record; a version's comparison class
+// derives from it and adds what it alone provides.
 template <class Interface>
-class TCompareResultsDisplay : public TCompareDisplay<Interface>
+class TCompareResultsDisplay : public TCompareDisplay<Interface, TCompareCore>
 {
 public:
-    explicit TCompareResultsDisplay(const DisplayVersion &Version) : m_version(Version) {}
+    explicit TCompareResultsDisplay(const DisplayVersion &Version) : TCompareDisplay<Interface, TCompareCore>(Version)
+    {
+    }
 
     bool DisplaySchemaCompare(IDisplayList *List, bool AllTriggers) override
     {
-        return this->runOperation(QStringLiteral("Error in DisplaySchemaCompare: "), [&](DisplayOperation &op) {
-            op.clearList(List);
-            required(this->FSchemaCompare.get(), "Schema comparison");
-            fillSchemaCompare(op, m_version, this->FOptions.get(), this->FSchemaCompare.get(), labels(), List,
-                              AllTriggers);
-        });
+        return TCompareCore::DisplaySchemaCompare(List, AllTriggers);
     }
-    bool RefreshSchemaCompareItem(ICompareItem *Item) override
+    bool RefreshSchemaCompareItem(ICompareItem *Item) override { return TCompareCore::RefreshSchemaCompareItem(Item); }
+    bool RefreshSchemaCompareList(IDisplayList *List) override { return TCompareCore::RefreshSchemaCompareList(List); }
+    bool DisplayColumns(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override
     {
-        return this->runOperation(QStringLiteral("Error in RefreshSchemaCompareItem: "), [&](DisplayOperation &) {
-            required(this->FSchemaCompare.get(), "Schema comparison");
-            refreshCompareItem(this->FSchemaCompare.get(), Item, labels());
-        });
+        return TCompareCore::DisplayColumns(TableCompare, ListA, ListB);
     }
-    bool RefreshSchemaCompareList(IDisplayList *List) override
+    bool DisplayIndexes(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override
     {
-        return this->runOperation(QStringLiteral("Error in RefreshSchemaCompareList: "), [&](DisplayOperation &) {
-            required(this->FSchemaCompare.get(), "Schema comparison");
-            const CompareLabels names = labels();
-            for (int i = 0, n = required(List, "List")->Count(); i < n; ++i)
-                refreshCompareItem(this->FSchemaCompare.get(), entryAs<ICompareItem>(List, i, "comparison item").get(),
-                                   names);
-        });
+        return TCompareCore::DisplayIndexes(TableCompare, ListA, ListB);
     }
-
-protected:
-    CompareLabels labels() const { return compareLabels(this->FSchemaA.get(), this->FSchemaB.get()); }
-
-    const DisplayVersion &m_version;
+    bool DisplayConstraints(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override
+    {
+        return TCompareCore::DisplayConstraints(TableCompare, ListA, ListB);
+    }
+    bool DisplayForeignKeys(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override
+    {
+        return TCompareCore::DisplayForeignKeys(TableCompare, ListA, ListB);
+    }
+    bool DisplayProperties(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override
+    {
+        return TCompareCore::DisplayProperties(TableCompare, ListA, ListB);
+    }
+    bool DisplayPermissions(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override
+    {
+        return TCompareCore::DisplayPermissions(TableCompare, ListA, ListB);
+    }
+    bool DisplayFullTextColumns(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override
+    {
+        return TCompareCore::DisplayFullTextColumns(TableCompare, ListA, ListB);
+    }
+    bool RefreshForeignKey(IForeignKeyItem *Item) override { return TCompareCore::RefreshForeignKey(Item); }
+    bool RefreshConstriant(IConstraintItem *Item) override { return TCompareCore::RefreshConstriant(Item); }
+    bool DisplayTableDefintion(ITableCompare *TableCompare, QString &TextA, QString &TextB) override
+    {
+        return TCompareCore::DisplayTableDefintion(TableCompare, TextA, TextB);
+    }
+    bool DisplayDefinition(IBaseCompare *Compare, int ObjectType, QString &TextA, QString &TextB) override
+    {
+        return TCompareCore::DisplayDefinition(Compare, ObjectType, TextA, TextB);
+    }
+    bool DisplayCatalogDefinition(IBaseCompare *Compare, QString &TextA, QString &TextB) override
+    {
+        return TCompareCore::DisplayCatalogDefinition(Compare, TextA, TextB);
+    }
+    bool DisplayDiagramDefinition(IBaseCompare *Compare, QString &TextA, QString &TextB) override
+    {
+        return TCompareCore::DisplayDiagramDefinition(Compare, TextA, TextB);
+    }
+    bool DisplayDiagramProperties(IBaseCompare *Compare, IDisplayList *ListA, IDisplayList *ListB) override
+    {
+        return TCompareCore::DisplayDiagramProperties(Compare, ListA, ListB);
+    }
+    bool DisplayTableSummary(ITableCompare *TableCompare, IDisplayList *List) override
+    {
+        return TCompareCore::DisplayTableSummary(TableCompare, List);
+    }
+    bool DisplayDatabaseProperties(IComparisonList *Properties, QString &ScriptA, QString &ScriptB) override
+    {
+        return TCompareCore::DisplayDatabaseProperties(Properties, ScriptA, ScriptB);
+    }
+    bool DisplayScriptItems(ISchemaOrderList *OrderList, IDisplayList *ListA, IDisplayList *ListB) override
+    {
+        return TCompareCore::DisplayScriptItems(OrderList, ListA, ListB);
+    }
 };
 
 } // namespace tamzo::display

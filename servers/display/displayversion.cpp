@@ -14,7 +14,10 @@ const DisplayVersion kDisplay2008{"TSQL2008Display",
                                   &DefinitionTexts::TableDefinition,
                                   true,
                                   kStructureReport2008,
-                                  false};
+                                  false,
+                                  "TSQL2008CompareDisplay",
+                                  true,
+                                  true};
 
 // (its database properties' messages name the class so)
 const DisplayVersion kDisplay2005{"TSQL2005Display",
@@ -25,6 +28,9 @@ const DisplayVersion kDisplay2005{"TSQL2005Display",
                                   &DefinitionTexts::TableDefinition2005,
                                   false,
                                   kStructureReport2005,
-                                  true};
+                                  true,
+                                  "TSQL2005CompareDisplay",
+                                  false,
+                                  false};
 
 } // namespace tamzo::display

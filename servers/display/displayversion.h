@@ -36,6 +36,15 @@ struct DisplayVersion
     // The comparison list's Triggers section lists the database triggers
     // when table and view triggers follow their objects.
     bool databaseTriggersListed;
+    // The class the comparison display's definition messages name:
+    // "Error in <compareClassName>.DisplayDefinition: " and the like.
+    const char *compareClassName;
+    // The two texts of a compared table are aligned on a compression
+    // clause only one of them writes.
+    bool compressionAligned;
+    // With neither diagram of a pair, side B's property rows are marked
+    // as only in B.
+    bool diagramsWithNeitherMarked;
 };
 
 extern const DisplayVersion kDisplay2008;

@@ -1,14 +1,16 @@
 #pragma once
 // The SQL Server 2000 display server (MsSqlDisplay): the display of one
 // database is the display core with the SQL Server 2005 record
-// (versiondisplay.h); the comparison and data comparison classes are, for
-// now, the display bases under the version's interfaces, answering every
-// member as not provided (false, 0, "" or a Null value, their arguments
-// untouched).
+// (versiondisplay.h); the comparison class is the shared comparison display
+// (compareresultlist.h) with that record, answering the members it does not
+// provide (the comparison report) as its base does; the data comparison
+// class is, for now, the display base under the version's interface,
+// answering every member as not provided (false, 0, "" or a Null value,
+// their arguments untouched).
 
 #include "isql2000display.h"
 
-#include "comparedisplay.h"
+#include "compareresultlist.h"
 #include "datacomparedisplay.h"
 #include "versiondisplay.h"
 
@@ -25,8 +27,12 @@ public:
     TSQLDisplay() : TVersionDisplay(kDisplay2005) {}
 };
 
-class TSQLCompareDisplay final : public TCompareDisplay<ISQLCompareDisplay>
+// The comparison display: the shared one with the 2005 record, as the
+// display of one database.
+class TSQLCompareDisplay final : public TCompareResultsDisplay<ISQLCompareDisplay>
 {
+public:
+    TSQLCompareDisplay() : TCompareResultsDisplay(kDisplay2005) {}
 };
 
 class TSQLDataCompareDisplay final : public TDataCompareDisplay<ISQLDataCompareDisplay>

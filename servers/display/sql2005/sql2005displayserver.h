@@ -1,9 +1,10 @@
 #pragma once
 // The SQL Server 2005 display server (MsSql2005Display): the display of one
 // database is the display core with the SQL Server 2005 record
-// (versiondisplay.h); the comparison class builds the shared result list
-// (compareresultlist.h) with the 2005 record and answers its other members as
-// its base does; the data comparison class is, for now, the display base
+// (versiondisplay.h); the comparison class is the shared comparison display
+// (compareresultlist.h: the result list, the side-by-side lists and the
+// texts of a pair) with the 2005 record and answers its other members (the
+// comparison report) as its base does; the data comparison class is, for now, the display base
 // under the version's interface, answering every member as not provided
 // (false, 0, "" or a Null value, their arguments untouched).
 

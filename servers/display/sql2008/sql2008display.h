@@ -34,49 +34,10 @@ public:
 class TSQL2008CompareDisplay : public TCompareResultsDisplay<ISQL2008CompareDisplay>
 {
 public:
-    // The result list and its refresh are the shared ones
-    // (compareresultlist.h) with the 2008 record.
+    // The result list, the side-by-side rows of a compared table and the
+    // texts of a pair are the shared ones (comparecore.h) with the 2008
+    // record.
     TSQL2008CompareDisplay() : TCompareResultsDisplay(kDisplay2008) {}
-
-    // Side-by-side rows of a table pair (sql2008comparelists.cpp): one row
-    // in each list per sub-object pair, an empty row on the side that
-    // lacks the sub-object. Columns come in position order, or by name
-    // when the table option SortColsBy is not 0.
-    bool DisplayColumns(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override;
-    bool DisplayIndexes(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override;
-    bool DisplayConstraints(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override;
-    bool DisplayForeignKeys(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override;
-    bool DisplayProperties(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override;
-    bool DisplayPermissions(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override;
-    bool DisplayFullTextColumns(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB) override;
-    // The texts of a row brought up to date from the key or constraint it
-    // holds (after its forced trust or an option changed).
-    bool RefreshForeignKey(IForeignKeyItem *Item) override;
-    bool RefreshConstriant(IConstraintItem *Item) override;
-
-    // The definition texts of a pair (sql2008comparetexts.cpp), each side
-    // from its display (DisplayA, DisplayB); a missing side gives an empty
-    // text. A side's display that fails has reported itself: the
-    // operation answers false, the texts after it untouched. A table's
-    // text is built with the other side's schema, and a compression
-    // clause that only one side writes ("WITH (DATA_COMPRESSION = NONE)")
-    // is taken out of it.
-    bool DisplayTableDefintion(ITableCompare *TableCompare, QString &TextA, QString &TextB) override;
-    bool DisplayDefinition(IBaseCompare *Compare, int ObjectType, QString &TextA, QString &TextB) override;
-    bool DisplayCatalogDefinition(IBaseCompare *Compare, QString &TextA, QString &TextB) override;
-    bool DisplayDiagramDefinition(IBaseCompare *Compare, QString &TextA, QString &TextB) override;
-    // The diagrams' property rows side by side, each row's status set:
-    // by its value (letter case aside under "IgnoreObjectNameCase") when
-    // both diagrams are there, else 2 on side A or 1 on side B.
-    bool DisplayDiagramProperties(IBaseCompare *Compare, IDisplayList *ListA, IDisplayList *ListB) override;
-    // Eight summary rows (Columns ... Full-Text Indexes) with the pair's
-    // counts; a section the pair cannot count stops it silently.
-    bool DisplayTableSummary(ITableCompare *TableCompare, IDisplayList *List) override;
-    // The database's extended property pairs as two scripts that keep in
-    // step line by line.
-    bool DisplayDatabaseProperties(IComparisonList *Properties, QString &ScriptA, QString &ScriptB) override;
-    // The script rows of each side (comparetexts.h, fillScriptItems).
-    bool DisplayScriptItems(ISchemaOrderList *OrderList, IDisplayList *ListA, IDisplayList *ListB) override;
 
     // The structure comparison report (sql2008comparereport.cpp): its data
     // file (comparereport.h) in the private report folder inside
@@ -100,19 +61,6 @@ public:
     void WriteText(QIODevice *Stream, const QString &Text) const { writeText(Stream, Text, Encoding); }
 
 protected:
-    // The detail loaders: fill a row from the sub-object it holds (Item),
-    // empty texts when it holds none. Each reports its own failure
-    // ("Error in Load...Details: ") and answers false then.
-    bool LoadColumnDetails(IColumnItem *Item);
-    bool LoadIndexDetails(IIndexItem *Item);
-    bool LoadConstraintDetails(IConstraintItem *Item);
-    bool LoadForeignKeyDetails(IForeignKeyItem *Item);
-    bool LoadPropertyDetails(IPropertyItem *Item);
-    bool LoadPermissionDetails(IPermissionItem *Item);
-    // Table: the table of the row's side, whose full-text index gives the
-    // catalog, key index and active flag.
-    bool LoadFullTextColumnDetails(ITable *Table, IFullTextColumnItem *Item);
-
     // The encoding of the comparison HTML report, set from "SaveFormat"
     // before it writes.
     TSaveFormat Encoding = sfANSI;

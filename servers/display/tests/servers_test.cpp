@@ -2,10 +2,10 @@
 // with the others of the plug-in folder, serves its three classes by class
 // identifier under the version's interfaces from the registry store; the
 // display of one database is the display core (its schema list of a SQL
-// Server 2000 schema), and the comparison and data comparison members
-// these servers do not provide yet (a compared table's detail lists, the
-// data comparison's table list) answer as not provided, leaving the
-// caller's list as it was and reporting nothing.
+// Server 2000 schema), the comparison display the shared one with the
+// 2005 record, and the data comparison members these servers do not
+// provide yet (the data comparison's table list) answer as not provided,
+// leaving the caller's list as it was and reporting nothing.
 
 #include "isql2000display.h"
 #include "isql2005display.h"
@@ -109,12 +109,22 @@ TEST_P(DisplayServers, ThePluginFolderServesEachClassFromTheCore)
         const ComPtr<IDisplayList> item = CoDisplayList::Create();
         list->Add(item.get());
         text = QStringLiteral("kept");
-        EXPECT_FALSE(compare->DisplayColumns(nullptr, list.get(), list.get()));
-        EXPECT_FALSE(compare->DisplayDefinition(nullptr, 0, text, text));
-        EXPECT_EQ(compare->ReservedCount(1), 0);
         EXPECT_FALSE(data->LoadItemList(list.get(), nullptr));
         EXPECT_EQ(list->Count(), 1);
+        EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(' ').toStdString();
+
+        // The comparison display is the shared one: it empties the lists
+        // and names its 2005 class.
+        EXPECT_FALSE(compare->DisplayColumns(nullptr, list.get(), list.get()));
+        EXPECT_EQ(list->Count(), 0);
+        EXPECT_FALSE(compare->DisplayDefinition(nullptr, 0, text, text));
         EXPECT_EQ(text, QStringLiteral("kept"));
+        EXPECT_EQ(compare->ReservedCount(1), 0);
+        EXPECT_EQ(events->callTexts(),
+                  QStringList({"ErrorDetails(Error in DisplayColumns: Table comparison not assigned, 0)",
+                               "ErrorDetails(Error in TSQL2005CompareDisplay.DisplayDefinition: Comparison object "
+                               "not assigned, 0)"}));
+        events->clearLog();
         schema->Clear();
     }
     EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(' ').toStdString();

@@ -4,7 +4,7 @@
 // database's extended properties and the script rows of a
 // synchronisation script.
 
-#include "sql2008display.h"
+#include "comparecore.h"
 
 #include "comparetexts.h"
 #include "definitionstatements.h"
@@ -88,10 +88,10 @@ const SummarySection kSummarySections[] = {
 
 } // namespace
 
-bool TSQL2008CompareDisplay::DisplayTableDefintion(ITableCompare *TableCompare, QString &TextA, QString &TextB)
+bool TCompareCore::DisplayTableDefintion(ITableCompare *TableCompare, QString &TextA, QString &TextB)
 {
     return runOperation(
-        QStringLiteral("Error in TSQL2008CompareDisplay.DisplayTableDefintion: "), [&](DisplayOperation &) {
+        definitionPrefix("DisplayTableDefintion"), [&](DisplayOperation &) {
             required(TableCompare, "Table comparison");
             const com::ComPtr<ITable> left = compareSideAs<ITable>(TableCompare->LeftItem(), "table");
             const com::ComPtr<ITable> right = compareSideAs<ITable>(TableCompare->RightItem(), "table");
@@ -108,7 +108,7 @@ bool TSQL2008CompareDisplay::DisplayTableDefintion(ITableCompare *TableCompare, 
             } else {
                 TextB.clear();
             }
-            if (left && right) {
+            if (left && right && m_version.compressionAligned) {
                 if (TextA.contains(kNoCompression) && !TextB.contains(kCompressionClause))
                     removeNoCompressionLine(TextA);
                 else if (TextB.contains(kNoCompression) && !TextA.contains(kCompressionClause))
@@ -118,9 +118,9 @@ bool TSQL2008CompareDisplay::DisplayTableDefintion(ITableCompare *TableCompare, 
         });
 }
 
-bool TSQL2008CompareDisplay::DisplayDefinition(IBaseCompare *Compare, int ObjectType, QString &TextA, QString &TextB)
+bool TCompareCore::DisplayDefinition(IBaseCompare *Compare, int ObjectType, QString &TextA, QString &TextB)
 {
-    return runOperation(QStringLiteral("Error in TSQL2008CompareDisplay.DisplayDefinition: "), [&](DisplayOperation &) {
+    return runOperation(definitionPrefix("DisplayDefinition"), [&](DisplayOperation &) {
         return pairTexts<IBaseObject>(Compare, FDisplayA, FDisplayB, TextA, TextB, "schema object",
                                       [&](IDisplay *Display, IBaseObject *Object, QString &Text) {
                                           return Display->DisplayDefinition(Object, ObjectType, Text);
@@ -128,9 +128,9 @@ bool TSQL2008CompareDisplay::DisplayDefinition(IBaseCompare *Compare, int Object
     });
 }
 
-bool TSQL2008CompareDisplay::DisplayCatalogDefinition(IBaseCompare *Compare, QString &TextA, QString &TextB)
+bool TCompareCore::DisplayCatalogDefinition(IBaseCompare *Compare, QString &TextA, QString &TextB)
 {
-    return runOperation(QStringLiteral("Error in TSQL2008CompareDisplay.DisplayCatalogDefinition: "),
+    return runOperation(definitionPrefix("DisplayCatalogDefinition"),
                         [&](DisplayOperation &) {
                             return pairTexts<ICatalog>(Compare, FDisplayA, FDisplayB, TextA, TextB, "full-text catalog",
                                                        [](IDisplay *Display, ICatalog *Catalog, QString &Text) {
@@ -139,9 +139,9 @@ bool TSQL2008CompareDisplay::DisplayCatalogDefinition(IBaseCompare *Compare, QSt
                         });
 }
 
-bool TSQL2008CompareDisplay::DisplayDiagramDefinition(IBaseCompare *Compare, QString &TextA, QString &TextB)
+bool TCompareCore::DisplayDiagramDefinition(IBaseCompare *Compare, QString &TextA, QString &TextB)
 {
-    return runOperation(QStringLiteral("Error in TSQL2008CompareDisplay.DisplayDiagramDefinition: "),
+    return runOperation(definitionPrefix("DisplayDiagramDefinition"),
                         [&](DisplayOperation &) {
                             return pairTexts<IDiagram>(Compare, FDisplayA, FDisplayB, TextA, TextB, "diagram",
                                                        [](IDisplay *Display, IDiagram *Diagram, QString &Text) {
@@ -150,10 +150,10 @@ bool TSQL2008CompareDisplay::DisplayDiagramDefinition(IBaseCompare *Compare, QSt
                         });
 }
 
-bool TSQL2008CompareDisplay::DisplayDiagramProperties(IBaseCompare *Compare, IDisplayList *ListA, IDisplayList *ListB)
+bool TCompareCore::DisplayDiagramProperties(IBaseCompare *Compare, IDisplayList *ListA, IDisplayList *ListB)
 {
     return runOperation(
-        QStringLiteral("Error in TSQL2008CompareDisplay.DisplayDiagramProperties: "), [&](DisplayOperation &op) {
+        definitionPrefix("DisplayDiagramProperties"), [&](DisplayOperation &op) {
             op.clearList(ListA);
             op.clearList(ListB);
             required(Compare, "Comparison object");
@@ -175,14 +175,14 @@ bool TSQL2008CompareDisplay::DisplayDiagramProperties(IBaseCompare *Compare, IDi
                 }
             } else if (left) {
                 setRowStatus(ListA, osDeleted);
-            } else {
+            } else if (right || m_version.diagramsWithNeitherMarked) {
                 setRowStatus(ListB, osAdded);
             }
             return true;
         });
 }
 
-bool TSQL2008CompareDisplay::DisplayTableSummary(ITableCompare *TableCompare, IDisplayList *List)
+bool TCompareCore::DisplayTableSummary(ITableCompare *TableCompare, IDisplayList *List)
 {
     return runOperation(QStringLiteral("Error in DisplayTableSummary: "), [&](DisplayOperation &op) {
         op.clearList(List);
@@ -203,11 +203,11 @@ bool TSQL2008CompareDisplay::DisplayTableSummary(ITableCompare *TableCompare, ID
     });
 }
 
-bool TSQL2008CompareDisplay::DisplayDatabaseProperties(IComparisonList *Properties, QString &ScriptA,
+bool TCompareCore::DisplayDatabaseProperties(IComparisonList *Properties, QString &ScriptA,
                                                        QString &ScriptB)
 {
     return runOperation(
-        QStringLiteral("Error in TSQL2008CompareDisplay.DisplayDatabaseProperties: "), [&](DisplayOperation &) {
+        definitionPrefix("DisplayDatabaseProperties"), [&](DisplayOperation &) {
             ScriptA.clear();
             ScriptB.clear();
             for (int i = 0, n = required(Properties, "Property comparison list")->Count(); i < n; ++i) {
@@ -231,10 +231,10 @@ bool TSQL2008CompareDisplay::DisplayDatabaseProperties(IComparisonList *Properti
         });
 }
 
-bool TSQL2008CompareDisplay::DisplayScriptItems(ISchemaOrderList *OrderList, IDisplayList *ListA, IDisplayList *ListB)
+bool TCompareCore::DisplayScriptItems(ISchemaOrderList *OrderList, IDisplayList *ListA, IDisplayList *ListB)
 {
     return runOperation(
-        QStringLiteral("Error in TSQL2008CompareDisplay.DisplayScriptItems: "),
+        definitionPrefix("DisplayScriptItems"),
         [&](DisplayOperation &) { fillScriptItems(FSchemaCompare.get(), labels(), OrderList, ListA, ListB); });
 }
 

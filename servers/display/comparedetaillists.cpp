@@ -5,7 +5,7 @@
 // texts are the shared detail texts (detailtexts.h) in their comparison
 // form.
 
-#include "sql2008display.h"
+#include "comparecore.h"
 
 #include "detailtexts.h"
 #include "displaylists.h"
@@ -92,7 +92,7 @@ void clearBoth(DisplayOperation &Op, IDisplayList *ListA, IDisplayList *ListB)
 
 // ---- the list operations ------------------------------------------------------------------
 
-bool TSQL2008CompareDisplay::DisplayColumns(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB)
+bool TCompareCore::DisplayColumns(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB)
 {
     return runOperation(QStringLiteral("Error in DisplayColumns: "), [&](DisplayOperation &op) {
         clearBoth(op, ListA, ListB);
@@ -105,19 +105,19 @@ bool TSQL2008CompareDisplay::DisplayColumns(ITableCompare *TableCompare, IDispla
     });
 }
 
-bool TSQL2008CompareDisplay::DisplayIndexes(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB)
+bool TCompareCore::DisplayIndexes(ITableCompare *TableCompare, IDisplayList *ListA, IDisplayList *ListB)
 {
     return runOperation(QStringLiteral("Error in DisplayIndexes: "), [&](DisplayOperation &op) {
         clearBoth(op, ListA, ListB);
         return addPairRows(
             kIndexRows, required(TableCompare, "Table comparison")->IndexCompares().get(), ListA, ListB,
             [&](IIndex *Index) { return statisticsLeftOut(Index, FOptions.get()); },
-            [](IIndex *Index) { return indexSortKey(Index, kDisplay2008.sql2008Notes); },
+            [&](IIndex *Index) { return indexSortKey(Index, m_version.sql2008Notes); },
             [&](IIndexItem *Item, bool) { return LoadIndexDetails(Item); });
     });
 }
 
-bool TSQL2008CompareDisplay::DisplayConstraints(ITableCompare *TableCompare, IDisplayList *ListA,
+bool TCompareCore::DisplayConstraints(ITableCompare *TableCompare, IDisplayList *ListA,
                                                 IDisplayList *ListB)
 {
     return runOperation(QStringLiteral("Error in DisplayConstraints: "), [&](DisplayOperation &op) {
@@ -128,7 +128,7 @@ bool TSQL2008CompareDisplay::DisplayConstraints(ITableCompare *TableCompare, IDi
     });
 }
 
-bool TSQL2008CompareDisplay::DisplayForeignKeys(ITableCompare *TableCompare, IDisplayList *ListA,
+bool TCompareCore::DisplayForeignKeys(ITableCompare *TableCompare, IDisplayList *ListA,
                                                 IDisplayList *ListB)
 {
     return runOperation(QStringLiteral("Error in DisplayForeignKeys: "), [&](DisplayOperation &op) {
@@ -140,7 +140,7 @@ bool TSQL2008CompareDisplay::DisplayForeignKeys(ITableCompare *TableCompare, IDi
     });
 }
 
-bool TSQL2008CompareDisplay::DisplayProperties(ITableCompare *TableCompare, IDisplayList *ListA,
+bool TCompareCore::DisplayProperties(ITableCompare *TableCompare, IDisplayList *ListA,
                                                IDisplayList *ListB)
 {
     return runOperation(QStringLiteral("Error in DisplayProperties: "), [&](DisplayOperation &op) {
@@ -151,7 +151,7 @@ bool TSQL2008CompareDisplay::DisplayProperties(ITableCompare *TableCompare, IDis
     });
 }
 
-bool TSQL2008CompareDisplay::DisplayPermissions(ITableCompare *TableCompare, IDisplayList *ListA,
+bool TCompareCore::DisplayPermissions(ITableCompare *TableCompare, IDisplayList *ListA,
                                                 IDisplayList *ListB)
 {
     return runOperation(QStringLiteral("Error in DisplayPermissions: "), [&](DisplayOperation &op) {
@@ -162,7 +162,7 @@ bool TSQL2008CompareDisplay::DisplayPermissions(ITableCompare *TableCompare, IDi
     });
 }
 
-bool TSQL2008CompareDisplay::DisplayFullTextColumns(ITableCompare *TableCompare, IDisplayList *ListA,
+bool TCompareCore::DisplayFullTextColumns(ITableCompare *TableCompare, IDisplayList *ListA,
                                                     IDisplayList *ListB)
 {
     return runOperation(QStringLiteral("Error in DisplayFullTextColumns: "), [&](DisplayOperation &op) {
@@ -182,13 +182,13 @@ bool TSQL2008CompareDisplay::DisplayFullTextColumns(ITableCompare *TableCompare,
     });
 }
 
-bool TSQL2008CompareDisplay::RefreshForeignKey(IForeignKeyItem *Item)
+bool TCompareCore::RefreshForeignKey(IForeignKeyItem *Item)
 {
     return runOperation(QStringLiteral("Error in RefreshForeignKey: "),
                         [&](DisplayOperation &) { return LoadForeignKeyDetails(required(Item, "Item")); });
 }
 
-bool TSQL2008CompareDisplay::RefreshConstriant(IConstraintItem *Item)
+bool TCompareCore::RefreshConstriant(IConstraintItem *Item)
 {
     return runOperation(QStringLiteral("Error in RefreshConstriant: "),
                         [&](DisplayOperation &) { return LoadConstraintDetails(required(Item, "Item")); });
@@ -196,49 +196,49 @@ bool TSQL2008CompareDisplay::RefreshConstriant(IConstraintItem *Item)
 
 // ---- the loaders ------------------------------------------------------------------------
 
-bool TSQL2008CompareDisplay::LoadColumnDetails(IColumnItem *Item)
+bool TCompareCore::LoadColumnDetails(IColumnItem *Item)
 {
     return runOperation(QStringLiteral("Error in LoadColumnDetails: "), [&](DisplayOperation &) {
-        fillColumnItem(Item, heldObject<IColumn>(Item, "column").get(), FOptions.get(), kDisplay2008.sql2008Notes);
+        fillColumnItem(Item, heldObject<IColumn>(Item, "column").get(), FOptions.get(), m_version.sql2008Notes);
     });
 }
 
-bool TSQL2008CompareDisplay::LoadIndexDetails(IIndexItem *Item)
+bool TCompareCore::LoadIndexDetails(IIndexItem *Item)
 {
     return runOperation(QStringLiteral("Error in LoadIndexDetails: "), [&](DisplayOperation &) {
-        fillIndexItem(Item, heldObject<IIndex>(Item, "index").get(), FOptions.get(), kDisplay2008.sql2008Notes);
+        fillIndexItem(Item, heldObject<IIndex>(Item, "index").get(), FOptions.get(), m_version.sql2008Notes);
     });
 }
 
-bool TSQL2008CompareDisplay::LoadConstraintDetails(IConstraintItem *Item)
+bool TCompareCore::LoadConstraintDetails(IConstraintItem *Item)
 {
     return runOperation(QStringLiteral("Error in LoadConstraintDetails: "), [&](DisplayOperation &) {
         fillConstraintItem(Item, heldObject<IConstraint>(Item, "constraint").get(), FOptions.get(), kCompareDetails);
     });
 }
 
-bool TSQL2008CompareDisplay::LoadForeignKeyDetails(IForeignKeyItem *Item)
+bool TCompareCore::LoadForeignKeyDetails(IForeignKeyItem *Item)
 {
     return runOperation(QStringLiteral("Error in LoadForeignKeyDetails: "), [&](DisplayOperation &) {
         fillForeignKeyItem(Item, heldObject<IForeignKey>(Item, "foreign key").get(), FOptions.get(), kCompareDetails);
     });
 }
 
-bool TSQL2008CompareDisplay::LoadPropertyDetails(IPropertyItem *Item)
+bool TCompareCore::LoadPropertyDetails(IPropertyItem *Item)
 {
     return runOperation(QStringLiteral("Error in LoadPropertyDetails: "), [&](DisplayOperation &) {
         fillPropertyItem(Item, heldObject<IExtendedProperty>(Item, "extended property").get());
     });
 }
 
-bool TSQL2008CompareDisplay::LoadPermissionDetails(IPermissionItem *Item)
+bool TCompareCore::LoadPermissionDetails(IPermissionItem *Item)
 {
     return runOperation(QStringLiteral("Error in LoadPermissionDetails: "), [&](DisplayOperation &) {
         fillPermissionItem(Item, heldObject<IPermission>(Item, "permission").get(), kCompareDetails);
     });
 }
 
-bool TSQL2008CompareDisplay::LoadFullTextColumnDetails(ITable *Table, IFullTextColumnItem *Item)
+bool TCompareCore::LoadFullTextColumnDetails(ITable *Table, IFullTextColumnItem *Item)
 {
     return runOperation(QStringLiteral("Error in LoadFullTextColumnDetails: "), [&](DisplayOperation &) {
         const com::ComPtr<IFullTextColumn> column = heldObject<IFullTextColumn>(Item, "full-text column");
