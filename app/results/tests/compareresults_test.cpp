@@ -1,8 +1,8 @@
 // The structure results window offscreen: the cells of both grids by
 // status and action, the name colours, sorting, the owner list and its
 // glyph, hints, the searches and GotoObject over made display items; the
-// window's life over the sample's comparison and its side A alone, the
-// screenshots; the kind, status, owner and search filters, the find and
+// window's life over the sample's comparison (through the 2008, 2005 and
+// 2000 comparison displays) and its side A alone, the screenshots; the kind, status, owner and search filters, the find and
 // the owner popup, and the actions on compared objects.
 
 #include "reportsamplefixture.h"
@@ -16,6 +16,8 @@
 #include "pairs.h"
 
 #include "displaycore/idisplaycore.h"
+#include "sql2000displayserver.h"
+#include "sql2005displayserver.h"
 
 #include "dialogservice.h"
 #include "tamzoconstants.h"
@@ -467,7 +469,8 @@ TEST_F(CompareResultsTest, DisplayClassesByVersionAndTheirFailure)
         EXPECT_EQ(versionedClass(VersionedComponent::Display, c.a, c.b).ClassId, c.display);
         EXPECT_EQ(versionedClass(VersionedComponent::CompareDisplay, c.a, c.b).ClassId, c.compare);
     }
-    // Two SQL Server 2000 schemas: the 2000 displays are not built here.
+    // Two SQL Server 2000 schemas: the 2000 displays are not registered
+    // here.
     ASSERT_TRUE(compareSample());
     road->LoadA->Schema()->SetServerVersion(1);
     road->LoadB->Schema()->SetServerVersion(1);
@@ -478,6 +481,52 @@ TEST_F(CompareResultsTest, DisplayClassesByVersionAndTheirFailure)
     EXPECT_TRUE(reported[0].endsWith(QStringLiteral(", 0)"))) << reported[0].toStdString();
     // One database passes the failure on.
     EXPECT_ANY_THROW(ShowStructureResults(hosts, events->asEvents(), options.get(), road->LoadA->Schema().get(), 0));
+}
+
+// The sample's comparison shown through the 2005 comparison display (two
+// SQL Server 2005 schemas) and the 2000 one (two SQL Server 2000 schemas):
+// the same objects as through the 2008 display, in the same order.
+TEST_F(CompareResultsTest, OlderVersionsShowTheSampleThroughTheirComparisonDisplays)
+{
+    display::registerSql2005DisplayClassesInProcess();
+    display::registerSql2000DisplayClassesInProcess();
+    ASSERT_TRUE(compareSample());
+    const auto rowsShown = [this] {
+        QStringList out;
+        const DisplayListModel *model = CompareResultsForm()->compareModel;
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->Text(r, "Owner") + u'.' + model->Text(r, "Name") + u' ' + model->Text(r, "StatusDetails");
+        return out;
+    };
+    ASSERT_TRUE(openSample());
+    const QStringList rows2008 = rowsShown();
+    EXPECT_GT(rows2008.size(), 10);
+    struct Case
+    {
+        int version;
+        const char *shot;
+        bool (*isVersions)(ICompareDisplay *); // the version's comparison display
+    } cases[] = {
+        {2, "compareresults2005", [](ICompareDisplay *D) { return bool(com::queryAs<ISQL2005CompareDisplay>(D)); }},
+        {1, "compareresults2000", [](ICompareDisplay *D) { return bool(com::queryAs<ISQLCompareDisplay>(D)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        road->LoadA->Schema()->SetServerVersion(c.version);
+        road->LoadB->Schema()->SetServerVersion(c.version);
+        const auto shown = openSample();
+        ASSERT_TRUE(shown) << errors().join('\n').toStdString();
+        EXPECT_TRUE(c.isVersions(shown.get()));
+        EXPECT_TRUE(CompareResultsForm()->isVisible());
+        EXPECT_EQ(rowsShown(), rows2008);
+        host->resize(900, 560);
+        tamzo::testing::ProcessEvents();
+        tamzo::testing::SaveScreenshot(host.get(), QLatin1StringView(c.shot));
+    }
+    CloseCompareResults(events->asEvents());
+    display::revokeSql2000DisplayClassesInProcess();
+    display::revokeSql2005DisplayClassesInProcess();
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
 TEST_F(CompareResultsTest, OneDatabaseShowsTheStructureGrid)
