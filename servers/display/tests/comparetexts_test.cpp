@@ -1,9 +1,12 @@
 // What the comparison display shows beside the result list for one pair
 // (TSQL2008CompareDisplay): the definition texts of both sides, the
 // compression line taken out of one side, the diagrams' property rows,
-// a table's summary, the database property scripts and the script rows.
+// a table's summary, the database property scripts and the script rows
+// (the last three the same through TSQL2005CompareDisplay).
 
 #include "listfixture.h"
+
+#include "sql2005displayserver.h"
 
 #include "comparetexts.h"
 #include "display.h"
@@ -98,12 +101,19 @@ protected:
         clearTableOptions();
         listA = newList();
         listB = newList();
+        compare2005 = com::makeObject<TSQL2005CompareDisplay, ICompareDisplay>();
+    }
+    void TearDown() override
+    {
+        compare2005 = nullptr;
+        ListTest::TearDown();
     }
 
     void useEngine(IDisplay *DisplayA = nullptr, IDisplay *DisplayB = nullptr)
     {
-        compare->Initialise(events->asEvents(), options.get(), nullptr, engine.get(), a.get(), b.get(),
-                            DisplayA ? DisplayA : display.get(), DisplayB ? DisplayB : display.get());
+        for (ICompareDisplay *d : {static_cast<ICompareDisplay *>(compare.get()), compare2005.get()})
+            d->Initialise(events->asEvents(), options.get(), nullptr, engine.get(), a.get(), b.get(),
+                          DisplayA ? DisplayA : display.get(), DisplayB ? DisplayB : display.get());
     }
 
     // The pair of kind Kind named Name, after comparing A and B.
@@ -138,6 +148,7 @@ protected:
     }
 
     ComPtr<IDisplayList> listA, listB;
+    ComPtr<ICompareDisplay> compare2005;
 };
 
 // ---- definitions -----------------------------------------------------------------------
@@ -345,16 +356,18 @@ TEST_F(CompareTextsTest, TheSummaryHasEightRowsInOrderAndStopsAtAFailingSection)
                        .arg(row->Modified());
         return out;
     };
-    ASSERT_TRUE(compare->DisplayTableSummary(pair.get(), listA.get()));
-    EXPECT_EQ(rows(), QStringList({"Columns|1|1|2|1", "Primary Key|0|1|0|0", "Foreign Keys|0|0|0|0",
-                                   "Indexes|0|0|0|0", "Constraints|0|0|0|0", "Extended Properties|0|0|0|1",
-                                   "Permissions|0|0|1|0", "Full-Text Indexes|0|0|0|0"}));
+    for (ICompareDisplay *d : {static_cast<ICompareDisplay *>(compare.get()), compare2005.get()}) {
+        ASSERT_TRUE(d->DisplayTableSummary(pair.get(), listA.get()));
+        EXPECT_EQ(rows(), QStringList({"Columns|1|1|2|1", "Primary Key|0|1|0|0", "Foreign Keys|0|0|0|0",
+                                       "Indexes|0|0|0|0", "Constraints|0|0|0|0", "Extended Properties|0|0|0|1",
+                                       "Permissions|0|0|1|0", "Full-Text Indexes|0|0|0|0"}));
 
-    for (int failing : {0, 2, 7}) {
-        SCOPED_TRACE(failing);
-        const auto standIn = com::makeObject<TableCompareStandIn>(pair.get(), failing);
-        EXPECT_FALSE(compare->DisplayTableSummary(standIn.get(), listA.get()));
-        EXPECT_EQ(listA->Count(), failing);
+        for (int failing : {0, 2, 5, 7}) {
+            SCOPED_TRACE(failing);
+            const auto standIn = com::makeObject<TableCompareStandIn>(pair.get(), failing);
+            EXPECT_FALSE(d->DisplayTableSummary(standIn.get(), listA.get()));
+            EXPECT_EQ(listA->Count(), failing);
+        }
     }
     EXPECT_EQ(events->callTexts(), QStringList());
 }
@@ -395,6 +408,10 @@ TEST_F(CompareTextsTest, DatabasePropertyScriptsKeepInStepWithOneSidedPairsAndQu
                               "\r\n\r\n"
                               "\r\nsp_addextendedproperty N'B1', N'x'\r\nGO\r\n"
                               "sp_addextendedproperty N'Both', N'2'\r\nGO")));
+    QString scriptA2005, scriptB2005;
+    ASSERT_TRUE(compare2005->DisplayDatabaseProperties(properties.get(), scriptA2005, scriptB2005));
+    EXPECT_EQ(scriptA2005, scriptA);
+    EXPECT_EQ(scriptB2005, scriptB);
 
     // No pairs: two empty scripts without a heading.
     const auto empty = CoComparisonList::Create();
@@ -495,9 +512,11 @@ TEST_F(ScriptItemsTest, EveryActionGoesToTheSideItChangesWithItsNameSentencesAnd
             addOrder(order.get(), otDB, nullptr);
         }
         SCOPED_TRACE(c.row);
-        ASSERT_TRUE(compare->DisplayScriptItems(order.get(), listA.get(), listB.get()));
-        EXPECT_EQ(rows(listA.get(), QStringLiteral("A")) + rows(listB.get(), QStringLiteral("B")),
-                  QStringList{QLatin1StringView(c.row)});
+        for (ICompareDisplay *d : {static_cast<ICompareDisplay *>(compare.get()), compare2005.get()}) {
+            ASSERT_TRUE(d->DisplayScriptItems(order.get(), listA.get(), listB.get()));
+            EXPECT_EQ(rows(listA.get(), QStringLiteral("A")) + rows(listB.get(), QStringLiteral("B")),
+                      QStringList{QLatin1StringView(c.row)});
+        }
     }
     EXPECT_EQ(events->callTexts(), QStringList());
 }
