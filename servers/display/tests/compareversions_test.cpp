@@ -295,6 +295,33 @@ TEST_F(CompareVersionsTest, TableTextsAreNotAlignedOnACompressionClause)
     }
 }
 
+// Side B's permissions could not be read: side A's table text (built with
+// schema B) leaves its permissions out as well, side B's keeps none.
+TEST_F(CompareVersionsTest, UnreadablePermissionsOfOneSideStayOutOfBothTableTexts)
+{
+    column(tableA.get(), QStringLiteral("id"));
+    column(tableB.get(), QStringLiteral("id"));
+    permission(tableA.get(), QStringLiteral("Sales"), 193, QStringLiteral("SELECT"));
+    const ComPtr<ITableCompare> pair = compareTables(QStringLiteral("T"));
+    ASSERT_TRUE(pair);
+    const auto display2005 = com::makeObject<TSQL2005Display, IDisplay>();
+    display2005->Initialise(events->asEvents(), options.get());
+    useDisplays(display2005.get(), display2005.get());
+    const QString grant = QStringLiteral("GRANT SELECT");
+    for (const bool unreadable : {false, true}) {
+        SCOPED_TRACE(unreadable);
+        b->SetPermissionsUnavailable(unreadable ? com::WordTrue : com::WordFalse);
+        for (size_t i = 1; i < versions.size(); ++i) {
+            QString textA, textB;
+            ASSERT_TRUE(versions[i].display->DisplayTableDefintion(pair.get(), textA, textB));
+            EXPECT_EQ(textA.contains(grant), !unreadable) << textA.toStdString();
+            EXPECT_FALSE(textB.contains(grant));
+            EXPECT_TRUE(textB.contains(QStringLiteral("CREATE TABLE")));
+        }
+    }
+    EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(u'\n').toStdString();
+}
+
 TEST_F(CompareVersionsTest, ADiagramPairWithoutDiagramsMarksNoRowIn2005)
 {
     const auto sides = com::makeObject<FixedTextDisplay>();
