@@ -2,7 +2,8 @@
 // (TSQL2008CompareDisplay): the definition texts of both sides, the
 // compression line taken out of one side, the diagrams' property rows,
 // a table's summary, the database property scripts and the script rows
-// (the last three the same through TSQL2005CompareDisplay).
+// (failing sides, diagram rows of two diagrams or one, the summary,
+// scripts and script rows the same through TSQL2005CompareDisplay).
 
 #include "listfixture.h"
 
@@ -223,11 +224,14 @@ TEST_F(CompareTextsTest, AFailingSideAStopsWithoutAMessageAndLeavesTextBUntouche
     other->text = QStringLiteral("B's text");
     useEngine(failing.get(), other.get());
 
-    QString textA = QStringLiteral("old A"), textB = QStringLiteral("old B");
-    EXPECT_FALSE(compare->DisplayDefinition(pairOf(otView, QStringLiteral("V")).get(), otView, textA, textB));
-    EXPECT_EQ(textB, QStringLiteral("old B"));
-    EXPECT_FALSE(compare->DisplayTableDefintion(compareTables(QStringLiteral("T")).get(), textA, textB));
-    EXPECT_EQ(textB, QStringLiteral("old B"));
+    const auto tables = pairOf(otTable, QStringLiteral("T")).query<ITableCompare>();
+    for (ICompareDisplay *d : {static_cast<ICompareDisplay *>(compare.get()), compare2005.get()}) {
+        QString textA = QStringLiteral("old A"), textB = QStringLiteral("old B");
+        EXPECT_FALSE(d->DisplayDefinition(pairOf(otView, QStringLiteral("V")).get(), otView, textA, textB));
+        EXPECT_EQ(textB, QStringLiteral("old B"));
+        EXPECT_FALSE(d->DisplayTableDefintion(tables.get(), textA, textB));
+        EXPECT_EQ(textB, QStringLiteral("old B"));
+    }
     EXPECT_TRUE(other->schemas.isEmpty());
     EXPECT_EQ(events->callTexts(), QStringList());
 }
@@ -313,15 +317,17 @@ TEST_F(CompareTextsTest, DiagramRowsTakeTheirStatusFromTheValuesOrTheMissingSide
         ASSERT_TRUE(pair);
         useEngine();
         options->GeneralOptions()->SetIgnoreObjectNameCase(c.ignoreCase ? com::WordTrue : com::WordFalse);
-        ASSERT_TRUE(compare->DisplayDiagramProperties(pair.get(), listA.get(), listB.get()));
         const auto statuses = [](IDisplayList *List) {
             QString out;
             for (const auto &row : itemsOf<IDiagramItem>(List))
                 out += QString::number(row->Status());
             return out;
         };
-        EXPECT_EQ(statuses(listA.get()), c.statusA);
-        EXPECT_EQ(statuses(listB.get()), c.statusB);
+        for (ICompareDisplay *d : {static_cast<ICompareDisplay *>(compare.get()), compare2005.get()}) {
+            ASSERT_TRUE(d->DisplayDiagramProperties(pair.get(), listA.get(), listB.get()));
+            EXPECT_EQ(statuses(listA.get()), c.statusA);
+            EXPECT_EQ(statuses(listB.get()), c.statusB);
+        }
     }
 }
 
