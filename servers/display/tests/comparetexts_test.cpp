@@ -16,32 +16,6 @@
 namespace tamzo::display::testing {
 namespace {
 
-// A display of one side whose table text is fixed (Text), or that fails
-// without touching it (Fail); it keeps the schema each call was given.
-class FixedTableDisplay final : public TDisplay<IDisplay>
-{
-public:
-    bool DisplayTableDefintion(ITable *, ISchema *Schema, QString &Text) override
-    {
-        schemas << Schema;
-        if (fail)
-            return false;
-        Text = text;
-        return true;
-    }
-    bool DisplayDefinition(IBaseObject *, int, QString &Text) override
-    {
-        if (fail)
-            return false;
-        Text = text;
-        return true;
-    }
-
-    QString text;
-    bool fail = false;
-    QList<ISchema *> schemas;
-};
-
 // A table pair that answers as Real does, except that the count member
 // numbered Failing (0 Columns ... 7 Full-Text Indexes) answers false.
 class TableCompareStandIn final : public com::ComObject<ITableCompare>
@@ -218,9 +192,9 @@ TEST_F(CompareTextsTest, AFailingSideAStopsWithoutAMessageAndLeavesTextBUntouche
     table(a.get(), QStringLiteral("T"));
     table(b.get(), QStringLiteral("T"));
     ASSERT_TRUE(compareSchemas());
-    const auto failing = com::makeObject<FixedTableDisplay>();
+    const auto failing = com::makeObject<FixedTextDisplay>();
     failing->fail = true;
-    const auto other = com::makeObject<FixedTableDisplay>();
+    const auto other = com::makeObject<FixedTextDisplay>();
     other->text = QStringLiteral("B's text");
     useEngine(failing.get(), other.get());
 
@@ -263,8 +237,8 @@ TEST_F(CompareTextsTest, TheNoCompressionLineLeavesTheOneSideThatAloneWritesIt)
     table(a.get(), QStringLiteral("OnlyA"));
     const auto pair = compareTables(QStringLiteral("T"));
     ASSERT_TRUE(pair);
-    const auto sideA = com::makeObject<FixedTableDisplay>();
-    const auto sideB = com::makeObject<FixedTableDisplay>();
+    const auto sideA = com::makeObject<FixedTextDisplay>();
+    const auto sideB = com::makeObject<FixedTextDisplay>();
     useEngine(sideA.get(), sideB.get());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

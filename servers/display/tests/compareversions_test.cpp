@@ -11,43 +11,9 @@
 #include "sql2000displayserver.h"
 #include "sql2005displayserver.h"
 
-#include "display.h"
-#include "displaylists.h"
 
 namespace tamzo::display::testing {
 namespace {
-
-// A display of one side whose table and object texts are fixed.
-class FixedTextDisplay final : public TDisplay<IDisplay>
-{
-public:
-    bool DisplayTableDefintion(ITable *, ISchema *Schema, QString &Text) override
-    {
-        schemas << Schema;
-        Text = text;
-        return true;
-    }
-    bool DisplayDefinition(IBaseObject *, int, QString &Text) override
-    {
-        if (fail)
-            return false;
-        Text = text;
-        return true;
-    }
-    bool DisplayDiagramProperties(IDiagram *, IDisplayList *List) override
-    {
-        List->Clear();
-        for (int i = 0; i < 2; ++i) {
-            const auto row = newItem<CoDiagramItem>();
-            List->Add(row.get());
-        }
-        return true;
-    }
-
-    QString text;
-    bool fail = false;
-    QList<ISchema *> schemas;
-};
 
 // A pair without either object.
 class EmptyPair final : public com::ComObject<IBaseCompare>
@@ -118,20 +84,6 @@ protected:
         lists("permissions", &ICompareDisplay::DisplayPermissions, permissionRow);
         lists("full-text", &ICompareDisplay::DisplayFullTextColumns, fullTextRow);
         return out;
-    }
-
-    // The table pair named Name of the comparison made.
-    ComPtr<ITableCompare> pairOfTable(const QString &Name)
-    {
-        const ComPtr<IComparisonList> pairs = engine->Tables();
-        for (int i = 0, n = pairs->Count(); i < n; ++i) {
-            ComPtr<com::IDispatch> entry;
-            pairs->GetItem(i, entry);
-            const auto pair = entry.query<ITableCompare>();
-            if (pair && pair->GetValue(QStringLiteral("Name")) == Name)
-                return pair;
-        }
-        return {};
     }
 
     ComPtr<ISQLTable> tableA, tableB;
@@ -287,7 +239,7 @@ TEST_F(CompareVersionsTest, TableTextsAreNotAlignedOnACompressionClause)
         // not asked.
         textB = QStringLiteral("old");
         ASSERT_TRUE(v.display->DisplayTableDefintion(
-            pairOfTable(QStringLiteral("OnlyA")).get(), textA, textB));
+            tablePair(QStringLiteral("OnlyA")).get(), textA, textB));
         EXPECT_EQ(textA, sideA->text);
         EXPECT_EQ(textB, QString());
         EXPECT_TRUE(sideB->schemas.isEmpty());

@@ -1,5 +1,7 @@
 #include "listfixture.h"
 
+#include "displaylists.h"
+
 #include "displaycore/displaycoreserver.h"
 #include "options.h"
 #include "schemadiffserver.h"
@@ -268,10 +270,21 @@ bool ListTest::compareSchemas()
     return engine->Compare(false);
 }
 
+bool FixedTextDisplay::DisplayDiagramProperties(IDiagram *, IDisplayList *List)
+{
+    List->Clear();
+    for (int i = 0; i < 2; ++i)
+        List->Add(newItem<CoDiagramItem>().get());
+    return true;
+}
+
 ComPtr<ITableCompare> ListTest::compareTables(const QString &Name)
 {
-    if (!compareSchemas())
-        return {};
+    return compareSchemas() ? tablePair(Name) : ComPtr<ITableCompare>();
+}
+
+ComPtr<ITableCompare> ListTest::tablePair(const QString &Name)
+{
     const ComPtr<IComparisonList> tables = engine->Tables();
     for (int i = 0, n = tables->Count(); i < n; ++i) {
         ComPtr<com::IDispatch> entry;

@@ -7,6 +7,8 @@
 
 #include "sql2008display.h"
 
+#include "display.h"
+
 #include "displaycore/idisplaycore.h"
 #include "ioptions.h"
 #include "ischemadiff.h"
@@ -119,6 +121,8 @@ protected:
     bool compareSchemas();
     // Compares A and B as compareSchemas; the table pair named Name.
     ComPtr<ITableCompare> compareTables(const QString &Name);
+    // The table pair named Name of the comparison made.
+    ComPtr<ITableCompare> tablePair(const QString &Name);
 
     // Every flag option of the table comparison group off.
     void clearTableOptions();
@@ -132,6 +136,34 @@ protected:
     ComPtr<TSQL2008CompareDisplay> compare;
     ComPtr<ISQLCompareSettings> settings;
     ComPtr<ISQLSchemaCompare> engine;
+};
+
+// A display of one side whose table and object texts are fixed (text),
+// or that fails without touching them (fail); it keeps the schema each
+// table text was asked with. Its diagram properties are two blank rows.
+class FixedTextDisplay final : public TDisplay<IDisplay>
+{
+public:
+    bool DisplayTableDefintion(ITable *, ISchema *Schema, QString &Text) override
+    {
+        schemas << Schema;
+        return fixedText(Text);
+    }
+    bool DisplayDefinition(IBaseObject *, int, QString &Text) override { return fixedText(Text); }
+    bool DisplayDiagramProperties(IDiagram *, IDisplayList *List) override;
+
+    QString text;
+    bool fail = false;
+    QList<ISchema *> schemas;
+
+private:
+    bool fixedText(QString &Text) const
+    {
+        if (fail)
+            return false;
+        Text = text;
+        return true;
+    }
 };
 
 // ---- Parts that fail on demand --------------------------------------------------------
