@@ -25,8 +25,6 @@ class TCompareCore : public CompareDisplayFields
 public:
     explicit TCompareCore(const DisplayVersion &Version) : m_version(Version) {}
 
-    const DisplayVersion &version() const { return m_version; }
-
 protected:
     ~TCompareCore() = default;
 
