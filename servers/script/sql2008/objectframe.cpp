@@ -57,7 +57,7 @@ bool FrameCall::ignoreObjectNameCase() const
     return *m_ignoreCase;
 }
 
-bool TSQL2008Scripter::SortChangedParts(ChangedParts &Parts, ICompare *Comparison, int PropertyKind,
+bool SqlScripterLayer::SortChangedParts(ChangedParts &Parts, ICompare *Comparison, int PropertyKind,
                                         int PermissionKind)
 {
     need(Comparison, "comparison item");

@@ -191,33 +191,6 @@ struct ObjectFrame
     bool (*alter)(FrameCall &Call, T *Current, T *New) = nullptr;
 };
 
-// The changed extended properties and permissions of a compared pair,
-// sorted by action into work lists (PropertyList objects made for one
-// call and initialised with a kind number and the events object; see
-// TSQL2008Scripter::SortChangedParts). Emptied and released by release()
-// or with the holder, whichever way the call ends.
-class ChangedParts
-{
-public:
-    IPropertyList *addedProperties() const { return (*m_properties)[0]; }
-    IPropertyList *modifiedProperties() const { return (*m_properties)[1]; }
-    IPropertyList *deletedProperties() const { return (*m_properties)[2]; }
-    IPropertyList *addedPermissions() const { return (*m_permissions)[0]; }
-    IPropertyList *deletedPermissions() const { return (*m_permissions)[1]; }
-    bool hasPermissions() const { return m_permissions.has_value(); }
-
-    void release()
-    {
-        m_permissions.reset();
-        m_properties.reset();
-    }
-
-private:
-    friend class TSQL2008Scripter;
-    std::optional<WorkLists<IPropertyList, 3>> m_properties;
-    std::optional<WorkLists<IPropertyList, 2>> m_permissions;
-};
-
 // ---- the frame over a kind's statements ----
 
 template <class T>

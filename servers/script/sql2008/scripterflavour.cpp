@@ -114,6 +114,7 @@ const ScripterFlavour kSql2000{
     false,
     IndexDropForm::QualifiedName,
     ColumnTypeForm::Plain,
+    AliasTypeForm::SystemProcedures,
 };
 
 } // namespace

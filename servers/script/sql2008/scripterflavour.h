@@ -65,6 +65,12 @@ enum class IndexDropForm : std::uint8_t { OnTable, QualifiedName };
 // length, none of the later clauses).
 enum class ColumnTypeForm : std::uint8_t { Qualified, Plain };
 
+// How an alias type is made and dropped: CREATE TYPE [owner].[type] FROM
+// ... and DROP TYPE (SQL Server 2005 and later), or the system procedures
+// sp_addtype and sp_droptype, the type named by a literal without its
+// owner (SQL Server 2000).
+enum class AliasTypeForm : std::uint8_t { CreateType, SystemProcedures };
+
 struct ScripterFlavour
 {
     int serverVersion;            // the target's TServerVersion (sv10, sv9)
@@ -96,6 +102,7 @@ struct ScripterFlavour
     bool disablesTriggers;
     IndexDropForm indexDrop;
     ColumnTypeForm columnTypes;
+    AliasTypeForm aliasTypes = AliasTypeForm::CreateType;
 
     bool has(TargetFeature Feature) const { return !(lacking & (1u << unsigned(Feature))); }
     // Whether Type (a system type name, any letter case) exists on the

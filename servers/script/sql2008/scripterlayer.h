@@ -52,6 +52,7 @@
 namespace tamzo::script {
 
 struct KindDispatch;
+class ChangedParts;
 struct TableClauseState;
 enum class ColumnForm;
 
@@ -228,6 +229,53 @@ public:
     // failure raises.
     bool ForeignKeyExists(ISchema *Schema, const QString &TableName, const QString &KeyName, bool IgnoreCase,
                           IConverter *Converter);
+
+    // Sorts the changed extended properties of Comparison into three work
+    // lists of PropertyKind and, when PermissionKind is not negative, its
+    // permissions (Comparison then an IComplexCompare) into two of
+    // PermissionKind, each list made only when its turn comes. False when a
+    // sorting answers false.
+    bool SortChangedParts(ChangedParts &Parts, ICompare *Comparison, int PropertyKind, int PermissionKind);
+
+    // ---- user-defined types (scriptertypes.cpp) ----
+    // Each column of Schema's tables whose type is Type (by name, and by
+    // owner where the target's columns name a type with its owner;
+    // lower-cased under option "IgnoreObjectNameCase") moved to Type's base
+    // type with the column's size, or pointed back at Type, each with the
+    // column's own NULL or NOT NULL, under a test on the table's
+    // identifier. A type without a base type (assembly and table types)
+    // moves nothing.
+    bool DropUDTReferences(QString &Script, ISchema *Schema, IUDT *Type);
+    bool RecreateUDTReferences(QString &Script, ISchema *Schema, IUDT *Type);
+    // The sp_bindefault and sp_bindrule batches (Bind) or their unbinding
+    // for Type's default (Default) and rule (Rule), each when Type has one,
+    // the type named as the target's procedures take it (UDTLiteral).
+    void AppendUDTBindings(QString &Script, IUDT *Type, bool Bind, bool Default, bool Rule);
+    // A type changed in place: Current's default (then rule) unbound and
+    // New's bound where the two differ by name or owner (lower-cased under
+    // IgnoreCase), the default before the rule.
+    void AppendChangedUDTBindings(QString &Script, IUDT *Current, IUDT *New, bool IgnoreCase);
+    // Whether a changed type is dropped and created again: the first of
+    // owner (under IgnoreCase), base type, size, assembly, assembly class,
+    // table status and an alias type's nullability (which no server can
+    // alter) that differs.
+    static bool UDTRecreated(IUDT *Current, IUDT *New, ISQLUDTCompare *Comparison, bool IgnoreCase);
+    // The statement (one line, indented by three blanks) that makes the
+    // alias type Type: "CREATE TYPE [owner].[type] FROM ..." or "exec
+    // sp_addtype N'type', 'base(size)', 'NOT NULL', N'owner'"; and the one
+    // that drops it ("DROP TYPE [owner].[type]", "exec sp_droptype
+    // N'type'", without indentation).
+    QString AliasTypeStatement(IUDT *Type) const;
+    QString TypeDropStatement(IUDT *Type) const;
+    // The type argument of the binding procedures: N'[owner].[type]', or
+    // N'type' where types are named without their owner.
+    QString UDTLiteral(IUDT *Type) const;
+    // The size part of Type with Size: nothing without a size or for a
+    // type that takes none (core's sized list); a size of -1 on a type that
+    // takes max as "(max)", or in the plain column form as the longest
+    // length ("(4000)" for nvarchar, "(8000)" else); otherwise the size in
+    // parentheses; a blank before the parenthesis with Blank (columns).
+    static QString TypeSizePart(const QString &Type, const QString &Size, bool Blank, ColumnTypeForm Form);
 
     // ---- the data update ----
     // The base's data update, a failure reported under the flavour's data

@@ -318,12 +318,6 @@ public:
     template <class T>
     bool ScriptDeletedObject(const char *Operation, const ObjectFrame<T> &Kind, QString &Script, T *Obj,
                              const QString &DisplayName);
-    // Sorts the changed extended properties of Comparison into three work
-    // lists of PropertyKind and, when PermissionKind is not negative, its
-    // permissions (Comparison then an IComplexCompare) into two of
-    // PermissionKind, each list made only when its turn comes. False when a
-    // sorting answers false.
-    bool SortChangedParts(ChangedParts &Parts, ICompare *Comparison, int PropertyKind, int PermissionKind);
 
     // A definition body made ready for a literal (scriptpieces.h).
     static void EscapeLineContinuations(QString &Text) { script::EscapeLineContinuations(Text); }
@@ -418,21 +412,8 @@ public:
     bool AppendUDTDefinition(QString &Script, IUDT *Type, ISQLUDT *Loaded, IConverter *Converter);
     // A table type's column line (option "IgnoreReplicationSettings").
     QString UDTColumnLine(IColumn *Column);
-    // Each column of Schema's tables whose type is Type (name and owner,
-    // lower-cased under option "IgnoreObjectNameCase") moved to Type's base
-    // type with the column's size, or pointed back at Type with the
-    // column's nullability, under a test on the table's identifier. A type
-    // without a base type (assembly and table types) moves nothing.
-    bool DropUDTReferences(QString &Script, ISchema *Schema, IUDT *Type);
-    bool RecreateUDTReferences(QString &Script, ISchema *Schema, IUDT *Type);
-    // The sp_bindefault and sp_bindrule batches (Bind) or their unbinding
-    // for Type's default (Default) and rule (Rule), each when Type has one;
-    // the type named N'[owner].[name]'.
-    void AppendUDTBindings(QString &Script, IUDT *Type, bool Bind, bool Default, bool Rule);
-    // Whether a changed type is dropped and created again: the first of
-    // owner (under IgnoreCase), base type, size, assembly, assembly class,
-    // table status and an alias type's nullability that differs.
-    static bool UDTRecreated(IUDT *Current, IUDT *New, ISQLUDTCompare *Comparison, bool IgnoreCase);
+    // The column walk, the bindings and the re-create test of types are
+    // the layer's (scripterlayer.h).
 
     // Tables: the objects as loaded; the writers convert what they need.
     virtual bool ScriptAddedTable(QString &Script, ITable *Table, const QString &DisplayName, IConverter *Converter,

@@ -18,18 +18,10 @@ namespace {
 const QString kKind = QStringLiteral("User Defined Data Type");
 const QString kHeaderKind = QStringLiteral("User Defined Type"); // Delete and Update headers
 
-// The size part of a type: nothing without a size or for a type that
-// takes none; "(max)" for "-1" on a type that takes max; else the size in
-// parentheses. Blank: a blank before the parenthesis (columns), none
-// (alias types).
+// The size part of a type ("(max)" for -1 where the type takes it).
 QString sizePart(const QString &Type, const QString &Size, bool Blank)
 {
-    if (Size.isEmpty() || !typeInList(TypeList::Sized, Type))
-        return {};
-    const QString lead = Blank ? QStringLiteral(" (") : QStringLiteral("(");
-    if (Size == u"-1" && typeInList(TypeList::TakesMax, Type))
-        return lead + QStringLiteral("max)");
-    return lead + Size + u')';
+    return SqlScripterLayer::TypeSizePart(Type, Size, Blank, ColumnTypeForm::Qualified);
 }
 
 enum UDTKind { ukAlias = 0, ukTable = 2 };
@@ -38,15 +30,6 @@ enum UDTKind { ukAlias = 0, ukTable = 2 };
 QString typeName(IBaseObject *Type)
 {
     return qualifiedName(Type->Owner(), Type->Name());
-}
-
-// "   exec sp_bindefault N'[owner].[default]', N'[owner].[type]', futureonly" and the like.
-QString bindStatement(const char *Procedure, const QString &BoundOwner, const QString &BoundName,
-                      const QString &TypeLiteral)
-{
-    return QStringLiteral("exec ") + QLatin1StringView(Procedure) + u' ' +
-           nationalLiteral(qualifiedName(BoundOwner, BoundName)) + QStringLiteral(", ") + TypeLiteral +
-           QStringLiteral(", futureonly");
 }
 
 // The guarded batch that gives Type to To (a bracketed principal or SCHEMA OWNER).
@@ -122,9 +105,7 @@ bool TSQL2008Scripter::AppendUDTDefinition(QString &Script, IUDT *Type, ISQLUDT 
     const QString name = typeName(Type);
     const int kind = Type->UDTType();
     if (kind == ukAlias) {
-        Script += line(QStringLiteral("   CREATE TYPE ") + name + QStringLiteral(" FROM ") + QuoteName(Type->BaseType()) +
-                       sizePart(Type->BaseType(), Type->Size(), false) +
-                       (Type->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL")));
+        Script += line(AliasTypeStatement(Type));
         return true;
     }
     if (kind != ukTable) {
@@ -186,119 +167,6 @@ bool TSQL2008Scripter::AppendUDTDefinition(QString &Script, IUDT *Type, ISQLUDT 
     return true;
 }
 
-// ---- the columns of the target's tables that use a type ------------------------------
-
-namespace {
-
-// Calls Step(table, column) for each column of Schema's tables whose type
-// is Type by name and owner (lower-cased under IgnoreCase). A type
-// without a base type (assembly and table types) has no column that could
-// be moved to it: nothing is called.
-template <class Step>
-void walkTypeColumns(ISchema *Schema, IUDT *Type, bool IgnoreCase, Step &&Visit)
-{
-    if (!Schema)
-        throw com::ComError(com::E_Pointer, QStringLiteral("No schema"));
-    if (Type->BaseType().isEmpty())
-        return;
-    const QString name = Lower(Type->Name(), IgnoreCase, false);
-    const QString owner = Lower(Type->Owner(), IgnoreCase, false);
-    const com::ComPtr<IObjectList> tables = Schema->Tables();
-    for (int t = 0; tables && t < tables->Count(); ++t) {
-        const com::ComPtr<ITable> table = listEntry<ITable>(tables.get(), t);
-        if (!table)
-            throw com::ComError(com::E_NoInterface, QStringLiteral("Table %1 is not an ITable").arg(t));
-        const com::ComPtr<IPropertyList> columns = table->Columns();
-        for (int c = 0; columns && c < columns->Count(); ++c) {
-            const com::ComPtr<IColumn> column = listEntry<IColumn>(columns.get(), c);
-            if (!column)
-                throw com::ComError(com::E_NoInterface,
-                                    QStringLiteral("Column %1 of %2 is not an IColumn").arg(c).arg(table->Name()));
-            if (Lower(column->DataType(), IgnoreCase, false) == name &&
-                Lower(column->UDTOwner(), IgnoreCase, false) == owner)
-                Visit(table.get(), column.get());
-        }
-    }
-}
-
-// " NULL" or " NOT NULL" as Column has it.
-QString nullability(IColumn *Column)
-{
-    return Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
-}
-
-// The guarded ALTER COLUMN batch of a table known by its identifier.
-QString alterColumnBatch(ITable *Table, IColumn *Column, const QString &TypeText)
-{
-    return CrLf + kTransactionGuard + QStringLiteral("   IF EXISTS (SELECT ID FROM sysobjects WHERE ID = ") +
-           QString::number(Table->ID()) + line(QStringLiteral(")")) +
-           batch(QStringLiteral("      ALTER TABLE ") + typeName(Table) + QStringLiteral(" ALTER COLUMN ") +
-                 QuoteName(Column->ColName()) + u' ' + TypeText);
-}
-
-} // namespace
-
-bool TSQL2008Scripter::DropUDTReferences(QString &Script, ISchema *Schema, IUDT *Type)
-{
-    return Guarded("DropUDTReferences", [&] {
-        if (!Type)
-            throw com::ComError(com::E_Pointer, QStringLiteral("No type"));
-        // The column keeps its own nullability: ALTER COLUMN without one
-        // would let a NOT NULL column take nulls, for good after a drop.
-        walkTypeColumns(Schema, Type, IgnoreObjectNameCase(), [&](ITable *Table, IColumn *Column) {
-            Script += alterColumnBatch(Table, Column,
-                                       Type->BaseType() + sizePart(Column->BaseType(), Column->Size(), true) +
-                                           nullability(Column));
-        });
-        return true;
-    });
-}
-
-bool TSQL2008Scripter::RecreateUDTReferences(QString &Script, ISchema *Schema, IUDT *Type)
-{
-    return Guarded("RecreateUDTReferences", [&] {
-        if (!Type)
-            throw com::ComError(com::E_Pointer, QStringLiteral("No type"));
-        walkTypeColumns(Schema, Type, IgnoreObjectNameCase(), [&](ITable *Table, IColumn *Column) {
-            Script += alterColumnBatch(Table, Column, typeName(Type) + nullability(Column));
-        });
-        return true;
-    });
-}
-
-// ---- bindings and owner -----------------------------------------------------------------
-
-namespace {
-
-// The default and the rule of an alias type, by their procedures.
-struct BindingRow
-{
-    const char *bind;
-    const char *unbind;
-    QString (IUDT::*name)();
-    QString (IUDT::*owner)();
-};
-constexpr BindingRow kBindings[] = {
-    {"sp_bindefault", "sp_unbindefault", &IUDT::DefaultName, &IUDT::DefaultOwner},
-    {"sp_bindrule", "sp_unbindrule", &IUDT::RuleName, &IUDT::RuleOwner},
-};
-
-} // namespace
-
-void TSQL2008Scripter::AppendUDTBindings(QString &Script, IUDT *Type, bool Bind, bool Default, bool Rule)
-{
-    const bool wanted[] = {Default, Rule};
-    for (int row = 0; row < 2; ++row) {
-        const BindingRow &binding = kBindings[row];
-        if (!wanted[row] || (Type->*binding.name)().isEmpty())
-            continue;
-        const QString literal = TypeLiteral(Type->Owner(), Type->Name());
-        Script += guardedBatch(Bind ? bindStatement(binding.bind, (Type->*binding.owner)(), (Type->*binding.name)(),
-                                                    literal)
-                                    : QStringLiteral("exec ") + QLatin1StringView(binding.unbind) + u' ' + literal);
-    }
-}
-
 // ---- the three writers ------------------------------------------------------------------
 
 bool TSQL2008Scripter::ScriptAddedUDT(QString &Script, ISQLUDT *NewObject, ISQLUDT *Object,
@@ -337,29 +205,9 @@ bool TSQL2008Scripter::ScriptDeletedUDT(QString &Script, ISQLUDT *Object, ISQLUD
             !DropUDTReferences(Script, Schema, SameObject))
             return false;
         AppendUDTBindings(Script, Object, false, true, true);
-        Script += guardedBatch(QStringLiteral("DROP TYPE ") + typeName(Object));
+        Script += guardedBatch(TypeDropStatement(Object));
         return CreateScriptFooter(Script, QStringLiteral("Deleted"), kKind, name, true);
     });
-}
-
-bool TSQL2008Scripter::UDTRecreated(IUDT *Current, IUDT *New, ISQLUDTCompare *Comparison, bool IgnoreCase)
-{
-    const com::ComPtr<ITableCompare> tables = Comparison ? Comparison->TableCompare() : nullptr;
-    // The tests in order; the first that holds decides.
-    const std::function<bool()> tests[] = {
-        [&] { return Lower(Current->Owner(), IgnoreCase, false) != Lower(New->Owner(), IgnoreCase, false); },
-        [&] { return Current->BaseType() != New->BaseType(); },
-        [&] { return Current->Size() != New->Size(); },
-        [&] { return Current->Assembly() != New->Assembly(); },
-        [&] { return Current->AssemblyClass() != New->AssemblyClass(); },
-        [&] { return tables && tables->Status() != 0; },
-        // An alias type cannot be altered to allow or refuse nulls.
-        [&] { return Current->UDTType() == ukAlias && bool(Current->Nullable()) != bool(New->Nullable()); },
-    };
-    for (const auto &test : tests)
-        if (test())
-            return true;
-    return false;
 }
 
 bool TSQL2008Scripter::ScriptModifiedUDT(QString &Script, ISQLUDT *NewTarget, ISQLUDT *NewSource, ISQLUDT *Target,
@@ -384,7 +232,7 @@ bool TSQL2008Scripter::ScriptModifiedUDT(QString &Script, ISQLUDT *NewTarget, IS
                 return false;
             if (current->UDTType() == ukAlias)
                 AppendUDTBindings(Script, current, false, true, true);
-            Script += guardedBatch(QStringLiteral("DROP TYPE ") + typeName(current));
+            Script += guardedBatch(TypeDropStatement(current));
             Script += CrLf + kTransactionGuard;
             if (!AppendUDTDefinition(Script, created, Source, SourceConverter))
                 return false;
@@ -405,22 +253,8 @@ bool TSQL2008Scripter::ScriptModifiedUDT(QString &Script, ISQLUDT *NewTarget, IS
                 !ScriptDeletedPermissions(Script, parts.deletedPermissions(), current->Owner(), current->Name(),
                                           TargetConverter, false))
                 return false;
-            if (current->UDTType() == ukAlias) {
-                bool changed[2];
-                for (int row = 0; row < 2; ++row) {
-                    const BindingRow &binding = kBindings[row];
-                    changed[row] =
-                        Lower((current->*binding.name)(), ignoreCase, false) !=
-                            Lower((created->*binding.name)(), ignoreCase, false) ||
-                        Lower((current->*binding.owner)(), ignoreCase, false) !=
-                            Lower((created->*binding.owner)(), ignoreCase, false);
-                }
-                // Unbind then bind, the default before the rule.
-                for (int row = 0; row < 2; ++row) {
-                    AppendUDTBindings(Script, current, false, changed[row] && row == 0, changed[row] && row == 1);
-                    AppendUDTBindings(Script, created, true, changed[row] && row == 0, changed[row] && row == 1);
-                }
-            }
+            if (current->UDTType() == ukAlias)
+                AppendChangedUDTBindings(Script, current, created, ignoreCase);
             // The owning principal: given to New's, or back to the schema's owner.
             if (Lower(current->Principal(), ignoreCase, false) != Lower(created->Principal(), ignoreCase, false))
                 Script += ownerBatch(current, created->Principal().isEmpty() ? QStringLiteral("SCHEMA OWNER")

@@ -15,9 +15,12 @@
 #include "com/errors.h"
 
 #include <array>
+#include <optional>
 #include <type_traits>
 
 namespace tamzo::script {
+
+class SqlScripterLayer;
 
 // The entry at Index of Entries as T, copied by Convert (a converter
 // member such as &IConverter::ConvertPermission) when Converter is given;
@@ -67,6 +70,33 @@ public:
 
 private:
     std::array<com::ComPtr<List>, N> m_lists;
+};
+
+// The changed extended properties and permissions of a compared pair,
+// sorted by action into work lists (PropertyList objects made for one
+// call and initialised with a kind number and the events object; see
+// SqlScripterLayer::SortChangedParts). Emptied and released by release()
+// or with the holder, whichever way the call ends.
+class ChangedParts
+{
+public:
+    IPropertyList *addedProperties() const { return (*m_properties)[0]; }
+    IPropertyList *modifiedProperties() const { return (*m_properties)[1]; }
+    IPropertyList *deletedProperties() const { return (*m_properties)[2]; }
+    IPropertyList *addedPermissions() const { return (*m_permissions)[0]; }
+    IPropertyList *deletedPermissions() const { return (*m_permissions)[1]; }
+    bool hasPermissions() const { return m_permissions.has_value(); }
+
+    void release()
+    {
+        m_permissions.reset();
+        m_properties.reset();
+    }
+
+private:
+    friend class SqlScripterLayer;
+    std::optional<WorkLists<IPropertyList, 3>> m_properties;
+    std::optional<WorkLists<IPropertyList, 2>> m_permissions;
 };
 
 } // namespace tamzo::script

@@ -1,0 +1,203 @@
+// What the type scripts of every target share: the alias type's statements
+// in the target's form, the walk over the target's columns that use a type
+// (moved to its base type before a drop, pointed back after a re-create),
+// the bindings of a type's default and rule, and the test whether a
+// changed type is dropped and created again.
+
+#include "scripterlayer.h"
+#include "worklists.h"
+
+#include "tamzoconstants.h"
+#include "typenamelists.h"
+
+#include <functional>
+
+namespace tamzo::script {
+
+namespace {
+
+// Calls Visit(table, column) for each column of Schema's tables whose
+// type is Type by name, and by owner when ByOwner (lower-cased under
+// IgnoreCase). A type without a base type (assembly and table types) has
+// no column that could be moved to it: nothing is called.
+template <class Step>
+void walkTypeColumns(ISchema *Schema, IUDT *Type, bool IgnoreCase, bool ByOwner, Step &&Visit)
+{
+    if (!Schema)
+        throw com::ComError(com::E_Pointer, QStringLiteral("No schema"));
+    if (Type->BaseType().isEmpty())
+        return;
+    const QString name = Lower(Type->Name(), IgnoreCase, false);
+    const QString owner = Lower(Type->Owner(), IgnoreCase, false);
+    const com::ComPtr<IObjectList> tables = Schema->Tables();
+    for (int t = 0; tables && t < tables->Count(); ++t) {
+        const com::ComPtr<ITable> table = listEntry<ITable>(tables.get(), t);
+        if (!table)
+            throw com::ComError(com::E_NoInterface, QStringLiteral("Table %1 is not an ITable").arg(t));
+        const com::ComPtr<IPropertyList> columns = table->Columns();
+        for (int c = 0; columns && c < columns->Count(); ++c) {
+            const com::ComPtr<IColumn> column = listEntry<IColumn>(columns.get(), c);
+            if (!column)
+                throw com::ComError(com::E_NoInterface,
+                                    QStringLiteral("Column %1 of %2 is not an IColumn").arg(c).arg(table->Name()));
+            if (Lower(column->DataType(), IgnoreCase, false) == name &&
+                (!ByOwner || Lower(column->UDTOwner(), IgnoreCase, false) == owner))
+                Visit(table.get(), column.get());
+        }
+    }
+}
+
+// " NULL" or " NOT NULL" as Column has it.
+QString columnNullability(IColumn *Column)
+{
+    return Column->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
+}
+
+// The guarded ALTER COLUMN batch of a table known by its identifier.
+QString typeColumnBatch(ITable *Table, IColumn *Column, const QString &TypeText)
+{
+    return CrLf + kTransactionGuard + QStringLiteral("   IF EXISTS (SELECT ID FROM sysobjects WHERE ID = ") +
+           QString::number(Table->ID()) + line(QStringLiteral(")")) +
+           batch(QStringLiteral("      ALTER TABLE ") + qualifiedName(Table->Owner(), Table->Name()) +
+                 QStringLiteral(" ALTER COLUMN ") + QuoteName(Column->ColName()) + u' ' + TypeText);
+}
+
+// The default and the rule of an alias type, by their procedures.
+struct TypeBinding
+{
+    const char *bind;
+    const char *unbind;
+    QString (IUDT::*name)();
+    QString (IUDT::*owner)();
+};
+constexpr TypeBinding kTypeBindings[] = {
+    {"sp_bindefault", "sp_unbindefault", &IUDT::DefaultName, &IUDT::DefaultOwner},
+    {"sp_bindrule", "sp_unbindrule", &IUDT::RuleName, &IUDT::RuleOwner},
+};
+
+} // namespace
+
+QString SqlScripterLayer::TypeSizePart(const QString &Type, const QString &Size, bool Blank, ColumnTypeForm Form)
+{
+    if (Size.isEmpty() || !typeInList(TypeList::Sized, Type))
+        return {};
+    const QString lead = Blank ? QStringLiteral(" (") : QStringLiteral("(");
+    if (Size == u"-1" && typeInList(TypeList::TakesMax, Type)) {
+        if (Form == ColumnTypeForm::Qualified)
+            return lead + QStringLiteral("max)");
+        return lead + (Type == u"nvarchar" ? QStringLiteral("4000)") : QStringLiteral("8000)"));
+    }
+    return lead + Size + u')';
+}
+
+QString SqlScripterLayer::AliasTypeStatement(IUDT *Type) const
+{
+    const QString base = Type->BaseType();
+    const QString size = TypeSizePart(base, Type->Size(), false, FFlavour.columnTypes);
+    if (FFlavour.aliasTypes == AliasTypeForm::SystemProcedures)
+        return QStringLiteral("   exec sp_addtype ") + nationalLiteral(Type->Name()) + QStringLiteral(", ") +
+               textLiteral(base + size) + (Type->Nullable() ? QStringLiteral(", 'NULL'") : QStringLiteral(", 'NOT NULL'")) +
+               QStringLiteral(", ") + nationalLiteral(Type->Owner());
+    return QStringLiteral("   CREATE TYPE ") + qualifiedName(Type->Owner(), Type->Name()) + QStringLiteral(" FROM ") +
+           QuoteName(base) + size + (Type->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
+}
+
+QString SqlScripterLayer::TypeDropStatement(IUDT *Type) const
+{
+    if (FFlavour.aliasTypes == AliasTypeForm::SystemProcedures)
+        return QStringLiteral("exec sp_droptype ") + nationalLiteral(Type->Name());
+    return QStringLiteral("DROP TYPE ") + qualifiedName(Type->Owner(), Type->Name());
+}
+
+QString SqlScripterLayer::UDTLiteral(IUDT *Type) const
+{
+    if (FFlavour.columnTypes == ColumnTypeForm::Plain)
+        return nationalLiteral(Type->Name());
+    return nationalLiteral(qualifiedName(Type->Owner(), Type->Name()));
+}
+
+bool SqlScripterLayer::DropUDTReferences(QString &Script, ISchema *Schema, IUDT *Type)
+{
+    return Guarded("DropUDTReferences", [&] {
+        if (!Type)
+            throw com::ComError(com::E_Pointer, QStringLiteral("No type"));
+        const ColumnTypeForm form = FFlavour.columnTypes;
+        // The column keeps its own nullability: ALTER COLUMN without one
+        // would let a NOT NULL column take nulls, for good after a drop.
+        walkTypeColumns(Schema, Type, IgnoreObjectNameCase(), form == ColumnTypeForm::Qualified,
+                        [&](ITable *Table, IColumn *Column) {
+                            Script += typeColumnBatch(Table, Column,
+                                                      Type->BaseType() +
+                                                          TypeSizePart(Column->BaseType(), Column->Size(), true, form) +
+                                                          columnNullability(Column));
+                        });
+        return true;
+    });
+}
+
+bool SqlScripterLayer::RecreateUDTReferences(QString &Script, ISchema *Schema, IUDT *Type)
+{
+    return Guarded("RecreateUDTReferences", [&] {
+        if (!Type)
+            throw com::ComError(com::E_Pointer, QStringLiteral("No type"));
+        const bool qualified = FFlavour.columnTypes == ColumnTypeForm::Qualified;
+        const QString typeText = qualified ? qualifiedName(Type->Owner(), Type->Name()) : QuoteName(Type->Name());
+        walkTypeColumns(Schema, Type, IgnoreObjectNameCase(), qualified, [&](ITable *Table, IColumn *Column) {
+            Script += typeColumnBatch(Table, Column, typeText + columnNullability(Column));
+        });
+        return true;
+    });
+}
+
+void SqlScripterLayer::AppendUDTBindings(QString &Script, IUDT *Type, bool Bind, bool Default, bool Rule)
+{
+    const bool wanted[] = {Default, Rule};
+    for (int row = 0; row < 2; ++row) {
+        const TypeBinding &binding = kTypeBindings[row];
+        if (!wanted[row] || (Type->*binding.name)().isEmpty())
+            continue;
+        const QString literal = UDTLiteral(Type);
+        Script += guardedBatch(
+            Bind ? QStringLiteral("exec ") + QLatin1StringView(binding.bind) + u' ' +
+                       nationalLiteral(qualifiedName((Type->*binding.owner)(), (Type->*binding.name)())) +
+                       QStringLiteral(", ") + literal + QStringLiteral(", futureonly")
+                 : QStringLiteral("exec ") + QLatin1StringView(binding.unbind) + u' ' + literal);
+    }
+}
+
+void SqlScripterLayer::AppendChangedUDTBindings(QString &Script, IUDT *Current, IUDT *New, bool IgnoreCase)
+{
+    for (int row = 0; row < 2; ++row) {
+        const TypeBinding &binding = kTypeBindings[row];
+        const bool changed = Lower((Current->*binding.name)(), IgnoreCase, false) !=
+                                 Lower((New->*binding.name)(), IgnoreCase, false) ||
+                             Lower((Current->*binding.owner)(), IgnoreCase, false) !=
+                                 Lower((New->*binding.owner)(), IgnoreCase, false);
+        if (!changed)
+            continue;
+        AppendUDTBindings(Script, Current, false, row == 0, row == 1);
+        AppendUDTBindings(Script, New, true, row == 0, row == 1);
+    }
+}
+
+bool SqlScripterLayer::UDTRecreated(IUDT *Current, IUDT *New, ISQLUDTCompare *Comparison, bool IgnoreCase)
+{
+    const com::ComPtr<ITableCompare> tables = Comparison ? Comparison->TableCompare() : nullptr;
+    // The tests in order; the first that holds decides.
+    const std::function<bool()> tests[] = {
+        [&] { return Lower(Current->Owner(), IgnoreCase, false) != Lower(New->Owner(), IgnoreCase, false); },
+        [&] { return Current->BaseType() != New->BaseType(); },
+        [&] { return Current->Size() != New->Size(); },
+        [&] { return Current->Assembly() != New->Assembly(); },
+        [&] { return Current->AssemblyClass() != New->AssemblyClass(); },
+        [&] { return tables && tables->Status() != 0; },
+        // An alias type cannot be altered to allow or refuse nulls.
+        [&] { return Current->UDTType() == 0 && bool(Current->Nullable()) != bool(New->Nullable()); },
+    };
+    for (const auto &test : tests)
+        if (test())
+            return true;
+    return false;
+}
+
+} // namespace tamzo::script
