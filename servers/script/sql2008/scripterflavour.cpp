@@ -99,7 +99,7 @@ const ScripterFlavour kSql2000{
     "SQL Server 2000",
     " 2000",
     "Error in ScriptTableColumnUpdate for 2000: %1 ...",
-    "ScriptModifiedUDT",
+    "ScriptModifiedUDT - 2000",
     "Execute00DataUpdateScript",
     k2000Interfaces,
     features(TargetFeature::DataCompression, TargetFeature::Filestream, TargetFeature::SparseColumns,

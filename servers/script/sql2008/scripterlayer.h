@@ -260,11 +260,10 @@ public:
     // table status and an alias type's nullability (which no server can
     // alter) that differs.
     static bool UDTRecreated(IUDT *Current, IUDT *New, ISQLUDTCompare *Comparison, bool IgnoreCase);
-    // The statement (one line, indented by three blanks) that makes the
-    // alias type Type: "CREATE TYPE [owner].[type] FROM ..." or "exec
-    // sp_addtype N'type', 'base(size)', 'NOT NULL', N'owner'"; and the one
-    // that drops it ("DROP TYPE [owner].[type]", "exec sp_droptype
-    // N'type'", without indentation).
+    // The statement (one line, without indentation) that makes the alias
+    // type Type: "CREATE TYPE [owner].[type] FROM ..." or "exec sp_addtype
+    // N'type', 'base(size)', 'NOT NULL', N'owner'"; and the one that drops
+    // it ("DROP TYPE [owner].[type]", "exec sp_droptype N'type'").
     QString AliasTypeStatement(IUDT *Type) const;
     QString TypeDropStatement(IUDT *Type) const;
     // The type argument of the binding procedures: N'[owner].[type]', or

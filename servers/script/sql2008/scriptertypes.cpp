@@ -95,10 +95,10 @@ QString SqlScripterLayer::AliasTypeStatement(IUDT *Type) const
     const QString base = Type->BaseType();
     const QString size = TypeSizePart(base, Type->Size(), false, FFlavour.columnTypes);
     if (FFlavour.aliasTypes == AliasTypeForm::SystemProcedures)
-        return QStringLiteral("   exec sp_addtype ") + nationalLiteral(Type->Name()) + QStringLiteral(", ") +
+        return QStringLiteral("exec sp_addtype ") + nationalLiteral(Type->Name()) + QStringLiteral(", ") +
                textLiteral(base + size) + (Type->Nullable() ? QStringLiteral(", 'NULL'") : QStringLiteral(", 'NOT NULL'")) +
                QStringLiteral(", ") + nationalLiteral(Type->Owner());
-    return QStringLiteral("   CREATE TYPE ") + qualifiedName(Type->Owner(), Type->Name()) + QStringLiteral(" FROM ") +
+    return QStringLiteral("CREATE TYPE ") + qualifiedName(Type->Owner(), Type->Name()) + QStringLiteral(" FROM ") +
            QuoteName(base) + size + (Type->Nullable() ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL"));
 }
 

@@ -105,7 +105,7 @@ bool TSQL2008Scripter::AppendUDTDefinition(QString &Script, IUDT *Type, ISQLUDT 
     const QString name = typeName(Type);
     const int kind = Type->UDTType();
     if (kind == ukAlias) {
-        Script += line(AliasTypeStatement(Type));
+        Script += line(QStringLiteral("   ") + AliasTypeStatement(Type));
         return true;
     }
     if (kind != ukTable) {

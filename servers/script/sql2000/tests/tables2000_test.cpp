@@ -7,6 +7,7 @@
 // it, no batch holding a BEGIN without its END.
 
 #include "sqlscripter.h"
+#include "golden2000.h"
 #include "sql2008testsupport.h"
 
 #include "definitiontexts.h"
@@ -26,17 +27,6 @@ namespace tamzo::script::testing {
 namespace {
 
 constexpr quint8 kDefinitionChanged = diff::ccDefinition | diff::ccDefinitionNoCase;
-
-// A golden file of sql2000/tests/golden, read as it is stored (CR LF kept).
-QString goldenScript(const QString &Name)
-{
-    QFile file(QStringLiteral(TAMZO_SQL2000_GOLDEN_DIR "/") + Name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "no golden file " << Name.toStdString();
-        return QString();
-    }
-    return QString::fromUtf8(file.readAll());
-}
 
 // The batches of Script as the script runner cuts them (at "GO" lines and
 // after a rename), each checked: as many BEGIN lines as END lines
