@@ -42,8 +42,6 @@ bool TSQLScripter::ScriptDeletedDefinition(QString &, IComplexDefinition *, cons
     }
 TAMZO_SQL2000_NO_WRITERS(Default, IDefault, IDefaultCompare)
 TAMZO_SQL2000_NO_WRITERS(Rule, IRule, IRuleCompare)
-TAMZO_SQL2000_NO_WRITERS(User, IUser, IUserCompare)
-TAMZO_SQL2000_NO_WRITERS(Role, IRole, IRoleCompare)
 #undef TAMZO_SQL2000_NO_WRITERS
 
 } // namespace tamzo::script

@@ -334,6 +334,13 @@ private:
     // holds any.
     bool AppendUDTParts(QString &Script, IUDT *Compared, IUDT *Securable, IConverter *Converter);
 
+    // ---- users and roles (sql2000principals.cpp) ----
+    // Compared's extended properties without the guard (through
+    // Converter), when it has any.
+    bool AppendPlainProperties(QString &Script, IBaseDefinition *Compared, IConverter *Converter);
+    // The added, then the changed properties of Parts without the guard.
+    bool AppendChangedPlainProperties(QString &Script, const ChangedParts &Parts, IConverter *Converter);
+
     // Reports the message of a kind SQL Server 2000 lacks; false.
     bool RefuseKind(const char *Kind, const char *Plural);
 };

@@ -14,6 +14,7 @@
 // (randomPasswordBlock); an administrator sets the real one.
 
 #include "objectframe.h"
+#include "principalpieces.h"
 #include "sql2008helpers.h"
 
 #include "texthelpers.h"
@@ -35,22 +36,6 @@ T *required(T *Object, const char *What)
 
 // ---- users and their logins ----
 
-// The server login of User (every user holds one, its name empty when the
-// user has none), copied by Converter when there is one; null when the
-// converter fails.
-com::ComPtr<ILogin> loginOf(IUser *User, IConverter *Converter)
-{
-    const com::ComPtr<ILogin> login = required(User, "user")->Login();
-    if (!login)
-        throw com::ComError(com::E_Pointer, QStringLiteral("The user has no login object"));
-    if (!Converter)
-        return login;
-    com::ComPtr<ILogin> converted;
-    if (!Converter->ConvertLogin(login.get(), converted))
-        return {};
-    return converted;
-}
-
 // The credential of Login when it names one, created unless the server
 // has it; else nothing.
 QString credentialBlock(ILogin *Login)
@@ -64,11 +49,6 @@ QString credentialBlock(ILogin *Login)
                 nationalLiteral(Login->CredentialIdentity())) +
            kGoLine + CrLf;
 }
-
-const QString kLoginPasswordComment =
-    QStringLiteral("/* For security reasons the login is created with a random password. */");
-const QString kRolePasswordComment =
-    QStringLiteral("/* For security reasons the application role is created with a random password. */");
 
 // What follows "CREATE LOGIN [name]" for each login type but the SQL
 // Server login (type 0, created with a password): the source, then the
@@ -228,28 +208,6 @@ constexpr ObjectFrame<IUser> kUser{
 };
 
 // ---- roles ----
-
-// The members of Role, one name a line (held as the loader reads them,
-// single quotes doubled), empty lines dropped.
-QStringList membersOf(IRole *Role)
-{
-    QStringList members;
-    for (QString member : Role->Members().split(u'\n')) {
-        if (member.endsWith(u'\r'))
-            member.chop(1);
-        if (!member.isEmpty())
-            members << member;
-    }
-    return members;
-}
-
-// The membership batch of Member in Role: Procedure "sp_addrolemember" or
-// "sp_droprolemember". The member is written as held.
-QString memberBatch(const char *Procedure, IRole *Role, const QString &Member)
-{
-    return batch(QStringLiteral("exec ") + QLatin1StringView(Procedure) + u' ' + nationalLiteral(Role->Name()) +
-                 QStringLiteral(", N'") + heldLiteralText(Member) + u'\'');
-}
 
 // The statement that creates Role, its lines ended.
 QString roleCreation(IRole *Role)

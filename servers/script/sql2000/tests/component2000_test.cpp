@@ -394,8 +394,6 @@ TEST_F(Component2000Test, WritersNotYetWrittenAnswerFalseWithNothingWritten)
          [](IScripter &x, IBaseCompare *i, QString &t) { int n, s; return x.CreateTriggerScript(i, t, n, s); }},
         {otDefault, [](IScripter &x, IBaseCompare *i, QString &t) { return x.CreateDefaultScript(i, t); }},
         {otRule, [](IScripter &x, IBaseCompare *i, QString &t) { return x.CreateRuleScript(i, t); }},
-        {otUser, [](IScripter &x, IBaseCompare *i, QString &t) { return x.CreateUserScript(i, t); }},
-        {otRole, [](IScripter &x, IBaseCompare *i, QString &t) { return x.CreateRoleScript(i, t); }},
     };
     initialise(false);
     for (const auto &row : rows) {
