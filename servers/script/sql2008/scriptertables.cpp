@@ -70,23 +70,14 @@ static bool typeIn(const char *Types, const QString &DataType)
 // digits whatever the source has.
 constexpr const char *kSizedTypes =
     ",ntext,nchar,nvarchar,binary,char,varbinary,text,varchar,decimal,numeric,time,datetime2,datetimeoffset,";
-constexpr const char *kPlainSizedTypes = ",ntext,nchar,nvarchar,binary,char,varbinary,text,varchar,decimal,numeric,";
 constexpr const char *kMaxTypes = ",nvarchar,varbinary,varchar,";
 
 QString typeClause(IColumn *Column, ColumnTypeForm Form)
 {
     const QString dataType = Column->DataType();
     const QString size = Column->Size();
-    if (Form == ColumnTypeForm::Plain) {
-        QString text = QuoteName(dataType);
-        if (!size.isEmpty() && typeIn(kPlainSizedTypes, dataType)) {
-            if (size == u"-1" && typeIn(kMaxTypes, dataType))
-                text += dataType == u"nvarchar" ? QStringLiteral(" (4000)") : QStringLiteral(" (8000)");
-            else
-                text += QStringLiteral(" (") + size + u')';
-        }
-        return text;
-    }
+    if (Form == ColumnTypeForm::Plain)
+        return QuoteName(dataType) + SqlScripterLayer::TypeSizePart(dataType, size, true, Form);
     QString text = Column->UDTOwner().isEmpty() ? QuoteName(dataType) : qualifiedName(Column->UDTOwner(), dataType);
     if (!size.isEmpty() && typeIn(kSizedTypes, dataType))
         text += size == u"-1" && typeIn(kMaxTypes, dataType) ? QStringLiteral(" (max)")
