@@ -4,6 +4,9 @@
 #include <QFileDevice>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
+
 namespace tamzo {
 
 DataFileError::DataFileError(const QString &Message, bool ShortWrite, int OsError)
@@ -16,12 +19,13 @@ void DataFileReader::open(const QString &DataFileName, Access Mode)
     close();
     auto data = std::make_unique<QFile>(DataFileName);
     auto index = std::make_unique<QFile>(indexFileNameOf(DataFileName));
-    if (!data->open(QIODevice::ReadOnly))
+    // Unbuffered: the reader keeps its own blocks.
+    if (!data->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw DataFileError(QStringLiteral("Cannot open %1: %2").arg(data->fileName(), data->errorString()));
     // ReadWrite never creates or truncates: the file must exist.
     if (Mode == Access::ReadWrite && !index->exists())
         throw DataFileError(QStringLiteral("Cannot open %1: no such file").arg(index->fileName()));
-    if (!index->open(Mode == Access::ReadWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly))
+    if (!index->open((Mode == Access::ReadWrite ? QIODevice::ReadWrite : QIODevice::ReadOnly) | QIODevice::Unbuffered))
         throw DataFileError(QStringLiteral("Cannot open %1: %2").arg(index->fileName(), index->errorString()));
     open(std::move(data), std::move(index));
 }
@@ -46,6 +50,23 @@ void DataFileReader::close()
     m_index.reset();
     m_header = TDataHeader();
     m_dataSize = 0;
+    dropBuffers();
+}
+
+void DataFileReader::dropBuffers()
+{
+    m_indexBlock = Block();
+    m_dataBlock = Block();
+}
+
+bool DataFileReader::Block::fill(QIODevice &Device, qint64 From, qint64 Size)
+{
+    Start = -1;
+    if (!Device.seek(From))
+        return false;
+    Bytes = Device.read(Size);
+    Start = From;
+    return true;
 }
 
 std::int64_t DataFileReader::recordCount() const
@@ -57,18 +78,30 @@ bool DataFileReader::readRecord(std::uint32_t Row, TIndexData &Record)
 {
     if (!m_index)
         throw DataFileError(QStringLiteral("No data file is open"));
-    if (!m_index->seek(indexRecordPosition(Row)))
+    const qint64 position = indexRecordPosition(Row);
+    if (!m_indexBlock.holds(position, IndexDataSize) &&
+        !m_indexBlock.fill(*m_index, indexRecordPosition(Row - Row % IndexBlockRecords),
+                           qint64(IndexBlockRecords) * IndexDataSize))
         throw DataFileError(QStringLiteral("Cannot move to record %1: %2").arg(Row).arg(m_index->errorString()));
-    return decodeIndexData(m_index->read(IndexDataSize), Record);
+    if (!m_indexBlock.holds(position, IndexDataSize))
+        return false;
+    return decodeIndexData(QByteArrayView(m_indexBlock.Bytes).sliced(position - m_indexBlock.Start, IndexDataSize),
+                           Record);
 }
 
 bool DataFileReader::writeRecord(const TIndexData &Record)
 {
-    if (!m_index || !m_index->isWritable() || !m_index->seek(indexRecordPosition(Record.ID)))
+    const qint64 position = indexRecordPosition(Record.ID);
+    if (!m_index || !m_index->isWritable() || !m_index->seek(position))
         return false;
     const IndexDataBytes bytes = encodeIndexData(Record);
-    if (m_index->write(reinterpret_cast<const char *>(bytes.data()), IndexDataSize) != IndexDataSize)
+    if (m_index->write(reinterpret_cast<const char *>(bytes.data()), IndexDataSize) != IndexDataSize) {
+        // What reached the file is unknown: read it again.
+        m_indexBlock = Block();
         return false;
+    }
+    if (m_indexBlock.holds(position, IndexDataSize))
+        std::memcpy(m_indexBlock.Bytes.data() + (position - m_indexBlock.Start), bytes.data(), IndexDataSize);
     // The mark reaches the file now: other readers see it, and a full disk
     // shows here rather than at some later seek.
     auto *file = qobject_cast<QFileDevice *>(m_index.get());
@@ -109,13 +142,24 @@ bool DataFileReader::rowText(const TIndexData &Record, QString &Text)
         if (position + qint64(length) > m_dataSize)
             return false;
     }
-    if (!m_data->seek(position))
+    const char *bytes = nullptr;
+    QByteArray whole;
+    if (length <= std::uint32_t(DataBlockBytes)) {
+        if (!m_dataBlock.holds(position, length))
+            m_dataBlock.fill(*m_data, position - position % DataBlockBytes, DataBlockBytes * 2);
+        if (m_dataBlock.holds(position, length))
+            bytes = m_dataBlock.Bytes.constData() + (position - m_dataBlock.Start);
+    } else {
+        // A long row on its own: the block stays for the short ones.
+        if (m_data->seek(position))
+            whole = m_data->read(length);
+        if (whole.size() == qsizetype(length))
+            bytes = whole.constData();
+    }
+    if (!bytes)
         return false;
-    const QByteArray bytes = m_data->read(length);
-    if (bytes.size() != qsizetype(length))
-        return false;
-    Text.resize(bytes.size() / 2);
-    qFromLittleEndian<char16_t>(bytes.constData(), Text.size(), Text.data());
+    Text.resize(qsizetype(length / 2));
+    qFromLittleEndian<char16_t>(bytes, Text.size(), Text.data());
     return true;
 }
 

@@ -6,6 +6,13 @@
 // Both files are opened shared: other readers and writers may have them
 // open at the same time.
 //
+// Reads go through one read-ahead block per file (a block of records of
+// the index file, an aligned block of the data file), so that walking the
+// records or the rows in either direction costs one read per block rather
+// than a seek and a read per record. Records written through this reader
+// update its block; dropBuffers() forgets both blocks, so that changes
+// made by another writer are read again.
+//
 // Threading: one thread.
 
 #include "datafiles.h"
@@ -51,6 +58,8 @@ public:
     const TDataHeader &header() const { return m_header; }
     // Whole records in the index file.
     std::int64_t recordCount() const;
+    // The blocks read ahead are read again from the files when next used.
+    void dropBuffers();
 
     // Record Row; false when it cannot be read whole. Raises DataFileError
     // when no file is open or the index file cannot be positioned.
@@ -71,11 +80,31 @@ public:
     // data file or cannot be read whole.
     bool rowText(const TIndexData &Record, QString &Text);
 
+    // Records per index block, and bytes per data block (rows longer than
+    // a data block are read on their own).
+    static constexpr int IndexBlockRecords = 1024;
+    static constexpr int DataBlockBytes = 64 * 1024;
+
 private:
+    struct Block
+    {
+        qint64 Start = -1;
+        QByteArray Bytes;
+        bool holds(qint64 Position, qint64 Length) const
+        {
+            return Start >= 0 && Position >= Start && Position + Length <= Start + Bytes.size();
+        }
+        // Size bytes of Device from From (fewer at its end); false when it
+        // cannot be positioned there.
+        bool fill(QIODevice &Device, qint64 From, qint64 Size);
+    };
+
     std::unique_ptr<QIODevice> m_data;
     std::unique_ptr<QIODevice> m_index;
     TDataHeader m_header;
     qint64 m_dataSize = 0;
+    Block m_indexBlock;
+    Block m_dataBlock;
 };
 
 } // namespace tamzo

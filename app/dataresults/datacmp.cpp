@@ -127,7 +127,7 @@ QVariant DataRowsModel::data(const QModelIndex &index, int role) const
         }
         if (m_view == vmStandard && column == 1)
             return status == 0 ? QString() : (status == 1 || status == 3) ? QStringLiteral("A") : QStringLiteral("B");
-        if (m_view == vmStandard && column == 2 || m_view == vmSideBySide && column == 1) {
+        if ((m_view == vmStandard && column == 2) || (m_view == vmSideBySide && column == 1)) {
             static const char *const names[] = {"Same", "Missing", "Added", "Modified", "Modified"};
             return status >= 0 && status < 5 ? QString::fromLatin1(names[status]) : QString();
         }

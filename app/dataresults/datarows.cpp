@@ -14,6 +14,11 @@ constexpr char16_t TypeTag = 0x0005;
 constexpr char16_t ChangedTag = 0x00FD;
 constexpr char16_t RowEndTag = 0x00FE;
 
+constexpr bool isTag(char16_t Unit)
+{
+    return (Unit >= FieldSep && Unit <= TypeTag) || Unit == ChangedTag || Unit == RowEndTag;
+}
+
 std::int64_t checkedSum(std::initializer_list<std::int64_t> Counts)
 {
     std::int64_t sum = 0;
@@ -62,6 +67,7 @@ std::uint32_t WhatStyle(TCalcStyle Style)
 
 bool parseDisplayRow(QStringView Units, bool FullBinary, int Placeholders, FieldList &Out)
 {
+    Out.reserve(Out.size() + std::size_t(Placeholders) + 8);
     for (int i = 0; i < Placeholders; ++i)
         Out.emplace_back();
     bool whole = true;
@@ -100,7 +106,14 @@ bool parseDisplayRow(QStringView Units, bool FullBinary, int Placeholders, Field
                 current.Text.clear();
             break;
         }
-        default: current.Text += QChar(unit); break;
+        default: {
+            // A run of plain units at once, up to the next tag.
+            const qsizetype from = i - 1;
+            while (i < n && !isTag(Units[i].unicode()))
+                ++i;
+            current.Text += Units.sliced(from, i - from);
+            break;
+        }
         }
         if (!ended && i < n && Units[i] == QChar(ChangedTag)) {
             current.Changed = true;

@@ -168,6 +168,47 @@ TEST(DataRowLookup, EveryPageAndViewAgainstAPlainScan)
     EXPECT_THROW(lookup.record(lookup.rowCount()), DataFileError);
 }
 
+TEST(DataFileReader, BlocksReadAheadInEitherDirection)
+{
+    // Rows of many lengths, a few longer than a data block, so that rows
+    // straddle the blocks' edges; records over three index blocks.
+    const auto text = [](std::size_t i, int) {
+        const int length = i % 997 == 0 ? DataFileReader::DataBlockBytes : int(i * 37 % 3001);
+        return QStringLiteral("%1\u0001").arg(i) + QString(length, QChar(u'a' + int(i % 26))) + u'\u00FE';
+    };
+    TableFiles files(std::vector<int>(3 * DataFileReader::IndexBlockRecords + 5, 1), text);
+    DataFileReader reader;
+    reader.open(files.name, DataFileReader::Access::ReadWrite);
+    std::vector<std::uint32_t> order(files.statuses.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = std::uint32_t(order.size() - 1 - i);
+    std::mt19937 random(5);
+    for (int j = 0; j < 500; ++j)
+        order.push_back(std::uint32_t(random() % files.statuses.size()));
+    for (std::uint32_t n : order) {
+        TIndexData record;
+        ASSERT_TRUE(reader.readRecord(n, record)) << n;
+        ASSERT_EQ(record.ID, n);
+        QString row;
+        ASSERT_TRUE(reader.rowText(record, row)) << n;
+        ASSERT_EQ(row, text(n, 1)) << n;
+    }
+    // A mark written is read back at once by this reader and by another.
+    TIndexData record;
+    ASSERT_TRUE(reader.readRecord(1500, record));
+    record.Selected = true;
+    ASSERT_TRUE(reader.writeRecord(record));
+    TIndexData back;
+    ASSERT_TRUE(reader.readRecord(1500, back));
+    EXPECT_TRUE(back.Selected);
+    DataFileReader other;
+    other.open(files.name);
+    ASSERT_TRUE(other.readRecord(1500, back));
+    EXPECT_TRUE(back.Selected);
+    // And past the last record there is none.
+    EXPECT_FALSE(reader.readRecord(std::uint32_t(files.statuses.size()), back));
+}
+
 TEST(DataRowLookup, CountsOfKindsNotStored)
 {
     TDataHeader header;
