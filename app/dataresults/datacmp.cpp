@@ -36,6 +36,7 @@ void DataRowsModel::setPage(const TCompareFilter &Filter, TCalcStyle Style, TVie
     m_view = View;
     m_style = Style;
     m_cache.clear();
+    m_reader.dropBuffers();
     m_cutReported = false;
     if (m_reader.isOpen()) {
         m_columns = gridColumns(HeaderList, m_reader.header().Info, View);
@@ -48,27 +49,26 @@ void DataRowsModel::setPage(const TCompareFilter &Filter, TCalcStyle Style, TVie
 
 DataRowsModel::Row &DataRowsModel::row(int Number)
 {
-    // The rows painted last are at the back.
-    for (auto it = m_cache.rbegin(); it != m_cache.rend(); ++it)
-        if (it->Number == Number)
-            return *it;
-    Row r;
-    r.Number = Number;
+    if (m_cache.empty())
+        m_cache.resize(CachedRows);
+    Row &r = m_cache[std::size_t(Number) % CachedRows];
+    if (r.Number == Number)
+        return r;
+    r.Number = -1;
     r.Record = m_lookup.record(Number);
     if (!readRowValues(m_reader, r.Record, m_view, m_columns, m_fullBinary, r.Values) && !m_cutReported) {
         m_cutReported = true;
         if (OnValueCut)
             OnValueCut(r.Record);
     }
-    if (m_cache.size() >= CachedRows)
-        m_cache.pop_front();
-    m_cache.push_back(std::move(r));
-    return m_cache.back();
+    r.Number = Number;
+    return r;
 }
 
 void DataRowsModel::refresh()
 {
     m_cache.clear();
+    m_reader.dropBuffers();
     if (rowCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }

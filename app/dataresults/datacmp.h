@@ -13,7 +13,7 @@
 #include <QAbstractItemModel>
 #include <QWidget>
 
-#include <deque>
+#include <vector>
 
 class QAction;
 class QToolBar;
@@ -77,7 +77,8 @@ private:
     TViewMode m_view = vmStandard;
     TCalcStyle m_style = csAll;
     std::vector<GridColumn> m_columns;
-    std::deque<Row> m_cache;
+    // Row n in slot n % CachedRows: the rows on screen each have their own.
+    std::vector<Row> m_cache;
     bool m_fullBinary = false;
     bool m_cutReported = false;
 };

@@ -111,7 +111,10 @@ bool parseDisplayRow(QStringView Units, bool FullBinary, int Placeholders, Field
             const qsizetype from = i - 1;
             while (i < n && !isTag(Units[i].unicode()))
                 ++i;
-            current.Text += Units.sliced(from, i - from);
+            if (current.Text.isEmpty())
+                current.Text = Units.sliced(from, i - from).toString();
+            else
+                current.Text += Units.sliced(from, i - from);
             break;
         }
         }
