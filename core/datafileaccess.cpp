@@ -4,7 +4,10 @@
 #include <QFileDevice>
 #include <QtEndian>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace tamzo {
@@ -62,9 +65,25 @@ void DataFileReader::dropBuffers()
 bool DataFileReader::Block::fill(QIODevice &Device, qint64 From, qint64 Size)
 {
     Start = -1;
-    if (!Device.seek(From))
-        return false;
-    Bytes = Device.read(Size);
+    // A file is read where asked in one call; any other device is moved first.
+    const auto *file = qobject_cast<QFileDevice *>(&Device);
+    if (file && file->handle() >= 0 && From >= 0) {
+        Bytes.resize(Size);
+        qint64 got = 0;
+        while (got < Size) {
+            const ssize_t n = ::pread(file->handle(), Bytes.data() + got, std::size_t(Size - got), From + got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        Bytes.truncate(got);
+    } else {
+        if (!Device.seek(From))
+            return false;
+        Bytes = Device.read(Size);
+    }
     Start = From;
     return true;
 }
