@@ -1,11 +1,22 @@
 #include "datacmp.h"
 
+#include "ioptions.h"
+#include "irowcompare.h"
+
+#include "dialogservice.h"
+#include "displaycore/idisplaycore.h"
+#include "eventhelpers.h"
+#include "events/ievents.h"
+#include "schemamodel/ischemamodel.h"
 #include "uikit/editlinks.h"
 #include "uikit/searchtree.h"
 
 #include <QAction>
 #include <QColor>
+#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QLayout>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -38,6 +49,7 @@ void DataRowsModel::setPage(const TCompareFilter &Filter, TCalcStyle Style, TVie
     m_cache.clear();
     m_reader.dropBuffers();
     m_cutReported = false;
+    m_readErrorReported = false;
     if (m_reader.isOpen()) {
         m_columns = gridColumns(HeaderList, m_reader.header().Info, View);
         m_lookup.reset(Filter, Style, View);
@@ -135,7 +147,13 @@ QVariant DataRowsModel::data(const QModelIndex &index, int role) const
             return QString();
         const QString &text = r.Values[std::size_t(column)].Text;
         return isNoValue(text) ? QString() : text;
-    } catch (const DataFileError &) {
+    } catch (const DataFileError &e) {
+        auto *self = const_cast<DataRowsModel *>(this);
+        if (!self->m_readErrorReported) {
+            self->m_readErrorReported = true;
+            if (OnError)
+                OnError(m_view == vmStandard ? QStringLiteral("Get Row") : QStringLiteral("Get Row SbS"), e.message());
+        }
         return {};
     }
 }
@@ -156,14 +174,18 @@ bool DataRowsModel::setData(const QModelIndex &index, const QVariant &value, int
     try {
         const bool selected = value.toInt() == Qt::Checked;
         const TIndexData record = row(index.row()).Record;
-        if (record.Status == 0 || !mark(index.row(), selected, false))
+        if (record.Status == 0)
             return false;
+        if (!mark(index.row(), selected, false))
+            throw DataFileError(QStringLiteral("Failure to write index"));
         // A modified row's other version follows its mark (the counts are the A versions').
         if (record.Status == 3 || record.Status == 4) {
             const std::uint32_t other = record.Status == 3 ? record.ID + 1 : record.ID - 1;
             TIndexData twin;
-            if (m_reader.readRecord(other, twin))
-                SaveIndex(m_reader, twin, selected, m_counters, false);
+            if (!m_reader.readRecord(other, twin))
+                throw DataFileError(QStringLiteral("Failure to read index"));
+            if (!SaveIndex(m_reader, twin, selected, m_counters, false))
+                throw DataFileError(QStringLiteral("Failure to write index"));
             for (Row &r : m_cache)
                 if (r.Record.ID == other)
                     r.Record.Selected = twin.Selected;
@@ -171,8 +193,11 @@ bool DataRowsModel::setData(const QModelIndex &index, const QVariant &value, int
             if (near >= 0 && near < rowCount())
                 Q_EMIT dataChanged(this->index(near, 0), this->index(near, columnCount() - 1));
         }
+        Q_EMIT marksChanged();
         return true;
-    } catch (const DataFileError &) {
+    } catch (const DataFileError &e) {
+        if (OnError)
+            OnError(QStringLiteral("Save Index"), e.message());
         return false;
     }
 }
@@ -226,6 +251,14 @@ TfDataCmp::TfDataCmp(QWidget *parent) : QWidget(parent)
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setModel(m_model);
+    m_model->OnError = [this](const QString &Step, const QString &Message) {
+        GeneralErrorHandler(QStringLiteral("Data Display Error in ") + Step + QStringLiteral(": ") + Message);
+    };
+    m_model->OnValueCut = [this](const TIndexData &Record) {
+        GeneralErrorHandler(QStringLiteral("Data Display Error in Get Row: a value of row %1 runs past the row's end")
+                                .arg(Record.ID));
+    };
+    connect(m_model, &DataRowsModel::marksChanged, this, [this] { RefreshTabs(true); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -233,7 +266,91 @@ TfDataCmp::TfDataCmp(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_grid);
 }
 
-TfDataCmp::~TfDataCmp() = default;
+TfDataCmp::~TfDataCmp()
+{
+    // The model's reports reach this window: none while it goes.
+    m_model->OnError = nullptr;
+    m_model->OnValueCut = nullptr;
+}
+
+// The selected-row counts of the compared table.
+class TfDataCmp::ItemCounters final : public MarkCounters
+{
+public:
+    explicit ItemCounters(IDataCompareItem *Item) : m_item(Item) {}
+    int selectedCount(int Status) const override
+    {
+        switch (Status) {
+        case 1: return m_item->NewMissCount();
+        case 2: return m_item->NewAddCount();
+        case 3: return m_item->NewDiffCount();
+        default: return 0;
+        }
+    }
+    void setSelectedCount(int Status, int Value) override
+    {
+        switch (Status) {
+        case 1: m_item->SetNewMissCount(Value); break;
+        case 2: m_item->SetNewAddCount(Value); break;
+        case 3: m_item->SetNewDiffCount(Value); break;
+        default: break;
+        }
+    }
+
+private:
+    IDataCompareItem *m_item;
+};
+
+void TfDataCmp::setInterfaces(IEvents *Events, IOptions *Options, IDataCompare *DataCompare,
+                              IDataCompareItem *CompareItem, IDataDisplayItem *DisplayItem)
+{
+    m_events = com::ComPtr<IEvents>(Events);
+    m_options = com::ComPtr<IOptions>(Options);
+    m_dataCompare = com::ComPtr<IDataCompare>(DataCompare);
+    m_compareItem = com::ComPtr<IDataCompareItem>(CompareItem);
+    m_displayItem = com::ComPtr<IDataDisplayItem>(DisplayItem);
+    m_refreshTabsOnly = false;
+    m_itemCounters = CompareItem ? std::make_unique<ItemCounters>(CompareItem) : nullptr;
+    setCounters(m_itemCounters.get());
+}
+
+void TfDataCmp::RefreshTabs(bool TabsOnly)
+{
+    if (!m_events)
+        return;
+    const bool before = m_refreshTabsOnly;
+    m_refreshTabsOnly = TabsOnly;
+    try {
+        TabCounts counts;
+        if (m_displayItem) {
+            counts.AllRecords = m_displayItem->GetPropertyValue(QStringLiteral("AllRecords"));
+            counts.Modified = m_displayItem->GetPropertyValue(QStringLiteral("Modified"));
+            counts.Missing = m_displayItem->GetPropertyValue(QStringLiteral("Missing"));
+            counts.Added = m_displayItem->GetPropertyValue(QStringLiteral("Added"));
+        }
+        if (m_compareItem) {
+            counts.NewDiffCount = m_compareItem->NewDiffCount();
+            counts.NewMissCount = m_compareItem->NewMissCount();
+            counts.NewAddCount = m_compareItem->NewAddCount();
+            counts.ModifiedCount = m_compareItem->ModifiedCount();
+            counts.MissingCount = m_compareItem->MissingCount();
+            counts.AddedCount = m_compareItem->AddedCount();
+        }
+        m_events->UpdateRowComparisonTabs(tabCaptions(m_compareFilter, counts));
+    } catch (const std::exception &e) {
+        GeneralErrorHandler(QStringLiteral("Data Display Error in Refresh Tabs: ") + QString::fromUtf8(e.what()));
+    }
+    m_refreshTabsOnly = before;
+}
+
+void TfDataCmp::GeneralErrorHandler(const QString &ErrMsg, bool ForceHappy)
+{
+    if (!m_events) {
+        DialogService::instance().ShowPlainBox(QStringLiteral("SQL Tamzo"), ErrMsg, this);
+        return;
+    }
+    StoreErrorDetails(m_events.get(), ErrMsg, ForceHappy ? -15 : -200);
+}
 
 bool TfDataCmp::FilesExist(const QString &TheFileName)
 {
@@ -268,9 +385,13 @@ bool TfDataCmp::CheckAll(bool Selected)
     bool written = false;
     try {
         written = markPage(m_reader, m_model->displayStyle(), Selected, m_counters);
-    } catch (const DataFileError &) {
+        if (!written)
+            throw DataFileError(QStringLiteral("Failure to write index"));
+    } catch (const DataFileError &e) {
+        GeneralErrorHandler(QStringLiteral("Data Display Error in Check All: ") + e.message());
     }
     m_model->refresh();
+    RefreshTabs(true);
     return written;
 }
 
@@ -282,5 +403,116 @@ void TfDataCmp::ChangeView()
                                                   : QStringLiteral("Change to above - below view"));
     DisplayDataPage(m_page);
 }
+
+// ---- the unit's routines ----------------------------------------------------------------
+
+namespace DataCmp {
+
+namespace {
+
+QPointer<TfDataCmp> &window()
+{
+    static QPointer<TfDataCmp> w;
+    return w;
+}
+
+std::vector<std::pair<QString, QString>> columnNamesOf(IDataCompareItem *CompareItem)
+{
+    std::vector<std::pair<QString, QString>> names;
+    const com::ComPtr<IColumnList> list = CompareItem->SelectCols();
+    for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+        com::ComPtr<com::IDispatch> item;
+        if (!list->GetItem(i, item))
+            continue;
+        const com::ComPtr<IColumnListItem> pair = item.query<IColumnListItem>();
+        if (!pair)
+            continue;
+        const com::ComPtr<IColumn> a = pair->LeftColumn().query<IColumn>();
+        const com::ComPtr<IColumn> b = pair->RightColumn().query<IColumn>();
+        const QString nameA = a ? a->ColName() : QString();
+        names.emplace_back(nameA, b ? b->ColName() : nameA);
+    }
+    return names;
+}
+
+} // namespace
+
+void ShowDataDisplay(IEvents *Events, IOptions *Options, IDataCompare *DataCompare, IDataCompareItem *CompareItem,
+                     IDataDisplayItem *DisplayItem)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (!window())
+            window() = new TfDataCmp;
+        TfDataCmp *w = window();
+        w->setInterfaces(Events, Options, DataCompare, CompareItem, DisplayItem);
+        if (!CompareItem)
+            throw std::runtime_error("No compared table");
+        const TCompareFilter filter = DataCompare
+                                          ? TCompareFilter{bool(DataCompare->SaveIdentical()),
+                                                           bool(DataCompare->SaveMissing()),
+                                                           bool(DataCompare->SaveAdded()),
+                                                           bool(DataCompare->SaveModified())}
+                                          : TCompareFilter{true, true, true, true};
+        const QString fileName = CompareItem->Filename();
+        const QString location = QFileInfo(fileName).absolutePath();
+        if (TfDataCmp::FilesExist(fileName)) {
+            try {
+                w->setFile(fileName, filter, columnNamesOf(CompareItem));
+            } catch (const DataFileError &e) {
+                w->GeneralErrorHandler(QStringLiteral("Data Display Error in Setup: ") + e.message());
+            }
+            w->RefreshTabs(false);
+        } else {
+            const QString text =
+                QDir(location).exists()
+                    ? QStringLiteral("The comparison data file is missing or corrupt - re-run the data compare.|Path:") +
+                          location
+                    : QStringLiteral("The folder containing the data is no longer available. The folder location is "
+                                     "held in General Options.|Path:") +
+                          location;
+            DialogService::instance().ShowMsgDialog(QStringLiteral("Display data error"), text, ebOk, itWarning);
+        }
+    } catch (const std::exception &e) {
+        StoreErrorDetails(Events,
+                          QStringLiteral("Data Compare Display Failed##The data for the selected table cannot be "
+                                         "displayed at this time. Check the options and ensure the temporary storage "
+                                         "path is valid and available. You may need to restart the application.|") +
+                              QString::fromUtf8(e.what()),
+                          -15);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void DisplayDataPage(int PageIndex, QWidget *Parent)
+{
+    TfDataCmp *w = window();
+    if (!w || w->refreshTabsOnly())
+        return;
+    w->DisplayDataPage(PageIndex);
+    if (Parent) {
+        if (w->parentWidget() != Parent) {
+            w->setParent(Parent);
+            if (Parent->layout())
+                Parent->layout()->addWidget(w);
+        }
+        if (!Parent->layout())
+            w->setGeometry(Parent->rect());
+        w->show();
+    }
+}
+
+void CloseDataDisplay()
+{
+    delete window().data();
+    window() = nullptr;
+}
+
+TfDataCmp *DataDisplay()
+{
+    return window();
+}
+
+} // namespace DataCmp
 
 } // namespace tamzo::dataresults

@@ -10,7 +10,10 @@
 
 #include "datarows.h"
 
+#include "com/unknown.h"
+
 #include <QAbstractItemModel>
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -20,6 +23,11 @@ class QToolBar;
 
 namespace tamzo {
 class TSearchTree;
+struct IEvents;
+struct IOptions;
+struct IDataCompare;
+struct IDataCompareItem;
+struct IDataDisplayItem;
 }
 
 namespace tamzo::dataresults {
@@ -48,6 +56,16 @@ public:
     TIndexData record(int Row);
     // Called with a row whose value was cut at its end, once per page.
     std::function<void(const TIndexData &)> OnValueCut;
+    // Called with the step ("Get Row", "Get Row SbS", "Save Index") and the
+    // message of a failure to read or write the files; reading failures
+    // once per page (every cell of a broken row would repeat them).
+    std::function<void(const QString &Step, const QString &Message)> OnError;
+
+Q_SIGNALS:
+    // A row's mark was written (the counts may have moved).
+    void marksChanged();
+
+public:
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -81,6 +99,7 @@ private:
     std::vector<Row> m_cache;
     bool m_fullBinary = false;
     bool m_cutReported = false;
+    bool m_readErrorReported = false;
 };
 
 class TfDataCmp : public QWidget
@@ -106,13 +125,38 @@ public:
     // Between the standard and the side-by-side view, on the same page.
     void ChangeView();
 
+    // The compared table's objects: the events object (reports, the tab
+    // captions), the comparison (what it stored), the table (its
+    // selected-row counts follow the marks) and its summary row (the
+    // captions' counts). Any may be null.
+    void setInterfaces(IEvents *Events, IOptions *Options, IDataCompare *DataCompare, IDataCompareItem *CompareItem,
+                       IDataDisplayItem *DisplayItem);
+    IEvents *events() const { return m_events.get(); }
+    // Hands the data page tab captions to the main window; while it runs
+    // (TabsOnly) the tab change it causes does not redisplay the page.
+    void RefreshTabs(bool TabsOnly);
+    bool refreshTabsOnly() const { return m_refreshTabsOnly; }
+    int CurPageIndex() const { return m_page; }
+    // A failure's text to the events object (code -200, or -15 when
+    // ForceHappy); without one, to a plain message box.
+    void GeneralErrorHandler(const QString &ErrMsg, bool ForceHappy = false);
+
     TSearchTree *grid() const { return m_grid; }
     DataRowsModel *model() const { return m_model; }
     TViewMode viewMode() const { return m_model->viewMode(); }
 
 private:
+    class ItemCounters;
+
     DataFileReader m_reader;
     DataRowsModel *m_model;
+    std::unique_ptr<ItemCounters> m_itemCounters;
+    com::ComPtr<IEvents> m_events;
+    com::ComPtr<IOptions> m_options;
+    com::ComPtr<IDataCompare> m_dataCompare;
+    com::ComPtr<IDataCompareItem> m_compareItem;
+    com::ComPtr<IDataDisplayItem> m_displayItem;
+    bool m_refreshTabsOnly = false;
     TSearchTree *m_grid;
     QToolBar *m_toolBar;
     QAction *m_changeView;
@@ -123,5 +167,26 @@ private:
     int m_page = 0;
     TViewMode m_view = vmStandard;
 };
+
+// The viewer of the data page: one window for the program, reused for
+// every table the data comparison summary focuses.
+namespace DataCmp {
+
+// Opens the viewer (made on first use) for CompareItem's files: keeps the
+// objects, the stored kinds and the column captions, opens the files and
+// sends the tab captions. Missing files show "Display data error"; any
+// other failure goes to the events object (code -15).
+void ShowDataDisplay(IEvents *Events, IOptions *Options, IDataCompare *DataCompare, IDataCompareItem *CompareItem,
+                     IDataDisplayItem *DisplayItem);
+// Page 0 all rows, 1 different, 2 missing, 3 additional; with Parent the
+// window moves into it and shows. Nothing without a window or while the
+// tab captions are being rebuilt.
+void DisplayDataPage(int PageIndex, QWidget *Parent);
+// Closes and forgets the window; errors are ignored.
+void CloseDataDisplay();
+// The window while it is open.
+TfDataCmp *DataDisplay();
+
+} // namespace DataCmp
 
 } // namespace tamzo::dataresults
