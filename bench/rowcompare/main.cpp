@@ -533,6 +533,11 @@ double cpuSeconds()
 // cpuSeconds".
 int runMode(const QString &mode, const QString &file, qint64 n)
 {
+    // SQLite keeps memory statistics under one lock of the whole process by
+    // default, which the two sides' reading threads would share in the
+    // ODBC driver; SQL Server's drivers have no such lock. Off in every
+    // mode's process alike, the peer's included.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     const qint64 before = bench::residentNow();
     bench::resetPeak();
     QElapsedTimer timer;

@@ -24,8 +24,14 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace tamzo::data {
@@ -794,6 +800,8 @@ public:
 
     const QList<Column> &columns() const { return m_columns; }
     SQLULEN blockRows() const { return m_blockRows; }
+    // Some values are read with SQLGetData (they may be of any length).
+    bool readsLongValues() const { return m_bound.size() < size_t(m_columns.size()); }
 
     // Moves to the next row and reads its values into Row (sized to the
     // columns): false at the end of the result. DataError for a row that
@@ -802,6 +810,13 @@ public:
     // fetch (the driver's notes on bound values it cut are left out: such
     // a value is read again or fails its row).
     bool next(QList<Value> &row, QList<Diagnostic> *diagnostics)
+    {
+        if (row.size() != m_columns.size())
+            row.resize(m_columns.size());
+        return next(row.data(), diagnostics);
+    }
+    // The same into the values at Row, one a column.
+    bool next(Value *row, QList<Diagnostic> *diagnostics)
     {
         while (m_next >= m_fetched) {
             if (m_failure) {
@@ -897,12 +912,9 @@ private:
                     *diagnostics << d;
     }
 
-    void readRow(SQLULEN r, QList<Value> &row)
+    void readRow(SQLULEN r, Value *out)
     {
         const qsizetype n = m_columns.size();
-        if (row.size() != n)
-            row.resize(n);
-        Value *out = row.data();
         const Column *columns = m_columns.constData();
         for (qsizetype i = 0; i < n; ++i) {
             const Column &c = columns[i];
@@ -958,6 +970,119 @@ private:
     bool m_atEnd = false;
 };
 
+// Reads a result's rows ahead on a thread of its own, a batch of rows at a
+// time, so that the driver's work goes on while the caller reads the rows
+// before. The thread alone uses the fetcher (and so the statement) from
+// start() to stop(); the batches pass between the two threads under the
+// lock, each used by one side at a time. A few batches are in use at most,
+// so the memory held stays the same however long the result.
+class RowPrefetch
+{
+public:
+    // The rows of one batch, one after the other, and what follows them.
+    struct Batch
+    {
+        QList<Value> values; // rows * width
+        qsizetype rows = 0;
+        bool end = false; // the result ends after the rows
+        std::exception_ptr failure; // the row after the rows could not be read
+    };
+
+    RowPrefetch(RowFetcher &fetcher, qsizetype width) : m_fetcher(fetcher), m_width(qMax<qsizetype>(width, 1))
+    {
+        // Long values may be large: few of their rows are held ahead.
+        m_batchRows = fetcher.readsLongValues() ? 4 : qBound<qsizetype>(1, MostBatchValues / m_width, MostBatchRows);
+        for (int i = 0; i < Batches; ++i)
+            m_free.push_back(std::make_unique<Batch>());
+        m_thread = std::thread([this] { run(); });
+    }
+    RowPrefetch(const RowPrefetch &) = delete;
+    RowPrefetch &operator=(const RowPrefetch &) = delete;
+    // Stops the thread (after the fetch it is in) and waits for it.
+    ~RowPrefetch()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // The next batch, once the thread has read it.
+    std::unique_ptr<Batch> take()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_full.empty(); });
+        std::unique_ptr<Batch> batch = std::move(m_full.front());
+        m_full.pop_front();
+        return batch;
+    }
+    // Gives a batch whose rows have been read back for more rows.
+    void giveBack(std::unique_ptr<Batch> batch)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_free.push_back(std::move(batch));
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    static constexpr int Batches = 3; // one read by the caller, two ahead
+    static constexpr qsizetype MostBatchRows = 512;
+    static constexpr qsizetype MostBatchValues = 16384;
+
+    void run()
+    {
+        for (;;) {
+            std::unique_ptr<Batch> batch;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_stopping || !m_free.empty(); });
+                if (m_stopping)
+                    return;
+                batch = std::move(m_free.back());
+                m_free.pop_back();
+            }
+            if (batch->values.size() != m_batchRows * m_width)
+                batch->values.resize(m_batchRows * m_width);
+            batch->rows = 0;
+            batch->end = false;
+            batch->failure = nullptr;
+            try {
+                while (batch->rows < m_batchRows) {
+                    if (!m_fetcher.next(batch->values.data() + batch->rows * m_width, nullptr)) {
+                        batch->end = true;
+                        break;
+                    }
+                    ++batch->rows;
+                }
+            } catch (...) {
+                batch->failure = std::current_exception();
+            }
+            const bool last = batch->end || batch->failure;
+            {
+                std::lock_guard lock(m_mutex);
+                m_full.push_back(std::move(batch));
+            }
+            m_changed.notify_all();
+            if (last)
+                return;
+        }
+    }
+
+    RowFetcher &m_fetcher;
+    qsizetype m_width;
+    qsizetype m_batchRows = 1;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::unique_ptr<Batch>> m_full; // read, in order
+    std::vector<std::unique_ptr<Batch>> m_free;
+    bool m_stopping = false;
+    std::thread m_thread; // started by the constructor, joined by the destructor
+};
+
 QList<FieldInfo> fieldsOf(const QList<Column> &columns)
 {
     QList<FieldInfo> fields;
@@ -971,6 +1096,8 @@ struct Link
 {
     SQLHDBC dbc = SQL_NULL_HDBC;
     SQLHSTMT readerStmt = SQL_NULL_HSTMT; // owned here while a reader is open
+    // Stops the open reader's reading ahead, before its statement goes.
+    std::function<void()> stopReaderThread;
     DriverTraits traits; // of the driver connected to
 };
 
@@ -1043,14 +1170,15 @@ public:
     {
         if (eof())
             throwAtEof();
-        if (index < 0 || index >= m_row.size())
+        if (index < 0 || index >= m_fields.size())
             throwBadIndex(index);
-        return m_row[index];
+        return m_current[index];
     }
 
 protected:
     void doClose() override
     {
+        stopReadingAhead();
         if (m_link->readerStmt == m_st && m_st != SQL_NULL_HSTMT) {
             SQLFreeHandle(SQL_HANDLE_STMT, m_st);
             m_link->readerStmt = SQL_NULL_HSTMT;
@@ -1065,12 +1193,67 @@ private:
     void fetch()
     {
         try {
-            if (!m_rows->next(m_row, nullptr))
+            if (m_ahead) {
+                nextAhead();
+                return;
+            }
+            if (!m_rows->next(m_row, nullptr)) {
                 m_atEnd = true;
+                return;
+            }
+            m_current = m_row.constData();
+            // A long result: the rows after this one are read ahead.
+            if (++m_rowsRead == ReadAheadAfter)
+                startReadingAhead();
         } catch (...) {
+            stopReadingAhead();
             fail(std::current_exception());
         }
     }
+
+    // The next row read ahead; raises the error of a row that could not be read.
+    void nextAhead()
+    {
+        for (;;) {
+            if (m_batch) {
+                if (++m_batchRow < m_batch->rows) {
+                    m_current = m_batch->values.constData() + m_batchRow * m_fields.size();
+                    return;
+                }
+                if (m_batch->failure)
+                    std::rethrow_exception(m_batch->failure);
+                if (m_batch->end) {
+                    m_atEnd = true;
+                    stopReadingAhead();
+                    return;
+                }
+                m_ahead->giveBack(std::move(m_batch));
+            }
+            m_batch = m_ahead->take();
+            m_batchRow = -1;
+        }
+    }
+
+    void startReadingAhead()
+    {
+        m_ahead = std::make_unique<RowPrefetch>(*m_rows, m_fields.size());
+        m_link->stopReaderThread = [this] { stopReadingAhead(); };
+    }
+
+    // Waits for the thread reading ahead to end; the rows it read go.
+    void stopReadingAhead()
+    {
+        if (!m_ahead)
+            return;
+        m_link->stopReaderThread = nullptr;
+        m_ahead.reset();
+        m_batch.reset();
+        m_current = m_row.constData();
+    }
+
+    // Rows read one by one before the rest are read ahead: short results
+    // never start a thread.
+    static constexpr qint64 ReadAheadAfter = 1000;
 
     std::shared_ptr<Link> m_link;
     SQLHSTMT m_st = SQL_NULL_HSTMT;
@@ -1080,7 +1263,14 @@ private:
     // Its buffers are bound to the statement: it goes after the statement
     // is freed (by close()).
     std::optional<RowFetcher> m_rows;
-    QList<Value> m_row;
+    QList<Value> m_row; // the current row while rows are read one by one
+    qint64 m_rowsRead = 0;
+    // Reading ahead (it uses m_rows, so it goes first); the batch being
+    // read and the position in it.
+    std::unique_ptr<RowPrefetch> m_ahead;
+    std::unique_ptr<RowPrefetch::Batch> m_batch;
+    qsizetype m_batchRow = -1;
+    const Value *m_current = nullptr; // the current row's first value
     bool m_atEnd = false;
 };
 
@@ -1130,6 +1320,8 @@ protected:
 
     void closeOpenReader() override
     {
+        if (m_link->stopReaderThread)
+            m_link->stopReaderThread();
         if (m_link->readerStmt != SQL_NULL_HSTMT) {
             SQLFreeHandle(SQL_HANDLE_STMT, m_link->readerStmt);
             m_link->readerStmt = SQL_NULL_HSTMT;

@@ -303,37 +303,100 @@ TEST_F(OdbcTest, ValuesReadRowAfterRowAreEachRowsOwn)
 
 // A row that cannot be read in the middle of a block: the rows before it
 // come first, then the reader fails for good, and a batch keeps the rows
-// before it with the error.
+// before it with the error. Long results are read ahead, so the row may
+// fail before, at or well after the reader starts reading ahead.
 TEST_F(OdbcTest, ARowThatFailsInsideABlockComesAfterTheRowsBeforeIt)
 {
     m_db->execute("create table b (id integer primary key)");
     m_db->beginTransaction();
-    for (int i = 1; i <= 1000; ++i)
+    for (int i = 1; i <= 3000; ++i)
         m_db->execute(Command("insert into b values (?)", {i}));
     m_db->commit();
     auto stepping = DataSource::odbc().createConnection();
     stepping->setConnectionString(connectionString() + QStringLiteral("StepAPI=1;"));
     stepping->open();
-    const QString sql = QStringLiteral(
-        "select id from b where case when id = 700 then abs(-9223372036854775808) else 1 end order by id");
-    std::unique_ptr<Reader> reader = stepping->openReader(sql);
-    qint64 last = 0;
-    QString failure;
-    try {
-        for (; !reader->eof(); reader->moveNext())
-            last = reader->value(0).toInt64();
-    } catch (const DataError &e) {
-        failure = e.message();
-    }
-    EXPECT_EQ(last, 699);
-    EXPECT_TRUE(failure.contains(QLatin1String("integer overflow"))) << failure.toStdString();
-    expectFailedForGood(*reader, failure);
+    for (const int failing : {700, 1000, 1001, 1002, 2500}) {
+        SCOPED_TRACE(failing);
+        const QString sql = QStringLiteral("select id from b where case when id = %1 then "
+                                           "abs(-9223372036854775808) else 1 end order by id")
+                                .arg(failing);
+        std::unique_ptr<Reader> reader = stepping->openReader(sql);
+        qint64 last = 0;
+        qint64 rows = 0;
+        QString failure;
+        try {
+            for (; !reader->eof(); reader->moveNext()) {
+                last = reader->value(0).toInt64();
+                ++rows;
+            }
+        } catch (const DataError &e) {
+            failure = e.message();
+        }
+        EXPECT_EQ(last, failing - 1);
+        EXPECT_EQ(rows, failing - 1);
+        EXPECT_TRUE(failure.contains(QLatin1String("integer overflow"))) << failure.toStdString();
+        expectFailedForGood(*reader, failure);
 
-    const BatchResult batch = stepping->executeBatch(sql);
-    ASSERT_EQ(batch.recordsets.size(), 1);
-    EXPECT_EQ(batch.recordsets[0].recordCount(), 699);
-    ASSERT_EQ(batch.errors.size(), 1);
-    EXPECT_TRUE(batch.errors[0].message.contains(QLatin1String("integer overflow")));
+        const BatchResult batch = stepping->executeBatch(sql);
+        ASSERT_EQ(batch.recordsets.size(), 1);
+        EXPECT_EQ(batch.recordsets[0].recordCount(), failing - 1);
+        ASSERT_EQ(batch.errors.size(), 1);
+        EXPECT_TRUE(batch.errors[0].message.contains(QLatin1String("integer overflow")));
+    }
+}
+
+// A long result read ahead with long values among short ones comes back
+// whole and in order; a reader closed, or whose connection is closed,
+// while rows are read ahead ends at once and leaves the connection
+// working.
+TEST_F(OdbcTest, ALongResultReadAheadComesBackWholeAndEndsWhenClosed)
+{
+    const int n = 5000;
+    const auto memo = [](int i) { return QString(i % 50 == 0 ? 9000 : i % 7, QChar(u'a' + i % 26)); };
+    m_db->execute("create table l (id integer primary key, memo text, n integer)");
+    m_db->beginTransaction();
+    for (int i = 0; i < n; ++i)
+        m_db->execute(Command("insert into l values (?, ?, ?)",
+                              {i, i % 11 == 0 ? Value::nullOf(Value::Text) : Value(memo(i)), i * 3}));
+    m_db->commit();
+    for (const char *sql : {"select id, memo, n from l order by id", "select id, n from l order by id"}) {
+        SCOPED_TRACE(sql);
+        std::unique_ptr<Reader> reader = m_db->openReader(QString::fromLatin1(sql));
+        const bool withMemo = reader->fieldCount() == 3;
+        QList<Value> kept;
+        int i = 0;
+        for (; !reader->eof(); reader->moveNext(), ++i) {
+            ASSERT_LT(i, n);
+            ASSERT_EQ(reader->value(0).toInt64(), i);
+            ASSERT_EQ(reader->value(withMemo ? 2 : 1).toInt64(), i * 3);
+            if (withMemo) {
+                ASSERT_TRUE(reader->value(1) == (i % 11 == 0 ? Value() : Value(memo(i)))) << i;
+                kept << reader->value(1);
+            }
+        }
+        EXPECT_EQ(i, n);
+        for (int k = 0; k < kept.size(); ++k)
+            ASSERT_TRUE(kept[k] == (k % 11 == 0 ? Value() : Value(memo(k)))) << k;
+    }
+
+    // Closed with most rows still to come, by the reader and by its connection.
+    for (const bool byConnection : {false, true}) {
+        SCOPED_TRACE(byConnection);
+        std::unique_ptr<Reader> reader = m_db->openReader("select id, memo from l order by id");
+        for (int i = 0; i < 1500; ++i)
+            reader->moveNext();
+        EXPECT_EQ(reader->value(0).toInt64(), 1500);
+        if (byConnection)
+            m_db->close();
+        else
+            reader->close();
+        EXPECT_TRUE(reader->eof());
+        EXPECT_FALSE(m_db->hasOpenReader());
+        reader.reset();
+        if (byConnection)
+            m_db->open();
+        EXPECT_EQ(count(*m_db, QStringLiteral("l")), n);
+    }
 }
 
 // SQLite keeps no declared size: a value longer than its column's size
