@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace tamzo;
 
@@ -42,6 +43,14 @@ using bench::residentPeak;
 using bench::resetPeak;
 
 double mb(qint64 bytes) { return bench::megabytes(bytes); }
+
+// The processor time of this process so far (all its threads), in seconds.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 // Reads and parses the file in place with the snapshot document's flags:
 // the seconds taken.
@@ -83,7 +92,9 @@ int loadPart(const QString &file, int tables, int procedures, bool keepDocument)
     const qint64 beforeLoad = residentNow();
     resetPeak();
     TDBxmlSchema loaded;
+    const double cpuStart = cpuSeconds();
     const double coldLoad = load(loaded);
+    const double coldLoadCpu = cpuSeconds() - cpuStart;
     const qint64 loadPeak = residentPeak() - beforeLoad;
     // Second runs, on memory the allocator has used before.
     const double warmParse = rawParse(file);
@@ -110,8 +121,8 @@ int loadPart(const QString &file, int tables, int procedures, bool keepDocument)
 
     // For the starting process: "coldLoad warmParse warmLoad peakBytes
     // clearSeconds same", and where the schemas differ.
-    std::printf("%.6f %.6f %.6f %lld %.6f %d\n", coldLoad, warmParse, warmLoad, qlonglong(loadPeak), clearSeconds,
-                same ? 1 : 0);
+    std::printf("%.6f %.6f %.6f %lld %.6f %d %.6f\n", coldLoad, warmParse, warmLoad, qlonglong(loadPeak), clearSeconds,
+                same ? 1 : 0, coldLoadCpu);
     if (!same)
         std::printf("%s\n", qPrintable(where));
     return same ? 0 : 1;

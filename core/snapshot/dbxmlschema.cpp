@@ -1390,6 +1390,8 @@ bool TDBxmlSchema::StartLoad(const QString &Value, IEvents *EventHandler, com::I
         } else {
             const qint64 size = file.size();
             void *buffer = pugi::get_memory_allocation_function()(size_t(size) + 1);
+            if (buffer)
+                snapshot::preferLargePages(buffer, size_t(size) + 1);
             if (!buffer || file.read(static_cast<char *>(buffer), size) != size) {
                 if (buffer)
                     pugi::get_memory_deallocation_function()(buffer);

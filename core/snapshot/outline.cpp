@@ -3,7 +3,22 @@
 #include <algorithm>
 #include <string_view>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace tamzo::snapshot {
+
+void preferLargePages(void *buffer, std::size_t size)
+{
+    constexpr std::size_t LargePage = 2 * 1024 * 1024;
+    if (size < 4 * LargePage)
+        return; // too small to gain
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<std::uintptr_t>(buffer) + page - 1) & ~std::uintptr_t(page - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~std::uintptr_t(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+}
 
 bool sameElementName(const char *name, std::size_t n, const QByteArray &lower)
 {

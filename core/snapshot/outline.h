@@ -112,6 +112,11 @@ private:
     std::uint32_t m_mask = 0;
 };
 
+// Asks the system to back the whole pages of Size bytes at Buffer with
+// large pages where it can: a large file's text is then read with a
+// fraction of the page faults. Only advice; the memory stays the caller's.
+void preferLargePages(void *buffer, std::size_t size);
+
 // The upper levels of a snapshot file's text (see above).
 class Outline
 {
