@@ -120,7 +120,8 @@ int loadPart(const QString &file, int tables, int procedures, bool keepDocument)
     const double clearSeconds = timer.nsecsElapsed() / 1e9;
 
     // For the starting process: "coldLoad warmParse warmLoad peakBytes
-    // clearSeconds same", and where the schemas differ.
+    // clearSeconds same coldLoadProcessorSeconds", and where the schemas
+    // differ.
     std::printf("%.6f %.6f %.6f %lld %.6f %d %.6f\n", coldLoad, warmParse, warmLoad, qlonglong(loadPeak), clearSeconds,
                 same ? 1 : 0, coldLoadCpu);
     if (!same)
@@ -188,7 +189,7 @@ int main(int argc, char **argv)
     // A raw parse and the load, each first in a fresh process; each the
     // fastest of `repeat` processes (other work on the machine only slows
     // a run down), the peak memory the least.
-    double coldParse = 0, coldLoad = 0, warmParse = 0, warmLoad = 0, clearSeconds = 0;
+    double coldParse = 0, coldLoad = 0, warmParse = 0, warmLoad = 0, clearSeconds = 0, loadCpu = 0;
     qint64 loadPeak = 0;
     bool same = true;
     QString where;
@@ -197,7 +198,7 @@ int main(int argc, char **argv)
         const QStringList out = runPart({QStringLiteral("--load-part"), QString::number(tables),
                                          QString::number(procedures), file});
         const QStringList figures = out.value(0).split(u' ');
-        if (parsed <= 0 || figures.size() < 6) {
+        if (parsed <= 0 || figures.size() < 7) {
             std::printf("a part failed\n");
             return 5;
         }
@@ -207,6 +208,7 @@ int main(int argc, char **argv)
         least(warmParse, figures[1].toDouble());
         least(warmLoad, figures[2].toDouble());
         least(clearSeconds, figures[4].toDouble());
+        least(loadCpu, figures[6].toDouble());
         loadPeak = i == 0 ? figures[3].toLongLong() : std::min(loadPeak, figures[3].toLongLong());
         if (figures[5] != QLatin1String("1")) {
             same = false;
@@ -217,6 +219,7 @@ int main(int argc, char **argv)
                 coldParse, mb(size) / coldParse, warmParse, mb(size) / warmParse);
     std::printf("load              %.2f s, %.0f MB/s (first run, own process); %.2f s, %.0f MB/s (second run)\n",
                 coldLoad, mb(size) / coldLoad, warmLoad, mb(size) / warmLoad);
+    std::printf("load processor    %.2f s of all its threads (first run)\n", loadCpu);
     std::printf("load peak memory  +%.0f MB, %.2f x file (goal < 3)%s\n", mb(loadPeak),
                 double(loadPeak) / double(size), keepDocument ? ", read items kept" : "");
     std::printf("load / raw parse  %.2f (first runs), %.2f (second runs) of raw-parse speed (goal >= 0.75)\n",
