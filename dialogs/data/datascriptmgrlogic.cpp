@@ -7,16 +7,20 @@
 #include "iwarnings.h"
 #include "reportfolder.h"
 #include "structurescriptset.h"
+#include "texthelpers.h"
 #include "versionchoice.h"
 
 #include "catalogue/catalogue.h"
 #include "com/errors.h"
 #include "shared/ishared.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QRandomGenerator>
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace tamzo::dialogs {
@@ -57,6 +61,60 @@ QString dataIssueText(const QString &Message)
 int dataIssueRowLines(int TextWidth, int GridWidth)
 {
     return GridWidth > 0 ? TextWidth / GridWidth + 1 : 1;
+}
+
+QString ProposedDataScriptName(const QString &DisplayName, const QString &Folder)
+{
+    return AddBackslash(Folder) + FixFileName(DisplayName, QString()) + QStringLiteral(".data.sql");
+}
+
+bool ReadScriptText(const QString &FileName, QString &Text)
+{
+    Text.clear();
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+    QStringDecoder decode(marked.value_or(QStringConverter::System), QStringDecoder::Flag::ConvertInitialBom);
+    Text = decode(bytes);
+    if (!Text.isEmpty() && Text.front() == QChar(0xFEFF))
+        Text.remove(0, 1);
+    return true;
+}
+
+QString DataBackupQuestionText()
+{
+    return QStringLiteral("SQL Tamzo changes your data so before you proceed we recommend you backup the "
+                          "database.<BR><br>Do you wish to continue?");
+}
+
+QString DataAlreadyExecutedText(const QString &DisplayName)
+{
+    return QStringLiteral("The data update on ") + DisplayName +
+           QStringLiteral(" has already been executed.  Are you sure you want to run this again?");
+}
+
+QString DataUpdateCompletedText(const QString &DisplayName)
+{
+    return QStringLiteral("The data update on ") + DisplayName + QStringLiteral(" has been completed.");
+}
+
+QString DataNotExecutedCloseText()
+{
+    return QStringLiteral("A data update has not been executed or saved. Do you want to continue closing the script "
+                          "manager?");
+}
+
+QString DataItemResetFailureText(bool Save)
+{
+    return QStringLiteral("The display engine is reporting an error during the item reset function and cannot reset "
+                          "object status. ") +
+           (Save ? QStringLiteral("The save has failed. ") : QString()) +
+           QStringLiteral("The most common cause of this issue is a failed install and we recommend you reinstall "
+                          "SQL Tamzo.");
 }
 
 // ---- DataScriptSet ----
@@ -185,6 +243,13 @@ QString DataPreviewFiles::Create(int RecordType, const QString &DisplayName)
     file->close();
     m_files.insert(previewKey(RecordType, DisplayName), path);
     return path;
+}
+
+void DataPreviewFiles::Forget(int RecordType, const QString &DisplayName)
+{
+    const QString path = m_files.take(previewKey(RecordType, DisplayName));
+    if (!path.isEmpty())
+        removeReportFiles(m_location, {QFileInfo(path).fileName()});
 }
 
 void DataPreviewFiles::Clear()

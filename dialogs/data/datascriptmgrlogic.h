@@ -76,6 +76,26 @@ QString dataIssueText(const QString &Message);
 // grid's width, rounded down, plus one.
 int dataIssueRowLines(int TextWidth, int GridWidth);
 
+// The proposed file of a side's data script, in Folder: the side's display
+// name without the characters a file name cannot hold, then ".data.sql".
+QString ProposedDataScriptName(const QString &DisplayName, const QString &Folder);
+
+// The text of a script file as the scripters write it: UTF-16 or UTF-8
+// after their byte-order mark, else the locale's 8-bit text. False when the
+// file cannot be read.
+bool ReadScriptText(const QString &FileName, QString &Text);
+
+// What a preview shows when its script cannot be read.
+inline const QString kPreviewNotLoaded = QStringLiteral("\r\n\r\n\r\nThe script cannot be loaded at this time.");
+
+// The texts of the data script manager's questions.
+QString DataBackupQuestionText();
+QString DataAlreadyExecutedText(const QString &DisplayName);
+QString DataUpdateCompletedText(const QString &DisplayName);
+QString DataNotExecutedCloseText();
+// The reset failure of the preview and the run (Save false), or of a save.
+QString DataItemResetFailureText(bool Save);
+
 class DataScriptSet
 {
 public:
@@ -133,6 +153,9 @@ public:
     // "Add_" + DisplayName with "/" as "_" + a unique tail, in the private
     // folder; raises ReportFolderError when it cannot be made.
     QString Create(int RecordType, const QString &DisplayName);
+    // Removes the file of the table and kind (a script that failed) so the
+    // next preview makes it again.
+    void Forget(int RecordType, const QString &DisplayName);
     // Removes every file made here (silently passing over those that
     // cannot go) and forgets them.
     void Clear();

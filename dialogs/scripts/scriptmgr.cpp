@@ -138,7 +138,9 @@ const QSize kScriptMgrLeastSize(400, 400);
 constexpr int kScriptMgrHelpContext = 510;
 const char *const kStatusWords[3] = {"Added", "Deleted", "Modified"};
 
-void setupScriptView(QsciScintilla *View)
+} // namespace
+
+void SetupScriptView(QsciScintilla *View)
 {
     auto *lexer = new QsciLexerSQL(View);
     QFont font(QStringLiteral("Courier New"));
@@ -158,8 +160,6 @@ void setupScriptView(QsciScintilla *View)
     View->setMarginWidth(0, QStringLiteral("00000"));
     View->setMarginWidth(1, 0);
 }
-
-} // namespace
 
 TfScriptMgr::TfScriptMgr(QWidget *Owner)
     : QDialog(Owner), ui(std::make_unique<Ui::TfScriptMgr>()), m_a(std::make_unique<SideControls>()),
@@ -306,7 +306,7 @@ void TfScriptMgr::setupSide(ScriptSide Side)
     tree->header()->setStretchLastSection(true);
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this, Side](const QModelIndex &Current) { FocusChanged(Side, Current.isValid() ? Current.row() : -1); });
-    setupScriptView(s.View);
+    SetupScriptView(s.View);
 
     // The status menu: "Show All", "Hide All", then the three check items.
     const QString suffix = Side == ScriptSide::A ? QString() : QStringLiteral("2");

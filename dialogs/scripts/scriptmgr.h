@@ -139,6 +139,10 @@ private:
     bool m_boundPanel = false; // the filter panel's side handlers are ours
 };
 
+// Makes View the managers' read-only SQL view: the SQL highlighter in a
+// fixed-pitch font with green comments and a line-number margin.
+void SetupScriptView(QsciScintilla *View);
+
 // The modal manager over the comparison of Inputs (owner Owner). A
 // component whose class is not registered shows "Script Window Failed";
 // other failures are reported ("Error occurred while displaying Script

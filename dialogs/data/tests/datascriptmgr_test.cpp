@@ -61,6 +61,39 @@ TEST(DataScriptTables, RecordNumberPromptTakesWholeNumbersAboveZero)
     EXPECT_EQ(parseRecordNumber(kDefaultRecordNumber), 1000);
 }
 
+TEST(DataScriptTables, ProposedScriptNamesAndScriptTexts)
+{
+    EXPECT_EQ(ProposedDataScriptName(QStringLiteral("a.db"), QStringLiteral("/f")), QStringLiteral("/f/a.db.data.sql"));
+    EXPECT_EQ(ProposedDataScriptName(QStringLiteral("SRV\\Sales: 'live'?"), QStringLiteral("/f/")),
+              QStringLiteral("/f/SRVSales live.data.sql"));
+
+    QTemporaryDir temp;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"utf16", QByteArray("\xFF\xFE", 2) + QByteArray("G\0O\0\xE9\0", 6)},
+        {"utf8", QByteArray("\xEF\xBB\xBFGO\xC3\xA9")},
+        {"plain", QByteArray("GO")},
+    };
+    for (const auto &f : files) {
+        const QString path = temp.filePath(QString::fromLatin1(f.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.bytes);
+        file.close();
+        QString text;
+        ASSERT_TRUE(ReadScriptText(path, text)) << f.name;
+        EXPECT_EQ(text, QString::fromLatin1(f.name) == QStringLiteral("plain") ? QStringLiteral("GO")
+                                                                                 : QStringLiteral("GO\u00E9"))
+            << f.name;
+    }
+    QString text = QStringLiteral("old");
+    EXPECT_FALSE(ReadScriptText(temp.filePath(QStringLiteral("none")), text));
+    EXPECT_TRUE(text.isEmpty());
+}
+
 TEST(DataPreviewFilesTest, UniqueFilesInThePrivateFolderGoneOnClear)
 {
     QTemporaryDir temp;
@@ -85,6 +118,11 @@ TEST(DataPreviewFilesTest, UniqueFilesInThePrivateFolderGoneOnClear)
         }
         EXPECT_TRUE(QFileInfo(files.Create(1, QStringLiteral("a"))).fileName().startsWith(QStringLiteral("Mis_a-")));
         EXPECT_TRUE(QFileInfo(files.Create(2, QStringLiteral("a"))).fileName().startsWith(QStringLiteral("Add_a-")));
+        // A preview whose script failed is made anew on the next visit.
+        const QString failed = files.Create(1, QStringLiteral("b"));
+        files.Forget(1, QStringLiteral("b"));
+        EXPECT_FALSE(QFile::exists(failed));
+        EXPECT_EQ(files.Existing(1, QStringLiteral("b")), QString());
         files.Clear();
         EXPECT_EQ(files.Count(), 0);
         EXPECT_FALSE(QFile::exists(made[0]));

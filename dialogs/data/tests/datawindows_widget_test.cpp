@@ -1,23 +1,30 @@
 // The data tool windows offscreen over the SQLite pair of the data
 // comparison tests (orders: row 1 identical, 2 modified, 3 only in A, 4
-// only in B): the update results with and without issues, the row-count
-// prompt's inputs and the data view over a loader's connection.
+// only in B): the data script manager with the SQL Server 2008 scripters
+// and the real dependency engine, the update results with and without
+// issues, the row-count prompt's inputs and the data view over a loader's
+// connection.
 
 #include "databulkexport.h"
+#include "datascriptmgr.h"
+#include "ui_datascriptmgr.h"
 #include "dataquery.h"
 #include "dataupdateresults.h"
 #include "definitiontestsupport.h"
 
 #include "datascriptmgrlogic.h"
 #include "datawizardlogic.h"
+#include "dependencyengine.h"
 #include "dialogservice.h"
 #include "iwarnings.h"
 #include "sql2008display.h"
+#include "sql2008server.h"
 #include "tamzoconstants.h"
 #include "warnings.h"
 
 #include "catalogue/catalogue.h"
 #include "com/classes.h"
+#include "schemamodel/ischemamodel.h"
 #include "testsupport/widgets/widgettestsupport.h"
 #include "uikit/editlinks.h"
 #include "uikit/searchtree.h"
@@ -46,6 +53,8 @@ protected:
         DefinitionTest::SetUpTestSuite();
         tamzo::testing::EnsureApplication();
         com::registerClassesInProcess(warnings::warningsClasses());
+        com::registerClassesInProcess(script::sql2008ScripterClasses());
+        dependency::registerDependencyClassesInProcess();
     }
     void SetUp() override
     {
@@ -85,6 +94,283 @@ protected:
     ComPtr<ILoad> loaderA, loaderB;
     ComPtr<IDataCompare> engine;
 };
+
+// The data script manager over the pair with a SQL Server 2008 schema on
+// each side: the table orders changes database A (its modified, deleted
+// and inserted rows) and the table items database B (its one row only in
+// A is inserted there).
+class DataScriptMgrTest : public DataWindowsTest
+{
+protected:
+    void SetUp() override
+    {
+        DataWindowsTest::SetUp();
+        QString error;
+        for (ILoad *loader : {loaderA.get(), loaderB.get()}) {
+            ASSERT_TRUE(loader->ExecuteQuery(
+                QStringLiteral("CREATE TABLE items (id int PRIMARY KEY, txt nvarchar(50))"), com::WordFalse, error))
+                << error.toStdString();
+            if (loader == loaderA.get())
+                ASSERT_TRUE(loader->ExecuteQuery(QStringLiteral("INSERT INTO items VALUES (7, 'seven')"),
+                                                 com::WordFalse, error))
+                    << error.toStdString();
+            loader->CloseConnection();
+        }
+        for (auto [loader, schema, name] : {std::tuple{loaderA.get(), &schemaA, "a.db"},
+                                            std::tuple{loaderB.get(), &schemaB, "b.db"}}) {
+            *schema = CoSQLSchema::Create<ISchema>();
+            (*schema)->Initialise(events->asEvents(), nullptr, nullptr);
+            (*schema)->SetServerVersion(sv10);
+            (*schema)->SetDisplayName(QString::fromLatin1(name));
+            loader->SetSchema(schema->get());
+        }
+    }
+    void TearDown() override
+    {
+        results = {};
+        DataWindowsTest::TearDown();
+    }
+
+    // Compares both tables; orders goes to side A with every kind of rows
+    // (Changes false: none), items to side B.
+    void compareBoth(bool Changes = true)
+    {
+        engine = CoDataCompare::Create<IDataCompare>();
+        engine->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, loaderA.get(),
+                           loaderB.get());
+        WizardTable items;
+        items.name = QStringLiteral("items");
+        offer({WizardTable{}, items});
+        ASSERT_TRUE(dialogs::ExecuteRowComparison(events->asEvents(), options.get(), engine.get(), display.get(),
+                                                  loaderA.get(), loaderB.get()))
+            << reports().join(u'\n').toStdString();
+        ASSERT_EQ(engine->ComparisonList()->Count(), 2);
+        for (int i = 0; i < 2; ++i) {
+            ComPtr<com::IDispatch> entry;
+            engine->ComparisonList()->GetItem(i, entry);
+            const ComPtr<IDataCompareItem> table = entry.query<IDataCompareItem>();
+            const com::WordBool on = Changes ? com::WordTrue : com::WordFalse;
+            table->SetDirection(i == 0 ? mvLeft : mvRight);
+            table->SetUpdateModified(i == 0 ? on : com::WordFalse);
+            table->SetUpdateMissing(on);
+            table->SetUpdateAdded(i == 0 ? on : com::WordFalse);
+        }
+        results = com::makeObject<display::TSQL2008DataCompareDisplay>();
+        results->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, engine.get());
+    }
+
+    dialogs::datascript::DataScriptInputs inputs() const
+    {
+        dialogs::datascript::DataScriptInputs in;
+        in.Events = events->asEvents();
+        in.Options = options.get();
+        in.SchemaA = schemaA.get();
+        in.SchemaB = schemaB.get();
+        in.DataCompare = engine.get();
+        in.LoadA = loaderA.get();
+        in.LoadB = loaderB.get();
+        in.DataDisplay = results.get();
+        return in;
+    }
+
+    static QString readUtf16OrLocal(const QString &File)
+    {
+        QString text;
+        EXPECT_TRUE(dialogs::ReadScriptText(File, text)) << File.toStdString();
+        return text;
+    }
+
+    ComPtr<ISchema> schemaA, schemaB;
+    ComPtr<display::TSQL2008DataCompareDisplay> results;
+};
+
+using dialogs::ScriptSide;
+
+TEST_F(DataScriptMgrTest, PreviewsEachRowOnceAndAgainWithoutTheLimitThenSavesOnlyTheVisibleChosenRows)
+{
+    compareBoth();
+    dialogs::datascript::TfDataScriptMgr window;
+    ASSERT_TRUE(window.Prepare(inputs())) << reports().join(u'\n').toStdString();
+    Ui::TfDataScriptMgr *form = window.Form();
+    EXPECT_TRUE(form->pager->isTabVisible(0));
+    EXPECT_TRUE(form->pager->isTabVisible(1));
+    EXPECT_FALSE(form->pager->isTabVisible(2));
+    EXPECT_EQ(window.PageCaption(ScriptSide::A), QStringLiteral("&A: Changes to a.db"));
+    EXPECT_EQ(window.PageCaption(ScriptSide::B), QStringLiteral("&B: Changes to b.db"));
+    EXPECT_FALSE(reports().join(u'\n').contains(QStringLiteral("Error in bRunClick")));
+    EXPECT_TRUE(form->bSave->isEnabled());
+    EXPECT_TRUE(form->bRun->isEnabled());
+
+    // Side A: the three kinds of orders in the dependency engine's order,
+    // each with the picture of what happens to database A.
+    const QAbstractItemModel *rowsA = window.Tree(ScriptSide::A)->model();
+    ASSERT_EQ(rowsA->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(rowsA->index(row, 1).data().toString(), QStringLiteral("main.orders"));
+        EXPECT_EQ(rowsA->index(row, 2).data().toString(), QStringLiteral("1"));
+    }
+    ASSERT_EQ(window.Tree(ScriptSide::B)->model()->rowCount(), 1);
+    EXPECT_EQ(window.Tree(ScriptSide::B)->model()->index(0, 1).data().toString(), QStringLiteral("main.items"));
+
+    // The first row of each side is previewed at once; visiting a row again
+    // shows its stored preview.
+    EXPECT_EQ(window.Previews(ScriptSide::A).Count(), 1);
+    EXPECT_EQ(window.Previews(ScriptSide::B).Count(), 1);
+    EXPECT_TRUE(window.ScriptView(ScriptSide::B)->text().contains(QStringLiteral("INSERT INTO main.items")))
+        << window.ScriptView(ScriptSide::B)->text().toStdString();
+    TSearchTree *treeA = window.Tree(ScriptSide::A);
+    QStringList previews;
+    for (int row : {1, 2, 0}) {
+        treeA->setCurrentIndex(rowsA->index(row, 1));
+        previews << window.ScriptView(ScriptSide::A)->text();
+    }
+    EXPECT_EQ(window.Previews(ScriptSide::A).Count(), 3);
+    const QStringList verbs{QStringLiteral("DELETE FROM main.orders WHERE id = 3"),
+                            QStringLiteral("UPDATE main.orders SET txt = 'TWO' WHERE id = 2"),
+                            QStringLiteral("INSERT INTO main.orders (id, txt) VALUES (4, 'four')")};
+    int matched = 0;
+    for (const QString &text : previews)
+        for (const QString &verb : verbs)
+            matched += text.contains(verb) ? 1 : 0;
+    EXPECT_EQ(matched, 3) << previews.join(QStringLiteral("\n----\n")).toStdString();
+    QStringList files;
+    for (int kind = 0; kind < 3; ++kind)
+        files << window.Previews(ScriptSide::A).Existing(kind, QStringLiteral("main.orders"));
+    treeA->setCurrentIndex(rowsA->index(1, 1));
+    for (int kind = 0; kind < 3; ++kind)
+        EXPECT_EQ(window.Previews(ScriptSide::A).Existing(kind, QStringLiteral("main.orders")), files[kind]);
+    for (const QString &file : files) {
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+        EXPECT_FALSE(file.startsWith(temp.path() + QStringLiteral("/Mod_"))) << file.toStdString();
+    }
+
+    // "No Limit Script" drops every preview of both sides and makes the
+    // focused row's again.
+    form->bNoLimitA->click();
+    EXPECT_EQ(window.Previews(ScriptSide::A).Count(), 1);
+    EXPECT_EQ(window.Previews(ScriptSide::B).Count(), 0);
+    for (const QString &file : files)
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(&window));
+    SaveScreenshot(&window, QStringLiteral("DataScriptMgr"));
+
+    // Deleted rows hidden by the filter are left out of the saved script.
+    form->bDeletedObjects->click();
+    EXPECT_TRUE(window.findChild<QAction *>(QStringLiteral("mDeletedObjects"))->isChecked());
+    int hidden = 0;
+    for (int row = 0; row < 3; ++row)
+        hidden += treeA->isRowHidden(row, QModelIndex()) ? 1 : 0;
+    EXPECT_EQ(hidden, 1);
+    const QString saved = temp.filePath(QStringLiteral("a.data.sql"));
+    DialogService::instance().quiet().clear();
+    DialogService::instance().quiet().queueSaveFile(saved);
+    form->bSave->click();
+    const QString script = readUtf16OrLocal(saved);
+    EXPECT_FALSE(script.contains(QStringLiteral("DELETE FROM"))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("UPDATE main.orders"))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("INSERT INTO main.orders"))) << script.toStdString();
+    EXPECT_EQ(window.PageCaption(ScriptSide::A), QStringLiteral("&A: Changes to a.db - Saved"));
+    const auto &asked = DialogService::instance().quiet().records();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].Request.Content.endsWith(QStringLiteral("/a.db.data.sql")))
+        << asked[0].Request.Content.toStdString();
+    EXPECT_EQ(asked[1].Request.Content, QStringLiteral("Display the script in notepad?"));
+
+    // "None" then leaves nothing to save.
+    form->bSelectNone->click();
+    DialogService::instance().quiet().clear();
+    form->bSave->click();
+    const QString none = DialogService::instance().quiet().texts().value(0);
+    EXPECT_TRUE(none.contains(QStringLiteral("No Updates Selected")) &&
+                none.contains(QStringLiteral("No updates have been selected to be scripted")))
+        << none.toStdString();
+
+    // Side B was neither run nor saved: closing asks, and stays on Cancel.
+    const QString kept = window.Previews(ScriptSide::A).Existing(0, QStringLiteral("main.orders"));
+    DialogService::instance().quiet().clear();
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(
+        DialogService::instance().quiet().texts().value(0).contains(QStringLiteral("Data Update Not Executed")));
+    DialogService::instance().quiet().queueAnswer(IdFirstCustom);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_TRUE(events->callsOf(EventsMember::RefreshRowComparison).isEmpty());
+}
+
+TEST_F(DataScriptMgrTest, ARunShowsItsResultsAsksBeforeASecondRunAndCompletesOnlyWhenTheScripterSucceeded)
+{
+    compareBoth();
+    options->GeneralOptions()->SetRefreshAfterUpdate(com::WordTrue);
+    dialogs::datascript::TfDataScriptMgr window;
+    ASSERT_TRUE(window.Prepare(inputs())) << reports().join(u'\n').toStdString();
+    QStringList shown;
+    window.UpdateResults = [&](TMoveDirection Direction, const QString &Name) {
+        shown << QStringLiteral("%1 %2").arg(int(Direction)).arg(Name);
+    };
+    Ui::TfDataScriptMgr *form = window.Form();
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(&window));
+
+    // Side A: backed up (OK), run, results, completed.
+    QuietPresenter &quiet = DialogService::instance().quiet();
+    quiet.clear();
+    quiet.queueAnswer(IdOK);
+    form->bRun->click();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("1 a.db")});
+    EXPECT_TRUE(quiet.texts().join(u'\n').contains(QStringLiteral("Data Update Completed")))
+        << quiet.texts().join(u'\n').toStdString();
+    EXPECT_EQ(window.PageCaption(ScriptSide::A), QStringLiteral("&A: Changes to a.db - Executed"));
+
+    // A second run asks first; Cancel runs nothing.
+    quiet.clear();
+    quiet.queueAnswer(IdOK);
+    form->bRun->click();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(quiet.texts().value(1).contains(QStringLiteral("Data Update Already Executed")))
+        << quiet.texts().join(u'\n').toStdString();
+
+    // Side B's database cannot be reached: the results still show, but
+    // nothing says the update completed and the page is not marked.
+    loaderB->CloseConnection();
+    loaderB->SetConnectionString(QStringLiteral("Driver=%1;Database=%2;").arg(
+        QStringLiteral(TAMZO_SQLITE_ODBC_DRIVER), temp.filePath(QStringLiteral("missing/none.db"))));
+    form->pager->setCurrentIndex(1);
+    EXPECT_EQ(window.ShownSide(), ScriptSide::B);
+    quiet.clear();
+    quiet.queueAnswer(IdOK);
+    form->bRun->click();
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_FALSE(quiet.texts().join(u'\n').contains(QStringLiteral("Data Update Completed")))
+        << quiet.texts().join(u'\n').toStdString();
+    EXPECT_EQ(window.PageCaption(ScriptSide::B), QStringLiteral("&B: Changes to b.db"));
+    EXPECT_FALSE(reports().join(u'\n').contains(QStringLiteral("Error in bRunClick")));
+
+    // The run asks for the comparison to be refreshed on closing.
+    quiet.queueAnswer(IdFirstCustom);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(events->callsOf(EventsMember::RefreshRowComparison).size(), 1);
+}
+
+TEST_F(DataScriptMgrTest, WithoutChangesOnlyTheNoChangesPageShowsAndNothingCanBeSavedOrRun)
+{
+    compareBoth(false);
+    dialogs::datascript::TfDataScriptMgr window;
+    ASSERT_TRUE(window.Prepare(inputs()));
+    Ui::TfDataScriptMgr *form = window.Form();
+    EXPECT_FALSE(form->pager->isTabVisible(0));
+    EXPECT_FALSE(form->pager->isTabVisible(1));
+    EXPECT_TRUE(form->pager->isTabVisible(2));
+    EXPECT_FALSE(form->bSave->isEnabled());
+    EXPECT_FALSE(form->bRun->isEnabled());
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(&window));
+    EXPECT_TRUE(form->pNoChanges->isVisible());
+    window.close();
+    EXPECT_FALSE(window.isVisible()); // nothing to ask about
+}
 
 TEST_F(DataWindowsTest, UpdateResultsShowTheRowsByKindAndTheIssuesPageOnlyWithIssues)
 {
