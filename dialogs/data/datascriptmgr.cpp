@@ -9,7 +9,6 @@
 #include "gridheader.h"
 #include "helpcontext.h"
 #include "imgmgr.h"
-#include "scriptfile.h"
 #include "scriptmgr.h"
 
 #include "dialogservice.h"
@@ -31,8 +30,6 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopeGuard>
@@ -59,6 +56,36 @@ const QSize kLeastSize(766, 519);
 // The filter buttons in tool-bar order.
 constexpr DataKindFilter kFilters[3] = {DataKindFilter::Modified, DataKindFilter::Deleted, DataKindFilter::Added};
 const char *const kFilterWords[3] = {"Modified", "Deleted", "Added"};
+const QString kData = QStringLiteral("data");
+
+// The progress window and the hourglass while a scripter runs or writes a
+// script; both go at End or when the scope is left, also by an exception.
+class Busy
+{
+public:
+    explicit Busy(IEvents *Events) : m_events(Events)
+    {
+        if (m_events)
+            m_events->ShowProgress();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~Busy() { End(); }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+    void End()
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        QApplication::restoreOverrideCursor();
+        if (m_events)
+            m_events->CloseProgress();
+    }
+
+private:
+    IEvents *m_events;
+    bool m_ended = false;
+};
 
 } // namespace
 
@@ -176,12 +203,6 @@ TfDataScriptMgr::TfDataScriptMgr(QWidget *Owner)
         button->setMinimumSize(90, 32);
     }
     ui->pager->setMaximumHeight(ui->pager->sizeHint().height());
-    auto *help = new QToolButton(ui->pager);
-    help->setObjectName(QStringLiteral("pagerHelp"));
-    help->setText(QStringLiteral("?"));
-    help->setAutoRaise(true);
-    help->setToolTip(QStringLiteral("Help"));
-    ui->pager->setCornerWidget(help, Qt::TopRightCorner);
     const auto showHelp = [this](int Topic) {
         try {
             ShowHelpContext(Topic);
@@ -189,18 +210,14 @@ TfDataScriptMgr::TfDataScriptMgr(QWidget *Owner)
             report(QStringLiteral("Error in Data Script help: "), Error, -200);
         }
     };
-    connect(help, &QToolButton::clicked, this, [showHelp] { showHelp(kPagerHelpTopic); });
+    AddPagerHelp(ui->pager, [showHelp] { showHelp(kPagerHelpTopic); });
     connect(ui->bHelp, &QPushButton::clicked, this, [showHelp] { showHelp(kHelpTopic); });
     connect(ui->pager, &QTabWidget::currentChanged, this, &TfDataScriptMgr::PagerChange);
     connect(ui->bRun, &QPushButton::clicked, this, &TfDataScriptMgr::bRunClick);
     connect(ui->bSave, &QPushButton::clicked, this, &TfDataScriptMgr::bSaveClick);
     connect(ui->bClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->cbRefresh, &QCheckBox::clicked, this, &TfDataScriptMgr::cbRefreshClick);
-    // The list panels keep one width.
-    connect(ui->splitterA, &QSplitter::splitterMoved, this,
-            [this] { ui->splitterB->setSizes(ui->splitterA->sizes()); });
-    connect(ui->splitterB, &QSplitter::splitterMoved, this,
-            [this] { ui->splitterA->setSizes(ui->splitterB->sizes()); });
+    LinkListPanels(ui->splitterA, ui->splitterB);
 
     UpdateResults = [this](TMoveDirection Direction, const QString &DisplayName) {
         ShowDataUpdateResults(this, Events.get(), DataDisplay.get(), Set.Warnings.get(), Direction, DisplayName);
@@ -372,24 +389,22 @@ bool TfDataScriptMgr::Prepare(const DataScriptInputs &Inputs)
             return false;
         }
 
+        // The order and the script items come from outside components.
+        const auto disabled = [this](const QString &Engine) {
+            ShowMsgDialog(Events.get(), parent(), QStringLiteral("Data Script Manager Disabled"),
+                          QStringLiteral("The ") + Engine +
+                              QStringLiteral(" engine is reporting an error and cannot calculate the script order. "
+                                             "The most common cause of this issue is a failed install and we "
+                                             "recommend you reinstall SQL Tamzo."),
+                          ebOk, itError);
+            return false;
+        };
         Step = 6;
-        if (!Set.Order(DataCompare.get())) {
-            ShowMsgDialog(Events.get(), parent(), QStringLiteral("Data Script Manager Disabled"),
-                          QStringLiteral("The dependency engine is reporting an error and cannot calculate the "
-                                         "script order. The most common cause of this issue is a failed install and "
-                                         "we recommend you reinstall SQL Tamzo."),
-                          ebOk, itError);
-            return false;
-        }
+        if (!Set.Order(DataCompare.get()))
+            return disabled(QStringLiteral("dependency"));
         Step = 7;
-        if (!Set.DisplayItems(DataDisplay.get())) {
-            ShowMsgDialog(Events.get(), parent(), QStringLiteral("Data Script Manager Disabled"),
-                          QStringLiteral("The display engine is reporting an error and cannot calculate the script "
-                                         "order. The most common cause of this issue is a failed install and we "
-                                         "recommend you reinstall SQL Tamzo."),
-                          ebOk, itError);
-            return false;
-        }
+        if (!Set.DisplayItems(DataDisplay.get()))
+            return disabled(QStringLiteral("display"));
 
         Step = 8;
         m_a->Model->setItems(Set.GridA.get());
@@ -645,53 +660,39 @@ bool TfDataScriptMgr::chooseRows(ScriptSide Side, bool Save)
 
 void TfDataScriptMgr::markPage(ScriptSide Side, const QString &Mark)
 {
-    const int tab = Side == ScriptSide::A ? 0 : 1;
-    ui->pager->setTabText(tab, WithPageMark(ui->pager->tabText(tab), Mark));
+    MarkPage(ui->pager, Side == ScriptSide::A ? 0 : 1, Mark);
 }
 
 void TfDataScriptMgr::bRunClick()
 {
     const ScriptSide shown = ShownSide();
-    bool busy = false;
-    const auto idle = [this, &busy] {
-        if (!busy)
-            return;
-        busy = false;
-        QApplication::restoreOverrideCursor();
-        if (Events)
-            Events->CloseProgress();
-    };
     try {
         if (!chooseRows(shown, false))
             return;
-        if (ShowMsgDialog(Events.get(), this, QStringLiteral("We Recommend You Backup"), DataBackupQuestionText(),
+        if (ShowMsgDialog(Events.get(), this, QStringLiteral("We Recommend You Backup"), BackupQuestionText(kData),
                           ebOkCancel, itQuestion) != IdOK)
             return;
         const QString name = displayName(shown);
         if (PageCaption(shown).contains(kExecutedMark) &&
             ShowDisableMsgDialog(Events.get(), Options.get(), this, QStringLiteral("Data Update Already Executed"),
-                                 DataAlreadyExecutedText(name), ebContinueCancel, itQuestion,
+                                 AlreadyExecutedText(name, kData), ebContinueCancel, itQuestion,
                                  dpDataWarning) != IdFirstCustom)
             return;
         ILoad *load = loader(shown);
-        if (Events)
-            Events->ShowProgress();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        busy = true;
+        Busy busy(Events.get());
         const bool done = scripter(shown)->ExecuteDataUpdateScript(Set.DataOrder.get(), DataCompare.get(), load,
                                                                    load ? load->ServerType() : -1,
                                                                    shown == ScriptSide::A ? 1 : 2, false);
-        idle();
+        busy.End();
         RefreshResults = true;
         UpdateResults(shown == ScriptSide::A ? mvLeft : mvRight, name);
         // A run the scripter failed is no completed update: it has said why.
         if (!done)
             return;
         ShowDisableMsgDialog(Events.get(), Options.get(), this, QStringLiteral("Data Update Completed"),
-                             DataUpdateCompletedText(name), ebClose, itWarning, dpDataComplete);
+                             UpdateCompletedText(name, kData), ebClose, itWarning, dpDataComplete);
         markPage(shown, kExecutedMark);
     } catch (const std::exception &Error) {
-        idle();
         report(QStringLiteral("Error in bRunClick: "), Error);
     }
 }
@@ -699,46 +700,22 @@ void TfDataScriptMgr::bRunClick()
 void TfDataScriptMgr::bSaveClick()
 {
     const ScriptSide shown = ShownSide();
-    bool busy = false;
-    const auto idle = [this, &busy] {
-        if (!busy)
-            return;
-        busy = false;
-        QApplication::restoreOverrideCursor();
-        if (Events)
-            Events->CloseProgress();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
     try {
         if (!chooseRows(shown, true))
             return;
-        const com::ComPtr<IGeneralOptions> general = Options ? Options->GeneralOptions() : nullptr;
-        const QString folder = ScriptSaveFolder(general ? general->SaveDirectory() : QString(),
-                                                Options ? Options->GetMyDocumentsFolder() : QDir::homePath());
-        if (general)
-            general->SetSaveDirectory(folder);
-        SaveFileRequest request;
-        request.Title = QStringLiteral("Save Script File to Disk");
-        const QString proposed = ProposedDataScriptName(displayName(shown), folder);
-        request.Folder = QFileInfo(proposed).absolutePath();
-        request.FileName = QFileInfo(proposed).fileName();
-        request.DefaultSuffix = QStringLiteral("sql");
-        request.Filters = {QStringLiteral("Script File (*.sql)")};
-        request.Parent = this;
-        const SaveFileAnswer answer = DialogService::instance().AskSaveFile(request);
+        const QString name = displayName(shown);
+        const SaveFileAnswer answer = AskScriptFile(Options.get(), this, [&name](const QString &Folder) {
+            return ProposedDataScriptName(name, Folder);
+        });
         if (!answer.Accepted)
             return;
-        if (general)
-            general->SetSaveDirectory(QFileInfo(answer.FileName).absolutePath());
         ILoad *load = loader(shown);
-        if (Events)
-            Events->ShowProgress();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        busy = true;
+        Busy busy(Events.get());
         const bool written = scripter(shown)->CreateDataUpdateScript(
             Set.DataOrder.get(), DataCompare.get(), load, load ? load->ServerType() : -1,
             shown == ScriptSide::A ? 1 : 2, answer.FileName, -1);
-        idle();
+        busy.End();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         // A script the scripter could not write is not saved: it has said why.
         if (!written)
             return;
@@ -747,7 +724,6 @@ void TfDataScriptMgr::bSaveClick()
             DialogService::instance().OpenDocument(answer.FileName);
         markPage(shown, kSavedMark);
     } catch (const std::exception &Error) {
-        idle();
         report(QStringLiteral("Error in bSaveClick: "), Error);
     }
 }
@@ -755,8 +731,7 @@ void TfDataScriptMgr::bSaveClick()
 void TfDataScriptMgr::cbRefreshClick()
 {
     try {
-        if (const com::ComPtr<IGeneralOptions> general = Options ? Options->GeneralOptions() : nullptr)
-            general->SetRefreshAfterUpdate(ui->cbRefresh->isChecked() ? com::WordTrue : com::WordFalse);
+        StoreRefreshAfterUpdate(Options.get(), ui->cbRefresh->isChecked());
     } catch (const std::exception &Error) {
         report(QStringLiteral("Error in Data Script Refresh: "), Error);
     }
@@ -767,15 +742,9 @@ void TfDataScriptMgr::cbRefreshClick()
 bool TfDataScriptMgr::closeQuery()
 {
     try {
-        bool unhandled = false;
-        for (int tab = 0; tab < 2; ++tab)
-            if (ui->pager->isTabVisible(tab) && PageUnhandled(ui->pager->tabText(tab)))
-                unhandled = true;
-        if (!unhandled)
-            return true;
-        return ShowDisableMsgDialog(Events.get(), Options.get(), this, QStringLiteral("Data Update Not Executed"),
-                                    DataNotExecutedCloseText(), ebContinueCancel, itQuestion,
-                                    dpDataNotUpdated) == IdFirstCustom;
+        return AskCloseUnhandled(ui->pager, Events.get(), Options.get(), this,
+                                 QStringLiteral("Data Update Not Executed"), DataNotExecutedCloseText(),
+                                 dpDataNotUpdated);
     } catch (const std::exception &Error) {
         report(QStringLiteral("Error in Data Script Close Query: "), Error, -200);
         return true;
@@ -818,11 +787,7 @@ void TfDataScriptMgr::resizeEvent(QResizeEvent *Event)
 {
     QDialog::resizeEvent(Event);
     try {
-        for (QSplitter *splitter : {ui->splitterA, ui->splitterB}) {
-            const int total = splitter->width();
-            if (total > kListPanelWidth)
-                splitter->setSizes({kListPanelWidth, total - kListPanelWidth});
-        }
+        SizeListPanels(ui->splitterA, ui->splitterB, kListPanelWidth);
     } catch (const std::exception &Error) {
         report(QStringLiteral("Error in Data Script Resize: "), Error);
     }

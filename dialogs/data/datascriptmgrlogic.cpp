@@ -85,23 +85,6 @@ bool ReadScriptText(const QString &FileName, QString &Text)
     return true;
 }
 
-QString DataBackupQuestionText()
-{
-    return QStringLiteral("SQL Tamzo changes your data so before you proceed we recommend you backup the "
-                          "database.<BR><br>Do you wish to continue?");
-}
-
-QString DataAlreadyExecutedText(const QString &DisplayName)
-{
-    return QStringLiteral("The data update on ") + DisplayName +
-           QStringLiteral(" has already been executed.  Are you sure you want to run this again?");
-}
-
-QString DataUpdateCompletedText(const QString &DisplayName)
-{
-    return QStringLiteral("The data update on ") + DisplayName + QStringLiteral(" has been completed.");
-}
-
 QString DataNotExecutedCloseText()
 {
     return QStringLiteral("A data update has not been executed or saved. Do you want to continue closing the script "

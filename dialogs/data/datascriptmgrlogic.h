@@ -89,9 +89,8 @@ bool ReadScriptText(const QString &FileName, QString &Text);
 inline const QString kPreviewNotLoaded = QStringLiteral("\r\n\r\n\r\nThe script cannot be loaded at this time.");
 
 // The texts of the data script manager's questions.
-QString DataBackupQuestionText();
-QString DataAlreadyExecutedText(const QString &DisplayName);
-QString DataUpdateCompletedText(const QString &DisplayName);
+// (The backup, already executed and completed texts are the structure
+// manager's, scriptmgrlogic.h, with "data".)
 QString DataNotExecutedCloseText();
 // The reset failure of the preview and the run (Save false), or of a save.
 QString DataItemResetFailureText(bool Save);

@@ -161,6 +161,76 @@ void SetupScriptView(QsciScintilla *View)
     View->setMarginWidth(1, 0);
 }
 
+void AddPagerHelp(QTabWidget *Pager, const std::function<void()> &Help)
+{
+    auto *help = new QToolButton(Pager);
+    help->setObjectName(QStringLiteral("pagerHelp"));
+    help->setText(QStringLiteral("?"));
+    help->setAutoRaise(true);
+    help->setToolTip(QStringLiteral("Help"));
+    Pager->setCornerWidget(help, Qt::TopRightCorner);
+    QObject::connect(help, &QToolButton::clicked, Pager, Help);
+}
+
+void LinkListPanels(QSplitter *A, QSplitter *B)
+{
+    QObject::connect(A, &QSplitter::splitterMoved, B, [A, B] { B->setSizes(A->sizes()); });
+    QObject::connect(B, &QSplitter::splitterMoved, A, [A, B] { A->setSizes(B->sizes()); });
+}
+
+void SizeListPanels(QSplitter *A, QSplitter *B, int Width)
+{
+    for (QSplitter *splitter : {A, B}) {
+        const int total = splitter->width();
+        if (total > Width)
+            splitter->setSizes({Width, total - Width});
+    }
+}
+
+void MarkPage(QTabWidget *Pager, int Tab, const QString &Mark)
+{
+    Pager->setTabText(Tab, WithPageMark(Pager->tabText(Tab), Mark));
+}
+
+bool AskCloseUnhandled(QTabWidget *Pager, IEvents *Events, IOptions *Options, QObject *Owner, const QString &Title,
+                       const QString &Text, DialogPurpose Purpose)
+{
+    bool unhandled = false;
+    for (int tab = 0; tab < 2; ++tab)
+        if (Pager->isTabVisible(tab) && PageUnhandled(Pager->tabText(tab)))
+            unhandled = true;
+    return !unhandled || ShowDisableMsgDialog(Events, Options, Owner, Title, Text, ebContinueCancel, itQuestion,
+                                              Purpose) == IdFirstCustom;
+}
+
+void StoreRefreshAfterUpdate(IOptions *Options, bool Checked)
+{
+    if (const com::ComPtr<IGeneralOptions> general = Options ? Options->GeneralOptions() : nullptr)
+        general->SetRefreshAfterUpdate(Checked ? com::WordTrue : com::WordFalse);
+}
+
+SaveFileAnswer AskScriptFile(IOptions *Options, QWidget *Parent,
+                             const std::function<QString(const QString &Folder)> &Proposed)
+{
+    const com::ComPtr<IGeneralOptions> general = Options ? Options->GeneralOptions() : nullptr;
+    const QString folder = ScriptSaveFolder(general ? general->SaveDirectory() : QString(),
+                                            Options ? Options->GetMyDocumentsFolder() : QDir::homePath());
+    if (general)
+        general->SetSaveDirectory(folder);
+    SaveFileRequest request;
+    request.Title = QStringLiteral("Save Script File to Disk");
+    const QString proposed = Proposed(folder);
+    request.Folder = QFileInfo(proposed).absolutePath();
+    request.FileName = QFileInfo(proposed).fileName();
+    request.DefaultSuffix = QStringLiteral("sql");
+    request.Filters = {QStringLiteral("Script File (*.sql)")};
+    request.Parent = Parent;
+    const SaveFileAnswer answer = DialogService::instance().AskSaveFile(request);
+    if (answer.Accepted && general)
+        general->SetSaveDirectory(QFileInfo(answer.FileName).absolutePath());
+    return answer;
+}
+
 TfScriptMgr::TfScriptMgr(QWidget *Owner)
     : QDialog(Owner), ui(std::make_unique<Ui::TfScriptMgr>()), m_a(std::make_unique<SideControls>()),
       m_b(std::make_unique<SideControls>())
@@ -207,14 +277,7 @@ TfScriptMgr::TfScriptMgr(QWidget *Owner)
     ui->bHelp->setEnabled(false);
     ui->pager->setMaximumHeight(ui->pager->sizeHint().height());
 
-    // The pager's help button: help topic 510.
-    auto *help = new QToolButton(ui->pager);
-    help->setObjectName(QStringLiteral("pagerHelp"));
-    help->setText(QStringLiteral("?"));
-    help->setAutoRaise(true);
-    help->setToolTip(QStringLiteral("Help"));
-    ui->pager->setCornerWidget(help, Qt::TopRightCorner);
-    connect(help, &QToolButton::clicked, this, [] {
+    AddPagerHelp(ui->pager, [] {
         try {
             ShowHelpContext(kScriptMgrHelpContext);
         } catch (const std::exception &) {
@@ -227,11 +290,7 @@ TfScriptMgr::TfScriptMgr(QWidget *Owner)
     connect(ui->bCopy, &QPushButton::clicked, this, &TfScriptMgr::bCopyClick);
     connect(ui->bClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->cbRefresh, &QCheckBox::clicked, this, &TfScriptMgr::cbRefreshClick);
-    // The list panels keep one width.
-    connect(ui->splitterA, &QSplitter::splitterMoved, this,
-            [this] { ui->splitterB->setSizes(ui->splitterA->sizes()); });
-    connect(ui->splitterB, &QSplitter::splitterMoved, this,
-            [this] { ui->splitterA->setSizes(ui->splitterB->sizes()); });
+    LinkListPanels(ui->splitterA, ui->splitterB);
 
     ItemScript = [this](ScriptSide Side, IScriptItem *Item, ScriptUse Use, ObjectScript &Result) {
         return ScriptOfItem(scripter(Side), SchemaCompare.get(), Item, Use, Result);
@@ -644,8 +703,7 @@ void TfScriptMgr::PagerChange()
 
 void TfScriptMgr::markPage(ScriptSide Side, const QString &Mark)
 {
-    const int tab = Side == ScriptSide::A ? 0 : 1;
-    ui->pager->setTabText(tab, WithPageMark(ui->pager->tabText(tab), Mark));
+    MarkPage(ui->pager, Side == ScriptSide::A ? 0 : 1, Mark);
 }
 
 // ---- run, save, copy ------------------------------------------------------------------
@@ -705,24 +763,12 @@ void TfScriptMgr::bSaveClick()
     const ScriptSide shown = ShownSide();
     bool progressShown = false;
     try {
-        com::ComPtr<IGeneralOptions> general = Options ? Options->GeneralOptions() : nullptr;
-        const QString folder = ScriptSaveFolder(general ? general->SaveDirectory() : QString(),
-                                                Options ? Options->GetMyDocumentsFolder() : QDir::homePath());
-        if (general)
-            general->SetSaveDirectory(folder);
-        SaveFileRequest request;
-        request.Title = QStringLiteral("Save Script File to Disk");
-        const QString proposed = ProposedStructureScriptName(displayName(shown), folder);
-        request.Folder = QFileInfo(proposed).absolutePath();
-        request.FileName = QFileInfo(proposed).fileName();
-        request.DefaultSuffix = QStringLiteral("sql");
-        request.Filters = {QStringLiteral("Script File (*.sql)")};
-        request.Parent = this;
-        const SaveFileAnswer answer = DialogService::instance().AskSaveFile(request);
+        const QString name = displayName(shown);
+        const SaveFileAnswer answer = AskScriptFile(Options.get(), this, [&name](const QString &Folder) {
+            return ProposedStructureScriptName(name, Folder);
+        });
         if (!answer.Accepted)
             return;
-        if (general)
-            general->SetSaveDirectory(QFileInfo(answer.FileName).absolutePath());
 
         JoinOptions options;
         options.Separators = JoinSeparators::ByPosition;
@@ -837,8 +883,7 @@ void TfScriptMgr::bCopyClick()
 void TfScriptMgr::cbRefreshClick()
 {
     try {
-        if (const com::ComPtr<IGeneralOptions> general = Options ? Options->GeneralOptions() : nullptr)
-            general->SetRefreshAfterUpdate(ui->cbRefresh->isChecked() ? com::WordTrue : com::WordFalse);
+        StoreRefreshAfterUpdate(Options.get(), ui->cbRefresh->isChecked());
     } catch (const std::exception &Error) {
         report(QStringLiteral("Error in Script Refresh: "), Error);
     }
@@ -849,15 +894,9 @@ void TfScriptMgr::cbRefreshClick()
 bool TfScriptMgr::closeQuery()
 {
     try {
-        bool unhandled = false;
-        for (int tab = 0; tab < 2; ++tab)
-            if (ui->pager->isTabVisible(tab) && PageUnhandled(ui->pager->tabText(tab)))
-                unhandled = true;
-        if (!unhandled)
-            return true;
-        return ShowDisableMsgDialog(Events.get(), Options.get(), this, QStringLiteral("Structure Update Not Executed"),
-                                    NotExecutedCloseText(), ebContinueCancel, itQuestion,
-                                    dpStructureNotUpdated) == IdFirstCustom;
+        return AskCloseUnhandled(ui->pager, Events.get(), Options.get(), this,
+                                 QStringLiteral("Structure Update Not Executed"), NotExecutedCloseText(),
+                                 dpStructureNotUpdated);
     } catch (const std::exception &Error) {
         report(QStringLiteral("Error in Script CloseQry: "), Error);
         return true;
@@ -893,11 +932,7 @@ void TfScriptMgr::resizeEvent(QResizeEvent *Event)
 {
     QDialog::resizeEvent(Event);
     // The side A list panel keeps 321 pixels; side B follows it.
-    for (QSplitter *splitter : {ui->splitterA, ui->splitterB}) {
-        const int total = splitter->width();
-        if (total > 321)
-            splitter->setSizes({321, total - 321});
-    }
+    SizeListPanels(ui->splitterA, ui->splitterB, 321);
 }
 
 void TfScriptMgr::showEvent(QShowEvent *Event)

@@ -20,6 +20,9 @@
 #include "scriptmgrlogic.h"
 #include "structurescriptset.h"
 
+#include "dialogservice.h"
+#include "tamzoconstants.h"
+
 #include "dependency/idependency.h"
 #include "idisplay.h"
 #include "iscripter.h"
@@ -35,6 +38,8 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QSplitter;
+class QTabWidget;
 class QToolButton;
 class QsciScintilla;
 
@@ -139,9 +144,31 @@ private:
     bool m_boundPanel = false; // the filter panel's side handlers are ours
 };
 
+// ---- what the structure and the data script managers share ----
+
 // Makes View the managers' read-only SQL view: the SQL highlighter in a
 // fixed-pitch font with green comments and a line-number margin.
 void SetupScriptView(QsciScintilla *View);
+// The pager's help button (its top right corner), calling Help.
+void AddPagerHelp(QTabWidget *Pager, const std::function<void()> &Help);
+// The list panels of the two sides keep one width: moving either
+// splitter moves the other; after a resize both lists get Width.
+void LinkListPanels(QSplitter *A, QSplitter *B);
+void SizeListPanels(QSplitter *A, QSplitter *B, int Width);
+// Appends Mark to the caption of the side tab Tab unless it holds it.
+void MarkPage(QTabWidget *Pager, int Tab, const QString &Mark);
+// Whether the manager may close: at once when every visible side tab (0
+// and 1) was handled, else when the notice Title / Text of Purpose, which
+// the user can switch off, is answered "Continue".
+bool AskCloseUnhandled(QTabWidget *Pager, IEvents *Events, IOptions *Options, QObject *Owner, const QString &Title,
+                       const QString &Text, DialogPurpose Purpose);
+// Keeps the "Refresh after update" box in the general options.
+void StoreRefreshAfterUpdate(IOptions *Options, bool Checked);
+// Asks for a script file: "Save Script File to Disk", Proposed(folder) in
+// the general options' save folder (the documents folder when that is
+// gone), whose chosen folder is stored back.
+SaveFileAnswer AskScriptFile(IOptions *Options, QWidget *Parent,
+                             const std::function<QString(const QString &Folder)> &Proposed);
 
 // The modal manager over the comparison of Inputs (owner Owner). A
 // component whose class is not registered shows "Script Window Failed";

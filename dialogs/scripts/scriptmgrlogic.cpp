@@ -186,21 +186,23 @@ QString StatusButtonHint(const QString &Change, bool Down)
            Change;
 }
 
-QString BackupQuestionText()
+QString BackupQuestionText(const QString &Changed)
 {
-    return QStringLiteral("SQL Tamzo changes your database so before you proceed we recommend you backup the "
-                          "database.<BR><br>Do you wish to continue?");
+    return QStringLiteral("SQL Tamzo changes your ") + Changed +
+           QStringLiteral(" so before you proceed we recommend you backup the database.<BR><br>Do you wish to "
+                          "continue?");
 }
 
-QString AlreadyExecutedText(const QString &DisplayName)
+QString AlreadyExecutedText(const QString &DisplayName, const QString &Update)
 {
-    return QStringLiteral("The structure update on ") + DisplayName +
+    return QStringLiteral("The ") + Update + QStringLiteral(" update on ") + DisplayName +
            QStringLiteral(" has already been executed.  Are you sure you want to run this again?");
 }
 
-QString UpdateCompletedText(const QString &DisplayName)
+QString UpdateCompletedText(const QString &DisplayName, const QString &Update)
 {
-    return QStringLiteral("The structure update on ") + DisplayName + QStringLiteral(" has been completed.");
+    return QStringLiteral("The ") + Update + QStringLiteral(" update on ") + DisplayName +
+           QStringLiteral(" has been completed.");
 }
 
 QString NotExecutedCloseText()

@@ -101,9 +101,12 @@ bool RowGreyed(int UpdateStatus);
 QString StatusButtonHint(const QString &Change, bool Down);
 
 // The texts of the manager's questions and notices.
-QString BackupQuestionText();
-QString AlreadyExecutedText(const QString &DisplayName);
-QString UpdateCompletedText(const QString &DisplayName);
+// The structure and the data script managers ask alike: Changed is what a
+// run changes ("database" or "data"), Update the kind of update
+// ("structure" or "data").
+QString BackupQuestionText(const QString &Changed = QStringLiteral("database"));
+QString AlreadyExecutedText(const QString &DisplayName, const QString &Update = QStringLiteral("structure"));
+QString UpdateCompletedText(const QString &DisplayName, const QString &Update = QStringLiteral("structure"));
 QString NotExecutedCloseText();
 
 } // namespace dialogs

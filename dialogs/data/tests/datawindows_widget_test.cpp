@@ -16,6 +16,7 @@
 #include "datawizardlogic.h"
 #include "dependencyengine.h"
 #include "dialogservice.h"
+#include "imgmgr.h"
 #include "iwarnings.h"
 #include "sql2008display.h"
 #include "sql2008server.h"
@@ -285,6 +286,21 @@ TEST_F(DataScriptMgrTest, PreviewsEachRowOnceAndAgainWithoutTheLimitThenSavesOnl
     EXPECT_TRUE(none.contains(QStringLiteral("No Updates Selected")) &&
                 none.contains(QStringLiteral("No updates have been selected to be scripted")))
         << none.toStdString();
+
+    // The space bar and a click on the focused row's tick toggle its Select.
+    form->pager->setCurrentIndex(1);
+    TSearchTree *treeB = window.Tree(ScriptSide::B);
+    const QModelIndex tick = treeB->model()->index(0, 3);
+    const auto ticked = [&] {
+        return treeB->model()->data(tick, Qt::DecorationRole).value<QPixmap>().toImage() ==
+               ImgMgr()->PNGList16()->Picture(dialogs::datawizard::kImageTicked).toImage();
+    };
+    ASSERT_TRUE(ticked());
+    treeB->setFocus();
+    tamzo::testing::KeyClick(treeB, Qt::Key_Space);
+    EXPECT_FALSE(ticked());
+    tamzo::testing::MouseClick(treeB->viewport(), treeB->visualRect(tick).center());
+    EXPECT_TRUE(ticked());
 
     // Side B was neither run nor saved: closing asks, and stays on Cancel.
     const QString kept = window.Previews(ScriptSide::A).Existing(0, QStringLiteral("main.orders"));
