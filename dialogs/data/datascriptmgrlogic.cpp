@@ -16,8 +16,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 
 #include <exception>
 #include <optional>
@@ -77,11 +77,10 @@ bool ReadScriptText(const QString &FileName, QString &Text)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
+    // The decoder drops the byte-order mark.
     const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
-    QStringDecoder decode(marked.value_or(QStringConverter::System), QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decode(marked.value_or(QStringConverter::System));
     Text = decode(bytes);
-    if (!Text.isEmpty() && Text.front() == QChar(0xFEFF))
-        Text.remove(0, 1);
     return true;
 }
 

@@ -20,13 +20,12 @@
 #include "scriptmgrlogic.h"
 #include "structurescriptset.h"
 
-#include "dialogservice.h"
-#include "tamzoconstants.h"
-
 #include "dependency/idependency.h"
+#include "dialogservice.h"
 #include "idisplay.h"
 #include "iscripter.h"
 #include "iwarnings.h"
+#include "tamzoconstants.h"
 
 #include "com/unknown.h"
 

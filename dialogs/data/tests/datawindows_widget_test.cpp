@@ -371,6 +371,20 @@ TEST_F(DataScriptMgrTest, ARunShowsItsResultsAsksBeforeASecondRunAndCompletesOnl
     EXPECT_EQ(events->callsOf(EventsMember::RefreshRowComparison).size(), 1);
 }
 
+TEST_F(DataScriptMgrTest, NothingOpensWhenTheTablesCannotBeOrdered)
+{
+    compareBoth();
+    dialogs::datascript::DataScriptInputs in = inputs();
+    in.DataCompare = nullptr;
+    dialogs::datascript::TfDataScriptMgr window;
+    EXPECT_FALSE(window.Prepare(in));
+    EXPECT_EQ(window.Step, 6);
+    const QString said = DialogService::instance().quiet().texts().join(u'\n');
+    EXPECT_TRUE(said.contains(QStringLiteral("Data Script Manager Disabled")) &&
+                said.contains(QStringLiteral("The dependency engine is reporting an error")))
+        << said.toStdString();
+}
+
 TEST_F(DataScriptMgrTest, WithoutChangesOnlyTheNoChangesPageShowsAndNothingCanBeSavedOrRun)
 {
     compareBoth(false);
