@@ -330,7 +330,9 @@ TEST_F(DataScriptMgrTest, ARunShowsItsResultsAsksBeforeASecondRunAndCompletesOnl
     Ui::TfDataScriptMgr *form = window.Form();
     ASSERT_TRUE(tamzo::testing::ShowAndWait(&window));
 
-    // Side A: backed up (OK), run, results, completed.
+    // Side A without its deleted rows (hidden): backed up (OK), run,
+    // results, completed.
+    form->bDeletedObjects->click();
     QuietPresenter &quiet = DialogService::instance().quiet();
     quiet.clear();
     quiet.queueAnswer(IdOK);
@@ -339,6 +341,17 @@ TEST_F(DataScriptMgrTest, ARunShowsItsResultsAsksBeforeASecondRunAndCompletesOnl
     EXPECT_TRUE(quiet.texts().join(u'\n').contains(QStringLiteral("Data Update Completed")))
         << quiet.texts().join(u'\n').toStdString();
     EXPECT_EQ(window.PageCaption(ScriptSide::A), QStringLiteral("&A: Changes to a.db - Executed"));
+    {
+        loaderA->CloseConnection();
+        dialogs::TfDataQuery view(nullptr, events->asEvents(), options.get(), loaderA->ConnectionString());
+        view.mQuery->setText(QStringLiteral("SELECT id, txt FROM orders ORDER BY id"));
+        ASSERT_TRUE(view.bRunClick());
+        QStringList rows;
+        for (int row = 0; row < view.Model->rowCount(); ++row)
+            rows << view.Model->index(row, 0).data().toString() + u' ' + view.Model->index(row, 1).data().toString();
+        EXPECT_EQ(rows, (QStringList{QStringLiteral("1 one"), QStringLiteral("2 TWO"), QStringLiteral("3 three"),
+                                     QStringLiteral("4 four")}));
+    }
 
     // A second run asks first; Cancel runs nothing.
     quiet.clear();
