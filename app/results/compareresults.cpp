@@ -50,6 +50,8 @@ QPointer<TfCompare> fMainWindow;
 bool FilterRunning = false;
 bool TypeFilterRunning = false;
 bool SearchFilterRunning = false;
+// The main window's "Case sensitive" choice, for a window made later.
+bool CaseSensitiveMatching = false;
 
 constexpr int kOwnerColumn = 2;
 constexpr int kUpdateColumn = 4;
@@ -69,8 +71,10 @@ void closeDetailViews()
 // The form's window made once, docked into the structure panel.
 TfCompareResults *ensureForm(QWidget *Host)
 {
-    if (!fCompareResults)
+    if (!fCompareResults) {
         fCompareResults = new TfCompareResults(Host);
+        fCompareResults->CaseSensitive = CaseSensitiveMatching;
+    }
     return fCompareResults;
 }
 
@@ -1246,6 +1250,32 @@ void CompareResultViews::Search(const QString &Filter, bool TypeOnly, bool DeepS
 {
     if (fCompareResults)
         fCompareResults->Search(Filter, TypeOnly, DeepSearch, IgnoreOwner);
+}
+
+void CompareResultViews::SetCaseSensitive(bool On)
+{
+    CaseSensitiveMatching = On;
+    if (fCompareResults)
+        fCompareResults->CaseSensitive = On;
+}
+
+void CompareResultViews::RunStructureAction(StructureAction Action)
+{
+    static void (*const routines[])() = {
+        StructureAddLeftClick,     StructureDeleteRightClick, StructureDeleteLeftClick, StructureAddRightClick,
+        StructureModifyLeftClick,  StructureModifyRightClick, StructureIgnoreClick,     StructureMakeBEqualAClick,
+        StructureMakeAEqualBClick, StructureIgnoreAllClick,   StructureSelectAllClick,  StructureSelectNoneClick};
+    routines[int(Action)]();
+}
+
+int CompareResultViews::CompareSelectedCount()
+{
+    return IsCompareGridVisible() ? results::CompareSelectedCount() : 0;
+}
+
+int CompareResultViews::SelectedCompareStatus()
+{
+    return results::SelectedCompareStatus();
 }
 
 // ---- Actions on compared objects --------------------------------------------------------

@@ -219,6 +219,10 @@ public:
     bool IsFindActive() override;
     void CancelFilter() override;
     void Search(const QString &Filter, bool TypeOnly, bool DeepSearch, bool IgnoreOwner) override;
+    void SetCaseSensitive(bool On) override;
+    void RunStructureAction(StructureAction Action) override;
+    int CompareSelectedCount() override;
+    int SelectedCompareStatus() override;
 };
 
 } // namespace results

@@ -47,6 +47,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace tamzo {
@@ -75,6 +76,27 @@ constexpr int kImageSearch = 54;
 constexpr int kImageClear = 55;
 // The monitor icon of status panel 2.
 constexpr int kImageMonitor = 51;
+
+// The direction menu's items and the actions they run (none: the bar).
+struct DirectionItem
+{
+    const char *Name;
+    const char *Caption;
+    std::optional<StructureAction> Action;
+};
+const DirectionItem kDirectionItems[] = {
+    {"mDeleteRight", "Delete From...", StructureAction::DeleteRight},
+    {"mAddLeft", "Add To...", StructureAction::AddLeft},
+    {"mAddRight", "Add To...", StructureAction::AddRight},
+    {"mDeleteLeft", "Delete From...", StructureAction::DeleteLeft},
+    {"mModifyRight", "Modify...", StructureAction::ModifyRight},
+    {"mModifyLeft", "Modify...", StructureAction::ModifyLeft},
+    {"mIgnore", "Ignore", StructureAction::Ignore},
+    {"mDirectionBar", "-", std::nullopt},
+    {"mMakeBEqualA", "Make Database B The Same As Database A", StructureAction::MakeBEqualA},
+    {"mMakeAEqualB", "Make Database A The Same As Database B", StructureAction::MakeAEqualB},
+    {"mIgnoreAll", "Ignore All", StructureAction::IgnoreAll},
+};
 
 void showInformation(const QString &Text)
 {
@@ -206,7 +228,16 @@ void TfCompare::BuildMenus()
     menu(ui->bSnapShot, "mSnapshot", {QStringLiteral("Database A"), QStringLiteral("Database B")});
     menu(ui->bRefresh, "mRefresh",
          {QStringLiteral("Refresh Structure"), QStringLiteral("Refresh Data"), QStringLiteral("Refresh Both")});
-    menu(ui->bStructureDirection, "mDirection", {});
+    QMenu *direction = menu(ui->bStructureDirection, "mDirection", {});
+    for (const DirectionItem &item : kDirectionItems) {
+        QAction *action = direction->addAction(QLatin1String(item.Caption));
+        action->setObjectName(QLatin1String(item.Name));
+        if (item.Action)
+            connect(action, &QAction::triggered, this, [this, run = *item.Action] { m_results->RunStructureAction(run); });
+        else
+            action->setSeparator(true);
+    }
+    connect(direction, &QMenu::aboutToShow, this, [this] { mDirectionPopup(); });
     menu(ui->bView, "mView", {});
 
     // The structure find box's menu: filter or search.
@@ -225,7 +256,65 @@ void TfCompare::BuildMenus()
     QAction *caseSensitive = pop->addAction(QStringLiteral("Case sensitive"));
     caseSensitive->setObjectName(QStringLiteral("mCaseSensitive"));
     caseSensitive->setCheckable(true);
+    connect(filter, &QAction::triggered, this, [this] { mFilterClick(); });
+    connect(search, &QAction::triggered, this, [this] { mSearchClick(); });
+    connect(caseSensitive, &QAction::triggered, this, [this] { mCaseSensitiveClick(); });
     m_pop = pop;
+}
+
+void TfCompare::BuildFilterMenus()
+{
+    using filters::FilterMode;
+    filters::TfFilterMgr *panel = filters::fFilterMgr;
+    if (!panel)
+        return;
+    const auto showHide = [this](QMenu *Menu, const char *ShowName, const char *HideName,
+                                 std::function<void()> Show, std::function<void()> Hide) {
+        QAction *show = Menu->addAction(QStringLiteral("Show All"));
+        show->setObjectName(QLatin1String(ShowName));
+        connect(show, &QAction::triggered, this, std::move(Show));
+        QAction *hide = Menu->addAction(QStringLiteral("Hide All"));
+        hide->setObjectName(QLatin1String(HideName));
+        connect(hide, &QAction::triggered, this, std::move(Hide));
+        Menu->addSeparator();
+    };
+
+    // The object filters: every kind of the panel's main list.
+    delete ui->bFilters->menu();
+    auto *kinds = new QMenu(this);
+    kinds->setObjectName(QStringLiteral("mFilters"));
+    showHide(
+        kinds, "mSelectAll", "mSelectNone", [this] { mSelectAllClick(); }, [this] { mSelectNoneClick(); });
+    for (int i = 0; i < int(panel->Toggles().records(FilterMode::fmMain).size()); ++i)
+        if (QAction *action = panel->RecordAction(FilterMode::fmMain, i))
+            kinds->addAction(action);
+    ui->bFilters->setMenu(kinds);
+    ui->bFilters->setPopupMode(QToolButton::MenuButtonPopup);
+
+    // The comparison filters: the four status toggles.
+    delete ui->bFilterComp->menu();
+    auto *statuses = new QMenu(this);
+    statuses->setObjectName(QStringLiteral("mComparisonFilters"));
+    showHide(
+        statuses, "mComparisonFiltersSelectAll", "mComparisonFiltersSelectNone",
+        [this] { mComparisonFiltersSelectAllClick(); }, [this] { mComparisonFiltersSelectNoneClick(); });
+    const std::pair<QAction *, const char *> items[] = {{panel->afIdentical(), "mIdentical"},
+                                                        {panel->afMissing(), "mMissing"},
+                                                        {panel->afAdditional(), "mAdditional"},
+                                                        {panel->afDifferent(), "mDifferent"}};
+    for (const auto &[action, name] : items) {
+        if (!action)
+            continue;
+        QAction *item = statuses->addAction(action->text());
+        item->setObjectName(QLatin1String(name));
+        item->setCheckable(true);
+        // A checked item hides its status, as the panel's action does.
+        item->setChecked(action->isChecked());
+        connect(action, &QAction::toggled, item, &QAction::setChecked);
+        connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+    }
+    ui->bFilterComp->setMenu(statuses);
+    ui->bFilterComp->setPopupMode(QToolButton::InstantPopup);
 }
 
 void TfCompare::BuildFindBoxes()
@@ -300,6 +389,8 @@ void TfCompare::ConnectCommands()
     });
     connect(ui->bHelp, &QToolButton::clicked, this, [this] { ShowHelp(HelpContext); });
     connect(ui->pager, &QTabWidget::currentChanged, this, [this] { PostFindWidth(); });
+    connect(ui->bSelectAll, &QToolButton::clicked, this, [this] { bSelectAllClick(); });
+    connect(ui->bSelectNone, &QToolButton::clicked, this, [this] { bSelectNoneClick(); });
     connect(ui->sData, &QSplitter::splitterMoved, this, [this] {
         if (!ui->pDataDetails->isHidden()) {
             m_core.LastDataSplit = ui->pDataDetails->y();
@@ -406,11 +497,12 @@ void TfCompare::ShowStartUpPM(const QString &ProjectFileName)
         filters::InitialiseFilterMgr(this, m_core.Events.get());
         step = 102;
         if (filters::fFilterMgr) {
-            filters::fFilterMgr->OnActExecute = [this](QObject *) { bApplyFilterClick(); };
+            filters::fFilterMgr->OnActExecute = [this](QObject *Sender) { bApplyFilterClick(Sender); };
             ui->bIdentical->setDefaultAction(filters::fFilterMgr->afIdentical());
             ui->bMissing->setDefaultAction(filters::fFilterMgr->afMissing());
             ui->bAdditional->setDefaultAction(filters::fFilterMgr->afAdditional());
             ui->bDifferent->setDefaultAction(filters::fFilterMgr->afDifferent());
+            BuildFilterMenus();
         }
         step = 103;
         if (!MainProjectManagerForm)
@@ -968,12 +1060,186 @@ void TfCompare::SetFilterButtons(bool Activate)
     }
 }
 
-void TfCompare::bApplyFilterClick()
+void TfCompare::bApplyFilterClick(QObject *Sender)
 {
-    if (filters::fFilterMgr)
-        filters::fFilterMgr->UpdateOptions(filters::FilterMode::fmMain);
-    SetFilterButtons(true);
-    RequestOptionSave();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (!m_core.loading && Sender) {
+            if (filters::fFilterMgr)
+                filters::fFilterMgr->UpdateOptions(filters::FilterMode::fmMain);
+            if (m_road.SchemaCompare)
+                m_results->ApplyCompareFilter();
+            else if (m_road.LoadA || m_road.LoadB)
+                m_results->ApplyCompareTypeFilter();
+            // The kind and status filters start again from every row, so
+            // a search filter in force goes too.
+            if (ui->eFind->Active())
+                eFindRightButtonClick(Sender);
+            ShowFilterText();
+            RequestOptionSave();
+        }
+    } catch (...) {
+        report(QStringLiteral("Apply filter click"));
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TfCompare::setStatusFilters(bool Hidden, const QString &Place)
+{
+    if (!m_core.Options)
+        return;
+    try {
+        m_core.loading = true;
+        if (filters::TfFilterMgr *panel = filters::fFilterMgr)
+            for (QAction *action : {panel->afIdentical(), panel->afMissing(), panel->afAdditional(), panel->afDifferent()})
+                if (action)
+                    action->setChecked(Hidden);
+    } catch (...) {
+        report(Place);
+    }
+    m_core.loading = false;
+    bApplyFilterClick(this);
+}
+
+void TfCompare::mComparisonFiltersSelectAllClick()
+{
+    setStatusFilters(false, QStringLiteral("CF Select All"));
+}
+
+void TfCompare::mComparisonFiltersSelectNoneClick()
+{
+    setStatusFilters(true, QStringLiteral("CF Select none"));
+}
+
+void TfCompare::setKindFilters(bool Hidden)
+{
+    filters::TfFilterMgr *panel = filters::fFilterMgr;
+    if (!m_core.Options || !panel)
+        return;
+    try {
+        m_core.loading = true;
+        filters::FilterToggles &toggles = panel->Toggles();
+        if (Hidden)
+            toggles.hideAll(filters::FilterMode::fmMain);
+        else
+            toggles.displayAll(filters::FilterMode::fmMain);
+    } catch (...) {
+        report(Hidden ? QStringLiteral("Filters Hide All") : QStringLiteral("Filters Show All"));
+    }
+    m_core.loading = false;
+    bApplyFilterClick(this);
+}
+
+void TfCompare::mSelectAllClick()
+{
+    setKindFilters(false);
+}
+
+void TfCompare::mSelectNoneClick()
+{
+    setKindFilters(true);
+}
+
+void TfCompare::setFindMode(bool Filter)
+{
+    try {
+        m_pop->findChild<QAction *>(QStringLiteral("mFilter"))->setChecked(Filter);
+        m_pop->findChild<QAction *>(QStringLiteral("mSearch"))->setChecked(!Filter);
+        m_results->CancelFilter();
+        ProcessMessages();
+        ui->eFind->RightButton()->SetImageIndex(kImageSearch);
+        ui->eFind->StopProgress();
+        if (m_road.SchemaCompare)
+            m_results->ClearCompareFilters(false);
+        else if (m_road.LoadA || m_road.LoadB)
+            m_results->ClearCompareFilters(true);
+        m_core.FindFilterActive = false;
+        ShowFilterText();
+        ui->mFind->setTitle(Filter ? QStringLiteral("Filter") : QStringLiteral("Search"));
+        ui->cbDeepSearch->setEnabled(Filter);
+        ui->eFind->SetTextHint(Filter ? QStringLiteral("Filter text") : QStringLiteral("Search text"));
+        ui->eFind->setFocus();
+    } catch (...) {
+        report(Filter ? QStringLiteral("mFilterClick") : QStringLiteral("mSearchClick"));
+    }
+}
+
+void TfCompare::mFilterClick()
+{
+    setFindMode(true);
+}
+
+void TfCompare::mSearchClick()
+{
+    setFindMode(false);
+}
+
+void TfCompare::mCaseSensitiveClick()
+{
+    // The item has toggled its own check mark.
+    m_results->SetCaseSensitive(m_pop->findChild<QAction *>(QStringLiteral("mCaseSensitive"))->isChecked());
+}
+
+void TfCompare::bSelectAllClick()
+{
+    try {
+        if (m_road.SchemaCompare)
+            m_results->RunStructureAction(StructureAction::SelectAll);
+    } catch (...) {
+        report(QStringLiteral("bSelectAll"));
+    }
+}
+
+void TfCompare::bSelectNoneClick()
+{
+    try {
+        if (m_road.SchemaCompare)
+            m_results->RunStructureAction(StructureAction::SelectNone);
+    } catch (...) {
+        report(QStringLiteral("bSelectNone"));
+    }
+}
+
+void TfCompare::mDirectionPopup()
+{
+    try {
+        QMenu *menu = ui->bStructureDirection->menu();
+        const auto item = [menu](const char *Name) { return menu->findChild<QAction *>(QLatin1String(Name)); };
+        for (QAction *action : menu->actions())
+            action->setVisible(false);
+        const int selected = m_results->CompareSelectedCount();
+        if (!selected)
+            return;
+        const auto schemaName = [](const com::ComPtr<ILoad> &Load) {
+            const com::ComPtr<ISchema> schema = Load ? Load->Schema() : nullptr;
+            return schema ? schema->DisplayName() : QString();
+        };
+        const QString a = schemaName(m_road.LoadA), b = schemaName(m_road.LoadB);
+        item("mAddLeft")->setText(QStringLiteral("Create on ") + a);
+        item("mDeleteRight")->setText(QStringLiteral("Drop from ") + b);
+        item("mDeleteLeft")->setText(QStringLiteral("Drop from ") + a);
+        item("mAddRight")->setText(QStringLiteral("Create on ") + b);
+        item("mModifyLeft")->setText(QStringLiteral("Update on ") + a);
+        item("mModifyRight")->setText(QStringLiteral("Update on ") + b);
+        item("mMakeAEqualB")->setText(QStringLiteral("Make ") + a + QStringLiteral(" The Same As ") + b);
+        item("mMakeBEqualA")->setText(QStringLiteral("Make ") + b + QStringLiteral(" The Same As ") + a);
+        for (const char *name : {"mMakeAEqualB", "mMakeBEqualA", "mIgnoreAll"})
+            item(name)->setVisible(true);
+        if (selected != 1)
+            return;
+        item("mDirectionBar")->setVisible(true);
+        const char *const byStatus[][2] = {{"mAddLeft", "mDeleteRight"},
+                                           {"mAddRight", "mDeleteLeft"},
+                                           {"mModifyLeft", "mModifyRight"}};
+        const int status = m_results->SelectedCompareStatus();
+        if (status >= osAdded && status <= osModified) {
+            for (const char *name : byStatus[status - osAdded])
+                item(name)->setVisible(true);
+            item("mIgnore")->setVisible(true);
+        }
+    } catch (...) {
+        report(QStringLiteral("mDirectionPopup"));
+    }
 }
 
 // ---- Find boxes ----------------------------------------------------------------------------

@@ -137,10 +137,31 @@ public:
     void ePFindRightButtonClick(QObject *Sender);
     void eFindRightButtonClick(QObject *Sender);
     void eDFindRightButtonClick(QObject *Sender);
-    // The filter manager's apply callback: the toggles written back, the
-    // filters re-applied, one background save requested.
-    void bApplyFilterClick();
+    // The filter panel's toggles written into the view filters, the kind
+    // and status filters applied (a search filter in force removed), the
+    // filter text shown and one background save requested; nothing
+    // without a sender or while loading.
+    void bApplyFilterClick(QObject *Sender);
+    // The comparison-filter menu's "Show All" and "Hide All": the four
+    // status toggles off or on, then applied.
+    void mComparisonFiltersSelectAllClick();
+    void mComparisonFiltersSelectNoneClick();
+    // The object-filter menu's "Show All" and "Hide All": every kind.
+    void mSelectAllClick();
+    void mSelectNoneClick();
+    // The find box's menu: filter or search mode (either clears a search
+    // filter in force), and case-sensitive matching.
     QMenu *FindMenu() const { return m_pop; }
+    void mFilterClick();
+    void mSearchClick();
+    void mCaseSensitiveClick();
+
+    // ---- Actions on compared objects ----
+    // The "All" and "None" selection buttons.
+    void bSelectAllClick();
+    void bSelectNoneClick();
+    // The direction menu shows the actions the selected rows can take.
+    void mDirectionPopup();
 
     // ---- Options ----
     void SaveToGlobalOptions(IOptions *Options) override;
@@ -198,6 +219,12 @@ private:
     void FormCreate();
     void BuildMenus();
     void BuildFindBoxes();
+    // The object- and comparison-filter menus over the filter panel's
+    // actions (once the panel exists).
+    void BuildFilterMenus();
+    void setStatusFilters(bool Hidden, const QString &Place);
+    void setKindFilters(bool Hidden);
+    void setFindMode(bool Filter);
     void ConnectCommands();
     void FormActivate();
     void FormDestroy();

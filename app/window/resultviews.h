@@ -27,6 +27,25 @@ struct IEvents;
 struct IOptions;
 struct ISchema;
 
+// The actions on compared objects that the main window's direction menu
+// and its "All" and "None" selection buttons run: the first seven on the
+// first selected row, the rest on the selected rows (two or more) or else
+// on every visible row.
+enum class StructureAction {
+    AddLeft,
+    DeleteRight,
+    DeleteLeft,
+    AddRight,
+    ModifyLeft,
+    ModifyRight,
+    Ignore,
+    MakeBEqualA,
+    MakeAEqualB,
+    IgnoreAll,
+    SelectAll,
+    SelectNone
+};
+
 // The panels of the main window that host the result windows.
 struct ResultHosts
 {
@@ -72,6 +91,15 @@ public:
     virtual void Search(const QString &Filter, bool TypeOnly, bool DeepSearch, bool IgnoreOwner) = 0;
     // The information panel shows its direction view.
     virtual bool IsDirection() = 0;
+    // Case-sensitive matching of the search filter and the find; a window
+    // made later takes the last state set.
+    virtual void SetCaseSensitive(bool On) = 0;
+    // Runs an action on the compared objects.
+    virtual void RunStructureAction(StructureAction Action) = 0;
+    // The selected rows of the comparison grid while it shows (0
+    // otherwise), and the comparison status of the first (0 without one).
+    virtual int CompareSelectedCount() = 0;
+    virtual int SelectedCompareStatus() = 0;
 
     // ---- Data summary ----
     virtual void CloseDataSummary(IEvents *Events) = 0;
@@ -101,6 +129,10 @@ public:
     void ClearCompareFilters(bool) override {}
     void Search(const QString &, bool, bool, bool) override {}
     bool IsDirection() override { return false; }
+    void SetCaseSensitive(bool) override {}
+    void RunStructureAction(StructureAction) override {}
+    int CompareSelectedCount() override { return 0; }
+    int SelectedCompareStatus() override { return 0; }
     void CloseDataSummary(IEvents *) override {}
     bool IsDataSummaryActive() override { return false; }
     bool SearchData(const QString &, bool) override { return false; }
