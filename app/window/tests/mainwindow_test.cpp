@@ -3,6 +3,9 @@
 // through the road, the progress and problem windows, and the pictures.
 
 #include "mainwindow.h"
+#include "compareresults.h"
+#include "filtermgr.h"
+#include "schemacompare.h"
 #include "shellforms.h"
 #include "ui_mainwindow.h"
 
@@ -90,7 +93,32 @@ public:
         log << QStringLiteral("SearchData(%1,%2)").arg(Value).arg(IgnoreOwner);
         return found;
     }
+    void SetCaseSensitive(bool On) override { log << QStringLiteral("SetCaseSensitive(%1)").arg(On); }
+    void RunStructureAction(StructureAction Action) override
+    {
+        log << QStringLiteral("RunStructureAction(%1)").arg(int(Action));
+    }
+    int CompareSelectedCount() override { return selected; }
+    int SelectedCompareStatus() override { return selectedStatus; }
+    int selected = 0, selectedStatus = 0;
 };
+
+QAction *menuItem(QMenu *Menu, const char *Name)
+{
+    QAction *item = Menu ? Menu->findChild<QAction *>(QLatin1String(Name)) : nullptr;
+    EXPECT_NE(item, nullptr) << Name;
+    return item;
+}
+
+// The names of a menu's visible items, in menu order.
+QStringList shownItems(QMenu *Menu)
+{
+    QStringList names;
+    for (QAction *action : Menu->actions())
+        if (action->isVisible())
+            names << action->objectName();
+    return names;
+}
 
 class MainWindowTest : public RoadTest
 {
@@ -435,6 +463,251 @@ TEST_F(MainWindowTest, TheResultFindBoxesGoThroughTheResultViews)
     ASSERT_EQ(quiet().records().size(), 1);
     EXPECT_TRUE(quiet().texts().first().contains(QStringLiteral("No further object contains your search text")));
     road->KillSchema(road->LoadA, true);
+    form->SetResultViews(nullptr);
+}
+
+TEST_F(MainWindowTest, TheFilterCommandsApplyOnceAndRemoveTheSearchFilter)
+{
+    startUp();
+    RecordingResults results;
+    form->SetResultViews(&results);
+    core.Options = options;
+    road->SchemaCompare = CoSQLSchemaCompare::Create<ISQLSchemaCompare>();
+    ASSERT_NE(filters::fFilterMgr, nullptr);
+    filters::fFilterMgr->UpdateActions(filters::FilterMode::fmMain, options->ViewFilters().get());
+    const com::ComPtr<IViewFilters> view = options->ViewFilters();
+    const auto statuses = [&view] {
+        return QList<bool>{bool(view->ViewIdentical()), bool(view->ViewMissing()), bool(view->ViewAdditional()),
+                           bool(view->ViewDifferent())};
+    };
+    QMenu *statusMenu = form->ui->bFilterComp->menu();
+    QMenu *kindMenu = form->ui->bFilters->menu();
+    ASSERT_NE(statusMenu, nullptr);
+    ASSERT_NE(kindMenu, nullptr);
+
+    // Without a sender, or while loading, nothing is applied.
+    form->bApplyFilterClick(nullptr);
+    core.loading = true;
+    form->bApplyFilterClick(form.get());
+    core.loading = false;
+    EXPECT_TRUE(results.log.isEmpty());
+
+    // "Hide All": the four status toggles hide, the view filters follow,
+    // the filters are applied once and one save is queued.
+    menuItem(statusMenu, "mComparisonFiltersSelectNone")->trigger();
+    EXPECT_EQ(statuses(), QList<bool>({false, false, false, false}));
+    EXPECT_TRUE(form->ui->bMissing->isChecked());
+    EXPECT_TRUE(menuItem(statusMenu, "mDifferent")->isChecked());
+    EXPECT_EQ(results.log, QStringList{QStringLiteral("ApplyCompareFilter")});
+    EXPECT_TRUE(form->FilterHintNotes().contains(QStringLiteral("Hide Different")));
+    EXPECT_TRUE(form->OptionSave().Busy());
+
+    // "Show All" while a search filter is in force: the filters applied,
+    // then the search filter removed.
+    form->ui->eFind->setText(QStringLiteral("Orders"));
+    form->eFindRightButtonClick(form->ui->eFind);
+    results.log.clear();
+    menuItem(statusMenu, "mComparisonFiltersSelectAll")->trigger();
+    EXPECT_EQ(statuses(), QList<bool>({true, true, true, true}));
+    EXPECT_EQ(results.log, QStringList({QStringLiteral("ApplyCompareFilter"), QStringLiteral("CancelFilter"),
+                                        QStringLiteral("ClearCompareFilters(0)")}));
+    EXPECT_FALSE(form->ui->eFind->Active());
+    EXPECT_FALSE(core.FindFilterActive);
+
+    // One status item hides its status alone.
+    results.log.clear();
+    menuItem(statusMenu, "mIdentical")->trigger();
+    EXPECT_EQ(statuses(), QList<bool>({false, true, true, true}));
+    EXPECT_TRUE(filters::fFilterMgr->afIdentical()->isChecked());
+    EXPECT_EQ(results.log, QStringList{QStringLiteral("ApplyCompareFilter")});
+    menuItem(statusMenu, "mIdentical")->trigger();
+
+    // The object-filter menu: every kind at once, and one kind.
+    results.log.clear();
+    menuItem(kindMenu, "mSelectNone")->trigger();
+    EXPECT_FALSE(view->ViewTables());
+    EXPECT_FALSE(view->ViewXMLSchemaCollections());
+    EXPECT_TRUE(view->ViewIdentical());
+    menuItem(kindMenu, "mSelectAll")->trigger();
+    EXPECT_TRUE(view->ViewTables());
+    EXPECT_TRUE(view->ViewXMLSchemaCollections());
+    EXPECT_EQ(results.log, QStringList(2, QStringLiteral("ApplyCompareFilter")));
+    QAction *views = nullptr;
+    for (QAction *action : kindMenu->actions())
+        if (action->text() == QStringLiteral("Views"))
+            views = action;
+    ASSERT_NE(views, nullptr);
+    views->trigger();
+    EXPECT_FALSE(view->ViewViews());
+    EXPECT_TRUE(view->ViewTables());
+    views->trigger();
+    EXPECT_TRUE(view->ViewViews());
+    form->SetResultViews(nullptr);
+}
+
+TEST_F(MainWindowTest, FindModesCaseAndActionsGoThroughTheResultViews)
+{
+    startUp();
+    RecordingResults results;
+    form->SetResultViews(&results);
+    core.Options = options;
+    road->SchemaCompare = CoSQLSchemaCompare::Create<ISQLSchemaCompare>();
+    QAction *filter = menuItem(form->FindMenu(), "mFilter");
+    QAction *search = menuItem(form->FindMenu(), "mSearch");
+
+    // Choosing Search removes a search filter in force and turns the box
+    // into a find box; Filter turns it back.
+    TTImgEdit *box = form->ui->eFind;
+    box->setText(QStringLiteral("Orders"));
+    form->eFindRightButtonClick(box);
+    ASSERT_TRUE(core.FindFilterActive);
+    results.log.clear();
+    search->trigger();
+    EXPECT_EQ(results.log, QStringList({QStringLiteral("CancelFilter"), QStringLiteral("ClearCompareFilters(0)")}));
+    EXPECT_FALSE(core.FindFilterActive);
+    EXPECT_FALSE(box->Active());
+    EXPECT_EQ(box->RightButton()->ImageIndex(), 54);
+    EXPECT_TRUE(search->isChecked());
+    EXPECT_FALSE(filter->isChecked());
+    EXPECT_EQ(form->ui->mFind->title(), QStringLiteral("Search"));
+    EXPECT_EQ(box->TextHint(), QStringLiteral("Search text"));
+    EXPECT_FALSE(form->ui->cbDeepSearch->isEnabled());
+    filter->trigger();
+    EXPECT_TRUE(filter->isChecked());
+    EXPECT_EQ(form->ui->mFind->title(), QStringLiteral("Filter"));
+    EXPECT_EQ(box->TextHint(), QStringLiteral("Filter text"));
+    EXPECT_TRUE(form->ui->cbDeepSearch->isEnabled());
+
+    // "Case sensitive" toggles and reaches the result views.
+    results.log.clear();
+    QAction *caseSensitive = menuItem(form->FindMenu(), "mCaseSensitive");
+    caseSensitive->trigger();
+    caseSensitive->trigger();
+    EXPECT_EQ(results.log, QStringList({QStringLiteral("SetCaseSensitive(1)"), QStringLiteral("SetCaseSensitive(0)")}));
+
+    // The selection buttons and the direction menu's items.
+    results.log.clear();
+    form->bSelectAllClick();
+    form->bSelectNoneClick();
+    menuItem(form->ui->bStructureDirection->menu(), "mAddLeft")->trigger();
+    menuItem(form->ui->bStructureDirection->menu(), "mIgnoreAll")->trigger();
+    EXPECT_EQ(results.log, QStringList({QStringLiteral("RunStructureAction(%1)").arg(int(StructureAction::SelectAll)),
+                                        QStringLiteral("RunStructureAction(%1)").arg(int(StructureAction::SelectNone)),
+                                        QStringLiteral("RunStructureAction(%1)").arg(int(StructureAction::AddLeft)),
+                                        QStringLiteral("RunStructureAction(%1)").arg(int(StructureAction::IgnoreAll))}));
+
+    // The direction menu offers what the selection can take.
+    QMenu *direction = form->ui->bStructureDirection->menu();
+    const QStringList bulk = {QStringLiteral("mMakeBEqualA"), QStringLiteral("mMakeAEqualB"), QStringLiteral("mIgnoreAll")};
+    struct Case
+    {
+        int selected, status;
+        QStringList shown;
+    } cases[] = {
+        {0, 1, {}},
+        {1, osAdded, QStringList({"mDeleteRight", "mAddLeft", "mIgnore", "mDirectionBar"}) + bulk},
+        {1, osDeleted, QStringList({"mAddRight", "mDeleteLeft", "mIgnore", "mDirectionBar"}) + bulk},
+        {1, osModified, QStringList({"mModifyRight", "mModifyLeft", "mIgnore", "mDirectionBar"}) + bulk},
+        {1, osSame, QStringList{"mDirectionBar"} + bulk},
+        {3, osAdded, bulk},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.selected * 10 + c.status);
+        results.selected = c.selected;
+        results.selectedStatus = c.status;
+        Q_EMIT direction->aboutToShow();
+        EXPECT_EQ(shownItems(direction), c.shown);
+    }
+    EXPECT_EQ(quiet().texts(), QStringList());
+    form->SetResultViews(nullptr);
+}
+
+TEST_F(MainWindowTest, TheSampleResultsFollowTheRibbonCommands)
+{
+    results::CompareResultViews views;
+    form->SetResultViews(&views);
+    results::SetResultsMainWindow(form.get());
+    startUp();
+    // "Case sensitive" chosen before the results window exists.
+    menuItem(form->FindMenu(), "mCaseSensitive")->trigger();
+    projects::TTamzoProject *sample = addSample();
+    ASSERT_NE(sample, nullptr);
+    form->ProjectManager()->RunCurrentProject();
+    tamzo::testing::ProcessEvents();
+    results::TfCompareResults *shown = results::CompareResultsForm();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->CaseSensitive);
+    const int rows = shown->compareModel->rowCount();
+    ASSERT_GT(rows, 0);
+    const auto visibleRows = [shown] { return shown->VisibleRowCount(results::ResultGrid::Compare); };
+    EXPECT_EQ(visibleRows(), rows);
+
+    // "Hide All" of the comparison filters empties the grid and says so.
+    QMenu *statusMenu = form->ui->bFilterComp->menu();
+    menuItem(statusMenu, "mComparisonFiltersSelectNone")->trigger();
+    EXPECT_EQ(visibleRows(), 0);
+    EXPECT_EQ(shown->EmptyListText(results::ResultGrid::Compare), QStringLiteral("The filters have hidden all objects"));
+    EXPECT_EQ(form->StatusPanel(0)->text(), QStringLiteral("<b>Filters Active</b>"));
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-all-hidden"));
+    menuItem(statusMenu, "mComparisonFiltersSelectAll")->trigger();
+    EXPECT_EQ(visibleRows(), rows);
+    EXPECT_EQ(form->StatusPanel(0)->text(), QString());
+
+    // A search filter, then the switch to Search mode brings every row back.
+    form->ui->eFind->setText(QStringLiteral("Customers"));
+    form->eFindRightButtonClick(form->ui->eFind);
+    EXPECT_TRUE(shown->IsFindActive);
+    EXPECT_GT(visibleRows(), 0);
+    EXPECT_LT(visibleRows(), rows);
+    EXPECT_EQ(form->StatusPanel(0)->text(), QStringLiteral("<b>Find Active</b>"));
+    menuItem(form->FindMenu(), "mSearch")->trigger();
+    EXPECT_FALSE(shown->IsFindActive);
+    EXPECT_EQ(visibleRows(), rows);
+    menuItem(form->FindMenu(), "mFilter")->trigger();
+
+    // "None" ignores every row with an action, "All" gives each the
+    // action that makes database B like database A.
+    const auto fixes = [shown, rows] {
+        QList<int> out;
+        for (int r = 0; r < rows; ++r)
+            out << shown->compareModel->Integer(r, "FixStatus");
+        return out;
+    };
+    form->bSelectNoneClick();
+    QList<int> expected;
+    for (int r = 0; r < rows; ++r) {
+        const int status = shown->compareModel->Integer(r, "Status");
+        expected << (status == osSame ? int(fxSame) : int(fxIgnore));
+    }
+    EXPECT_EQ(fixes(), expected);
+    form->bSelectAllClick();
+    expected.clear();
+    int added = -1;
+    for (int r = 0; r < rows; ++r) {
+        const int status = shown->compareModel->Integer(r, "Status");
+        const int action = results::DirectionAction(status, results::Direction::BLikeA);
+        expected << (status == osSame ? int(fxSame) : action >= 0 ? action : int(fxIgnore));
+        if (status == osAdded && added < 0)
+            added = r;
+    }
+    EXPECT_EQ(fixes(), expected);
+
+    // The direction menu on one row found only in database B.
+    ASSERT_GE(added, 0);
+    shown->gridCompare->selectionModel()->select(shown->compareModel->index(added, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QMenu *direction = form->ui->bStructureDirection->menu();
+    Q_EMIT direction->aboutToShow();
+    QAction *addLeft = menuItem(direction, "mAddLeft");
+    EXPECT_TRUE(addLeft->isVisible());
+    EXPECT_EQ(addLeft->text(), QStringLiteral("Create on ") + road->LoadA->Schema()->DisplayName());
+    addLeft->trigger();
+    EXPECT_EQ(shown->compareModel->Integer(added, "FixStatus"), int(fxAddLeft));
+    EXPECT_EQ(quiet().texts(), QStringList());
+
+    views.SetCaseSensitive(false);
+    results::CloseCompareResults(core.Events.get());
+    results::SetResultsMainWindow(nullptr);
     form->SetResultViews(nullptr);
 }
 
