@@ -2,8 +2,10 @@
 // status and action, the name colours, sorting, the owner list and its
 // glyph, hints, the searches and GotoObject over made display items; the
 // window's life over the sample's comparison (through the 2008, 2005 and
-// 2000 comparison displays) and its side A alone, the screenshots; the kind, status, owner and search filters, the find and
-// the owner popup, and the actions on compared objects.
+// 2000 comparison displays) and its side A alone, the screenshots; the
+// kind, status, owner and search filters, the find and the owner popup, and
+// the actions on compared objects (also through recording pairs and a
+// recording comparison that can refuse a change).
 
 #include "reportsamplefixture.h"
 
@@ -14,6 +16,7 @@
 
 #include "diffkinds.h"
 #include "pairs.h"
+#include "schemacompare.h"
 
 #include "displaycore/idisplaycore.h"
 #include "sql2000displayserver.h"
@@ -771,6 +774,195 @@ protected:
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 };
+
+// A pair that records the actions it is given; it keeps its own action
+// when it refuses.
+class RecordingPair final : public com::ComObject<IBaseCompare>
+{
+public:
+    RecordingPair(int Status, int Fix) : status(Status), fix(Fix) {}
+    int Status() override { return status; }
+    com::ComPtr<com::IDispatch> LeftItem() override { return {}; }
+    com::ComPtr<com::IDispatch> RightItem() override { return {}; }
+    int FixStatus() override { return fix; }
+    bool SetFixStatus(int Value) override
+    {
+        given << Value;
+        if (refuse)
+            return false;
+        fix = Value;
+        return true;
+    }
+    int Difference() override { return 0; }
+    QString GetValue(const QString &) override { return QString(); }
+
+    int status, fix;
+    bool refuse = false;
+    QList<int> given;
+};
+
+// The comparison's own action of the database properties, recorded the
+// same way.
+class RecordingComparison final : public diff::TSQLSchemaCompare
+{
+public:
+    int DatabaseStatus() override { return status; }
+    int DatabaseFixStatus() override { return fix; }
+    bool SetDatabaseFixStatus(int Value) override
+    {
+        given << Value;
+        if (refuse)
+            return false;
+        fix = Value;
+        return true;
+    }
+
+    int status = osModified, fix = fxModifyRight;
+    bool refuse = false;
+    QList<int> given;
+};
+
+// The sample's results window whose first six rows are given recording
+// pairs: the database properties (through the recording comparison), an
+// identical row, one only in B, one only in A, a changed one and one whose
+// columns differ only in order.
+class RecordedActionsTest : public ResultActionsTest
+{
+protected:
+    void SetUp() override
+    {
+        ResultActionsTest::SetUp();
+        TfCompareResults *results = openComparedSample();
+        ASSERT_TRUE(results) << errors().join('\n').toStdString();
+        ASSERT_GE(results->compareModel->rowCount(), 6);
+        comparison = new RecordingComparison;
+        results->SchemaCompare = com::ComPtr<ISchemaCompare>(comparison);
+        const std::pair<int, int> rows[] = {{osSame, fxSame},           {osAdded, fxDeleteRight},
+                                            {osDeleted, fxAddRight},    {osModified, fxModifyRight},
+                                            {osColOrderDiffers, fxModifyRight}};
+        results->compareModel->Item(0).query<ICompareItem>()->SetObjectType(otDB);
+        for (int r = 1; r <= 5; ++r) {
+            auto item = results->compareModel->Item(r).query<ICompareItem>();
+            auto *pair = new RecordingPair(rows[r - 1].first, rows[r - 1].second);
+            pairs << com::ComPtr<IBaseCompare>(pair);
+            item->SetObjectType(otView);
+            item->SetCompareObject(pair);
+        }
+        form = results;
+    }
+    RecordingPair *pair(int Row) const { return static_cast<RecordingPair *>(pairs[Row - 1].get()); }
+    // The actions the engine holds, the database row first.
+    QList<int> fixes() const
+    {
+        QList<int> out{comparison->fix};
+        for (int r = 1; r <= int(pairs.size()); ++r)
+            out << pair(r)->fix;
+        return out;
+    }
+    QList<int> given(int Row) const { return Row == 0 ? comparison->given : pair(Row)->given; }
+    void setFixes(const QList<int> &Fixes)
+    {
+        comparison->fix = Fixes[0];
+        for (int r = 1; r < Fixes.size(); ++r)
+            pair(r)->fix = Fixes[r];
+        comparison->given.clear();
+        for (int r = 1; r < Fixes.size(); ++r)
+            pair(r)->given.clear();
+    }
+
+    RecordingComparison *comparison = nullptr;
+    QList<com::ComPtr<IBaseCompare>> pairs;
+};
+
+TEST_F(RecordedActionsTest, SingleRowActionsReachTheEngineForEveryStatus)
+{
+    const std::pair<void (*)(), int> routines[] = {
+        {StructureAddLeftClick, fxAddLeft},         {StructureDeleteRightClick, fxDeleteRight},
+        {StructureDeleteLeftClick, fxDeleteLeft},   {StructureAddRightClick, fxAddRight},
+        {StructureModifyLeftClick, fxModifyLeft},   {StructureModifyRightClick, fxModifyRight},
+        {StructureIgnoreClick, fxIgnore}};
+    for (int row = 0; row <= 5; ++row) {
+        select({row});
+        for (const auto &[routine, value] : routines) {
+            SCOPED_TRACE(row * 10 + value);
+            routine();
+            // Identical rows too: a single action does not look at the
+            // current one.
+            ASSERT_FALSE(given(row).isEmpty()) << errors().join('\n').toStdString();
+            EXPECT_EQ(given(row).last(), value);
+        }
+        EXPECT_EQ(given(row).size(), 7);
+    }
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
+
+TEST_F(RecordedActionsTest, BulkActionsByStatusAndTheToggle)
+{
+    const QList<int> start = fixes();
+    // Database, same, only B, only A, changed, column order.
+    struct Case
+    {
+        const char *name;
+        void (*routine)();
+        QList<int> after;
+    } cases[] = {
+        {"A like B", StructureMakeAEqualBClick,
+         {fxModifyLeft, fxSame, fxAddLeft, fxDeleteLeft, fxModifyLeft, fxModifyRight}},
+        {"B like A", StructureMakeBEqualAClick,
+         {fxModifyRight, fxSame, fxDeleteRight, fxAddRight, fxModifyRight, fxModifyRight}},
+        {"Ignore all", StructureIgnoreAllClick, {fxIgnore, fxSame, fxIgnore, fxIgnore, fxIgnore, fxIgnore}},
+        {"None", StructureSelectNoneClick, {fxIgnore, fxSame, fxIgnore, fxIgnore, fxIgnore, fxIgnore}},
+        {"All", StructureSelectAllClick,
+         {fxModifyRight, fxSame, fxDeleteRight, fxAddRight, fxModifyRight, fxModifyRight}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setFixes(start);
+        c.routine();
+        EXPECT_EQ(fixes(), c.after);
+        // Identical rows never reach the engine in a bulk action.
+        EXPECT_TRUE(given(1).isEmpty());
+    }
+
+    // The update toggle: off to ignore, on again B like A; the
+    // column-order row has no direction to go back to.
+    setFixes({fxIgnore, fxSame, fxIgnore, fxIgnore, fxIgnore, fxIgnore});
+    for (int row = 0; row <= 5; ++row)
+        ToggleUpdate(row);
+    EXPECT_EQ(fixes(), QList<int>({fxModifyRight, fxSame, fxDeleteRight, fxAddRight, fxModifyRight, fxIgnore}));
+    setFixes(start);
+    for (int row = 0; row <= 5; ++row)
+        ToggleUpdate(row);
+    EXPECT_EQ(fixes(), QList<int>({fxIgnore, fxSame, fxIgnore, fxIgnore, fxIgnore, fxIgnore}));
+
+    // Two selected rows: only they take the bulk action.
+    setFixes(start);
+    select({2, 4});
+    StructureIgnoreAllClick();
+    EXPECT_EQ(fixes(), QList<int>({fxModifyRight, fxSame, fxIgnore, fxAddRight, fxIgnore, fxModifyRight}));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
+
+TEST_F(RecordedActionsTest, ARefusedChangeLeavesTheEnginesAction)
+{
+    comparison->refuse = true;
+    pair(3)->refuse = true;
+    form->compareModel->Item(3).query<ICompareItem>()->SetFixStatus(fxSame);
+    select({0});
+    StructureIgnoreClick();
+    select({3});
+    StructureAddLeftClick();
+    select({0, 3});
+    StructureMakeAEqualBClick();
+    EXPECT_EQ(comparison->given, QList<int>({fxIgnore, fxModifyLeft}));
+    EXPECT_EQ(pair(3)->given, QList<int>({fxAddLeft, fxDeleteLeft}));
+    EXPECT_EQ(comparison->fix, fxModifyRight);
+    EXPECT_EQ(pair(3)->fix, fxAddRight);
+    // The row is read again from the engine.
+    EXPECT_EQ(form->compareModel->Integer(3, "FixStatus"), int(fxAddRight));
+    // Refusals are the engine's answer, not failures.
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
 
 TEST(ResultActionRules, DirectionTable)
 {
