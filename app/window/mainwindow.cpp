@@ -815,6 +815,9 @@ void TfCompare::SetButtons(bool SetEnabled, int ButtonSet)
         if (ButtonSet == 2 && ui->bStructureScript->isEnabled())
             ui->bDataWizard->setEnabled(true);
         ui->bView->setEnabled(false);
+        // A find (search mode) never reads the definitions.
+        if (!m_pop->findChild<QAction *>(QStringLiteral("mFilter"))->isChecked())
+            ui->cbDeepSearch->setEnabled(false);
     } catch (...) {
         report(QStringLiteral("Set buttons"));
     }

@@ -572,6 +572,8 @@ TEST_F(MainWindowTest, FindModesCaseAndActionsGoThroughTheResultViews)
     EXPECT_EQ(form->ui->mFind->title(), QStringLiteral("Search"));
     EXPECT_EQ(box->TextHint(), QStringLiteral("Search text"));
     EXPECT_FALSE(form->ui->cbDeepSearch->isEnabled());
+    form->SetButtons(true, 1);
+    EXPECT_FALSE(form->ui->cbDeepSearch->isEnabled());
     filter->trigger();
     EXPECT_TRUE(filter->isChecked());
     EXPECT_EQ(form->ui->mFind->title(), QStringLiteral("Filter"));
