@@ -1148,16 +1148,7 @@ void TfCompare::setFindMode(bool Filter)
     try {
         m_pop->findChild<QAction *>(QStringLiteral("mFilter"))->setChecked(Filter);
         m_pop->findChild<QAction *>(QStringLiteral("mSearch"))->setChecked(!Filter);
-        m_results->CancelFilter();
-        ProcessMessages();
-        ui->eFind->RightButton()->SetImageIndex(kImageSearch);
-        ui->eFind->StopProgress();
-        if (m_road.SchemaCompare)
-            m_results->ClearCompareFilters(false);
-        else if (m_road.LoadA || m_road.LoadB)
-            m_results->ClearCompareFilters(true);
-        m_core.FindFilterActive = false;
-        ShowFilterText();
+        eFindClear();
         ui->mFind->setTitle(Filter ? QStringLiteral("Filter") : QStringLiteral("Search"));
         ui->cbDeepSearch->setEnabled(Filter);
         ui->eFind->SetTextHint(Filter ? QStringLiteral("Filter text") : QStringLiteral("Search text"));
@@ -1183,24 +1174,24 @@ void TfCompare::mCaseSensitiveClick()
     m_results->SetCaseSensitive(m_pop->findChild<QAction *>(QStringLiteral("mCaseSensitive"))->isChecked());
 }
 
-void TfCompare::bSelectAllClick()
+void TfCompare::runSelection(StructureAction Action, const QString &Place)
 {
     try {
         if (m_road.SchemaCompare)
-            m_results->RunStructureAction(StructureAction::SelectAll);
+            m_results->RunStructureAction(Action);
     } catch (...) {
-        report(QStringLiteral("bSelectAll"));
+        report(Place);
     }
+}
+
+void TfCompare::bSelectAllClick()
+{
+    runSelection(StructureAction::SelectAll, QStringLiteral("bSelectAll"));
 }
 
 void TfCompare::bSelectNoneClick()
 {
-    try {
-        if (m_road.SchemaCompare)
-            m_results->RunStructureAction(StructureAction::SelectNone);
-    } catch (...) {
-        report(QStringLiteral("bSelectNone"));
-    }
+    runSelection(StructureAction::SelectNone, QStringLiteral("bSelectNone"));
 }
 
 void TfCompare::mDirectionPopup()

@@ -225,6 +225,7 @@ private:
     void setStatusFilters(bool Hidden, const QString &Place);
     void setKindFilters(bool Hidden);
     void setFindMode(bool Filter);
+    void runSelection(StructureAction Action, const QString &Place);
     void ConnectCommands();
     void FormActivate();
     void FormDestroy();

@@ -192,6 +192,15 @@ protected:
         return manager->WorkProject;
     }
 
+    // The window started over a comparison, its result views recording.
+    void startCompared(RecordingResults &Results)
+    {
+        startUp();
+        form->SetResultViews(&Results);
+        core.Options = options;
+        road->SchemaCompare = CoSQLSchemaCompare::Create<ISQLSchemaCompare>();
+    }
+
     bool enabled(const char *name) const
     {
         QWidget *control = form->Control(QLatin1String(name));
@@ -468,11 +477,8 @@ TEST_F(MainWindowTest, TheResultFindBoxesGoThroughTheResultViews)
 
 TEST_F(MainWindowTest, TheFilterCommandsApplyOnceAndRemoveTheSearchFilter)
 {
-    startUp();
     RecordingResults results;
-    form->SetResultViews(&results);
-    core.Options = options;
-    road->SchemaCompare = CoSQLSchemaCompare::Create<ISQLSchemaCompare>();
+    startCompared(results);
     ASSERT_NE(filters::fFilterMgr, nullptr);
     filters::fFilterMgr->UpdateActions(filters::FilterMode::fmMain, options->ViewFilters().get());
     const com::ComPtr<IViewFilters> view = options->ViewFilters();
@@ -547,11 +553,8 @@ TEST_F(MainWindowTest, TheFilterCommandsApplyOnceAndRemoveTheSearchFilter)
 
 TEST_F(MainWindowTest, FindModesCaseAndActionsGoThroughTheResultViews)
 {
-    startUp();
     RecordingResults results;
-    form->SetResultViews(&results);
-    core.Options = options;
-    road->SchemaCompare = CoSQLSchemaCompare::Create<ISQLSchemaCompare>();
+    startCompared(results);
     QAction *filter = menuItem(form->FindMenu(), "mFilter");
     QAction *search = menuItem(form->FindMenu(), "mSearch");
 
