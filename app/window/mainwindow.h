@@ -10,6 +10,9 @@
 // Its pieces:
 //   - the ribbon (mainwindow.ui): button sets, the active-project buttons,
 //     the compare button, the filter hints and the three find boxes;
+//   - the commands on the structure results: the object- and
+//     comparison-filter menus, the find box's modes, the direction menu
+//     and the "All" and "None" selection buttons;
 //   - the panels: ShowPanels, HidePanels and their data twins;
 //   - the status bar: the filter summary, passing messages that empty
 //     9 seconds after the first one, the monitor icon and the zoom text;
