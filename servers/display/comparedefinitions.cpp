@@ -90,32 +90,31 @@ const SummarySection kSummarySections[] = {
 
 bool TCompareCore::DisplayTableDefintion(ITableCompare *TableCompare, QString &TextA, QString &TextB)
 {
-    return runOperation(
-        definitionPrefix("DisplayTableDefintion"), [&](DisplayOperation &) {
-            required(TableCompare, "Table comparison");
-            const com::ComPtr<ITable> left = compareSideAs<ITable>(TableCompare->LeftItem(), "table");
-            const com::ComPtr<ITable> right = compareSideAs<ITable>(TableCompare->RightItem(), "table");
-            // Each side's text with the other side's schema.
-            if (left) {
-                if (!sideDisplay(FDisplayA)->DisplayTableDefintion(left.get(), FSchemaB.get(), TextA))
-                    return false;
-            } else {
-                TextA.clear();
-            }
-            if (right) {
-                if (!sideDisplay(FDisplayB)->DisplayTableDefintion(right.get(), FSchemaA.get(), TextB))
-                    return false;
-            } else {
-                TextB.clear();
-            }
-            if (left && right && m_version.compressionAligned) {
-                if (TextA.contains(kNoCompression) && !TextB.contains(kCompressionClause))
-                    removeNoCompressionLine(TextA);
-                else if (TextB.contains(kNoCompression) && !TextA.contains(kCompressionClause))
-                    removeNoCompressionLine(TextB);
-            }
-            return true;
-        });
+    return runOperation(definitionPrefix("DisplayTableDefintion"), [&](DisplayOperation &) {
+        required(TableCompare, "Table comparison");
+        const com::ComPtr<ITable> left = compareSideAs<ITable>(TableCompare->LeftItem(), "table");
+        const com::ComPtr<ITable> right = compareSideAs<ITable>(TableCompare->RightItem(), "table");
+        // Each side's text with the other side's schema.
+        if (left) {
+            if (!sideDisplay(FDisplayA)->DisplayTableDefintion(left.get(), FSchemaB.get(), TextA))
+                return false;
+        } else {
+            TextA.clear();
+        }
+        if (right) {
+            if (!sideDisplay(FDisplayB)->DisplayTableDefintion(right.get(), FSchemaA.get(), TextB))
+                return false;
+        } else {
+            TextB.clear();
+        }
+        if (left && right && m_version.compressionAligned) {
+            if (TextA.contains(kNoCompression) && !TextB.contains(kCompressionClause))
+                removeNoCompressionLine(TextA);
+            else if (TextB.contains(kNoCompression) && !TextA.contains(kCompressionClause))
+                removeNoCompressionLine(TextB);
+        }
+        return true;
+    });
 }
 
 bool TCompareCore::DisplayDefinition(IBaseCompare *Compare, int ObjectType, QString &TextA, QString &TextB)
@@ -130,56 +129,53 @@ bool TCompareCore::DisplayDefinition(IBaseCompare *Compare, int ObjectType, QStr
 
 bool TCompareCore::DisplayCatalogDefinition(IBaseCompare *Compare, QString &TextA, QString &TextB)
 {
-    return runOperation(definitionPrefix("DisplayCatalogDefinition"),
-                        [&](DisplayOperation &) {
-                            return pairTexts<ICatalog>(Compare, FDisplayA, FDisplayB, TextA, TextB, "full-text catalog",
-                                                       [](IDisplay *Display, ICatalog *Catalog, QString &Text) {
-                                                           return Display->DisplayCatalogDefinition(Catalog, Text);
-                                                       });
-                        });
+    return runOperation(definitionPrefix("DisplayCatalogDefinition"), [&](DisplayOperation &) {
+        return pairTexts<ICatalog>(Compare, FDisplayA, FDisplayB, TextA, TextB, "full-text catalog",
+                                   [](IDisplay *Display, ICatalog *Catalog, QString &Text) {
+                                       return Display->DisplayCatalogDefinition(Catalog, Text);
+                                   });
+    });
 }
 
 bool TCompareCore::DisplayDiagramDefinition(IBaseCompare *Compare, QString &TextA, QString &TextB)
 {
-    return runOperation(definitionPrefix("DisplayDiagramDefinition"),
-                        [&](DisplayOperation &) {
-                            return pairTexts<IDiagram>(Compare, FDisplayA, FDisplayB, TextA, TextB, "diagram",
-                                                       [](IDisplay *Display, IDiagram *Diagram, QString &Text) {
-                                                           return Display->DisplayDiagramDefinition(Diagram, Text);
-                                                       });
-                        });
+    return runOperation(definitionPrefix("DisplayDiagramDefinition"), [&](DisplayOperation &) {
+        return pairTexts<IDiagram>(Compare, FDisplayA, FDisplayB, TextA, TextB, "diagram",
+                                   [](IDisplay *Display, IDiagram *Diagram, QString &Text) {
+                                       return Display->DisplayDiagramDefinition(Diagram, Text);
+                                   });
+    });
 }
 
 bool TCompareCore::DisplayDiagramProperties(IBaseCompare *Compare, IDisplayList *ListA, IDisplayList *ListB)
 {
-    return runOperation(
-        definitionPrefix("DisplayDiagramProperties"), [&](DisplayOperation &op) {
-            op.clearList(ListA);
-            op.clearList(ListB);
-            required(Compare, "Comparison object");
-            const com::ComPtr<IDiagram> left = compareSideAs<IDiagram>(Compare->LeftItem(), "diagram");
-            const com::ComPtr<IDiagram> right = compareSideAs<IDiagram>(Compare->RightItem(), "diagram");
-            if (!sideDisplay(FDisplayA)->DisplayDiagramProperties(left.get(), ListA))
-                return false;
-            if (!sideDisplay(FDisplayB)->DisplayDiagramProperties(right.get(), ListB))
-                return false;
-            if (left && right) {
-                const bool ignoreCase = optionFlag(FOptions.get(), QStringLiteral("IgnoreObjectNameCase"));
-                for (int i = 0, n = ListA->Count(); i < n; ++i) {
-                    const auto rowA = entryAs<IDiagramItem>(ListA, i, "diagram property row");
-                    const auto rowB = entryAs<IDiagramItem>(ListB, i, "diagram property row");
-                    const bool differ = Lower(rowA->GetText(QStringLiteral("PropValue")), ignoreCase, false) !=
-                                        Lower(rowB->GetText(QStringLiteral("PropValue")), ignoreCase, false);
-                    rowA->SetStatus(differ ? osModified : osSame);
-                    rowB->SetStatus(differ ? osModified : osSame);
-                }
-            } else if (left) {
-                setRowStatus(ListA, osDeleted);
-            } else if (right || m_version.diagramsWithNeitherMarked) {
-                setRowStatus(ListB, osAdded);
+    return runOperation(definitionPrefix("DisplayDiagramProperties"), [&](DisplayOperation &op) {
+        op.clearList(ListA);
+        op.clearList(ListB);
+        required(Compare, "Comparison object");
+        const com::ComPtr<IDiagram> left = compareSideAs<IDiagram>(Compare->LeftItem(), "diagram");
+        const com::ComPtr<IDiagram> right = compareSideAs<IDiagram>(Compare->RightItem(), "diagram");
+        if (!sideDisplay(FDisplayA)->DisplayDiagramProperties(left.get(), ListA))
+            return false;
+        if (!sideDisplay(FDisplayB)->DisplayDiagramProperties(right.get(), ListB))
+            return false;
+        if (left && right) {
+            const bool ignoreCase = optionFlag(FOptions.get(), QStringLiteral("IgnoreObjectNameCase"));
+            for (int i = 0, n = ListA->Count(); i < n; ++i) {
+                const auto rowA = entryAs<IDiagramItem>(ListA, i, "diagram property row");
+                const auto rowB = entryAs<IDiagramItem>(ListB, i, "diagram property row");
+                const bool differ = Lower(rowA->GetText(QStringLiteral("PropValue")), ignoreCase, false) !=
+                                    Lower(rowB->GetText(QStringLiteral("PropValue")), ignoreCase, false);
+                rowA->SetStatus(differ ? osModified : osSame);
+                rowB->SetStatus(differ ? osModified : osSame);
             }
-            return true;
-        });
+        } else if (left) {
+            setRowStatus(ListA, osDeleted);
+        } else if (right || m_version.diagramsWithNeitherMarked) {
+            setRowStatus(ListB, osAdded);
+        }
+        return true;
+    });
 }
 
 bool TCompareCore::DisplayTableSummary(ITableCompare *TableCompare, IDisplayList *List)
@@ -203,39 +199,37 @@ bool TCompareCore::DisplayTableSummary(ITableCompare *TableCompare, IDisplayList
     });
 }
 
-bool TCompareCore::DisplayDatabaseProperties(IComparisonList *Properties, QString &ScriptA,
-                                                       QString &ScriptB)
+bool TCompareCore::DisplayDatabaseProperties(IComparisonList *Properties, QString &ScriptA, QString &ScriptB)
 {
-    return runOperation(
-        definitionPrefix("DisplayDatabaseProperties"), [&](DisplayOperation &) {
-            ScriptA.clear();
-            ScriptB.clear();
-            for (int i = 0, n = required(Properties, "Property comparison list")->Count(); i < n; ++i) {
-                const auto pair = entryAs<IBaseCompare>(Properties, i, "extended property pair");
-                const auto left = compareSideAs<IExtendedProperty>(pair->LeftItem(), "extended property");
-                const auto right = compareSideAs<IExtendedProperty>(pair->RightItem(), "extended property");
-                if (!ScriptA.isEmpty())
-                    ScriptA += kCrLf;
-                if (!ScriptB.isEmpty())
-                    ScriptB += kCrLf;
-                // Two empty lines where a side lacks the property keep the
-                // scripts in step.
-                ScriptA += left ? withGo(extendedPropertyStatement(left.get())) : kCrLf + kCrLf;
-                ScriptB += right ? withGo(extendedPropertyStatement(right.get())) : kCrLf + kCrLf;
-            }
-            const QString heading = QStringLiteral("-- Database Properties") + kCrLf;
+    return runOperation(definitionPrefix("DisplayDatabaseProperties"), [&](DisplayOperation &) {
+        ScriptA.clear();
+        ScriptB.clear();
+        for (int i = 0, n = required(Properties, "Property comparison list")->Count(); i < n; ++i) {
+            const auto pair = entryAs<IBaseCompare>(Properties, i, "extended property pair");
+            const auto left = compareSideAs<IExtendedProperty>(pair->LeftItem(), "extended property");
+            const auto right = compareSideAs<IExtendedProperty>(pair->RightItem(), "extended property");
             if (!ScriptA.isEmpty())
-                ScriptA.prepend(heading);
+                ScriptA += kCrLf;
             if (!ScriptB.isEmpty())
-                ScriptB.prepend(heading);
-        });
+                ScriptB += kCrLf;
+            // Two empty lines where a side lacks the property keep the
+            // scripts in step.
+            ScriptA += left ? withGo(extendedPropertyStatement(left.get())) : kCrLf + kCrLf;
+            ScriptB += right ? withGo(extendedPropertyStatement(right.get())) : kCrLf + kCrLf;
+        }
+        const QString heading = QStringLiteral("-- Database Properties") + kCrLf;
+        if (!ScriptA.isEmpty())
+            ScriptA.prepend(heading);
+        if (!ScriptB.isEmpty())
+            ScriptB.prepend(heading);
+    });
 }
 
 bool TCompareCore::DisplayScriptItems(ISchemaOrderList *OrderList, IDisplayList *ListA, IDisplayList *ListB)
 {
-    return runOperation(
-        definitionPrefix("DisplayScriptItems"),
-        [&](DisplayOperation &) { fillScriptItems(FSchemaCompare.get(), labels(), OrderList, ListA, ListB); });
+    return runOperation(definitionPrefix("DisplayScriptItems"), [&](DisplayOperation &) {
+        fillScriptItems(FSchemaCompare.get(), labels(), OrderList, ListA, ListB);
+    });
 }
 
 } // namespace tamzo::display
