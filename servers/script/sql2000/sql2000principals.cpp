@@ -227,15 +227,7 @@ bool TSQLScripter::ScriptModifiedRole(QString &Script, IRole *NewTarget, IRole *
             if (parts.deletedProperties()->Count() > 0 &&
                 !ScriptDeletedProperties(Script, parts.deletedProperties(), TargetConverter, true))
                 return false;
-            // Members compared as whole names, letter case counting.
-            const QStringList before = membersOf(current);
-            const QStringList after = membersOf(updated);
-            for (const QString &member : before)
-                if (!after.contains(member))
-                    Script += memberBatch("sp_droprolemember", current, member) + CrLf;
-            for (const QString &member : after)
-                if (!before.contains(member))
-                    Script += memberBatch("sp_addrolemember", updated, member) + CrLf;
+            Script += membershipChanges(current, updated);
             if (!AppendChangedPlainProperties(Script, parts, SourceConverter))
                 return false;
             parts.release();

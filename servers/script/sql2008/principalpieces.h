@@ -60,4 +60,22 @@ inline QString memberBatch(const char *Procedure, IRole *Role, const QString &Me
                  QStringLiteral(", N'") + heldLiteralText(Member) + u'\'');
 }
 
+// The batches that bring Current's members in line with New's, each
+// followed by an empty line: Current's members New lacks dropped, then
+// New's members Current lacks added. Members are compared as whole names,
+// letter case counting.
+inline QString membershipChanges(IRole *Current, IRole *New)
+{
+    const QStringList before = membersOf(Current);
+    const QStringList after = membersOf(New);
+    QString text;
+    for (const QString &member : before)
+        if (!after.contains(member))
+            text += memberBatch("sp_droprolemember", Current, member) + CrLf;
+    for (const QString &member : after)
+        if (!before.contains(member))
+            text += memberBatch("sp_addrolemember", New, member) + CrLf;
+    return text;
+}
+
 } // namespace tamzo::script

@@ -540,15 +540,7 @@ bool TSQL2008Scripter::ScriptModifiedRole(QString &Script, IRole *NewTarget, IRo
                 Script += CrLf + batch(QStringLiteral("ALTER AUTHORIZATION ON Role::") + QuoteName(updated->Name()) +
                                        QStringLiteral(" TO ") + QuoteName(updated->Principal()));
             }
-            // Members compared as whole names, letter case counting.
-            const QStringList before = membersOf(current);
-            const QStringList after = membersOf(updated);
-            for (const QString &member : before)
-                if (!after.contains(member))
-                    Script += memberBatch("sp_droprolemember", current, member) + CrLf;
-            for (const QString &member : after)
-                if (!before.contains(member))
-                    Script += memberBatch("sp_addrolemember", updated, member) + CrLf;
+            Script += membershipChanges(current, updated);
             FrameCall addCall(*this, kRoleAdded, Script, CompareItem, SourceConverter);
             if (!WriteChangedParts(kRoleAdded, parts, Script, current, updated, SourceConverter, addCall, {}))
                 return false;
