@@ -32,9 +32,9 @@
 //   sp_fulltext_column (sql2000tables.cpp), and the change of its columns
 //   in place (sql2000columnupdate.cpp).
 //
-// - user-defined types through sp_addtype and sp_droptype
-//   (sql2000types.cpp), users, their logins and roles through the system
-//   procedures (sql2000principals.cpp).
+// - user-defined types through sp_addtype and sp_droptype (the layer's
+//   type scripts, sql2000types.cpp), users, their logins and roles through
+//   the system procedures (sql2000principals.cpp).
 //
 // The writers of views, procedures, functions, triggers, defaults and
 // rules are virtual members; those not provided yet answer false and
@@ -325,15 +325,6 @@ private:
     // with all its columns, when it is on a catalog.
     bool AddTableFullTextIndex(QString &Script, ITable *Table, IConverter *Converter, const QString &Owner,
                                const QString &Name);
-    // ---- user-defined types (sql2000types.cpp) ----
-    // The guarded sp_addtype batch of Type, then its default and rule
-    // bound to it.
-    bool AppendUDTCreation(QString &Script, IUDT *Type);
-    // Compared's extended properties (after the guard, through Converter)
-    // and permissions on Securable's owner and name, each list when it
-    // holds any.
-    bool AppendUDTParts(QString &Script, IUDT *Compared, IUDT *Securable, IConverter *Converter);
-
     // ---- users and roles (sql2000principals.cpp) ----
     // Compared's extended properties without the guard (through
     // Converter), when it has any.

@@ -238,6 +238,41 @@ public:
     bool SortChangedParts(ChangedParts &Parts, ICompare *Comparison, int PropertyKind, int PermissionKind);
 
     // ---- user-defined types (scriptertypes.cpp) ----
+    // The scripts of a type, each in its header and footer with the
+    // transaction and the SET batches, every statement guarded (the
+    // writers' arguments as the dispatch passes them):
+    // - added: NewObject created (AppendUDTCreation with Object as loaded),
+    //   then Object's extended properties and permissions;
+    // - changed: NewTarget dropped and NewSource created, with the columns
+    //   of TargetSchema that use Target moved to its base type and back
+    //   and all of Source's properties and permissions, when UDTRecreated;
+    //   else the compared properties and permissions sorted by action, the
+    //   changed bindings and (where the target has principals) the owning
+    //   principal brought in line in place;
+    // - dropped: the columns that use SameObject moved to its base type,
+    //   Object's bindings taken off, Object dropped.
+    // Reported as "ScriptAddedUDT", the flavour's change name and
+    // "ScriptDeletedUDT"; a false from a step ends the script where it is.
+    bool WriteAddedUDT(QString &Script, IUDT *NewObject, IUDT *Object, const QString &DisplayName,
+                       IConverter *Converter);
+    bool WriteModifiedUDT(QString &Script, IUDT *NewTarget, IUDT *NewSource, IUDT *Target, IUDT *Source,
+                          IUDTCompare *CompareItem, const QString &DisplayName, IConverter *TargetConverter,
+                          IConverter *SourceConverter, ISchema *TargetSchema);
+    bool WriteDeletedUDT(QString &Script, IUDT *Object, IUDT *SameObject, const QString &DisplayName,
+                         ISchema *Schema);
+    // The statement lines that make Type (without "GO"); Loaded is the
+    // type as loaded (a table type's table), Converter copies its parts.
+    // The layer writes the alias type's statement; a target with other
+    // kinds of type writes them too. False, without a report, when a copy
+    // fails.
+    virtual bool AppendUDTDefinition(QString &Script, IUDT *Type, IUDT *Loaded, IConverter *Converter);
+    // Type made after the guard in its own batch, given to its owning
+    // principal (where the target has principals), an alias type's default
+    // and rule bound to it.
+    bool AppendUDTCreation(QString &Script, IUDT *Type, IUDT *Loaded, IConverter *Converter);
+    // Source's extended properties and permissions (on Securable's owner
+    // and name) after the guard, each list when it holds any.
+    bool AppendAddedUDTParts(QString &Script, IUDT *Source, IUDT *Securable, IConverter *Converter);
     // Each column of Schema's tables whose type is Type (by name, and by
     // owner where the target's columns name a type with its owner;
     // lower-cased under option "IgnoreObjectNameCase") moved to Type's base

@@ -1,8 +1,11 @@
-// What the type scripts of every target share: the alias type's statements
-// in the target's form, the walk over the target's columns that use a type
-// (moved to its base type before a drop, pointed back after a re-create),
-// the bindings of a type's default and rule, and the test whether a
-// changed type is dropped and created again.
+// The user-defined type scripts of every target: added, changed in place
+// (bindings, owning principal, extended properties, permissions) or
+// dropped and created again with the target's columns that use the type
+// moved to its base type first and pointed back afterwards, and dropped;
+// the alias type's statements in the target's form (CREATE TYPE or
+// sp_addtype), the column walk, the bindings of a type's default and rule
+// and the test whether a changed type is created again. The definition of
+// the other kinds of type is the scripter's own (AppendUDTDefinition).
 
 #include "scripterlayer.h"
 #include "worklists.h"
@@ -60,6 +63,25 @@ QString typeColumnBatch(ITable *Table, IColumn *Column, const QString &TypeText)
            QString::number(Table->ID()) + line(QStringLiteral(")")) +
            batch(QStringLiteral("      ALTER TABLE ") + qualifiedName(Table->Owner(), Table->Name()) +
                  QStringLiteral(" ALTER COLUMN ") + QuoteName(Column->ColName()) + u' ' + TypeText);
+}
+
+const QString kTypeKind = QStringLiteral("User Defined Data Type");
+// The Delete and Update headers have always named the kind so.
+const QString kTypeHeaderKind = QStringLiteral("User Defined Type");
+constexpr int kAliasType = 0;
+
+// Owner "." name, as header and footer name a type.
+QString typeTitle(IUDT *Type)
+{
+    return Type->Owner() + u'.' + Type->Name();
+}
+
+// The guarded batch that gives Type to To (a bracketed principal or
+// SCHEMA OWNER).
+QString typeOwnerBatch(IUDT *Type, const QString &To)
+{
+    return guardedBatch(QStringLiteral("ALTER AUTHORIZATION ON Type::") + qualifiedName(Type->Owner(), Type->Name()) +
+                        QStringLiteral(" TO ") + To);
 }
 
 // The default and the rule of an alias type, by their procedures.
@@ -180,6 +202,121 @@ void SqlScripterLayer::AppendChangedUDTBindings(QString &Script, IUDT *Current, 
     }
 }
 
+bool SqlScripterLayer::AppendUDTDefinition(QString &Script, IUDT *Type, IUDT *, IConverter *)
+{
+    Script += line(QStringLiteral("   ") + AliasTypeStatement(Type));
+    return true;
+}
+
+bool SqlScripterLayer::AppendUDTCreation(QString &Script, IUDT *Type, IUDT *Loaded, IConverter *Converter)
+{
+    Script += CrLf + kTransactionGuard;
+    if (!AppendUDTDefinition(Script, Type, Loaded, Converter))
+        return false;
+    Script += kGoLine;
+    // SQL Server 2000 has no principals owning a type.
+    if (FFlavour.aliasTypes == AliasTypeForm::CreateType && !Type->Principal().isEmpty())
+        Script += typeOwnerBatch(Type, QuoteName(Type->Principal()));
+    if (Type->UDTType() == kAliasType)
+        AppendUDTBindings(Script, Type, true, true, true);
+    return true;
+}
+
+bool SqlScripterLayer::AppendAddedUDTParts(QString &Script, IUDT *Source, IUDT *Securable, IConverter *Converter)
+{
+    const com::ComPtr<IPropertyList> properties = Source->Properties();
+    if (properties && properties->Count() > 0 &&
+        !ScriptAddedProperties(Script, properties.get(), Converter, false, false, false))
+        return false;
+    const com::ComPtr<IPropertyList> permissions = Source->Permissions();
+    return !permissions || permissions->Count() == 0 ||
+           ScriptAddedPermissions(Script, permissions.get(), Securable->Owner(), Securable->Name(), Converter, false);
+}
+
+bool SqlScripterLayer::WriteAddedUDT(QString &Script, IUDT *NewObject, IUDT *Object, const QString &DisplayName,
+                                     IConverter *Converter)
+{
+    Script.clear();
+    return Guarded("ScriptAddedUDT", [&] {
+        if (!NewObject || !Object)
+            throw com::ComError(com::E_Pointer, QStringLiteral("No type to create"));
+        const QString title = typeTitle(NewObject);
+        return CreateScriptHeader(Script, QStringLiteral("Create"), kTypeKind, title, DisplayName, true, true) &&
+               AppendUDTCreation(Script, NewObject, Object, Converter) &&
+               AppendAddedUDTParts(Script, Object, NewObject, Converter) &&
+               CreateScriptFooter(Script, QStringLiteral("Added"), kTypeKind, title, true);
+    });
+}
+
+bool SqlScripterLayer::WriteDeletedUDT(QString &Script, IUDT *Object, IUDT *SameObject, const QString &DisplayName,
+                                       ISchema *Schema)
+{
+    Script.clear();
+    return Guarded("ScriptDeletedUDT", [&] {
+        if (!Object || !SameObject)
+            throw com::ComError(com::E_Pointer, QStringLiteral("No type to drop"));
+        const QString title = typeTitle(Object);
+        if (!CreateScriptHeader(Script, QStringLiteral("Delete"), kTypeHeaderKind, title, DisplayName, true, true) ||
+            !DropUDTReferences(Script, Schema, SameObject))
+            return false;
+        AppendUDTBindings(Script, Object, false, true, true);
+        Script += guardedBatch(TypeDropStatement(Object));
+        return CreateScriptFooter(Script, QStringLiteral("Deleted"), kTypeKind, title, true);
+    });
+}
+
+bool SqlScripterLayer::WriteModifiedUDT(QString &Script, IUDT *NewTarget, IUDT *NewSource, IUDT *Target,
+                                        IUDT *Source, IUDTCompare *CompareItem, const QString &DisplayName,
+                                        IConverter *TargetConverter, IConverter *SourceConverter,
+                                        ISchema *TargetSchema)
+{
+    Script.clear();
+    ChangedParts parts;
+    return Guarded(FFlavour.udtChangeOperation, [&] {
+        if (!NewTarget || !NewSource || !Target || !Source || !CompareItem)
+            throw com::ComError(com::E_Pointer, QStringLiteral("No type pair"));
+        IUDT *current = NewTarget;
+        IUDT *created = NewSource;
+        const bool ignoreCase = IgnoreObjectNameCase();
+        const QString title = typeTitle(current);
+        if (!CreateScriptHeader(Script, QStringLiteral("Update"), kTypeHeaderKind, title, DisplayName, true, true))
+            return false;
+        const com::ComPtr<ISQLUDTCompare> typePair = com::queryAs<ISQLUDTCompare>(CompareItem);
+        if (UDTRecreated(current, created, typePair.get(), ignoreCase)) {
+            if (!DropUDTReferences(Script, TargetSchema, Target))
+                return false;
+            if (current->UDTType() == kAliasType)
+                AppendUDTBindings(Script, current, false, true, true);
+            Script += guardedBatch(TypeDropStatement(current));
+            if (!AppendUDTCreation(Script, created, Source, SourceConverter) ||
+                !RecreateUDTReferences(Script, TargetSchema, Target) ||
+                !AppendAddedUDTParts(Script, Source, created, SourceConverter))
+                return false;
+        } else {
+            if (!SortChangedParts(parts, CompareItem, 5, 4))
+                return false;
+            if (!ScriptDeletedProperties(Script, parts.deletedProperties(), TargetConverter, false) ||
+                !ScriptDeletedPermissions(Script, parts.deletedPermissions(), current->Owner(), current->Name(),
+                                          TargetConverter, false))
+                return false;
+            if (current->UDTType() == kAliasType)
+                AppendChangedUDTBindings(Script, current, created, ignoreCase);
+            // The owning principal: given to New's, or back to the schema's owner.
+            if (FFlavour.aliasTypes == AliasTypeForm::CreateType &&
+                Lower(current->Principal(), ignoreCase, false) != Lower(created->Principal(), ignoreCase, false))
+                Script += typeOwnerBatch(current, created->Principal().isEmpty() ? QStringLiteral("SCHEMA OWNER")
+                                                                                 : QuoteName(created->Principal()));
+            if (!ScriptAddedProperties(Script, parts.addedProperties(), SourceConverter, false, false, false) ||
+                !ScriptModifiedProperties(Script, parts.modifiedProperties(), SourceConverter, false, false, false) ||
+                !ScriptAddedPermissions(Script, parts.addedPermissions(), created->Owner(), created->Name(),
+                                        SourceConverter, false))
+                return false;
+            parts.release();
+        }
+        return CreateScriptFooter(Script, QStringLiteral("Updated"), kTypeKind, title, true);
+    });
+}
+
 bool SqlScripterLayer::UDTRecreated(IUDT *Current, IUDT *New, ISQLUDTCompare *Comparison, bool IgnoreCase)
 {
     const com::ComPtr<ITableCompare> tables = Comparison ? Comparison->TableCompare() : nullptr;
@@ -192,7 +329,7 @@ bool SqlScripterLayer::UDTRecreated(IUDT *Current, IUDT *New, ISQLUDTCompare *Co
         [&] { return Current->AssemblyClass() != New->AssemblyClass(); },
         [&] { return tables && tables->Status() != 0; },
         // An alias type cannot be altered to allow or refuse nulls.
-        [&] { return Current->UDTType() == 0 && bool(Current->Nullable()) != bool(New->Nullable()); },
+        [&] { return Current->UDTType() == kAliasType && bool(Current->Nullable()) != bool(New->Nullable()); },
     };
     for (const auto &test : tests)
         if (test())

@@ -409,7 +409,7 @@ public:
     // type's columns, indexes and constraints come from Loaded's table,
     // each copied by Converter first when one is given. False, without a
     // report, when a copy fails.
-    bool AppendUDTDefinition(QString &Script, IUDT *Type, ISQLUDT *Loaded, IConverter *Converter);
+    bool AppendUDTDefinition(QString &Script, IUDT *Type, IUDT *Loaded, IConverter *Converter) override;
     // A table type's column line (option "IgnoreReplicationSettings").
     QString UDTColumnLine(IColumn *Column);
     // The column walk, the bindings and the re-create test of types are

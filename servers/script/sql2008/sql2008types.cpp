@@ -1,10 +1,8 @@
-// User-defined types: alias types (a system type with its size and
-// nullability, and its bound default and rule), assembly types (a class of
-// a registered assembly) and table types (columns, primary key, unique and
-// check constraints). Added, dropped and changed; a changed type is either
-// dropped and created again, with the columns of the target's tables that
-// use it moved to its base type first and pointed back at it afterwards,
-// or changed in place (bindings, owner, extended properties, permissions).
+// User-defined types of SQL Server 2005 and 2008: the definition of alias
+// types (a system type with its size and nullability), assembly types (a
+// class of a registered assembly) and table types (columns, primary key,
+// unique and check constraints). The scripts that add, change and drop a
+// type are the layer's (scriptertypes.cpp), which every target shares.
 
 #include "objectframe.h"
 
@@ -14,9 +12,6 @@
 namespace tamzo::script {
 
 namespace {
-
-const QString kKind = QStringLiteral("User Defined Data Type");
-const QString kHeaderKind = QStringLiteral("User Defined Type"); // Delete and Update headers
 
 // The size part of a type ("(max)" for -1 where the type takes it).
 QString sizePart(const QString &Type, const QString &Size, bool Blank)
@@ -30,12 +25,6 @@ enum UDTKind { ukAlias = 0, ukTable = 2 };
 QString typeName(IBaseObject *Type)
 {
     return qualifiedName(Type->Owner(), Type->Name());
-}
-
-// The guarded batch that gives Type to To (a bracketed principal or SCHEMA OWNER).
-QString ownerBatch(IBaseObject *Type, const QString &To)
-{
-    return guardedBatch(QStringLiteral("ALTER AUTHORIZATION ON Type::") + typeName(Type) + QStringLiteral(" TO ") + To);
 }
 
 // A part of a table type as its converter copies it (the object itself
@@ -100,19 +89,18 @@ QString TSQL2008Scripter::UDTColumnLine(IColumn *Column)
     return text;
 }
 
-bool TSQL2008Scripter::AppendUDTDefinition(QString &Script, IUDT *Type, ISQLUDT *Loaded, IConverter *Converter)
+bool TSQL2008Scripter::AppendUDTDefinition(QString &Script, IUDT *Type, IUDT *LoadedType, IConverter *Converter)
 {
     const QString name = typeName(Type);
     const int kind = Type->UDTType();
-    if (kind == ukAlias) {
-        Script += line(QStringLiteral("   ") + AliasTypeStatement(Type));
-        return true;
-    }
+    if (kind == ukAlias)
+        return SqlScripterLayer::AppendUDTDefinition(Script, Type, LoadedType, Converter);
     if (kind != ukTable) {
         Script += line(QStringLiteral("   CREATE TYPE ") + name);
         Script += line(QStringLiteral("      EXTERNAL NAME ") + qualifiedName(Type->Assembly(), Type->AssemblyClass()));
         return true;
     }
+    const com::ComPtr<ISQLUDT> Loaded = com::queryAs<ISQLUDT>(LoadedType);
     if (!Loaded)
         throw com::ComError(com::E_Pointer, QStringLiteral("No loaded table type"));
     const com::ComPtr<ISQLTable> table = Loaded->Table();
@@ -167,47 +155,18 @@ bool TSQL2008Scripter::AppendUDTDefinition(QString &Script, IUDT *Type, ISQLUDT 
     return true;
 }
 
-// ---- the three writers ------------------------------------------------------------------
+// ---- the three writers: the layer's ------------------------------------------------------
 
 bool TSQL2008Scripter::ScriptAddedUDT(QString &Script, ISQLUDT *NewObject, ISQLUDT *Object,
                                       const QString &DisplayName, IConverter *Converter)
 {
-    Script.clear();
-    return Guarded("ScriptAddedUDT", [&] {
-        if (!NewObject || !Object)
-            throw com::ComError(com::E_Pointer, QStringLiteral("No type to create"));
-        const QString name = NewObject->Owner() + u'.' + NewObject->Name();
-        if (!CreateScriptHeader(Script, QStringLiteral("Create"), kKind, name, DisplayName, true, true))
-            return false;
-        Script += CrLf + kTransactionGuard;
-        if (!AppendUDTDefinition(Script, NewObject, Object, Converter))
-            return false;
-        Script += kGoLine;
-        if (!NewObject->Principal().isEmpty())
-            Script += ownerBatch(NewObject, QuoteName(NewObject->Principal()));
-        if (NewObject->UDTType() == ukAlias)
-            AppendUDTBindings(Script, NewObject, true, true, true);
-        FrameShape shape{.kind = "User Defined Data Type"};
-        return WriteAddedParts(shape, Script, Object, NewObject, Converter) &&
-               CreateScriptFooter(Script, QStringLiteral("Added"), kKind, name, true);
-    });
+    return WriteAddedUDT(Script, NewObject, Object, DisplayName, Converter);
 }
 
 bool TSQL2008Scripter::ScriptDeletedUDT(QString &Script, ISQLUDT *Object, ISQLUDT *SameObject,
                                         const QString &DisplayName, ISchema *Schema)
 {
-    Script.clear();
-    return Guarded("ScriptDeletedUDT", [&] {
-        if (!Object || !SameObject)
-            throw com::ComError(com::E_Pointer, QStringLiteral("No type to drop"));
-        const QString name = Object->Owner() + u'.' + Object->Name();
-        if (!CreateScriptHeader(Script, QStringLiteral("Delete"), kHeaderKind, name, DisplayName, true, true) ||
-            !DropUDTReferences(Script, Schema, SameObject))
-            return false;
-        AppendUDTBindings(Script, Object, false, true, true);
-        Script += guardedBatch(TypeDropStatement(Object));
-        return CreateScriptFooter(Script, QStringLiteral("Deleted"), kKind, name, true);
-    });
+    return WriteDeletedUDT(Script, Object, SameObject, DisplayName, Schema);
 }
 
 bool TSQL2008Scripter::ScriptModifiedUDT(QString &Script, ISQLUDT *NewTarget, ISQLUDT *NewSource, ISQLUDT *Target,
@@ -215,59 +174,8 @@ bool TSQL2008Scripter::ScriptModifiedUDT(QString &Script, ISQLUDT *NewTarget, IS
                                          IConverter *TargetConverter, IConverter *SourceConverter,
                                          ISchema *TargetSchema, ISchema *)
 {
-    Script.clear();
-    ChangedParts parts;
-    return Guarded(FFlavour.udtChangeOperation, [&] {
-        if (!NewTarget || !NewSource || !Target || !Source || !CompareItem)
-            throw com::ComError(com::E_Pointer, QStringLiteral("No type pair"));
-        IUDT *current = NewTarget;
-        IUDT *created = NewSource;
-        const bool ignoreCase = IgnoreObjectNameCase();
-        const QString name = current->Owner() + u'.' + current->Name();
-        if (!CreateScriptHeader(Script, QStringLiteral("Update"), kHeaderKind, name, DisplayName, true, true))
-            return false;
-        const com::ComPtr<ISQLUDTCompare> typePair = com::queryAs<ISQLUDTCompare>(CompareItem);
-        if (UDTRecreated(current, created, typePair.get(), ignoreCase)) {
-            if (!DropUDTReferences(Script, TargetSchema, Target))
-                return false;
-            if (current->UDTType() == ukAlias)
-                AppendUDTBindings(Script, current, false, true, true);
-            Script += guardedBatch(TypeDropStatement(current));
-            Script += CrLf + kTransactionGuard;
-            if (!AppendUDTDefinition(Script, created, Source, SourceConverter))
-                return false;
-            Script += kGoLine;
-            if (!created->Principal().isEmpty())
-                Script += ownerBatch(created, QuoteName(created->Principal()));
-            if (created->UDTType() == ukAlias)
-                AppendUDTBindings(Script, created, true, true, true);
-            if (!RecreateUDTReferences(Script, TargetSchema, Target))
-                return false;
-            FrameShape shape{.kind = "User Defined Data Type"};
-            if (!WriteAddedParts(shape, Script, Source, created, SourceConverter))
-                return false;
-        } else {
-            if (!SortChangedParts(parts, CompareItem, 5, 4))
-                return false;
-            if (!ScriptDeletedProperties(Script, parts.deletedProperties(), TargetConverter, false) ||
-                !ScriptDeletedPermissions(Script, parts.deletedPermissions(), current->Owner(), current->Name(),
-                                          TargetConverter, false))
-                return false;
-            if (current->UDTType() == ukAlias)
-                AppendChangedUDTBindings(Script, current, created, ignoreCase);
-            // The owning principal: given to New's, or back to the schema's owner.
-            if (Lower(current->Principal(), ignoreCase, false) != Lower(created->Principal(), ignoreCase, false))
-                Script += ownerBatch(current, created->Principal().isEmpty() ? QStringLiteral("SCHEMA OWNER")
-                                                                               : QuoteName(created->Principal()));
-            if (!ScriptAddedProperties(Script, parts.addedProperties(), SourceConverter, false, false, false) ||
-                !ScriptModifiedProperties(Script, parts.modifiedProperties(), SourceConverter, false, false, false) ||
-                !ScriptAddedPermissions(Script, parts.addedPermissions(), created->Owner(), created->Name(),
-                                        SourceConverter, false))
-                return false;
-            parts.release();
-        }
-        return CreateScriptFooter(Script, QStringLiteral("Updated"), kKind, name, true);
-    });
+    return WriteModifiedUDT(Script, NewTarget, NewSource, Target, Source, CompareItem, DisplayName, TargetConverter,
+                            SourceConverter, TargetSchema);
 }
 
 } // namespace tamzo::script
