@@ -68,20 +68,14 @@ QString roleCreation2000(IRole *Role)
 // Role created with each of its members added after an empty line.
 QString roleWithMembers2000(IRole *Role)
 {
-    QString text = roleCreation2000(Role);
-    for (const QString &member : membersOf(Role))
-        text += CrLf + memberBatch("sp_addrolemember", Role, member);
-    return text;
+    return roleCreation2000(Role) + memberAdditions(Role);
 }
 
 // Each member of Role dropped, then the role, each batch followed by an
 // empty line but the role's.
 QString roleDrop2000(IRole *Role)
 {
-    QString text;
-    for (const QString &member : membersOf(Role))
-        text += memberBatch("sp_droprolemember", Role, member) + CrLf;
-    return text + batch((Role->AppRole() ? QStringLiteral("exec sp_dropapprole ")
+    return memberDrops(Role) + batch((Role->AppRole() ? QStringLiteral("exec sp_dropapprole ")
                                          : QStringLiteral("exec sp_droprole ")) +
                         nationalLiteral(Role->Name()));
 }

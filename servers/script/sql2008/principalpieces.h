@@ -60,6 +60,24 @@ inline QString memberBatch(const char *Procedure, IRole *Role, const QString &Me
                  QStringLiteral(", N'") + heldLiteralText(Member) + u'\'');
 }
 
+// Each member of Role added, each batch after an empty line.
+inline QString memberAdditions(IRole *Role)
+{
+    QString text;
+    for (const QString &member : membersOf(Role))
+        text += CrLf + memberBatch("sp_addrolemember", Role, member);
+    return text;
+}
+
+// Each member of Role dropped, each batch followed by an empty line.
+inline QString memberDrops(IRole *Role)
+{
+    QString text;
+    for (const QString &member : membersOf(Role))
+        text += memberBatch("sp_droprolemember", Role, member) + CrLf;
+    return text;
+}
+
 // The batches that bring Current's members in line with New's, each
 // followed by an empty line: Current's members New lacks dropped, then
 // New's members Current lacks added. Members are compared as whole names,

@@ -230,9 +230,7 @@ QString roleCreation(IRole *Role)
 // added after an empty line.
 bool createRole(FrameCall &Call, IRole *Obj, IRole *)
 {
-    Call.Script += roleCreation(Obj) + kGoLine;
-    for (const QString &member : membersOf(Obj))
-        Call.Script += CrLf + memberBatch("sp_addrolemember", Obj, member);
+    Call.Script += roleCreation(Obj) + kGoLine + memberAdditions(Obj);
     return true;
 }
 
@@ -240,10 +238,7 @@ bool createRole(FrameCall &Call, IRole *Obj, IRole *)
 // role, without its last line end.
 QString dropRole(IRole *Obj)
 {
-    QString text;
-    for (const QString &member : membersOf(Obj))
-        text += memberBatch("sp_droprolemember", Obj, member) + CrLf;
-    return text + (Obj->AppRole() ? QStringLiteral("DROP APPLICATION ROLE ") : QStringLiteral("DROP ROLE ")) +
+    return memberDrops(Obj) + (Obj->AppRole() ? QStringLiteral("DROP APPLICATION ROLE ") : QStringLiteral("DROP ROLE ")) +
            QuoteName(Obj->Name());
 }
 
