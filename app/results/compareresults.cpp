@@ -89,13 +89,6 @@ void dock(TfCompareResults *Form, QWidget *Host)
     Form->show();
 }
 
-com::ComPtr<IDisplayList> newDisplayList(IEvents *Events)
-{
-    auto list = com::createObject<IDisplayList>(catalogue::CLASS_DisplayList);
-    list->Initialise(Events);
-    return list;
-}
-
 // The filter panel's buttons and the main window's four status buttons
 // from the options' view filters.
 void updateFilterButtons(IOptions *Options)

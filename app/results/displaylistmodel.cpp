@@ -8,6 +8,8 @@
 #include "tamzoconstants.h"
 #include "texthelpers.h"
 
+#include "catalogue/catalogue.h"
+#include "com/classes.h"
 #include "displaycore/idisplaycore.h"
 #include "schemamodel/ischemamodel.h"
 #include "shared/ishared.h"
@@ -90,6 +92,13 @@ QString updateCheckCode(int FixStatus)
     case fxIgnore: return QStringLiteral("0");
     default: return QStringLiteral("1");
     }
+}
+
+com::ComPtr<IDisplayList> newDisplayList(IEvents *Events)
+{
+    auto list = com::createObject<IDisplayList>(catalogue::CLASS_DisplayList);
+    list->Initialise(Events);
+    return list;
 }
 
 QStringList distinctOwners(IDisplayList *List)

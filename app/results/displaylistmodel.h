@@ -68,6 +68,9 @@ inline const QColor kResultsFormColor(191, 218, 255);
 int updateImage(int FixStatus);
 QString updateCheckCode(int FixStatus);
 
+// A display list made and initialised with Events.
+com::ComPtr<IDisplayList> newDisplayList(IEvents *Events);
+
 // The owners of a list in list order, each once (case-insensitive);
 // "(Empty)" for an item without owner.
 QStringList distinctOwners(IDisplayList *List);

@@ -16,7 +16,6 @@ void ShowCompareinfo(IEvents *, IOptions *, ISchema *, ISchema *, ISchemaCompare
 void CloseCompareInfo() {}
 void DisplayDirectionInfo() {}
 
-void CloseTableCompare() {}
 void CloseDefinitionCompare() {}
 void CloseDiagramCompare() {}
 void CloseTableDef() {}
