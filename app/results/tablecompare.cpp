@@ -136,7 +136,7 @@ constexpr PairColumn kFullTextColumns[] = {
     {"Index", 200, "FullTextIndex", false, true}, {"Active", 55, "CatalogActive", true},
 };
 
-const PairPageSpec kPairPages[] = {
+const PairPageKind kPairPages[] = {
     {tpColumns, "Cols", kColumnsColumns, "ColName", false, false, &ICompareDisplay::DisplayColumns, {0, -1}},
     {tpIndexes, "Indexes", kIndexColumns, "IndexName", true, false, &ICompareDisplay::DisplayIndexes, {1, 3}},
     {tpForeignKeys, "Foreign Keys", kForeignKeyColumns, nullptr, true, true, &ICompareDisplay::DisplayForeignKeys,
@@ -163,7 +163,7 @@ const char *const kSummaryKeys[] = {"ItemType", "Same", "Deleted", "Added", "Mod
 
 // ---- Pages and captions --------------------------------------------------------------
 
-std::span<const PairPageSpec> pairPages()
+std::span<const PairPageKind> pairPages()
 {
     return kPairPages;
 }
@@ -336,8 +336,8 @@ private:
 
 // ---- The paired grids' rows ----------------------------------------------------------
 
-PairListModel::PairListModel(const PairPageSpec &Spec, bool Left, QObject *Parent)
-    : QAbstractTableModel(Parent), m_spec(Spec), m_left(Left)
+PairListModel::PairListModel(const PairPageKind &Kind, bool Left, QObject *Parent)
+    : QAbstractTableModel(Parent), m_kind(Kind), m_left(Left)
 {
 }
 
@@ -349,7 +349,7 @@ void PairListModel::SetList(IDisplayList *List)
     m_order.resize(count);
     for (int i = 0; i < count; ++i)
         m_order[i] = i;
-    if (m_spec.SortByPos && count > 1) {
+    if (m_kind.SortByPos && count > 1) {
         std::vector<QString> keys(count);
         for (int i = 0; i < count; ++i)
             keys[i] = quoted(itemText(listItem(m_list.get(), i).get(), QStringLiteral("Pos")));
@@ -395,12 +395,12 @@ int PairListModel::Status(int Row) const
 
 bool PairListModel::IsPlaceholder(int Row) const
 {
-    return m_spec.PlaceholderKey && Text(Row, m_spec.PlaceholderKey).isEmpty();
+    return m_kind.PlaceholderKey && Text(Row, m_kind.PlaceholderKey).isEmpty();
 }
 
 int PairListModel::ImageIndex(int Row, int Column) const
 {
-    const PairColumn &column = m_spec.Columns[Column];
+    const PairColumn &column = m_kind.Columns[Column];
     if (!column.Image || IsPlaceholder(Row))
         return -1;
     const bool flag = readPairItem(Item(Row).get(), [&](auto *I) {
@@ -411,7 +411,7 @@ int PairListModel::ImageIndex(int Row, int Column) const
 
 QColor PairListModel::TextColor(int Row, int Column) const
 {
-    const PairColumn &column = m_spec.Columns[Column];
+    const PairColumn &column = m_kind.Columns[Column];
     if (column.Image || Status(Row) != osModified || !m_partner)
         return Qt::black;
     const com::ComPtr<com::IDispatch> partner = listItem(m_partner->List(), ItemIndex(Row));
@@ -446,7 +446,7 @@ int PairListModel::rowCount(const QModelIndex &Parent) const
 
 int PairListModel::columnCount(const QModelIndex &Parent) const
 {
-    return Parent.isValid() ? 0 : int(m_spec.Columns.size());
+    return Parent.isValid() ? 0 : int(m_kind.Columns.size());
 }
 
 QVariant PairListModel::data(const QModelIndex &Index, int Role) const
@@ -457,7 +457,7 @@ QVariant PairListModel::data(const QModelIndex &Index, int Role) const
     try {
         switch (Role) {
         case Qt::DisplayRole:
-            return m_spec.Columns[column].Image ? QString() : Text(row, m_spec.Columns[column].Key);
+            return m_kind.Columns[column].Image ? QString() : Text(row, m_kind.Columns[column].Key);
         case Qt::DecorationRole: {
             const int image = ImageIndex(row, column);
             return image < 0 ? QVariant() : QVariant(listPicture(image));
@@ -486,8 +486,8 @@ QVariant PairListModel::data(const QModelIndex &Index, int Role) const
 QVariant PairListModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
 {
     if (Orientation == Qt::Horizontal && Role == Qt::DisplayRole && Section >= 0 &&
-        Section < int(m_spec.Columns.size()))
-        return QString::fromLatin1(m_spec.Columns[Section].Caption);
+        Section < int(m_kind.Columns.size()))
+        return QString::fromLatin1(m_kind.Columns[Section].Caption);
     return {};
 }
 
@@ -495,7 +495,7 @@ void PairListModel::report(const char *Handler, const std::exception &Error) con
 {
     static const char *const grids[] = {"gridColumns", "gridIndexes", "gridForeignKeys", "gridConstraints",
                                         "gridProperties", "gridPermissions", "gridFullTextColumns"};
-    const QString grid = QString::fromLatin1(grids[m_spec.Page - tpColumns]) + (m_left ? "" : "2");
+    const QString grid = QString::fromLatin1(grids[m_kind.Page - tpColumns]) + (m_left ? "" : "2");
     StoreErrorDetails(m_events.get(),
                       QStringLiteral("Error in ") + grid + QString::fromLatin1(Handler) + QStringLiteral(": ") +
                           QString::fromUtf8(Error.what()),
@@ -567,7 +567,7 @@ TResultTree *makeGrid(QWidget *Parent, PairListModel *Model)
     palette.setColor(QPalette::HighlightedText, Qt::black);
     palette.setColor(QPalette::Highlight, QColor(0xCC, 0xE4, 0xF7));
     tree->setPalette(palette);
-    const auto columns = Model->Spec().Columns;
+    const auto columns = Model->Kind().Columns;
     tree->header()->setStretchLastSection(false);
     for (int i = 0; i < int(columns.size()); ++i) {
         tree->header()->resizeSection(i, columns[i].Width);
@@ -598,9 +598,9 @@ QWidget *sidePanel(QWidget *Parent, QLabel *&Label, QWidget *Grid)
 
 TPairPage::TPairPage(TfTableCompare *Owner, int Pair, QWidget *Parent) : QWidget(Parent)
 {
-    const PairPageSpec &spec = kPairPages[Pair];
-    modelA = new PairListModel(spec, true, this);
-    modelB = new PairListModel(spec, false, this);
+    const PairPageKind &kind = kPairPages[Pair];
+    modelA = new PairListModel(kind, true, this);
+    modelB = new PairListModel(kind, false, this);
     modelA->SetPartner(modelB);
     modelB->SetPartner(modelA);
     gridA = makeGrid(this, modelA);
@@ -625,7 +625,7 @@ TPairPage::TPairPage(TfTableCompare *Owner, int Pair, QWidget *Parent) : QWidget
         const auto scrolled = [Owner, Pair, left] { Owner->GridScrolled(Pair, left); };
         connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
         connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-        if (spec.CheckMenu) {
+        if (kind.CheckMenu) {
             grid->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(grid, &QWidget::customContextMenuRequested, this, [Owner, grid](const QPoint &Pos) {
                 const QModelIndex index = grid->indexAt(Pos);
@@ -1082,13 +1082,13 @@ QAction *TfTableCompare::CheckMenuFor(TResultTree *Grid, int Row)
 {
     try {
         auto *model = qobject_cast<PairListModel *>(Grid->model());
-        if (!model || !model->Spec().CheckMenu || Row < 0 || Row >= model->rowCount())
+        if (!model || !model->Kind().CheckMenu || Row < 0 || Row >= model->rowCount())
             return nullptr;
         const QModelIndex index = model->index(Row, 0);
         if (!Grid->selectionModel()->isRowSelected(Row, QModelIndex()))
             Grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                QItemSelectionModel::Rows);
-        const bool constraint = model->Spec().Page == tpConstraints;
+        const bool constraint = model->Kind().Page == tpConstraints;
         const com::ComPtr<com::IDispatch> item = model->Item(Row);
         if (itemText(item.get(), QStringLiteral("Name")).isEmpty())
             return nullptr;
@@ -1120,7 +1120,7 @@ void TfTableCompare::ApplyCheck(int CheckMode, const char *Handler)
         if (!PopupGrid)
             return;
         auto *model = qobject_cast<PairListModel *>(PopupGrid->model());
-        const bool foreignKey = model->Spec().Page == tpForeignKeys;
+        const bool foreignKey = model->Kind().Page == tpForeignKeys;
         const com::ComPtr<com::IDispatch> item = model->Item(PopupNode);
         const QString name =
             itemText(item.get(), foreignKey ? QStringLiteral("KeyName") : QStringLiteral("ConstraintName"));

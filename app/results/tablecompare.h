@@ -75,7 +75,7 @@ struct PairColumn
 using PairLoader = bool (ICompareDisplay::*)(ITableCompare *, IDisplayList *, IDisplayList *);
 
 // What differs between the seven paired pages.
-struct PairPageSpec
+struct PairPageKind
 {
     int Page;                  // TableComparePage
     const char *Word;          // the tab caption's word
@@ -87,7 +87,7 @@ struct PairPageSpec
     std::array<int, 2> SummaryRows; // the Summary rows counted (-1: none)
 };
 // The seven pairs in page order (index 0 is page tpColumns).
-std::span<const PairPageSpec> pairPages();
+std::span<const PairPageKind> pairPages();
 
 // The caption text of the pages: each entry in double quotes, separated
 // by commas. Counts holds the difference count of each of the eight
@@ -113,9 +113,9 @@ class PairListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    PairListModel(const PairPageSpec &Spec, bool Left, QObject *Parent = nullptr);
+    PairListModel(const PairPageKind &Kind, bool Left, QObject *Parent = nullptr);
 
-    const PairPageSpec &Spec() const { return m_spec; }
+    const PairPageKind &Kind() const { return m_kind; }
     bool IsLeft() const { return m_left; }
     void SetEvents(IEvents *Events) { m_events = com::ComPtr<IEvents>(Events); }
     void SetOptions(IOptions *Options) { m_options = com::ComPtr<IOptions>(Options); }
@@ -146,7 +146,7 @@ public:
 private:
     void report(const char *Handler, const std::exception &Error) const;
 
-    const PairPageSpec &m_spec;
+    const PairPageKind &m_kind;
     bool m_left;
     com::ComPtr<IDisplayList> m_list;
     com::ComPtr<IEvents> m_events;
