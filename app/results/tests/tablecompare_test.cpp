@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <map>
 
 using namespace tamzo;
@@ -178,7 +179,8 @@ protected:
         com::ComPtr<ITableCompare> table;
         QString summary, nameA, nameB;
     };
-    SampleTable sampleTable(const QString &Owner, const QString &Name)
+    // The first compared table of the sample that Wanted accepts.
+    SampleTable sampleTable(const std::function<bool(ICompareItem *)> &Wanted)
     {
         const auto list = com::createObject<IDisplayList>(catalogue::CLASS_DisplayList);
         list->Initialise(events->asEvents());
@@ -187,11 +189,15 @@ protected:
             Dispatch item;
             list->GetItem(i, item);
             const auto compare = item.query<ICompareItem>();
-            if (compare && compare->ObjectType() == otTable && compare->Name() == Name && compare->Owner() == Owner)
+            if (compare && compare->ObjectType() == otTable && Wanted(compare.get()))
                 return {compare->CompareObject().query<ITableCompare>(), compare->Summary(), compare->NameA(),
                         compare->NameB()};
         }
         return {};
+    }
+    SampleTable sampleTable(const QString &Owner, const QString &Name)
+    {
+        return sampleTable([&](ICompareItem *Item) { return Item->Name() == Name && Item->Owner() == Owner; });
     }
     void showSample(const SampleTable &Table)
     {
@@ -602,21 +608,10 @@ TEST_F(TableCompareTest, SampleTablesCaptionsAndScreenshots)
         EXPECT_EQ(indexes->modelA->ItemIndex(row), indexes->modelB->ItemIndex(row));
 
     // A table alike on both sides: every count 0 and a plain script tab.
-    QString same;
-    const auto list = com::createObject<IDisplayList>(catalogue::CLASS_DisplayList);
-    list->Initialise(events->asEvents());
-    ASSERT_TRUE(compareDisplay->DisplaySchemaCompare(list.get(), false));
-    for (int i = 0; i < list->Count() && same.isEmpty(); ++i) {
-        Dispatch item;
-        list->GetItem(i, item);
-        const auto compare = item.query<ICompareItem>();
-        if (compare->ObjectType() == otTable && compare->Status() == osSame) {
-            showSample({compare->CompareObject().query<ITableCompare>(), compare->Summary(), compare->NameA(),
-                        compare->NameB()});
-            same = captions().last();
-        }
-    }
-    ASSERT_FALSE(same.isEmpty());
+    const SampleTable alike = sampleTable([](ICompareItem *Item) { return Item->Status() == osSame; });
+    ASSERT_TRUE(alike.table);
+    showSample(alike);
+    const QString same = captions().last();
     EXPECT_EQ(same, "UpdateStructureComparisonTabs(" +
                         q({"Summary", "Cols  (0)", "Indexes  (0)", "Foreign Keys  (0)", "Constraints  (0)",
                            "Properties  (0)", "Permissions  (0)", "Full-Text  (0)", "Script"}) +
