@@ -127,6 +127,8 @@ Dispatch foreignKey(const char *Name, const char *Pos, int Fix)
     return Dispatch(item.get());
 }
 
+} // namespace
+
 class TableCompareTest : public SampleReportTest
 {
 protected:
@@ -208,6 +210,8 @@ protected:
     std::unique_ptr<QWidget> host;
     com::ComPtr<ICompareDisplay> doubles;
 };
+
+namespace {
 
 // The text of a quoted caption list for reading failures.
 QString q(std::initializer_list<const char *> Entries)
