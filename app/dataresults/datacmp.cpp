@@ -16,7 +16,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLayout>
+#include <QTimer>
+#include <QToolTip>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -24,9 +29,28 @@ namespace tamzo::dataresults {
 
 namespace {
 
-// Row backgrounds by status: identical, missing, added, modified A and B.
-const QColor StatusColours[5] = {QColor(Qt::white), QColor(255, 236, 236), QColor(232, 246, 232),
-                                 QColor(255, 250, 224), QColor(255, 250, 224)};
+// A colour given as $BBGGRR.
+constexpr QColor tColor(std::uint32_t Value)
+{
+    return QColor(int(Value & 0xFF), int((Value >> 8) & 0xFF), int((Value >> 16) & 0xFF));
+}
+
+// Row backgrounds of the standard view by status: identical, missing,
+// added, modified A and B.
+const QColor StatusColours[5] = {tColor(0xFFFFFF), tColor(0xC8F4C6), tColor(0xF1E7D8), tColor(0xD7F7D5),
+                                 tColor(0xF4EDD5)};
+// Side by side: a row that differs, and a twin cell whose value differs.
+const QColor SideRowColour = tColor(0xECECFF);
+const QColor SideCellColour = tColor(0xCCCCFF);
+const QColor Green = tColor(0x008000);
+const QColor Blue = tColor(0xFF0000);
+const QColor Black = tColor(0x000000);
+
+// The text colour of a status: 0 black, 1 and 3 green, 2 and 4 blue.
+QColor statusText(int Status)
+{
+    return Status == 0 ? Black : (Status == 1 || Status == 3) ? Green : Blue;
+}
 
 bool isNoValue(const QString &Text)
 {
@@ -48,6 +72,7 @@ void DataRowsModel::setPage(const TCompareFilter &Filter, TCalcStyle Style, TVie
     m_style = Style;
     m_cache.clear();
     m_reader.dropBuffers();
+    m_highlightRow = -1;
     m_cutReported = false;
     m_readErrorReported = false;
     if (m_reader.isOpen()) {
@@ -117,7 +142,7 @@ QVariant DataRowsModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     if (role != Qt::DisplayRole && role != Qt::CheckStateRole && role != Qt::BackgroundRole &&
-        role != Qt::ForegroundRole && role != Qt::TextAlignmentRole)
+        role != Qt::ForegroundRole && role != Qt::TextAlignmentRole && role != Qt::ToolTipRole)
         return {};
     try {
         const Row &r = const_cast<DataRowsModel *>(this)->row(index.row());
@@ -128,11 +153,9 @@ QVariant DataRowsModel::data(const QModelIndex &index, int role) const
             if (column != 0 || status == 0)
                 return {};
             return r.Record.Selected ? Qt::Checked : Qt::Unchecked;
-        case Qt::BackgroundRole: return status >= 0 && status < 5 ? StatusColours[status] : QVariant();
-        case Qt::ForegroundRole:
-            if (std::size_t(column) < r.Values.size() && r.Values[std::size_t(column)].Changed)
-                return QColor(Qt::red);
-            return {};
+        case Qt::BackgroundRole: return background(r, column);
+        case Qt::ForegroundRole: return foreground(r, column);
+        case Qt::ToolTipRole: return hint(r, column);
         case Qt::TextAlignmentRole:
             return column < fixedColumns(m_view) ? QVariant(Qt::AlignCenter) : QVariant();
         default: break;
@@ -156,6 +179,84 @@ QVariant DataRowsModel::data(const QModelIndex &index, int role) const
         }
         return {};
     }
+}
+
+QVariant DataRowsModel::background(const Row &R, int Column) const
+{
+    if (R.Number == m_highlightRow)
+        return m_highlightColour;
+    const int status = R.Record.Status;
+    if (m_view == vmStandard)
+        return status >= 0 && status < 5 ? StatusColours[status] : QVariant();
+    const std::size_t c = std::size_t(Column);
+    const int tag = c < m_columns.size() ? m_columns[c].Tag : 0;
+    const auto text = [&](std::size_t k) { return k < R.Values.size() ? R.Values[k].Text : QString(); };
+    if ((tag == 1 && text(c) != text(c + 1)) || (tag == 2 && c > 0 && text(c) != text(c - 1)))
+        return SideCellColour;
+    return status != 0 ? SideRowColour : StatusColours[0];
+}
+
+QVariant DataRowsModel::foreground(const Row &R, int Column) const
+{
+    if (R.Number == m_highlightRow)
+        return Column == m_highlightColumn ? QColor(Qt::red) : QColor(Qt::white);
+    const int status = R.Record.Status;
+    const std::size_t c = std::size_t(Column);
+    const int tag = c < m_columns.size() ? m_columns[c].Tag : 0;
+    const bool changed = c < R.Values.size() && R.Values[c].Changed;
+    QVariant colour;
+    if (tag == 1 && status >= 0 && status <= 2)
+        colour = statusText(status);
+    if (tag == 2 && (status == 1 || status == 2))
+        colour = Blue;
+    if (changed && status >= 0 && status < 5)
+        colour = statusText(status);
+    if (m_view == vmSideBySide) {
+        if (status >= 0 && status <= 2)
+            colour = statusText(status);
+        if (changed)
+            colour = tag == 2 ? Blue : Green;
+    }
+    return colour;
+}
+
+QVariant DataRowsModel::hint(const Row &R, int Column) const
+{
+    const int status = R.Record.Status;
+    const int statusColumn = m_view == vmStandard ? 2 : 1;
+    if (Column == 0 && status != 0)
+        return QStringLiteral("Select to include this row in script");
+    if (m_view == vmStandard && Column == 1 && (R.Record.Side == 1 || R.Record.Side == 2))
+        return R.Record.Side == 1 ? QStringLiteral("Source Data Displayed") : QStringLiteral("Target Data Displayed");
+    if (Column == statusColumn && status >= 1 && status <= 4)
+        return status == 1   ? QStringLiteral("The differences will be added")
+               : status == 2 ? QStringLiteral("The differences will be deleted")
+                             : QStringLiteral("The differences will be updated");
+    if (std::size_t(Column) >= R.Values.size())
+        return {};
+    const QString &text = R.Values[std::size_t(Column)].Text;
+    return isNoValue(text) ? QString() : text.left(HintLength);
+}
+
+int DataRowsModel::rowStatus(int Number)
+{
+    if (!m_cache.empty()) {
+        const Row &cached = m_cache[std::size_t(Number) % CachedRows];
+        if (cached.Number == Number)
+            return cached.Record.Status;
+    }
+    return m_lookup.record(Number).Status;
+}
+
+void DataRowsModel::setHighlight(int Row, const QColor &Background, int Column)
+{
+    const int before = m_highlightRow;
+    m_highlightRow = Row;
+    m_highlightColour = Background;
+    m_highlightColumn = Column;
+    for (int r : {before, Row})
+        if (r >= 0 && r < rowCount())
+            Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1));
 }
 
 bool DataRowsModel::mark(int Number, bool Selected, bool Unchanged)
@@ -240,8 +341,16 @@ TfDataCmp::TfDataCmp(QWidget *parent) : QWidget(parent)
     QAction *uncheck = m_toolBar->addAction(QStringLiteral("Uncheck"));
     uncheck->setToolTip(QStringLiteral("Uncheck selected or all rows"));
     connect(uncheck, &QAction::triggered, this, [this] { CheckAll(false); });
-    m_toolBar->addAction(QStringLiteral("Previous"))->setToolTip(QStringLiteral("Previous difference"));
-    m_toolBar->addAction(QStringLiteral("Next"))->setToolTip(QStringLiteral("Next difference"));
+    QAction *previous = m_toolBar->addAction(QStringLiteral("Previous"));
+    previous->setToolTip(QStringLiteral("Previous difference"));
+    connect(previous, &QAction::triggered, this, &TfDataCmp::PrevDiff);
+    QAction *next = m_toolBar->addAction(QStringLiteral("Next"));
+    next->setToolTip(QStringLiteral("Next difference"));
+    connect(next, &QAction::triggered, this, &TfDataCmp::NextDiff);
+    m_diffColumns = m_toolBar->addAction(QStringLiteral("Differences"));
+    m_diffColumns->setToolTip(QStringLiteral("Display only different columns"));
+    m_diffColumns->setCheckable(true);
+    connect(m_diffColumns, &QAction::triggered, this, [this](bool On) { DisplayOnlyDiff(On); });
     m_changeView = m_toolBar->addAction(QStringLiteral("Side by side"));
     m_changeView->setToolTip(QStringLiteral("Change to side by side view"));
     connect(m_changeView, &QAction::triggered, this, &TfDataCmp::ChangeView);
@@ -259,6 +368,16 @@ TfDataCmp::TfDataCmp(QWidget *parent) : QWidget(parent)
                                 .arg(Record.ID));
     };
     connect(m_model, &DataRowsModel::marksChanged, this, [this] { RefreshTabs(true); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TfDataCmp::pageShown);
+    // The focused row moving ends a highlight.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (m_highlightMode != hmNone)
+            RunTimer();
+    });
+    m_grid->viewport()->installEventFilter(this);
+    m_emptyLabel = new QLabel(m_grid->viewport());
+    m_emptyLabel->setAlignment(Qt::AlignCenter);
+    m_emptyLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -378,6 +497,193 @@ void TfDataCmp::DisplayDataPage(int PageIndex)
                      m_headerList);
 }
 
+void TfDataCmp::pageShown()
+{
+    m_highlightMode = hmNone;
+    if (m_activeTimer)
+        m_activeTimer->stop();
+    DisplayOnlyDiff(false);
+    SetColW();
+    const QString text = emptyText();
+    m_emptyLabel->setText(text);
+    m_emptyLabel->setGeometry(m_grid->viewport()->rect());
+    m_emptyLabel->setVisible(!text.isEmpty());
+}
+
+QString TfDataCmp::emptyText() const
+{
+    return m_model->rowCount() == 0 ? QStringLiteral("No data found") : QString();
+}
+
+void TfDataCmp::SetColW()
+{
+    const int columns = m_model->columnCount();
+    const int first = fixedColumns(m_view);
+    QHeaderView *header = m_grid->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    const int fixed[3] = {35, m_view == vmStandard ? 37 : 60, 60};
+    for (int c = 0; c < std::min(first, columns); ++c)
+        m_grid->setColumnWidth(c, fixed[c]);
+    if (columns <= first)
+        return;
+    int w = (m_grid->viewport()->width() - 132) / (columns - first);
+    const bool scrolls = w < 76;
+    if (scrolls)
+        w = 75;
+    for (int c = first; c < columns; ++c)
+        m_grid->setColumnWidth(c, w);
+    // Wide enough: the last column takes what is left.
+    header->setStretchLastSection(!scrolls);
+}
+
+void TfDataCmp::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    try {
+        SetColW();
+        m_emptyLabel->setGeometry(m_grid->viewport()->rect());
+    } catch (const std::exception &e) {
+        GeneralErrorHandler(QStringLiteral("Data Display Error in Resize: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+bool TfDataCmp::DisplayOnlyDiff(bool On)
+{
+    const int first = fixedColumns(m_view);
+    const auto &columns = m_model->columns();
+    bool any = false;
+    for (std::size_t c = std::size_t(first); c < columns.size(); ++c)
+        any = any || columns[c].Tag != 0;
+    if (On && !any) {
+        DialogService::instance().ShowMsgDialog(
+            QString(), QStringLiteral("There is no difference data, hiding same columns will hide all data."), ebOk,
+            itInformation);
+        On = false;
+    }
+    m_diffColumns->setChecked(On);
+    for (std::size_t c = std::size_t(first); c < columns.size(); ++c)
+        m_grid->setColumnHidden(int(c), On && columns[c].Tag == 0);
+    return On;
+}
+
+void TfDataCmp::focusRow(int Row)
+{
+    const QModelIndex at = m_model->index(Row, 0);
+    m_grid->setFocus();
+    m_grid->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_grid->scrollTo(at);
+    HighlightRow(Row, hmDiff, 3000, -1);
+}
+
+void TfDataCmp::NextDiff()
+{
+    try {
+        const int rows = m_model->rowCount();
+        const QModelIndex current = m_grid->currentIndex();
+        int from = current.isValid() ? current.row() + 1 : std::max(0, m_grid->indexAt(QPoint(0, 0)).row());
+        for (int r = from; r < rows; ++r)
+            if (!m_grid->isRowHidden(r, {}) && m_model->rowStatus(r) != 0) {
+                focusRow(r);
+                return;
+            }
+    } catch (const std::exception &e) {
+        GeneralErrorHandler(QStringLiteral("Data Display Error in Next Diff: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TfDataCmp::PrevDiff()
+{
+    try {
+        const QModelIndex current = m_grid->currentIndex();
+        int from = current.isValid() ? current.row() - 1 : m_model->rowCount() - 1;
+        if (!current.isValid()) {
+            const QModelIndex last = m_grid->indexAt(QPoint(0, m_grid->viewport()->height() - 1));
+            if (last.isValid())
+                from = last.row();
+        }
+        for (int r = from; r >= 0; --r)
+            if (!m_grid->isRowHidden(r, {}) && m_model->rowStatus(r) != 0) {
+                focusRow(r);
+                return;
+            }
+    } catch (const std::exception &e) {
+        GeneralErrorHandler(QStringLiteral("Data Display Error in Prev Diff: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TfDataCmp::HighlightRow(int Row, THighlightMode HMode, int Duration, int Column)
+{
+    if (!m_activeTimer) {
+        m_activeTimer = new QTimer(this);
+        connect(m_activeTimer, &QTimer::timeout, this, &TfDataCmp::RunTimer);
+    }
+    m_activeTimer->stop();
+    m_activeTimer->setInterval(Duration);
+    QColor background = tColor(0xFFFFFF);
+    if (HMode == hmFind)
+        background = tColor(0x0AF3AD);
+    else if (HMode == hmDiff)
+        background = tColor(0xC5F20D);
+    QPalette palette = m_grid->palette();
+    if (HMode != hmNone) {
+        if (m_highlightMode == hmNone)
+            m_hotColour = palette.color(QPalette::Active, QPalette::Highlight);
+        palette.setColor(QPalette::Active, QPalette::Highlight, background);
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, background);
+        m_grid->setPalette(palette);
+    }
+    m_highlightMode = HMode;
+    m_model->setHighlight(Row, background, HMode == hmFind ? Column : -1);
+    m_activeTimer->start();
+}
+
+void TfDataCmp::RunTimer()
+{
+    if (m_activeTimer)
+        m_activeTimer->stop();
+    if (m_highlightMode != hmNone) {
+        QPalette palette = m_grid->palette();
+        palette.setColor(QPalette::Active, QPalette::Highlight, m_hotColour);
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, m_hotColour);
+        m_grid->setPalette(palette);
+    }
+    m_highlightMode = hmNone;
+    m_model->setHighlight(-1, QColor(), -1);
+}
+
+bool TfDataCmp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->viewport()) {
+        if (event->type() == QEvent::ToolTip) {
+            showHint(static_cast<QHelpEvent *>(event));
+            return true;
+        }
+        if (event->type() == QEvent::Resize)
+            m_emptyLabel->setGeometry(m_grid->viewport()->rect());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfDataCmp::showHint(QHelpEvent *Event)
+{
+    const QModelIndex at = m_grid->indexAt(Event->pos());
+    QString text = at.isValid() ? at.data(Qt::ToolTipRole).toString() : QString();
+    if (at.isValid() && at.column() >= fixedColumns(m_view)) {
+        // A value that fits its cell needs no hint; binary digits go on several lines.
+        const QRect cell = m_grid->visualRect(at);
+        if (m_grid->fontMetrics().horizontalAdvance(text) < cell.width() - 11)
+            text.clear();
+        else if (text.startsWith(QStringLiteral("0x")))
+            for (qsizetype i = 64; i < text.size(); i += 65)
+                text.insert(i, u'\n');
+    }
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(Event->globalPos(), text, m_grid->viewport(), m_grid->visualRect(at));
+}
+
 bool TfDataCmp::CheckAll(bool Selected)
 {
     if (!m_reader.isOpen())
@@ -397,6 +703,7 @@ bool TfDataCmp::CheckAll(bool Selected)
 
 void TfDataCmp::ChangeView()
 {
+    DisplayOnlyDiff(false);
     m_view = m_view == vmStandard ? vmSideBySide : vmStandard;
     m_changeView->setText(m_view == vmStandard ? QStringLiteral("Side by side") : QStringLiteral("Above - below"));
     m_changeView->setToolTip(m_view == vmStandard ? QStringLiteral("Change to side by side view")

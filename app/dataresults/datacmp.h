@@ -13,12 +13,16 @@
 #include "com/unknown.h"
 
 #include <QAbstractItemModel>
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
 #include <vector>
 
 class QAction;
+class QHelpEvent;
+class QLabel;
+class QTimer;
 class QToolBar;
 
 namespace tamzo {
@@ -54,6 +58,14 @@ public:
     void refresh();
     // The record of a grid row (read when not cached).
     TIndexData record(int Row);
+    // The status of a grid row's record; its values are not read.
+    int rowStatus(int Number);
+    // Row (-1: none) painted with Background and white text, the text of
+    // Column (-1: none) red.
+    void setHighlight(int Row, const QColor &Background, int Column);
+    int highlightRow() const { return m_highlightRow; }
+    // Hints show at most this many characters of a value.
+    static constexpr int HintLength = 128;
     // Called with a row whose value was cut at its end, once per page.
     std::function<void(const TIndexData &)> OnValueCut;
     // Called with the step ("Get Row", "Get Row SbS", "Save Index") and the
@@ -87,6 +99,9 @@ private:
         FieldList Values;
     };
     Row &row(int Number);
+    QVariant background(const Row &R, int Column) const;
+    QVariant foreground(const Row &R, int Column) const;
+    QVariant hint(const Row &R, int Column) const;
     bool mark(int Number, bool Selected, bool Unchanged);
 
     DataFileReader &m_reader;
@@ -100,6 +115,9 @@ private:
     bool m_fullBinary = false;
     bool m_cutReported = false;
     bool m_readErrorReported = false;
+    int m_highlightRow = -1;
+    QColor m_highlightColour;
+    int m_highlightColumn = -1;
 };
 
 class TfDataCmp : public QWidget
@@ -141,12 +159,39 @@ public:
     // ForceHappy); without one, to a plain message box.
     void GeneralErrorHandler(const QString &ErrMsg, bool ForceHappy = false);
 
+    // Column widths: the fixed columns 35, 37 and 60 (side by side 35 and
+    // 60) pixels; the data columns share the grid's width less 132, at
+    // least 75 each (the grid scrolls sideways then).
+    void SetColW();
+    // Shows only the columns that differ (false, the button released, when
+    // none does: all would go); released, every column.
+    bool DisplayOnlyDiff(bool On);
+    // The next or previous row of another status than identical from the
+    // focused row becomes the focused and only selected row, highlighted.
+    void NextDiff();
+    void PrevDiff();
+    enum THighlightMode { hmNone, hmFind, hmDiff };
+    // Highlights a row for Duration milliseconds (hmFind: the text of
+    // Column red); the highlight also ends when the focused row changes.
+    void HighlightRow(int Row, THighlightMode HMode, int Duration, int Column);
+    void RunTimer();
+    THighlightMode highlightMode() const { return m_highlightMode; }
+    // The text shown over an empty grid ("" while rows show).
+    QString emptyText() const;
+
     TSearchTree *grid() const { return m_grid; }
     DataRowsModel *model() const { return m_model; }
     TViewMode viewMode() const { return m_model->viewMode(); }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     class ItemCounters;
+    void showHint(QHelpEvent *Event);
+    void focusRow(int Row);
+    void pageShown();
 
     DataFileReader m_reader;
     DataRowsModel *m_model;
@@ -160,6 +205,11 @@ private:
     TSearchTree *m_grid;
     QToolBar *m_toolBar;
     QAction *m_changeView;
+    QAction *m_diffColumns;
+    QLabel *m_emptyLabel;
+    QTimer *m_activeTimer = nullptr;
+    THighlightMode m_highlightMode = hmNone;
+    QColor m_hotColour;
     MarkCounters *m_counters = nullptr;
     QString m_fileName;
     TCompareFilter m_compareFilter{true, true, true, true};

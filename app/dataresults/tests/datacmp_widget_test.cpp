@@ -6,6 +6,9 @@
 
 #include "uikit/editlinks.h"
 #include "uikit/searchtree.h"
+#include "dialogservice.h"
+
+#include <QHeaderView>
 #include "testsupport/widgets/widgettestsupport.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +65,7 @@ TEST_F(DataCmpWindow, PagesViewsAndScreenshots)
     EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Title"));
     EXPECT_EQ(model->index(2, 3).data().toString(), QStringLiteral("Name 2"));
     EXPECT_EQ(model->index(2, 4).data().toString(), QStringLiteral("Name 2 (B)"));
-    EXPECT_EQ(model->index(2, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(model->index(2, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
     EXPECT_EQ(model->index(0, 5).data().toString(), QStringLiteral("(Null)"));
     // An added row's name shows under B only, a missing row's under A only.
     EXPECT_EQ(model->index(4, 3).data().toString(), QString());
@@ -108,6 +111,132 @@ TEST_F(DataCmpWindow, MarksOfPairsInBothViewsReachTheFile)
         ASSERT_TRUE(reader.readRecord(id, record));
         EXPECT_EQ(record.Selected, expected[id]) << id;
     }
+}
+
+
+TEST_F(DataCmpWindow, CellColoursAndHintsByStatusInBothViews)
+{
+    TableFiles files({0, 1, 3, 4, 2}, orderRow);
+    TfDataCmp window;
+    window.setFile(files.name, {true, true, true, true}, OrderColumns);
+    window.DisplayDataPage(0);
+    DataRowsModel *model = window.model();
+    const auto colour = [&](int row, int column, int role) { return model->index(row, column).data(role).value<QColor>(); };
+    // Standard view: the row's colour by status; a changed value green in A, blue in B.
+    const QColor rows[] = {QColor(0xFF, 0xFF, 0xFF), QColor(0xC6, 0xF4, 0xC8), QColor(0xD8, 0xE7, 0xF1),
+                           QColor(0xD5, 0xF7, 0xD7), QColor(0xD5, 0xED, 0xF4)};
+    const int statusOfRow[] = {0, 1, 3, 4, 2};
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(colour(r, 4, Qt::BackgroundRole), rows[statusOfRow[r]]) << r;
+    EXPECT_EQ(colour(2, 4, Qt::ForegroundRole), QColor(0, 0x80, 0));
+    EXPECT_EQ(colour(3, 4, Qt::ForegroundRole), QColor(Qt::blue));
+    EXPECT_EQ(colour(1, 4, Qt::ForegroundRole), QColor(0, 0x80, 0)) << "a missing row in a differing column";
+    EXPECT_FALSE(model->index(0, 3).data(Qt::ForegroundRole).isValid());
+    // Hints: the fixed columns say what the row is, the others show the value.
+    const auto hint = [&](int row, int column) { return model->index(row, column).data(Qt::ToolTipRole).toString(); };
+    EXPECT_EQ(hint(1, 0), QStringLiteral("Select to include this row in script"));
+    EXPECT_EQ(hint(0, 0), QString());
+    EXPECT_EQ(hint(2, 1), QStringLiteral("Source Data Displayed"));
+    EXPECT_EQ(hint(3, 1), QStringLiteral("Target Data Displayed"));
+    EXPECT_EQ(hint(1, 2), QStringLiteral("The differences will be added"));
+    EXPECT_EQ(hint(4, 2), QStringLiteral("The differences will be deleted"));
+    EXPECT_EQ(hint(3, 2), QStringLiteral("The differences will be updated"));
+    EXPECT_EQ(hint(2, 4), QStringLiteral("Name 2"));
+    // Side by side: differing rows tinted, a twin cell whose value differs darker.
+    window.ChangeView();
+    window.DisplayDataPage(0);
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(colour(0, 3, Qt::BackgroundRole), QColor(Qt::white));
+    EXPECT_EQ(colour(1, 2, Qt::BackgroundRole), QColor(0xFF, 0xEC, 0xEC));
+    EXPECT_EQ(colour(2, 3, Qt::BackgroundRole), QColor(0xFF, 0xCC, 0xCC));
+    EXPECT_EQ(colour(2, 4, Qt::BackgroundRole), QColor(0xFF, 0xCC, 0xCC));
+    EXPECT_EQ(colour(2, 2, Qt::BackgroundRole), QColor(0xFF, 0xEC, 0xEC));
+    EXPECT_EQ(colour(1, 5, Qt::ForegroundRole), QColor(0, 0x80, 0)) << "a missing row";
+    EXPECT_EQ(colour(3, 5, Qt::ForegroundRole), QColor(Qt::blue)) << "an added row";
+    EXPECT_EQ(hint(2, 1), QStringLiteral("The differences will be updated"));
+}
+
+TEST_F(DataCmpWindow, ColumnWidthsAndOnlyTheDifferingColumns)
+{
+    TableFiles files({0, 1, 3, 4, 2}, orderRow);
+    TfDataCmp window;
+    window.setFile(files.name, {true, true, true, true}, OrderColumns);
+    window.resize(760, 300);
+    tamzo::testing::ShowAndWait(&window);
+    window.DisplayDataPage(0);
+    TSearchTree *grid = window.grid();
+    for (int width : {760, 300}) {
+        window.resize(width, 300);
+        tamzo::testing::ProcessEvents();
+        window.SetColW();
+        const int w = std::max(75, (grid->viewport()->width() - 132) / 3);
+        const int expected = w < 76 ? 75 : w;
+        EXPECT_EQ(grid->columnWidth(0), 35);
+        EXPECT_EQ(grid->columnWidth(1), 37);
+        EXPECT_EQ(grid->columnWidth(2), 60);
+        EXPECT_EQ(grid->columnWidth(3), expected) << width;
+        EXPECT_EQ(grid->header()->stretchLastSection(), expected > 75) << width;
+    }
+    window.ChangeView();
+    window.DisplayDataPage(0);
+    EXPECT_EQ(grid->columnWidth(1), 60);
+    // Only the differing column and its twin stay.
+    ASSERT_TRUE(window.DisplayOnlyDiff(true));
+    EXPECT_TRUE(grid->isColumnHidden(2));
+    EXPECT_FALSE(grid->isColumnHidden(3));
+    EXPECT_FALSE(grid->isColumnHidden(4));
+    EXPECT_TRUE(grid->isColumnHidden(5));
+    window.DisplayDataPage(1);
+    EXPECT_FALSE(grid->isColumnHidden(2)) << "a page shown releases the button";
+    // Without a differing column nothing is hidden and the user is told.
+    TableFiles same({0, 0});
+    TfDataCmp plain;
+    plain.setFile(same.name, {true, true, true, true}, {{"Id", "Id"}});
+    DialogService::instance().quiet().clear();
+    plain.DisplayDataPage(0);
+    ASSERT_EQ(plain.model()->columns().size(), 4u);
+    EXPECT_FALSE(plain.DisplayOnlyDiff(true));
+    EXPECT_FALSE(plain.grid()->isColumnHidden(3));
+    ASSERT_EQ(DialogService::instance().quiet().records().size(), 1);
+    EXPECT_EQ(DialogService::instance().quiet().records()[0].Request.Content,
+              QStringLiteral("There is no difference data, hiding same columns will hide all data."));
+    // An empty page says so.
+    plain.DisplayDataPage(2);
+    EXPECT_EQ(plain.emptyText(), QStringLiteral("No data found"));
+    plain.DisplayDataPage(0);
+    EXPECT_EQ(plain.emptyText(), QString());
+}
+
+TEST_F(DataCmpWindow, NextAndPreviousDifferenceHighlightUntilTheFocusMoves)
+{
+    TableFiles files({0, 0, 1, 0, 3, 4, 0}, orderRow);
+    TfDataCmp window;
+    window.setFile(files.name, {true, true, true, true}, OrderColumns);
+    window.resize(760, 300);
+    tamzo::testing::ShowAndWait(&window);
+    window.DisplayDataPage(0);
+    DataRowsModel *model = window.model();
+    window.NextDiff();
+    EXPECT_EQ(window.grid()->currentIndex().row(), 2);
+    EXPECT_EQ(model->highlightRow(), 2);
+    EXPECT_EQ(window.highlightMode(), TfDataCmp::hmDiff);
+    EXPECT_EQ(model->index(2, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0x0D, 0xF2, 0xC5));
+    EXPECT_EQ(model->index(2, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+    window.NextDiff();
+    EXPECT_EQ(window.grid()->currentIndex().row(), 4);
+    window.NextDiff();
+    EXPECT_EQ(window.grid()->currentIndex().row(), 5);
+    window.NextDiff(); // none after it
+    EXPECT_EQ(window.grid()->currentIndex().row(), 5);
+    window.PrevDiff();
+    window.PrevDiff();
+    EXPECT_EQ(window.grid()->currentIndex().row(), 2);
+    EXPECT_EQ(model->highlightRow(), 2);
+    // The focus moving ends the highlight.
+    window.grid()->setCurrentIndex(model->index(0, 0));
+    EXPECT_EQ(window.highlightMode(), TfDataCmp::hmNone);
+    EXPECT_EQ(model->highlightRow(), -1);
+    EXPECT_EQ(model->index(2, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0xC6, 0xF4, 0xC8));
 }
 
 } // namespace
