@@ -12,18 +12,21 @@
 #include "uikit/searchtree.h"
 
 #include <QAction>
-#include <QColor>
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLayout>
 #include <QTimer>
 #include <QToolTip>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tamzo::dataresults {
 
@@ -272,8 +275,10 @@ bool DataRowsModel::setData(const QModelIndex &index, const QVariant &value, int
 {
     if (!index.isValid() || index.column() != 0 || role != Qt::CheckStateRole)
         return false;
+    const bool selected = value.toInt() == Qt::Checked;
+    if (OnChecking && OnChecking(index, selected))
+        return true;
     try {
-        const bool selected = value.toInt() == Qt::Checked;
         const TIndexData record = row(index.row()).Record;
         if (record.Status == 0)
             return false;
@@ -369,6 +374,8 @@ TfDataCmp::TfDataCmp(QWidget *parent) : QWidget(parent)
     };
     connect(m_model, &DataRowsModel::marksChanged, this, [this] { RefreshTabs(true); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TfDataCmp::pageShown);
+    // Each selected row turns its own mark over, whatever the clicked one asks.
+    m_model->OnChecking = [this](const QModelIndex &Index, bool) { return checking(Index); };
     // The focused row moving ends a highlight.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (m_highlightMode != hmNone)
@@ -565,6 +572,51 @@ bool TfDataCmp::DisplayOnlyDiff(bool On)
     for (std::size_t c = std::size_t(first); c < columns.size(); ++c)
         m_grid->setColumnHidden(int(c), On && columns[c].Tag == 0);
     return On;
+}
+
+bool TfDataCmp::checking(const QModelIndex &Index)
+{
+    if (m_walking)
+        return false;
+    QItemSelectionModel *selection = m_grid->selectionModel();
+    if (!selection->isRowSelected(Index.row(), {})) {
+        selection->setCurrentIndex(Index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return false;
+    }
+    m_walking = true;
+    int step = 1;
+    try {
+        QList<int> rows;
+        for (const QItemSelectionRange &range : selection->selection())
+            for (int r = range.top(); r <= range.bottom(); ++r)
+                rows.push_back(r);
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        step = 2;
+        std::vector<std::uint32_t> done; // records turned over, the other versions included
+        for (int r : rows) {
+            const TIndexData record = m_model->record(r);
+            if (record.Status == 0 || std::find(done.begin(), done.end(), record.ID) != done.end())
+                continue;
+            step = 3;
+            const bool mark = !record.Selected;
+            if (!m_model->setData(m_model->index(r, 0), mark ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole))
+                break;
+            done.push_back(record.ID);
+            if (record.Status == 3)
+                done.push_back(record.ID + 1);
+            else if (record.Status == 4)
+                done.push_back(record.ID - 1);
+        }
+    } catch (const std::exception &e) {
+        GeneralErrorHandler(QStringLiteral("Check Selection Error##At the moment there is a problem recording the "
+                                           "checked selection. A workaround is to refresh the data compare to "
+                                           "regenerate the display files. |%1 ")
+                                .arg(step) +
+                            QString::fromUtf8(e.what()));
+    }
+    m_walking = false;
+    return true;
 }
 
 void TfDataCmp::focusRow(int Row)

@@ -73,6 +73,10 @@ public:
     // once per page (every cell of a broken row would repeat them).
     std::function<void(const QString &Step, const QString &Message)> OnError;
 
+    // Asked first when a check box is clicked (with the row and the state
+    // asked for): true when the click was handled there.
+    std::function<bool(const QModelIndex &, bool)> OnChecking;
+
 Q_SIGNALS:
     // A row's mark was written (the counts may have moved).
     void marksChanged();
@@ -191,6 +195,11 @@ private:
     class ItemCounters;
     void showHint(QHelpEvent *Event);
     void focusRow(int Row);
+    // A check box clicked: a row outside the selection becomes the only
+    // selected row and changes alone; inside it, every selected row's mark
+    // turns over, both versions of a modified row once.
+    bool checking(const QModelIndex &Index);
+    bool m_walking = false;
     void pageShown();
 
     DataFileReader m_reader;

@@ -239,5 +239,43 @@ TEST_F(DataCmpWindow, NextAndPreviousDifferenceHighlightUntilTheFocusMoves)
     EXPECT_EQ(model->index(2, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0xC6, 0xF4, 0xC8));
 }
 
+
+TEST_F(DataCmpWindow, AClickInTheSelectionTurnsOverEverySelectedRowAndPairsOnce)
+{
+    TableFiles files({0, 1, 3, 4, 2, 1}, orderRow);
+    TfDataCmp window;
+    window.setFile(files.name, {true, true, true, true}, OrderColumns);
+    Counters counters;
+    counters.counts = {0, 2, 1, 1};
+    window.setCounters(&counters);
+    window.DisplayDataPage(0);
+    DataRowsModel *model = window.model();
+    QItemSelectionModel *selection = window.grid()->selectionModel();
+    // Rows 3 (a B version) to 5 selected, row 1 unchecked first.
+    ASSERT_TRUE(model->setData(model->index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_TRUE(selection->isRowSelected(1, {})) << "a click outside the selection selects the row alone";
+    selection->select(QItemSelection(model->index(1, 0), model->index(1, 0)),
+                      QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    selection->select(QItemSelection(model->index(3, 0), model->index(5, 0)),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(QItemSelection(model->index(1, 0), model->index(1, 0)),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(counters.counts, (std::array<int, 4>{0, 1, 1, 1}));
+    // A click on row 4 turns over rows 1, 3 (and its A version 2 with it), 4 and 5.
+    ASSERT_TRUE(model->setData(model->index(4, 0), Qt::Unchecked, Qt::CheckStateRole));
+    const int expected[] = {-1, Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked};
+    for (int r = 1; r < 6; ++r)
+        EXPECT_EQ(model->index(r, 0).data(Qt::CheckStateRole).toInt(), expected[r]) << r;
+    EXPECT_EQ(counters.counts, (std::array<int, 4>{0, 1, 0, 0}));
+    DataFileReader reader;
+    reader.open(files.name);
+    const bool marks[] = {false, true, false, false, false, false};
+    for (std::uint32_t id = 1; id < 6; ++id) {
+        TIndexData record;
+        ASSERT_TRUE(reader.readRecord(id, record));
+        EXPECT_EQ(record.Selected, marks[id]) << id;
+    }
+}
+
 } // namespace
 } // namespace tamzo::dataresults
