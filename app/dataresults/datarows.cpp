@@ -67,24 +67,34 @@ std::uint32_t WhatStyle(TCalcStyle Style)
 
 bool parseDisplayRow(QStringView Units, bool FullBinary, int Placeholders, FieldList &Out)
 {
-    Out.reserve(Out.size() + std::size_t(Placeholders) + 8);
-    for (int i = 0; i < Placeholders; ++i)
-        Out.emplace_back();
+    // Out's entries are reused: their texts keep their buffers when no one
+    // else holds them, so that a row read again allocates nothing.
+    std::size_t k = 0;
+    const auto next = [&Out, &k]() -> DisplayValue & {
+        if (k == Out.size())
+            Out.emplace_back();
+        DisplayValue &v = Out[k++];
+        v.Text.resize(0);
+        v.Changed = false;
+        return v;
+    };
+    for (int p = 0; p < Placeholders; ++p)
+        next();
     bool whole = true;
-    DisplayValue current;
+    DisplayValue *current = &next();
     const qsizetype n = Units.size();
     qsizetype i = 0;
     bool ended = false;
     while (i < n && !ended) {
         const char16_t unit = Units[i++].unicode();
         switch (unit) {
-        case FieldSep:
-            Out.push_back(std::move(current));
-            current = DisplayValue();
-            break;
+        case FieldSep: current = &next(); break;
         case RowEndTag: ended = true; break;
         case TypeTag: ++i; break;
-        case NullTag: current.Text = QStringLiteral("(Null)"); break;
+        case NullTag:
+            current->Text.resize(0);
+            current->Text.append(QLatin1StringView("(Null)"));
+            break;
         case BinaryTag:
         case TextTag: {
             std::uint32_t length = 0;
@@ -98,12 +108,13 @@ bool parseDisplayRow(QStringView Units, bool FullBinary, int Placeholders, Field
             }
             const QStringView text = Units.mid(i, take);
             i += take;
-            if (unit == TextTag)
-                current.Text = text.toString();
-            else if (!text.isEmpty())
-                current.Text = QStringLiteral("0x") + (FullBinary ? text : text.left(BinaryCut)).toString();
-            else
-                current.Text.clear();
+            current->Text.resize(0);
+            if (unit == TextTag) {
+                current->Text.append(text);
+            } else if (!text.isEmpty()) {
+                current->Text.append(QLatin1StringView("0x"));
+                current->Text.append(FullBinary ? text : text.left(BinaryCut));
+            }
             break;
         }
         default: {
@@ -111,19 +122,16 @@ bool parseDisplayRow(QStringView Units, bool FullBinary, int Placeholders, Field
             const qsizetype from = i - 1;
             while (i < n && !isTag(Units[i].unicode()))
                 ++i;
-            if (current.Text.isEmpty())
-                current.Text = Units.sliced(from, i - from).toString();
-            else
-                current.Text += Units.sliced(from, i - from);
+            current->Text.append(Units.sliced(from, i - from));
             break;
         }
         }
         if (!ended && i < n && Units[i] == QChar(ChangedTag)) {
-            current.Changed = true;
+            current->Changed = true;
             ++i;
         }
     }
-    Out.push_back(std::move(current));
+    Out.resize(k);
     return whole;
 }
 
@@ -213,7 +221,6 @@ QString rowOf(DataFileReader &Reader, const TIndexData &Record)
 bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode View,
                    const std::vector<GridColumn> &Columns, bool FullBinary, FieldList &Out)
 {
-    Out.clear();
     bool whole = parseDisplayRow(rowOf(Reader, Record), FullBinary, fixedColumns(View), Out);
     if (View == vmStandard)
         return whole;

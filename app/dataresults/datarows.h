@@ -55,8 +55,8 @@ inline constexpr char16_t NoValueB = 0x0006;
 // Binary values show this many digits unless shown in full.
 inline constexpr int BinaryCut = 512;
 
-// Appends Placeholders empty values, then the values of a row's text to
-// Out: "(Null)", "0x" and the digits (cut unless FullBinary; an empty
+// Fills Out (reusing its entries) with Placeholders empty values, then
+// the values of a row's text: "(Null)", "0x" and the digits (cut unless FullBinary; an empty
 // binary value stays empty), a length-prefixed text whole, type tags
 // skipped, U+00FD marking the value before it. False when a length points
 // past the row's end: that value is cut at the end.

@@ -68,8 +68,10 @@ TEST(ParseDisplayRow, EveryValueForm)
         {"a row cut short", units({'1', 0x0001, '2'}), false, {"1", "2"}, true},
         {"nothing after the row's end is read", units({'1', 0x00FE, '2', 0x0001}), false, {"1"}, true},
     };
+    // One list for every row, as the grid's rows reuse theirs: nothing of a
+    // row stays behind in the next.
+    FieldList values;
     for (const auto &c : cases) {
-        FieldList values;
         EXPECT_EQ(parseDisplayRow(c.row, c.full, 2, values), c.whole) << c.what;
         EXPECT_EQ(texts(values), QStringList({"", ""}) + c.values) << c.what;
     }
