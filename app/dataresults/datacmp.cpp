@@ -7,6 +7,7 @@
 #include "displaycore/idisplaycore.h"
 #include "eventhelpers.h"
 #include "events/ievents.h"
+#include "imgmgr.h"
 #include "schemamodel/ischemamodel.h"
 #include "uikit/editlinks.h"
 #include "uikit/searchtree.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLayout>
@@ -53,6 +55,19 @@ const QColor Black = tColor(0x000000);
 QColor statusText(int Status)
 {
     return Status == 0 ? Black : (Status == 1 || Status == 3) ? Green : Blue;
+}
+
+// The picture of a row's status in the status column: the outcome
+// pictures identical, missing, additional and different of the shared list.
+QVariant statusImage(int Status)
+{
+    static QIcon icons[4];
+    if (Status < 0 || Status > 4)
+        return {};
+    const int k = std::min(Status, 3);
+    if (icons[k].isNull())
+        icons[k] = QIcon(ImgMgr()->PNGList16()->Picture(30 + k));
+    return icons[k];
 }
 
 bool isNoValue(const QString &Text)
@@ -145,7 +160,8 @@ QVariant DataRowsModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     if (role != Qt::DisplayRole && role != Qt::CheckStateRole && role != Qt::BackgroundRole &&
-        role != Qt::ForegroundRole && role != Qt::TextAlignmentRole && role != Qt::ToolTipRole)
+        role != Qt::ForegroundRole && role != Qt::TextAlignmentRole && role != Qt::ToolTipRole &&
+        role != Qt::DecorationRole)
         return {};
     try {
         const Row &r = const_cast<DataRowsModel *>(this)->row(index.row());
@@ -159,16 +175,14 @@ QVariant DataRowsModel::data(const QModelIndex &index, int role) const
         case Qt::BackgroundRole: return background(r, column);
         case Qt::ForegroundRole: return foreground(r, column);
         case Qt::ToolTipRole: return hint(r, column);
+        case Qt::DecorationRole:
+            return column == (m_view == vmStandard ? 2 : 1) ? statusImage(status) : QVariant();
         case Qt::TextAlignmentRole:
             return column < fixedColumns(m_view) ? QVariant(Qt::AlignCenter) : QVariant();
         default: break;
         }
         if (m_view == vmStandard && column == 1)
             return status == 0 ? QString() : (status == 1 || status == 3) ? QStringLiteral("A") : QStringLiteral("B");
-        if ((m_view == vmStandard && column == 2) || (m_view == vmSideBySide && column == 1)) {
-            static const char *const names[] = {"Same", "Missing", "Added", "Modified", "Modified"};
-            return status >= 0 && status < 5 ? QString::fromLatin1(names[status]) : QString();
-        }
         if (std::size_t(column) >= r.Values.size())
             return QString();
         const QString &text = r.Values[std::size_t(column)].Text;

@@ -9,6 +9,7 @@
 #include "dialogservice.h"
 
 #include <QHeaderView>
+#include <QIcon>
 #include "testsupport/widgets/widgettestsupport.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,14 @@ TEST_F(DataCmpWindow, CellColoursAndHintsByStatusInBothViews)
     EXPECT_EQ(hint(4, 2), QStringLiteral("The differences will be deleted"));
     EXPECT_EQ(hint(3, 2), QStringLiteral("The differences will be updated"));
     EXPECT_EQ(hint(2, 4), QStringLiteral("Name 2"));
+    // The status column shows the picture of the row's status.
+    const auto image = [&](int row, int column) {
+        return model->index(row, column).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    EXPECT_FALSE(image(0, 2).isNull());
+    EXPECT_NE(image(0, 2), image(1, 2));
+    EXPECT_EQ(image(2, 2), image(3, 2)) << "both versions of a modified row";
+    EXPECT_FALSE(model->index(0, 3).data(Qt::DecorationRole).isValid());
     // Side by side: differing rows tinted, a twin cell whose value differs darker.
     window.ChangeView();
     window.DisplayDataPage(0);
