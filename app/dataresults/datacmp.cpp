@@ -411,6 +411,15 @@ TfDataCmp::~TfDataCmp()
     // The model's reports reach this window: none while it goes.
     m_model->OnError = nullptr;
     m_model->OnValueCut = nullptr;
+    m_model->OnChecking = nullptr;
+    if (m_activeTimer)
+        m_activeTimer->stop();
+    // The grid goes first, while the files it reads are still open: a
+    // window closing lays its grid out once more.
+    m_grid->selectionModel()->disconnect(this);
+    m_grid->viewport()->removeEventFilter(this);
+    delete m_grid;
+    m_grid = nullptr;
 }
 
 // The selected-row counts of the compared table.
@@ -561,6 +570,8 @@ void TfDataCmp::SetColW()
 void TfDataCmp::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (!m_grid)
+        return;
     try {
         SetColW();
         m_emptyLabel->setGeometry(m_grid->viewport()->rect());
@@ -720,7 +731,7 @@ void TfDataCmp::RunTimer()
 
 bool TfDataCmp::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid->viewport()) {
+    if (m_grid && watched == m_grid->viewport()) {
         if (event->type() == QEvent::ToolTip) {
             showHint(static_cast<QHelpEvent *>(event));
             return true;
