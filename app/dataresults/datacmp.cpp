@@ -618,20 +618,18 @@ bool TfDataCmp::checking(const QModelIndex &Index)
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         step = 2;
-        std::vector<std::uint32_t> done; // records turned over, the other versions included
+        // The rows go up the file: an A version turned over takes its B
+        // version (the record after it) along, which is then passed over.
+        std::int64_t passOver = -1;
         for (int r : rows) {
             const TIndexData record = m_model->record(r);
-            if (record.Status == 0 || std::find(done.begin(), done.end(), record.ID) != done.end())
+            if (record.Status == 0 || std::int64_t(record.ID) == passOver)
                 continue;
             step = 3;
             const bool mark = !record.Selected;
             if (!m_model->setData(m_model->index(r, 0), mark ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole))
                 break;
-            done.push_back(record.ID);
-            if (record.Status == 3)
-                done.push_back(record.ID + 1);
-            else if (record.Status == 4)
-                done.push_back(record.ID - 1);
+            passOver = record.Status == 3 ? std::int64_t(record.ID) + 1 : -1;
         }
     } catch (const std::exception &e) {
         GeneralErrorHandler(QStringLiteral("Check Selection Error##At the moment there is a problem recording the "

@@ -199,7 +199,6 @@ private:
     // selected row and changes alone; inside it, every selected row's mark
     // turns over, both versions of a modified row once.
     bool checking(const QModelIndex &Index);
-    bool m_walking = false;
     void pageShown();
 
     DataFileReader m_reader;
@@ -219,6 +218,7 @@ private:
     QTimer *m_activeTimer = nullptr;
     THighlightMode m_highlightMode = hmNone;
     QColor m_hotColour;
+    bool m_walking = false; // a selection's marks being turned over
     MarkCounters *m_counters = nullptr;
     QString m_fileName;
     TCompareFilter m_compareFilter{true, true, true, true};
