@@ -18,8 +18,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QBrush>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLayout>
@@ -68,6 +70,16 @@ QVariant statusImage(int Status)
     if (icons[k].isNull())
         icons[k] = QIcon(ImgMgr()->PNGList16()->Picture(30 + k));
     return icons[k];
+}
+
+// A side's cell for a row that side lacks: Colour crossed by silver
+// lines every 2 pixels.
+QBrush hatched(const QColor &Colour)
+{
+    QImage tile(1, 2, QImage::Format_RGB32);
+    tile.setPixelColor(0, 0, QColor(Qt::lightGray));
+    tile.setPixelColor(0, 1, Colour);
+    return QBrush(tile);
 }
 
 bool isNoValue(const QString &Text)
@@ -208,9 +220,12 @@ QVariant DataRowsModel::background(const Row &R, int Column) const
     const std::size_t c = std::size_t(Column);
     const int tag = c < m_columns.size() ? m_columns[c].Tag : 0;
     const auto text = [&](std::size_t k) { return k < R.Values.size() ? R.Values[k].Text : QString(); };
+    QColor colour = status != 0 ? SideRowColour : StatusColours[0];
     if ((tag == 1 && text(c) != text(c + 1)) || (tag == 2 && c > 0 && text(c) != text(c - 1)))
-        return SideCellColour;
-    return status != 0 ? SideRowColour : StatusColours[0];
+        colour = SideCellColour;
+    if ((tag == 1 && text(c) == QString(QChar(NoValueA))) || (tag == 2 && text(c) == QString(QChar(NoValueB))))
+        return hatched(colour);
+    return colour;
 }
 
 QVariant DataRowsModel::foreground(const Row &R, int Column) const

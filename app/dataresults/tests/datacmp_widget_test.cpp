@@ -8,6 +8,7 @@
 #include "uikit/searchtree.h"
 #include "dialogservice.h"
 
+#include <QBrush>
 #include <QHeaderView>
 #include <QIcon>
 #include "testsupport/widgets/widgettestsupport.h"
@@ -163,6 +164,15 @@ TEST_F(DataCmpWindow, CellColoursAndHintsByStatusInBothViews)
     EXPECT_EQ(colour(1, 5, Qt::ForegroundRole), QColor(0, 0x80, 0)) << "a missing row";
     EXPECT_EQ(colour(3, 5, Qt::ForegroundRole), QColor(Qt::blue)) << "an added row";
     EXPECT_EQ(hint(2, 1), QStringLiteral("The differences will be updated"));
+    // The side a row lacks is hatched: A of an added row, B of a missing one.
+    const auto hatchedCell = [&](int row, int column) {
+        return model->index(row, column).data(Qt::BackgroundRole).value<QBrush>().style() == Qt::TexturePattern;
+    };
+    EXPECT_TRUE(hatchedCell(3, 3));
+    EXPECT_FALSE(hatchedCell(3, 4));
+    EXPECT_TRUE(hatchedCell(1, 4));
+    EXPECT_FALSE(hatchedCell(1, 3));
+    EXPECT_FALSE(hatchedCell(2, 3));
 }
 
 TEST_F(DataCmpWindow, ColumnWidthsAndOnlyTheDifferingColumns)
