@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -248,7 +249,9 @@ QDateTime dateValue(pugi::xml_node node)
     const QDateTime value = parseSnapshotDate(text, ok);
     if (!ok)
         return QDateTime::currentDateTime();
-    return value == QDateTime(QDate(1899, 12, 30), QTime(0, 0)) ? QDateTime() : value;
+    // (Compared by its fields: making a local date-time asks the system
+    // for its time zone each time, under a lock all threads share.)
+    return value.date() == QDate(1899, 12, 30) && value.time() == QTime(0, 0) ? QDateTime() : value;
 }
 
 } // namespace
@@ -1143,12 +1146,54 @@ QString snapshotDateText(const QDateTime &value)
     return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) : QString();
 }
 
+namespace {
+
+// "yyyy-MM-ddThh:mm:ss" or "yyyy-MM-ddThh:mm:ss.zzz" as a local date-time,
+// as QDateTime::fromString reads it in ISO form; nothing for another text
+// or a date or time that does not exist (the slow way reads those).
+std::optional<QDateTime> writtenDate(const QString &t)
+{
+    const qsizetype n = t.size();
+    if (n != 19 && n != 23)
+        return std::nullopt;
+    const QChar *c = t.constData();
+    const auto number = [&](int from, int digits) {
+        int value = 0;
+        for (int i = from; i < from + digits; ++i) {
+            const char16_t u = c[i].unicode();
+            if (u < u'0' || u > u'9')
+                return -1;
+            value = value * 10 + (u - u'0');
+        }
+        return value;
+    };
+    if (c[4] != u'-' || c[7] != u'-' || c[10] != u'T' || c[13] != u':' || c[16] != u':' || (n == 23 && c[19] != u'.'))
+        return std::nullopt;
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    const int ms = n == 23 ? number(20, 3) : 0;
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || ms < 0)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, ms);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
+
+} // namespace
+
 QDateTime parseSnapshotDate(const QString &text, bool &ok)
 {
     ok = false;
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
+    // The form the snapshot writer uses, read field by field.
+    if (const std::optional<QDateTime> written = writtenDate(t)) {
+        ok = true;
+        return *written;
+    }
     QDateTime value = QDateTime::fromString(t, Qt::ISODateWithMs);
     if (value.isValid()) {
         ok = true;

@@ -1018,6 +1018,7 @@ TEST_F(SnapshotTest, EmptyAndZeroDatesReadBackAsNone)
         {"empty element", "", true},
         {"blank", "  ", true},
         {"zero date", "1899-12-30T00:00:00.000", true},
+        {"zero date without milliseconds", "1899-12-30T00:00:00", true},
         {"zero date of an older file", "12/30/1899", true},
         {"a date", "2024-06-24T14:30:05.123", false},
     };
@@ -1044,6 +1045,34 @@ TEST_F(SnapshotTest, EmptyAndZeroDatesReadBackAsNone)
             else
                 EXPECT_EQ(read, QDateTime(QDate(2024, 6, 24), QTime(14, 30, 5, 123)));
         }
+    }
+}
+
+// Dates in ISO form read as QDateTime reads them, the writer's own form
+// (read field by field) and the looser ones alike; days and times that do
+// not exist are not read.
+TEST_F(SnapshotTest, IsoDatesReadAsQtReadsThem)
+{
+    for (const char *text : {"2024-06-24T14:30:05.123", "2024-06-24T14:30:05", "2024-02-29T23:59:59.999",
+                             "0100-01-01T00:00:00.000", " 2024-06-24T14:30:05.123 ", "2024-06-24T24:00:00",
+                             "2024-06-24T14:30:05.12", "2024-06-24 14:30:05.123", "2024-06-24T14:30:05Z"}) {
+        SCOPED_TRACE(text);
+        const QString t = QString::fromLatin1(text);
+        const QDateTime qt = QDateTime::fromString(t.trimmed(), Qt::ISODateWithMs);
+        ASSERT_TRUE(qt.isValid());
+        bool ok = false;
+        const QDateTime read = parseSnapshotDate(t, ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(read, qt);
+        EXPECT_EQ(read.timeSpec(), qt.timeSpec());
+        EXPECT_EQ(read.toString(Qt::ISODateWithMs), qt.toString(Qt::ISODateWithMs));
+    }
+    for (const char *text : {"2023-02-29T10:00:00.000", "2024-13-01T10:00:00", "2024-06-24T14:60:00",
+                             "2024-0a-24T14:30:05", "2024-06-24T14:30:05.1x3"}) {
+        SCOPED_TRACE(text);
+        bool ok = true;
+        EXPECT_FALSE(parseSnapshotDate(QString::fromLatin1(text), ok).isValid());
+        EXPECT_FALSE(ok);
     }
 }
 
