@@ -24,7 +24,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 
 namespace tamzo {
 
@@ -149,25 +148,71 @@ public:
     {
         if (n > kLongest)
             return QString::fromUtf8(raw, qsizetype(n));
-        const std::string_view key(raw, n);
-        const auto it = m_texts.find(key);
-        if (it != m_texts.end())
-            return it->second;
+        // An open-addressing table of entries whose keys lie one after the
+        // other in one block: a look-up touches the slot, the entry and its
+        // key, and nothing is allocated for a text met before.
+        const std::uint64_t h = hash(raw, n);
+        const auto tag = std::uint32_t(h >> 32);
+        std::size_t slot = std::size_t(h) & m_mask;
+        for (; m_slots[slot] != 0; slot = (slot + 1) & m_mask) {
+            const Entry &e = m_entries[m_slots[slot] - 1];
+            if (e.tag == tag && e.length == n && std::memcmp(m_keys.data() + e.offset, raw, n) == 0)
+                return e.text;
+        }
         QString text = QString::fromUtf8(raw, qsizetype(n));
-        if (m_texts.size() < kMostEntries)
-            m_texts.emplace(std::string(key), text);
+        if (m_entries.size() < kMostEntries) {
+            m_entries.push_back(Entry{tag, std::uint32_t(n), m_keys.size(), text});
+            m_keys.insert(m_keys.end(), raw, raw + n);
+            m_slots[slot] = std::uint32_t(m_entries.size());
+            if (2 * m_entries.size() > m_slots.size())
+                grow();
+        }
         return text;
     }
 
 private:
-    struct Hash
+    struct Entry
     {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+        std::uint32_t tag; // the upper half of the key's hash
+        std::uint32_t length;
+        std::size_t offset; // of the key in m_keys
+        QString text;
     };
+
+    static std::uint64_t hash(const char *p, std::size_t n)
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 29);
+    }
+
+    void grow()
+    {
+        m_slots.assign(m_slots.size() * 2, 0);
+        m_mask = m_slots.size() - 1;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            const Entry &e = m_entries[i];
+            std::size_t slot = std::size_t(hash(m_keys.data() + e.offset, e.length)) & m_mask;
+            while (m_slots[slot] != 0)
+                slot = (slot + 1) & m_mask;
+            m_slots[slot] = std::uint32_t(i + 1);
+        }
+    }
+
     static constexpr std::size_t kLongest = 40;
     static constexpr std::size_t kMostEntries = 200000;
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+    std::vector<std::uint32_t> m_slots = std::vector<std::uint32_t>(1024, 0); // entry + 1; 0 free
+    std::size_t m_mask = 1023;
+    std::vector<Entry> m_entries;
+    std::vector<char> m_keys;
 };
 
 namespace {
