@@ -31,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -1236,7 +1237,11 @@ private:
 
     void startReadingAhead()
     {
-        m_ahead = std::make_unique<RowPrefetch>(*m_rows, m_fields.size());
+        try {
+            m_ahead = std::make_unique<RowPrefetch>(*m_rows, m_fields.size());
+        } catch (const std::system_error &) {
+            return; // no thread to be had: the rows go on being read one by one
+        }
         m_link->stopReaderThread = [this] { stopReadingAhead(); };
     }
 
