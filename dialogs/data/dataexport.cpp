@@ -218,7 +218,6 @@ DataExportOutcome ExportData(IEvents *Events, IDataCompare *DataCompare, IDataEx
         fields->Initialise(Events);
         const int mode = dataExportFileMode(UpdateType);
         const QString qualifier(Format.qualifier);
-        const QString doubled = qualifier + qualifier;
         const QString null = qualifier + QStringLiteral("(Null)") + qualifier;
         int position = 0;
         for (;;) {
@@ -226,7 +225,7 @@ DataExportOutcome ExportData(IEvents *Events, IDataCompare *DataCompare, IDataEx
             if (read != 1 && read != 3)
                 break;
             if (read == 1) {
-                line.clear();
+                line.resize(0); // keeps the buffer for the next row
                 for (std::size_t c = 0; c < order.size(); ++c) {
                     if (c > 0)
                         line += Format.columnDelimiter;
@@ -240,16 +239,21 @@ DataExportOutcome ExportData(IEvents *Events, IDataCompare *DataCompare, IDataEx
                         line += null;
                         continue;
                     }
-                    QString value = field->Value();
-                    const bool holdsQualifier = value.contains(Format.qualifier);
-                    if (order[c].bare && !holdsQualifier) {
+                    const QString value = field->Value();
+                    qsizetype quote = value.indexOf(Format.qualifier);
+                    if (order[c].bare && quote < 0) {
                         line += value;
                         continue;
                     }
-                    if (holdsQualifier)
-                        value.replace(qualifier, doubled);
+                    // A qualifier inside the value is written twice.
                     line += Format.qualifier;
-                    line += value;
+                    qsizetype from = 0;
+                    for (; quote >= 0; quote = value.indexOf(Format.qualifier, from)) {
+                        line += QStringView(value).sliced(from, quote + 1 - from);
+                        line += Format.qualifier;
+                        from = quote + 1;
+                    }
+                    line += QStringView(value).sliced(from);
                     line += Format.qualifier;
                 }
                 line += Format.rowDelimiter;
