@@ -34,12 +34,13 @@
 //
 // - user-defined types through sp_addtype and sp_droptype (the layer's
 //   type scripts, sql2000types.cpp), users, their logins and roles through
-//   the system procedures (sql2000principals.cpp).
-//
-// The writers of views, procedures, functions, triggers, defaults and
-// rules are virtual members; those not provided yet answer false and
-// write nothing (sql2000placeholders.cpp), so that no 2000 script gets a
-// form of a later server.
+//   the system procedures (sql2000principals.cpp);
+// - views, procedures, functions and triggers, defaults and rules with
+//   their bindings, and the name-fixing scripts: the layer's writers,
+//   which every SQL Server target shares, in the 2000 flavour's forms
+//   ("TOP 100 PERCENT" in a changed definition and an added indexed view;
+//   a type bound as N'[type]'; no full-text index on a view; no ALTER
+//   AUTHORIZATION).
 //
 // Threading: apartment-threaded; nothing is locked.
 
@@ -59,9 +60,13 @@ namespace tamzo::script {
 
 // The kinds whose writers take the common arguments:
 // X(Kind, object interface, comparison interface).
+// Defaults and rules have the layer's writers (TAMZO_SQL2000_OWN_KINDS:
+// the others, this class's own).
 #define TAMZO_SQL2000_OBJECT_KINDS(X)                                                                   \
     X(Default, IDefault, IDefaultCompare)                                                               \
     X(Rule, IRule, IRuleCompare)                                                                        \
+    TAMZO_SQL2000_OWN_KINDS(X)
+#define TAMZO_SQL2000_OWN_KINDS(X)                                                                      \
     X(UDT, IUDT, IUDTCompare)                                                                           \
     X(User, IUser, IUserCompare)                                                                        \
     X(Role, IRole, IRoleCompare)
@@ -117,6 +122,27 @@ public:
 #define TAMZO_SQL2000_MISSING_MEMBER(Form, Name, Kind, Plural) bool Name(TAMZO_SCRIPTER_PARAMS(Form)) override;
     TAMZO_SQL2000_MISSING_KINDS(TAMZO_SQL2000_MISSING_MEMBER)
 #undef TAMZO_SQL2000_MISSING_MEMBER
+
+    // ---- name fixing (the layer's scripts) ----
+    bool CreateQualifyNameScript(const QString &DisplayName, IComplexDefinition *Item, QString &Script, int &Lines,
+                                 int &Start) override
+    {
+        return WriteQualifyNameScript(DisplayName, Item, Script, Lines, Start);
+    }
+    bool CreateStarViewScript(const QString &DisplayName, IView *Item, QString &Script, int &Lines,
+                              int &Start) override
+    {
+        return WriteStarViewScript(DisplayName, Item, Script, Lines, Start);
+    }
+    bool CreateIncorrectNameScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item, QString &Script,
+                                   int &Lines, int &Start) override
+    {
+        return WriteIncorrectNameScript(DisplayName, Schema, Item, Script, Lines, Start);
+    }
+    bool SaveIncorrectNameDefinition(IDefinition *Item, const QString &Definition) override
+    {
+        return StoreIncorrectNameDefinition(Item, Definition);
+    }
 
     // ---- full-text catalogs (sql2000catalogs.cpp) ----
     // Creates Catalog (full-text search enabled first) with
@@ -220,21 +246,8 @@ public:
                           IPropertyList *Modified, IConverter *SourceConverter, const QString &Owner,
                           const QString &Name);
 
-    // ---- the kinds' writers (the dispatch's arguments as in the 2008
-    // scripter; sql2000placeholders.cpp until they are written) ----
-    virtual bool ScriptAddedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
-                                              IComplexDefinition *NewObject, IComplexDefinition *Object,
-                                              const QString &KindWord, const QString &DisplayName,
-                                              IConverter *Converter);
-    virtual bool ScriptModifiedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
-                                                 IComplexDefinition *NewTarget, IComplexDefinition *NewSource,
-                                                 IComplexDefinition *Target, IComplexDefinition *Source,
-                                                 IComplexCompare *CompareItem, const QString &KindWord,
-                                                 const QString &DisplayName, IConverter *TargetConverter,
-                                                 IConverter *SourceConverter, ISchema *TargetSchema,
-                                                 ISchema *SourceSchema);
-    virtual bool ScriptDeletedDefinition(QString &Script, IComplexDefinition *Object, const QString &KindWord,
-                                         const QString &DisplayName);
+    // ---- the writers of types, users and roles (the dispatch's arguments
+    // as in the 2008 scripter) ----
 #define TAMZO_SQL2000_DECLARE_WRITERS(Kind, Type, Compare)                                              \
     virtual bool ScriptAdded##Kind(QString &Script, Type *NewObject, Type *Object, const QString &DisplayName, \
                                    IConverter *Converter);                                              \
@@ -244,7 +257,7 @@ public:
                                       ISchema *TargetSchema, ISchema *SourceSchema);                         \
     virtual bool ScriptDeleted##Kind(QString &Script, Type *Object, Type *SameObject, const QString &DisplayName, \
                                      ISchema *Schema);
-    TAMZO_SQL2000_OBJECT_KINDS(TAMZO_SQL2000_DECLARE_WRITERS)
+    TAMZO_SQL2000_OWN_KINDS(TAMZO_SQL2000_DECLARE_WRITERS)
 #undef TAMZO_SQL2000_DECLARE_WRITERS
 
     // ---- indexes, constraints and foreign keys in their SQL Server 2000

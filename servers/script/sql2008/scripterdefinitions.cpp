@@ -78,7 +78,8 @@ int SqlScripterLayer::BodyLineCount(const QString &Stored, IComplexDefinition *S
 }
 
 SqlScripterLayer::DefinitionRange SqlScripterLayer::AppendDefinitionBatch(QString &Script, const QString &Definition,
-                                                                          IComplexDefinition *Settings)
+                                                                          IComplexDefinition *Settings,
+                                                                          bool RewriteTop)
 {
     const bool quoted = Settings->Quoted();
     const bool ansiNulls = Settings->AnsiNulls();
@@ -89,7 +90,10 @@ SqlScripterLayer::DefinitionRange SqlScripterLayer::AppendDefinitionBatch(QStrin
     Script += CrLf;
     DefinitionRange range;
     range.Start = lineBreaks(Script);
-    const QString body = QuoteStr(DefinitionBody(Definition, quoted, ansiNulls));
+    QString text = DefinitionBody(Definition, quoted, ansiNulls);
+    if (RewriteTop && FFlavour.topWithoutParentheses)
+        text.replace(QStringLiteral("TOP (100) PERCENT"), QStringLiteral("TOP 100 PERCENT"), Qt::CaseInsensitive);
+    const QString body = QuoteStr(text);
     range.Lines = lineCount(body);
     Script += batch(QStringLiteral("exec(N'") + body + QStringLiteral("')"));
     return range;

@@ -115,6 +115,8 @@ const ScripterFlavour kSql2000{
     IndexDropForm::QualifiedName,
     ColumnTypeForm::Plain,
     AliasTypeForm::SystemProcedures,
+    true,
+    false,
 };
 
 } // namespace

@@ -101,8 +101,18 @@ struct ScripterFlavour
     // (SQL Server 2000 has no DISABLE TRIGGER statement).
     bool disablesTriggers;
     IndexDropForm indexDrop;
+    // Also how a type is named to sp_bindefault, sp_bindrule and their
+    // unbinding: N'[owner].[type]' or N'[type]' (SQL Server 2000 type
+    // names are unique in a database).
     ColumnTypeForm columnTypes;
     AliasTypeForm aliasTypes = AliasTypeForm::CreateType;
+    // Whether a changed definition (and an added indexed view) is written
+    // with "TOP 100 PERCENT" for "TOP (100) PERCENT" (SQL Server 2000
+    // takes no parentheses there).
+    bool topWithoutParentheses = false;
+    // Whether the qualify-names script gives the object back to its
+    // principal with ALTER AUTHORIZATION (SQL Server 2005 and later).
+    bool alterAuthorization = true;
 
     bool has(TargetFeature Feature) const { return !(lacking & (1u << unsigned(Feature))); }
     // Whether Type (a system type name, any letter case) exists on the

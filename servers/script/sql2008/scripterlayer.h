@@ -454,7 +454,10 @@ public:
     // The definition batch: a SET ... OFF batch for each setting of
     // Settings that is off, then Definition's body as exec(N'...'). Every
     // definition writer takes its range from here.
-    DefinitionRange AppendDefinitionBatch(QString &Script, const QString &Definition, IComplexDefinition *Settings);
+    // RewriteTop: "TOP (100) PERCENT" (any letter case) written as "TOP 100
+    // PERCENT" on a target that takes no parentheses there.
+    DefinitionRange AppendDefinitionBatch(QString &Script, const QString &Definition, IComplexDefinition *Settings,
+                                          bool RewriteTop = false);
     // For a table, view or database trigger that is disabled, the guarded
     // exec('DISABLE TRIGGER ... ON ...') batch; nothing otherwise, and
     // nothing for a target without DISABLE TRIGGER (the flavour's
@@ -468,6 +471,95 @@ public:
 
     // Option "IgnoreObjectNameCase" (false without an options object).
     bool IgnoreObjectNameCase() const;
+
+    // ---- views, procedures, functions and triggers
+    // (scriptercodeobjects.cpp) ----
+    // KindWord "View", "Procedure", "Function", "Trigger" (or "Aggregate"
+    // for a dropped aggregate). LineCount and StartLine receive the
+    // definition's range in the script (DefinitionRange); an encrypted
+    // object gets the one-line comment alone (LineCount its stored body's
+    // lines). The settings, indexes, properties and permissions are the
+    // compared object's, the text and names the converted one's. A changed
+    // object is dropped first under option "DropAndRecreateObjects", else
+    // its CREATE turned into ALTER; a changed view's triggers follow it.
+    virtual bool ScriptAddedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
+                                              IComplexDefinition *NewObject, IComplexDefinition *Object,
+                                              const QString &KindWord, const QString &DisplayName,
+                                              IConverter *Converter);
+    virtual bool ScriptModifiedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
+                                                 IComplexDefinition *NewTarget, IComplexDefinition *NewSource,
+                                                 IComplexDefinition *Target, IComplexDefinition *Source,
+                                                 IComplexCompare *CompareItem, const QString &KindWord,
+                                                 const QString &DisplayName, IConverter *TargetConverter,
+                                                 IConverter *SourceConverter, ISchema *TargetSchema,
+                                                 ISchema *SourceSchema);
+    virtual bool ScriptDeletedDefinition(QString &Script, IComplexDefinition *Object, const QString &KindWord,
+                                         const QString &DisplayName);
+    // "DROP <KIND> [owner].[name]" ([name] without an owner; a database
+    // trigger "[name] ON DATABASE"; an aggregate function AGGREGATE).
+    static QString DropDefinitionStatement(IComplexDefinition *Object, const QString &KindWord);
+    // The CREATE keyword of a definition's lines outside comments:
+    // LineIndex from 0, Position from 1 in its line (both -1 and the
+    // failure reported for ObjectName when there is none).
+    bool LocateCreateStatement(const QStringList &Definition, const QString &ObjectName, int &Position,
+                               int &LineIndex);
+    // Stores Definition as Item's when its CREATE statement names Item by
+    // its name (definitions::findName) and, when qualified, by Item's own
+    // owner (exactly); QualifiedName tells which. False, Item unchanged,
+    // otherwise. (Each scripter's SaveIncorrectNameDefinition.)
+    bool StoreIncorrectNameDefinition(IDefinition *Item, const QString &Definition);
+
+    // ---- defaults and rules with their bindings
+    // (scripterdefaultsrules.cpp) ----
+    // A change unbinds the object everywhere, drops it, creates the new one
+    // and binds it again where the changed side had it bound; a dropped one
+    // is unbound first; an added one is bound nowhere. The stored text's
+    // closing "GO" line is taken off where it stands.
+#define TAMZO_SCRIPTER_BOUND_WRITERS(Kind, Type, Compare)                                               \
+    virtual bool ScriptAdded##Kind(QString &Script, Type *NewObject, Type *Object, const QString &DisplayName, \
+                                   IConverter *Converter);                                              \
+    virtual bool ScriptModified##Kind(QString &Script, Type *NewTarget, Type *NewSource, Type *Target,      \
+                                      Type *Source, Compare *CompareItem, const QString &DisplayName,        \
+                                      IConverter *TargetConverter, IConverter *SourceConverter,              \
+                                      ISchema *TargetSchema, ISchema *SourceSchema);                         \
+    virtual bool ScriptDeleted##Kind(QString &Script, Type *Object, Type *SameObject, const QString &DisplayName, \
+                                     ISchema *Schema);
+    TAMZO_SCRIPTER_BOUND_WRITERS(Default, IDefault, IDefaultCompare)
+    TAMZO_SCRIPTER_BOUND_WRITERS(Rule, IRule, IRuleCompare)
+#undef TAMZO_SCRIPTER_BOUND_WRITERS
+    // Their bindings to the columns of every table of Schema, then to its
+    // types, taken off or made again (names compared lower-cased under
+    // option "IgnoreObjectNameCase"; the name-fixing scripts use them too).
+    bool DropDefaultBindings(QString &Script, ISchema *Schema, IDefault *Default);
+    bool RebindDefaultBindings(QString &Script, ISchema *Schema, IDefault *Default);
+    bool DropRuleBindings(QString &Script, ISchema *Schema, IRule *Rule);
+    bool RebindRuleBindings(QString &Script, ISchema *Schema, IRule *Rule);
+    // The type argument of sp_bindefault, sp_bindrule and their unbinding
+    // in the flavour's type form: N'[Owner].[Name]' or N'[Name]'.
+    QString TypeLiteral(const QString &Owner, const QString &Name) const;
+    // A default's or rule's stored text as exec runs it: trimmed, its
+    // closing line break and "GO" line taken off where they stand (a text
+    // without them is left whole), line continuations escaped.
+    static QString BoundDefinitionBody(const QString &Stored);
+
+    // ---- name-fixing scripts (scripternamefix.cpp) ----
+    // The object re-created from the definition the model holds (dropped
+    // first under option "DropAndRecreateObjects", else its CREATE turned
+    // into ALTER), a view with its indexes and INSTEAD OF triggers. Lines
+    // and Start: the definition's range in Script (Lines alone for an
+    // encrypted object, which gets a one-line comment); -1 both for a
+    // default or a rule, which is re-created with its bindings taken off
+    // and made again. Only the qualify-names script gives the object back
+    // to its principal, where the flavour has ALTER AUTHORIZATION. (Each
+    // scripter's CreateQualifyNameScript, CreateStarViewScript and
+    // CreateIncorrectNameScript.)
+    bool WriteQualifyNameScript(const QString &DisplayName, IComplexDefinition *Item, QString &Script, int &Lines,
+                                int &Start);
+    bool WriteStarViewScript(const QString &DisplayName, IView *Item, QString &Script, int &Lines, int &Start);
+    bool WriteIncorrectNameScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item, QString &Script,
+                                  int &Lines, int &Start);
+    // What tells the three forms apart (scripternamefix.cpp).
+    struct NameFixForm;
 
     // ---- diagram transfer (scripterdiagrams.cpp) ----
     // Carries the diagram of DiagramPair by its action through Loader (kept
@@ -532,6 +624,12 @@ protected:
     virtual QString RestoreUniqueStatement(IConstraint *Constraint, const QString &Owner, const QString &Table,
                                            bool IgnoreFillFactors, bool IgnoreFileGroups) = 0;
 
+    // A view's full-text index, made after the view or dropped before its
+    // change, where the target has full-text indexes on views. The base
+    // writes nothing (SQL Server 2000 has none).
+    virtual bool AddViewFullTextIndex(QString &Script, IComplexDefinition *View, IConverter *Converter);
+    virtual bool DropViewFullTextIndex(QString &Script, IComplexDefinition *View);
+
     // Runs Body (answering the member's result); an exception is reported
     // as "Error in <Operation>" + the flavour's label + ": <message>" with
     // code 0 and answers false.
@@ -546,6 +644,21 @@ protected:
     QString DisplayNameOf(ISchema *Schema, const char *Side) const;
 
     const ScripterFlavour &FFlavour;
+
+private:
+    // A view's indexes after its definition (HadIndexes: it has some);
+    // false when one was not written.
+    bool AddViewIndexes(QString &Script, IComplexDefinition *View, const QString &Owner, const QString &Name,
+                        IConverter *Converter, bool &HadIndexes);
+    // The triggers of a changed view made again after it.
+    bool RecreateViewTriggers(QString &Script, IComplexCompare *CompareItem, bool ViewDropped,
+                              IConverter *TargetConverter, IConverter *SourceConverter);
+    bool WriteNameFixScript(const NameFixForm &Form, const QString &DisplayName, IComplexDefinition *Item,
+                            QString &Script, int &Lines, int &Start);
+    bool WriteBoundNameFixScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item, QString &Script,
+                                 int &Lines, int &Start);
+    // The steps defaults and rules share (scripterdefaultsrules.cpp).
+    friend struct DefaultsRules;
 };
 
 } // namespace tamzo::script

@@ -116,7 +116,29 @@ void requireIndex(IFullTextIndex *Index)
         throw com::ComError(com::E_Pointer, QStringLiteral("No full-text index"));
 }
 
+// A view's full-text index when it is on a catalog (every model view holds
+// one, mostly empty).
+com::ComPtr<IFullTextIndex> catalogedFullTextIndex(IComplexDefinition *Object)
+{
+    const com::ComPtr<ISQLView> view = com::queryAs<ISQLView>(Object);
+    if (!view)
+        return {};
+    com::ComPtr<IFullTextIndex> index = view->FullTextIndex();
+    return index && !index->Catalog().isEmpty() ? index : com::ComPtr<IFullTextIndex>();
+}
+
 } // namespace
+
+bool TSQL2008Scripter::AddViewFullTextIndex(QString &Script, IComplexDefinition *View, IConverter *Converter)
+{
+    const com::ComPtr<IFullTextIndex> index = catalogedFullTextIndex(View);
+    return !index || AddFullTextIndex(Script, index.get(), View->Owner(), View->Name(), Converter, true);
+}
+
+bool TSQL2008Scripter::DropViewFullTextIndex(QString &Script, IComplexDefinition *View)
+{
+    return !catalogedFullTextIndex(View) || DroppingViewFullTextIndex(Script, View->Owner(), View->Name());
+}
 
 bool TSQL2008Scripter::AddFullTextIndex(QString &Script, IFullTextIndex *Index, const QString &Owner,
                                         const QString &Name, IConverter *Converter, bool WithBlock)

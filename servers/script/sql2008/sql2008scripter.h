@@ -74,9 +74,13 @@ struct ObjectFrame;
 
 // The kinds whose writers take the common arguments:
 // X(Kind, object interface, comparison interface).
+// Defaults and rules have the layer's writers (TAMZO_SQL2008_OWN_KINDS:
+// the others, this class's own).
 #define TAMZO_SQL2008_OBJECT_KINDS(X)                                                                   \
     X(Default, IDefault, IDefaultCompare)                                                               \
     X(Rule, IRule, IRuleCompare)                                                                        \
+    TAMZO_SQL2008_OWN_KINDS(X)
+#define TAMZO_SQL2008_OWN_KINDS(X)                                                                      \
     X(UDT, ISQLUDT, IUDTCompare)                                                                        \
     X(User, IUser, IUserCompare)                                                                        \
     X(Role, IRole, IRoleCompare)                                                                        \
@@ -209,26 +213,26 @@ public:
     QString RestoreUniqueStatement(IConstraint *Constraint, const QString &Owner, const QString &Table,
                                    bool IgnoreFillFactors, bool IgnoreFileGroups) override;
 
-    // ---- name-fixing scripts (sql2008namefix.cpp) ----
-    // The object re-created from the definition the model holds (dropped
-    // first under option "DropAndRecreateObjects", else its CREATE turned
-    // into ALTER), a view with its indexes and INSTEAD OF triggers. Lines
-    // and Start: the definition's body line count and its exec line's
-    // index in Script (Lines alone for an encrypted object, which gets a
-    // one-line comment); -1 both for a default or a rule, which is
-    // re-created with its bindings taken off and made again. Only the
-    // qualify-names script gives the object back to its principal.
+    // ---- name fixing (the layer's scripts) ----
     bool CreateQualifyNameScript(const QString &DisplayName, IComplexDefinition *Item, QString &Script, int &Lines,
-                                 int &Start) override;
+                                 int &Start) override
+    {
+        return WriteQualifyNameScript(DisplayName, Item, Script, Lines, Start);
+    }
     bool CreateStarViewScript(const QString &DisplayName, IView *Item, QString &Script, int &Lines,
-                              int &Start) override;
+                              int &Start) override
+    {
+        return WriteStarViewScript(DisplayName, Item, Script, Lines, Start);
+    }
     bool CreateIncorrectNameScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item, QString &Script,
-                                   int &Lines, int &Start) override;
-    struct NameFixForm;
-    bool WriteNameFixScript(const NameFixForm &Form, const QString &DisplayName, IComplexDefinition *Item,
-                            QString &Script, int &Lines, int &Start);
-    bool WriteBoundNameFixScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item, QString &Script,
-                                 int &Lines, int &Start);
+                                   int &Lines, int &Start) override
+    {
+        return WriteIncorrectNameScript(DisplayName, Schema, Item, Script, Lines, Start);
+    }
+    bool SaveIncorrectNameDefinition(IDefinition *Item, const QString &Definition) override
+    {
+        return StoreIncorrectNameDefinition(Item, Definition);
+    }
 
     // ---- diagram transfer (sql2008diagrams.cpp) ----
     // Adds, replaces or deletes the target's row of dbo.sysdiagrams by the
@@ -289,6 +293,10 @@ public:
                                IPropertyList *DropColumnsA, IPropertyList *DropColumnsB, const QString &Owner,
                                const QString &Name, bool IgnoreCase);
     bool DroppingViewFullTextIndex(QString &Script, const QString &Owner, const QString &Name);
+    // A view's full-text index when it is on a catalog (every model view
+    // holds one, mostly empty), made after it or dropped before its change.
+    bool AddViewFullTextIndex(QString &Script, IComplexDefinition *View, IConverter *Converter) override;
+    bool DropViewFullTextIndex(QString &Script, IComplexDefinition *View) override;
 
     // ---- indexes and constraints in their SQL Server 2008 and 2005 forms
     // (sql2008indexes.cpp; the layer walks and drops them) ----
@@ -353,55 +361,7 @@ public:
     bool OptionFlag(const QString &Identifier) const;
 
     // ---- writers of the kinds (see TAMZO_SQL2008_DECLARE_WRITERS) ----
-    TAMZO_SQL2008_OBJECT_KINDS(TAMZO_SQL2008_DECLARE_WRITERS)
-
-    // Views, procedures, functions and triggers. KindWord "View",
-    // "Procedure", "Function", "Trigger" (or "Aggregate" for a dropped
-    // aggregate); LineCount and StartLine receive the lines of the
-    // definition in the script and the script line it starts at.
-    virtual bool ScriptAddedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
-                                              IComplexDefinition *NewObject, IComplexDefinition *Object,
-                                              const QString &KindWord, const QString &DisplayName,
-                                              IConverter *Converter);
-    virtual bool ScriptModifiedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
-                                                 IComplexDefinition *NewTarget, IComplexDefinition *NewSource,
-                                                 IComplexDefinition *Target, IComplexDefinition *Source,
-                                                 IComplexCompare *CompareItem, const QString &KindWord,
-                                                 const QString &DisplayName, IConverter *TargetConverter,
-                                                 IConverter *SourceConverter, ISchema *TargetSchema,
-                                                 ISchema *SourceSchema);
-    virtual bool ScriptDeletedDefinition(QString &Script, IComplexDefinition *Object, const QString &KindWord,
-                                         const QString &DisplayName);
-
-    // ---- views, procedures, functions and triggers; defaults and rules
-    // with their bindings; the correct-name check (sql2008definitions.cpp,
-    // sql2008defaultsrules.cpp) ----
-    // "DROP <KIND> [owner].[name]" ([name] without an owner; a database
-    // trigger "[name] ON DATABASE"; an aggregate function AGGREGATE).
-    static QString DropDefinitionStatement(IComplexDefinition *Object, const QString &KindWord);
-    // The CREATE keyword of a definition's lines outside comments:
-    // LineIndex from 0, Position from 1 in its line (both -1 and the
-    // failure reported for ObjectName when there is none).
-    bool LocateCreateStatement(const QStringList &Definition, const QString &ObjectName, int &Position,
-                               int &LineIndex);
-    // Stores Definition as Item's when its CREATE statement names Item by
-    // its name (definitions::findName) and, when qualified, by Item's own
-    // owner (exactly); QualifiedName tells which. False, Item unchanged,
-    // otherwise.
-    bool SaveIncorrectNameDefinition(IDefinition *Item, const QString &Definition) override;
-
-    // Defaults and rules: their bindings to the columns of every table of
-    // Schema, then to its types, taken off or made again (the walk of the
-    // name-fixing scripts too).
-    bool DropDefaultBindings(QString &Script, ISchema *Schema, IDefault *Default);
-    bool RebindDefaultBindings(QString &Script, ISchema *Schema, IDefault *Default);
-    bool DropRuleBindings(QString &Script, ISchema *Schema, IRule *Rule);
-    bool RebindRuleBindings(QString &Script, ISchema *Schema, IRule *Rule);
-    // N'[Owner].[Name]', the type argument of sp_bindefault, sp_bindrule
-    // and their unbinding.
-    static QString TypeLiteral(const QString &Owner, const QString &Name);
-    // The steps both kinds share (sql2008defaultsrules.cpp).
-    friend struct DefaultsRules;
+    TAMZO_SQL2008_OWN_KINDS(TAMZO_SQL2008_DECLARE_WRITERS)
 
     // ---- user-defined types: alias, assembly and table types
     // (sql2008types.cpp) ----
@@ -494,14 +454,6 @@ private:
     // The features the script of the object being dispatched left out, in
     // the order first noted.
     QList<TargetFeature> FLeftOut;
-
-    // A view's indexes after its definition (HadIndexes: it has some);
-    // false when one was not written.
-    bool AddViewIndexes(QString &Script, IComplexDefinition *View, const QString &Owner, const QString &Name,
-                        IConverter *Converter, bool &HadIndexes);
-    // The triggers of a changed view made again after it.
-    bool RecreateViewTriggers(QString &Script, IComplexCompare *CompareItem, bool ViewDropped,
-                              IConverter *TargetConverter, IConverter *SourceConverter);
 
     // The frame's body over a kind's statements taken as calls.
     struct ModifiedStatements

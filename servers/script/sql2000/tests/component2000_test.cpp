@@ -379,37 +379,6 @@ TEST_F(Component2000Test, KindsSqlServer2000LacksAreReported)
     }
 }
 
-TEST_F(Component2000Test, WritersNotYetWrittenAnswerFalseWithNothingWritten)
-{
-    const struct
-    {
-        int objectType;
-        std::function<bool(IScripter &, IBaseCompare *, QString &)> call;
-    } rows[] = {
-        {otView, [](IScripter &x, IBaseCompare *i, QString &t) { int n, s; return x.CreateViewScript(i, t, n, s); }},
-        {otSP, [](IScripter &x, IBaseCompare *i, QString &t) { int n, s; return x.CreateProcedureScript(i, t, n, s); }},
-        {otFunction,
-         [](IScripter &x, IBaseCompare *i, QString &t) { int n, s; return x.CreateFunctionScript(i, t, n, s); }},
-        {otTrigger,
-         [](IScripter &x, IBaseCompare *i, QString &t) { int n, s; return x.CreateTriggerScript(i, t, n, s); }},
-        {otDefault, [](IScripter &x, IBaseCompare *i, QString &t) { return x.CreateDefaultScript(i, t); }},
-        {otRule, [](IScripter &x, IBaseCompare *i, QString &t) { return x.CreateRuleScript(i, t); }},
-    };
-    initialise(false);
-    for (const auto &row : rows) {
-        for (const int fix : {fxAddLeft, fxDeleteRight, fxModifyLeft}) {
-            SCOPED_TRACE(std::to_string(row.objectType) + " action " + std::to_string(fix));
-            const ComPtr<IBaseCompare> item =
-                newPair(row.objectType, newObject<com::IDispatch>(row.objectType).get(),
-                        newObject<com::IDispatch>(row.objectType).get(), fix);
-            QString script = QStringLiteral("old");
-            EXPECT_FALSE(row.call(*scripter, item.get(), script));
-            EXPECT_EQ(script, QString());
-        }
-    }
-    EXPECT_TRUE(events->calls().isEmpty());
-}
-
 TEST_F(Component2000Test, AChangedCatalogWritesNothing)
 {
     const ComPtr<IBaseCompare> item =

@@ -3,9 +3,10 @@
 // dropped, so a change unbinds it everywhere, drops it, creates the new
 // one and binds it again where the changed side had it bound; a dropped
 // one is unbound first. The two kinds are one design over a table of
-// words.
+// words, written alike for every SQL Server target (the flavour names a
+// type as the target's sp_bindefault takes it: TypeLiteral).
 
-#include "sql2008scripter.h"
+#include "scripterlayer.h"
 #include "sql2008helpers.h"
 
 #include "scriptpieces.h"
@@ -75,19 +76,25 @@ QString dottedName(IBaseObject *Object)
     return Object->Owner() + u'.' + Object->Name();
 }
 
-// The stored text (trimmed, then its line break and "GO" taken off) with
-// its line continuations escaped.
-QString definitionBody(IBaseDefinition *Object)
+} // namespace
+
+QString SqlScripterLayer::BoundDefinitionBody(const QString &Stored)
 {
-    QString body = trimText(Object->Definition());
-    body.chop(qMin<qsizetype>(4, body.size()));
+    QString body = trimText(Stored);
+    for (const QLatin1StringView end : {QLatin1StringView("\r\nGO"), QLatin1StringView("\nGO")})
+        if (body.endsWith(end)) {
+            body.chop(end.size());
+            break;
+        }
     EscapeLineContinuations(body);
     return body;
 }
 
+namespace {
+
 QString execLine(IBaseDefinition *Object)
 {
-    return QStringLiteral("exec(N'") + QuoteStr(definitionBody(Object)) + QStringLiteral("')");
+    return QStringLiteral("exec(N'") + QuoteStr(SqlScripterLayer::BoundDefinitionBody(Object->Definition())) + QStringLiteral("')");
 }
 
 QString kindWord(const BindingKind &Kind)
@@ -97,9 +104,10 @@ QString kindWord(const BindingKind &Kind)
 
 } // namespace
 
-QString TSQL2008Scripter::TypeLiteral(const QString &Owner, const QString &Name)
+QString SqlScripterLayer::TypeLiteral(const QString &Owner, const QString &Name) const
 {
-    return nationalLiteral(qualifiedName(Owner, Name));
+    return nationalLiteral(FFlavour.columnTypes == ColumnTypeForm::Plain ? QuoteName(Name)
+                                                                          : qualifiedName(Owner, Name));
 }
 
 // ---- the binding walk ------------------------------------------------------------------
@@ -150,7 +158,7 @@ void walkBindings(const BindingKind &Kind, ISchema *Schema, IBaseObject *Object,
 // The steps shared by both kinds, over the word table.
 struct DefaultsRules
 {
-    static bool dropBindings(TSQL2008Scripter &S, const BindingKind &Kind, QString &Script, ISchema *Schema,
+    static bool dropBindings(SqlScripterLayer &S, const BindingKind &Kind, QString &Script, ISchema *Schema,
                              IBaseObject *Object, bool IgnoreCase)
     {
         const QString unbind = QStringLiteral("   ") + QLatin1StringView(Kind.unbind);
@@ -166,7 +174,7 @@ struct DefaultsRules
         return true;
     }
 
-    static bool rebind(TSQL2008Scripter &S, const BindingKind &Kind, QString &Script, ISchema *Schema,
+    static bool rebind(SqlScripterLayer &S, const BindingKind &Kind, QString &Script, ISchema *Schema,
                        IBaseObject *Object, bool IgnoreCase)
     {
         const QString bind = QStringLiteral("   ") + QLatin1StringView(Kind.bind) +
@@ -185,7 +193,7 @@ struct DefaultsRules
         return true;
     }
 
-    static bool added(TSQL2008Scripter &S, const BindingKind &Kind, QString &Script, IDefinition *NewObject,
+    static bool added(SqlScripterLayer &S, const BindingKind &Kind, QString &Script, IDefinition *NewObject,
                       IDefinition *Object, const QString &DisplayName, IConverter *Converter)
     {
         Script.clear();
@@ -205,7 +213,7 @@ struct DefaultsRules
         });
     }
 
-    static bool modified(TSQL2008Scripter &S, const BindingKind &Kind, QString &Script, IDefinition *NewTarget,
+    static bool modified(SqlScripterLayer &S, const BindingKind &Kind, QString &Script, IDefinition *NewTarget,
                          IDefinition *NewSource, IDefinition *Target, IDefinition *Source,
                          const QString &DisplayName, IConverter *SourceConverter, ISchema *TargetSchema)
     {
@@ -238,7 +246,7 @@ struct DefaultsRules
         });
     }
 
-    static bool deleted(TSQL2008Scripter &S, const BindingKind &Kind, QString &Script, IDefinition *Object,
+    static bool deleted(SqlScripterLayer &S, const BindingKind &Kind, QString &Script, IDefinition *Object,
                         IDefinition *LoadedObject, const QString &DisplayName, ISchema *Schema)
     {
         Script.clear();
@@ -258,7 +266,7 @@ struct DefaultsRules
         });
     }
 
-    static bool bindings(TSQL2008Scripter &S, const BindingKind &Kind, bool Rebind, QString &Script, ISchema *Schema,
+    static bool bindings(SqlScripterLayer &S, const BindingKind &Kind, bool Rebind, QString &Script, ISchema *Schema,
                          IBaseObject *Object)
     {
         return S.Guarded(Rebind ? Kind.rebind : Kind.dropBindings, [&] {
@@ -271,13 +279,13 @@ struct DefaultsRules
 
 // ---- the members -------------------------------------------------------------------------
 
-bool TSQL2008Scripter::ScriptAddedDefault(QString &Script, IDefault *NewObject, IDefault *Object,
+bool SqlScripterLayer::ScriptAddedDefault(QString &Script, IDefault *NewObject, IDefault *Object,
                                           const QString &DisplayName, IConverter *Converter)
 {
     return DefaultsRules::added(*this, kDefault, Script, NewObject, Object, DisplayName, Converter);
 }
 
-bool TSQL2008Scripter::ScriptModifiedDefault(QString &Script, IDefault *NewTarget, IDefault *NewSource,
+bool SqlScripterLayer::ScriptModifiedDefault(QString &Script, IDefault *NewTarget, IDefault *NewSource,
                                              IDefault *Target, IDefault *Source, IDefaultCompare *,
                                              const QString &DisplayName, IConverter *, IConverter *SourceConverter,
                                              ISchema *TargetSchema, ISchema *)
@@ -286,19 +294,19 @@ bool TSQL2008Scripter::ScriptModifiedDefault(QString &Script, IDefault *NewTarge
                                    SourceConverter, TargetSchema);
 }
 
-bool TSQL2008Scripter::ScriptDeletedDefault(QString &Script, IDefault *Object, IDefault *SameObject,
+bool SqlScripterLayer::ScriptDeletedDefault(QString &Script, IDefault *Object, IDefault *SameObject,
                                             const QString &DisplayName, ISchema *Schema)
 {
     return DefaultsRules::deleted(*this, kDefault, Script, Object, SameObject, DisplayName, Schema);
 }
 
-bool TSQL2008Scripter::ScriptAddedRule(QString &Script, IRule *NewObject, IRule *Object, const QString &DisplayName,
+bool SqlScripterLayer::ScriptAddedRule(QString &Script, IRule *NewObject, IRule *Object, const QString &DisplayName,
                                        IConverter *Converter)
 {
     return DefaultsRules::added(*this, kRule, Script, NewObject, Object, DisplayName, Converter);
 }
 
-bool TSQL2008Scripter::ScriptModifiedRule(QString &Script, IRule *NewTarget, IRule *NewSource, IRule *Target,
+bool SqlScripterLayer::ScriptModifiedRule(QString &Script, IRule *NewTarget, IRule *NewSource, IRule *Target,
                                           IRule *Source, IRuleCompare *, const QString &DisplayName, IConverter *,
                                           IConverter *SourceConverter, ISchema *TargetSchema, ISchema *)
 {
@@ -306,28 +314,28 @@ bool TSQL2008Scripter::ScriptModifiedRule(QString &Script, IRule *NewTarget, IRu
                                    SourceConverter, TargetSchema);
 }
 
-bool TSQL2008Scripter::ScriptDeletedRule(QString &Script, IRule *Object, IRule *SameObject,
+bool SqlScripterLayer::ScriptDeletedRule(QString &Script, IRule *Object, IRule *SameObject,
                                          const QString &DisplayName, ISchema *Schema)
 {
     return DefaultsRules::deleted(*this, kRule, Script, Object, SameObject, DisplayName, Schema);
 }
 
-bool TSQL2008Scripter::DropDefaultBindings(QString &Script, ISchema *Schema, IDefault *Default)
+bool SqlScripterLayer::DropDefaultBindings(QString &Script, ISchema *Schema, IDefault *Default)
 {
     return DefaultsRules::bindings(*this, kDefault, false, Script, Schema, Default);
 }
 
-bool TSQL2008Scripter::RebindDefaultBindings(QString &Script, ISchema *Schema, IDefault *Default)
+bool SqlScripterLayer::RebindDefaultBindings(QString &Script, ISchema *Schema, IDefault *Default)
 {
     return DefaultsRules::bindings(*this, kDefault, true, Script, Schema, Default);
 }
 
-bool TSQL2008Scripter::DropRuleBindings(QString &Script, ISchema *Schema, IRule *Rule)
+bool SqlScripterLayer::DropRuleBindings(QString &Script, ISchema *Schema, IRule *Rule)
 {
     return DefaultsRules::bindings(*this, kRule, false, Script, Schema, Rule);
 }
 
-bool TSQL2008Scripter::RebindRuleBindings(QString &Script, ISchema *Schema, IRule *Rule)
+bool SqlScripterLayer::RebindRuleBindings(QString &Script, ISchema *Schema, IRule *Rule)
 {
     return DefaultsRules::bindings(*this, kRule, true, Script, Schema, Rule);
 }

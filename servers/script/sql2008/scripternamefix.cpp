@@ -11,7 +11,7 @@
 // count, so the fix-script runner (scriptbatches.h) sends those lines as
 // they are. Defaults and rules have no protected range (-1).
 
-#include "sql2008scripter.h"
+#include "scripterlayer.h"
 #include "sql2008helpers.h"
 
 #include "definitiontexts.h"
@@ -25,7 +25,7 @@
 
 namespace tamzo::script {
 
-struct TSQL2008Scripter::NameFixForm
+struct SqlScripterLayer::NameFixForm
 {
     const char *operation;
     bool alwaysView;    // the kind is "View" whatever the object's type
@@ -50,13 +50,13 @@ QString kindName(int ObjectType)
     }
 }
 
-const TSQL2008Scripter::NameFixForm kQualifyName{"CreateQualifyNameScript", false, true};
-const TSQL2008Scripter::NameFixForm kStarView{"CreateStarViewScript", true, false};
-const TSQL2008Scripter::NameFixForm kIncorrectName{"CreateIncorrectNameScript", false, false};
+const SqlScripterLayer::NameFixForm kQualifyName{"CreateQualifyNameScript", false, true};
+const SqlScripterLayer::NameFixForm kStarView{"CreateStarViewScript", true, false};
+const SqlScripterLayer::NameFixForm kIncorrectName{"CreateIncorrectNameScript", false, false};
 
 } // namespace
 
-bool TSQL2008Scripter::WriteNameFixScript(const NameFixForm &Form, const QString &DisplayName,
+bool SqlScripterLayer::WriteNameFixScript(const NameFixForm &Form, const QString &DisplayName,
                                           IComplexDefinition *Item, QString &Script, int &Lines, int &Start)
 {
     if (!Item)
@@ -124,7 +124,7 @@ bool TSQL2008Scripter::WriteNameFixScript(const NameFixForm &Form, const QString
         }
     }
 
-    if (Form.authorization && !owner.isEmpty() && !Item->Principal().isEmpty())
+    if (Form.authorization && FFlavour.alterAuthorization && !owner.isEmpty() && !Item->Principal().isEmpty())
         Script += CrLf + kTransactionGuard +
                   batch(QStringLiteral("   ALTER AUTHORIZATION ON Object::") + qualifiedName(owner, name) +
                         QStringLiteral(" TO ") + QuoteName(Item->Principal()));
@@ -138,7 +138,7 @@ bool TSQL2008Scripter::WriteNameFixScript(const NameFixForm &Form, const QString
     return CreateScriptFooter(Script, QStringLiteral("Updated"), kind, objectName, true);
 }
 
-bool TSQL2008Scripter::CreateQualifyNameScript(const QString &DisplayName, IComplexDefinition *Item, QString &Script,
+bool SqlScripterLayer::WriteQualifyNameScript(const QString &DisplayName, IComplexDefinition *Item, QString &Script,
                                                int &Lines, int &Start)
 {
     Script.clear();
@@ -146,7 +146,7 @@ bool TSQL2008Scripter::CreateQualifyNameScript(const QString &DisplayName, IComp
                    [&] { return WriteNameFixScript(kQualifyName, DisplayName, Item, Script, Lines, Start); });
 }
 
-bool TSQL2008Scripter::CreateStarViewScript(const QString &DisplayName, IView *Item, QString &Script, int &Lines,
+bool SqlScripterLayer::WriteStarViewScript(const QString &DisplayName, IView *Item, QString &Script, int &Lines,
                                             int &Start)
 {
     Script.clear();
@@ -154,7 +154,7 @@ bool TSQL2008Scripter::CreateStarViewScript(const QString &DisplayName, IView *I
                    [&] { return WriteNameFixScript(kStarView, DisplayName, Item, Script, Lines, Start); });
 }
 
-bool TSQL2008Scripter::CreateIncorrectNameScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item,
+bool SqlScripterLayer::WriteIncorrectNameScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item,
                                                  QString &Script, int &Lines, int &Start)
 {
     Script.clear();
@@ -171,7 +171,7 @@ bool TSQL2008Scripter::CreateIncorrectNameScript(const QString &DisplayName, ISc
     });
 }
 
-bool TSQL2008Scripter::WriteBoundNameFixScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item,
+bool SqlScripterLayer::WriteBoundNameFixScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item,
                                                QString &Script, int &Lines, int &Start)
 {
     Lines = -1;
@@ -199,10 +199,7 @@ bool TSQL2008Scripter::WriteBoundNameFixScript(const QString &DisplayName, ISche
     Script += CrLf + kTransactionGuard +
               batch(QStringLiteral("   DROP ") + kind.toUpper() + u' ' + objectTarget(owner, name)) + CrLf +
               kTransactionGuard;
-    QString body = trimText(Item->Definition());
-    body.chop(qMin<qsizetype>(4, body.size()));
-    EscapeLineContinuations(body);
-    Script += batch(QStringLiteral("   exec(N'") + QuoteStr(body) + QStringLiteral("')")) + CrLf +
+    Script += batch(QStringLiteral("   exec(N'") + QuoteStr(BoundDefinitionBody(Item->Definition())) + QStringLiteral("')")) + CrLf +
               kTransactionGuardNoTest;
     if (!bindings(false))
         return false;

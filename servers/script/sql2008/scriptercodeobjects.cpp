@@ -2,9 +2,12 @@
 // either by dropping and creating again or by turning the new text's
 // CREATE into ALTER, each through the layer's definition batch
 // (scripterdefinitions.cpp); and the check of an edited definition that
-// must name its object correctly.
+// must name its object correctly. Every SQL Server target writes them
+// alike; the flavour says where "TOP (100) PERCENT" loses its
+// parentheses, and a target with full-text indexes on views adds them
+// (AddViewFullTextIndex).
 
-#include "sql2008scripter.h"
+#include "scripterlayer.h"
 #include "sql2008helpers.h"
 
 #include "definitiontexts.h"
@@ -39,20 +42,18 @@ bool isAggregate(IBaseObject *Object)
     return function && function->FunctionType() == ftAggregate;
 }
 
-// A view's full-text index when it is on a catalog (every model view holds
-// one, mostly empty).
-com::ComPtr<IFullTextIndex> catalogedFullTextIndex(IBaseObject *Object)
+// Whether Object is a view with at least one index.
+bool indexedView(IComplexDefinition *Object)
 {
-    const com::ComPtr<ISQLView> view = com::queryAs<ISQLView>(Object);
-    if (!view)
-        return {};
-    com::ComPtr<IFullTextIndex> index = view->FullTextIndex();
-    return index && !index->Catalog().isEmpty() ? index : com::ComPtr<IFullTextIndex>();
+    if (!isKind(Object, otView))
+        return false;
+    const com::ComPtr<IView> view = com::queryAs<IView>(Object);
+    return view && countOf(view->Indexes().get()) > 0;
 }
 
 } // namespace
 
-QString TSQL2008Scripter::DropDefinitionStatement(IComplexDefinition *Object, const QString &KindWord)
+QString SqlScripterLayer::DropDefinitionStatement(IComplexDefinition *Object, const QString &KindWord)
 {
     const QString word = isAggregate(Object) ? QStringLiteral("AGGREGATE") : KindWord.toUpper();
     QString statement = QStringLiteral("DROP ") + word + u' ';
@@ -66,7 +67,7 @@ QString TSQL2008Scripter::DropDefinitionStatement(IComplexDefinition *Object, co
     return statement + objectTarget(Object->Owner(), Object->Name());
 }
 
-bool TSQL2008Scripter::AddViewIndexes(QString &Script, IComplexDefinition *View, const QString &Owner,
+bool SqlScripterLayer::AddViewIndexes(QString &Script, IComplexDefinition *View, const QString &Owner,
                                       const QString &Name, IConverter *Converter, bool &HadIndexes)
 {
     HadIndexes = false;
@@ -89,7 +90,7 @@ bool TSQL2008Scripter::AddViewIndexes(QString &Script, IComplexDefinition *View,
 
 // ---- added and dropped -------------------------------------------------------------
 
-bool TSQL2008Scripter::ScriptAddedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
+bool SqlScripterLayer::ScriptAddedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
                                                     IComplexDefinition *NewObject, IComplexDefinition *Object,
                                                     const QString &KindWord, const QString &DisplayName,
                                                     IConverter *Converter)
@@ -106,7 +107,10 @@ bool TSQL2008Scripter::ScriptAddedComplexDefinition(QString &Script, int &LineCo
         const QString name = objectName(NewObject);
         if (!CreateScriptHeader(Script, QStringLiteral("Create"), KindWord, name, DisplayName, true, true))
             return false;
-        const DefinitionRange range = AppendDefinitionBatch(Script, NewObject->Definition(), Object);
+        // An added view loses the parentheses of TOP (100) PERCENT only
+        // when it is indexed.
+        const DefinitionRange range =
+            AppendDefinitionBatch(Script, NewObject->Definition(), Object, indexedView(Object));
         StartLine = range.Start;
         LineCount = range.Lines;
         // A failed index does not stop the object's script.
@@ -121,14 +125,13 @@ bool TSQL2008Scripter::ScriptAddedComplexDefinition(QString &Script, int &LineCo
         if (Object->Permissions() && !ScriptAddedPermissions(Script, Object->Permissions().get(), NewObject->Owner(),
                                                              NewObject->Name(), Converter, false))
             return false;
-        if (const com::ComPtr<IFullTextIndex> index = catalogedFullTextIndex(Object);
-            index && !AddFullTextIndex(Script, index.get(), Object->Owner(), Object->Name(), Converter, true))
+        if (!AddViewFullTextIndex(Script, Object, Converter))
             return false;
         return CreateScriptFooter(Script, QStringLiteral("Added"), KindWord, name, true);
     });
 }
 
-bool TSQL2008Scripter::ScriptDeletedDefinition(QString &Script, IComplexDefinition *Object, const QString &KindWord,
+bool SqlScripterLayer::ScriptDeletedDefinition(QString &Script, IComplexDefinition *Object, const QString &KindWord,
                                                const QString &DisplayName)
 {
     Script.clear();
@@ -144,7 +147,7 @@ bool TSQL2008Scripter::ScriptDeletedDefinition(QString &Script, IComplexDefiniti
 
 // ---- changed -----------------------------------------------------------------------
 
-bool TSQL2008Scripter::ScriptModifiedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
+bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &LineCount, int &StartLine,
                                                        IComplexDefinition *NewTarget, IComplexDefinition *NewSource,
                                                        IComplexDefinition *Target, IComplexDefinition *Source,
                                                        IComplexCompare *CompareItem, const QString &KindWord,
@@ -169,8 +172,7 @@ bool TSQL2008Scripter::ScriptModifiedComplexDefinition(QString &Script, int &Lin
         if (Target->Permissions() && !ScriptDeletedPermissions(Script, Target->Permissions().get(), NewTarget->Owner(),
                                                                NewTarget->Name(), TargetConverter, false))
             return false;
-        if (isKind(NewTarget, otView) && catalogedFullTextIndex(Target) &&
-            !DroppingViewFullTextIndex(Script, Target->Owner(), Target->Name()))
+        if (isKind(NewTarget, otView) && !DropViewFullTextIndex(Script, Target))
             return false;
 
         // An aggregate cannot be altered.
@@ -190,7 +192,7 @@ bool TSQL2008Scripter::ScriptModifiedComplexDefinition(QString &Script, int &Lin
             definition = definitions::joinLines(lines);
         }
 
-        const DefinitionRange range = AppendDefinitionBatch(Script, definition, Source);
+        const DefinitionRange range = AppendDefinitionBatch(Script, definition, Source, true);
         StartLine = range.Start;
         LineCount = range.Lines;
         bool hadIndexes = false;
@@ -211,16 +213,23 @@ bool TSQL2008Scripter::ScriptModifiedComplexDefinition(QString &Script, int &Lin
             !ScriptAddedPermissions(Script, Source->Permissions().get(), NewSource->Owner(), NewSource->Name(),
                                     SourceConverter, false))
             return false;
-        if (isKind(NewSource, otView)) {
-            if (const com::ComPtr<IFullTextIndex> index = catalogedFullTextIndex(Source);
-                index && !AddFullTextIndex(Script, index.get(), Source->Owner(), Source->Name(), SourceConverter, true))
-                return false;
-        }
+        if (isKind(NewSource, otView) && !AddViewFullTextIndex(Script, Source, SourceConverter))
+            return false;
         return CreateScriptFooter(Script, QStringLiteral("Updated"), KindWord, name, true);
     });
 }
 
-bool TSQL2008Scripter::RecreateViewTriggers(QString &Script, IComplexCompare *CompareItem, bool ViewDropped,
+bool SqlScripterLayer::AddViewFullTextIndex(QString &, IComplexDefinition *, IConverter *)
+{
+    return true;
+}
+
+bool SqlScripterLayer::DropViewFullTextIndex(QString &, IComplexDefinition *)
+{
+    return true;
+}
+
+bool SqlScripterLayer::RecreateViewTriggers(QString &Script, IComplexCompare *CompareItem, bool ViewDropped,
                                             IConverter *TargetConverter, IConverter *SourceConverter)
 {
     const com::ComPtr<IViewCompare> viewPair = need<IViewCompare>(CompareItem, "The view's comparison item");
@@ -266,7 +275,7 @@ bool TSQL2008Scripter::RecreateViewTriggers(QString &Script, IComplexCompare *Co
 
 // ---- the CREATE keyword and the correct-name check -----------------------------------
 
-bool TSQL2008Scripter::LocateCreateStatement(const QStringList &Definition, const QString &ObjectName, int &Position,
+bool SqlScripterLayer::LocateCreateStatement(const QStringList &Definition, const QString &ObjectName, int &Position,
                                              int &LineIndex)
 {
     Position = -1;
@@ -282,7 +291,7 @@ bool TSQL2008Scripter::LocateCreateStatement(const QStringList &Definition, cons
     });
 }
 
-bool TSQL2008Scripter::SaveIncorrectNameDefinition(IDefinition *Item, const QString &Definition)
+bool SqlScripterLayer::StoreIncorrectNameDefinition(IDefinition *Item, const QString &Definition)
 {
     return Guarded("SaveIncorrectNameDefinition", [&] {
         need<IDefinition>(Item, "The object");
