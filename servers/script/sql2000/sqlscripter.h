@@ -123,26 +123,8 @@ public:
     TAMZO_SQL2000_MISSING_KINDS(TAMZO_SQL2000_MISSING_MEMBER)
 #undef TAMZO_SQL2000_MISSING_MEMBER
 
-    // ---- name fixing (the layer's scripts) ----
-    bool CreateQualifyNameScript(const QString &DisplayName, IComplexDefinition *Item, QString &Script, int &Lines,
-                                 int &Start) override
-    {
-        return WriteQualifyNameScript(DisplayName, Item, Script, Lines, Start);
-    }
-    bool CreateStarViewScript(const QString &DisplayName, IView *Item, QString &Script, int &Lines,
-                              int &Start) override
-    {
-        return WriteStarViewScript(DisplayName, Item, Script, Lines, Start);
-    }
-    bool CreateIncorrectNameScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item, QString &Script,
-                                   int &Lines, int &Start) override
-    {
-        return WriteIncorrectNameScript(DisplayName, Schema, Item, Script, Lines, Start);
-    }
-    bool SaveIncorrectNameDefinition(IDefinition *Item, const QString &Definition) override
-    {
-        return StoreIncorrectNameDefinition(Item, Definition);
-    }
+    // ---- name fixing (the layer's scripts, scripternamefix.cpp) ----
+    TAMZO_SCRIPTER_NAME_FIX_MEMBERS
 
     // ---- full-text catalogs (sql2000catalogs.cpp) ----
     // Creates Catalog (full-text search enabled first) with
@@ -248,17 +230,7 @@ public:
 
     // ---- the writers of types, users and roles (the dispatch's arguments
     // as in the 2008 scripter) ----
-#define TAMZO_SQL2000_DECLARE_WRITERS(Kind, Type, Compare)                                              \
-    virtual bool ScriptAdded##Kind(QString &Script, Type *NewObject, Type *Object, const QString &DisplayName, \
-                                   IConverter *Converter);                                              \
-    virtual bool ScriptModified##Kind(QString &Script, Type *NewTarget, Type *NewSource, Type *Target,      \
-                                      Type *Source, Compare *CompareItem, const QString &DisplayName,        \
-                                      IConverter *TargetConverter, IConverter *SourceConverter,              \
-                                      ISchema *TargetSchema, ISchema *SourceSchema);                         \
-    virtual bool ScriptDeleted##Kind(QString &Script, Type *Object, Type *SameObject, const QString &DisplayName, \
-                                     ISchema *Schema);
-    TAMZO_SQL2000_OWN_KINDS(TAMZO_SQL2000_DECLARE_WRITERS)
-#undef TAMZO_SQL2000_DECLARE_WRITERS
+    TAMZO_SQL2000_OWN_KINDS(TAMZO_SCRIPTER_DECLARE_WRITERS)
 
     // ---- indexes, constraints and foreign keys in their SQL Server 2000
     // forms (sql2000keys.cpp; the layer walks, drops and sorts them) ----

@@ -126,22 +126,10 @@ void walkBindings(const BindingKind &Kind, ISchema *Schema, IBaseObject *Object,
     const auto bound = [&](const QString &Name, const QString &Owner) {
         return Lower(Name, IgnoreCase, false) == name && Lower(Owner, IgnoreCase, false) == owner;
     };
-    if (const com::ComPtr<IObjectList> tables = Schema->Tables()) {
-        for (int t = 0; t < tables->Count(); ++t) {
-            const com::ComPtr<ITable> table = listEntry<ITable>(tables.get(), t);
-            if (!table)
-                throw com::ComError(com::E_NoInterface, QStringLiteral("Table %1 is not an ITable").arg(t));
-            const com::ComPtr<IPropertyList> columns = table->Columns();
-            for (int c = 0; columns && c < columns->Count(); ++c) {
-                const com::ComPtr<IColumn> column = listEntry<IColumn>(columns.get(), c);
-                if (!column)
-                    throw com::ComError(com::E_NoInterface,
-                                        QStringLiteral("Column %1 of %2 is not an IColumn").arg(c).arg(table->Name()));
-                if (bound(Kind.columnName(column.get()), Kind.columnOwner(column.get())))
-                    Column(table.get(), column.get());
-            }
-        }
-    }
+    forEachTableColumn(Schema, [&](ITable *Table, IColumn *Bound) {
+        if (bound(Kind.columnName(Bound), Kind.columnOwner(Bound)))
+            Column(Table, Bound);
+    });
     if (const com::ComPtr<IObjectList> types = Schema->UDTs()) {
         for (int u = 0; u < types->Count(); ++u) {
             const com::ComPtr<IUDT> type = listEntry<IUDT>(types.get(), u);

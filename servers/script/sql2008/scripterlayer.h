@@ -59,6 +59,50 @@ enum class ColumnForm;
 // What a diagram pair's action asks of the target's diagram store.
 enum class DiagramWork { None, Add, Delete, Replace };
 
+// The three writers of a kind with the common arguments (the scripters'
+// kinds and the layer's defaults and rules). Added: NewObject is the object to
+// create as the source side's converter made it (the object itself when
+// that side has none), Object the same object as loaded (its extended
+// properties and permissions are scripted), DisplayName the display name
+// of the database the script is for, Converter the source side's (or
+// null). Modified: the target's and the source's object converted, then
+// both as loaded, the pair, the target's display name, both converters and
+// both schemas, target first. Deleted: the target's object twice, its
+// display name and schema. Script arrives empty and holds the one object's
+// whole script afterwards.
+#define TAMZO_SCRIPTER_DECLARE_WRITERS(Kind, Type, Compare)                                              \
+    virtual bool ScriptAdded##Kind(QString &Script, Type *NewObject, Type *Object, const QString &DisplayName, \
+                                   IConverter *Converter);                                              \
+    virtual bool ScriptModified##Kind(QString &Script, Type *NewTarget, Type *NewSource, Type *Target,      \
+                                      Type *Source, Compare *CompareItem, const QString &DisplayName,        \
+                                      IConverter *TargetConverter, IConverter *SourceConverter,              \
+                                      ISchema *TargetSchema, ISchema *SourceSchema);                         \
+    virtual bool ScriptDeleted##Kind(QString &Script, Type *Object, Type *SameObject, const QString &DisplayName, \
+                                     ISchema *Schema);
+
+// The interface's name-fixing members of a scripter on the layer, each
+// the layer's script of its form.
+#define TAMZO_SCRIPTER_NAME_FIX_MEMBERS                                                                 \
+    bool CreateQualifyNameScript(const QString &DisplayName, IComplexDefinition *Item, QString &Script, int &Lines, \
+                                 int &Start) override                                                   \
+    {                                                                                                   \
+        return WriteQualifyNameScript(DisplayName, Item, Script, Lines, Start);                         \
+    }                                                                                                   \
+    bool CreateStarViewScript(const QString &DisplayName, IView *Item, QString &Script, int &Lines,       \
+                              int &Start) override                                                      \
+    {                                                                                                   \
+        return WriteStarViewScript(DisplayName, Item, Script, Lines, Start);                            \
+    }                                                                                                   \
+    bool CreateIncorrectNameScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item,        \
+                                   QString &Script, int &Lines, int &Start) override                    \
+    {                                                                                                   \
+        return WriteIncorrectNameScript(DisplayName, Schema, Item, Script, Lines, Start);               \
+    }                                                                                                   \
+    bool SaveIncorrectNameDefinition(IDefinition *Item, const QString &Definition) override              \
+    {                                                                                                   \
+        return StoreIncorrectNameDefinition(Item, Definition);                                          \
+    }
+
 class SqlScripterLayer : public ScripterBase
 {
 public:
@@ -515,18 +559,8 @@ public:
     // and binds it again where the changed side had it bound; a dropped one
     // is unbound first; an added one is bound nowhere. The stored text's
     // closing "GO" line is taken off where it stands.
-#define TAMZO_SCRIPTER_BOUND_WRITERS(Kind, Type, Compare)                                               \
-    virtual bool ScriptAdded##Kind(QString &Script, Type *NewObject, Type *Object, const QString &DisplayName, \
-                                   IConverter *Converter);                                              \
-    virtual bool ScriptModified##Kind(QString &Script, Type *NewTarget, Type *NewSource, Type *Target,      \
-                                      Type *Source, Compare *CompareItem, const QString &DisplayName,        \
-                                      IConverter *TargetConverter, IConverter *SourceConverter,              \
-                                      ISchema *TargetSchema, ISchema *SourceSchema);                         \
-    virtual bool ScriptDeleted##Kind(QString &Script, Type *Object, Type *SameObject, const QString &DisplayName, \
-                                     ISchema *Schema);
-    TAMZO_SCRIPTER_BOUND_WRITERS(Default, IDefault, IDefaultCompare)
-    TAMZO_SCRIPTER_BOUND_WRITERS(Rule, IRule, IRuleCompare)
-#undef TAMZO_SCRIPTER_BOUND_WRITERS
+    TAMZO_SCRIPTER_DECLARE_WRITERS(Default, IDefault, IDefaultCompare)
+    TAMZO_SCRIPTER_DECLARE_WRITERS(Rule, IRule, IRuleCompare)
     // Their bindings to the columns of every table of Schema, then to its
     // types, taken off or made again (names compared lower-cased under
     // option "IgnoreObjectNameCase"; the name-fixing scripts use them too).

@@ -8,6 +8,7 @@
 // the other kinds of type is the scripter's own (AppendUDTDefinition).
 
 #include "scripterlayer.h"
+#include "sql2008helpers.h"
 #include "worklists.h"
 
 #include "tamzoconstants.h"
@@ -32,22 +33,11 @@ void walkTypeColumns(ISchema *Schema, IUDT *Type, bool IgnoreCase, bool ByOwner,
         return;
     const QString name = Lower(Type->Name(), IgnoreCase, false);
     const QString owner = Lower(Type->Owner(), IgnoreCase, false);
-    const com::ComPtr<IObjectList> tables = Schema->Tables();
-    for (int t = 0; tables && t < tables->Count(); ++t) {
-        const com::ComPtr<ITable> table = listEntry<ITable>(tables.get(), t);
-        if (!table)
-            throw com::ComError(com::E_NoInterface, QStringLiteral("Table %1 is not an ITable").arg(t));
-        const com::ComPtr<IPropertyList> columns = table->Columns();
-        for (int c = 0; columns && c < columns->Count(); ++c) {
-            const com::ComPtr<IColumn> column = listEntry<IColumn>(columns.get(), c);
-            if (!column)
-                throw com::ComError(com::E_NoInterface,
-                                    QStringLiteral("Column %1 of %2 is not an IColumn").arg(c).arg(table->Name()));
-            if (Lower(column->DataType(), IgnoreCase, false) == name &&
-                (!ByOwner || Lower(column->UDTOwner(), IgnoreCase, false) == owner))
-                Visit(table.get(), column.get());
-        }
-    }
+    forEachTableColumn(Schema, [&](ITable *Table, IColumn *Column) {
+        if (Lower(Column->DataType(), IgnoreCase, false) == name &&
+            (!ByOwner || Lower(Column->UDTOwner(), IgnoreCase, false) == owner))
+            Visit(Table, Column);
+    });
 }
 
 // " NULL" or " NOT NULL" as Column has it.

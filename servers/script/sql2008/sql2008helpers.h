@@ -2,6 +2,7 @@
 // Small helpers the 2008 scripter's writers share: typed access to the
 // model's objects, option flags and the names written into scripts.
 
+#include "scripter.h"
 #include "scriptpieces.h"
 
 #include "ioptions.h"
@@ -24,6 +25,27 @@ com::ComPtr<T> need(com::IUnknown *Object, const char *What)
         throw com::ComError(com::E_Pointer, QLatin1StringView(What) + QStringLiteral(" is missing or not an ") +
                                                 QLatin1StringView(T::interfaceName()));
     return typed;
+}
+
+// Calls Visit(table, column) for each column of each table of Schema, in
+// list order; raises on an entry of another kind.
+template <class Step>
+void forEachTableColumn(ISchema *Schema, Step &&Visit)
+{
+    const com::ComPtr<IObjectList> tables = Schema->Tables();
+    for (int t = 0; tables && t < tables->Count(); ++t) {
+        const com::ComPtr<ITable> table = listEntry<ITable>(tables.get(), t);
+        if (!table)
+            throw com::ComError(com::E_NoInterface, QStringLiteral("Table %1 is not an ITable").arg(t));
+        const com::ComPtr<IPropertyList> columns = table->Columns();
+        for (int c = 0; columns && c < columns->Count(); ++c) {
+            const com::ComPtr<IColumn> column = listEntry<IColumn>(columns.get(), c);
+            if (!column)
+                throw com::ComError(com::E_NoInterface,
+                                    QStringLiteral("Column %1 of %2 is not an IColumn").arg(c).arg(table->Name()));
+            Visit(table.get(), column.get());
+        }
+    }
 }
 
 // The number of entries of a list; 0 without one.

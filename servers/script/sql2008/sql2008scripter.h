@@ -104,26 +104,6 @@ struct ObjectFrame;
     X(PlanGuide, ISQLPlanGuide, ISQLPlanGuideCompare)                                                   \
     X(BrokerPriority, ISQLBrokerPriority, ISQLBrokerPriorityCompare)
 
-// The three writers of such a kind. Added: NewObject is the object to
-// create as the source side's converter made it (the object itself when
-// that side has none), Object the same object as loaded (its extended
-// properties and permissions are scripted), DisplayName the display name
-// of the database the script is for, Converter the source side's (or
-// null). Modified: the target's and the source's object converted, then
-// both as loaded, the pair, the target's display name, both converters and
-// both schemas, target first. Deleted: the target's object twice, its
-// display name and schema. Script arrives empty and holds the one object's
-// whole script afterwards.
-#define TAMZO_SQL2008_DECLARE_WRITERS(Kind, Type, Compare)                                              \
-    virtual bool ScriptAdded##Kind(QString &Script, Type *NewObject, Type *Object, const QString &DisplayName, \
-                                   IConverter *Converter);                                              \
-    virtual bool ScriptModified##Kind(QString &Script, Type *NewTarget, Type *NewSource, Type *Target,      \
-                                      Type *Source, Compare *CompareItem, const QString &DisplayName,        \
-                                      IConverter *TargetConverter, IConverter *SourceConverter,              \
-                                      ISchema *TargetSchema, ISchema *SourceSchema);                         \
-    virtual bool ScriptDeleted##Kind(QString &Script, Type *Object, Type *SameObject, const QString &DisplayName, \
-                                     ISchema *Schema);
-
 class TSQL2008Scripter : public TScripterOn<SqlScripterLayer, ISQL2008Scripter, ISQL2005Scripter>
 {
 public:
@@ -213,26 +193,8 @@ public:
     QString RestoreUniqueStatement(IConstraint *Constraint, const QString &Owner, const QString &Table,
                                    bool IgnoreFillFactors, bool IgnoreFileGroups) override;
 
-    // ---- name fixing (the layer's scripts) ----
-    bool CreateQualifyNameScript(const QString &DisplayName, IComplexDefinition *Item, QString &Script, int &Lines,
-                                 int &Start) override
-    {
-        return WriteQualifyNameScript(DisplayName, Item, Script, Lines, Start);
-    }
-    bool CreateStarViewScript(const QString &DisplayName, IView *Item, QString &Script, int &Lines,
-                              int &Start) override
-    {
-        return WriteStarViewScript(DisplayName, Item, Script, Lines, Start);
-    }
-    bool CreateIncorrectNameScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item, QString &Script,
-                                   int &Lines, int &Start) override
-    {
-        return WriteIncorrectNameScript(DisplayName, Schema, Item, Script, Lines, Start);
-    }
-    bool SaveIncorrectNameDefinition(IDefinition *Item, const QString &Definition) override
-    {
-        return StoreIncorrectNameDefinition(Item, Definition);
-    }
+    // ---- name fixing (the layer's scripts, scripternamefix.cpp) ----
+    TAMZO_SCRIPTER_NAME_FIX_MEMBERS
 
     // ---- diagram transfer (sql2008diagrams.cpp) ----
     // Adds, replaces or deletes the target's row of dbo.sysdiagrams by the
@@ -360,8 +322,8 @@ public:
     // A flag option by identifier (false without an options object).
     bool OptionFlag(const QString &Identifier) const;
 
-    // ---- writers of the kinds (see TAMZO_SQL2008_DECLARE_WRITERS) ----
-    TAMZO_SQL2008_OWN_KINDS(TAMZO_SQL2008_DECLARE_WRITERS)
+    // ---- writers of the kinds (see TAMZO_SCRIPTER_DECLARE_WRITERS) ----
+    TAMZO_SQL2008_OWN_KINDS(TAMZO_SCRIPTER_DECLARE_WRITERS)
 
     // ---- user-defined types: alias, assembly and table types
     // (sql2008types.cpp) ----
