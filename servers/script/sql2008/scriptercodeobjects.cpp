@@ -258,19 +258,25 @@ bool SqlScripterLayer::RecreateViewTriggers(QString &Script, IComplexCompare *Co
         com::ComPtr<ITrigger> newTrigger = trigger;
         if (converter && !converter->ConvertTrigger(trigger.get(), nullptr, newTrigger, true, 1))
             return false;
-        // ALTER VIEW keeps the view's triggers: the old one goes first.
-        if (!ViewDropped) {
-            const QString target = objectTarget(newTrigger->Owner(), newTrigger->Name());
-            Script += CrLf + guardedStatement(batch(QStringLiteral("IF OBJECT_ID(") + nationalLiteral(target) +
-                                                    QStringLiteral(") IS NOT NULL DROP TRIGGER ") + target));
-        }
-        Script += CrLf + kTransactionGuard;
-        AppendTriggerDefinition(Script, newTrigger.get(), trigger.get());
-        if (countOf(trigger->Properties().get()) > 0 &&
-            !ScriptAddedProperties(Script, trigger->Properties().get(), converter, false, false, false))
+        if (!AppendViewTrigger(Script, newTrigger.get(), trigger.get(), !ViewDropped, converter))
             return false;
     }
     return true;
+}
+
+bool SqlScripterLayer::AppendViewTrigger(QString &Script, ITrigger *NewTrigger, ITrigger *Trigger, bool DropFirst,
+                                         IConverter *Converter)
+{
+    // ALTER VIEW keeps the view's triggers: the old one goes first.
+    if (DropFirst) {
+        const QString target = objectTarget(NewTrigger->Owner(), NewTrigger->Name());
+        Script += CrLf + guardedStatement(batch(QStringLiteral("IF OBJECT_ID(") + nationalLiteral(target) +
+                                                QStringLiteral(") IS NOT NULL DROP TRIGGER ") + target));
+    }
+    Script += CrLf + kTransactionGuard;
+    AppendTriggerDefinition(Script, NewTrigger, Trigger);
+    return countOf(Trigger->Properties().get()) == 0 ||
+           ScriptAddedProperties(Script, Trigger->Properties().get(), Converter, false, false, false);
 }
 
 // ---- the CREATE keyword and the correct-name check -----------------------------------

@@ -27,6 +27,10 @@
 //   triggers of a rebuilt table made again, and the definition batch of
 //   views, procedures, functions and triggers (scriptertables.cpp,
 //   scripterdefinitions.cpp);
+// - the scripts of views, procedures, functions and triggers, of defaults
+//   and rules with their bindings, and the name-fixing scripts
+//   (scriptercodeobjects.cpp, scripterdefaultsrules.cpp,
+//   scripternamefix.cpp);
 // - the frame of a diagram carried through the target's loader (the rows
 //   are the target's: WriteDiagramRows).
 //
@@ -687,6 +691,13 @@ private:
     // The triggers of a changed view made again after it.
     bool RecreateViewTriggers(QString &Script, IComplexCompare *CompareItem, bool ViewDropped,
                               IConverter *TargetConverter, IConverter *SourceConverter);
+    // One view trigger made again after its view: with DropFirst (the
+    // view was altered, which keeps its triggers) the old one dropped
+    // under a test first, then after the transaction guard NewTrigger's
+    // definition with Trigger's settings and Trigger's extended properties
+    // (through Converter).
+    bool AppendViewTrigger(QString &Script, ITrigger *NewTrigger, ITrigger *Trigger, bool DropFirst,
+                           IConverter *Converter);
     bool WriteNameFixScript(const NameFixForm &Form, const QString &DisplayName, IComplexDefinition *Item,
                             QString &Script, int &Lines, int &Start);
     bool WriteBoundNameFixScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item, QString &Script,

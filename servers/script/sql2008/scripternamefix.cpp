@@ -108,18 +108,7 @@ bool SqlScripterLayer::WriteNameFixScript(const NameFixForm &Form, const QString
         const int count = triggers ? triggers->Count() : 0;
         for (int i = 0; i < count; ++i) {
             const com::ComPtr<ITrigger> trigger = listEntry<ITrigger>(triggers.get(), i);
-            if (!trigger)
-                continue;
-            // ALTER VIEW keeps the view's triggers: each goes first.
-            if (!dropPath) {
-                const QString target = objectTarget(trigger->Owner(), trigger->Name());
-                Script += CrLf + guardedStatement(batch(QStringLiteral("IF OBJECT_ID(") + nationalLiteral(target) +
-                                                        QStringLiteral(") IS NOT NULL DROP TRIGGER ") + target));
-            }
-            Script += CrLf + kTransactionGuard;
-            AppendTriggerDefinition(Script, trigger.get(), trigger.get());
-            if (countOf(trigger->Properties().get()) > 0 &&
-                !ScriptAddedProperties(Script, trigger->Properties().get(), nullptr, false, false, false))
+            if (trigger && !AppendViewTrigger(Script, trigger.get(), trigger.get(), !dropPath, nullptr))
                 return false;
         }
     }

@@ -30,13 +30,7 @@ protected:
     ComPtr<T> code(int Kind, const QString &Owner, const QString &Name, const QString &Text, bool Quoted = true,
                    bool AnsiNulls = true)
     {
-        const ComPtr<T> o = newObject<T>(Kind == otDDLTrigger ? otTrigger : Kind);
-        o->SetObjectType(Kind);
-        o->SetOwner(Owner);
-        o->SetName(Name);
-        o->SetQuoted(Quoted ? com::WordTrue : com::WordFalse);
-        o->SetAnsiNulls(AnsiNulls ? com::WordTrue : com::WordFalse);
-        o->SetDefinition(definitions::wrapInSettings(Text, AnsiNulls, Quoted).text);
+        const ComPtr<T> o = storedCode<T>(Kind, Owner, Name, Text, Quoted, AnsiNulls);
         labels->set(o, Owner + u'.' + Name);
         return o;
     }

@@ -26,14 +26,7 @@ protected:
     ComPtr<T> code(int Kind, const QString &Owner, const QString &Name, const QString &Text, bool Quoted = true,
                    bool AnsiNulls = true)
     {
-        const ComPtr<T> o = newObject<T>(Kind);
-        o->SetObjectType(Kind);
-        o->SetOwner(Owner);
-        o->SetName(Name);
-        o->SetQuoted(Quoted ? com::WordTrue : com::WordFalse);
-        o->SetAnsiNulls(AnsiNulls ? com::WordTrue : com::WordFalse);
-        o->SetDefinition(definitions::wrapInSettings(Text, AnsiNulls, Quoted).text);
-        return o;
+        return storedCode<T>(Kind, Owner, Name, Text, Quoted, AnsiNulls);
     }
     void dropAndRecreate(bool On)
     {

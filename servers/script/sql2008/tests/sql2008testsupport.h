@@ -11,6 +11,7 @@
 
 #include "sql2008scripter.h"
 
+#include "definitiontexts.h"
 #include "iconverter.h"
 #include "ioptions.h"
 #include "pairs.h"
@@ -162,6 +163,21 @@ template <class T>
 ComPtr<T> newObject(int ObjectType)
 {
     return newObjectOfList(ObjectType).query<T>();
+}
+// A view, procedure, function or trigger (Kind) as the loader keeps it:
+// Text wrapped in the SET batches of the settings that are off.
+template <class T = IComplexDefinition>
+ComPtr<T> storedCode(int Kind, const QString &Owner, const QString &Name, const QString &Text, bool Quoted = true,
+                     bool AnsiNulls = true)
+{
+    const ComPtr<T> o = newObject<T>(Kind == otDDLTrigger ? otTrigger : Kind);
+    o->SetObjectType(Kind);
+    o->SetOwner(Owner);
+    o->SetName(Name);
+    o->SetQuoted(Quoted ? com::WordTrue : com::WordFalse);
+    o->SetAnsiNulls(AnsiNulls ? com::WordTrue : com::WordFalse);
+    o->SetDefinition(definitions::wrapInSettings(Text, AnsiNulls, Quoted).text);
+    return o;
 }
 // A compared pair of the engine's class for ObjectType.
 ComPtr<IBaseCompare> newPair(int ObjectType, com::IDispatch *Left, com::IDispatch *Right, int FixStatus);
