@@ -3,17 +3,20 @@
 #include "resultunits.h"
 
 #include "filtermgr.h"
+#include "dataquery.h"
 #include "gridheader.h"
 #include "imgmgr.h"
 #include "mainwindow.h"
 #include "scriptmgr.h"
 #include "shellforms.h"
+#include "tablecompare.h"
 #include "ui_mainwindow.h"
 
 #include "catalogue/catalogue.h"
 #include "dialogservice.h"
 #include "eventhelpers.h"
 #include "idisplay.h"
+#include "iload.h"
 #include "ioptions.h"
 #include "tamzoconstants.h"
 #include "texthelpers.h"
@@ -31,11 +34,13 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -53,6 +58,7 @@ bool SearchFilterRunning = false;
 // The main window's "Case sensitive" choice, for a window made later.
 bool CaseSensitiveMatching = false;
 
+constexpr int kFocusPause = 100;
 constexpr int kOwnerColumn = 2;
 constexpr int kUpdateColumn = 4;
 constexpr int kOwnerGlyph = 72;
@@ -174,6 +180,7 @@ TfCompareResults::TfCompareResults(QWidget *Parent) : QWidget(Parent)
 
     setUpGrid(ResultGrid::Compare);
     setUpGrid(ResultGrid::Structure);
+    buildPopup();
     gridStructure->setSelectionMode(QAbstractItemView::SingleSelection);
     gridStructure->hide();
 }
@@ -240,6 +247,15 @@ void TfCompareResults::setUpGrid(ResultGrid Which)
     tree->OnSearch = [this, Which](TBaseVirtualTree *, const QModelIndex &Node, const QString &Text, int &Result) {
         Result = KitSearch(Which, Node.row(), Text);
     };
+    const auto focusChanged = [this, Which, tree] {
+        const QModelIndex node = tree->selectionModel()->currentIndex();
+        if (Which == ResultGrid::Compare)
+            gridCompareFocusChanged(node);
+        else
+            gridStructureFocusChanged(node);
+    };
+    connect(tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, focusChanged);
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, focusChanged);
     connect(tree, &TCustomVirtualEditTree::incrementalSearchStateChanged, this,
             [this, Which](bool Active) { searchStateChange(Which, Active); });
     tree->AfterPaint = [this, Which, tree](QPainter &Painter) {
@@ -563,6 +579,549 @@ void TfCompareResults::focusFirstVisible(TResultTree *Tree)
             fMainWindow->HidePanels(true);
     }
     Tree->viewport()->update();
+}
+
+void TfCompareResults::buildPopup()
+{
+    popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("popup"));
+    const auto item = [](QMenu *Menu, const char *Name, const char *Caption, int Image, auto Click) {
+        QAction *action = Menu->addAction(QString::fromUtf8(Caption));
+        action->setObjectName(QLatin1String(Name));
+        if (Image >= 0)
+            action->setIcon(QIcon(ImgMgr()->PNGList16()->Picture(Image)));
+        QObject::connect(action, &QAction::triggered, Menu, Click);
+        return action;
+    };
+    const auto separator = [this](const char *Name) {
+        QAction *action = popup->addSeparator();
+        action->setObjectName(QLatin1String(Name));
+        return action;
+    };
+    mDeleteRight = item(popup, "mDeleteRight", "Delete From ", 38, [] { StructureDeleteRightClick(); });
+    mAddLeft = item(popup, "mAddLeft", "Add To ", 37, [] { StructureAddLeftClick(); });
+    mDeleteLeft = item(popup, "mDeleteLeft", "Delete From ", 38, [] { StructureDeleteLeftClick(); });
+    mAddRight = item(popup, "mAddRight", "Add To ", 37, [] { StructureAddRightClick(); });
+    mModifyRight = item(popup, "mModifyRight", "Modify ", 41, [] { StructureModifyRightClick(); });
+    mModifyLeft = item(popup, "mModifyLeft", "Modify ", 40, [] { StructureModifyLeftClick(); });
+    mIgnore = item(popup, "mIgnore", "Ignore", 39, [] { StructureIgnoreClick(); });
+    N2 = separator("N2");
+    mMakeBEqualA = item(popup, "mMakeBEqualA", "Make Database B The Same As Database A", 41,
+                        [] { StructureMakeBEqualAClick(); });
+    mMakeAEqualB = item(popup, "mMakeAEqualB", "Make Database A The Same As Database B", 40,
+                        [] { StructureMakeAEqualBClick(); });
+    mIgnoreAll = item(popup, "mIgnoreAll", "Ignore All", 39, [] { StructureIgnoreAllClick(); });
+    N3 = separator("N3");
+    QMenu *view = popup->addMenu(QIcon(ImgMgr()->PNGList16()->Picture(48)), QStringLiteral("View Data"));
+    mDataView = view->menuAction();
+    mDataView->setObjectName(QStringLiteral("mDataView"));
+    QMenu *dataA = view->addMenu(QStringLiteral("Data A"));
+    mDataA = dataA->menuAction();
+    mDataA->setObjectName(QStringLiteral("mDataA"));
+    mReturnAllA = item(dataA, "mReturnAllA", "Return All Rows", -1, [this] { mReturnAllAClick(this); });
+    mReturnTopA = item(dataA, "mReturnTopA", "Return Top...", -1, [this] { mReturnTopAClick(this); });
+    QMenu *dataB = view->addMenu(QStringLiteral("Data B"));
+    mDataB = dataB->menuAction();
+    mDataB->setObjectName(QStringLiteral("mDataB"));
+    mReturnAllRowsB = item(dataB, "mReturnAllRowsB", "Return All Rows", -1, [this] { mReturnAllRowsBClick(); });
+    mReturnTopB = item(dataB, "mReturnTopB", "Return Top...", -1, [this] { mReturnTopBClick(); });
+    mReturnAll = item(view, "mReturnAll", "Return All Rows", -1, [this] { mReturnAllClick(); });
+    mReturnTop = item(view, "mReturnTop", "Return Top...", -1, [this] { mReturnTopClick(); });
+
+    for (TResultTree *tree : {gridCompare, gridStructure}) {
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &Pt) {
+            const QModelIndex node = tree->indexAt(Pt);
+            QMenu *menu = tree == gridCompare ? gridCompareGetPopupMenu(tree, node)
+                                              : gridStructureGetPopupMenu(tree, node);
+            if (menu)
+                menu->popup(tree->viewport()->mapToGlobal(Pt));
+        });
+    }
+}
+
+void TfCompareResults::takeRow(TResultTree *Tree, const QModelIndex &Node)
+{
+    if (Tree->selectionModel()->isRowSelected(Node.row(), QModelIndex()))
+        return;
+    Tree->selectionModel()->clearSelection();
+    Tree->selectionModel()->setCurrentIndex(Node.siblingAtColumn(0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (Tree == gridCompare)
+        gridCompareFocusChanged(Node);
+    else
+        gridStructureFocusChanged(Node);
+}
+
+namespace {
+
+bool isLive(ISchema *Side)
+{
+    return Side && !Side->Offline();
+}
+
+QString sideName(ISchema *Side)
+{
+    return Side ? Side->DisplayName() : QString();
+}
+
+// The main window's view-data controls (none without a main window).
+struct ViewDataControls
+{
+    QToolButton *bView = nullptr;
+    QAction *mLeftViewData = nullptr;
+    QAction *mRightViewData = nullptr;
+};
+
+ViewDataControls viewDataControls()
+{
+    ViewDataControls controls;
+    if (!fMainWindow)
+        return controls;
+    controls.bView = fMainWindow->ui->bView;
+    if (QMenu *menu = controls.bView->menu()) {
+        for (QAction *action : menu->actions()) {
+            if (action->objectName() == QLatin1String("mLeftViewData"))
+                controls.mLeftViewData = action;
+            else if (action->objectName() == QLatin1String("mRightViewData"))
+                controls.mRightViewData = action;
+        }
+    }
+    return controls;
+}
+
+// Captions both items, hides them and disables the button.
+void resetViewData(const ViewDataControls &Controls, ISchema *SchemaA, ISchema *SchemaB)
+{
+    if (Controls.mLeftViewData) {
+        if (SchemaA)
+            Controls.mLeftViewData->setText(SchemaA->DisplayName());
+        Controls.mLeftViewData->setVisible(false);
+    }
+    if (Controls.mRightViewData) {
+        if (SchemaB)
+            Controls.mRightViewData->setText(SchemaB->DisplayName());
+        Controls.mRightViewData->setVisible(false);
+    }
+    if (Controls.bView)
+        Controls.bView->setEnabled(false);
+}
+
+void showItem(QAction *Action, bool Visible)
+{
+    if (Action && Visible)
+        Action->setVisible(true);
+}
+
+} // namespace
+
+QMenu *TfCompareResults::gridCompareGetPopupMenu(QObject *Sender, const QModelIndex &Node)
+{
+    if (!grid)
+        return nullptr;
+    const QModelIndex node = Node.isValid() ? Node : FirstSelected(gridCompare);
+    if (!node.isValid())
+        return nullptr;
+    try {
+        const int row = node.row();
+        const auto item = compareModel->Item(row).query<ICompareItem>();
+        if (Sender)
+            takeRow(gridCompare, node);
+        PopUpMenuActive = true;
+        const QString nameA = sideName(SchemaA.get());
+        const QString nameB = sideName(SchemaB.get());
+        mMakeAEqualB->setText(QStringLiteral("Make ") + nameA + QStringLiteral(" The Same As ") + nameB);
+        mMakeBEqualA->setText(QStringLiteral("Make ") + nameB + QStringLiteral(" The Same As ") + nameA);
+        mMakeAEqualB->setVisible(true);
+        mMakeBEqualA->setVisible(true);
+        mIgnoreAll->setVisible(true);
+        N3->setVisible(false);
+        mDataView->setVisible(false);
+        const QList<QAction *> actions{mAddLeft, mDeleteRight, mAddRight, mModifyLeft, mDeleteLeft, mModifyRight,
+                                       mIgnore, N2};
+        for (QAction *action : actions)
+            action->setVisible(false);
+        if (gridCompare->selectionModel()->selectedRows().size() >= 2)
+            return popup;
+
+        mAddLeft->setText(QStringLiteral("Create on ") + nameA);
+        mDeleteRight->setText(QStringLiteral("Drop from ") + nameB);
+        mDeleteLeft->setText(QStringLiteral("Drop from ") + nameA);
+        mAddRight->setText(QStringLiteral("Create on ") + nameB);
+        mModifyLeft->setText(QStringLiteral("Update on ") + nameA);
+        mModifyRight->setText(QStringLiteral("Update on ") + nameB);
+        for (QAction *action : {mDataA, mDataB, mReturnAll, mReturnTop})
+            action->setVisible(false);
+        mDataA->setText(nameA);
+        mDataB->setText(nameB);
+        const ViewDataControls controls = viewDataControls();
+        resetViewData(controls, SchemaA.get(), SchemaB.get());
+        if (!item)
+            return popup;
+
+        bool dataA = false, dataB = false;
+        switch (item->Status() & 0x7F) {
+        case osAdded:
+            for (QAction *action : {mAddLeft, mDeleteRight, mIgnore, N2})
+                action->setVisible(true);
+            dataB = true;
+            break;
+        case osDeleted:
+            for (QAction *action : {mAddRight, mDeleteLeft, mIgnore, N2})
+                action->setVisible(true);
+            dataA = true;
+            break;
+        case osModified:
+            for (QAction *action : {mModifyLeft, mModifyRight, mIgnore, N2})
+                action->setVisible(true);
+            dataA = dataB = true;
+            break;
+        case osSame:
+        case osColOrderDiffers:
+            dataA = dataB = true;
+            break;
+        default:
+            return popup;
+        }
+        const int kind = item->ObjectType();
+        if (kind != otTable && kind != otView)
+            return popup;
+        N3->setVisible(true);
+        const bool liveA = dataA && isLive(SchemaA.get());
+        const bool liveB = dataB && isLive(SchemaB.get());
+        mDataView->setVisible(liveA || liveB);
+        mDataA->setVisible(liveA);
+        mDataB->setVisible(liveB);
+        showItem(controls.mLeftViewData, liveA);
+        showItem(controls.mRightViewData, liveB);
+        if (controls.bView)
+            controls.bView->setEnabled(liveA || liveB);
+        return popup;
+    } catch (const std::exception &e) {
+        report(QStringLiteral("Error in gridCompareGetPopupMenu: "), e);
+        return nullptr;
+    }
+}
+
+QMenu *TfCompareResults::gridStructureGetPopupMenu(QObject *Sender, const QModelIndex &Node)
+{
+    const QModelIndex node = Node.isValid() ? Node : FirstSelected(gridStructure);
+    if (!node.isValid())
+        return nullptr;
+    try {
+        if (Sender)
+            takeRow(gridStructure, node);
+        for (QAction *action : {mAddLeft, mDeleteRight, mAddRight, mModifyLeft, mDeleteLeft, mModifyRight, mIgnore, N2,
+                                mMakeAEqualB, mMakeBEqualA, mIgnoreAll, N3, mDataView, mDataA, mDataB, mReturnAll,
+                                mReturnTop})
+            action->setVisible(false);
+        const ViewDataControls controls = viewDataControls();
+        resetViewData(controls, SchemaA.get(), SchemaB.get());
+        const int kind = structureModel->Integer(node.row(), "ObjectType");
+        if (kind != otTable && kind != otView)
+            return popup;
+        QAction *side = nullptr;
+        if (isLive(SchemaA.get()))
+            side = controls.mLeftViewData;
+        else if (isLive(SchemaB.get()))
+            side = controls.mRightViewData;
+        else
+            return popup;
+        showItem(side, true);
+        for (QAction *action : {mDataView, mReturnAll, mReturnTop})
+            action->setVisible(true);
+        if (controls.bView)
+            controls.bView->setEnabled(true);
+        return popup;
+    } catch (const std::exception &e) {
+        report(QStringLiteral("Error in gridStructureGetPopupMenu: "), e);
+        return nullptr;
+    }
+}
+
+bool TfCompareResults::compareSideObject(bool Right, QString &Owner, QString &Name) const
+{
+    try {
+        const QModelIndex node = FirstSelected(gridCompare);
+        if (!node.isValid())
+            return false;
+        const auto item = compareModel->Item(node.row()).query<ICompareItem>();
+        const auto compare = item ? item->CompareObject().query<IBaseCompare>() : nullptr;
+        const auto object = compare ? (Right ? compare->RightItem() : compare->LeftItem()).query<IBaseObject>() : nullptr;
+        if (!object)
+            return false;
+        Owner = object->Owner();
+        Name = object->Name();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TfCompareResults::structureObject(QString &Owner, QString &Name) const
+{
+    try {
+        const QModelIndex node = FirstSelected(gridStructure);
+        if (!node.isValid())
+            return false;
+        Owner = structureModel->Text(node.row(), "Owner");
+        Name = structureModel->Text(node.row(), "Name");
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString DataQueryText(const QString &Owner, const QString &Name, int Top)
+{
+    return (Top > 0 ? QStringLiteral("SELECT TOP %1 * FROM ").arg(Top) : QStringLiteral("SELECT * FROM ")) +
+           QuoteName(Owner) + QLatin1Char('.') + QuoteName(Name);
+}
+
+void TfCompareResults::viewData(ISchema *Side, const QString &Owner, const QString &Name, bool Top)
+{
+    com::ComPtr<ILoad> load;
+    try {
+        if (!Side)
+            return;
+        load = Side->Loader().query<ILoad>();
+    } catch (...) {
+        return;
+    }
+    int rows = 0;
+    if (Top) {
+        rows = resultUnitHooks().RecordNumber ? resultUnitHooks().RecordNumber()
+                                              : dialogs::ShowRecordNumber(fMainWindow, Events.get());
+        if (rows <= 0)
+            return;
+    }
+    const QString query = DataQueryText(Owner, Name, rows);
+    if (resultUnitHooks().DataQuery)
+        resultUnitHooks().DataQuery(load.get(), query);
+    else
+        dialogs::ShowDataQuery(fMainWindow, Events.get(), Options.get(), load.get(), query);
+}
+
+void TfCompareResults::mReturnAllAClick(QObject *Sender)
+{
+    if (!Sender)
+        return mReturnAllClick();
+    QString owner, name;
+    if (compareSideObject(false, owner, name))
+        viewData(SchemaA.get(), owner, name, false);
+}
+
+void TfCompareResults::mReturnTopAClick(QObject *Sender)
+{
+    if (!Sender)
+        return mReturnTopClick();
+    QString owner, name;
+    if (compareSideObject(false, owner, name))
+        viewData(SchemaA.get(), owner, name, true);
+}
+
+void TfCompareResults::mReturnAllRowsBClick()
+{
+    QString owner, name;
+    if (compareSideObject(true, owner, name))
+        viewData(SchemaB.get(), owner, name, false);
+}
+
+void TfCompareResults::mReturnTopBClick()
+{
+    QString owner, name;
+    if (compareSideObject(true, owner, name))
+        viewData(SchemaB.get(), owner, name, true);
+}
+
+void TfCompareResults::mReturnAllClick()
+{
+    QString owner, name;
+    if (structureObject(owner, name))
+        viewData(SchemaA.get(), owner, name, false);
+}
+
+void TfCompareResults::mReturnTopClick()
+{
+    QString owner, name;
+    if (structureObject(owner, name))
+        viewData(SchemaA.get(), owner, name, true);
+}
+
+void TfCompareResults::gridCompareFocusChanged(const QModelIndex &)
+{
+    try {
+        if (gridCompare->isVisible())
+            StartFocusTimer();
+    } catch (const std::exception &e) {
+        report(QStringLiteral("Error in gridCompareFocusChanged: "), e);
+    }
+}
+
+void TfCompareResults::gridStructureFocusChanged(const QModelIndex &)
+{
+    try {
+        if (gridStructure->isVisible())
+            StartFocusTimer();
+    } catch (const std::exception &e) {
+        report(QStringLiteral("Error in gridStructureFocusChanged: "), e);
+    }
+}
+
+void TfCompareResults::StartFocusTimer()
+{
+    try {
+        if (!FocusTimer) {
+            FocusTimer = new QTimer(this);
+            connect(FocusTimer, &QTimer::timeout, this, &TfCompareResults::FocusTimeChangeElapsed);
+        }
+        if (DoingFocus)
+            WantFocus = true;
+        FocusTimer->stop();
+        FocusTimer->setInterval(kFocusPause);
+        FocusTimer->start();
+    } catch (const std::exception &e) {
+        report(QStringLiteral("Error in StartFocusTimer: "), e);
+    }
+}
+
+void TfCompareResults::FocusTimeChangeElapsed()
+{
+    if (DoingFocus)
+        return;
+    DoingFocus = true;
+    try {
+        if (gridCompare->isVisible())
+            ChangeStructureCompareFocus();
+        else if (gridStructure->isVisible())
+            ChangeStructureFocus();
+        if (!WantFocus && FocusTimer)
+            FocusTimer->stop();
+    } catch (const std::exception &e) {
+        report(QStringLiteral("Error in FocusTimeChangeElapsed: "), e);
+    }
+    DoingFocus = false;
+    WantFocus = false;
+}
+
+QModelIndex TfCompareResults::FirstSelected(TResultTree *Tree) const
+{
+    const QModelIndexList selected = Tree->selectionModel()->selectedRows();
+    QModelIndex first;
+    for (const QModelIndex &index : selected)
+        if (!first.isValid() || index.row() < first.row())
+            first = index;
+    return first;
+}
+
+void TfCompareResults::ChangeStructureCompareFocus()
+{
+    int step = 1;
+    try {
+        const QModelIndex node = FirstSelected(gridCompare);
+        if (!node.isValid() || gridCompare->isRowHidden(node.row(), QModelIndex())) {
+            step = 2;
+            CurrentNode = QPersistentModelIndex();
+            if (fMainWindow) {
+                fMainWindow->ui->pStructureBase->raise();
+                fMainWindow->HidePanels(true);
+            }
+        } else {
+            step = 3;
+            const int row = node.row();
+            const auto item = compareModel->Item(row).query<ICompareItem>();
+            step = 4;
+            if (!item || (CurrentNode.isValid() && CurrentNode.row() == row)) {
+                PopUpMenuActive = false;
+                return;
+            }
+            CurrentNode = compareModel->index(row, 0);
+            step = 5;
+            ObjectType = compareModel->Integer(row, "ObjectType");
+            step = 6;
+            if (!PopUpMenuActive)
+                gridCompareGetPopupMenu(nullptr, CurrentNode);
+            step = 7;
+            const QString nameA = compareModel->Text(row, "DisplayNameA");
+            const QString nameB = compareModel->Text(row, "DisplayNameB");
+            const auto object = item->CompareObject();
+            if (ObjectType == otTable) {
+                step = 8;
+                CloseDefinitionCompare();
+                step = 9;
+                CloseDiagramCompare();
+                step = 10;
+                ShowTableCompare(Events.get(), Options.get(), compareModel->Text(row, "TableSummary"), nameA, nameB,
+                                 object.query<ITableCompare>().get(), CompareDisplay.get());
+                step = 11;
+            } else if (ObjectType == otDiagram) {
+                step = 12;
+                CloseTableCompare();
+                step = 13;
+                CloseDefinitionCompare();
+                step = 14;
+                ShowDiagramCompare(Events.get(), nameA, nameB, object.query<IBaseCompare>().get(),
+                                   CompareDisplay.get(), pDetails);
+            } else {
+                step = 15;
+                CloseTableCompare();
+                step = 16;
+                CloseDiagramCompare();
+                step = 17;
+                ShowDefinitionCompare(Events.get(), Options.get(), nameA, nameB, item.get(), CompareDisplay.get(),
+                                      pDetails);
+            }
+        }
+    } catch (const std::exception &e) {
+        StoreErrorDetails(Events.get(),
+                          QStringLiteral("Error in ChangeStructureCompareFocus at ") + QString::number(step) +
+                              QStringLiteral(": ") + QString::fromUtf8(e.what()),
+                          0);
+    }
+    PopUpMenuActive = false;
+}
+
+void TfCompareResults::ChangeStructureFocus()
+{
+    try {
+        const QModelIndex node = FirstSelected(gridStructure);
+        if (fMainWindow)
+            fMainWindow->SetButtons(false, 5);
+        if (!node.isValid() || gridStructure->isRowHidden(node.row(), QModelIndex())) {
+            CurrentNode = QPersistentModelIndex();
+            if (fMainWindow)
+                fMainWindow->HidePanels(true);
+        } else {
+            const int row = node.row();
+            const auto item = structureModel->Item(row).query<ISchemaItem>();
+            if (item && !(CurrentNode.isValid() && CurrentNode.row() == row)) {
+                CurrentNode = structureModel->index(row, 0);
+                if (!PopUpMenuActive)
+                    gridStructureGetPopupMenu(nullptr, CurrentNode);
+                ObjectType = structureModel->Integer(row, "ObjectType");
+                const QString name = structureModel->Text(row, "DisplayName");
+                const auto object = item->SchemaObject();
+                if (ObjectType == otTable) {
+                    CloseDefinition();
+                    CloseDiagramDef();
+                    ShowTableDef(Events.get(), name, object.query<ITable>().get(), Display.get(), SchemaA.get(),
+                                 pDetails);
+                } else if (ObjectType == otDiagram) {
+                    CloseTableDef();
+                    CloseDefinition();
+                    ShowDiagramDef(Events.get(), name, object.query<IBaseObject>().get(), Display.get(), pDetails);
+                } else {
+                    CloseTableDef();
+                    CloseDiagramDef();
+                    ShowDefinition(Events.get(), name, object.query<IBaseObject>().get(), Display.get(), ObjectType,
+                                   pDetails);
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        report(QStringLiteral("Error in ChangeStructureFocus: "), e);
+    }
+    PopUpMenuActive = false;
 }
 
 void TfCompareResults::ApplyFilter()
@@ -918,6 +1477,21 @@ TfCompareResults *CompareResultsForm()
 void SetResultsMainWindow(TfCompare *Window)
 {
     fMainWindow = Window;
+    if (!Window || !Window->ui->bView->menu())
+        return;
+    // The main window's view-data items: Left the commands of side A (as
+    // the one-database ones without a comparison), Right those of side B.
+    const auto bind = [Window](const char *Name, auto Click) {
+        if (auto *action = Window->ui->bView->menu()->findChild<QAction *>(QLatin1String(Name)))
+            QObject::connect(action, &QAction::triggered, Window, [Click] {
+                if (TfCompareResults *form = fCompareResults)
+                    Click(form);
+            });
+    };
+    bind("mLeftSelectAll", [](TfCompareResults *F) { F->mReturnAllAClick(F->SchemaCompare ? F : nullptr); });
+    bind("mLeftSelectTop", [](TfCompareResults *F) { F->mReturnTopAClick(F->SchemaCompare ? F : nullptr); });
+    bind("mRightSelectAll", [](TfCompareResults *F) { F->mReturnAllRowsBClick(); });
+    bind("mRightSelectTop", [](TfCompareResults *F) { F->mReturnTopBClick(); });
 }
 
 void ShowCompareResults(const ResultHosts &Hosts, const CompareResultsRequest &Request,
@@ -1048,13 +1622,73 @@ void CloseCompareResults(IEvents *Events)
     }
 }
 
-void DisplayPage(int, QWidget *) {}
+void DisplayPage(int PageIndex, QWidget *Parent)
+{
+    TfCompareResults *form = fCompareResults;
+    if (!form || !form->CurrentNode.isValid())
+        return;
+    int step = 1;
+    try {
+        const int row = form->CurrentNode.row();
+        if (form->SchemaCompare) {
+            step = 2;
+            if (!form->compareModel->Item(row).query<ICompareItem>())
+                return;
+            step = 3;
+            form->ObjectType = form->compareModel->Integer(row, "ObjectType");
+            step = 4;
+            if (form->ObjectType == otTable)
+                ShowTableComparePage(PageIndex, Parent);
+            else if (form->ObjectType == otDiagram)
+                ShowDiagramComparePage(PageIndex, Parent);
+            else
+                ShowDefinitionComparePage(PageIndex, Parent);
+            step = 6;
+        } else {
+            step = 8;
+            if (!form->structureModel->Item(row).query<ISchemaItem>())
+                return;
+            step = 9;
+            form->ObjectType = form->structureModel->Integer(row, "ObjectType");
+            step = 10;
+            if (form->ObjectType == otTable)
+                ShowTableDefPage(PageIndex, Parent);
+            else if (form->ObjectType == otDiagram)
+                ShowDiagramDefPage(PageIndex, Parent);
+            else
+                ShowDefinitionPage(PageIndex, Parent);
+            step = 12;
+        }
+    } catch (const std::exception &e) {
+        StoreErrorDetails(form->Events.get(),
+                          QStringLiteral("Error in DisplayPage: ") + QString::fromUtf8(e.what()) + QStringLiteral(" ") +
+                              QString::number(step),
+                          -200);
+    }
+}
 
 void FocusCompareResults()
 {
-    if (TfCompareResults *form = fCompareResults)
-        if (TResultTree *tree = form->VisibleGrid())
-            tree->setFocus();
+    TfCompareResults *form = fCompareResults;
+    if (!form)
+        return;
+    try {
+        form->CurrentNode = QPersistentModelIndex();
+        form->FocusTimeChangeElapsed();
+        if (fMainWindow && !fMainWindow->ui->apStructure->isVisible())
+            return;
+        for (TResultTree *tree : {form->gridCompare, form->gridStructure})
+            if (tree->isVisible() && form->VisibleRowCount(tree == form->gridCompare ? ResultGrid::Compare
+                                                                                       : ResultGrid::Structure) > 0 &&
+                tree->focusPolicy() != Qt::NoFocus && tree->isEnabled()) {
+                tree->setFocus();
+                return;
+            }
+    } catch (const std::exception &e) {
+        StoreErrorDetails(form->Events.get(),
+                          QStringLiteral("Error in Set Focus on Compare Results: ") + QString::fromUtf8(e.what()),
+                          -200);
+    }
 }
 
 void ShowCompareScriptMgr(IOptions *Options)

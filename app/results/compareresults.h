@@ -33,6 +33,9 @@
 
 class QLabel;
 class QFrame;
+class QTimer;
+class QMenu;
+class QAction;
 
 namespace tamzo {
 
@@ -80,6 +83,11 @@ public:
     bool CaseSensitive = false;
     bool DoingFocus = false, WantFocus = false;
     bool PopUpMenuActive = false;
+    // The kind of CurrentNode (a TObjectType).
+    int ObjectType = 0;
+    // The pause between a focus change and the detail view it asks for
+    // (made on first use).
+    QTimer *FocusTimer = nullptr;
     // The owners whose rows are hidden (whole names, any case; "(Empty)"
     // for rows without owner).
     QStringList CurrentOwnerFilter;
@@ -119,6 +127,42 @@ public:
     // The visible rows of a grid.
     int VisibleRowCount(ResultGrid Which) const;
 
+    // ---- The detail view of the focused row ----
+    // The focus of a grid moved: the detail view follows after the pause.
+    void gridCompareFocusChanged(const QModelIndex &Node);
+    void gridStructureFocusChanged(const QModelIndex &Node);
+    // (Re)starts the pause of 100 ms.
+    void StartFocusTimer();
+    // The pause is over: the visible grid's first selected row shows its
+    // detail view (once; a focus change meanwhile lets it fire again).
+    void FocusTimeChangeElapsed();
+    void ChangeStructureCompareFocus();
+    void ChangeStructureFocus();
+    // The first selected row of Tree (invalid: none).
+    QModelIndex FirstSelected(TResultTree *Tree) const;
+
+    // ---- The context menu of both grids ----
+    QMenu *popup;
+    QAction *mDeleteRight, *mAddLeft, *mDeleteLeft, *mAddRight, *mModifyRight, *mModifyLeft, *mIgnore, *N2;
+    QAction *mMakeBEqualA, *mMakeAEqualB, *mIgnoreAll, *N3;
+    QAction *mDataView, *mDataA, *mDataB;
+    QAction *mReturnAllA, *mReturnTopA, *mReturnAllRowsB, *mReturnTopB, *mReturnAll, *mReturnTop;
+    // Prepares the menu for the row Node (its first selected row when
+    // Node is invalid) and keeps the main window's view-data button and
+    // items in step; nullptr when there is nothing to show. Sender null:
+    // a focus change asks, not the user.
+    QMenu *gridCompareGetPopupMenu(QObject *Sender, const QModelIndex &Node);
+    QMenu *gridStructureGetPopupMenu(QObject *Sender, const QModelIndex &Node);
+    // The data of the focused object, all rows or the first n (asked for
+    // first): side A, side B, or the one database. The A commands without
+    // a sender act as the one-database ones.
+    void mReturnAllAClick(QObject *Sender);
+    void mReturnTopAClick(QObject *Sender);
+    void mReturnAllRowsBClick();
+    void mReturnTopBClick();
+    void mReturnAllClick();
+    void mReturnTopClick();
+
     // ---- Filters (filled in by the result filters) ----
     void ApplyFilter();
     void ApplyTypeFilter();
@@ -140,6 +184,16 @@ private:
     void setUpGrid(ResultGrid Which);
     void searchStateChange(ResultGrid Which, bool Active);
     void report(const QString &Text, const std::exception &Error) const;
+    void buildPopup();
+    // Selects and focuses Node alone unless it is selected already.
+    void takeRow(TResultTree *Tree, const QModelIndex &Node);
+    // Opens the data query of the object named Owner.Name over a side's
+    // loader; Top: ask for the number of rows first.
+    void viewData(ISchema *Side, const QString &Owner, const QString &Name, bool Top);
+    // The object of side A or B of the first selected comparison row, or
+    // of the first selected one-database row: its owner and name.
+    bool compareSideObject(bool Right, QString &Owner, QString &Name) const;
+    bool structureObject(QString &Owner, QString &Name) const;
     // Selects and focuses the first visible row of Tree and shows the
     // structure panels; with none, hides the detail panels.
     void focusFirstVisible(TResultTree *Tree);
@@ -163,6 +217,8 @@ void ShowCompareResults(const ResultHosts &Hosts, const CompareResultsRequest &R
 void ShowStructureResults(const ResultHosts &Hosts, IEvents *Events, IOptions *Options, ISchema *Schema, int Value);
 void CloseCompareResults(IEvents *Events);
 void DisplayPage(int PageIndex, QWidget *Parent);
+// The data query of an object: every row, or the first Top (above 0).
+QString DataQueryText(const QString &Owner, const QString &Name, int Top);
 void FocusCompareResults();
 void ShowCompareScriptMgr(IOptions *Options);
 void ApplyCompareFilter();

@@ -1,7 +1,12 @@
 #include "resultunits.h"
 
+#include "compareresults.h"
 #include "ownerfilter.h"
 
+#include "eventhelpers.h"
+
+#include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 
 namespace tamzo::results {
@@ -16,16 +21,65 @@ void ShowCompareinfo(IEvents *, IOptions *, ISchema *, ISchema *, ISchemaCompare
 void CloseCompareInfo() {}
 void DisplayDirectionInfo() {}
 
-void CloseDefinitionCompare() {}
-void CloseDiagramCompare() {}
+void TraceViewCall(const char *Routine)
+{
+    if (resultUnitHooks().ViewCall)
+        resultUnitHooks().ViewCall(QLatin1String(Routine));
+}
+
+QLabel *DetailNameLabel(QWidget *Parent)
+{
+    auto *label = new QLabel(Parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(4, 2, 4, 2);
+    return label;
+}
+
+void DockDetailView(QWidget *View, QWidget *Parent)
+{
+    View->setParent(Parent);
+    if (!Parent)
+        return;
+    if (Parent->layout()) {
+        if (Parent->layout()->indexOf(View) < 0)
+            Parent->layout()->addWidget(View);
+    }
+    else
+        View->setGeometry(Parent->rect());
+}
+
+void CloseDetailView(const char *Routine, QWidget *View, IEvents *Events, const QString &ErrorPrefix)
+{
+    TraceViewCall(Routine);
+    try {
+        if (Events)
+            Events->UpdateStructureComparisonTabs(QString());
+        View->close();
+        delete View;
+    } catch (const std::exception &e) {
+        StoreErrorDetails(Events, ErrorPrefix + QString::fromUtf8(e.what()), -200);
+    }
+}
+
+// The one-database table view is not built yet: it answers as if never
+// opened.
+void ShowTableDef(IEvents *, const QString &, ITable *, IDisplay *, ISchema *, QWidget *)
+{
+    TraceViewCall("ShowTableDef");
+}
+void ShowTableDefPage(int, QWidget *) {}
 void CloseTableDef() {}
-void CloseDefinition() {}
-void CloseDiagramDef() {}
 
 void GridFocusChange(const QModelIndex &Node)
 {
     if (resultUnitHooks().FocusChange)
         resultUnitHooks().FocusChange(Node);
+    if (TfCompareResults *form = CompareResultsForm()) {
+        if (form->gridCompare->isVisible())
+            form->gridCompareFocusChanged(Node);
+        else
+            form->gridStructureFocusChanged(Node);
+    }
 }
 
 void ShowOwnerFilter(const QStringList &Owners, const QStringList &CurrentFilter, const QRect &Rect)

@@ -1,5 +1,6 @@
 #include "tablecompare.h"
 
+#include "definitioncompare.h"
 #include "resultunits.h"
 
 #include "gridheader.h"
@@ -735,25 +736,7 @@ void TfTableCompare::setUpScriptPage()
     row->addWidget(lScriptB, 1);
     layout->addWidget(names);
     defCompare = new cmppanel::TTamzoCmpPanel(pScript);
-    defCompare->SetCenterWidth(30);
-    defCompare->SetGraphWidth(15);
-    // The panel takes colours as 0x00BBGGRR.
-    const auto bgr = [](int R, int G, int B) { return std::uint32_t(R | (G << 8) | (B << 16)); };
-    defCompare->SetCenterColor(bgr(239, 239, 218));
-    defCompare->SetDiffModLineCol(bgr(184, 231, 182));
-    defCompare->SetDiffAddLineCol(bgr(207, 207, 207));
-    defCompare->SetDiffDelLineCol(bgr(207, 207, 207));
-    defCompare->SetDiffHighLineCol(bgr(255, 255, 130));
-    cmppanel::TGraphSettings graph;
-    graph.GraphColor = bgr(255, 251, 240);
-    graph.LeftEmpty = bgr(80, 197, 46);
-    graph.RightEmpty = bgr(117, 117, 255);
-    graph.Different = bgr(255, 128, 0);
-    graph.Scroller = bgr(225, 226, 184);
-    defCompare->SetGraphOptions(graph);
-    defCompare->SetReadOnly(true);
-    defCompare->SetShowLineNums(true);
-    defCompare->SetShowSyntaxColor(true);
+    SetUpComparisonPanel(defCompare, kTableScriptPanelColours);
     layout->addWidget(defCompare, 1);
     pages->addWidget(pScript);
 }
@@ -1161,6 +1144,7 @@ TfTableCompare *TableCompareForm()
 void ShowTableCompare(IEvents *Events, IOptions *Options, const QString &TableSummary, const QString &NameA,
                       const QString &NameB, ITableCompare *TableCompare, ICompareDisplay *CompareDisplay)
 {
+    TraceViewCall("ShowTableCompare");
     try {
         if (!g_form)
             g_form = new TfTableCompare;
@@ -1174,6 +1158,7 @@ void ShowTableCompare(IEvents *Events, IOptions *Options, const QString &TableSu
 
 void ShowTableComparePage(int PageIndex, QWidget *Parent)
 {
+    TraceViewCall("ShowTableComparePage");
     if (!g_form)
         return;
     try {
@@ -1191,6 +1176,7 @@ void CloseTableCompare()
 {
     if (!g_form)
         return;
+    TraceViewCall("CloseTableCompare");
     TfTableCompare *form = g_form;
     try {
         if (form->Events)

@@ -238,7 +238,15 @@ void TfCompare::BuildMenus()
             action->setSeparator(true);
     }
     connect(direction, &QMenu::aboutToShow, this, [this] { mDirectionPopup(); });
-    menu(ui->bView, "mView", {});
+    QMenu *view = menu(ui->bView, "mView", {});
+    for (const auto &[name, caption, all, top] :
+         {std::tuple{"mLeftViewData", "Left", "mLeftSelectAll", "mLeftSelectTop"},
+          std::tuple{"mRightViewData", "Right", "mRightSelectAll", "mRightSelectTop"}}) {
+        QMenu *side = view->addMenu(QLatin1String(caption));
+        side->menuAction()->setObjectName(QLatin1String(name));
+        side->addAction(QStringLiteral("Return &All Rows"))->setObjectName(QLatin1String(all));
+        side->addAction(QStringLiteral("Return &Top..."))->setObjectName(QLatin1String(top));
+    }
 
     // The structure find box's menu: filter or search.
     auto *pop = new QMenu(this);
