@@ -6,6 +6,7 @@
 #include "eventhelpers.h"
 #include "texthelpers.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QIcon>
 
@@ -147,6 +148,27 @@ QVariant ItemListModel::headerData(int Section, Qt::Orientation Orientation, int
     return {};
 }
 
+namespace {
+
+// Stretches a grid's auto-size column whenever the grid is resized.
+class AutoSizeFilter : public QObject
+{
+public:
+    AutoSizeFilter(QTreeView *Grid, int AutoSize) : QObject(Grid), m_grid(Grid), m_autoSize(AutoSize) {}
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Resize)
+            FitAutoSizeColumn(m_grid, m_autoSize);
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    QTreeView *m_grid;
+    int m_autoSize;
+};
+
+} // namespace
+
 void SetUpItemGrid(QTreeView *Grid, ItemListModel *Model, int AutoSize)
 {
     Grid->setHeader(new TGridHeaderView(Grid));
@@ -166,7 +188,8 @@ void SetUpItemGrid(QTreeView *Grid, ItemListModel *Model, int AutoSize)
             Grid->header()->resizeSection(int(c), columns[c].Width);
         Grid->setColumnHidden(int(c), columns[c].Hidden);
     }
-    FitAutoSizeColumn(Grid, AutoSize);
+    if (AutoSize >= 0)
+        Grid->viewport()->installEventFilter(new AutoSizeFilter(Grid, AutoSize));
 }
 
 void FitAutoSizeColumn(QTreeView *Grid, int AutoSize)

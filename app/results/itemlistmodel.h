@@ -104,10 +104,10 @@ private:
 
 // Sets a detail grid up as the views show them: rows 22 pixels high,
 // whole rows selected, the shared header look, the column widths and
-// hidden columns of the model's table, AutoSize the column that fills the
-// width (-1: none).
+// hidden columns of the model's table, AutoSize the column stretched to
+// fill the width at every resize (-1: none).
 void SetUpItemGrid(QTreeView *Grid, ItemListModel *Model, int AutoSize);
-// Stretches a grid's AutoSize column to fill the width once.
+// Stretches a grid's AutoSize column to fill the width.
 void FitAutoSizeColumn(QTreeView *Grid, int AutoSize);
 // Selects and focuses the first visible row.
 void FocusFirstRow(QTreeView *Grid);

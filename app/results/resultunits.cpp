@@ -61,15 +61,6 @@ void CloseDetailView(const char *Routine, QWidget *View, IEvents *Events, const 
     }
 }
 
-// The one-database table view is not built yet: it answers as if never
-// opened.
-void ShowTableDef(IEvents *, const QString &, ITable *, IDisplay *, ISchema *, QWidget *)
-{
-    TraceViewCall("ShowTableDef");
-}
-void ShowTableDefPage(int, QWidget *) {}
-void CloseTableDef() {}
-
 void GridFocusChange(const QModelIndex &Node)
 {
     if (resultUnitHooks().FocusChange)

@@ -14,6 +14,7 @@
 #include "diagramdef.h"
 #include "resultunits.h"
 #include "sqlviewer.h"
+#include "tabledef.h"
 
 #include "displaycore/idisplaycore.h"
 #include "tamzoconstants.h"
@@ -21,6 +22,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -426,6 +428,102 @@ TEST_F(DetailViewsTest, OneDatabaseDefinitionFindAndDiagram)
 }
 
 } // namespace
+
+TEST_F(DetailViewsTest, OneDatabaseTableViewPages)
+{
+    ISchema *schema = sampleSideA();
+    ASSERT_TRUE(schema);
+    ShowStructureResults(hosts, events->asEvents(), options.get(), schema, 1);
+    TfCompareResults *window = CompareResultsForm();
+    const int row = rowOf(window->structureModel, QStringLiteral("Customers"), otTable);
+    ASSERT_GE(row, 0);
+    select(window->gridStructure, row);
+    rest();
+    EXPECT_EQ(shows(), QStringList{"ShowTableDef"});
+    EXPECT_EQ(tabs().last(), QStringLiteral("\"Columns\",\"Primary Keys && Indexes\",\"Foreign Keys\",\"Constraints\","
+                                            "\"Properties\",\"Permissions\",\"Full-Text Indexes\",\"Script\""));
+    TfTableDef *view = TableDefForm();
+    ASSERT_TRUE(view);
+
+    // The columns page: read once, the flag pictures 23 and 22.
+    DisplayPage(0, page.get());
+    tamzo::testing::ProcessEvents();
+    ItemListModel *columns = view->Models[0];
+    ASSERT_GT(columns->rowCount(), 1);
+    const IDisplayList *first = view->Lists[0].get();
+    EXPECT_TRUE(view->Pages[0]->isVisible());
+    QSet<int> pictures;
+    for (int r = 0; r < columns->rowCount(); ++r) {
+        EXPECT_EQ(columns->ImageIndex(r, 2), columns->Flag(r, "Nullable") ? 23 : 22);
+        EXPECT_TRUE(columns->data(columns->index(r, 2), Qt::DisplayRole).toString().isEmpty());
+        pictures << columns->ImageIndex(r, 2);
+    }
+    EXPECT_EQ(pictures, (QSet<int>{22, 23}));
+    EXPECT_EQ(columns->ImageIndex(0, 0), -1);
+    EXPECT_EQ(view->Labels[0]->text(), window->structureModel->Text(row, "DisplayName"));
+    tamzo::testing::SaveScreenshot(page.get(), QStringLiteral("tabledef-columns"));
+    DisplayPage(1, page.get());
+    DisplayPage(0, page.get());
+    EXPECT_EQ(view->Lists[0].get(), first);
+    EXPECT_TRUE(view->Lists[1]);
+    EXPECT_FALSE(view->Lists[2]);
+
+    // The script page is read at every show.
+    DisplayPage(7, page.get());
+    tamzo::testing::ProcessEvents();
+    EXPECT_TRUE(view->cDef->text().contains(QStringLiteral("CREATE TABLE")));
+    tamzo::testing::SaveScreenshot(page.get(), QStringLiteral("tabledef-script"));
+    view->cDef->clear();
+    DisplayPage(7, page.get());
+    EXPECT_FALSE(view->cDef->text().isEmpty());
+
+    // The same view for the next table, its pages read again.
+    const int other = rowOf(window->structureModel, QStringLiteral("Orders"), otTable);
+    ASSERT_GE(other, 0);
+    select(window->gridStructure, other);
+    rest();
+    EXPECT_EQ(TableDefForm(), view);
+    EXPECT_FALSE(view->Lists[0]);
+    EXPECT_EQ(view->Models[0]->rowCount(), 0);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+
+    // A failing display leaves its page empty; the others still load.
+    ShowTableDef(events->asEvents(), QStringLiteral("dbo.none"), nullptr, window->Display.get(), schema, nullptr);
+    DisplayPage(0, page.get());
+    EXPECT_EQ(view->Models[0]->rowCount(), 0);
+    EXPECT_FALSE(errors().isEmpty());
+}
+
+TEST_F(DetailViewsTest, TableViewSortsPosAsTextAndReadsOwnername)
+{
+    TfTableDef view;
+    auto indexes = com::createObject<IDisplayList>(catalogue::CLASS_DisplayList);
+    indexes->Initialise(events->asEvents());
+    for (const char *pos : {"2", "10", "1"}) {
+        auto item = CoIndexItem::Create<IIndexItem>();
+        item->Initialise();
+        item->SetIndexName(QStringLiteral("IX") + QLatin1String(pos));
+        item->SetPos(QLatin1String(pos));
+        indexes->Add(item.get());
+    }
+    view.Models[1]->SetList(indexes.get());
+    view.Models[1]->SortByText(5);
+    QStringList order;
+    for (int r = 0; r < 3; ++r)
+        order << view.Models[1]->Text(r, "Pos");
+    EXPECT_EQ(order, (QStringList{"1", "10", "2"}));
+    EXPECT_TRUE(view.Grids[1]->isColumnHidden(5));
+
+    auto properties = com::createObject<IDisplayList>(catalogue::CLASS_DisplayList);
+    properties->Initialise(events->asEvents());
+    auto property = CoPropertyItem::Create<IPropertyItem>();
+    property->Initialise();
+    property->SetOwnerName(QStringLiteral("Customers"));
+    properties->Add(property.get());
+    view.Models[4]->SetList(properties.get());
+    EXPECT_EQ(QLatin1String(view.Models[4]->Columns()[0].Key), QLatin1String("Ownername"));
+    EXPECT_EQ(view.Models[4]->data(view.Models[4]->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Customers"));
+}
 
 // ---- Context menu and data viewing ------------------------------------------------------
 
