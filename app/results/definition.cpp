@@ -76,21 +76,12 @@ void ShowDefinition(IEvents *Events, const QString &Name, IBaseObject *Object, I
 
 void ShowDefinitionPage(int, QWidget *Parent)
 {
-    TraceViewCall("ShowDefinitionPage");
-    if (TfDefinition *form = fDefinition) {
-        form->hide();
-        DockDetailView(form, Parent);
-        form->show();
-    }
+    ShowDetailPage("ShowDefinitionPage", fDefinition, Parent);
 }
 
 void CloseDefinition()
 {
-    if (QWidget *form = fDefinition) {
-        const com::ComPtr<IEvents> events = fDefinition->Events;
-        fDefinition = nullptr;
-        CloseDetailView("CloseDefinition", form, events.get(), QStringLiteral("Error in CloseDefinition: "));
-    }
+    CloseDetailView(fDefinition, "CloseDefinition", QStringLiteral("Error in CloseDefinition: "));
 }
 
 } // namespace tamzo::results

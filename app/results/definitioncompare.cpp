@@ -144,20 +144,12 @@ void ShowDefinitionCompare(IEvents *Events, IOptions *Options, const QString &Na
 
 void ShowDefinitionComparePage(int, QWidget *Parent)
 {
-    TraceViewCall("ShowDefinitionComparePage");
-    if (TfDefinitionCompare *form = fDefinitionCompare) {
-        DockDetailView(form, Parent);
-        form->show();
-    }
+    ShowDetailPage("ShowDefinitionComparePage", fDefinitionCompare, Parent);
 }
 
 void CloseDefinitionCompare()
 {
-    if (QWidget *form = fDefinitionCompare) {
-        const com::ComPtr<IEvents> events = fDefinitionCompare->Events;
-        fDefinitionCompare = nullptr;
-        CloseDetailView("CloseDefinitionCompare", form, events.get(), QStringLiteral("Error in Close Definition Compare: "));
-    }
+    CloseDetailView(fDefinitionCompare, "CloseDefinitionCompare", QStringLiteral("Error in Close Definition Compare: "));
 }
 
 } // namespace tamzo::results

@@ -209,21 +209,12 @@ void ShowDiagramCompare(IEvents *Events, const QString &NameA, const QString &Na
 
 void ShowDiagramComparePage(int, QWidget *Parent)
 {
-    TraceViewCall("ShowDiagramComparePage");
-    if (TfDiagramCompare *form = fDiagramCompare) {
-        form->hide();
-        DockDetailView(form, Parent);
-        form->show();
-    }
+    ShowDetailPage("ShowDiagramComparePage", fDiagramCompare, Parent);
 }
 
 void CloseDiagramCompare()
 {
-    if (QWidget *form = fDiagramCompare) {
-        const com::ComPtr<IEvents> events = fDiagramCompare->Events;
-        fDiagramCompare = nullptr;
-        CloseDetailView("CloseDiagramCompare", form, events.get(), QStringLiteral("Error in CloseDiagramCompare: "));
-    }
+    CloseDetailView(fDiagramCompare, "CloseDiagramCompare", QStringLiteral("Error in CloseDiagramCompare: "));
 }
 
 } // namespace tamzo::results

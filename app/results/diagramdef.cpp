@@ -86,21 +86,12 @@ void ShowDiagramDef(IEvents *Events, const QString &Name, IBaseObject *Diagram, 
 
 void ShowDiagramDefPage(int, QWidget *Parent)
 {
-    TraceViewCall("ShowDiagramDefPage");
-    if (TfDiagramDef *form = fDiagramDef) {
-        form->hide();
-        DockDetailView(form, Parent);
-        form->show();
-    }
+    ShowDetailPage("ShowDiagramDefPage", fDiagramDef, Parent);
 }
 
 void CloseDiagramDef()
 {
-    if (QWidget *form = fDiagramDef) {
-        const com::ComPtr<IEvents> events = fDiagramDef->Events;
-        fDiagramDef = nullptr;
-        CloseDetailView("CloseDiagramDef", form, events.get(), QStringLiteral("Error in CloseDiagramDef: "));
-    }
+    CloseDetailView(fDiagramDef, "CloseDiagramDef", QStringLiteral("Error in CloseDiagramDef: "));
 }
 
 } // namespace tamzo::results

@@ -48,6 +48,16 @@ void DockDetailView(QWidget *View, QWidget *Parent)
         View->setGeometry(Parent->rect());
 }
 
+void ShowDetailPage(const char *Routine, QWidget *View, QWidget *Parent)
+{
+    TraceViewCall(Routine);
+    if (!View)
+        return;
+    View->hide();
+    DockDetailView(View, Parent);
+    View->show();
+}
+
 void CloseDetailView(const char *Routine, QWidget *View, IEvents *Events, const QString &ErrorPrefix)
 {
     TraceViewCall(Routine);

@@ -7,6 +7,7 @@
 // Main thread only.
 
 #include <QModelIndex>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QStringList>
@@ -102,6 +103,19 @@ void DockDetailView(QWidget *View, QWidget *Parent);
 // The name strip over a view's content.
 QLabel *DetailNameLabel(QWidget *Parent);
 void CloseDetailView(const char *Routine, QWidget *View, IEvents *Events, const QString &ErrorPrefix);
+// A view's close routine: Form forgotten, then closed as above.
+template <class View>
+void CloseDetailView(QPointer<View> &Form, const char *Routine, const QString &ErrorPrefix)
+{
+    if (View *form = Form) {
+        const com::ComPtr<IEvents> events = form->Events;
+        Form = nullptr;
+        CloseDetailView(Routine, form, events.get(), ErrorPrefix);
+    }
+}
+// A one-page view's page routine: View (when open) hidden, docked into
+// Parent and shown.
+void ShowDetailPage(const char *Routine, QWidget *View, QWidget *Parent);
 ResultUnitHooks &resultUnitHooks();
 
 } // namespace results

@@ -209,11 +209,7 @@ void ShowTableDefPage(int PageIndex, QWidget *Parent)
 
 void CloseTableDef()
 {
-    if (QWidget *form = fTableDef) {
-        const com::ComPtr<IEvents> events = fTableDef->Events;
-        fTableDef = nullptr;
-        CloseDetailView("CloseTableDef", form, events.get(), QStringLiteral("Error in CloseTableDef: "));
-    }
+    CloseDetailView(fTableDef, "CloseTableDef", QStringLiteral("Error in CloseTableDef: "));
 }
 
 } // namespace tamzo::results

@@ -148,6 +148,16 @@ protected:
         return window;
     }
 
+    // The window over side A of the sample alone.
+    TfCompareResults *sampleStructure()
+    {
+        ISchema *schema = sampleSideA();
+        if (!schema)
+            return nullptr;
+        ShowStructureResults(hosts, events->asEvents(), options.get(), schema, 1);
+        return CompareResultsForm();
+    }
+
     std::unique_ptr<QWidget> host, page;
     ResultHosts hosts;
     com::ComPtr<IDisplayList> list;
@@ -362,10 +372,7 @@ TEST_F(DetailViewsTest, DiagramComparisonRowsAndColours)
 
 TEST_F(DetailViewsTest, OneDatabaseDefinitionFindAndDiagram)
 {
-    ISchema *schema = sampleSideA();
-    ASSERT_TRUE(schema);
-    ShowStructureResults(hosts, events->asEvents(), options.get(), schema, 1);
-    TfCompareResults *window = CompareResultsForm();
+    TfCompareResults *window = sampleStructure();
     ASSERT_TRUE(window);
     const int viewRow = rowOf(window->structureModel, QStringLiteral("RecentOrders"), otView);
     ASSERT_GE(viewRow, 0);
@@ -431,10 +438,9 @@ TEST_F(DetailViewsTest, OneDatabaseDefinitionFindAndDiagram)
 
 TEST_F(DetailViewsTest, OneDatabaseTableViewPages)
 {
-    ISchema *schema = sampleSideA();
-    ASSERT_TRUE(schema);
-    ShowStructureResults(hosts, events->asEvents(), options.get(), schema, 1);
-    TfCompareResults *window = CompareResultsForm();
+    TfCompareResults *window = sampleStructure();
+    ASSERT_TRUE(window);
+    ISchema *schema = window->SchemaA.get();
     const int row = rowOf(window->structureModel, QStringLiteral("Customers"), otTable);
     ASSERT_GE(row, 0);
     select(window->gridStructure, row);
@@ -620,10 +626,9 @@ TEST_F(PopupMenuTest, OneDatabaseMenuAndTheQuery)
     EXPECT_EQ(DataQueryText(QStringLiteral("dbo"), QStringLiteral("T"), 25),
               QStringLiteral("SELECT TOP 25 * FROM [dbo].[T]"));
 
-    ISchema *schema = sampleSideA();
-    ASSERT_TRUE(schema);
-    ShowStructureResults(hosts, events->asEvents(), options.get(), schema, 1);
-    TfCompareResults *window = CompareResultsForm();
+    TfCompareResults *window = sampleStructure();
+    ASSERT_TRUE(window);
+    ISchema *schema = window->SchemaA.get();
     const int table = rowOf(window->structureModel, QStringLiteral("Customers"), otTable);
     ASSERT_GE(table, 0);
     // A snapshot offers no data viewing.
