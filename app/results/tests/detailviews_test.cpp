@@ -274,6 +274,22 @@ TEST_F(DetailViewsTest, ChangedProcedureComparisonAndAFailingDisplay)
     EXPECT_EQ(view->parentWidget(), page.get());
     tamzo::testing::SaveScreenshot(page.get(), QStringLiteral("definitioncompare"));
 
+    // Options that cannot be read: every switch on, and a report.
+    TfCompareResults *shownWindow = CompareResultsForm();
+    const auto procedure = shownWindow->compareModel->Item(shownWindow->CurrentNode.row()).query<ICompareItem>();
+    const auto unread = CoOptions::Create();
+    view->defCompare->SetIgnoreSpaces(false);
+    ShowDefinitionCompare(events->asEvents(), unread.get(), QStringLiteral("A"), QStringLiteral("B"), procedure.get(),
+                          shownWindow->CompareDisplay.get(), nullptr);
+    EXPECT_TRUE(view->defCompare->IgnoreCase());
+    EXPECT_TRUE(view->defCompare->IgnoreSpaces());
+    EXPECT_TRUE(view->defCompare->IgnoreTabs());
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].startsWith(QStringLiteral("ErrorDetails(Error Definition Comparison Details - options: ")));
+    EXPECT_TRUE(errors()[0].endsWith(QStringLiteral(", -200)")));
+    EXPECT_FALSE(view->defCompare->LeftText().isEmpty());
+    events->clearLog();
+
     // A display that fails leaves neither the old texts nor the old names.
     auto broken = CoCompareItem::Create<ICompareItem>();
     broken->Initialise();
