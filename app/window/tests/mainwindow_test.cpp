@@ -4,6 +4,8 @@
 
 #include "mainwindow.h"
 #include "compareresults.h"
+#include "definitioncompare.h"
+#include "resultunits.h"
 #include "filtermgr.h"
 #include "schemacompare.h"
 #include "shellforms.h"
@@ -37,6 +39,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -711,6 +714,66 @@ TEST_F(MainWindowTest, TheSampleResultsFollowTheRibbonCommands)
     EXPECT_EQ(quiet().texts(), QStringList());
 
     views.SetCaseSensitive(false);
+    results::CloseCompareResults(core.Events.get());
+    results::SetResultsMainWindow(nullptr);
+    form->SetResultViews(nullptr);
+}
+
+TEST_F(MainWindowTest, TheFocusedSampleRowShowsItsDetailAndSetsTheViewDataControls)
+{
+    results::CompareResultViews views;
+    form->SetResultViews(&views);
+    results::SetResultsMainWindow(form.get());
+    startUp();
+    projects::TTamzoProject *sample = addSample();
+    ASSERT_NE(sample, nullptr);
+    form->ProjectManager()->RunCurrentProject();
+    tamzo::testing::ProcessEvents();
+    results::TfCompareResults *shown = results::CompareResultsForm();
+    ASSERT_NE(shown, nullptr);
+    const auto rowOf = [shown](const QString &Name, int Kind) {
+        for (int r = 0; r < shown->compareModel->rowCount(); ++r)
+            if (shown->compareModel->Text(r, "Name") == Name && shown->compareModel->Integer(r, "ObjectType") == Kind)
+                return r;
+        return -1;
+    };
+    const auto focusRow = [shown](int Row) {
+        shown->gridCompare->selectionModel()->setCurrentIndex(
+            shown->compareModel->index(Row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTest::qWait(250);
+    };
+
+    // A procedure's row: its definitions side by side once the focus rests;
+    // no data to view.
+    const int procedure = rowOf(QStringLiteral("GetCustomerOrders"), otSP);
+    ASSERT_GE(procedure, 0);
+    focusRow(procedure);
+    ASSERT_NE(results::DefinitionCompareForm(), nullptr);
+    EXPECT_FALSE(results::DefinitionCompareForm()->defCompare->LeftText().isEmpty());
+    EXPECT_FALSE(form->ui->bView->isEnabled());
+
+    // A changed table between a live database A and snapshot B: the
+    // definition view closed, only the Left data item, which queries A.
+    road->LoadA->Schema()->SetOffline(false);
+    const int table = rowOf(QStringLiteral("Customers"), otTable);
+    ASSERT_GE(table, 0);
+    focusRow(table);
+    EXPECT_EQ(results::DefinitionCompareForm(), nullptr);
+    EXPECT_TRUE(form->ui->bView->isEnabled());
+    QMenu *view = form->ui->bView->menu();
+    QAction *left = menuItem(view, "mLeftViewData");
+    QAction *right = menuItem(view, "mRightViewData");
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_FALSE(right->isVisible());
+    EXPECT_EQ(left->text(), road->LoadA->Schema()->DisplayName());
+    EXPECT_EQ(right->text(), road->LoadB->Schema()->DisplayName());
+    QStringList queries;
+    results::resultUnitHooks().DataQuery = [&](com::IDispatch *, const QString &Query) { queries << Query; };
+    menuItem(view, "mLeftSelectAll")->trigger();
+    EXPECT_EQ(queries, QStringList{QStringLiteral("SELECT * FROM [Sales].[Customers]")});
+    EXPECT_EQ(quiet().texts(), QStringList());
+
+    results::resultUnitHooks() = {};
     results::CloseCompareResults(core.Events.get());
     results::SetResultsMainWindow(nullptr);
     form->SetResultViews(nullptr);
