@@ -124,14 +124,14 @@ QVariant ItemListModel::data(const QModelIndex &Index, int Role) const
     }
     if (column >= int(m_columns.size()))
         return Role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
-    const ItemColumn &spec = m_columns[size_t(column)];
+    const ItemColumn &info = m_columns[size_t(column)];
     if (Role == Qt::DisplayRole) {
         try {
-            return spec.Key ? Text(row, spec.Key) : QString();
+            return info.Key ? Text(row, info.Key) : QString();
         } catch (const std::exception &e) {
             report("GetText", e);
         }
-    } else if (Role == Qt::DecorationRole && spec.FlagKey) {
+    } else if (Role == Qt::DecorationRole && info.FlagKey) {
         try {
             return QIcon(ImgMgr()->PNGList16()->Picture(ImageIndex(row, column)));
         } catch (const std::exception &e) {

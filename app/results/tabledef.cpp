@@ -93,12 +93,12 @@ TfTableDef::TfTableDef(QWidget *Parent) : QWidget(Parent)
         return layout;
     };
     for (int p = 0; p < kGridPages; ++p) {
-        const GridPage &spec = gridPages()[size_t(p)];
-        QVBoxLayout *layout = page(p, spec.Panel);
+        const GridPage &setup = gridPages()[size_t(p)];
+        QVBoxLayout *layout = page(p, setup.Panel);
         auto *grid = new QTreeView(Pages[size_t(p)]);
-        grid->setObjectName(QLatin1String(spec.Grid));
-        auto *model = new ItemListModel(spec.Columns, spec.Reader, QLatin1String(spec.Grid), this);
-        SetUpItemGrid(grid, model, spec.AutoSize);
+        grid->setObjectName(QLatin1String(setup.Grid));
+        auto *model = new ItemListModel(setup.Columns, setup.Reader, QLatin1String(setup.Grid), this);
+        SetUpItemGrid(grid, model, setup.AutoSize);
         layout->addWidget(grid, 1);
         Grids[size_t(p)] = grid;
         Models[size_t(p)] = model;
@@ -132,17 +132,17 @@ void TfTableDef::Reset()
 
 void TfTableDef::loadGrid(int Page)
 {
-    const GridPage &spec = gridPages()[size_t(Page)];
+    const GridPage &setup = gridPages()[size_t(Page)];
     auto &list = Lists[size_t(Page)];
     list = com::createObject<IDisplayList>(catalogue::CLASS_DisplayList);
     list->Initialise(Events.get());
     ItemListModel *model = Models[size_t(Page)];
     model->SetEvents(Events.get());
-    if (!Display || !(Display.get()->*spec.Fill)(Table.get(), list.get()))
+    if (!Display || !(Display.get()->*setup.Fill)(Table.get(), list.get()))
         return;
     model->SetList(list.get());
-    if (spec.SortColumn >= 0)
-        model->SortByText(spec.SortColumn);
+    if (setup.SortColumn >= 0)
+        model->SortByText(setup.SortColumn);
     FocusFirstRow(Grids[size_t(Page)]);
 }
 

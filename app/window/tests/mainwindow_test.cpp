@@ -195,6 +195,22 @@ protected:
         return manager->WorkProject;
     }
 
+    // The window started with the structure result views over the bundled
+    // sample's comparison; Chosen runs before the comparison.
+    results::TfCompareResults *runSample(results::CompareResultViews &Views, const std::function<void()> &Chosen = {})
+    {
+        form->SetResultViews(&Views);
+        results::SetResultsMainWindow(form.get());
+        startUp();
+        if (Chosen)
+            Chosen();
+        if (!addSample())
+            return nullptr;
+        form->ProjectManager()->RunCurrentProject();
+        tamzo::testing::ProcessEvents();
+        return results::CompareResultsForm();
+    }
+
     // The window started over a comparison, its result views recording.
     void startCompared(RecordingResults &Results)
     {
@@ -633,16 +649,9 @@ TEST_F(MainWindowTest, FindModesCaseAndActionsGoThroughTheResultViews)
 TEST_F(MainWindowTest, TheSampleResultsFollowTheRibbonCommands)
 {
     results::CompareResultViews views;
-    form->SetResultViews(&views);
-    results::SetResultsMainWindow(form.get());
-    startUp();
     // "Case sensitive" chosen before the results window exists.
-    menuItem(form->FindMenu(), "mCaseSensitive")->trigger();
-    projects::TTamzoProject *sample = addSample();
-    ASSERT_NE(sample, nullptr);
-    form->ProjectManager()->RunCurrentProject();
-    tamzo::testing::ProcessEvents();
-    results::TfCompareResults *shown = results::CompareResultsForm();
+    results::TfCompareResults *shown =
+        runSample(views, [this] { menuItem(form->FindMenu(), "mCaseSensitive")->trigger(); });
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->CaseSensitive);
     const int rows = shown->compareModel->rowCount();
@@ -722,14 +731,7 @@ TEST_F(MainWindowTest, TheSampleResultsFollowTheRibbonCommands)
 TEST_F(MainWindowTest, TheFocusedSampleRowShowsItsDetailAndSetsTheViewDataControls)
 {
     results::CompareResultViews views;
-    form->SetResultViews(&views);
-    results::SetResultsMainWindow(form.get());
-    startUp();
-    projects::TTamzoProject *sample = addSample();
-    ASSERT_NE(sample, nullptr);
-    form->ProjectManager()->RunCurrentProject();
-    tamzo::testing::ProcessEvents();
-    results::TfCompareResults *shown = results::CompareResultsForm();
+    results::TfCompareResults *shown = runSample(views);
     ASSERT_NE(shown, nullptr);
     const auto rowOf = [shown](const QString &Name, int Kind) {
         for (int r = 0; r < shown->compareModel->rowCount(); ++r)
