@@ -2,8 +2,8 @@
 
 #include "resultunits.h"
 
-#include "filtermgr.h"
 #include "dataquery.h"
+#include "filtermgr.h"
 #include "gridheader.h"
 #include "imgmgr.h"
 #include "mainwindow.h"
