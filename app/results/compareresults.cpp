@@ -1494,6 +1494,11 @@ void SetResultsMainWindow(TfCompare *Window)
     bind("mRightSelectTop", [](TfCompareResults *F) { F->mReturnTopBClick(); });
 }
 
+TfCompare *ResultsMainWindow()
+{
+    return fMainWindow;
+}
+
 void ShowCompareResults(const ResultHosts &Hosts, const CompareResultsRequest &Request,
                         com::ComPtr<ICompareDisplay> &CompareDisplay)
 {
@@ -2015,12 +2020,13 @@ void singleAction(int Value, const char *Routine)
     }
 }
 
-// Rule: a direction, or none for ignore.
-void bulkAction(std::optional<Direction> Rule, const char *Routine)
+// Rule: a direction, or none for ignore. False when there is no window or
+// the action failed.
+bool bulkAction(std::optional<Direction> Rule, const char *Routine)
 {
     TfCompareResults *form = fCompareResults;
     if (!form)
-        return;
+        return false;
     try {
         for (int row : bulkRows(form)) {
             const RowAction action(form, row);
@@ -2033,12 +2039,14 @@ void bulkAction(std::optional<Direction> Rule, const char *Routine)
         }
         refreshFocusedTable(form, false);
         DisplayDirectionInfo();
+        return true;
     } catch (const std::exception &e) {
         if (Routine)
             StoreErrorDetails(form->Events.get(),
                               QStringLiteral("Error in ") + QLatin1String(Routine) + QStringLiteral(": ") +
                                   QString::fromUtf8(e.what()),
                               0);
+        return false;
     }
 }
 
@@ -2051,8 +2059,10 @@ void StructureAddRightClick() { singleAction(fxAddRight, "StructureAddRightClick
 void StructureModifyLeftClick() { singleAction(fxModifyLeft, "StructureModifyLeftClick"); }
 void StructureModifyRightClick() { singleAction(fxModifyRight, "StructureModifyRightClick"); }
 void StructureIgnoreClick() { singleAction(fxIgnore, "StructureIgnoreClick"); }
-void StructureMakeBEqualAClick() { bulkAction(Direction::BLikeA, "StructureMakeBEqualAClick"); }
-void StructureMakeAEqualBClick() { bulkAction(Direction::ALikeB, "StructureMakeAEqualBClick"); }
+bool StructureMakeBEqualA() { return bulkAction(Direction::BLikeA, "StructureMakeBEqualAClick"); }
+bool StructureMakeAEqualB() { return bulkAction(Direction::ALikeB, "StructureMakeAEqualBClick"); }
+void StructureMakeBEqualAClick() { StructureMakeBEqualA(); }
+void StructureMakeAEqualBClick() { StructureMakeAEqualB(); }
 void StructureIgnoreAllClick() { bulkAction(std::nullopt, "StructureIgnoreAllClick"); }
 void StructureSelectAllClick() { bulkAction(Direction::BLikeA, nullptr); }
 void StructureSelectNoneClick() { bulkAction(std::nullopt, nullptr); }

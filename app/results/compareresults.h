@@ -211,6 +211,7 @@ TfCompareResults *CompareResultsForm();
 // The main window the results window calls back (filter text, status
 // buttons, the find box); the program sets it.
 void SetResultsMainWindow(TfCompare *Window);
+TfCompare *ResultsMainWindow();
 
 void ShowCompareResults(const ResultHosts &Hosts, const CompareResultsRequest &Request,
                         com::ComPtr<ICompareDisplay> &CompareDisplay);
@@ -244,6 +245,10 @@ void StructureIgnoreClick();
 // action their status gives (B like A, A like B) or ignore.
 void StructureMakeBEqualAClick();
 void StructureMakeAEqualBClick();
+// The same two directions, false when no window is open or the action
+// failed.
+bool StructureMakeBEqualA();
+bool StructureMakeAEqualB();
 void StructureIgnoreAllClick();
 void StructureSelectAllClick();
 void StructureSelectNoneClick();
@@ -279,6 +284,11 @@ public:
     void RunStructureAction(StructureAction Action) override;
     int CompareSelectedCount() override;
     int SelectedCompareStatus() override;
+    // The information panels (compareinfo.cpp).
+    bool IsDirection() override;
+    void SetInfoView(bool Direction, bool Data) override;
+    void SetInfoDisplaySize(bool Small) override;
+    bool IsSmallDisplay() override;
 };
 
 } // namespace results

@@ -17,10 +17,6 @@ ResultUnitHooks &resultUnitHooks()
     return hooks;
 }
 
-void ShowCompareinfo(IEvents *, IOptions *, ISchema *, ISchema *, ISchemaCompare *, QWidget *, int) {}
-void CloseCompareInfo() {}
-void DisplayDirectionInfo() {}
-
 void TraceViewCall(const char *Routine)
 {
     if (resultUnitHooks().ViewCall)

@@ -32,7 +32,7 @@ struct ICompareItem;
 
 namespace results {
 
-// ---- Status and direction panel ----
+// ---- Status and direction panel (compareinfo.cpp) ----
 void ShowCompareinfo(IEvents *Events, IOptions *Options, ISchema *SchemaA, ISchema *SchemaB,
                      ISchemaCompare *SchemaCompare, QWidget *pInfo, int Value);
 void CloseCompareInfo();

@@ -1564,6 +1564,25 @@ bool TfCompare::IsDirection()
     return m_results->IsDirection();
 }
 
+void TfCompare::SetDirection(bool Value, bool DoData)
+{
+    try {
+        m_results->SetInfoView(Value, DoData);
+    } catch (...) {
+        report(QStringLiteral("Set Direction"));
+    }
+}
+
+void TfCompare::SetSmallDisplay(bool Value)
+{
+    m_results->SetInfoDisplaySize(Value);
+}
+
+bool TfCompare::IsSmallDisplay()
+{
+    return m_results->IsSmallDisplay();
+}
+
 void TfCompare::RestoreStructureSplitter()
 {
     if (m_core.LastStruSplit == 0)

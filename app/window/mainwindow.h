@@ -80,6 +80,10 @@ public:
     // The result windows (null: none).
     void SetResultViews(ResultViews *Views);
     ResultViews &Results() { return *m_results; }
+    // The shell core (the current project) and the comparison road (the
+    // loaders of both sides) the window works with.
+    ShellCore &Core() const { return m_core; }
+    ComparisonRoad &Road() const { return m_road; }
     ResultHosts Hosts() const;
     // Milliseconds of the status panel's clock (a monotonic clock unless a
     // test sets another); StatusTick() checks it.
@@ -117,6 +121,15 @@ public:
     QString CompareKeyTip() const { return m_compareHint.KeyTip; }
     // Finds a ribbon control or tool bar by name.
     QWidget *Control(const QString &Name) const;
+
+    // ---- Information panels ----
+    // With DoData false the structure information panel shows its
+    // direction view (Value) or its status view, with DoData true the data
+    // information panel; a panel that does not exist is left alone.
+    void SetDirection(bool Value, bool DoData);
+    // Both information panels take the small (Value) or large layout.
+    void SetSmallDisplay(bool Value);
+    bool IsSmallDisplay();
 
     // ---- Panels ----
     void ShowPanels();

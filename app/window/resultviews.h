@@ -100,6 +100,14 @@ public:
     // otherwise), and the comparison status of the first (0 without one).
     virtual int CompareSelectedCount() = 0;
     virtual int SelectedCompareStatus() = 0;
+    // The structure information panel (Data false) or the data one shows
+    // its direction view (Direction) or its status view, as if the main
+    // window had asked (no echo back to the main window).
+    virtual void SetInfoView(bool Direction, bool Data) = 0;
+    // Both information panels take the small (40 pixels) or large layout.
+    virtual void SetInfoDisplaySize(bool Small) = 0;
+    // The structure information panel exists and uses the small layout.
+    virtual bool IsSmallDisplay() = 0;
 
     // ---- Data summary ----
     virtual void CloseDataSummary(IEvents *Events) = 0;
@@ -133,6 +141,9 @@ public:
     void RunStructureAction(StructureAction) override {}
     int CompareSelectedCount() override { return 0; }
     int SelectedCompareStatus() override { return 0; }
+    void SetInfoView(bool, bool) override {}
+    void SetInfoDisplaySize(bool) override {}
+    bool IsSmallDisplay() override { return false; }
     void CloseDataSummary(IEvents *) override {}
     bool IsDataSummaryActive() override { return false; }
     bool SearchData(const QString &, bool) override { return false; }

@@ -467,6 +467,11 @@ struct ISchema : com::IDispatch
     // The list of a kind by its TObjectType ordinal (low seven bits); null
     // for a kind the root has no list for.
     virtual com::ComPtr<IObjectList> List(int ListType) = 0;
+    // The objects of a kind as the schema's display lists them: one per
+    // object of its list, each numbered version of a procedure besides
+    // its procedure, one row for the database's extended properties
+    // when there are any; 0 for a kind without a list.
+    virtual int ObjectCount(int Kind) = 0;
 
     // Lookups through a hash index kept by each list (built on first use,
     // then kept up to date with the list and its objects' identities): the

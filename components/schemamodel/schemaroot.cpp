@@ -83,6 +83,27 @@ public:
     com::ComPtr<IObjectList> PlanGuides() override { return list(33); }
     com::ComPtr<IObjectList> BrokerPriorities() override { return list(34); }
     com::ComPtr<IObjectList> List(int ListType) override { return list(ListType & 0x7F); }
+    int ObjectCount(int Kind) override
+    {
+        const int type = Kind & 0x7F;
+        const com::ComPtr<IObjectList> objects = list(type);
+        if (!objects)
+            return 0;
+        const int count = objects->Count();
+        if (type == 10)
+            return count > 0 ? 1 : 0;
+        if (type != 2)
+            return count;
+        int versions = 0;
+        for (int i = 0; i < count; ++i) {
+            com::ComPtr<com::IDispatch> item;
+            objects->GetItem(i, item);
+            if (const auto procedure = com::queryAs<ISQLStoredProcedure>(item.get()))
+                if (const auto numbered = procedure->NumberedProcedures())
+                    versions += numbered->Count();
+        }
+        return count + versions;
+    }
 
     com::ComPtr<IBaseObject> FindObject(int ListType, const QString &Owner, const QString &Name,
                                         bool CaseSensitive) override

@@ -639,3 +639,35 @@ TEST(SchemaModelServer, ServesItsClassesFromThePluginFolder)
 }
 
 } // namespace
+
+namespace {
+
+// The object count of each kind follows the rows the schema's display
+// lists: numbered procedure versions count beside their procedure, the
+// extended properties (10) make one row, a kind without a list none
+// (kinds by their TObjectType ordinal: 0 tables, 2 procedures, 3 triggers,
+// 7 types).
+TEST_F(SchemaModelTest, ObjectCountAsTheDisplayListsThem)
+{
+    auto schema = linkedSchema(nullptr);
+    auto numbered = CoSQLStoredProcedure::Create();
+    ASSERT_TRUE(numbered->AddNumberedProcedure(2, QStringLiteral("create procedure p;2 as select 2")));
+    ASSERT_TRUE(numbered->AddNumberedProcedure(3, QStringLiteral("create procedure p;3 as select 3")));
+    add(schema->Procedures().get(), numbered.get());
+    add(schema->Procedures().get(), CoSQLStoredProcedure::Create().get());
+    for (int i = 0; i < 3; ++i)
+        add(schema->Properties().get(), CoSQLExtendedProperty::Create().get());
+
+    EXPECT_EQ(schema->ObjectCount(0), 2);
+    EXPECT_EQ(schema->ObjectCount(3), 1);
+    EXPECT_EQ(schema->ObjectCount(7), 1);
+    EXPECT_EQ(schema->ObjectCount(2), 4);
+    EXPECT_EQ(schema->ObjectCount(10), 1);
+    EXPECT_EQ(schema->ObjectCount(1), 0);
+    EXPECT_EQ(schema->ObjectCount(30), 0);
+    EXPECT_EQ(schema->ObjectCount(99), 0);
+    EXPECT_EQ(schema->ObjectCount(0 | 0x80), 2);
+    schema->Clear();
+}
+
+} // namespace

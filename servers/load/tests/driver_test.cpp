@@ -330,6 +330,7 @@ public:
     TAMZO_FORWARD_LIST(BrokerPriorities)
 #undef TAMZO_FORWARD_LIST
     com::ComPtr<IObjectList> List(int ListType) override { return m_inner->List(ListType); }
+    int ObjectCount(int Kind) override { return m_inner->ObjectCount(Kind); }
     com::ComPtr<IBaseObject> FindObject(int ListType, const QString &Owner, const QString &Name,
                                         bool CaseSensitive) override
     {
