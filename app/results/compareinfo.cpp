@@ -808,9 +808,11 @@ void CloseCompareInfo()
         fCompareInfo = nullptr;
         form->Forget();
         form->hide();
-        // Freed once the handler that closed it (its own close button, say)
-        // has returned.
-        form->deleteLater();
+        // Closed from its own close button: freed once that handler returned.
+        if (form->InCloseClick())
+            form->deleteLater();
+        else
+            delete form;
     } catch (const std::exception &e) {
         StoreErrorDetails(form->Events.get(), QStringLiteral("Error in Close Compare Info: ") + QString::fromUtf8(e.what()),
                           -200);

@@ -20,6 +20,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <array>
 #include <cmath>
@@ -495,6 +496,7 @@ void TInfoPanel::bInfoMinimiseClick()
 
 void TInfoPanel::bCloseCompClick()
 {
+    const QScopedValueRollback<bool> closing(FInCloseClick, true);
     try {
         if (InfoPanelHost *host = infoPanelHost())
             host->CloseActive(this);

@@ -180,6 +180,8 @@ public:
     void bInfoMaximiseClick();
     void bInfoMinimiseClick();
     void bCloseCompClick();
+    // The close button's handler runs (the panel may not be freed at once).
+    bool InCloseClick() const { return FInCloseClick; }
     // Lays out the shown panel (run after every switch and resize).
     void FormResize();
 
@@ -207,6 +209,7 @@ private:
     TImgButton *makeButton(QFrame *Panel, const char *Name, int Picture, const QString &Hint);
 
     InfoKind FKind;
+    bool FInCloseClick = false;
 };
 
 // A picture of the panels' own buttons and direction icons, 16 pixels.

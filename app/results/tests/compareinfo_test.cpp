@@ -110,6 +110,8 @@ public:
         calls << QStringLiteral("CloseActive(%1)").arg(Sender ? Sender->objectName() : QString());
         if (fail)
             throw std::runtime_error("boom");
+        if (closes) // as the main window: the results window and its panel go
+            CloseCompareInfo();
     }
     void SetStructureScriptEnabled(bool Enabled) override { scriptEnabled = Enabled; }
     ILoad *Loader(int Side) override
@@ -122,7 +124,7 @@ public:
 
     QWidget info, dataInfo;
     QStringList calls;
-    bool fail = false, failLoader = false, scriptEnabled = false;
+    bool fail = false, failLoader = false, scriptEnabled = false, closes = false;
     com::ComPtr<ILoad> loaders[2];
     ProjectHandle *project = nullptr;
 };
@@ -636,6 +638,15 @@ TEST_F(CompareInfoTest, ViewsLayoutsAndTheMainWindow)
     EXPECT_FALSE(form->SmallDisplay());
     EXPECT_FALSE(form->pDirectionLrg->isHidden());
     EXPECT_TRUE(form->bDirectionLrg->isChecked());
+
+    // Its own close button closes it: gone once the click has returned.
+    host->closes = true;
+    QPointer<TfCompareInfo> closing = form;
+    form->bCloseCompLrg->click();
+    EXPECT_EQ(CompareInfoForm(), nullptr);
+    EXPECT_EQ(TInfoPanel::Panel(InfoKind::Structure), nullptr);
+    tamzo::testing::ProcessEvents();
+    EXPECT_FALSE(closing);
 }
 
 TEST_F(CompareInfoTest, FailuresAreReported)

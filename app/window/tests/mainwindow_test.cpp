@@ -104,6 +104,17 @@ public:
     int CompareSelectedCount() override { return selected; }
     int SelectedCompareStatus() override { return selectedStatus; }
     int selected = 0, selectedStatus = 0;
+    void SetInfoView(bool Direction, bool Data) override
+    {
+        log << QStringLiteral("SetInfoView(%1,%2)").arg(Direction).arg(Data);
+    }
+    void SetInfoDisplaySize(bool Small) override
+    {
+        log << QStringLiteral("SetInfoDisplaySize(%1)").arg(Small);
+        small = Small;
+    }
+    bool IsSmallDisplay() override { return small; }
+    bool small = false;
 };
 
 QAction *menuItem(QMenu *Menu, const char *Name)
@@ -778,6 +789,22 @@ TEST_F(MainWindowTest, TheFocusedSampleRowShowsItsDetailAndSetsTheViewDataContro
     results::resultUnitHooks() = {};
     results::CloseCompareResults(core.Events.get());
     results::SetResultsMainWindow(nullptr);
+    form->SetResultViews(nullptr);
+}
+
+// The information panels' view and layout go through the result views.
+TEST_F(MainWindowTest, TheInformationPanelsGoThroughTheResultViews)
+{
+    RecordingResults results;
+    form->SetResultViews(&results);
+    form->SetDirection(false, true);
+    form->SetDirection(true, false);
+    form->SetSmallDisplay(false);
+    EXPECT_FALSE(form->IsSmallDisplay());
+    form->SetSmallDisplay(true);
+    EXPECT_TRUE(form->IsSmallDisplay());
+    EXPECT_EQ(results.log, QStringList({"SetInfoView(0,1)", "SetInfoView(1,0)", "SetInfoDisplaySize(0)",
+                                        "SetInfoDisplaySize(1)"}));
     form->SetResultViews(nullptr);
 }
 
