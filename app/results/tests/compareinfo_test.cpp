@@ -749,14 +749,7 @@ TEST_F(CompareInfoTest, KindLabelSelectsTheFirstRowOfItsKind)
     hosts.Structure = &results;
     hosts.Information = &host->info;
     com::ComPtr<ICompareDisplay> shown;
-    CompareResultsRequest request;
-    request.Events = events->asEvents();
-    request.Options = options.get();
-    request.SchemaA = road->LoadA->Schema().get();
-    request.SchemaB = road->LoadB->Schema().get();
-    request.SchemaCompare = road->SchemaCompare.get();
-    request.CompareSettings = road->CompareSettings.get();
-    ShowCompareResults(hosts, request, shown);
+    ShowCompareResults(hosts, sampleCompareRequest(), shown);
     ASSERT_TRUE(shown) << errors().join('\n').toStdString();
     TfCompareInfo *form = CompareInfoForm();
     ASSERT_TRUE(form);

@@ -131,14 +131,10 @@ protected:
     com::ComPtr<ICompareDisplay> openSample(bool WithComparison = true)
     {
         com::ComPtr<ICompareDisplay> shown;
-        CompareResultsRequest request;
-        request.Events = events->asEvents();
-        request.Options = options.get();
-        request.SchemaA = road->LoadA->Schema().get();
-        request.SchemaB = road->LoadB->Schema().get();
-        if (WithComparison) {
-            request.SchemaCompare = road->SchemaCompare.get();
-            request.CompareSettings = road->CompareSettings.get();
+        CompareResultsRequest request = sampleCompareRequest();
+        if (!WithComparison) {
+            request.SchemaCompare = nullptr;
+            request.CompareSettings = nullptr;
         }
         ShowCompareResults(hosts, request, shown);
         return shown;
@@ -738,14 +734,7 @@ protected:
         if (!compareSample())
             return nullptr;
         com::ComPtr<ICompareDisplay> shown;
-        CompareResultsRequest request;
-        request.Events = events->asEvents();
-        request.Options = options.get();
-        request.SchemaA = road->LoadA->Schema().get();
-        request.SchemaB = road->LoadB->Schema().get();
-        request.SchemaCompare = road->SchemaCompare.get();
-        request.CompareSettings = road->CompareSettings.get();
-        ShowCompareResults(hosts, request, shown);
+        ShowCompareResults(hosts, sampleCompareRequest(), shown);
         return CompareResultsForm();
     }
     int fix(int Row) const

@@ -157,6 +157,19 @@ protected:
         return true;
     }
 
+    // What the road hands the results window after compareSample().
+    CompareResultsRequest sampleCompareRequest()
+    {
+        CompareResultsRequest request;
+        request.Events = events->asEvents();
+        request.Options = options.get();
+        request.SchemaA = road->LoadA->Schema().get();
+        request.SchemaB = road->LoadB->Schema().get();
+        request.SchemaCompare = road->SchemaCompare.get();
+        request.CompareSettings = road->CompareSettings.get();
+        return request;
+    }
+
     // The comparison display of compareSample() given the structure display
     // of each side (the HTML report's definition texts need them).
     bool attachSideDisplays()
