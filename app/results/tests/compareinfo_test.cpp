@@ -13,6 +13,10 @@
 #include "infopanel.h"
 #include "resultunits.h"
 
+#include "mainwindow.h"
+#include "shellforms.h"
+#include "ui_mainwindow.h"
+
 #include "projecthandle.h"
 #include "schemacompare.h"
 
@@ -768,6 +772,66 @@ TEST_F(CompareInfoTest, KindLabelSelectsTheFirstRowOfItsKind)
             if (!grid->gridCompare->isRowHidden(r, QModelIndex()))
                 EXPECT_NE(grid->compareModel->Integer(r, "ObjectType"), kind);
     }
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The panel in a real main window: docked in its structure information
+// strip, a kind label moving the results list, expand reaching both strips
+// and the status view switching without echo.
+TEST_F(CompareInfoTest, InTheMainWindow)
+{
+    compareInfoCommands() = {};
+    SetInfoPanelHost(nullptr);
+    ASSERT_TRUE(compareSample());
+    TfCompare window(core, *road);
+    CompareResultViews views;
+    window.SetResultViews(&views);
+    SetResultsMainWindow(&window);
+    window.resize(1180, 760);
+    window.show();
+    window.ShowPanels();
+    com::ComPtr<ICompareDisplay> shown;
+    ShowCompareResults(window.Hosts(), sampleCompareRequest(), shown);
+    tamzo::testing::ProcessEvents();
+    TfCompareInfo *form = CompareInfoForm();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->parentWidget(), window.ui->pInfo);
+    EXPECT_TRUE(window.IsDirection());
+
+    form->bStatus->click();
+    EXPECT_FALSE(window.IsDirection());
+    form->AdvGlowButton3->click();
+    tamzo::testing::ProcessEvents();
+    EXPECT_FALSE(window.IsSmallDisplay());
+    EXPECT_EQ(window.ui->pInfo->height(), 82);
+    EXPECT_EQ(window.ui->pInfoData->maximumHeight(), 82);
+    EXPECT_FALSE(form->pStatusLrg->isHidden());
+    form->bInfoMinimiseS->click();
+    tamzo::testing::ProcessEvents();
+    EXPECT_TRUE(window.IsSmallDisplay());
+    EXPECT_FALSE(form->pStatusSml->isHidden());
+
+    THTMLabel *viewsLabel = form->Label("lViewsSml");
+    ASSERT_FALSE(viewsLabel->Hint().contains("There are no"));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), viewsLabel->mapToGlobal(QPointF(3, 3)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewsLabel, &release);
+    TfCompareResults *results = CompareResultsForm();
+    const QModelIndex current = results->gridCompare->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(results->compareModel->Integer(current.row(), "ObjectType"), int(otView));
+
+    // The close button closes the comparison and the panel with it.
+    form->AdvGlowButton4->click();
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(CompareInfoForm(), nullptr);
+    EXPECT_EQ(CompareResultsForm(), nullptr);
+    SetResultsMainWindow(nullptr);
+    window.SetResultViews(nullptr);
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
