@@ -482,8 +482,9 @@ TEST_F(CompareInfoTest, StatusLabelsPerKind)
         EXPECT_EQ(label->Hint(), c.hint) << c.small;
         EXPECT_EQ(label->Transparent(), c.transparent) << c.small;
         EXPECT_EQ(label->VAlignment(), Qt::Alignment(c.transparent ? Qt::AlignVCenter : Qt::AlignTop)) << c.small;
-        if (c.font > 0)
+        if (c.font > 0) {
             EXPECT_EQ(label->FontSize(), c.font) << c.small;
+        }
         if (!c.transparent) {
             EXPECT_EQ(label->Color, QColor(254, 237, 197));
             EXPECT_EQ(label->ColorTo, QColor(255, 128, 0));
@@ -769,8 +770,9 @@ TEST_F(CompareInfoTest, KindLabelSelectsTheFirstRowOfItsKind)
         ASSERT_TRUE(current.isValid());
         EXPECT_EQ(grid->compareModel->Integer(current.row(), "ObjectType"), kind);
         for (int r = 0; r < current.row(); ++r)
-            if (!grid->gridCompare->isRowHidden(r, QModelIndex()))
+            if (!grid->gridCompare->isRowHidden(r, QModelIndex())) {
                 EXPECT_NE(grid->compareModel->Integer(r, "ObjectType"), kind);
+            }
     }
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
