@@ -2,6 +2,7 @@
 
 #include "compareresults.h"
 #include "resultunits.h"
+#include "tablecompare.h"
 
 #include "projecthandle.h"
 
@@ -325,6 +326,8 @@ TfCompareInfo::TfCompareInfo(QWidget *Parent) : TInfoPanel(InfoKind::Structure, 
 
     FSmallDisplay = true;
     DirChange = 1;
+    // The table view colours its rows by the counter's parity.
+    TableCompareDirChange() = [] { return fCompareInfo ? fCompareInfo->DirChange : 0; };
 }
 
 TfCompareInfo::~TfCompareInfo() = default;

@@ -12,6 +12,7 @@
 #include "displaylistmodel.h"
 #include "infopanel.h"
 #include "resultunits.h"
+#include "tablecompare.h"
 
 #include "mainwindow.h"
 #include "shellforms.h"
@@ -576,6 +577,7 @@ TEST_F(CompareInfoTest, DirectionIconsReverseAndCount)
     EXPECT_EQ(commands, QStringList({"AEqualB", "BEqualA", "BEqualA", "BEqualA", "BEqualA", "AEqualB", "AEqualB",
                                      "AEqualB"}));
     EXPECT_EQ(form->DirChange, 9);
+    EXPECT_EQ(TableCompareDirChange()(), 9);
     // A failed command leaves the counter (still odd: A like B again).
     commandResult = false;
     form->iUpdateBoth->click();
