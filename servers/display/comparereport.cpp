@@ -1,7 +1,10 @@
 #include "comparereport.h"
 
+#include "detailtexts.h"
 #include "displaylists.h"
+#include "displayoperation.h"
 #include "reportfile.h"
+#include "reportitemkinds.h"
 
 #include "displaycore/idisplaycore.h"
 #include "eventhelpers.h"
@@ -12,6 +15,7 @@
 #include "tamzoconstants.h"
 
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tamzo::display {
@@ -138,7 +142,8 @@ QString comparisonReportLocation(IOptions *Options, IEvents *Events)
     return option;
 }
 
-void writeSchemaDiffReport(IOptions *Options, IEvents *Events, ISchemaCompare *Compare, const QString &Separator)
+void writeSchemaDiffReport(const ComparisonReportForm &Form, IOptions *Options, IEvents *Events,
+                           ISchemaCompare *Compare, const QString &Separator)
 {
     const QChar separator = separatorOf(Separator);
     const QString location = comparisonReportLocation(Options, Events);
@@ -157,7 +162,8 @@ void writeSchemaDiffReport(IOptions *Options, IEvents *Events, ISchemaCompare *C
             if (!filter.accepts(status, fix))
                 continue;
             const com::ComPtr<IComparisonList> properties = Compare->Properties();
-            for (int i = 0, n = properties ? properties->Count() : 0; i < n; ++i)
+            const int count = properties ? properties->Count() : 0;
+            for (int i = 0, n = Form.propertiesOneRow ? std::min(count, 1) : count; i < n; ++i)
                 file.write(file.row()
                                .number(oid++)
                                .number(otDB)
@@ -184,6 +190,29 @@ void writeSchemaDiffReport(IOptions *Options, IEvents *Events, ISchemaCompare *C
         }
     }
     file.close();
+}
+
+void selectComparisonReportItems(DisplayOperation &Op, const ComparisonReportForm &Form, IOptions *Options,
+                                 IDisplayList *Items, IDisplayList *ReportItems, IReportDetails *ReportDetails)
+{
+    Op.clearList(ReportItems);
+    try {
+        required(ReportDetails, "Report details")->Reset();
+        for (int i = 0, n = required(Items, "Item list")->Count(); i < n; ++i) {
+            const com::ComPtr<ICompareItem> item = entryAs<ICompareItem>(Items, i, "comparison item");
+            if (!item->GetFlag(QStringLiteral("Selected")))
+                continue;
+            if (const ReportItemKind *row = reportItemKind(item->ObjectType(), Form.kinds)) {
+                if (!optionFlag(Options, QLatin1StringView(row->option)))
+                    continue;
+                (ReportDetails->*row->setFlag)(com::WordTrue);
+            }
+            appendItem(ReportItems, item);
+        }
+    } catch (const std::exception &) {
+        ReportItems->Clear();
+        throw;
+    }
 }
 
 void writeRowComparisonReport(IOptions *Options, IDisplayList *Items, const QString &Separator)

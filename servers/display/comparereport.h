@@ -15,10 +15,14 @@ namespace tamzo {
 
 struct IDisplayList;
 struct IEvents;
+struct IReportDetails;
 struct IOptions;
 struct ISchemaCompare;
 
 namespace display {
+
+class DisplayOperation;
+struct ComparisonReportForm;
 
 // The name of both comparison report files.
 extern const QString kComparisonReportFile;
@@ -60,10 +64,21 @@ QString comparisonReportLocation(IOptions *Options, IEvents *Events);
 // kinds), the object's ObjectType, Owner and Name (the right object for a
 // pair only in B, else the left one; owner and name quoted), the pair's
 // "Status" and "FixStatus" texts. The database properties give, when
-// their status and action pass, one row per property pair: type 10, an
-// empty owner, "Database Properties", their status and action.
-// Separator: the first character of the caller's text (none raises).
-void writeSchemaDiffReport(IOptions *Options, IEvents *Events, ISchemaCompare *Compare, const QString &Separator);
+// their status and action pass, one row per property pair (one row when
+// there is any property, where the Form says so): type 10, an empty
+// owner, "Database Properties", their status and action. Diagrams and
+// schemas are never written. Separator: the first character of the
+// caller's text (none raises).
+void writeSchemaDiffReport(const ComparisonReportForm &Form, IOptions *Options, IEvents *Events,
+                           ISchemaCompare *Compare, const QString &Separator);
+
+// The report items of the comparison HTML report: ReportItems emptied
+// (a list that refuses stops Op silently), ReportDetails reset, then
+// every selected item of Items whose kind's report option is on (kinds
+// without a row among the Form's kinds always), its kind's flag set. On
+// a failure ReportItems is emptied again and the failure raised.
+void selectComparisonReportItems(DisplayOperation &Op, const ComparisonReportForm &Form, IOptions *Options,
+                                 IDisplayList *Items, IDisplayList *ReportItems, IReportDetails *ReportDetails);
 
 // Writes the data comparison report file in the private folder of
 // "TempLocation": the header "DisplayName", "Identical", "Modified",

@@ -17,7 +17,8 @@ const DisplayVersion kDisplay2008{"TSQL2008Display",
                                   false,
                                   "TSQL2008CompareDisplay",
                                   true,
-                                  true};
+                                  true,
+                                  kComparisonReport2008};
 
 // (its database properties' messages name the class so)
 const DisplayVersion kDisplay2005{"TSQL2005Display",
@@ -31,6 +32,7 @@ const DisplayVersion kDisplay2005{"TSQL2005Display",
                                   true,
                                   "TSQL2005CompareDisplay",
                                   false,
-                                  false};
+                                  false,
+                                  kComparisonReport2005};
 
 } // namespace tamzo::display

@@ -45,6 +45,8 @@ struct DisplayVersion
     // With neither diagram of a pair, side B's property rows are marked
     // as only in B.
     bool diagramsWithNeitherMarked;
+    // The comparison HTML report and its report data file.
+    const ComparisonReportForm &comparisonReport;
 };
 
 extern const DisplayVersion kDisplay2008;

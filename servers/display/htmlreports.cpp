@@ -14,6 +14,7 @@
 #include "schemamodel/ischemamodel.h"
 #include "shared/ishared.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tamzo::display {
@@ -234,12 +235,12 @@ void appendComparisonRow(QString &Out, const QString &Left, const QString &Right
 
 // Both definition texts of an item; false when the display's operation
 // failed (it has reported).
-bool comparisonTexts(ICompareDisplay *Display, ISchemaCompare *Compare, int Kind, com::IDispatch *Pair,
+bool comparisonTexts(ICompareDisplay *Display, ISchemaCompare *Compare, int Kind, int Kinds, com::IDispatch *Pair,
                      QString &TextA, QString &TextB)
 {
     if (Kind == otDB)
         return Display->DisplayDatabaseProperties(Compare->Properties().get(), TextA, TextB);
-    if (!HtmlReportKindOf(Kind))
+    if (!HtmlReportKindOf(Kind, Kinds))
         return true;
     if (Kind == otTable) {
         const auto table = com::queryAs<ITableCompare>(Pair);
@@ -253,8 +254,8 @@ bool comparisonTexts(ICompareDisplay *Display, ISchemaCompare *Compare, int Kind
     return Display->DisplayDefinition(pair.get(), Kind, TextA, TextB);
 }
 
-void writeComparisonReport(HtmlReportFile &File, ICompareDisplay *Display, IEvents *Events, ISchemaCompare *Compare,
-                           ISchema *SchemaA, ISchema *SchemaB, IDisplayList *SchemaObjects,
+void writeComparisonReport(HtmlReportFile &File, const ComparisonReportForm &Form, ICompareDisplay *Display,
+                           IEvents *Events, ISchemaCompare *Compare, ISchema *SchemaA, ISchema *SchemaB, IDisplayList *SchemaObjects,
                            const QString &DataReportFileName, bool SummaryMode)
 {
     required(Compare, "Schema comparison");
@@ -288,7 +289,10 @@ void writeComparisonReport(HtmlReportFile &File, ICompareDisplay *Display, IEven
         "<td width=\"18%\" nowrap align=\"center\">Missing From A</td>"
         "<td width=\"18%\" nowrap align=\"center\">Missing From B</td>"
         "<td width=\"17%\" nowrap align=\"center\">Modified</td></tr>\r\n"));
-    for (const HtmlReportKind &kind : HtmlReportKinds()) {
+    const std::span<const HtmlReportKind> kinds = HtmlReportKinds(Form.kinds);
+    const bool bothSql2005 = SchemaA->ServerVersion() == 2 && SchemaB->ServerVersion() == 2;
+    const std::size_t summaryKinds = bothSql2005 ? kinds.size() : std::size_t(Form.commonSummaryKinds);
+    for (const HtmlReportKind &kind : kinds.first(std::min(summaryKinds, kinds.size()))) {
         const com::ComPtr<IComparisonList> list =
             kind.kind == otDB ? Compare->Properties() : Compare->CompareList(kind.kind);
         QString same, missingA, missingB, modified;
@@ -300,9 +304,10 @@ void writeComparisonReport(HtmlReportFile &File, ICompareDisplay *Display, IEven
         }
         // (the linked label of this kind is spelt so)
         const QString linkedLabel =
-            kind.kind == otPartitionFunction ? QStringLiteral("Partition  Functions") : QString();
-        File.WriteText(HtmlSummaryRow(kind, {same, missingA, missingB, modified}, reportFlag(details.get(), kind.kind),
-                                      4, linkedLabel));
+            Form.spacedPartitionFunctions && kind.kind == otPartitionFunction ? QStringLiteral("Partition  Functions")
+                                                                               : QString();
+        File.WriteText(HtmlSummaryRow(kind, {same, missingA, missingB, modified},
+                                      reportFlag(details.get(), kind.kind, Form.kinds), 4, linkedLabel));
     }
     File.WriteText(QStringLiteral("</table></td></tr></table></P>\r\n"));
 
@@ -322,7 +327,7 @@ void writeComparisonReport(HtmlReportFile &File, ICompareDisplay *Display, IEven
         const com::ComPtr<ICompareItem> item = entryAs<ICompareItem>(items.get(), i, "comparison item");
         const int kind = item->ObjectType();
         if (!opened || kind != group) {
-            File.WriteText(htmlGroupOpening(kind, !opened, 1, headerRow));
+            File.WriteText(htmlGroupOpening(kind, !opened, 1, headerRow, Form.kinds));
             group = kind;
             opened = true;
         }
@@ -342,7 +347,7 @@ void writeComparisonReport(HtmlReportFile &File, ICompareDisplay *Display, IEven
 
         QString textA, textB;
         const com::ComPtr<com::IDispatch> pair = kind == otDB ? nullptr : item->CompareObject();
-        if (!comparisonTexts(Display, Compare, kind, pair.get(), textA, textB))
+        if (!comparisonTexts(Display, Compare, kind, Form.kinds, pair.get(), textA, textB))
             throw ReportStopped{};
         if (textA.isEmpty() && textB.isEmpty())
             continue;
@@ -352,9 +357,12 @@ void writeComparisonReport(HtmlReportFile &File, ICompareDisplay *Display, IEven
             linediff::TDiffRows rowsA, rowsB;
             linediff::alignDefinitions(textDif, linesA, linesB, rowsA, rowsB);
         }
+        // One row per line of the longer side, so that no line of B is lost
+        // when the alignment was refused.
         QString hidden = HtmlHiddenRowStart(i, 4) + kHiddenTableStart;
-        for (qsizetype line = 0; line < linesA.size(); ++line)
-            appendComparisonRow(hidden, linesA.at(line), line < linesB.size() ? linesB.at(line) : QString());
+        for (qsizetype line = 0, lines = std::max(linesA.size(), linesB.size()); line < lines; ++line)
+            appendComparisonRow(hidden, line < linesA.size() ? linesA.at(line) : QString(),
+                                line < linesB.size() ? linesB.at(line) : QString());
         File.WriteText(hidden + HtmlHiddenRowEnd());
     }
     if (opened)
@@ -398,7 +406,7 @@ bool saveStructureHtmlReport(const StructureReportForm &Form, IDisplay *Display,
     }
 }
 
-bool saveComparisonHtmlReport(ICompareDisplay *Display, IEvents *Events, IOptions *Options, ISchemaCompare *Compare,
+bool saveComparisonHtmlReport(const ComparisonReportForm &Form, ICompareDisplay *Display, IEvents *Events, IOptions *Options, ISchemaCompare *Compare,
                               ISchema *SchemaA, ISchema *SchemaB, IDisplayList *SchemaObjects,
                               const QString &FileName, const QString &DataReportFileName, bool SummaryMode)
 {
@@ -406,7 +414,7 @@ bool saveComparisonHtmlReport(ICompareDisplay *Display, IEvents *Events, IOption
         HtmlReportFile file(FileName, HtmlReportEncoding(Options));
         if (!file.open())
             throw std::runtime_error(file.errorString().toStdString());
-        writeComparisonReport(file, Display, Events, Compare, SchemaA, SchemaB, SchemaObjects, DataReportFileName,
+        writeComparisonReport(file, Form, Display, Events, Compare, SchemaA, SchemaB, SchemaObjects, DataReportFileName,
                               SummaryMode);
         if (!file.commit())
             throw std::runtime_error(file.errorString().toStdString());

@@ -28,6 +28,7 @@ struct ISchemaCompare;
 
 namespace display {
 
+struct ComparisonReportForm;
 struct StructureReportForm;
 
 // The structure report of Schema in the server version's Form
@@ -43,17 +44,20 @@ struct StructureReportForm;
 bool saveStructureHtmlReport(const StructureReportForm &Form, IDisplay *Display, IEvents *Events, IOptions *Options,
                              ISchema *Schema, IDisplayList *SchemaObjects, const QString &FileName, bool SummaryMode);
 
-// The comparison report of SchemaA with SchemaB: the display's report
-// items of the selected rows of SchemaObjects
-// (PrepareSchemaDiffReportItems), four counts per kind from Compare, and
-// each item with its status and action and, in detail mode, both
-// definition texts aligned line by line, every row marked. A
+// The comparison report of SchemaA with SchemaB in the server version's
+// Form (reportitemkinds.h): the display's report items of the selected
+// rows of SchemaObjects (PrepareSchemaDiffReportItems), four counts per
+// kind from Compare (the kinds beyond the Form's common ones only when
+// both schemas are of SQL Server 2005), and each item with its status and
+// action and, in detail mode, both definition texts aligned line by line
+// (one row per line of the longer side), every row marked. A
 // DataReportFileName links the data comparison report. Any failure of
 // its own, the file included: "Error in SaveHTMLReport: <message>" (code
 // 0).
-bool saveComparisonHtmlReport(ICompareDisplay *Display, IEvents *Events, IOptions *Options, ISchemaCompare *Compare,
-                              ISchema *SchemaA, ISchema *SchemaB, IDisplayList *SchemaObjects,
-                              const QString &FileName, const QString &DataReportFileName, bool SummaryMode);
+bool saveComparisonHtmlReport(const ComparisonReportForm &Form, ICompareDisplay *Display, IEvents *Events,
+                              IOptions *Options, ISchemaCompare *Compare, ISchema *SchemaA, ISchema *SchemaB,
+                              IDisplayList *SchemaObjects, const QString &FileName, const QString &DataReportFileName,
+                              bool SummaryMode);
 
 } // namespace display
 } // namespace tamzo

@@ -51,4 +51,27 @@ struct StructureReportForm
 inline constexpr StructureReportForm kStructureReport2008{kReportKinds2008, "08", "08", false, false};
 inline constexpr StructureReportForm kStructureReport2005{kReportKinds2005, "05", "2005", true, true};
 
+// What a server version's comparison reports (the comparison HTML report
+// and its report data file) do their own way.
+struct ComparisonReportForm
+{
+    // The rows of the kind tables it knows: the report items' options and
+    // flags, the sections and the definition texts of the HTML report.
+    int kinds;
+    // The first summary rows, shown for any two databases; the rest of
+    // the kinds only when both schemas are of SQL Server 2005 (server
+    // version 2).
+    int commonSummaryKinds;
+    // The linked summary label of the partition functions is spelt
+    // "Partition  Functions" (two blanks).
+    bool spacedPartitionFunctions;
+    // The report data file gives the database properties one row for
+    // the comparison as a whole (when there is any property) rather than
+    // one row per property pair.
+    bool propertiesOneRow;
+};
+
+inline constexpr ComparisonReportForm kComparisonReport2008{kReportKinds2008, kReportKinds2008, true, false};
+inline constexpr ComparisonReportForm kComparisonReport2005{kReportKinds2005, 13, false, true};
+
 } // namespace tamzo::display

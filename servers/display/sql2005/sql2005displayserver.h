@@ -3,14 +3,14 @@
 // database is the display core with the SQL Server 2005 record
 // (versiondisplay.h); the comparison class is the shared comparison display
 // (compareresultlist.h: the result list, the side-by-side lists and the
-// texts of a pair) with the 2005 record and answers its other members (the
-// comparison report) as its base does; the data comparison class is, for now, the display base
+// texts of a pair; comparereportsdisplay.h: the comparison reports) with
+// the 2005 record; the data comparison class is, for now, the display base
 // under the version's interface, answering every member as not provided
 // (false, 0, "" or a Null value, their arguments untouched).
 
 #include "isql2005display.h"
 
-#include "compareresultlist.h"
+#include "comparereportsdisplay.h"
 #include "datacomparedisplay.h"
 #include "versiondisplay.h"
 
@@ -27,10 +27,10 @@ public:
     TSQL2005Display() : TVersionDisplay(kDisplay2005) {}
 };
 
-class TSQL2005CompareDisplay final : public TCompareResultsDisplay<ISQL2005CompareDisplay>
+class TSQL2005CompareDisplay final : public TCompareReportsDisplay<ISQL2005CompareDisplay>
 {
 public:
-    TSQL2005CompareDisplay() : TCompareResultsDisplay(kDisplay2005) {}
+    TSQL2005CompareDisplay() : TCompareReportsDisplay(kDisplay2005) {}
 };
 
 class TSQL2005DataCompareDisplay final : public TDataCompareDisplay<ISQL2005DataCompareDisplay>

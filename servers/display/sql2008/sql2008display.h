@@ -15,7 +15,7 @@
 
 #include "isql2008display.h"
 
-#include "compareresultlist.h"
+#include "comparereportsdisplay.h"
 #include "datacomparedisplay.h"
 #include "displaytext.h"
 #include "versiondisplay.h"
@@ -31,39 +31,13 @@ public:
     TSQL2008Display() : TVersionDisplay(kDisplay2008) {}
 };
 
-class TSQL2008CompareDisplay : public TCompareResultsDisplay<ISQL2008CompareDisplay>
+// The result list, the side-by-side rows of a compared table, the texts
+// of a pair (comparecore.h) and the comparison reports
+// (comparereportsdisplay.h) are the shared ones with the 2008 record.
+class TSQL2008CompareDisplay : public TCompareReportsDisplay<ISQL2008CompareDisplay>
 {
 public:
-    // The result list, the side-by-side rows of a compared table and the
-    // texts of a pair are the shared ones (comparecore.h) with the 2008
-    // record.
-    TSQL2008CompareDisplay() : TCompareResultsDisplay(kDisplay2008) {}
-
-    // The structure comparison report (sql2008comparereport.cpp): its data
-    // file (comparereport.h) in the private report folder inside
-    // "TempLocation", or inside the system's temporary folder when that
-    // folder is missing (neither: the -15 message, then the failure);
-    // DeleteReportFiles removes it from the folder found the same way,
-    // silently. The report items: the selected items of Items whose
-    // kind's report option is on (kinds without one always), their kinds'
-    // flags set in ReportDetails (reset first); on a failure ReportItems
-    // is emptied again.
-    bool PrepareSchemaDiffReportFiles(const QString &Separator) override;
-    void DeleteReportFiles() override;
-    bool PrepareSchemaDiffReportItems(IDisplayList *Items, IDisplayList *ReportItems,
-                                      IReportDetails *ReportDetails) override;
-    // The comparison HTML report of schema A with schema B (htmlreports.h)
-    // in the encoding "SaveFormat" chooses, kept in Encoding.
-    bool SaveHTMLReport(IDisplayList *List, const QString &FileName, const QString &DataFileName,
-                        bool SummaryMode) override;
-
-    // Writes Text in Encoding, as TSQL2008Display::WriteText does.
-    void WriteText(QIODevice *Stream, const QString &Text) const { writeText(Stream, Text, Encoding); }
-
-protected:
-    // The encoding of the comparison HTML report, set from "SaveFormat"
-    // before it writes.
-    TSaveFormat Encoding = sfANSI;
+    TSQL2008CompareDisplay() : TCompareReportsDisplay(kDisplay2008) {}
 };
 
 // The data comparison display of SQL Server 2008 databases. The wizard's

@@ -11,6 +11,7 @@
 
 #include "comparereport.h"
 #include "reportfolder.h"
+#include "sql2005displayserver.h"
 #include "tamzoconstants.h"
 
 #include <QDir>
@@ -396,6 +397,98 @@ TEST_F(ComparisonReportTest, ReportItemsAreTheSelectedItemsOfReportedKinds)
     EXPECT_EQ(events->callTexts(),
               QStringList{"ErrorDetails(Error in PrepareSchemaDiffReportItems: Entry 8 of the list is not a "
                           "comparison item, 0)"});
+}
+
+// ---- the SQL Server 2005 comparison display ----------------------------------------------
+
+// The 2005 comparison display over the fixture's comparison: its file
+// differs from the 2008 one only in the database properties, one row for
+// the comparison as a whole.
+TEST_F(ComparisonReportTest, TheSql2005StructureFileGivesTheDatabasePropertiesOneRow)
+{
+    compareFixture();
+    const ComPtr<TSQL2005CompareDisplay> compare2005 = com::makeObject<TSQL2005CompareDisplay>();
+    compare2005->Initialise(events->asEvents(), options.get(), nullptr, engine.get(), a.get(), b.get(),
+                            display.get(), display.get());
+    ASSERT_TRUE(compare->PrepareSchemaDiffReportFiles(QStringLiteral(",")));
+    const QStringList rows2008 = tableRows(readReport(u','));
+    ASSERT_EQ(rows2008.size(), 6);
+
+    struct Case
+    {
+        const char *name;
+        const char *off;
+        QStringList rows;
+    } cases[] = {
+        {"everything", nullptr, rows2008.mid(0, 5)},
+        {"no identical: consecutive numbers", "DisplayIdentical",
+         {rows2008[0], rows2008[1], rows2008[2], "3|10|\"\"|\"Database Properties\"|3|6"}},
+        {"no different: no properties row", "DisplayDifferent", {"0|0|\"dbo\"|\"Only,\"A\"\"|2|3",
+                                                                  "1|1|\"b\"|\"V\"|1|4", "2|2|\"o\tx\"|\"P\"|0|0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.off)
+            setReportOption(QLatin1StringView(c.off), false);
+        ASSERT_TRUE(compare2005->PrepareSchemaDiffReportFiles(QStringLiteral(";,")));
+        const ReportTable report = readReport(u';');
+        EXPECT_TRUE(report.bom);
+        EXPECT_EQ(report.header, QStringList({"OID", "Type", "Owner", "Name", "Status", "FixStatus"}));
+        EXPECT_EQ(tableRows(report), c.rows);
+        if (c.off)
+            setReportOption(QLatin1StringView(c.off), true);
+    }
+
+    // No property at all: no row, whatever the comparison's status.
+    a->Properties()->Clear();
+    ASSERT_TRUE(compareSchemas());
+    compare2005->Initialise(events->asEvents(), options.get(), nullptr, engine.get(), a.get(), b.get(),
+                            display.get(), display.get());
+    ASSERT_TRUE(compare2005->PrepareSchemaDiffReportFiles(QStringLiteral(",")));
+    EXPECT_EQ(tableRows(readReport(u',')), rows2008.mid(0, 4));
+
+    // Removed from the private folder; twice is silent.
+    compare2005->DeleteReportFiles();
+    EXPECT_FALSE(QFileInfo::exists(reportPath(temp.path())));
+    compare2005->DeleteReportFiles();
+    EXPECT_EQ(events->callTexts(), QStringList());
+}
+
+// SQL Server 2005 knows thirty kinds: a kind beyond them (a stoplist) is
+// listed without its option and sets no flag.
+TEST_F(ComparisonReportTest, Sql2005ReportItemsKnowThirtyKinds)
+{
+    const auto items = newList();
+    for (const int kind : {int(otTable), int(otEventNotification), int(otStoplist), int(otView)}) {
+        const auto item = CoCompareItem::Create();
+        item->Initialise();
+        item->SetObjectType(kind);
+        item->SetName(ObjectTypeName(kind));
+        item->SetSelected(com::WordTrue);
+        items->Add(item.get());
+    }
+    const ComPtr<TSQL2005CompareDisplay> compare2005 = com::makeObject<TSQL2005CompareDisplay>();
+    compare2005->Initialise(events->asEvents(), options.get(), nullptr, nullptr, a.get(), b.get(), display.get(),
+                            display.get());
+    setReportOption(QStringLiteral("DisplayStoplists"), false);
+    setReportOption(QStringLiteral("DisplayViews"), false);
+    const auto details = CoReportDetails::Create();
+    const auto reportItems = newList();
+    ASSERT_TRUE(compare2005->PrepareSchemaDiffReportItems(items.get(), reportItems.get(), details.get()));
+    QStringList names;
+    for (const auto &item : itemsOf<ICompareItem>(reportItems.get()))
+        names << item->Name();
+    EXPECT_EQ(names, QStringList({ObjectTypeName(otTable), ObjectTypeName(otEventNotification),
+                                  ObjectTypeName(otStoplist)}));
+    EXPECT_TRUE(details->EventNotificationsSelected());
+    EXPECT_FALSE(details->StoplistsSelected());
+
+    // The 2008 display knows stoplists: its option leaves them out.
+    compare->Initialise(events->asEvents(), options.get(), nullptr, nullptr, a.get(), b.get(), display.get(),
+                        display.get());
+    ASSERT_TRUE(compare->PrepareSchemaDiffReportItems(items.get(), reportItems.get(), details.get()));
+    EXPECT_EQ(reportItems->Count(), 2);
+    EXPECT_EQ(events->callTexts(), QStringList());
 }
 
 } // namespace

@@ -434,6 +434,86 @@ TEST_F(HtmlReportTest, ComparisonReportPagesMatchTheirGoldens)
     EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(u'\n').toStdString();
 }
 
+// The summary rows of a comparison page.
+int summaryRows(const QString &Page)
+{
+    const QString summary = Page.section(QStringLiteral("Comparison Results"), 0, 0);
+    return int(summary.count(QStringLiteral("<tr height=\"25\"><td nowrap>")));
+}
+
+TEST_F(HtmlReportTest, Sql2005ComparisonReportPagesMatchTheirGoldens)
+{
+    comparisonFixture();
+    a->SetServerVersion(sv9);
+    b->SetServerVersion(sv9);
+    ASSERT_TRUE(compareSchemas());
+    const auto shown = display2005();
+    const ComPtr<TSQL2005CompareDisplay> compare2005 = com::makeObject<TSQL2005CompareDisplay>();
+    compare2005->Initialise(events->asEvents(), options.get(), nullptr, engine.get(), a.get(), b.get(), shown.get(),
+                            shown.get());
+    const auto items = newList();
+    ASSERT_TRUE(compare2005->DisplaySchemaCompare(items.get(), true));
+    for (const auto &item : itemsOf<ICompareItem>(items.get()))
+        item->SetSelected(com::WordTrue);
+    struct Case
+    {
+        const char *golden;
+        bool summary;
+        const char *dataReport;
+    };
+    const Case cases[] = {
+        {"comparison-detail-2005.html", false, "/reports/Data \"<1>\".html"},
+        {"comparison-summary-2005.html", true, ""},
+    };
+    const QString file = path(QStringLiteral("comparison.html"));
+    for (const Case &c : cases)
+        for (const TSaveFormat encoding : {sfUnicode, sfANSI}) {
+            SCOPED_TRACE(c.golden);
+            setSaveFormat(encoding);
+            ASSERT_TRUE(compare2005->SaveHTMLReport(items.get(), file, QLatin1StringView(c.dataReport), c.summary));
+            expectGolden(file, QLatin1StringView(c.golden), encoding);
+            expectSoundPage(parsePage(readBytes(file)));
+            EXPECT_EQ(summaryRows(pageText(readBytes(file))), 30);
+        }
+
+    // A database of another version: the first thirteen kinds only, every
+    // reported item still listed.
+    b->SetServerVersion(sv8);
+    ASSERT_TRUE(compare2005->SaveHTMLReport(items.get(), file, QString(), false));
+    const QString page = pageText(readBytes(file));
+    EXPECT_EQ(summaryRows(page), 13);
+    EXPECT_FALSE(page.contains(QStringLiteral("Synonyms")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<a name=\"PartitionFunctions\" class=\"itemtxt\">")));
+    EXPECT_EQ(parsePage(readBytes(file)).expanders.size(), items->Count());
+    EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(u'\n').toStdString();
+}
+
+// The 2008 and 2005 pages of one comparison differ only in the summary
+// rows the 2005 display knows and in the partition functions' label.
+TEST_F(HtmlReportTest, Sql2005AndSql2008ComparisonPagesShareTheirResults)
+{
+    comparisonFixture();
+    a->SetServerVersion(sv9);
+    b->SetServerVersion(sv9);
+    const auto items = comparisonItems();
+    const ComPtr<TSQL2005CompareDisplay> compare2005 = com::makeObject<TSQL2005CompareDisplay>();
+    compare2005->Initialise(events->asEvents(), options.get(), nullptr, engine.get(), a.get(), b.get(),
+                            display.get(), display.get());
+    setSaveFormat(sfUnicode);
+    const QString file2008 = path(QStringLiteral("c8.html"));
+    const QString file2005 = path(QStringLiteral("c5.html"));
+    ASSERT_TRUE(compare->SaveHTMLReport(items.get(), file2008, QString(), false));
+    ASSERT_TRUE(compare2005->SaveHTMLReport(items.get(), file2005, QString(), false));
+    const QString page2008 = pageText(readBytes(file2008));
+    const QString page2005 = pageText(readBytes(file2005));
+    EXPECT_EQ(summaryRows(page2008), 33);
+    EXPECT_EQ(summaryRows(page2005), 30);
+    EXPECT_TRUE(page2008.contains(QStringLiteral(">Partition  Functions</a>")));
+    EXPECT_TRUE(page2005.contains(QStringLiteral(">Partition Functions</a>")));
+    const QString results = QStringLiteral("Comparison Results");
+    EXPECT_EQ(page2005.mid(page2005.indexOf(results)), page2008.mid(page2008.indexOf(results)));
+}
+
 // ---- names as written ---------------------------------------------------------------
 
 const QString kMarkupName = QStringLiteral("T<b>&\"x'\u00e9\u4e2d");
