@@ -18,7 +18,9 @@ const DisplayVersion kDisplay2008{"TSQL2008Display",
                                   "TSQL2008CompareDisplay",
                                   true,
                                   true,
-                                  kComparisonReport2008};
+                                  kComparisonReport2008,
+                                  "!#",
+                                  false};
 
 // (its database properties' messages name the class so)
 const DisplayVersion kDisplay2005{"TSQL2005Display",
@@ -33,6 +35,8 @@ const DisplayVersion kDisplay2005{"TSQL2005Display",
                                   "TSQL2005CompareDisplay",
                                   false,
                                   false,
-                                  kComparisonReport2005};
+                                  kComparisonReport2005,
+                                  "",
+                                  true};
 
 } // namespace tamzo::display

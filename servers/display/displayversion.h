@@ -47,6 +47,12 @@ struct DisplayVersion
     bool diagramsWithNeitherMarked;
     // The comparison HTML report and its report data file.
     const ComparisonReportForm &comparisonReport;
+    // The data comparison wizard's name of a system table ends in this
+    // mark.
+    const char *systemTableSuffix;
+    // The data comparison pairs only columns whose base types are equal
+    // (letter case aside where the caller says so).
+    bool columnTypesMatched;
 };
 
 extern const DisplayVersion kDisplay2008;

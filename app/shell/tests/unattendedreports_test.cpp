@@ -584,10 +584,9 @@ TEST_F(UnattendedReportTest, ADisplayThatCannotBeMadeFailsItsWriter)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("cmp.html"))));
 }
 
-// The SQL Server 2005 display of one database writes its structure report;
-// the 2005 comparison display does not list anything yet: its report
-// fails, and no file is written.
-TEST_F(UnattendedReportTest, ASqlServer2005PairWritesOnlyItsStructureReport)
+// The SQL Server 2005 displays write the structure report of one database
+// and the comparison report of the pair.
+TEST_F(UnattendedReportTest, ASqlServer2005PairWritesItsStructureAndComparisonReports)
 {
     display::registerSql2005DisplayClassesInProcess();
     const TConnectionItem a =
@@ -604,9 +603,18 @@ TEST_F(UnattendedReportTest, ASqlServer2005PairWritesOnlyItsStructureReport)
     details->StructureSetup = std::make_unique<TStructureSetup>();
     details->StructureSetup->SelectAll = true;
     EXPECT_TRUE(handle(*details)) << reports().join('\n').toStdString();
-    EXPECT_FALSE(handle(*makeReport("detailed comparison report", "HTML", path(QStringLiteral("cmp.html")))));
+    EXPECT_TRUE(handle(*makeReport("detailed comparison report", "HTML", path(QStringLiteral("cmp.html")))))
+        << reports().join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("a.html"))));
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("cmp.html"))));
+    QFile page(path(QStringLiteral("cmp.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray bytes = page.readAll();
+    const QString text = bytes.startsWith("\xFF\xFE")
+                             ? QString(reinterpret_cast<const QChar *>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+                             : QString::fromLatin1(bytes);
+    EXPECT_TRUE(text.contains(QStringLiteral("<td nowrap>dbo.T</td>")) &&
+                text.contains(QStringLiteral("<td nowrap>dbo.U</td>")))
+        << text.toStdString();
     display::revokeSql2005DisplayClassesInProcess();
 }
 

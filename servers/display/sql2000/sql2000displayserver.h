@@ -4,14 +4,13 @@
 // (versiondisplay.h); the comparison class is the shared comparison display
 // (compareresultlist.h) with that record, answering the members it does not
 // provide (the comparison report) as its base does; the data comparison
-// class is, for now, the display base under the version's interface,
-// answering every member as not provided (false, 0, "" or a Null value,
-// their arguments untouched).
+// class is the shared data comparison display (versiondatacompare.h) with
+// that record.
 
 #include "isql2000display.h"
 
 #include "compareresultlist.h"
-#include "datacomparedisplay.h"
+#include "versiondatacompare.h"
 #include "versiondisplay.h"
 
 #include "com/server.h"
@@ -35,8 +34,11 @@ public:
     TSQLCompareDisplay() : TCompareResultsDisplay(kDisplay2005) {}
 };
 
-class TSQLDataCompareDisplay final : public TDataCompareDisplay<ISQLDataCompareDisplay>
+// The data comparison display: the shared one with the 2005 record.
+class TSQLDataCompareDisplay final : public TVersionDataCompareDisplay<ISQLDataCompareDisplay>
 {
+public:
+    TSQLDataCompareDisplay() : TVersionDataCompareDisplay(kDisplay2005) {}
 };
 
 // SQLDisplay, SQLCompareDisplay and SQLDataCompareDisplay: a new object

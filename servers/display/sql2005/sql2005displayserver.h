@@ -4,14 +4,13 @@
 // (versiondisplay.h); the comparison class is the shared comparison display
 // (compareresultlist.h: the result list, the side-by-side lists and the
 // texts of a pair; comparereportsdisplay.h: the comparison reports) with
-// the 2005 record; the data comparison class is, for now, the display base
-// under the version's interface, answering every member as not provided
-// (false, 0, "" or a Null value, their arguments untouched).
+// the 2005 record; the data comparison class is the shared data comparison
+// display (versiondatacompare.h) with the 2005 record.
 
 #include "isql2005display.h"
 
 #include "comparereportsdisplay.h"
-#include "datacomparedisplay.h"
+#include "versiondatacompare.h"
 #include "versiondisplay.h"
 
 #include "com/server.h"
@@ -33,8 +32,10 @@ public:
     TSQL2005CompareDisplay() : TCompareReportsDisplay(kDisplay2005) {}
 };
 
-class TSQL2005DataCompareDisplay final : public TDataCompareDisplay<ISQL2005DataCompareDisplay>
+class TSQL2005DataCompareDisplay final : public TVersionDataCompareDisplay<ISQL2005DataCompareDisplay>
 {
+public:
+    TSQL2005DataCompareDisplay() : TVersionDataCompareDisplay(kDisplay2005) {}
 };
 
 // SQL2005Display, SQL2005CompareDisplay and SQL2005DataCompareDisplay: a new object

@@ -16,7 +16,7 @@
 #include "isql2008display.h"
 
 #include "comparereportsdisplay.h"
-#include "datacomparedisplay.h"
+#include "versiondatacompare.h"
 #include "displaytext.h"
 #include "versiondisplay.h"
 
@@ -40,52 +40,12 @@ public:
     TSQL2008CompareDisplay() : TCompareReportsDisplay(kDisplay2008) {}
 };
 
-// The data comparison display of SQL Server 2008 databases. The wizard's
-// table list (sql2008datacomparelists.cpp) and the views and update choices
-// of a data comparison (sql2008datacomparechoices.cpp). A choice changes
-// the engine's item (IDataCompareItem) first and copies its new value to
-// the display item, so the two agree.
-class TSQL2008DataCompareDisplay : public TDataCompareDisplay<ISQL2008DataCompareDisplay>
+// The data comparison display of SQL Server 2008 databases: the shared
+// one (versiondatacompare.h) with the 2008 record.
+class TSQL2008DataCompareDisplay : public TVersionDataCompareDisplay<ISQL2008DataCompareDisplay>
 {
 public:
-    // One wizard item per table pair present on both sides with a column
-    // on both sides, its candidate keys and default key; PreviousItems
-    // (may be null) carries the choices of a previous comparison over.
-    bool LoadItemList(IDisplayList *Items, IComparisonList *PreviousItems) override;
-    // The column pairs present on both sides, in column order.
-    bool AvailableColumns(bool IgnoreCase, ITableCompare *TableCompare, IColumnList *Columns) override;
-    // Missing: whether two keys' columns cannot be used as the comparison
-    // key over the available columns.
-    bool CheckColumnNames(bool IgnoreCase, IPropertyList *ColumnsA, IPropertyList *ColumnsB, IColumnList *Available,
-                          bool &Missing) override;
-    bool UpdateSelectedColumns(IDisplayList *Items) override;
-    bool DisplaySelectColumns(com::IDispatch *WizardItem, IDisplayList *Items) override;
-
-    bool DisplayDataCompare(IDisplayList *Items) override;
-    bool DisplayExportItems(IDisplayList *Items) override;
-    bool DisplayScriptItems(IDataOrderList *OrderList, IDisplayList *ScriptItemsA,
-                            IDisplayList *ScriptItemsB) override;
-    bool DisplayUpdateResults(IDisplayList *Results) override;
-
-    bool SetUpdateStatus(IDataDisplayItem *Item, int RecordType) override;
-    bool SetDisableTriggers(IDataDisplayItem *Item) override;
-    bool SetDisableIndexesAndConstraints(IDataDisplayItem *Item) override;
-    bool DisableForeignKeys(IDataDisplayItem *Item) override;
-    bool SetUpdateDirection(IDataDisplayItem *Item, int Direction) override;
-    bool MakeBEqualA(IDisplayList *Items) override;
-    bool MakeAEqualB(IDisplayList *Items) override;
-    bool IgnoreAll(IDisplayList *Items) override;
-    bool IgnoreModified(IDisplayList *Items) override;
-    bool IgnoreMissing(IDisplayList *Items) override;
-    bool IgnoreAdded(IDisplayList *Items) override;
-    bool SetUpdateStatusCLV(IDisplayList *Items, const QString &TableName, bool Update, bool UpdateModified,
-                            bool UpdateMissing, bool UpdateAdded, const QString &Direction, bool DisableForeignKeys,
-                            bool DisableTriggers, bool DisableIndexesAndConstraints) override;
-
-    // Removes the data comparison report file (the base's
-    // PrepareRowComparisonReportFiles writes it) from the private report
-    // folder of "TempLocation"; silent.
-    void DeleteReportFiles() override;
+    TSQL2008DataCompareDisplay() : TVersionDataCompareDisplay(kDisplay2008) {}
 };
 
 } // namespace tamzo::display

@@ -6,6 +6,8 @@
 // the column picker's rows.
 
 #include "listfixture.h"
+#include "sql2000displayserver.h"
+#include "sql2005displayserver.h"
 
 #include "irowcompare.h"
 #include "server.h"
@@ -184,6 +186,64 @@ TEST_F(DataListTest, LoadItemListTakesTablesOnBothSidesWithTheirKeys)
     EXPECT_EQ(both->IndexKeys()->Count(), 1);
     EXPECT_EQ(both->ConstraintKeys()->Count(), 1);
     EXPECT_TRUE(both->CompareItem());
+    EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(u'\n').toStdString();
+}
+
+// The 2005 display (and the 2000 one, on the same record) pairs only
+// columns whose base types are equal, letter case aside under
+// "IgnoreObjectNameCase", and names a system table plainly; the 2008
+// display pairs every common column and marks the system table.
+TEST_F(DataListTest, Sql2005PairsColumnsOfEqualTypesAndNamesSystemTablesPlainly)
+{
+    for (ISQLSchema *s : {a.get(), b.get()}) {
+        const auto t = table(s, QStringLiteral("Types"));
+        column(t.get(), QStringLiteral("id"));
+        column(t.get(), QStringLiteral("big"), s == a.get() ? QStringLiteral("int") : QStringLiteral("bigint"));
+        column(t.get(), QStringLiteral("cased"), s == a.get() ? QStringLiteral("INT") : QStringLiteral("int"));
+        const auto other = table(s, QStringLiteral("OtherTypes"));
+        column(other.get(), QStringLiteral("v"), s == a.get() ? QStringLiteral("int") : QStringLiteral("bigint"));
+        const auto sys = table(s, QStringLiteral("sysinfo"));
+        column(sys.get(), QStringLiteral("c1"));
+        if (s == b.get())
+            sys->SetSystemObject(com::WordTrue);
+    }
+    compareAndInitialise();
+    const ComPtr<TSQL2005DataCompareDisplay> data2005 = com::makeObject<TSQL2005DataCompareDisplay>();
+    data2005->Initialise(events->asEvents(), options.get(), a.get(), b.get(), engine.get(), nullptr);
+    const ComPtr<TSQLDataCompareDisplay> data2000 = com::makeObject<TSQLDataCompareDisplay>();
+    data2000->Initialise(events->asEvents(), options.get(), a.get(), b.get(), engine.get(), nullptr);
+
+    // Each wizard item: its name and its available columns.
+    const auto listed = [&](IDataCompareDisplay *Display) {
+        const auto items = newList();
+        EXPECT_TRUE(Display->LoadItemList(items.get(), nullptr));
+        QStringList rows;
+        for (const auto &item : itemsOf<IDataWizardItem>(items.get())) {
+            QStringList columns;
+            const com::ComPtr<IColumnList> pairs = item->Columns();
+            for (int i = 0, n = pairs->Count(); i < n; ++i)
+                columns << datacompare::pairColumnName(entryAs<IColumnListItem>(pairs.get(), i, "pair").get());
+            rows << item->Name() + u':' + columns.join(u',');
+        }
+        rows.sort();
+        return rows;
+    };
+    struct Case
+    {
+        bool ignoreCase;
+        QStringList sql2005;
+    };
+    const Case cases[] = {
+        {false, {"Types:id", "sysinfo:c1"}},
+        {true, {"Types:id,cased", "sysinfo:c1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ignoreCase);
+        setDataOption("IgnoreObjectNameCase", c.ignoreCase);
+        EXPECT_EQ(listed(data2005.get()), c.sql2005);
+        EXPECT_EQ(listed(data2000.get()), c.sql2005);
+        EXPECT_EQ(listed(data.get()), QStringList({"OtherTypes:v", "Types:id,big,cased", "sysinfo!#:c1"}));
+    }
     EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(u'\n').toStdString();
 }
 

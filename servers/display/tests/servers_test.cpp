@@ -109,9 +109,14 @@ TEST_P(DisplayServers, ThePluginFolderServesEachClassFromTheCore)
         const ComPtr<IDisplayList> item = CoDisplayList::Create();
         list->Add(item.get());
         text = QStringLiteral("kept");
+        // The data comparison display is the shared one: it empties the
+        // list and reports the options it lacks.
         EXPECT_FALSE(data->LoadItemList(list.get(), nullptr));
-        EXPECT_EQ(list->Count(), 1);
-        EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(' ').toStdString();
+        EXPECT_EQ(list->Count(), 0);
+        EXPECT_EQ(events->callTexts(),
+                  QStringList({"ErrorDetails(Error in 2005 LoadItemList: Options not assigned, 0)"}));
+        events->clearLog();
+        list->Add(item.get());
 
         // The comparison display is the shared one: it empties the lists
         // and names its 2005 class.

@@ -3,8 +3,13 @@
 // tables at a time. Every choice sets the engine's item first and copies
 // the item's new value to the display item.
 
-#include "sql2008display.h"
+#include "versiondatacompare.h"
 
+#include "isql2000display.h"
+#include "isql2005display.h"
+#include "isql2008display.h"
+
+#include "comparereport.h"
 #include "displaylists.h"
 #include "displaycore/idisplaycore.h"
 #include "irowcompare.h"
@@ -94,7 +99,8 @@ com::ComPtr<IComparisonList> comparisonList(IDataCompare *DataCompare)
 
 } // namespace
 
-bool TSQL2008DataCompareDisplay::DisplayDataCompare(IDisplayList *Items)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::DisplayDataCompare(IDisplayList *Items)
 {
     return runOperation(QStringLiteral("Error in DisplayDataCompare: "), [&](DisplayOperation &op) {
         op.clearList(Items);
@@ -128,7 +134,8 @@ bool TSQL2008DataCompareDisplay::DisplayDataCompare(IDisplayList *Items)
     });
 }
 
-bool TSQL2008DataCompareDisplay::DisplayExportItems(IDisplayList *Items)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::DisplayExportItems(IDisplayList *Items)
 {
     return runOperation(QStringLiteral("Error in DisplayExportItems: "), [&](DisplayOperation &op) {
         op.clearList(Items);
@@ -153,7 +160,8 @@ bool TSQL2008DataCompareDisplay::DisplayExportItems(IDisplayList *Items)
     });
 }
 
-bool TSQL2008DataCompareDisplay::DisplayScriptItems(IDataOrderList *OrderList, IDisplayList *ScriptItemsA,
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::DisplayScriptItems(IDataOrderList *OrderList, IDisplayList *ScriptItemsA,
                                                     IDisplayList *ScriptItemsB)
 {
     return runOperation(QStringLiteral("Error in DisplayScriptItems: "), [&](DisplayOperation &op) {
@@ -183,7 +191,8 @@ bool TSQL2008DataCompareDisplay::DisplayScriptItems(IDataOrderList *OrderList, I
     });
 }
 
-bool TSQL2008DataCompareDisplay::DisplayUpdateResults(IDisplayList *Results)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::DisplayUpdateResults(IDisplayList *Results)
 {
     return runOperation(QStringLiteral("Error in DisplayUpdateResults: "), [&](DisplayOperation &op) {
         op.clearList(Results);
@@ -217,7 +226,8 @@ bool TSQL2008DataCompareDisplay::DisplayUpdateResults(IDisplayList *Results)
     });
 }
 
-bool TSQL2008DataCompareDisplay::SetUpdateStatus(IDataDisplayItem *Item, int RecordType)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::SetUpdateStatus(IDataDisplayItem *Item, int RecordType)
 {
     return runOperation(QStringLiteral("Error in SetUpdateStatus: "), [&](DisplayOperation &) {
         const auto engine = engineItem(Item);
@@ -233,7 +243,8 @@ bool TSQL2008DataCompareDisplay::SetUpdateStatus(IDataDisplayItem *Item, int Rec
     });
 }
 
-bool TSQL2008DataCompareDisplay::SetDisableTriggers(IDataDisplayItem *Item)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::SetDisableTriggers(IDataDisplayItem *Item)
 {
     return runOperation(QStringLiteral("Error in SetDisableTriggers: "), [&](DisplayOperation &) {
         const auto engine = engineItem(Item);
@@ -242,7 +253,8 @@ bool TSQL2008DataCompareDisplay::SetDisableTriggers(IDataDisplayItem *Item)
     });
 }
 
-bool TSQL2008DataCompareDisplay::SetDisableIndexesAndConstraints(IDataDisplayItem *Item)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::SetDisableIndexesAndConstraints(IDataDisplayItem *Item)
 {
     return runOperation(QStringLiteral("Error in SetDisableIndexesAndConstraints: "), [&](DisplayOperation &) {
         const auto engine = engineItem(Item);
@@ -251,7 +263,8 @@ bool TSQL2008DataCompareDisplay::SetDisableIndexesAndConstraints(IDataDisplayIte
     });
 }
 
-bool TSQL2008DataCompareDisplay::DisableForeignKeys(IDataDisplayItem *Item)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::DisableForeignKeys(IDataDisplayItem *Item)
 {
     return runOperation(QStringLiteral("Error in DisableForeignKeys: "), [&](DisplayOperation &) {
         const auto engine = engineItem(Item);
@@ -260,26 +273,30 @@ bool TSQL2008DataCompareDisplay::DisableForeignKeys(IDataDisplayItem *Item)
     });
 }
 
-bool TSQL2008DataCompareDisplay::SetUpdateDirection(IDataDisplayItem *Item, int Direction)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::SetUpdateDirection(IDataDisplayItem *Item, int Direction)
 {
     return runOperation(QStringLiteral("Error in SetUpdateDirection: "), [&](DisplayOperation &) {
         setDirection(engineItem(Item).get(), Item, Direction);
     });
 }
 
-bool TSQL2008DataCompareDisplay::MakeBEqualA(IDisplayList *Items)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::MakeBEqualA(IDisplayList *Items)
 {
     return runOperation(QStringLiteral("Error in MakeBEqualA: "),
                         [&](DisplayOperation &) { makeEqual(Items, kDirectionRight); });
 }
 
-bool TSQL2008DataCompareDisplay::MakeAEqualB(IDisplayList *Items)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::MakeAEqualB(IDisplayList *Items)
 {
     return runOperation(QStringLiteral("Error in MakeAEqualB: "),
                         [&](DisplayOperation &) { makeEqual(Items, kDirectionLeft); });
 }
 
-bool TSQL2008DataCompareDisplay::IgnoreAll(IDisplayList *Items)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::IgnoreAll(IDisplayList *Items)
 {
     return runOperation(QStringLiteral("Error in IgnoreAll: "), [&](DisplayOperation &) {
         forEachTable(Items, [](IDataCompareItem *engine, IDataDisplayItem *item) {
@@ -290,25 +307,29 @@ bool TSQL2008DataCompareDisplay::IgnoreAll(IDisplayList *Items)
     });
 }
 
-bool TSQL2008DataCompareDisplay::IgnoreModified(IDisplayList *Items)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::IgnoreModified(IDisplayList *Items)
 {
     return runOperation(QStringLiteral("Error in IgnoreModified: "),
                         [&](DisplayOperation &) { ignoreKind(Items, kRowKinds[0]); });
 }
 
-bool TSQL2008DataCompareDisplay::IgnoreMissing(IDisplayList *Items)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::IgnoreMissing(IDisplayList *Items)
 {
     return runOperation(QStringLiteral("Error in IgnoreMissing: "),
                         [&](DisplayOperation &) { ignoreKind(Items, kRowKinds[1]); });
 }
 
-bool TSQL2008DataCompareDisplay::IgnoreAdded(IDisplayList *Items)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::IgnoreAdded(IDisplayList *Items)
 {
     return runOperation(QStringLiteral("Error in IgnoreAdded: "),
                         [&](DisplayOperation &) { ignoreKind(Items, kRowKinds[2]); });
 }
 
-bool TSQL2008DataCompareDisplay::SetUpdateStatusCLV(IDisplayList *Items, const QString &TableName, bool Update,
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::SetUpdateStatusCLV(IDisplayList *Items, const QString &TableName, bool Update,
                                                     bool UpdateModified, bool UpdateMissing, bool UpdateAdded,
                                                     const QString &Direction, bool DisableForeignKeys,
                                                     bool DisableTriggers, bool DisableIndexesAndConstraints)
@@ -350,5 +371,42 @@ bool TSQL2008DataCompareDisplay::SetUpdateStatusCLV(IDisplayList *Items, const Q
         }
     });
 }
+
+template <class Interface>
+void TVersionDataCompareDisplay<Interface>::DeleteReportFiles()
+{
+    try {
+        if (FOptions)
+            removeComparisonReport(FOptions->GetColumnValue(QStringLiteral("TempLocation")));
+    } catch (const std::exception &) {
+        // The clean-up never fails and never reports.
+    }
+}
+
+// The members of this file for both versions' interfaces.
+#define TAMZO_CHOICES_MEMBERS(Interface)                                                                      \
+    template void TVersionDataCompareDisplay<Interface>::DeleteReportFiles();                                 \
+    template bool TVersionDataCompareDisplay<Interface>::DisplayDataCompare(IDisplayList *);                  \
+    template bool TVersionDataCompareDisplay<Interface>::DisplayExportItems(IDisplayList *);                  \
+    template bool TVersionDataCompareDisplay<Interface>::DisplayScriptItems(IDataOrderList *, IDisplayList *, \
+                                                                            IDisplayList *);                  \
+    template bool TVersionDataCompareDisplay<Interface>::DisplayUpdateResults(IDisplayList *);                \
+    template bool TVersionDataCompareDisplay<Interface>::SetUpdateStatus(IDataDisplayItem *, int);            \
+    template bool TVersionDataCompareDisplay<Interface>::SetDisableTriggers(IDataDisplayItem *);              \
+    template bool TVersionDataCompareDisplay<Interface>::SetDisableIndexesAndConstraints(IDataDisplayItem *); \
+    template bool TVersionDataCompareDisplay<Interface>::DisableForeignKeys(IDataDisplayItem *);              \
+    template bool TVersionDataCompareDisplay<Interface>::SetUpdateDirection(IDataDisplayItem *, int);         \
+    template bool TVersionDataCompareDisplay<Interface>::MakeBEqualA(IDisplayList *);                         \
+    template bool TVersionDataCompareDisplay<Interface>::MakeAEqualB(IDisplayList *);                         \
+    template bool TVersionDataCompareDisplay<Interface>::IgnoreAll(IDisplayList *);                           \
+    template bool TVersionDataCompareDisplay<Interface>::IgnoreModified(IDisplayList *);                      \
+    template bool TVersionDataCompareDisplay<Interface>::IgnoreMissing(IDisplayList *);                       \
+    template bool TVersionDataCompareDisplay<Interface>::IgnoreAdded(IDisplayList *);                         \
+    template bool TVersionDataCompareDisplay<Interface>::SetUpdateStatusCLV(                                  \
+        IDisplayList *, const QString &, bool, bool, bool, bool, const QString &, bool, bool, bool);
+TAMZO_CHOICES_MEMBERS(ISQL2008DataCompareDisplay)
+TAMZO_CHOICES_MEMBERS(ISQL2005DataCompareDisplay)
+TAMZO_CHOICES_MEMBERS(ISQLDataCompareDisplay)
+#undef TAMZO_CHOICES_MEMBERS
 
 } // namespace tamzo::display

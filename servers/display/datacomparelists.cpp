@@ -3,7 +3,11 @@
 // the choices of a previous comparison carried over, the compare columns
 // the type options leave out, and the column picker's rows.
 
-#include "sql2008display.h"
+#include "versiondatacompare.h"
+
+#include "isql2000display.h"
+#include "isql2005display.h"
+#include "isql2008display.h"
 
 #include "datacomparecolumns.h"
 #include "displaylists.h"
@@ -120,7 +124,8 @@ void carryOver(IDataCompareItem *Previous, IDisplayList *Items, const ColumnType
 
 } // namespace
 
-bool TSQL2008DataCompareDisplay::LoadItemList(IDisplayList *Items, IComparisonList *PreviousItems)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::LoadItemList(IDisplayList *Items, IComparisonList *PreviousItems)
 {
     return runOperation(QStringLiteral("Error in 2005 LoadItemList: "), [&](DisplayOperation &op) {
         op.clearList(Items);
@@ -147,8 +152,9 @@ bool TSQL2008DataCompareDisplay::LoadItemList(IDisplayList *Items, IComparisonLi
             item->SetOwner(Lower(left->Owner(), ignoreCase, false) == Lower(right->Owner(), ignoreCase, false)
                                ? left->Owner()
                                : u'(' + left->Owner() + u'/' + right->Owner() + u')');
-            item->SetName(left->SystemObject() || right->SystemObject() ? left->Name() + QStringLiteral("!#")
-                                                                        : left->Name());
+            item->SetName(left->SystemObject() || right->SystemObject()
+                              ? left->Name() + QLatin1StringView(m_version.systemTableSuffix)
+                              : left->Name());
 
             const com::ComPtr<IComparisonList> indexes = pair->IndexCompares();
             required(indexes.get(), "Indexes");
@@ -208,7 +214,9 @@ bool TSQL2008DataCompareDisplay::LoadItemList(IDisplayList *Items, IComparisonLi
     });
 }
 
-bool TSQL2008DataCompareDisplay::AvailableColumns(bool, ITableCompare *TableCompare, IColumnList *Columns)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::AvailableColumns(bool IgnoreCase, ITableCompare *TableCompare,
+                                                             IColumnList *Columns)
 {
     return runOperation(QStringLiteral("Error in AvailableColumns: "), [&](DisplayOperation &op) {
         op.clearList(Columns);
@@ -222,6 +230,9 @@ bool TSQL2008DataCompareDisplay::AvailableColumns(bool, ITableCompare *TableComp
             const auto columnB = compareSideAs<IColumn>(pair->RightItem(), "column");
             if (!columnA || !columnB)
                 throw com::ComError(com::E_Pointer, QStringLiteral("A column pair lacks a side"));
+            if (m_version.columnTypesMatched &&
+                Lower(columnA->BaseType(), IgnoreCase, false) != Lower(columnB->BaseType(), IgnoreCase, false))
+                continue;
             const auto entry = CoColumnListItem::Create();
             entry->Initialise();
             entry->SetColumnA(columnA.get());
@@ -233,7 +244,8 @@ bool TSQL2008DataCompareDisplay::AvailableColumns(bool, ITableCompare *TableComp
     });
 }
 
-bool TSQL2008DataCompareDisplay::CheckColumnNames(bool IgnoreCase, IPropertyList *ColumnsA, IPropertyList *ColumnsB,
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::CheckColumnNames(bool IgnoreCase, IPropertyList *ColumnsA, IPropertyList *ColumnsB,
                                                   IColumnList *Available, bool &Missing)
 {
     Missing = false;
@@ -264,7 +276,8 @@ bool TSQL2008DataCompareDisplay::CheckColumnNames(bool IgnoreCase, IPropertyList
     });
 }
 
-bool TSQL2008DataCompareDisplay::UpdateSelectedColumns(IDisplayList *Items)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::UpdateSelectedColumns(IDisplayList *Items)
 {
     return runOperation(QStringLiteral("Error in UpdateSelectedColumns: "), [&](DisplayOperation &) {
         const ColumnTypeFilter filter(FOptions.get());
@@ -281,7 +294,8 @@ bool TSQL2008DataCompareDisplay::UpdateSelectedColumns(IDisplayList *Items)
     });
 }
 
-bool TSQL2008DataCompareDisplay::DisplaySelectColumns(com::IDispatch *WizardItem, IDisplayList *Items)
+template <class Interface>
+bool TVersionDataCompareDisplay<Interface>::DisplaySelectColumns(com::IDispatch *WizardItem, IDisplayList *Items)
 {
     return runOperation(QStringLiteral("Error in DisplaySelectColumns: "), [&](DisplayOperation &op) {
         op.clearList(Items);
@@ -305,5 +319,18 @@ bool TSQL2008DataCompareDisplay::DisplaySelectColumns(com::IDispatch *WizardItem
         }
     });
 }
+
+// The members of this file for both versions' interfaces.
+#define TAMZO_LISTS_MEMBERS(Interface)                                                                     \
+    template bool TVersionDataCompareDisplay<Interface>::LoadItemList(IDisplayList *, IComparisonList *);    \
+    template bool TVersionDataCompareDisplay<Interface>::AvailableColumns(bool, ITableCompare *, IColumnList *); \
+    template bool TVersionDataCompareDisplay<Interface>::CheckColumnNames(bool, IPropertyList *, IPropertyList *, \
+                                                                          IColumnList *, bool &);            \
+    template bool TVersionDataCompareDisplay<Interface>::UpdateSelectedColumns(IDisplayList *);              \
+    template bool TVersionDataCompareDisplay<Interface>::DisplaySelectColumns(com::IDispatch *, IDisplayList *);
+TAMZO_LISTS_MEMBERS(ISQL2008DataCompareDisplay)
+TAMZO_LISTS_MEMBERS(ISQL2005DataCompareDisplay)
+TAMZO_LISTS_MEMBERS(ISQLDataCompareDisplay)
+#undef TAMZO_LISTS_MEMBERS
 
 } // namespace tamzo::display
