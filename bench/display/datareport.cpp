@@ -22,6 +22,7 @@
 #include "schemamodelserver.h"
 #include "server.h"
 #include "shared/sharedserver.h"
+#include "sql2005displayserver.h"
 #include "sql2008display.h"
 
 #include "com/classes.h"
@@ -43,6 +44,7 @@ namespace {
 struct Figures
 {
     double reportSeconds = 0;
+    double report2005Seconds = 0;
     double readSeconds = 0;
     qint64 rows = 0;
     int pages = 0;
@@ -88,6 +90,18 @@ public:
         bool ok = true;
         figures.reportSeconds = bench::bestOf3([&] { ok = display->SaveHTMLReport(items.get(), overview, QString()) && ok; });
         figures.peakMB = bench::megabytes(bench::residentPeak() - before);
+        if (!ok) {
+            for (const QString &call : events->callTexts())
+                std::fprintf(stderr, "%s\n", qPrintable(call));
+            std::exit(1);
+        }
+        // The same report through the 2005 data comparison display.
+        const ComPtr<display::TSQL2005DataCompareDisplay> display2005 =
+            com::makeObject<display::TSQL2005DataCompareDisplay>();
+        display2005->Initialise(events->asEvents(), options.get(), a.get(), b.get(), nullptr, compare.get());
+        const QString overview2005 = QDir(temp.path()).filePath(QStringLiteral("report2005-%1.html").arg(Keys));
+        figures.report2005Seconds =
+            bench::bestOf3([&] { ok = display2005->SaveHTMLReport(items.get(), overview2005, QString()) && ok; });
         if (!ok) {
             for (const QString &call : events->callTexts())
                 std::fprintf(stderr, "%s\n", qPrintable(call));
@@ -143,6 +157,8 @@ int main(int argc, char **argv)
         std::printf("  read alone (GetFileRow):           %.3f s, %.0f rows/s\n", f.readSeconds,
                     f.rows / f.readSeconds);
         std::printf("  ratio report / read: %.2f\n", f.reportSeconds / f.readSeconds);
+        std::printf("  2005 data HTML report: %.3f s, %.0f rows/s; ratio report / read: %.2f\n", f.report2005Seconds,
+                    f.rows / f.report2005Seconds, f.report2005Seconds / f.readSeconds);
         std::printf("  peak resident memory of the report: %.1f MB above the %s\n", f.peakMB, "memory before it");
     }
     return 0;

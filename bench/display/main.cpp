@@ -31,6 +31,7 @@
 
 #include "benchschema.h"
 #include "display2005row.h"
+#include "sql2005displayserver.h"
 #include "displaycore/displaycoreserver.h"
 #include "displaycore/idisplaycore.h"
 #include "ischemadiff.h"
@@ -334,6 +335,15 @@ int main(int argc, char **argv)
         [&] { failed |= !compare->SaveHTMLReport(list.get(), reportFile, QString(), false); });
     const double plainTime =
         bestOfThree([&] { failed |= !writePlainTexts(compare.get(), engine.get(), list.get(), plainFile); });
+    // The same report through the 2005 comparison display, against the
+    // same plain texts.
+    const com::ComPtr<display::TSQL2005CompareDisplay> compare2005 =
+        com::makeObject<display::TSQL2005CompareDisplay>();
+    compare2005->Initialise(nullptr, options.get(), settings.get(), engine.get(), schemaA.get(), schemaB.get(),
+                            display.get(), display.get());
+    const QString reportFile2005 = folder.filePath(QStringLiteral("report2005.html"));
+    const double reportTime2005 = bestOfThree(
+        [&] { failed |= !compare2005->SaveHTMLReport(list.get(), reportFile2005, QString(), false); });
     const int reportItems = list->Count();
     list->Clear();
     engine->ClearComparison();
@@ -347,5 +357,8 @@ int main(int argc, char **argv)
                 "in %.3f s (%.1f MB/s); ratio %.2f\n",
                 reportItems, reportMB, reportTime, reportMB / reportTime, plainMB, plainTime, plainMB / plainTime,
                 reportTime / plainTime);
+    const double reportMB2005 = bench::megabytes(QFileInfo(reportFile2005).size());
+    std::printf("2005 comparison HTML report: %.1f MB in %.3f s (%.1f MB/s); ratio report / plain texts %.2f\n",
+                reportMB2005, reportTime2005, reportMB2005 / reportTime2005, reportTime2005 / plainTime);
     return 0;
 }
