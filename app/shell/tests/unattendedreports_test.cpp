@@ -618,6 +618,57 @@ TEST_F(UnattendedReportTest, ASqlServer2005PairWritesItsStructureAndComparisonRe
     display::revokeSql2005DisplayClassesInProcess();
 }
 
+// The bundled sample's two snapshots read as SQL Server 2005 databases:
+// the comparison report lists the thirty 2005 kinds, and every "+" opens
+// its definitions side by side, both cells in every row.
+TEST_F(UnattendedReportTest, TheSampleAsSqlServer2005GivesAlignedComparisonListings)
+{
+    display::registerSql2005DisplayClassesInProcess();
+    const QDir samples(QStringLiteral(TAMZO_SAMPLES_DIR));
+    const auto as2005 = [&](const QString &Name) {
+        QFile in(samples.filePath(Name));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray text = in.readAll();
+        text.replace("<ServerVersion>3</ServerVersion>", "<ServerVersion>2</ServerVersion>");
+        QFile out(path(Name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        return path(Name);
+    };
+    const TConnectionItem a = snapshotSide(as2005(QStringLiteral("wholesale-v1.xml")));
+    const TConnectionItem b = snapshotSide(as2005(QStringLiteral("wholesale-v2.xml")));
+    TStructureComparison structure;
+    bool success = false;
+    run->xmlProjectCompareStructure(nullptr, &structure, &a, &b, success);
+    ASSERT_TRUE(success) << reports().join('\n').toStdString();
+    ASSERT_TRUE(handle(*makeReport("detailed comparison report", "HTML", path(QStringLiteral("cmp.html")))))
+        << reports().join('\n').toStdString();
+
+    QFile page(path(QStringLiteral("cmp.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray bytes = page.readAll();
+    const QString text = bytes.startsWith("\xFF\xFE")
+                             ? QString(reinterpret_cast<const QChar *>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+                             : QString::fromLatin1(bytes);
+    const QString summary = text.section(QStringLiteral("Comparison Results"), 0, 0);
+    EXPECT_EQ(summary.count(QStringLiteral("<tr height=\"25\"><td nowrap>")), 30);
+    const qsizetype expanders = text.count(QStringLiteral(">+</a>"));
+    EXPECT_GT(expanders, 10);
+    // Every hidden row's lines: a left cell, a mark and a right cell.
+    int hidden = 0;
+    for (qsizetype at = text.indexOf(QStringLiteral("<tr style=\"DISPLAY: none\"")); at >= 0;
+         at = text.indexOf(QStringLiteral("<tr style=\"DISPLAY: none\""), at + 1)) {
+        ++hidden;
+        const qsizetype end = text.indexOf(QStringLiteral("</table></td></tr>"), at);
+        const QStringList rows = text.mid(at, end - at).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(2);
+        ASSERT_FALSE(rows.isEmpty());
+        for (const QString &row : rows)
+            EXPECT_EQ(row.count(QStringLiteral("<td")), 3) << row.toStdString();
+    }
+    EXPECT_EQ(hidden, expanders);
+    display::revokeSql2005DisplayClassesInProcess();
+}
+
 // ---- Whole runs ---------------------------------------------------------------------------------------
 
 TEST_F(UnattendedReportTest, AFailedReportFailsTheRun)
