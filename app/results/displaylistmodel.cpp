@@ -24,22 +24,38 @@ namespace tamzo::results {
 namespace {
 
 const ResultColumn kCompareColumns[] = {
-    {"Type", nullptr, ImageRule::Kind, CheckRule::None, HintRule::Kind, "ObjectType", SortRule::Integer, "ObjectType", 0, true},
-    {"Name", "Name", ImageRule::None, CheckRule::None, HintRule::WhenCut, "Name", SortRule::Text, "Name", 230, false},
-    {"Owner", "Owner", ImageRule::None, CheckRule::None, HintRule::WhenCut, "Owner", SortRule::Text, "Owner", 150, false},
-    {"Status", nullptr, ImageRule::Status, CheckRule::Button, HintRule::Always, "StatusDetails", SortRule::Integer, "Status", 55, true},
-    {"Update", nullptr, ImageRule::Update, CheckRule::Update, HintRule::None, nullptr, SortRule::Integer, "FixStatus", 60, true},
+    {"Type", nullptr, ImageRule::Kind, CheckRule::None, HintRule::Kind, "ObjectType", SortRule::Integer, "ObjectType", 0, CellAlign::Centre},
+    {"Name", "Name", ImageRule::None, CheckRule::None, HintRule::WhenCut, "Name", SortRule::Text, "Name", 230, CellAlign::Left},
+    {"Owner", "Owner", ImageRule::None, CheckRule::None, HintRule::WhenCut, "Owner", SortRule::Text, "Owner", 150, CellAlign::Left},
+    {"Status", nullptr, ImageRule::Status, CheckRule::Button, HintRule::Always, "StatusDetails", SortRule::Integer, "Status", 55, CellAlign::Centre},
+    {"Update", nullptr, ImageRule::Update, CheckRule::Update, HintRule::None, nullptr, SortRule::Integer, "FixStatus", 60, CellAlign::Centre},
     {"Action", "FixStatusDetails", ImageRule::Action, CheckRule::None, HintRule::WhenCut, "FixStatusDetails", SortRule::Text,
-     "FixStatusDetails", 229, false},
+     "FixStatusDetails", 229, CellAlign::Left},
 };
 
 const ResultColumn kStructureColumns[] = {
-    {"Type", nullptr, ImageRule::Kind, CheckRule::None, HintRule::Kind, "ObjectType", SortRule::Integer, "ObjectType", 0, true},
-    {"Name", "Name", ImageRule::None, CheckRule::None, HintRule::Always, "Name", SortRule::Text, "Name", 350, false},
-    {"Owner", "Owner", ImageRule::None, CheckRule::None, HintRule::Always, "Owner", SortRule::Text, "Owner", 374, false},
+    {"Type", nullptr, ImageRule::Kind, CheckRule::None, HintRule::Kind, "ObjectType", SortRule::Integer, "ObjectType", 0, CellAlign::Centre},
+    {"Name", "Name", ImageRule::None, CheckRule::None, HintRule::Always, "Name", SortRule::Text, "Name", 350, CellAlign::Left},
+    {"Owner", "Owner", ImageRule::None, CheckRule::None, HintRule::Always, "Owner", SortRule::Text, "Owner", 374, CellAlign::Left},
 };
 
-// The by-key readers of either item kind.
+const ResultColumn kDataColumns[] = {
+    {"Name", "DisplayName", ImageRule::None, CheckRule::None, HintRule::WhenCut, "DisplayName", SortRule::Text, "DisplayName", 150, CellAlign::Left},
+    {"Identical", "Identical", ImageRule::None, CheckRule::None, HintRule::WhenCut, "Identical", SortRule::Integer, "Identical", 60, CellAlign::Right},
+    {"Different", "Modified", ImageRule::RowKind, CheckRule::None, HintRule::WhenCut, "Modified", SortRule::Integer, "Modified", 70, CellAlign::Right},
+    {"Missing", "Missing", ImageRule::RowKind, CheckRule::None, HintRule::WhenCut, "Missing", SortRule::Integer, "Missing", 70, CellAlign::Right},
+    {"Additional", "Added", ImageRule::RowKind, CheckRule::None, HintRule::WhenCut, "Added", SortRule::Integer, "Added", 70, CellAlign::Right},
+    {"Action", "ActionDetails", ImageRule::None, CheckRule::None, HintRule::WhenCut, "ActionDetails", SortRule::Text, "ActionDetails", 150, CellAlign::Left},
+    {"Disable Keys", nullptr, ImageRule::Switch, CheckRule::None, HintRule::Fixed,
+     "Disable foreign keys on this table while updating data", SortRule::Flag, "DisableForeignKeys", 85, CellAlign::Centre},
+    {"Disable Triggers", nullptr, ImageRule::Switch, CheckRule::None, HintRule::Fixed,
+     "Disable triggers on this table while updating data", SortRule::Flag, "DisableTriggers", 104, CellAlign::Centre},
+    {"Disable Indexes", nullptr, ImageRule::Switch, CheckRule::None, HintRule::Fixed,
+     "Disable indexes and constraints on this table while updating data", SortRule::Flag,
+     "DisableIndexesAndConstraints", 101, CellAlign::Centre},
+};
+
+// The by-key readers of every item kind.
 template <class Read>
 auto readItem(com::IDispatch *Item, Read &&read) -> decltype(read(static_cast<ICompareItem *>(nullptr)))
 {
@@ -48,6 +64,8 @@ auto readItem(com::IDispatch *Item, Read &&read) -> decltype(read(static_cast<IC
         return read(compare.get());
     if (const auto schema = item.query<ISchemaItem>())
         return read(schema.get());
+    if (const auto data = item.query<IDataDisplayItem>())
+        return read(data.get());
     return {};
 }
 
@@ -71,8 +89,11 @@ bool objectFlag(const com::ComPtr<com::IDispatch> &Object, const char *Key)
 
 std::span<const ResultColumn> resultColumns(ResultGrid Grid)
 {
-    if (Grid == ResultGrid::Compare)
-        return kCompareColumns;
+    switch (Grid) {
+    case ResultGrid::Compare: return kCompareColumns;
+    case ResultGrid::Structure: return kStructureColumns;
+    case ResultGrid::Data: return kDataColumns;
+    }
     return kStructureColumns;
 }
 
@@ -229,6 +250,16 @@ int DisplayListModel::ImageIndex(int Row, int Column) const
     case ImageRule::Status: return reports::WizardGridModel::statusImage(Integer(Row, "Status"));
     case ImageRule::Update: return updateImage(Integer(Row, "FixStatus"));
     case ImageRule::Action: return reports::WizardGridModel::actionImage(Integer(Row, "FixStatus") & 0x7F);
+    case ImageRule::RowKind: {
+        const QByteArray kind(m_columns[size_t(Column)].TextKey);
+        if (!Flag(Row, (kind + "Updateable").constData()))
+            return 68;
+        return Flag(Row, ("Update" + kind).constData()) ? 36 : 35;
+    }
+    case ImageRule::Switch:
+        if (!Flag(Row, "HasDifferences"))
+            return 68;
+        return Flag(Row, m_columns[size_t(Column)].SortKey) ? 36 : 35;
     case ImageRule::None: break;
     }
     return -1;
@@ -243,6 +274,13 @@ int DisplayListModel::CompareItems(int ItemA, int ItemB, int Column) const
     if (!m_list->GetItem(ItemA, a) || !m_list->GetItem(ItemB, b))
         return 0;
     const QString key = QLatin1String(column.SortKey);
+    if (column.Sort == SortRule::Flag) {
+        const auto read = [&key](auto *I) { return bool(I->GetColumnBoolValue(key)); };
+        const bool first = readItem(a.get(), read);
+        if (first == readItem(b.get(), read))
+            return 0;
+        return first ? 1 : -1;
+    }
     if (column.Sort == SortRule::Integer) {
         const auto read = [&key](auto *I) { return I->GetColumnIntValue(key); };
         return readItem(a.get(), read) - readItem(b.get(), read);
@@ -295,7 +333,7 @@ int DisplayListModel::columnCount(const QModelIndex &Parent) const
 
 QString DisplayListModel::handlerName(const char *Suffix) const
 {
-    return QLatin1String(m_grid == ResultGrid::Compare ? "gridCompare" : "gridStructure") + QLatin1String(Suffix);
+    return QLatin1String(m_grid == ResultGrid::Structure ? "gridStructure" : "gridCompare") + QLatin1String(Suffix);
 }
 
 void DisplayListModel::report(const char *Handler, const std::exception &Error) const
@@ -348,6 +386,7 @@ QVariant DisplayListModel::data(const QModelIndex &Index, int Role) const
             case HintRule::Kind: return ObjectTypeName(Integer(row, column.HintKey));
             case HintRule::Always:
             case HintRule::WhenCut: return Text(row, column.HintKey);
+            case HintRule::Fixed: return QLatin1String(column.HintKey);
             }
         } catch (const std::exception &e) {
             report("GetHint", e);
@@ -362,7 +401,12 @@ QVariant DisplayListModel::data(const QModelIndex &Index, int Role) const
             return QVariant();
         }
     case Qt::TextAlignmentRole:
-        return column.Centred ? QVariant(int(Qt::AlignCenter)) : QVariant();
+        switch (column.Align) {
+        case CellAlign::Centre: return int(Qt::AlignCenter);
+        case CellAlign::Right: return int(Qt::AlignRight | Qt::AlignVCenter);
+        case CellAlign::Left: break;
+        }
+        return QVariant();
     case ItemRole: return ItemIndex(row);
     default: return QVariant();
     }

@@ -29,14 +29,21 @@ struct IEvents;
 
 namespace results {
 
-// Which grid a model feeds: the comparison grid (compare items) or the
-// one-database grid (schema items).
-enum class ResultGrid { Compare, Structure };
+// Which grid a model feeds: the comparison grid (compare items), the
+// one-database grid (schema items) or the data comparison summary (data
+// display items, one per compared table).
+enum class ResultGrid { Compare, Structure, Data };
 
-enum class ImageRule { None, Kind, Status, Update, Action };
+// Data rules: RowKind the box of a row kind (TextKey "Modified" reads
+// ModifiedUpdateable and UpdateModified), Switch the box of the flag
+// SortKey, shown only for a table with differences.
+enum class ImageRule { None, Kind, Status, Update, Action, RowKind, Switch };
 enum class CheckRule { None, Button, Update };
-enum class HintRule { None, Kind, Always, WhenCut };
-enum class SortRule { Integer, Text };
+// Fixed: HintKey is the hint itself.
+enum class HintRule { None, Kind, Always, WhenCut, Fixed };
+// Flag: equal 0, a true first 1, else -1.
+enum class SortRule { Integer, Text, Flag };
+enum class CellAlign { Left, Centre, Right };
 
 struct ResultColumn
 {
@@ -49,7 +56,7 @@ struct ResultColumn
     SortRule Sort;
     const char *SortKey;
     int Width;            // 0: the grid's default
-    bool Centred;
+    CellAlign Align;
 };
 
 // The column tables of both grids.
