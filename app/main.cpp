@@ -3,6 +3,7 @@
 
 #include "commandlinerun.h"
 #include "compareresults.h"
+#include "datacompareresults.h"
 #include "comparisonroad.h"
 #include "errorreporter.h"
 #include "mainwindow.h"
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
         // user sends from the problem window, and unhandled errors through
         // the error handling of the shell.
         std::unique_ptr<tamzo::ErrorReporter> reporter;
-        tamzo::results::CompareResultViews resultViews;
+        tamzo::dataresults::DataSummaryViews resultViews;
         std::unique_ptr<tamzo::TfCompare> window;
         if (!startedWithProject(argc, argv)) {
             reporter = std::make_unique<tamzo::ErrorReporter>(core);
@@ -75,6 +76,7 @@ int main(int argc, char **argv)
             // The structure results in the main window's panels.
             window->SetResultViews(&resultViews);
             tamzo::results::SetResultsMainWindow(window.get());
+            tamzo::dataresults::BindDataSummaryHost(window.get());
             // The name-fixing windows belong to the main window.
             tamzo::bindNameFixWindows(&boundDialogs, window.get());
             app.OnException = [&core](const QString &Message) { core.ApplicationException(Message); };

@@ -3,6 +3,8 @@
 #include "datacmp.h"
 
 #include "databulkexport.h"
+#include "mainwindow.h"
+#include "shellforms.h"
 #include "datascriptmgr.h"
 #include "irowcompare.h"
 
@@ -186,6 +188,43 @@ void SetDataSummaryHost(const DataSummaryHost &Host)
 DataSummaryHost &DataSummaryHostOf()
 {
     return host();
+}
+
+void BindDataSummaryHost(TfCompare *Window)
+{
+    DataSummaryHost bound;
+    bound.Owner = Window;
+    bound.Data = Window->Hosts().Data;
+    bound.ShowDataPanels = [Window] { Window->ShowDataPanels(); };
+    bound.HideDataPanels = [Window](bool Special) { Window->HideDataPanels(Special); };
+    bound.ShowFilterState = [Window](const QString &Text, const QString &Hint, const QString &HintTitle) {
+        QLabel *panel = Window->StatusPanel(0);
+        if (!panel)
+            return;
+        panel->setText(Text);
+        panel->setToolTip(Hint.isEmpty() ? QString()
+                                         : QStringLiteral("<b>") + HintTitle + QStringLiteral("</b><br>") +
+                                               Hint.toHtmlEscaped().replace(QLatin1String("\r\n"), QLatin1String("<br>")));
+    };
+    bound.SaveToGlobalOptions = [Window](IOptions *Options) { Window->SaveToGlobalOptions(Options); };
+    bound.IsDirection = [Window] { return Window->Results().IsDirection(); };
+    SetDataSummaryHost(bound);
+}
+
+void DataSummaryViews::CloseDataSummary(IEvents *Events)
+{
+    dataresults::CloseDataSummary(Events);
+}
+
+bool DataSummaryViews::IsDataSummaryActive()
+{
+    return dataresults::IsDataSummaryActive();
+}
+
+bool DataSummaryViews::SearchData(const QString &Value, bool IgnoreOwner)
+{
+    TfDataCompareResults *form = fDataCompareResults;
+    return form && form->SearchData(Value, IgnoreOwner);
 }
 
 // ---- The window ------------------------------------------------------------------------------

@@ -123,6 +123,22 @@ struct DataSummaryRequest
     bool StatusView = true;
 };
 
+class TfDataCompareResults;
+
+// The main window's result views: the structure results and this summary.
+class DataSummaryViews : public results::CompareResultViews
+{
+public:
+    void CloseDataSummary(IEvents *Events) override;
+    bool IsDataSummaryActive() override;
+    bool SearchData(const QString &Value, bool IgnoreOwner) override;
+};
+
+// The summary's host bound to the main window: its data panel, the panels'
+// showing and hiding, status panel 0, the options saved as global ones and
+// the direction view of the structure panel.
+void BindDataSummaryHost(TfCompare *Window);
+
 class TfDataCompareResults : public QWidget
 {
     Q_OBJECT

@@ -422,6 +422,13 @@ TEST_F(DataSummary, SearchDataVisitsEveryRowOnce)
     EXPECT_TRUE(form->SearchData(QStringLiteral("plain"), true));
     EXPECT_EQ(focused(), QStringLiteral("plainorders"));
 
+    // The main window's data find box goes through the result views.
+    DataSummaryViews views;
+    EXPECT_TRUE(views.IsDataSummaryActive());
+    form->SelectRow(3);
+    EXPECT_TRUE(views.SearchData(QStringLiteral("dbo_"), true));
+    EXPECT_EQ(focused(), QStringLiteral("sales.dbo_orders"));
+
     // Incremental search: a prefix of the whole name.
     EXPECT_EQ(form->IncrementalSearch(0, QStringLiteral("DBO.O")), 0);
     EXPECT_EQ(form->IncrementalSearch(0, QStringLiteral("orders")), -1);
