@@ -18,6 +18,7 @@
 #include "tamzoconstants.h"
 #include "displaycore/displaycoreserver.h"
 #include "displaycore/idisplaycore.h"
+#include "schemamodel/ischemamodel.h"
 #include "schemamodel/schemamodelserver.h"
 #include "shared/sharedserver.h"
 #include "testsupport/recordingevents.h"
@@ -539,7 +540,20 @@ TEST_F(DataSummary, Screenshot)
 {
     fixtures::TableFiles orders({0, 1, 3, 4, 0, 2, 3, 4, 0, 0});
     fixtures::TableFiles lines({0, 0, 2});
-    addTable({"dbo.Orders", 4, 2, 1, 1, "MIA"}, orders.name);
+    const auto ordersItem = addTable({"dbo.Orders", 4, 2, 1, 1, "MIA"}, orders.name);
+    for (const auto &[a, b] : {std::pair{"OrderId", "OrderId"}, {"Customer", "CustomerName"}}) {
+        const auto column = [this](const char *Name) {
+            const ComPtr<IColumn> c = CoSQLColumn::Create<IColumn>();
+            c->Initialise(events->asEvents());
+            c->SetColName(QString::fromLatin1(Name));
+            return c;
+        };
+        const ComPtr<IColumnListItem> pair = CoColumnListItem::Create<IColumnListItem>();
+        pair->Initialise();
+        pair->SetLeftColumn(column(a).get());
+        pair->SetRightColumn(column(b).get());
+        ordersItem->SelectCols()->Add(pair.get());
+    }
     addTable({"dbo.OrderLines", 2, 0, 0, 1, "A"}, lines.name);
     addTable({"dbo.Customers", 12, 0, 0, 0, ""});
     addTable({"sales.Regions", 3, 1, 0, 0, "M"});
