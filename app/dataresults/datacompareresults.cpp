@@ -431,14 +431,13 @@ void TfDataCompareResults::HeaderClick(int Column)
         if (model->SortColumn() == Column)
             order = model->SortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
         // Hidden rows keep their items hidden.
-        std::vector<int> hidden;
+        std::vector<char> hidden(size_t(model->rowCount()), 0);
         for (int r = 0; r < model->rowCount(); ++r)
-            if (!RowVisible(r))
-                hidden.push_back(model->ItemIndex(r));
+            if (!RowVisible(r) && model->ItemIndex(r) >= 0)
+                hidden[size_t(model->ItemIndex(r))] = 1;
         model->Sort(Column, order);
         for (int r = 0; r < model->rowCount(); ++r)
-            gridCompare->setRowHidden(r, QModelIndex(),
-                                      std::find(hidden.begin(), hidden.end(), model->ItemIndex(r)) != hidden.end());
+            gridCompare->setRowHidden(r, QModelIndex(), model->ItemIndex(r) >= 0 && hidden[size_t(model->ItemIndex(r))]);
     } catch (const std::exception &e) {
         report(QStringLiteral("Error in gridCompareHeaderClick: "), e);
     }
@@ -881,8 +880,10 @@ void ShowDataSummary(const DataSummaryRequest &Request)
         form->model->SetList(form->grid.get());
         form->gridCompare->show();
         form->FilterActive = false;
-        if (!form->DataDisplay || !form->DataDisplay->DisplayDataCompare(form->grid.get()))
+        if (!form->DataDisplay || !form->DataDisplay->DisplayDataCompare(form->grid.get())) {
+            form->hide();
             return;
+        }
         form->model->Refill();
         for (int r = 0; r < form->model->rowCount(); ++r)
             form->gridCompare->setRowHidden(r, QModelIndex(), false);

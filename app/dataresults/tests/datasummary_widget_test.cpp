@@ -288,8 +288,12 @@ TEST_F(DataSummary, SortsByEachRuleAndReverses)
     EXPECT_EQ(ascending.mid(1), (QStringList{"dbo.B", "dbo.b"}));
     form->HeaderClick(0);
     EXPECT_EQ(names(form), (QStringList{ascending[2], ascending[1], ascending[0]}));
+    // A row hidden by the filters stays hidden after the sort.
+    filters.Same = true;
+    form->ApplyFilter();
     form->HeaderClick(1);
     EXPECT_EQ(column(form, 1), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(visibleNames(form), (QStringList{"dbo.B", "dbo.b"}));
     // Booleans: a true first sorts after a false.
     form->ColumnClick(rowOf(form, "dbo.B"), 7);
     EXPECT_EQ(form->model->CompareItems(1, 0, 7), 1);
