@@ -88,6 +88,20 @@ bool DataFileReader::Block::fill(QIODevice &Device, qint64 From, qint64 Size)
     return true;
 }
 
+bool DataFileReader::Block::load(QIODevice &Device, qint64 Position, qint64 Length, qint64 Largest)
+{
+    // A longer row is not held on to once it is passed.
+    if (Bytes.capacity() > std::max(Largest, Length))
+        Bytes = QByteArray();
+    const qint64 size = std::max(Length, Largest);
+    // Walking back, the block ends where the bytes asked for end.
+    if (Start >= 0 && Position < Start) {
+        const qint64 from = std::max<qint64>(0, Position + Length - size);
+        return fill(Device, from, Position + Length - from);
+    }
+    return fill(Device, Position, size);
+}
+
 std::int64_t DataFileReader::recordCount() const
 {
     return m_index ? std::max<std::int64_t>(0, (m_index->size() - DataHeaderSize) / IndexDataSize) : 0;
@@ -99,8 +113,7 @@ bool DataFileReader::readRecord(std::uint32_t Row, TIndexData &Record)
         throw DataFileError(QStringLiteral("No data file is open"));
     const qint64 position = indexRecordPosition(Row);
     if (!m_indexBlock.holds(position, IndexDataSize) &&
-        !m_indexBlock.fill(*m_index, indexRecordPosition(Row - Row % IndexBlockRecords),
-                           qint64(IndexBlockRecords) * IndexDataSize))
+        !m_indexBlock.load(*m_index, position, IndexDataSize, qint64(IndexBlockRecords) * IndexDataSize))
         throw DataFileError(QStringLiteral("Cannot move to record %1: %2").arg(Row).arg(m_index->errorString()));
     if (!m_indexBlock.holds(position, IndexDataSize))
         return false;
@@ -161,22 +174,11 @@ bool DataFileReader::rowText(const TIndexData &Record, QString &Text)
         if (position + qint64(length) > m_dataSize)
             return false;
     }
-    const char *bytes = nullptr;
-    QByteArray whole;
-    if (length <= std::uint32_t(DataBlockBytes)) {
-        if (!m_dataBlock.holds(position, length))
-            m_dataBlock.fill(*m_data, position - position % DataBlockBytes, DataBlockBytes * 2);
-        if (m_dataBlock.holds(position, length))
-            bytes = m_dataBlock.Bytes.constData() + (position - m_dataBlock.Start);
-    } else {
-        // A long row on its own: the block stays for the short ones.
-        if (m_data->seek(position))
-            whole = m_data->read(length);
-        if (whole.size() == qsizetype(length))
-            bytes = whole.constData();
-    }
-    if (!bytes)
+    if (!m_dataBlock.holds(position, length))
+        m_dataBlock.load(*m_data, position, length, DataBlockBytes);
+    if (!m_dataBlock.holds(position, length))
         return false;
+    const char *bytes = m_dataBlock.Bytes.constData() + (position - m_dataBlock.Start);
     Text.resize(qsizetype(length / 2));
     qFromLittleEndian<char16_t>(bytes, Text.size(), Text.data());
     return true;

@@ -6,12 +6,14 @@
 // Both files are opened shared: other readers and writers may have them
 // open at the same time.
 //
-// Reads go through one read-ahead block per file (a block of records of
-// the index file, an aligned block of the data file), so that walking the
-// records or the rows in either direction costs one read per block rather
-// than a seek and a read per record. Records written through this reader
-// update its block; dropBuffers() forgets both blocks, so that changes
-// made by another writer are read again.
+// Reads go through one block per file, read from where it is asked in
+// the direction of the walk (a read before the block ends the next block
+// where its bytes end), so that walking the records or the rows either
+// way costs one read per block, and walking every hundredth row one read
+// per few rows: a system call costs as much as copying tens of kilobytes.
+// Records written through this reader update its block; dropBuffers()
+// forgets both blocks, so that changes made by another writer are read
+// again.
 //
 // Threading: one thread.
 
@@ -80,8 +82,8 @@ public:
     // data file or cannot be read whole.
     bool rowText(const TIndexData &Record, QString &Text);
 
-    // Records per index block, and bytes per data block (rows longer than
-    // a data block are read on their own).
+    // Read at once: records of the index file, bytes of the data file (a
+    // longer row is read whole).
     static constexpr int IndexBlockRecords = 1024;
     static constexpr int DataBlockBytes = 64 * 1024;
 
@@ -94,6 +96,11 @@ private:
         {
             return Start >= 0 && Position >= Start && Position + Length <= Start + Bytes.size();
         }
+        // Makes the block hold Length bytes from Position if Device has
+        // them, and Largest bytes in all (more for a longer row) on from
+        // there, or back from there when Position lies before the block.
+        // False when Device cannot be positioned.
+        bool load(QIODevice &Device, qint64 Position, qint64 Length, qint64 Largest);
         // Size bytes of Device from From (fewer at its end); false when it
         // cannot be positioned there.
         bool fill(QIODevice &Device, qint64 From, qint64 Size);

@@ -257,6 +257,9 @@ void DataRowLookup::reset(const TCompareFilter &Filter, TCalcStyle Style, TViewM
     m_direct = m_statuses == 0x1F;
     m_lastRow = -1;
     m_checkpoints.clear();
+    // Every row's record while they are few, so that a row passed once is
+    // one read away; one in every few beyond.
+    m_spacing = std::clamp<std::int64_t>((m_rows + m_mostKnown - 1) / m_mostKnown, 1, CheckpointRows);
 }
 
 TIndexData DataRowLookup::read(std::uint32_t Number)
@@ -335,7 +338,7 @@ TIndexData DataRowLookup::first()
 
 void DataRowLookup::passed(std::int64_t Row, const TIndexData &R)
 {
-    if (Row % CheckpointRows == 0 && Row / CheckpointRows == std::int64_t(m_checkpoints.size()))
+    if (Row % m_spacing == 0 && Row / m_spacing == std::int64_t(m_checkpoints.size()))
         m_checkpoints.push_back(R.ID);
     m_lastRow = Row;
     m_last = R;
@@ -349,6 +352,11 @@ TIndexData DataRowLookup::record(std::int64_t Row)
         return read(std::uint32_t(Row));
     if (Row == m_lastRow)
         return m_last;
+    if (Row % m_spacing == 0 && Row / m_spacing < std::int64_t(m_checkpoints.size())) {
+        m_last = read(m_checkpoints[std::size_t(Row / m_spacing)]);
+        m_lastRow = Row;
+        return m_last;
+    }
     if (m_lastRow >= 0 && Row == m_lastRow + 1) {
         passed(Row, forward(m_last));
         return m_last;
@@ -361,12 +369,12 @@ TIndexData DataRowLookup::record(std::int64_t Row)
     // last row when that is nearer.
     std::int64_t at;
     TIndexData r;
-    const std::int64_t known = std::min<std::int64_t>(Row / CheckpointRows, std::int64_t(m_checkpoints.size()) - 1);
-    if (m_lastRow >= 0 && m_lastRow < Row && (known < 0 || m_lastRow > known * CheckpointRows)) {
+    const std::int64_t known = std::min<std::int64_t>(Row / m_spacing, std::int64_t(m_checkpoints.size()) - 1);
+    if (m_lastRow >= 0 && m_lastRow < Row && (known < 0 || m_lastRow > known * m_spacing)) {
         at = m_lastRow;
         r = m_last;
     } else if (known >= 0) {
-        at = known * CheckpointRows;
+        at = known * m_spacing;
         r = read(m_checkpoints[std::size_t(known)]);
     } else {
         at = 0;

@@ -4,8 +4,10 @@
 // each page and view, the values of a row as the grid shows them, the
 // columns of both views, and writing a row's mark back.
 //
-// Nothing here keeps anything per row: a page of millions of rows costs a
-// record of the last row found and one checkpoint per 1024 rows walked.
+// Little here grows with the rows: a page costs the record of the last row
+// found and the record numbers of the rows walked, every row's up to a
+// quarter million rows (a megabyte), one in every few beyond, and at
+// least one per 1024 rows.
 //
 // Threading: one thread.
 
@@ -17,6 +19,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -100,9 +103,15 @@ bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode V
 class DataRowLookup
 {
 public:
+    // Rows apart of the record numbers kept at most, and how many rows'
+    // are kept whole unless asked otherwise.
     static constexpr int CheckpointRows = 1024;
+    static constexpr std::int64_t KnownRows = 1 << 18;
 
-    explicit DataRowLookup(DataFileReader &Reader) : m_reader(Reader) {}
+    explicit DataRowLookup(DataFileReader &Reader, std::int64_t MostKnown = KnownRows)
+        : m_reader(Reader), m_mostKnown(std::max<std::int64_t>(1, MostKnown))
+    {
+    }
     // A page: the rows of Style in View (B versions hidden side by side).
     void reset(const TCompareFilter &Filter, TCalcStyle Style, TViewMode View);
     std::int64_t rowCount() const { return m_rows; }
@@ -130,7 +139,9 @@ private:
     std::int64_t m_rows = 0;
     std::int64_t m_lastRow = -1;
     TIndexData m_last;
-    std::vector<std::uint32_t> m_checkpoints; // record of rows 0, 1024, 2048, ...
+    std::int64_t m_mostKnown;
+    std::int64_t m_spacing = 1;
+    std::vector<std::uint32_t> m_checkpoints; // record of rows 0, m_spacing, 2 * m_spacing, ...
     std::int64_t m_reads = 0;
 };
 

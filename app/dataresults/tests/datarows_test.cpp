@@ -138,36 +138,42 @@ TEST(DataRowLookup, EveryPageAndViewAgainstAPlainScan)
     TableFiles files(mixedStatuses(5000, 7, true));
     DataFileReader reader;
     reader.open(files.name, DataFileReader::Access::ReadWrite);
-    DataRowLookup lookup(reader);
-    for (TCalcStyle style : {csAll, csDiff, csMissing, csAdded}) {
-        for (TViewMode view : {vmStandard, vmSideBySide}) {
-            std::uint32_t bits = WhatStyle(style);
-            if (view == vmSideBySide)
-                bits &= ~(1u << 4);
-            const auto expected = files.scan(bits);
-            const auto what = QStringLiteral("style %1 view %2").arg(int(style)).arg(int(view)).toStdString();
-            lookup.reset(AllStored, style, view);
-            ASSERT_EQ(lookup.rowCount(), std::int64_t(expected.size())) << what;
-            for (std::size_t r = 0; r < expected.size(); ++r)
-                ASSERT_EQ(lookup.record(std::int64_t(r)).ID, expected[r]) << what << " down " << r;
-            for (std::size_t r = expected.size(); r-- > 0;)
-                ASSERT_EQ(lookup.record(std::int64_t(r)).ID, expected[r]) << what << " up " << r;
-            std::mt19937 random(11);
-            for (int j = 0; j < 1000; ++j) {
-                const std::size_t r = random() % expected.size();
-                const std::int64_t before = lookup.reads();
-                ASSERT_EQ(lookup.record(std::int64_t(r)).ID, expected[r]) << what << " jump " << r;
-                // Each record read passes one row at most: no walk from the start.
-                EXPECT_LE(lookup.reads() - before, 2 * DataRowLookup::CheckpointRows + 2) << what;
+    // Every row's record kept, and a few rows' only (one per 1024 rows).
+    for (std::int64_t most : {DataRowLookup::KnownRows, std::int64_t(4)}) {
+        DataRowLookup lookup(reader, most);
+        for (TCalcStyle style : {csAll, csDiff, csMissing, csAdded}) {
+            for (TViewMode view : {vmStandard, vmSideBySide}) {
+                std::uint32_t bits = WhatStyle(style);
+                if (view == vmSideBySide)
+                    bits &= ~(1u << 4);
+                const auto expected = files.scan(bits);
+                const auto what =
+                    QStringLiteral("style %1 view %2 kept %3").arg(int(style)).arg(int(view)).arg(most).toStdString();
+                lookup.reset(AllStored, style, view);
+                ASSERT_EQ(lookup.rowCount(), std::int64_t(expected.size())) << what;
+                for (std::size_t r = 0; r < expected.size(); ++r)
+                    ASSERT_EQ(lookup.record(std::int64_t(r)).ID, expected[r]) << what << " down " << r;
+                for (std::size_t r = expected.size(); r-- > 0;)
+                    ASSERT_EQ(lookup.record(std::int64_t(r)).ID, expected[r]) << what << " up " << r;
+                std::mt19937 random(11);
+                for (int j = 0; j < 1000; ++j) {
+                    const std::size_t r = random() % expected.size();
+                    const std::int64_t before = lookup.reads();
+                    ASSERT_EQ(lookup.record(std::int64_t(r)).ID, expected[r]) << what << " jump " << r;
+                    // No walk from the start; with every row's record kept,
+                    // a row passed before is one read.
+                    EXPECT_LE(lookup.reads() - before, most == 4 ? 2 * DataRowLookup::CheckpointRows + 2 : 1)
+                        << what;
+                }
+                // A fresh map answers jumps the same.
+                DataRowLookup fresh(reader, most);
+                fresh.reset(AllStored, style, view);
+                for (std::size_t r : {expected.size() - 1, std::size_t(0), expected.size() / 2})
+                    EXPECT_EQ(fresh.record(std::int64_t(r)).ID, expected[r]) << what;
             }
-            // A fresh map answers jumps the same.
-            DataRowLookup fresh(reader);
-            fresh.reset(AllStored, style, view);
-            for (std::size_t r : {expected.size() - 1, std::size_t(0), expected.size() / 2})
-                EXPECT_EQ(fresh.record(std::int64_t(r)).ID, expected[r]) << what;
         }
+        EXPECT_THROW(lookup.record(lookup.rowCount()), DataFileError);
     }
-    EXPECT_THROW(lookup.record(lookup.rowCount()), DataFileError);
 }
 
 TEST(DataFileReader, BlocksReadAheadInEitherDirection)
@@ -181,9 +187,18 @@ TEST(DataFileReader, BlocksReadAheadInEitherDirection)
     TableFiles files(std::vector<int>(3 * DataFileReader::IndexBlockRecords + 5, 1), text);
     DataFileReader reader;
     reader.open(files.name, DataFileReader::Access::ReadWrite);
-    std::vector<std::uint32_t> order(files.statuses.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = std::uint32_t(order.size() - 1 - i);
+    // Backward, forward, every third forward, every seventh backward, then
+    // at random: the block grows, shrinks and turns.
+    const std::uint32_t count = std::uint32_t(files.statuses.size());
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t i = 0; i < count; ++i)
+        order.push_back(count - 1 - i);
+    for (std::uint32_t i = 0; i < count; ++i)
+        order.push_back(i);
+    for (std::uint32_t i = 0; i < count; i += 3)
+        order.push_back(i);
+    for (std::uint32_t i = 0; i < count; i += 7)
+        order.push_back(count - 1 - i);
     std::mt19937 random(5);
     for (int j = 0; j < 500; ++j)
         order.push_back(std::uint32_t(random() % files.statuses.size()));
@@ -209,6 +224,62 @@ TEST(DataFileReader, BlocksReadAheadInEitherDirection)
     EXPECT_TRUE(back.Selected);
     // And past the last record there is none.
     EXPECT_FALSE(reader.readRecord(std::uint32_t(files.statuses.size()), back));
+}
+
+// A file device that counts the bytes read from it.
+class CountingBuffer : public QBuffer
+{
+public:
+    explicit CountingBuffer(const QByteArray &Bytes) : m_bytes(Bytes) { setBuffer(&m_bytes); }
+    qint64 bytesRead = 0;
+    int reads = 0;
+
+protected:
+    qint64 readData(char *Data, qint64 Size) override
+    {
+        ++reads;
+        const qint64 n = QBuffer::readData(Data, Size);
+        bytesRead += std::max<qint64>(n, 0);
+        return n;
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+TEST(DataFileReader, WalksReadEachByteOnceInLargeReads)
+{
+    const auto text = [](std::size_t i, int) { return QStringLiteral("%1\u0001").arg(i) + QString(100, u'x') + u'\u00FE'; };
+    constexpr std::uint32_t rows = 20000;
+    TableFiles files(std::vector<int>(rows, 0), text);
+    const auto bytesOf = [](const QString &name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    auto *data = new CountingBuffer(bytesOf(files.name));
+    auto *index = new CountingBuffer(bytesOf(indexFileNameOf(files.name)));
+    data->open(QIODevice::ReadOnly);
+    index->open(QIODevice::ReadOnly);
+    DataFileReader reader;
+    reader.open(std::unique_ptr<QIODevice>(data), std::unique_ptr<QIODevice>(index));
+    // Every row down, every hundredth down, every hundredth up.
+    for (const int step : {1, 100, -100}) {
+        data->bytesRead = index->bytesRead = data->reads = index->reads = 0;
+        int shown = 0;
+        for (std::int64_t n = step > 0 ? 0 : rows - 1; n >= 0 && n < rows; n += step, ++shown) {
+            TIndexData record;
+            QString row;
+            ASSERT_TRUE(reader.readRecord(std::uint32_t(n), record));
+            ASSERT_TRUE(reader.rowText(record, row));
+            ASSERT_EQ(row, text(std::size_t(n), 0));
+        }
+        // No byte read twice but a record or row across a block's edge.
+        EXPECT_LE(index->bytesRead, index->size() + index->size() / 100) << step;
+        EXPECT_LE(data->bytesRead, data->size() + data->size() / 100) << step;
+        // A read serves many rows, every hundredth row's record a few.
+        EXPECT_LE(index->reads, std::abs(step) == 1 ? rows / 1000 + 1 : shown / 8 + 1) << step;
+        EXPECT_LE(data->reads, std::abs(step) == 1 ? rows / 200 + 1 : shown / 2 + 1) << step;
+    }
 }
 
 TEST(DataRowLookup, CountsOfKindsNotStored)
