@@ -2094,4 +2094,19 @@ void ToggleUpdate(int Row)
     }
 }
 
+void CompareResultViews::DisplayPage(int PageIndex, QWidget *Parent)
+{
+    results::DisplayPage(PageIndex, Parent);
+}
+
+// The focused row's detail is opened again, as on a new focus.
+void CompareResultViews::RefocusDetail()
+{
+    if (!fCompareResults)
+        return;
+    const QPersistentModelIndex node = fCompareResults->CurrentNode;
+    fCompareResults->CurrentNode = QPersistentModelIndex();
+    GridFocusChange(node);
+}
+
 } // namespace tamzo::results

@@ -289,6 +289,8 @@ public:
     void SetInfoView(bool Direction, bool Data) override;
     void SetInfoDisplaySize(bool Small) override;
     bool IsSmallDisplay() override;
+    void DisplayPage(int PageIndex, QWidget *Parent) override;
+    void RefocusDetail() override;
 };
 
 } // namespace results

@@ -1,7 +1,9 @@
 #include "mainwindow.h"
 
+#include "detailtabs.h"
 #include "shellforms.h"
 #include "ui_mainwindow.h"
+#include "zoom.h"
 
 #include "comparisonroad.h"
 #include "progressstate.h"
@@ -36,10 +38,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStringEncoder>
 #include <QTimer>
@@ -208,6 +212,9 @@ void TfCompare::FormCreate()
     m_core.EventsLink->OnCloseSplash = [this] {
         if (m_splash)
             m_splash->CloseSplash();
+    };
+    m_core.EventsLink->OnUpdateStructureComparisonTabs = [this](const QString &Tabs) {
+        UpdStructureComparisonTabs(Tabs);
     };
 }
 
@@ -399,12 +406,99 @@ void TfCompare::ConnectCommands()
     connect(ui->pager, &QTabWidget::currentChanged, this, [this] { PostFindWidth(); });
     connect(ui->bSelectAll, &QToolButton::clicked, this, [this] { bSelectAllClick(); });
     connect(ui->bSelectNone, &QToolButton::clicked, this, [this] { bSelectNoneClick(); });
+    connect(ui->pagerStructure, &QTabWidget::currentChanged, this, [this] { pagerStructureChange(); });
+    connect(ui->bZoom, &QToolButton::clicked, this, [this] { bZoomClick(); });
     connect(ui->sData, &QSplitter::splitterMoved, this, [this] {
         if (!ui->pDataDetails->isHidden()) {
             m_core.LastDataSplit = ui->pDataDetails->y();
             m_storage->SaveFormPlacement();
         }
     });
+}
+
+// ---- Detail tabs and the zoom window ------------------------------------------------------
+
+void TfCompare::UpdStructureComparisonTabs(const QString &Tabs)
+{
+    try {
+        if (m_core.ZoomActive && m_zoom) {
+            m_zoom->UpdStructureComparisonTabs(this, Tabs);
+        } else {
+            LockWindow();
+            const QIcon marker(ImgMgr()->PNGList16()->Picture(15));
+            ApplyDetailTabs(ui->pagerStructure, Tabs, m_core.LastTablePage, {&marker, true},
+                            [this] { pagerStructureChange(); });
+        }
+    } catch (...) {
+        report(QStringLiteral("Upd Struct Tabs"));
+    }
+    UnlockWindow();
+    QCoreApplication::processEvents();
+}
+
+void TfCompare::pagerStructureChange()
+{
+    if (!m_core.Events)
+        return;
+    try {
+        const int index = ui->pagerStructure->currentIndex();
+        if (QWidget *page = ui->pagerStructure->widget(index))
+            m_results->DisplayPage(index, page->findChild<QWidget *>(QStringLiteral("pPageBase%1").arg(index + 1)));
+    } catch (...) {
+        report(QStringLiteral("Page Struct Change"));
+    }
+}
+
+void TfCompare::bZoomClick()
+{
+    try {
+        if (!m_zoom)
+            m_zoom = new TfZoom(this);
+        const int index = std::max(0, ui->pagerStructure->currentIndex());
+        {
+            const QSignalBlocker hold(m_zoom->pagerStructure);
+            m_zoom->pagerStructure->setCurrentIndex(index);
+        }
+        StatusPanel(3)->setText(QStringLiteral("  Zoom Active"));
+        m_zoom->show();
+        m_zoom->raise();
+        m_zoom->activateWindow();
+        m_core.ZoomActive = true;
+        m_results->DisplayPage(index, m_zoom->PageBase(index));
+        if (m_results->StructureResultsExist())
+            m_results->RefocusDetail();
+    } catch (...) {
+        report(QStringLiteral("Zoom"));
+    }
+}
+
+TfZoom *TfCompare::Zoom() const
+{
+    return m_zoom;
+}
+
+bool TfCompare::ZoomActive() const
+{
+    return m_core.ZoomActive;
+}
+
+void TfCompare::SetZoomActive(bool Active)
+{
+    m_core.ZoomActive = Active;
+}
+
+void TfCompare::LockWindow()
+{
+    if (m_core.LockingWindow)
+        return;
+    m_core.LockingWindow = true;
+    setUpdatesEnabled(false);
+}
+
+void TfCompare::UnlockWindow()
+{
+    setUpdatesEnabled(true);
+    m_core.LockingWindow = false;
 }
 
 // ---- Seams ---------------------------------------------------------------------------------
@@ -658,8 +752,10 @@ void TfCompare::FormDestroy()
         m_core.Phrases = {};
     } catch (...) {
     }
-    if (m_core.EventsLink)
+    if (m_core.EventsLink) {
         m_core.EventsLink->OnCloseSplash = nullptr;
+        m_core.EventsLink->OnUpdateStructureComparisonTabs = nullptr;
+    }
     SetHelpContextHandler({});
     if (m_wait)
         delete m_wait.data();

@@ -58,6 +58,7 @@ class TTImgEdit;
 class TfError;
 class TfStartUp;
 class TfWait;
+class TfZoom;
 
 namespace projects {
 class TMainProjectManagerForm;
@@ -136,6 +137,23 @@ public:
     void ShowDataPanels();
     void HidePanels(bool Special) override;
     void HideDataPanels(bool Special) override;
+
+    // ---- Detail tabs and the zoom window ----
+    // The events object's structure tabs: to the zoom window while it is
+    // active, else to the detail pager ("Script (Diff)" shown as "Script").
+    void UpdStructureComparisonTabs(const QString &Tabs);
+    // The active detail page shown into its host panel.
+    void pagerStructureChange();
+    // The "Zoom" button: the zoom window made once, shown on the detail
+    // pager's page, the detail rebuilt into it.
+    void bZoomClick();
+    TfZoom *Zoom() const;
+    bool ZoomActive() const;
+    void SetZoomActive(bool Active);
+    // Painting of the window held and released (a hold in force is not
+    // taken again).
+    void LockWindow();
+    void UnlockWindow();
 
     // ---- Status bar ----
     QLabel *StatusPanel(int Index) const;
@@ -266,6 +284,7 @@ private:
     TComponentSizeStorage *m_storage = nullptr;
     QPointer<TfStartUp> m_splash;
     QPointer<TfWait> m_wait;
+    QPointer<TfZoom> m_zoom;
     QPointer<QTimer> m_localTimer;
     QTimer *m_statusTimer = nullptr;
     QElapsedTimer m_clock;

@@ -108,6 +108,12 @@ public:
     virtual void SetInfoDisplaySize(bool Small) = 0;
     // The structure information panel exists and uses the small layout.
     virtual bool IsSmallDisplay() = 0;
+    // Page PageIndex of the focused row's detail view shown inside Parent
+    // (a detail pager's host panel).
+    virtual void DisplayPage(int PageIndex, QWidget *Parent) = 0;
+    // The detail display rebuilt for the focused row (its tabs announced
+    // again to whichever pager takes them now).
+    virtual void RefocusDetail() = 0;
 
     // ---- Data summary ----
     virtual void CloseDataSummary(IEvents *Events) = 0;
@@ -144,6 +150,8 @@ public:
     void SetInfoView(bool, bool) override {}
     void SetInfoDisplaySize(bool) override {}
     bool IsSmallDisplay() override { return false; }
+    void DisplayPage(int, QWidget *) override {}
+    void RefocusDetail() override {}
     void CloseDataSummary(IEvents *) override {}
     bool IsDataSummaryActive() override { return false; }
     bool SearchData(const QString &, bool) override { return false; }

@@ -10,6 +10,7 @@
 #include "schemacompare.h"
 #include "shellforms.h"
 #include "ui_mainwindow.h"
+#include "zoom.h"
 
 #include "roadtestsupport.h"
 
@@ -38,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -103,6 +105,11 @@ public:
     }
     int CompareSelectedCount() override { return selected; }
     int SelectedCompareStatus() override { return selectedStatus; }
+    void DisplayPage(int PageIndex, QWidget *Parent) override
+    {
+        log << QStringLiteral("DisplayPage(%1,%2)").arg(PageIndex).arg(Parent ? Parent->objectName() : QString());
+    }
+    void RefocusDetail() override { log << QStringLiteral("RefocusDetail"); }
     int selected = 0, selectedStatus = 0;
     void SetInfoView(bool Direction, bool Data) override
     {
@@ -900,6 +907,139 @@ TEST_F(MainWindowTest, TheSampleRunsThroughTheRoad)
     EXPECT_EQ(sample->ReportFilter().size(), 37);
     EXPECT_EQ(reports.sent.size(), 0);
     tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-compared"));
+}
+
+// ---- Detail tabs and the zoom window ----
+
+namespace {
+
+// The visible tabs of a pager as "caption" or "caption*" (marked).
+QStringList shownTabs(QTabWidget *Pager)
+{
+    QStringList tabs;
+    for (int i = 0; i < Pager->count(); ++i) {
+        if (Pager->isTabVisible(i))
+            tabs << Pager->tabText(i) + (Pager->tabIcon(i).isNull() ? QString() : QStringLiteral("*"));
+        else
+            EXPECT_EQ(Pager->tabText(i), QString()) << i;
+    }
+    return tabs;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, DetailTabsFollowTheViewsCaptions)
+{
+    RecordingResults results;
+    form->SetResultViews(&results);
+    QTabWidget *pager = form->ui->pagerStructure;
+    struct Row
+    {
+        const char *Tabs;
+        QStringList Shown;
+    } rows[] = {
+        {R"x("Summary","Columns  (3)","Indexes  (0)","Keys  (10)","Script (Diff)")x",
+         {"Summary", "Columns  (3)*", "Indexes  (0)", "Keys  (10)*", "Script*"}},
+        {R"x("Summary","Script")x", {"Summary", "Script"}},
+        {"A,B,C,D,E,F,G,H,I,J,K", {"A", "B", "C", "D", "E", "F", "G", "H", "I"}},
+        {R"x("Comma, inside","Quote "" inside")x", {"Comma, inside", "Quote \" inside"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Tabs);
+        core.Events->UpdateStructureComparisonTabs(QString::fromUtf8(row.Tabs));
+        EXPECT_FALSE(pager->isHidden());
+        EXPECT_EQ(shownTabs(pager), row.Shown);
+        EXPECT_TRUE(form->updatesEnabled());
+        EXPECT_FALSE(core.LockingWindow);
+    }
+    core.Events->UpdateStructureComparisonTabs(QString());
+    EXPECT_TRUE(pager->isHidden());
+    EXPECT_TRUE(form->updatesEnabled());
+    EXPECT_FALSE(core.LockingWindow);
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+TEST_F(MainWindowTest, TheChosenDetailTabStaysFromTableToTable)
+{
+    RecordingResults results;
+    form->SetResultViews(&results);
+    QTabWidget *pager = form->ui->pagerStructure;
+    const QString table = QStringLiteral(R"x("Summary","Columns  (1)","Indexes  (0)","Script")x");
+    core.Events->UpdateStructureComparisonTabs(table);
+    EXPECT_EQ(pager->currentIndex(), 0);
+    EXPECT_EQ(results.log.last(), QStringLiteral("DisplayPage(0,pPageBase1)"));
+
+    pager->setCurrentIndex(2);
+    EXPECT_EQ(results.log.last(), QStringLiteral("DisplayPage(2,pPageBase3)"));
+    // The next table opens on the same page, shown once.
+    results.log.clear();
+    core.Events->UpdateStructureComparisonTabs(table);
+    EXPECT_EQ(pager->currentIndex(), 2);
+    EXPECT_EQ(results.log, QStringList{QStringLiteral("DisplayPage(2,pPageBase3)")});
+    // A view of one page (a procedure) in between...
+    core.Events->UpdateStructureComparisonTabs(QStringLiteral(R"x("Definition")x"));
+    EXPECT_EQ(pager->currentIndex(), 0);
+    EXPECT_EQ(shownTabs(pager), QStringList{QStringLiteral("Definition")});
+    // ... and the next table is back on its page.
+    results.log.clear();
+    core.Events->UpdateStructureComparisonTabs(table);
+    EXPECT_EQ(pager->currentIndex(), 2);
+    EXPECT_EQ(results.log, QStringList{QStringLiteral("DisplayPage(2,pPageBase3)")});
+    EXPECT_EQ(core.LastTablePage, 2);
+}
+
+TEST_F(MainWindowTest, TheZoomWindowTakesTheDetailTabsWhileActive)
+{
+    RecordingResults results;
+    form->SetResultViews(&results);
+    const QString table = QStringLiteral(R"x("Summary","Columns  (1)","Indexes  (0)","Script (Diff)")x");
+    core.Events->UpdateStructureComparisonTabs(table);
+    form->ui->pagerStructure->setCurrentIndex(1);
+    results.log.clear();
+
+    form->bZoomClick();
+    TfZoom *zoom = form->Zoom();
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_TRUE(zoom->isVisible());
+    EXPECT_EQ(zoom->windowTitle(), QStringLiteral("Zoom"));
+    EXPECT_TRUE(core.ZoomActive);
+    EXPECT_EQ(form->StatusPanel(3)->text(), QStringLiteral("  Zoom Active"));
+    EXPECT_EQ(zoom->pagerStructure->currentIndex(), 1);
+    EXPECT_EQ(results.log, (QStringList{QStringLiteral("DisplayPage(1,pPage2Base)"), QStringLiteral("RefocusDetail")}));
+
+    // The view's captions now go to the zoom pager, which keeps its
+    // "Script (Diff)"; the main pager stays as it was.
+    core.Events->UpdateStructureComparisonTabs(QStringLiteral(R"x("Summary","Columns  (2)","Script (Diff)")x"));
+    EXPECT_EQ(shownTabs(zoom->pagerStructure),
+              (QStringList{QStringLiteral("Summary"), QStringLiteral("Columns  (2)*"),
+                           QStringLiteral("Script (Diff)*")}));
+    EXPECT_EQ(shownTabs(form->ui->pagerStructure),
+              (QStringList{QStringLiteral("Summary"), QStringLiteral("Columns  (1)*"), QStringLiteral("Indexes  (0)"),
+                           QStringLiteral("Script*")}));
+    core.Events->UpdateStructureComparisonTabs(QString());
+    EXPECT_TRUE(zoom->pagerStructure->isHidden());
+    EXPECT_FALSE(form->ui->pagerStructure->isHidden());
+
+    // Leaving the zoom window sends the tabs back to the main pager and
+    // rebuilds the focused detail there.
+    results.log.clear();
+    zoom->FormDeactivate();
+    EXPECT_FALSE(core.ZoomActive);
+    EXPECT_EQ(results.log, QStringList{QStringLiteral("RefocusDetail")});
+    core.Events->UpdateStructureComparisonTabs(QStringLiteral(R"x("Summary","Script")x"));
+    EXPECT_EQ(shownTabs(form->ui->pagerStructure), (QStringList{QStringLiteral("Summary"), QStringLiteral("Script")}));
+
+    // Closing hides the one window; the next zoom shows it again.
+    zoom->FormActivate();
+    EXPECT_TRUE(core.ZoomActive);
+    zoom->close();
+    EXPECT_FALSE(zoom->isVisible());
+    EXPECT_FALSE(core.ZoomActive);
+    EXPECT_EQ(form->StatusPanel(3)->text(), QString());
+    form->bZoomClick();
+    EXPECT_EQ(form->Zoom(), zoom);
+    EXPECT_TRUE(zoom->isVisible());
+    EXPECT_EQ(reports.sent.size(), 0);
 }
 
 // ---- Problem window ----
