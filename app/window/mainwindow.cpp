@@ -43,6 +43,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTabBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStringEncoder>
@@ -408,12 +411,152 @@ void TfCompare::ConnectCommands()
     connect(ui->bSelectNone, &QToolButton::clicked, this, [this] { bSelectNoneClick(); });
     connect(ui->pagerStructure, &QTabWidget::currentChanged, this, [this] { pagerStructureChange(); });
     connect(ui->bZoom, &QToolButton::clicked, this, [this] { bZoomClick(); });
+    connect(ui->bHide, &QToolButton::clicked, this, [this] { bHideClick(); });
+    // The window takes these keys before its controls.
+    for (const QKeySequence key : {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F3)}) {
+        auto *shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this, key] {
+            FormKeyDown(key[0].key(), key[0].keyboardModifiers());
+        });
+    }
     connect(ui->sData, &QSplitter::splitterMoved, this, [this] {
         if (!ui->pDataDetails->isHidden()) {
             m_core.LastDataSplit = ui->pDataDetails->y();
             m_storage->SaveFormPlacement();
         }
     });
+}
+
+// ---- Frame ---------------------------------------------------------------------------------
+
+void TfCompare::FormShow()
+{
+    try {
+        if (m_splash && m_splash->isVisible()) {
+            m_splash->close();
+            m_splash = nullptr;
+        }
+        if (m_core.HasDoneFormShow)
+            return;
+        // Widened once: every later show would add the same pixels again.
+        if (m_core.LargeFontsMode && !m_widened)
+            WidenForLargeFonts();
+        if (TMainProjectManagerForm *manager = ProjectManager()) {
+            manager->show();
+            raise();
+            IOptions *global = m_core.GlobalOptions.get();
+            manager->SetStartUpColSizes(global && global->GeneralOptions()->MonitorOvr() != com::WordFalse);
+            manager->FillwithProjects();
+            if (global && global->GetColumnBoolValue(QStringLiteral("projlocationchanged")) != com::WordFalse) {
+                WarningBeep();
+                const QString location = global->GetColumnValue(QStringLiteral("projectlistlocation"));
+                DialogService::instance().ShowMsgDialog(
+                    QStringLiteral("Changed Project List Location"),
+                    QStringLiteral("Your projects list xml file could not be located, the folder location has been "
+                                   "automatically changed to <br><br>") +
+                        location +
+                        QStringLiteral("<br><br>and a new projects list created.  To recover old projects close SQL "
+                                       "Tamzo and then copy all files from the old folder location into the new "
+                                       "location or to load an existing project choose the drop down item Load New "
+                                       "Project from file from New Projects."),
+                    ebOk, itWarning);
+            }
+            if (manager->Rows().Count() == 1)
+                manager->mEditProjectClick();
+        }
+        if (m_road.ItsDblClick)
+            ui->pager->setCurrentIndex(1);
+        m_core.HasDoneFormShow = true;
+    } catch (...) {
+        report(QStringLiteral("Form Show"));
+    }
+}
+
+void TfCompare::WidenForLargeFonts()
+{
+    static const struct
+    {
+        const char *Name;
+        int Width;
+    } widening[] = {
+        {"atbDataAction", 20}, {"bDataScript", 10}, {"bDataRefresh", 10}, {"bDataDirection", 10},
+        {"bDataExport", 10}, {"atbStruc", 20}, {"atbLegacy", 30}, {"bStructureReport", 10},
+        {"bStructureLegacyReport", 10}, {"bStructureComparisonReport", 10},
+        {"bStructureComparisonLegacyReport", 10}, {"atbDataRep", 10}, {"bRowComparisonReport", 10},
+        {"bRowComparisonLegacyReport", 10}, {"atbCombined", 10}, {"bCombinedComparisonReport", 10},
+        {"atbTools", 30}, {"bFixNames", 10}, {"bQualifyNames", 10}, {"bUpdateStarViews", 10},
+    };
+    // The tool bars' layouts move the controls after a widened one along.
+    for (const auto &entry : widening) {
+        if (QWidget *control = Control(QLatin1String(entry.Name))) {
+            control->setMinimumWidth(control->sizeHint().width() + entry.Width);
+            m_widened += entry.Width;
+        }
+    }
+    for (QTabWidget *pager : {ui->pagerStructure, ui->pagerData})
+        pager->setStyleSheet(QStringLiteral("QTabBar::tab { margin-left: 1px; padding-right: 10px; }"));
+}
+
+bool TfCompare::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers)
+{
+    try {
+        const int page = ui->pager->currentIndex();
+        if (Key == Qt::Key_F && Modifiers == Qt::ControlModifier) {
+            QWidget *box = page == 0 ? ui->ePFind : page == 1 ? ui->eFind : page == 2 ? ui->eDFind : nullptr;
+            if (box && box->isEnabled())
+                box->setFocus();
+            return true;
+        }
+        if (Key == Qt::Key_F3 && Modifiers == Qt::NoModifier && page == 1) {
+            eFindRightButtonClick(ui->eFind);
+            return true;
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
+void TfCompare::FormResize()
+{
+    if (m_core.ImResizing)
+        return;
+    m_core.ImResizing = true;
+    try {
+        if (m_core.GlobalOptions)
+            m_core.GlobalOptions->GeneralOptions()->SetMonitorOvr(com::WordTrue);
+        if (const QScreen *monitor = screen()) {
+            const QRect frame = geometry();
+            const QRect placed = ResizedPlacement(frame, monitor->availableGeometry());
+            if (placed != frame) {
+                setGeometry(placed);
+                if (frame.width() < 50)
+                    if (TMainProjectManagerForm *manager = ProjectManager())
+                        manager->SetStartUpColSizes(false);
+            }
+        }
+        const StatusPanelWidths widths = StatusPanelWidthsFor(ui->sb->width());
+        StatusPanel(0)->setMaximumWidth(widths.Filter);
+        StatusPanel(0)->setMinimumWidth(std::min(StatusPanel(0)->minimumWidth(), widths.Filter));
+        StatusPanel(1)->setMaximumWidth(widths.Message);
+        PostFindWidth();
+    } catch (...) {
+        report(QStringLiteral("Form Resize"));
+    }
+    m_core.ImResizing = false;
+}
+
+void TfCompare::bHideClick()
+{
+    m_ribbonExpanded = !m_ribbonExpanded;
+    const int image = m_ribbonExpanded ? 54 : 53;
+    const QString title = m_ribbonExpanded ? QStringLiteral("Hide the Toolbar") : QStringLiteral("Display Toolbar");
+    const QString note = m_ribbonExpanded ? QStringLiteral("Hide the toolbar and icons")
+                                          : QStringLiteral("Display the toolbar and icons");
+    ui->pager->setMaximumHeight(m_ribbonExpanded ? QWIDGETSIZE_MAX : ui->pager->tabBar()->sizeHint().height());
+    if (QWidget *page = ui->pager->currentWidget())
+        page->setVisible(m_ribbonExpanded);
+    ui->bHide->setIcon(QIcon(ImgMgr()->PNGList16()->Picture(image)));
+    ui->bHide->setToolTip(QStringLiteral("<b>") + title + QStringLiteral("</b><br>") + note);
 }
 
 // ---- Detail tabs and the zoom window ------------------------------------------------------
@@ -793,7 +936,14 @@ void TfCompare::closeEvent(QCloseEvent *Event)
 void TfCompare::resizeEvent(QResizeEvent *Event)
 {
     QMainWindow::resizeEvent(Event);
-    PostFindWidth();
+    FormResize();
+}
+
+void TfCompare::showEvent(QShowEvent *Event)
+{
+    QMainWindow::showEvent(Event);
+    if (!Event->spontaneous())
+        FormShow();
 }
 
 bool TfCompare::eventFilter(QObject *Watched, QEvent *Event)

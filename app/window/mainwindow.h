@@ -138,6 +138,24 @@ public:
     void HidePanels(bool Special) override;
     void HideDataPanels(bool Special) override;
 
+    // ---- Frame ----
+    // The first show's steps (the splash closed, large-font widening,
+    // the project manager's grid and notices, the one-project editor);
+    // later shows only close a splash.
+    void FormShow();
+    // Ctrl+F: the find box of the ribbon page (none on the other pages);
+    // F3 on the Structure page: the structure find. Answers whether the
+    // key was taken.
+    bool FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
+    // A window resized to almost nothing grows on its monitor; the status
+    // panels take their share of the bar.
+    void FormResize();
+    // The ribbon's tool bars hidden or shown again.
+    void bHideClick();
+    bool RibbonExpanded() const { return m_ribbonExpanded; }
+    // Pixels the ribbon's controls were widened by for large fonts.
+    int LargeFontWidening() const { return m_widened; }
+
     // ---- Detail tabs and the zoom window ----
     // The events object's structure tabs: to the zoom window while it is
     // active, else to the detail pager ("Script (Diff)" shown as "Script").
@@ -247,6 +265,7 @@ protected:
     bool event(QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
@@ -298,6 +317,9 @@ private:
     bool m_findWidthPosted = false;
     bool m_closing = false;
     bool m_destroyed = false;
+    bool m_ribbonExpanded = true;
+    int m_widened = 0;
+    void WidenForLargeFonts();
 };
 
 } // namespace tamzo

@@ -127,20 +127,39 @@ CompareButtonHint CompareButtonHintFor(const QString &ButtonText)
 
 // ---- Placement ----------------------------------------------------------------------
 
-QRect RestoredPlacement(const QRect &Window, const QRect &WorkArea)
+QRect GrownPlacement(const QRect &Window, const QRect &WorkArea, int MinWidth, int MinHeight, int FloorWidth,
+                     int FloorHeight)
 {
     QRect placed = Window;
-    if (Window.width() < 501) {
-        const int width = int(qint64(WorkArea.width()) * 75 / 100);
+    if (Window.width() < MinWidth) {
+        const int width = std::max(FloorWidth, int(qint64(WorkArea.width()) * 75 / 100));
         placed.setLeft(WorkArea.left() + (WorkArea.width() - width) / 2);
         placed.setWidth(width);
     }
-    if (Window.height() < 401) {
-        const int height = int(qint64(WorkArea.height()) * 75 / 100);
+    if (Window.height() < MinHeight) {
+        const int height = std::max(FloorHeight, int(qint64(WorkArea.height()) * 75 / 100));
         placed.setTop(WorkArea.top() + (WorkArea.height() - height) / 2);
         placed.setHeight(height);
     }
     return placed;
+}
+
+QRect RestoredPlacement(const QRect &Window, const QRect &WorkArea)
+{
+    return GrownPlacement(Window, WorkArea, 501, 401, 0, 0);
+}
+
+QRect ResizedPlacement(const QRect &Window, const QRect &WorkArea)
+{
+    return GrownPlacement(Window, WorkArea, 50, 50, 10, 50);
+}
+
+StatusPanelWidths StatusPanelWidthsFor(int BarWidth)
+{
+    const auto part = [BarWidth](int Percent) {
+        return int(std::clamp<qint64>(qint64(BarWidth) * Percent / 100, 2, 10000));
+    };
+    return {part(17), part(60)};
 }
 
 QRect CentredIn(const QRect &Window, const QRect &WorkArea)

@@ -60,6 +60,24 @@ CompareButtonHint CompareButtonHintFor(const QString &ButtonText);
 // width and is centred across it; too low (under 401) 75 % of its height,
 // centred down it.
 QRect RestoredPlacement(const QRect &Window, const QRect &WorkArea);
+// The rule of both: a window narrower than MinWidth takes 75 % of the
+// work area's width (at least FloorWidth) centred across it; lower than
+// MinHeight, 75 % of its height (at least FloorHeight) centred down it.
+QRect GrownPlacement(const QRect &Window, const QRect &WorkArea, int MinWidth, int MinHeight, int FloorWidth,
+                     int FloorHeight);
+// A window resized to almost nothing (under 50 pixels either way).
+QRect ResizedPlacement(const QRect &Window, const QRect &WorkArea);
+
+// ---- Status bar ----
+
+// The widths of the status bar's filter and message panels: 17 % and
+// 60 % of the bar, each held between 2 and 10000.
+struct StatusPanelWidths
+{
+    int Filter = 0;
+    int Message = 0;
+};
+StatusPanelWidths StatusPanelWidthsFor(int BarWidth);
 // The window centred in a work area (whole pixels).
 QRect CentredIn(const QRect &Window, const QRect &WorkArea);
 

@@ -909,6 +909,110 @@ TEST_F(MainWindowTest, TheSampleRunsThroughTheRoad)
     tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-compared"));
 }
 
+// ---- Frame ----
+
+TEST_F(MainWindowTest, LargeFontsWidenTheRibbonOnceOnly)
+{
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large);
+        form = std::make_unique<TfCompare>(core, *road);
+        core.LargeFontsMode = large;
+        QWidget *fix = form->Control(QStringLiteral("bFixNames"));
+        ASSERT_NE(fix, nullptr);
+        const int natural = fix->sizeHint().width();
+        startUp();
+        const int widened = form->LargeFontWidening();
+        EXPECT_EQ(widened, large ? 260 : 0);
+        EXPECT_EQ(fix->minimumWidth() >= natural + 10, large);
+        const int minimum = fix->minimumWidth();
+        // Shown again: nothing grows further.
+        form->hide();
+        ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+        EXPECT_EQ(form->LargeFontWidening(), widened);
+        EXPECT_EQ(fix->minimumWidth(), minimum);
+        EXPECT_TRUE(core.HasDoneFormShow);
+    }
+}
+
+TEST_F(MainWindowTest, AMovedProjectListIsToldAtTheFirstShow)
+{
+    core.GlobalOptions->GeneralOptions()->SetProjLocationChanged(com::WordTrue);
+    core.GlobalOptions->GeneralOptions()->SetProjectListLocation(home.filePath(QStringLiteral("projects")));
+    quiet().clear();
+    startUp();
+    const QStringList told = quiet().texts();
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("Changed Project List Location"))) << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("and a new projects list created.")));
+    form->hide();
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    EXPECT_EQ(quiet().texts().size(), 1);
+}
+
+TEST_F(MainWindowTest, KeysReachTheFindBoxOfThePage)
+{
+    RecordingResults results;
+    startUp();
+    form->SetResultViews(&results);
+    struct Row
+    {
+        int page, key;
+        Qt::KeyboardModifiers modifiers;
+        bool taken;
+        QWidget *focus;
+    } rows[] = {
+        {0, Qt::Key_F, Qt::ControlModifier, true, form->ui->ePFind},
+        {2, Qt::Key_F, Qt::ControlModifier, true, form->ui->eDFind},
+        {3, Qt::Key_F, Qt::ControlModifier, true, nullptr},
+        {0, Qt::Key_F3, Qt::NoModifier, false, nullptr},
+        {1, Qt::Key_F3, Qt::NoModifier, true, nullptr},
+        {1, Qt::Key_F, Qt::NoModifier, false, nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.page * 1000 + row.key);
+        form->ui->pager->setCurrentIndex(row.page);
+        for (QWidget *box : {form->ui->ePFind, form->ui->eDFind})
+            box->setEnabled(true);
+        form->ui->bAbout->setFocus();
+        EXPECT_EQ(form->FormKeyDown(row.key, row.modifiers), row.taken);
+        EXPECT_EQ(form->focusWidget(), row.focus ? row.focus : form->ui->bAbout);
+    }
+    // A disabled box is not focused, the key is still taken.
+    form->ui->pager->setCurrentIndex(2);
+    form->ui->eDFind->setEnabled(false);
+    EXPECT_TRUE(form->FormKeyDown(Qt::Key_F, Qt::ControlModifier));
+    EXPECT_EQ(form->focusWidget(), form->ui->bAbout);
+}
+
+TEST_F(MainWindowTest, TheHideButtonAlternatesTheRibbon)
+{
+    startUp();
+    const int expanded = form->ui->pager->height();
+    for (int click = 0; click < 4; ++click) {
+        form->bHideClick();
+        tamzo::testing::ProcessEvents();
+        const bool collapsed = click % 2 == 0;
+        EXPECT_EQ(form->RibbonExpanded(), !collapsed);
+        EXPECT_EQ(form->ui->bHide->toolTip(), collapsed
+                                                  ? QStringLiteral("<b>Display Toolbar</b><br>Display the toolbar and icons")
+                                                  : QStringLiteral("<b>Hide the Toolbar</b><br>Hide the toolbar and icons"));
+        EXPECT_EQ(form->ui->pager->height() < expanded, collapsed) << click;
+    }
+}
+
+TEST_F(MainWindowTest, AResizeSharesTheStatusBar)
+{
+    startUp();
+    form->resize(1000, 700);
+    tamzo::testing::ProcessEvents();
+    const StatusPanelWidths widths = StatusPanelWidthsFor(form->ui->sb->width());
+    EXPECT_EQ(form->StatusPanel(0)->maximumWidth(), widths.Filter);
+    EXPECT_EQ(form->StatusPanel(1)->maximumWidth(), widths.Message);
+    EXPECT_LE(form->StatusPanel(0)->width(), widths.Filter);
+    EXPECT_EQ(core.GlobalOptions->GeneralOptions()->MonitorOvr(), com::WordTrue);
+    EXPECT_FALSE(core.ImResizing);
+}
+
 // ---- Detail tabs and the zoom window ----
 
 namespace {

@@ -101,6 +101,36 @@ TEST_F(MainWindowLogicTest, ARestoredPlacementTooSmallTakesThreeQuartersOfTheWor
     EXPECT_EQ(CentredIn(QRect(0, 0, 1000, 600), QRect(1920, 0, 1920, 1040)), QRect(2380, 220, 1000, 600));
 }
 
+TEST_F(MainWindowLogicTest, AWindowResizedToAlmostNothingGrowsOnItsMonitor)
+{
+    const QRect work(1920, 0, 1600, 900);
+    struct Row
+    {
+        QRect window, placed;
+    } rows[] = {
+        {QRect(1950, 40, 30, 600), QRect(1920 + 200, 40, 1200, 600)},
+        {QRect(1950, 40, 800, 49), QRect(1950, 112, 800, 675)},
+        {QRect(1950, 40, 50, 50), QRect(1950, 40, 50, 50)},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(ResizedPlacement(row.window, work), row.placed) << row.window.width() << "x" << row.window.height();
+    // A tiny work area still leaves the window a floor.
+    EXPECT_EQ(ResizedPlacement(QRect(0, 0, 5, 5), QRect(0, 0, 8, 40)), QRect(-1, -5, 10, 50));
+}
+
+TEST_F(MainWindowLogicTest, StatusPanelsTakeTheirShareOfTheBar)
+{
+    struct Row
+    {
+        int bar, filter, message;
+    } rows[] = {{1000, 170, 600}, {50000, 8500, 10000}, {5, 2, 3}, {0, 2, 2}, {100000, 10000, 10000}};
+    for (const Row &row : rows) {
+        const StatusPanelWidths widths = StatusPanelWidthsFor(row.bar);
+        EXPECT_EQ(widths.Filter, row.filter) << row.bar;
+        EXPECT_EQ(widths.Message, row.message) << row.bar;
+    }
+}
+
 // ---- Find tool bar ----
 
 TEST_F(MainWindowLogicTest, FindToolbarWidthFollowsTheRibbon)
