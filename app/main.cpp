@@ -82,6 +82,9 @@ int main(int argc, char **argv)
             app.OnException = [&core](const QString &Message) { core.ApplicationException(Message); };
             startup.RunInteractive = [&] {
                 window->InitMainWindow();
+                tamzo::RunAutoUpdatePrompt(core.GlobalOptions.get(), QDate::currentDate(),
+                                           QDateTime::currentDateTime(),
+                                           [&] { return tamzo::AskAutoUpdate(window.get()); });
                 window->DoSplash();
                 window->ShowStartUpPM(QString());
                 window->show();

@@ -332,3 +332,29 @@ void OptionSaver::Finish()
 }
 
 } // namespace tamzo
+
+namespace tamzo {
+
+bool RunAutoUpdatePrompt(IOptions *Global, const QDate &Today, const QDateTime &Now,
+                         const std::function<bool()> &Ask)
+{
+    try {
+        if (!Global)
+            return false;
+        const bool checking = Global->GetColumnBoolValue(QStringLiteral("autoupdatecheck")) != com::WordFalse;
+        const QVariant last = Global->GetColumnVariantValue(QStringLiteral("lastupdatecheck"));
+        if (!checking || last.toDateTime() != QDateTime(Today.addDays(-300), QTime(0, 0)))
+            return false;
+        const com::ComPtr<IGeneralOptions> general = Global->GeneralOptions();
+        general->SetLastUpdateCheck(Now);
+        if (!Ask()) {
+            general->SetAutoUpdateCheck(com::WordFalse);
+            Global->SaveOptions(ShellCore::OptionsKey);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace tamzo

@@ -8,6 +8,7 @@
 //
 // Threading: main thread only.
 
+#include <QDateTime>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -142,6 +143,16 @@ private:
 // without both objects. A failure reports "Cannot Save Options##..."
 // (code -15) and stops there.
 void SaveToGlobalOptions(ShellCore &Core, IOptions *Options);
+
+// ---- The first-run update prompt ----
+
+// Asked only while automatic update checks are on and no check was ever
+// recorded (the last check is the options' never-checked date, Today
+// less 300 days). The last check becomes Now; an answer other than OK
+// (Ask false) turns the automatic checks off and saves the global options.
+// Failures are swallowed: start-up goes on. Answers whether it asked.
+bool RunAutoUpdatePrompt(IOptions *Global, const QDate &Today, const QDateTime &Now,
+                         const std::function<bool()> &Ask);
 // The project's two filter strings from the core's Options into the
 // current project, which SaveProject then saves. Nothing without Options
 // or a current project. A failure reports "Cannot Save Project##..."

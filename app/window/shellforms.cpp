@@ -359,4 +359,54 @@ TfAbout::TfAbout(QWidget *Owner) : QDialog(Owner)
     centreOn(this, Owner);
 }
 
+// ---- TfAutoUpdate ----
+
+const QString TfAutoUpdate::Heading = QStringLiteral("SQL Tamzo Auto Update Check");
+const QString TfAutoUpdate::Text = QStringLiteral(
+    "SQL Tamzo is about to automatically check for updates.<BR><BR>If you do not want automatic update checks to "
+    "occur click the cancel button and this feature will be disabled.<BR><BR>At any time this feature can be enabled "
+    "or disabled in the options menu.");
+
+TfAutoUpdate::TfAutoUpdate(QWidget *Owner) : QDialog(Owner)
+{
+    setObjectName(QStringLiteral("fAutoUpdate"));
+    setWindowTitle(QStringLiteral("SQL Tamzo"));
+    lHeading = new QLabel(Heading, this);
+    QFont bold = lHeading->font();
+    bold.setBold(true);
+    bold.setPointSize(11);
+    lHeading->setFont(bold);
+    lText = new QLabel(Text, this);
+    lText->setTextFormat(Qt::RichText);
+    lText->setWordWrap(true);
+    bOK = new QPushButton(QStringLiteral("&OK"), this);
+    bOK->setDefault(true);
+    bCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bOK);
+    buttons->addWidget(bCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lHeading);
+    layout->addWidget(lText);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    resize(486, 348);
+    connect(bOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_storage = new TComponentSizeStorage(this);
+    m_storage->SetAppStoragePath(QStringLiteral("Software\\SQL Tamzo V4\\Screens"));
+    m_storage->SetFormStorageKey(QStringLiteral("fAutoUpdate"));
+    m_storage->OnRestorePlacement = [this](QObject *) { RestoreToolPlacement(this, nullptr); };
+    m_storage->Loaded();
+    centreOn(this, nullptr);
+}
+
+bool AskAutoUpdate(QWidget *Owner)
+{
+    TfAutoUpdate prompt(Owner);
+    return prompt.exec() == QDialog::Accepted;
+}
+
 } // namespace tamzo

@@ -115,4 +115,31 @@ private:
     TComponentSizeStorage *m_storage;
 };
 
+// Shows the prompt modally; true when the user chose OK.
+bool AskAutoUpdate(QWidget *Owner);
+
+// The first-run update prompt ("fAutoUpdate", caption "SQL Tamzo"): the
+// heading and text on automatic update checks, OK and Cancel, freed by
+// whoever shows it (AskAutoUpdate). Its placement is restored by the tool windows' rule (a minimised window
+// normal, a width under 10 750 and a height under 10 510, kept on the
+// owner's monitor) and it stands centred on its monitor's work area.
+class TfAutoUpdate : public QDialog
+{
+    Q_OBJECT
+public:
+    static const QString Heading, Text;
+
+    explicit TfAutoUpdate(QWidget *Owner = nullptr);
+    QLabel *lHeading;
+    QLabel *lText;
+    QPushButton *bOK;
+    QPushButton *bCancel;
+
+private:
+    TComponentSizeStorage *m_storage;
+};
+
+// Shows the prompt modally; true when the user chose OK.
+bool AskAutoUpdate(QWidget *Owner);
+
 } // namespace tamzo

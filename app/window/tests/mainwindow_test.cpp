@@ -1239,3 +1239,28 @@ TEST_F(MainWindowTest, SplashAndAboutPictures)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, TheUpdatePromptAnswersItsButtons)
+{
+    for (const bool ok : {true, false}) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto *prompt = qobject_cast<TfAutoUpdate *>(QApplication::activeModalWidget());
+            ASSERT_NE(prompt, nullptr);
+            seen = true;
+            EXPECT_EQ(prompt->windowTitle(), QStringLiteral("SQL Tamzo"));
+            EXPECT_EQ(prompt->lHeading->text(), QStringLiteral("SQL Tamzo Auto Update Check"));
+            EXPECT_TRUE(prompt->lText->text().startsWith(
+                QStringLiteral("SQL Tamzo is about to automatically check for updates.<BR><BR>")));
+            EXPECT_EQ(prompt->size(), QSize(486, 348));
+            if (ok) {
+                tamzo::testing::SaveScreenshot(prompt, QStringLiteral("autoupdate"));
+                prompt->bOK->click();
+            } else {
+                prompt->close();
+            }
+        });
+        EXPECT_EQ(AskAutoUpdate(form.get()), ok);
+        EXPECT_TRUE(seen);
+    }
+}

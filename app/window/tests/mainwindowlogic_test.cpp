@@ -395,3 +395,51 @@ TEST_F(MainWindowLogicTest, CompareButtonHintsByCaption)
 }
 
 } // namespace
+
+// ---- The first-run update prompt ----
+
+TEST_F(MainWindowLogicTest, TheUpdatePromptAsksOnceOnTheFirstStart)
+{
+    const QDate today(2026, 12, 17);
+    const QDateTime now(today, QTime(9, 30));
+    const QDateTime never(today.addDays(-300), QTime(0, 0));
+    enum class Answer { Ok, Cancel, NotAsked };
+    struct Row
+    {
+        const char *name;
+        bool checking;
+        QDateTime last;
+        Answer answer;
+        bool asked, stillChecking, saved;
+    } rows[] = {
+        {"first start, OK", true, never, Answer::Ok, true, true, false},
+        {"first start, cancelled or closed", true, never, Answer::Cancel, true, false, true},
+        {"checked before", true, never.addDays(1), Answer::NotAsked, false, true, false},
+        {"checks off", false, never, Answer::NotAsked, false, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        platform::Registry().deleteKey(ShellCore::OptionsKey);
+        const com::ComPtr<IOptions> global = newOptions();
+        global->GeneralOptions()->SetAutoUpdateCheck(row.checking ? com::WordTrue : com::WordFalse);
+        global->GeneralOptions()->SetLastUpdateCheck(row.last);
+        int asks = 0;
+        const bool asked = RunAutoUpdatePrompt(global.get(), today, now, [&] {
+            ++asks;
+            return row.answer == Answer::Ok;
+        });
+        EXPECT_EQ(asked, row.asked);
+        EXPECT_EQ(asks, row.asked ? 1 : 0);
+        EXPECT_EQ(global->GeneralOptions()->AutoUpdateCheck() != com::WordFalse, row.stillChecking);
+        EXPECT_EQ(global->GeneralOptions()->LastUpdateCheck(), row.asked ? now : row.last);
+        EXPECT_EQ(platform::Registry().keyExists(ShellCore::OptionsKey), row.saved);
+        if (row.saved) {
+            const com::ComPtr<IOptions> stored = newOptions();
+            ASSERT_TRUE(stored->LoadOptions(ShellCore::OptionsKey, QString()));
+            EXPECT_EQ(stored->GeneralOptions()->AutoUpdateCheck(), com::WordFalse);
+            EXPECT_EQ(stored->GeneralOptions()->LastUpdateCheck(), now);
+        }
+    }
+    // No options: nothing asked.
+    EXPECT_FALSE(RunAutoUpdatePrompt(nullptr, today, now, [] { return true; }));
+}
