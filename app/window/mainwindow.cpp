@@ -17,6 +17,7 @@
 #include "irowcompare.h"
 #include "ischemadiff.h"
 #include "isettings.h"
+#include "doptions.h"
 #include "filtermgr.h"
 #include "formutils.h"
 #include "helpcontext.h"
@@ -27,6 +28,7 @@
 #include "tamzoconstants.h"
 #include "texthelpers.h"
 
+#include "catalogue/catalogue.h"
 #include "com/errors.h"
 #include "registry/registry.h"
 #include "uikit/componentsizestorage.h"
@@ -132,6 +134,9 @@ TfCompare::TfCompare(ShellCore &Core, ComparisonRoad &Road, QWidget *Parent)
     m_clock.start();
     Clock = [this] { return m_clock.elapsed(); };
     HelpFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/help");
+    OptionsDialog = [this](IOptions *Options, bool Global) {
+        return ShowOptions(this, Options, m_core.Events.get(), Global);
+    };
     SaveProjectRecord = [this](ProjectHandle &Project) {
         auto *record = dynamic_cast<projects::TTamzoProject *>(&Project);
         if (TMainProjectManagerForm *manager = ProjectManager(); manager && record)
@@ -232,9 +237,21 @@ void TfCompare::BuildMenus()
         Button->setPopupMode(QToolButton::MenuButtonPopup);
         return m;
     };
-    menu(ui->bNewProject, "mNew", {QStringLiteral("Add New Project"), QStringLiteral("Load New Project from File...")});
-    menu(ui->bDeleteProject, "mDeleteOptions",
-         {QStringLiteral("Delete Selected Project"), QStringLiteral("Delete All Checked Projects")});
+    const auto bind = [this](QMenu *Menu, std::initializer_list<std::pair<const char *, void (TfCompare::*)()>> Items) {
+        int i = 0;
+        for (const auto &[name, run] : Items) {
+            QAction *action = Menu->actions().at(i++);
+            action->setObjectName(QLatin1String(name));
+            connect(action, &QAction::triggered, this, run);
+        }
+    };
+    bind(menu(ui->bNewProject, "mNew", {QStringLiteral("Add New Project"), QStringLiteral("Load New Project from File...")}),
+         {{"NewProject1", &TfCompare::bNewProjectClick},
+          {"LoadNewProjectfromFile1", &TfCompare::LoadNewProjectfromFileClick}});
+    bind(menu(ui->bDeleteProject, "mDeleteOptions",
+              {QStringLiteral("Delete Selected Project"), QStringLiteral("Delete All Checked Projects")}),
+         {{"mDeleteSelectedProject", &TfCompare::mDeleteSelectedProjectClick},
+          {"mDeleteAllCheckedProjects", &TfCompare::mDeleteAllCheckedProjectsClick}});
     menu(ui->bSnapShot, "mSnapshot", {QStringLiteral("Database A"), QStringLiteral("Database B")});
     menu(ui->bRefresh, "mRefresh",
          {QStringLiteral("Refresh Structure"), QStringLiteral("Refresh Data"), QStringLiteral("Refresh Both")});
@@ -412,6 +429,11 @@ void TfCompare::ConnectCommands()
     connect(ui->pagerStructure, &QTabWidget::currentChanged, this, [this] { pagerStructureChange(); });
     connect(ui->bZoom, &QToolButton::clicked, this, [this] { bZoomClick(); });
     connect(ui->bHide, &QToolButton::clicked, this, [this] { bHideClick(); });
+    connect(ui->bOptions, &QToolButton::clicked, this, [this] { bOptionsClick(); });
+    connect(ui->bProjOption, &QToolButton::clicked, this, [this] { bProjOptionClick(); });
+    connect(ui->bNewProject, &QToolButton::clicked, this, [this] { bNewProjectClick(); });
+    connect(ui->bDuplicateProject, &QToolButton::clicked, this, [this] { bDuplicateProjectClick(); });
+    connect(ui->bDeleteProject, &QToolButton::clicked, this, [this] { bDeleteProjectClick(); });
     // The window takes these keys before its controls.
     for (const QKeySequence key : {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F3)}) {
         auto *shortcut = new QShortcut(key, this);
@@ -425,6 +447,77 @@ void TfCompare::ConnectCommands()
             m_storage->SaveFormPlacement();
         }
     });
+}
+
+// ---- Options and project commands ----------------------------------------------------------
+
+void TfCompare::bOptionsClick()
+{
+    ShowHourglass();
+    try {
+        const com::ComPtr<IOptions> options = CoOptions::Create<IOptions>();
+        options->Initialise(m_core.Events.get());
+        options->LoadOptions(ShellCore::OptionsKey, QString());
+        if (OptionsDialog(options.get(), true))
+            options->SaveOptions(ShellCore::OptionsKey);
+    } catch (...) {
+        report(QStringLiteral("Options click"));
+    }
+    RestoreCursor();
+}
+
+void TfCompare::bProjOptionClick()
+{
+    try {
+        if (!m_core.Project)
+            return;
+        IOptions *options = m_core.Project->Options();
+        if (OptionsDialog(options, false))
+            m_core.WriteProjectOptions(options);
+    } catch (...) {
+        report(QStringLiteral("Project Options from Structure"));
+    }
+}
+
+void TfCompare::ProjectCommand(const char *Place, const std::function<void(TMainProjectManagerForm &)> &Run)
+{
+    try {
+        if (TMainProjectManagerForm *manager = ProjectManager())
+            Run(*manager);
+    } catch (...) {
+        report(QLatin1String(Place));
+    }
+}
+
+void TfCompare::bNewProjectClick()
+{
+    ProjectCommand("MC New Proj", [](TMainProjectManagerForm &Manager) { Manager.AddProject(false, false); });
+}
+
+void TfCompare::bDuplicateProjectClick()
+{
+    ProjectCommand("MC Dup Proj", [](TMainProjectManagerForm &Manager) { Manager.DuplicateCurrentProject(); });
+}
+
+void TfCompare::bDeleteProjectClick()
+{
+    ProjectCommand("MC Del Proj", [](TMainProjectManagerForm &Manager) { Manager.DeleteCurrentProject(); });
+}
+
+void TfCompare::mDeleteSelectedProjectClick()
+{
+    ProjectCommand("MC Del C Proj", [](TMainProjectManagerForm &Manager) { Manager.DeleteCurrentProject(); });
+}
+
+void TfCompare::mDeleteAllCheckedProjectsClick()
+{
+    ProjectCommand("MC Del All Proj",
+                   [](TMainProjectManagerForm &Manager) { Manager.DeleteAllMarkedProjects(false); });
+}
+
+void TfCompare::LoadNewProjectfromFileClick()
+{
+    ProjectCommand("MC Load New Proj", [](TMainProjectManagerForm &Manager) { Manager.FindProject(false); });
 }
 
 // ---- Frame ---------------------------------------------------------------------------------

@@ -138,6 +138,21 @@ public:
     void HidePanels(bool Special) override;
     void HideDataPanels(bool Special) override;
 
+    // ---- Options and project commands ----
+    // The options dialog (replaceable for tests): true when confirmed.
+    std::function<bool(IOptions *Options, bool Global)> OptionsDialog;
+    // "Set Options": the global options on a fresh object, saved when
+    // confirmed. "Options": the current project's, written into its file.
+    void bOptionsClick();
+    void bProjOptionClick();
+    // The Projects page's commands, forwarded to the project manager.
+    void bNewProjectClick();
+    void bDuplicateProjectClick();
+    void bDeleteProjectClick();
+    void mDeleteSelectedProjectClick();
+    void mDeleteAllCheckedProjectsClick();
+    void LoadNewProjectfromFileClick();
+
     // ---- Frame ----
     // The first show's steps (the splash closed, large-font widening,
     // the project manager's grid and notices, the one-project editor);
@@ -320,6 +335,8 @@ private:
     bool m_ribbonExpanded = true;
     int m_widened = 0;
     void WidenForLargeFonts();
+    // Runs a project manager command; a failure reports Place.
+    void ProjectCommand(const char *Place, const std::function<void(projects::TMainProjectManagerForm &)> &Run);
 };
 
 } // namespace tamzo

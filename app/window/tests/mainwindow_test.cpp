@@ -909,6 +909,89 @@ TEST_F(MainWindowTest, TheSampleRunsThroughTheRoad)
     tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-compared"));
 }
 
+// ---- Options and project commands ----
+
+TEST_F(MainWindowTest, SetOptionsEditsAFreshGlobalObject)
+{
+    startUp();
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed);
+        platform::Registry().deleteKey(ShellCore::OptionsKey);
+        QList<bool> globals;
+        IOptions *edited = nullptr;
+        form->OptionsDialog = [&](IOptions *Options, bool Global) {
+            globals << Global;
+            edited = Options;
+            Options->GeneralOptions()->SetCommandTimeout(77);
+            return confirmed;
+        };
+        form->bOptionsClick();
+        EXPECT_EQ(globals, QList<bool>{true});
+        EXPECT_NE(edited, core.GlobalOptions.get());
+        EXPECT_NE(core.GlobalOptions->GeneralOptions()->CommandTimeout(), 77);
+        const com::ComPtr<IOptions> stored = CoOptions::Create();
+        ASSERT_TRUE(stored->Initialise(nullptr));
+        ASSERT_TRUE(stored->LoadOptions(ShellCore::OptionsKey, QString()));
+        EXPECT_EQ(stored->GeneralOptions()->CommandTimeout() == 77, confirmed);
+    }
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+TEST_F(MainWindowTest, ProjectOptionsAreWrittenIntoTheProject)
+{
+    startUp();
+    int asked = 0;
+    bool confirm = false;
+    form->OptionsDialog = [&](IOptions *Options, bool Global) {
+        ++asked;
+        EXPECT_FALSE(Global);
+        Options->DefinitionCompareOptions()->SetIgnoreCase(
+            Options->DefinitionCompareOptions()->IgnoreCase() ? com::WordFalse : com::WordTrue);
+        return confirm;
+    };
+    // No project compared: nothing opens.
+    core.Project = nullptr;
+    form->bProjOptionClick();
+    EXPECT_EQ(asked, 0);
+
+    projects::TTamzoProject *sample = addSample();
+    ASSERT_TRUE(sample->InitOptions());
+    core.Project = sample;
+    ASSERT_NE(sample->XMLProject(), nullptr);
+    QFile file(sample->XMLProject()->FileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    form->bProjOptionClick();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    confirm = true;
+    form->bProjOptionClick();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.readAll(), before);
+    EXPECT_EQ(asked, 2);
+    core.Project = nullptr;
+}
+
+TEST_F(MainWindowTest, TheProjectsPageCommandsReachTheProjectManager)
+{
+    startUp();
+    addSample();
+    TMainProjectManagerForm *manager = form->ProjectManager();
+    const int count = manager->Rows().Count();
+    form->ui->bDuplicateProject->click();
+    EXPECT_EQ(manager->Rows().Count(), count + 1);
+    for (const char *item : {"NewProject1", "LoadNewProjectfromFile1"})
+        EXPECT_NE(menuItem(form->ui->bNewProject->menu(), item), nullptr);
+    quiet().queueAnswer(IdOK);
+    quiet().queueAnswer(IdYes);
+    menuItem(form->ui->bDeleteProject->menu(), "mDeleteSelectedProject")->trigger();
+    EXPECT_EQ(manager->Rows().Count(), count);
+    EXPECT_NE(menuItem(form->ui->bDeleteProject->menu(), "mDeleteAllCheckedProjects"), nullptr);
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
 // ---- Frame ----
 
 TEST_F(MainWindowTest, LargeFontsWidenTheRibbonOnceOnly)
