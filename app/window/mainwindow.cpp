@@ -224,6 +224,14 @@ void TfCompare::FormCreate()
     m_core.EventsLink->OnUpdateStructureComparisonTabs = [this](const QString &Tabs) {
         UpdStructureComparisonTabs(Tabs);
     };
+    m_core.EventsLink->OnRefreshStructureComparison = [this] {
+        try {
+            if (m_results->StructureResultsExist())
+                aRefreshExecute();
+        } catch (...) {
+            report(QStringLiteral("EL Refresh"));
+        }
+    };
 }
 
 void TfCompare::BuildMenus()
@@ -429,6 +437,9 @@ void TfCompare::ConnectCommands()
     connect(ui->pagerStructure, &QTabWidget::currentChanged, this, [this] { pagerStructureChange(); });
     connect(ui->bZoom, &QToolButton::clicked, this, [this] { bZoomClick(); });
     connect(ui->bHide, &QToolButton::clicked, this, [this] { bHideClick(); });
+    connect(ui->bCompare, &QToolButton::clicked, this, [this] { aCompareExecute(); });
+    connect(ui->bRefresh, &QToolButton::clicked, this, [this] { aRefreshExecute(); });
+    ui->bRefresh->setShortcut(QKeySequence(Qt::Key_F5));
     connect(ui->bOptions, &QToolButton::clicked, this, [this] { bOptionsClick(); });
     connect(ui->bProjOption, &QToolButton::clicked, this, [this] { bProjOptionClick(); });
     connect(ui->bNewProject, &QToolButton::clicked, this, [this] { bNewProjectClick(); });
@@ -518,6 +529,56 @@ void TfCompare::mDeleteAllCheckedProjectsClick()
 void TfCompare::LoadNewProjectfromFileClick()
 {
     ProjectCommand("MC Load New Proj", [](TMainProjectManagerForm &Manager) { Manager.FindProject(false); });
+}
+
+// ---- Main actions ----------------------------------------------------------------------------
+
+void TfCompare::aCompareExecute()
+{
+    try {
+        const QString caption = ui->bCompare->text();
+        if (caption.contains(QLatin1String("Required")) || caption.contains(QLatin1String("Both")))
+            return;
+        if (TMainProjectManagerForm *manager = ProjectManager())
+            manager->RunCurrentProject();
+    } catch (...) {
+        m_core.StoreError(QStringLiteral("Project Error##The project manager cannot be accessed at this time and this "
+                                         "error may indicate an installation problem. Try check for updates or "
+                                         "reinstalling SQL Tamzo|") +
+                              com::currentExceptionMessage(),
+                          -15);
+    }
+}
+
+void TfCompare::aRefreshExecute()
+{
+    try {
+        if (ui->pager->currentIndex() == 2 || !m_results->StructureResultsExist() || !m_core.Project)
+            return;
+        m_core.ShowWaitWindow();
+        try {
+            m_results->CloseDataSummary(m_core.Events.get());
+            ShowRibbonPage(1);
+            m_road.RunProject(*m_core.Project);
+        } catch (...) {
+            m_core.CloseWaitWindow();
+            throw;
+        }
+        m_core.CloseWaitWindow();
+    } catch (...) {
+        report(QStringLiteral("Refresh Exec"), -200);
+    }
+}
+
+void TfCompare::CloseActiveData()
+{
+    try {
+        m_results->CloseDataSummary(m_core.Events.get());
+        HideDataPanels(false);
+        SetButtons(false, 2);
+    } catch (...) {
+        report(QStringLiteral("Close Active"), -200);
+    }
 }
 
 // ---- Frame ---------------------------------------------------------------------------------
@@ -991,6 +1052,7 @@ void TfCompare::FormDestroy()
     if (m_core.EventsLink) {
         m_core.EventsLink->OnCloseSplash = nullptr;
         m_core.EventsLink->OnUpdateStructureComparisonTabs = nullptr;
+        m_core.EventsLink->OnRefreshStructureComparison = nullptr;
     }
     SetHelpContextHandler({});
     if (m_wait)

@@ -153,6 +153,16 @@ public:
     void mDeleteAllCheckedProjectsClick();
     void LoadNewProjectfromFileClick();
 
+    // ---- Main actions ----
+    // Compare (F9): the current project run, unless the compare button
+    // says the project is incomplete ("Required", "Both").
+    void aCompareExecute();
+    // Refresh (F5) off the Data page: a shown structure comparison of the
+    // current project run again.
+    void aRefreshExecute();
+    // The data status panel's close: the data side only.
+    void CloseActiveData();
+
     // ---- Frame ----
     // The first show's steps (the splash closed, large-font widening,
     // the project manager's grid and notices, the one-project editor);

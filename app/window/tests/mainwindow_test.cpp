@@ -110,6 +110,8 @@ public:
         log << QStringLiteral("DisplayPage(%1,%2)").arg(PageIndex).arg(Parent ? Parent->objectName() : QString());
     }
     void RefocusDetail() override { log << QStringLiteral("RefocusDetail"); }
+    void CloseDataSummary(IEvents *) override { log << QStringLiteral("CloseDataSummary"); }
+    void CloseCompareResults(IEvents *) override { log << QStringLiteral("CloseCompareResults"); }
     int selected = 0, selectedStatus = 0;
     void SetInfoView(bool Direction, bool Data) override
     {
@@ -990,6 +992,56 @@ TEST_F(MainWindowTest, TheProjectsPageCommandsReachTheProjectManager)
     EXPECT_EQ(manager->Rows().Count(), count);
     EXPECT_NE(menuItem(form->ui->bDeleteProject->menu(), "mDeleteAllCheckedProjects"), nullptr);
     EXPECT_EQ(reports.sent.size(), 0);
+}
+
+// ---- Main actions ----
+
+TEST_F(MainWindowTest, CompareAndRefreshRunOnlyWhatIsReady)
+{
+    startUp();
+    projects::TTamzoProject *sample = addSample();
+    RecordingResults results;
+    form->SetResultViews(&results);
+    TMainProjectManagerForm *manager = form->ProjectManager();
+    int runs = 0;
+    manager->OnRun = [&](projects::TProjectManager *, projects::TTamzoProject *) { ++runs; };
+    for (const char *caption : {"Connection Required", "Both Databases"}) {
+        form->SetCompareButton(QLatin1String(caption), true);
+        form->aCompareExecute();
+    }
+    EXPECT_EQ(runs, 0);
+
+    // Refresh on the Data page, or without a project: nothing.
+    core.Project = nullptr;
+    form->ui->pager->setCurrentIndex(1);
+    form->aRefreshExecute();
+    core.Project = sample;
+    form->ui->pager->setCurrentIndex(2);
+    form->aRefreshExecute();
+    EXPECT_EQ(results.log, QStringList());
+    EXPECT_FALSE(road->StructureCompared);
+    core.Project = nullptr;
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+TEST_F(MainWindowTest, TheDataPanelClosesOnlyTheDataSide)
+{
+    RecordingResults results;
+    startCompared(results);
+    form->SetButtons(true, 0);
+    form->SetButtons(true, 2);
+    form->ShowPanels();
+    form->ShowDataPanels();
+    form->CloseActiveData();
+    EXPECT_EQ(results.log, QStringList{QStringLiteral("CloseDataSummary")});
+    EXPECT_TRUE(form->ui->pStructureBase->isVisible());
+    EXPECT_FALSE(form->ui->pDataBase->isVisible());
+    EXPECT_FALSE(enabled("bDataExport"));
+    EXPECT_TRUE(enabled("eFind"));
+    results.log.clear();
+    form->CloseActive();
+    EXPECT_EQ(results.log, (QStringList{QStringLiteral("CloseDataSummary"), QStringLiteral("CloseCompareResults")}));
+    EXPECT_FALSE(form->ui->pStructureBase->isVisible());
 }
 
 // ---- Frame ----
