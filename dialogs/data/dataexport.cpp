@@ -124,10 +124,7 @@ QString dataExportFileName(const QString &Folder, const QString &DisplayName, in
     return Folder + name + dataExportSuffix(UpdateType);
 }
 
-namespace {
-
-// Appends Text to Bytes in the file's encoding.
-void appendEncoded(QByteArray &Bytes, const QString &Text, bool Unicode)
+void dataExportAppendEncoded(QByteArray &Bytes, const QString &Text, bool Unicode)
 {
     if (Unicode && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         Bytes.append(reinterpret_cast<const char *>(Text.utf16()), Text.size() * 2);
@@ -150,6 +147,8 @@ void appendEncoded(QByteArray &Bytes, const QString &Text, bool Unicode)
     for (const QChar c : Text)
         *out++ = c.unicode() < 0x80 ? char(c.unicode()) : '?';
 }
+
+namespace {
 
 struct ExportColumn
 {
@@ -210,7 +209,7 @@ DataExportOutcome ExportData(IEvents *Events, IDataCompare *DataCompare, IDataEx
             order.push_back({pair->FieldIndex(), dataExportBareField(pair->FieldType())});
         }
         line += Format.rowDelimiter;
-        appendEncoded(bytes, line, Format.unicode);
+        dataExportAppendEncoded(bytes, line, Format.unicode);
 
         DataCompare->SetDataFileName(Item->Filename());
         const DataFileClosing closing{DataCompare};
@@ -257,7 +256,7 @@ DataExportOutcome ExportData(IEvents *Events, IDataCompare *DataCompare, IDataEx
                     line += Format.qualifier;
                 }
                 line += Format.rowDelimiter;
-                appendEncoded(bytes, line, Format.unicode);
+                dataExportAppendEncoded(bytes, line, Format.unicode);
                 ++outcome.rows;
             }
             if (bytes.size() >= 1 << 16) {

@@ -21,6 +21,7 @@
 
 #include "tamzoconstants.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 
@@ -51,6 +52,9 @@ struct DataExportFormat
 QString dataExportRowDelimiter(int Option);
 QString dataExportColumnDelimiter(int Option);
 QChar dataExportQualifier(int Option);
+// Appends Text to Bytes in an export file's encoding (Unicode: UTF-16
+// little-endian; otherwise 7-bit ASCII, every other character as "?").
+void dataExportAppendEncoded(QByteArray &Bytes, const QString &Text, bool Unicode);
 // The format of the options' three values and the encoding.
 DataExportFormat dataExportFormat(IOptions *Options, bool Unicode);
 
