@@ -13,14 +13,13 @@
 
 #include "datacmp.h"
 #include "datafilewriter.h"
+#include "searchexport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <random>
@@ -122,13 +121,6 @@ double peerSeconds(const QString &name, std::int64_t &rows)
     return timer.nsecsElapsed() / 1e9;
 }
 
-long peakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 int runSize(std::int64_t rows)
 {
     QTemporaryDir dir;
@@ -180,6 +172,7 @@ int runSize(std::int64_t rows)
     }
     std::printf("%lld rows: peak memory %ld KiB (%ld KiB after writing the files)\n", (long long)rows, peakKiB(),
                 afterWrite);
+    benchSearchExport(reader, dir.path(), rows, peerRate);
     return 0;
 }
 
