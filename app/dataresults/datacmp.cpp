@@ -403,6 +403,7 @@ TfDataCmp::TfDataCmp(QWidget *parent) : QWidget(parent)
     };
     connect(m_model, &DataRowsModel::marksChanged, this, [this] { RefreshTabs(true); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TfDataCmp::pageShown);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfDataCmp::VETDblClick);
     // Each selected row turns its own mark over, whatever the clicked one asks.
     m_model->OnChecking = [this](const QModelIndex &Index, bool) { return checking(Index); };
     // The focused row moving ends a highlight.

@@ -9,6 +9,7 @@
 // Main thread only.
 
 #include "datarows.h"
+#include "zoomvalues.h"
 
 #include "com/unknown.h"
 
@@ -183,6 +184,17 @@ public:
     // The text shown over an empty grid ("" while rows show).
     QString emptyText() const;
 
+    // The value zoom's two values of a cell, binary values whole (nothing
+    // in the fixed columns); a column outside the row's values is said
+    // ("Retrieve Data Error") and reported, its value empty. See zoomdata.h.
+    std::optional<ZoomValues> ZoomValuesAt(int Row, int Column);
+    // A double click on a data cell: the zoom window, modal.
+    void VETDblClick(const QModelIndex &Index);
+    // The rows shown (page and view) of UpdateType written to ExportAs in
+    // the options' format; UseUnicode is not used (the options say). See
+    // dataexportrows.h.
+    int ExportData(IOptions *Options, TUpdateType UpdateType, const QString &ExportAs, bool UseUnicode);
+
     TSearchTree *grid() const { return m_grid; }
     DataRowsModel *model() const { return m_model; }
     TViewMode viewMode() const { return m_model->viewMode(); }
@@ -245,6 +257,8 @@ void DisplayDataPage(int PageIndex, QWidget *Parent);
 void CloseDataDisplay();
 // The window while it is open.
 TfDataCmp *DataDisplay();
+// The open viewer's ExportData (nothing without one).
+void ExportDataRows(IOptions *Options, TUpdateType UpdateType, const QString &FileName);
 
 } // namespace DataCmp
 

@@ -1,7 +1,10 @@
 #include "dataexportrows.h"
+#include "datacmp.h"
 
 #include "dataexport.h"
 #include "dialogservice.h"
+#include "eventhelpers.h"
+#include "events/ievents.h"
 #include "ioptions.h"
 
 #include <QSaveFile>
@@ -154,5 +157,35 @@ int ExportData(DataFileReader &Reader, const ExportPage &Page, int UpdateType, c
                               QStringLiteral("Cannot open the requested file at this time."), ebOk, itWarning);
     return 0;
 }
+
+int TfDataCmp::ExportData(IOptions *Options, TUpdateType UpdateType, const QString &ExportAs, bool)
+{
+    try {
+        if (!Options || !m_reader.isOpen())
+            return -1;
+        ExportPage page;
+        page.Filter = m_compareFilter;
+        page.Style = m_model->displayStyle();
+        page.View = m_model->viewMode();
+        page.Columns = m_model->columns();
+        return dataresults::ExportData(m_reader, page, UpdateType, ExportAs, pageExportFormat(Options), m_fileName,
+                                       [this](const QString &Msg, int Code) {
+                                           StoreErrorDetails(m_events.get(), Msg, Code);
+                                       });
+    } catch (const std::exception &e) {
+        GeneralErrorHandler(QStringLiteral("Data Display Error in Export: ") + QString::fromUtf8(e.what()));
+        return -1;
+    }
+}
+
+namespace DataCmp {
+
+void ExportDataRows(IOptions *Options, TUpdateType UpdateType, const QString &FileName)
+{
+    if (TfDataCmp *viewer = DataDisplay())
+        viewer->ExportData(Options, UpdateType, FileName, true);
+}
+
+} // namespace DataCmp
 
 } // namespace tamzo::dataresults

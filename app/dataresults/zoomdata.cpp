@@ -1,4 +1,5 @@
 #include "zoomdata.h"
+#include "datacmp.h"
 #include "zoomvalues.h"
 
 #include "dialogservice.h"
@@ -209,6 +210,59 @@ bool TfZoomData::save(const QString &Text)
                                                     + file.errorString(),
                                                 ebOk, itWarning);
     return written;
+}
+
+std::optional<ZoomValues> TfDataCmp::ZoomValuesAt(int Row, int Column)
+{
+    if (!m_reader.isOpen() || Row < 0 || Row >= m_model->rowCount())
+        return std::nullopt;
+    const TViewMode view = m_model->viewMode();
+    const auto &columns = m_model->columns();
+    const auto read = [&](int R, FieldList &Values) {
+        readRowValues(m_reader, m_model->record(R), view, columns, true, Values);
+    };
+    FieldList values, other;
+    const TIndexData record = m_model->record(Row);
+    read(Row, values);
+    bool hasOther = false;
+    if (view == vmStandard && record.Status == 3 && Row + 1 < m_model->rowCount()) {
+        read(Row + 1, other);
+        hasOther = true;
+    } else if (view == vmStandard && record.Status == 4 && Row > 0) {
+        read(Row - 1, other);
+        hasOther = true;
+    }
+    return pickZoomValues(view, record.Status, Column, values, hasOther ? &other : nullptr, columns,
+                          [this](const QString &Report) {
+                              DialogService::instance().ShowMsgDialog(
+                                  QStringLiteral("Retrieve Data Error"),
+                                  QStringLiteral("There is a problem reading the data to display in Zoom mode. Try "
+                                                 "refresh the data compare to see if a reload fixes the problem."),
+                                  ebOk, itWarning);
+                              GeneralErrorHandler(Report);
+                          });
+}
+
+void TfDataCmp::VETDblClick(const QModelIndex &Index)
+{
+    int step = 0;
+    try {
+        if (!Index.isValid())
+            return;
+        step = 1;
+        const std::optional<ZoomValues> values = ZoomValuesAt(Index.row(), Index.column());
+        if (!values)
+            return;
+        step = 2;
+        TfZoomData zoom(this);
+        zoom.setSource(values->Source);
+        zoom.setTarget(values->Target);
+        step = 3;
+        zoom.SetData();
+        zoom.exec();
+    } catch (const std::exception &e) {
+        GeneralErrorHandler(QStringLiteral("Data Display Error in Zoom: V:%1 E:%2").arg(step).arg(QString::fromUtf8(e.what())));
+    }
 }
 
 } // namespace tamzo::dataresults

@@ -1,6 +1,8 @@
 // The value zoom: which two values a double click shows in each view, the
 // lines and hexadecimal digits it lays out, its keys and saving a side.
 
+#include "datacmp.h"
+#include "tablefiles.h"
 #include "zoomdata.h"
 #include "zoomvalues.h"
 
@@ -158,6 +160,53 @@ TEST_F(ZoomWindow, KeysSavingAndScreenshots)
             EXPECT_TRUE(dialogText(r.Request).contains(QStringLiteral("Cannot save ")));
         }
     EXPECT_EQ(saveReports, 1);
+    quiet.clear();
+}
+
+TEST_F(ZoomWindow, TheViewerPicksFullValuesOfTheFocusedCell)
+{
+    const QString digits(2000, u'F');
+    QString binary{QChar(0x0002)};
+    for (int b = 0; b < 4; ++b)
+        binary += QChar(char16_t((2000u >> (8 * b)) & 0xFF));
+    binary += digits;
+    // Id, name, picture: row 1/2 a modified pair, row 3 short of values.
+    const fixtures::TableFiles files({0, 3, 4, 0}, [&](std::size_t i, int status) {
+        if (i == 3)
+            return QStringLiteral("3\u00FE");
+        const QString name = status == 4 ? QStringLiteral("Bea\u00FD") : status == 3 ? QStringLiteral("Ada\u00FD")
+                                                                                     : QStringLiteral("Cy");
+        return QStringLiteral("%1\u0001%2\u0001").arg(status == 4 ? i - 1 : i).arg(name) + binary + u'\u00FE';
+    });
+    TfDataCmp viewer;
+    viewer.setFile(files.name, {true, true, true, true}, {{"Id", "Id"}, {"Name", "Name"}, {"Pic", "Pic"}});
+    viewer.DisplayDataPage(0);
+    // Standard view: the B version's name under the A version, binary whole.
+    auto z = viewer.ZoomValuesAt(2, 4);
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->Source, QStringLiteral("Ada"));
+    EXPECT_EQ(z->Target, QStringLiteral("Bea"));
+    z = viewer.ZoomValuesAt(0, 5);
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->Source, QStringLiteral("0x") + digits);
+    EXPECT_FALSE(viewer.ZoomValuesAt(0, 2));
+    // Side by side, the twin of the name: the same pair.
+    viewer.ChangeView();
+    viewer.DisplayDataPage(0);
+    z = viewer.ZoomValuesAt(1, 4);
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->Source, QStringLiteral("Ada"));
+    EXPECT_EQ(z->Target, QStringLiteral("Bea"));
+    // A row short of values: said once, the values empty.
+    QuietPresenter &quiet = DialogService::instance().quiet();
+    quiet.clear();
+    z = viewer.ZoomValuesAt(2, 5);
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->Source, QString());
+    int said = 0;
+    for (const auto &r : quiet.records())
+        said += dialogText(r.Request).contains(QStringLiteral("There is a problem reading the data to display in Zoom mode"));
+    EXPECT_EQ(said, 1);
     quiet.clear();
 }
 
