@@ -1,4 +1,5 @@
 #include "datacmp.h"
+#include "datasearchbox.h"
 
 #include "ioptions.h"
 #include "irowcompare.h"
@@ -103,6 +104,8 @@ void DataRowsModel::setPage(const TCompareFilter &Filter, TCalcStyle Style, TVie
     m_cache.clear();
     m_reader.dropBuffers();
     m_highlightRow = -1;
+    m_filtered = false;
+    m_filterRows = {};
     m_cutReported = false;
     m_readErrorReported = false;
     if (m_reader.isOpen()) {
@@ -122,7 +125,7 @@ DataRowsModel::Row &DataRowsModel::row(int Number)
     if (r.Number == Number)
         return r;
     r.Number = -1;
-    r.Record = m_lookup.record(Number);
+    r.Record = m_lookup.record(pageRow(Number));
     if (!readRowValues(m_reader, r.Record, m_view, m_columns, m_fullBinary, r.Values) && !m_cutReported) {
         m_cutReported = true;
         if (OnValueCut)
@@ -130,6 +133,24 @@ DataRowsModel::Row &DataRowsModel::row(int Number)
     }
     r.Number = Number;
     return r;
+}
+
+void DataRowsModel::setRowFilter(std::vector<std::int32_t> Rows)
+{
+    beginResetModel();
+    m_cache.clear();
+    m_filterRows = std::move(Rows);
+    m_filtered = true;
+    endResetModel();
+}
+
+void DataRowsModel::clearRowFilter()
+{
+    beginResetModel();
+    m_cache.clear();
+    m_filterRows = {};
+    m_filtered = false;
+    endResetModel();
 }
 
 void DataRowsModel::refresh()
@@ -159,7 +180,9 @@ QModelIndex DataRowsModel::parent(const QModelIndex &) const
 
 int DataRowsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || m_columns.empty() ? 0 : int(std::min<std::int64_t>(m_lookup.rowCount(), INT_MAX));
+    if (parent.isValid() || m_columns.empty())
+        return 0;
+    return m_filtered ? int(m_filterRows.size()) : int(std::min<std::int64_t>(m_lookup.rowCount(), INT_MAX));
 }
 
 int DataRowsModel::columnCount(const QModelIndex &parent) const
@@ -277,7 +300,7 @@ int DataRowsModel::rowStatus(int Number)
         if (cached.Number == Number)
             return cached.Record.Status;
     }
-    return m_lookup.record(Number).Status;
+    return m_lookup.record(pageRow(Number)).Status;
 }
 
 void DataRowsModel::setHighlight(int Row, const QColor &Background, int Column)
@@ -404,6 +427,7 @@ TfDataCmp::TfDataCmp(QWidget *parent) : QWidget(parent)
     connect(m_model, &DataRowsModel::marksChanged, this, [this] { RefreshTabs(true); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TfDataCmp::pageShown);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfDataCmp::VETDblClick);
+    m_search = new DataSearchBox(this, m_toolBar);
     // Each selected row turns its own mark over, whatever the clicked one asks.
     m_model->OnChecking = [this](const QModelIndex &Index, bool) { return checking(Index); };
     // The focused row moving ends a highlight.
@@ -795,6 +819,7 @@ bool TfDataCmp::CheckAll(bool Selected)
 void TfDataCmp::ChangeView()
 {
     DisplayOnlyDiff(false);
+    m_search->viewChanged();
     m_view = m_view == vmStandard ? vmSideBySide : vmStandard;
     m_changeView->setText(m_view == vmStandard ? QStringLiteral("Side by side") : QStringLiteral("Above - below"));
     m_changeView->setToolTip(m_view == vmStandard ? QStringLiteral("Change to side by side view")

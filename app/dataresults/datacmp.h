@@ -37,6 +37,8 @@ struct IDataDisplayItem;
 
 namespace tamzo::dataresults {
 
+class DataSearchBox;
+
 class DataRowsModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -51,6 +53,12 @@ public:
     // The counts the marks keep in step (not owned; may be null).
     void setCounters(MarkCounters *Counters) { m_counters = Counters; }
     void setFullBinary(bool Value) { m_fullBinary = Value; }
+    // Shows only these rows of the page (ascending page rows; a filter),
+    // or every row again (clearRowFilter).
+    void setRowFilter(std::vector<std::int32_t> Rows);
+    void clearRowFilter();
+    bool rowFiltered() const { return m_filtered; }
+    DataFileReader &reader() const { return m_reader; }
 
     TViewMode viewMode() const { return m_view; }
     TCalcStyle displayStyle() const { return m_style; }
@@ -118,6 +126,10 @@ private:
     // Row n in slot n % CachedRows: the rows on screen each have their own.
     std::vector<Row> m_cache;
     bool m_fullBinary = false;
+    // The page rows shown while a filter is applied (4 bytes a row).
+    std::vector<std::int32_t> m_filterRows;
+    bool m_filtered = false;
+    std::int64_t pageRow(int Number) const { return m_filtered ? m_filterRows[std::size_t(Number)] : Number; }
     bool m_cutReported = false;
     bool m_readErrorReported = false;
     int m_highlightRow = -1;
@@ -197,6 +209,9 @@ public:
 
     TSearchTree *grid() const { return m_grid; }
     DataRowsModel *model() const { return m_model; }
+    // The search box of the tool bar (datasearchbox.h).
+    DataSearchBox *searchBox() const { return m_search; }
+    const TCompareFilter &compareFilter() const { return m_compareFilter; }
     TViewMode viewMode() const { return m_model->viewMode(); }
 
 protected:
@@ -224,6 +239,7 @@ private:
     bool m_refreshTabsOnly = false;
     TSearchTree *m_grid;
     QToolBar *m_toolBar;
+    DataSearchBox *m_search = nullptr;
     QAction *m_changeView;
     QAction *m_diffColumns;
     QLabel *m_emptyLabel;
