@@ -58,6 +58,8 @@ public:
     void setRowFilter(std::vector<std::int32_t> Rows);
     void clearRowFilter();
     bool rowFiltered() const { return m_filtered; }
+    // The filter's page rows (null without a filter).
+    const std::vector<std::int32_t> *filterRows() const { return m_filtered ? &m_filterRows : nullptr; }
     DataFileReader &reader() const { return m_reader; }
 
     TViewMode viewMode() const { return m_view; }

@@ -168,6 +168,7 @@ int TfDataCmp::ExportData(IOptions *Options, TUpdateType UpdateType, const QStri
         page.Style = m_model->displayStyle();
         page.View = m_model->viewMode();
         page.Columns = m_model->columns();
+        page.FilterRows = m_model->filterRows();
         return dataresults::ExportData(m_reader, page, UpdateType, ExportAs, pageExportFormat(Options), m_fileName,
                                        [this](const QString &Msg, int Code) {
                                            StoreErrorDetails(m_events.get(), Msg, Code);
