@@ -16,21 +16,11 @@ namespace {
 
 using namespace fixtures;
 
-// A length-prefixed value as the engine stores it (Tag 2 binary digits, 4 text).
-QString prefixed(char16_t Tag, const QString &Text)
-{
-    QString s{QChar(Tag)};
-    const auto n = std::uint32_t(Text.size());
-    for (int b = 0; b < 4; ++b)
-        s += QChar(char16_t((n >> (8 * b)) & 0xFF));
-    return s + Text;
-}
-
 // Id, a name (the note of row 2 length-prefixed), a city.
 QString cityRow(std::size_t i, int status)
 {
     const QString names[] = {"Anna", "Bert", "Carla", "Dora", "Emil", "Fritz"};
-    const QString name = i == 2 ? prefixed(0x0004, QStringLiteral("ABC said \"hi\"")) : names[i % 6];
+    const QString name = i == 2 ? lengthPrefixed(0x0004, QStringLiteral("ABC said \"hi\"")) : names[i % 6];
     const QString city = status == 4 ? QStringLiteral("K\u00F6ln\u00FD") : QStringLiteral("Bonn");
     return QStringLiteral("%1\u0001%2\u0001%3\u00FE").arg(status == 4 ? i - 1 : i).arg(name, city);
 }
@@ -195,7 +185,7 @@ TEST(DataExportRows, BinaryValuesWholeAndTheDialogs)
 {
     const QString digits = QString(2000, u'A');
     TableFiles files({0}, [&](std::size_t, int) {
-        return QStringLiteral("1\u0001") + prefixed(0x0002, digits) + QStringLiteral("\u0001x\u00FE");
+        return QStringLiteral("1\u0001") + lengthPrefixed(0x0002, digits) + QStringLiteral("\u0001x\u00FE");
     });
     DataFileReader reader;
     reader.open(files.name);

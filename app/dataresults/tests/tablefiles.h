@@ -40,6 +40,17 @@ inline std::vector<int> mixedStatuses(int pairs, unsigned seed, bool identicalFi
     return statuses;
 }
 
+// A length-prefixed value as the engine stores it: Tag (2 binary digits,
+// 4 text), four length units (low byte first), the text.
+inline QString lengthPrefixed(char16_t Tag, const QString &Text)
+{
+    QString s{QChar(Tag)};
+    const auto n = std::uint32_t(Text.size());
+    for (int b = 0; b < 4; ++b)
+        s += QChar(char16_t((n >> (8 * b)) & 0xFF));
+    return s + Text;
+}
+
 struct TableFiles
 {
     QTemporaryDir dir;

@@ -166,10 +166,7 @@ TEST_F(ZoomWindow, KeysSavingAndScreenshots)
 TEST_F(ZoomWindow, TheViewerPicksFullValuesOfTheFocusedCell)
 {
     const QString digits(2000, u'F');
-    QString binary{QChar(0x0002)};
-    for (int b = 0; b < 4; ++b)
-        binary += QChar(char16_t((2000u >> (8 * b)) & 0xFF));
-    binary += digits;
+    const QString binary = fixtures::lengthPrefixed(0x0002, digits);
     // Id, name, picture: row 1/2 a modified pair, row 3 short of values.
     const fixtures::TableFiles files({0, 3, 4, 0}, [&](std::size_t i, int status) {
         if (i == 3)
