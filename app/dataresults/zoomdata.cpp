@@ -19,7 +19,6 @@ namespace tamzo::dataresults {
 TfZoomData::TfZoomData(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Zoom Compare"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
