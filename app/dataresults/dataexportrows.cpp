@@ -45,9 +45,8 @@ bool exportRowFits(int Status, int UpdateType)
     }
 }
 
-QString exportLine(const FieldList &Values, int FirstColumn, const PageExportFormat &Format)
+void appendExportLine(QString &line, const FieldList &Values, int FirstColumn, const PageExportFormat &Format)
 {
-    QString line;
     const bool qualified = !Format.Qualifier.isNull();
     for (std::size_t c = std::size_t(std::max(FirstColumn, 0)); c < Values.size(); ++c) {
         if (c > std::size_t(FirstColumn))
@@ -63,14 +62,18 @@ QString exportLine(const FieldList &Values, int FirstColumn, const PageExportFor
             continue;
         }
         line += Format.Qualifier;
-        if (value.contains(Format.Qualifier))
-            line += QString(value).replace(Format.Qualifier, QString(2, Format.Qualifier));
-        else
+        if (!value.contains(Format.Qualifier)) {
             line += value;
+        } else {
+            for (const QChar c : value) {
+                if (c == Format.Qualifier)
+                    line += c;
+                line += c;
+            }
+        }
         line += Format.Qualifier;
     }
     line += Format.RowDelimiter;
-    return line;
 }
 
 PageExportOutcome exportPageRows(DataFileReader &Reader, const ExportPage &Page, int UpdateType,
@@ -93,6 +96,7 @@ PageExportOutcome exportPageRows(DataFileReader &Reader, const ExportPage &Page,
         const std::int64_t rows = Page.FilterRows ? std::int64_t(Page.FilterRows->size()) : pageRows;
         const int first = fixedColumns(Page.View);
         FieldList values;
+        QString line;
         for (std::int64_t i = 0; i < rows; ++i) {
             const std::int64_t row = Page.FilterRows ? (*Page.FilterRows)[std::size_t(i)] : i;
             if (row >= pageRows)
@@ -102,7 +106,9 @@ PageExportOutcome exportPageRows(DataFileReader &Reader, const ExportPage &Page,
                 continue;
             values.clear();
             readRowValues(Reader, record, Page.View, Page.Columns, true, values);
-            dialogs::dataExportAppendEncoded(bytes, exportLine(values, first, Format), Format.Unicode);
+            line.clear();
+            appendExportLine(line, values, first, Format);
+            dialogs::dataExportAppendEncoded(bytes, line, Format.Unicode);
             ++outcome.rows;
             if (bytes.size() >= 1 << 16) {
                 if (file.write(bytes) != bytes.size())

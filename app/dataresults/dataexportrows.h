@@ -40,10 +40,11 @@ PageExportFormat pageExportFormat(IOptions *Options);
 // utModified 3 and 4, utMissing 1, utAdded 2, any other none).
 bool exportRowFits(int Status, int UpdateType);
 
-// One row's line: the values from FirstColumn on, each qualified (the
-// side-by-side markers of a missing value as two qualifiers), separated by
-// the column delimiter, ended by the row delimiter.
-QString exportLine(const FieldList &Values, int FirstColumn, const PageExportFormat &Format);
+// One row's line appended to Line: the values from FirstColumn on, each
+// qualified (the side-by-side markers of a missing value as two
+// qualifiers), separated by the column delimiter, ended by the row
+// delimiter.
+void appendExportLine(QString &Line, const FieldList &Values, int FirstColumn, const PageExportFormat &Format);
 
 // The rows shown: the page (Filter, Style, View) and, with a filter
 // applied, only its rows (grid rows of the page, ascending).
