@@ -2,14 +2,13 @@
 // The SQL Server 2000 display server (MsSqlDisplay): the display of one
 // database is the display core with the SQL Server 2005 record
 // (versiondisplay.h); the comparison class is the shared comparison display
-// (compareresultlist.h) with that record, answering the members it does not
-// provide (the comparison report) as its base does; the data comparison
-// class is the shared data comparison display (versiondatacompare.h) with
+// with its comparison reports (comparereportsdisplay.h) with that record;
+// the data comparison class is the shared data comparison display (versiondatacompare.h) with
 // that record.
 
 #include "isql2000display.h"
 
-#include "compareresultlist.h"
+#include "comparereportsdisplay.h"
 #include "versiondatacompare.h"
 #include "versiondisplay.h"
 
@@ -26,12 +25,12 @@ public:
     TSQLDisplay() : TVersionDisplay(kDisplay2005) {}
 };
 
-// The comparison display: the shared one with the 2005 record, as the
-// display of one database.
-class TSQLCompareDisplay final : public TCompareResultsDisplay<ISQLCompareDisplay>
+// The comparison display with its reports: the shared one with the 2005
+// record, as the display of one database.
+class TSQLCompareDisplay final : public TCompareReportsDisplay<ISQLCompareDisplay>
 {
 public:
-    TSQLCompareDisplay() : TCompareResultsDisplay(kDisplay2005) {}
+    TSQLCompareDisplay() : TCompareReportsDisplay(kDisplay2005) {}
 };
 
 // The data comparison display: the shared one with the 2005 record.
