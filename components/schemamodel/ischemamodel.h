@@ -524,6 +524,16 @@ struct ISchema : com::IDispatch
     virtual com::ComPtr<com::IDispatch> Options() = 0;
     virtual com::ComPtr<com::IDispatch> Loader() = 0;
 
+    // The name-fixing tools' searches: each appends one ToolListItem per
+    // found object (its Item the object) and answers false on a failure.
+    // FindStarViews: views defined with "select *"; FindUnqualifiedNames:
+    // views, procedures, triggers and functions whose definition is not
+    // owner-qualified; FindIncorrectNames: objects whose definition creates
+    // them under another name (not yet fixed).
+    virtual bool FindStarViews(IToolList *List) = 0;
+    virtual bool FindUnqualifiedNames(IToolList *List) = 0;
+    virtual bool FindIncorrectNames(IToolList *List) = 0;
+
 protected:
     ~ISchema() = default;
 };

@@ -2,6 +2,7 @@
 // identity and state.
 
 #include "modelobjects.h"
+#include "namefinds.h"
 
 #include "com/server.h"
 
@@ -163,6 +164,10 @@ public:
     com::ComPtr<IEvents> Events() override { return m_events; }
     com::ComPtr<com::IDispatch> Options() override { return m_options; }
     com::ComPtr<com::IDispatch> Loader() override { return com::ComPtr<com::IDispatch>(m_loader); }
+
+    bool FindStarViews(IToolList *List) override { return findStarViews(this, List); }
+    bool FindUnqualifiedNames(IToolList *List) override { return findUnqualifiedNames(this, List); }
+    bool FindIncorrectNames(IToolList *List) override { return findIncorrectNames(this, List); }
 
 private:
     static com::WordBool flag(bool value) { return value ? com::WordTrue : com::WordFalse; }

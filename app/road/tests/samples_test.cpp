@@ -189,6 +189,21 @@ TEST_F(SamplesTest, AnUnattendedRunOnTheSnapshotsFindsTheSameChanges)
             load->Schema()->FindObject(otSP, QStringLiteral("Stock"), QStringLiteral("ListProducts"), false).get());
         ASSERT_TRUE(renamed);
         EXPECT_TRUE(renamed->IncorrectName());
+        // The schema's searches for the three name tools find one object
+        // each.
+        using Find = bool (ISchema::*)(IToolList *);
+        for (const auto &[find, name] : {std::pair<Find, QString>{&ISchema::FindStarViews, "AllCustomers"},
+                                         {&ISchema::FindUnqualifiedNames, "ActiveProducts"},
+                                         {&ISchema::FindIncorrectNames, "ListProducts"}}) {
+            const auto list = com::createObject<IToolList>(catalogue::CLASS_ToolList);
+            list->Initialise(events->asEvents());
+            ASSERT_TRUE((load->Schema().get()->*find)(list.get()));
+            ASSERT_EQ(list->Count(), 1) << name.toStdString();
+            com::ComPtr<com::IDispatch> entry;
+            list->GetItem(0, entry);
+            const auto item = com::queryAs<IToolListItem>(entry.get());
+            EXPECT_EQ(com::queryAs<IBaseObject>(item->Item().get())->Name(), name);
+        }
     }
     EXPECT_TRUE(quiet().records().isEmpty());
 }

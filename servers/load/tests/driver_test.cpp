@@ -364,6 +364,9 @@ public:
     com::ComPtr<IEvents> Events() override { return m_inner->Events(); }
     com::ComPtr<com::IDispatch> Options() override { return m_inner->Options(); }
     com::ComPtr<com::IDispatch> Loader() override { return m_inner->Loader(); }
+    bool FindStarViews(IToolList *List) override { return m_inner->FindStarViews(List); }
+    bool FindUnqualifiedNames(IToolList *List) override { return m_inner->FindUnqualifiedNames(List); }
+    bool FindIncorrectNames(IToolList *List) override { return m_inner->FindIncorrectNames(List); }
 
 private:
     com::ComPtr<ISQLSchema> m_inner;
