@@ -1,9 +1,15 @@
 #include "datacompareresults.h"
 
 #include "datacmp.h"
+#include "datasetup.h"
 
 #include "databulkexport.h"
 #include "mainwindow.h"
+#include "comparisonroad.h"
+#include "eventssink.h"
+#include "projecthandle.h"
+#include "shellcore.h"
+#include "ui_mainwindow.h"
 #include "shellforms.h"
 #include "datascriptmgr.h"
 #include "irowcompare.h"
@@ -32,6 +38,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -209,6 +216,77 @@ void BindDataSummaryHost(TfCompare *Window)
     bound.SaveToGlobalOptions = [Window](IOptions *Options) { Window->SaveToGlobalOptions(Options); };
     bound.IsDirection = [Window] { return Window->Results().IsDirection(); };
     SetDataSummaryHost(bound);
+
+    EventsSink *sink = Window->Core().EventsLink.get();
+    if (!sink)
+        return;
+    sink->OnDisplayRowComparisonResults = [Window] { DisplayRowComparisonResults(Window); };
+    sink->OnClearRowComparisonResults = [] { ClearDataSummary(); };
+    sink->OnCloseRowComparisonResults = [Window] { CloseRowComparisonResults(Window); };
+}
+
+void DisplayRowComparisonResults(TfCompare *Window)
+{
+    ShellCore &core = Window->Core();
+    try {
+        ComparisonRoad &road = Window->Road();
+        const auto schemaOf = [](const com::ComPtr<ILoad> &Load) {
+            return Load ? Load->Schema() : com::ComPtr<ISchema>();
+        };
+        const com::ComPtr<ISchema> schemaA = schemaOf(road.LoadA), schemaB = schemaOf(road.LoadB);
+        DataSummaryRequest request;
+        request.Events = core.Events.get();
+        request.Options = core.Options.get();
+        request.DataCompare = road.DataCompare.get();
+        request.DataDisplay = road.DataCompareDisplay.get();
+        request.SchemaA = schemaA.get();
+        request.SchemaB = schemaB.get();
+        request.LoadA = road.LoadA.get();
+        request.LoadB = road.LoadB.get();
+        request.CompareSettings = road.CompareSettings.get();
+        request.ConverterA = road.ConverterA.get();
+        request.ConverterB = road.ConverterB.get();
+        request.StatusView = !Window->Results().IsDirection();
+        ShowDataSummary(request);
+
+        if (IsDataSummaryActive() && core.Project && core.Project->XMLProject()) {
+            if (!StoreDataSetup(*core.Project->XMLProject(), core.Events.get(), core.Options.get(),
+                                road.DataCompare.get(), road.DataCompareDisplay.get()))
+                return;
+            Window->SaveToGlobalOptions(core.Options.get());
+        }
+        Window->ShowRibbonPage(2);
+        Window->SetActiveProjectButtons(true);
+        if (TfDataCompareResults *form = fDataCompareResults)
+            form->ApplyFilter();
+
+        // The data splitter's remembered position, when it leaves the
+        // detail tabs in sight.
+        QSplitter *split = Window->ui->sData;
+        const int position = core.LastDataSplit;
+        if (position > 0 && position < split->height() - 6)
+            split->setSizes({position, split->height() - position});
+
+        try {
+            if (TfDataCompareResults *form = fDataCompareResults; form && form->gridCompare->isVisible())
+                form->gridCompare->setFocus();
+        } catch (...) {
+        }
+    } catch (...) {
+        core.StoreError(QStringLiteral("Error in mc Data comp results: ") + com::currentExceptionMessage(), 0);
+    }
+}
+
+void CloseRowComparisonResults(TfCompare *Window)
+{
+    try {
+        CloseDataSummary(Window->Core().Events.get());
+        Window->HideDataPanels(false);
+        Window->SetButtons(false, 2);
+    } catch (...) {
+        Window->Core().StoreError(QStringLiteral("Error in Close DAta Comp Results: ") + com::currentExceptionMessage(),
+                                  -200);
+    }
 }
 
 void DataSummaryViews::CloseDataSummary(IEvents *Events)

@@ -137,7 +137,19 @@ public:
 // The summary's host bound to the main window: its data panel, the panels'
 // showing and hiding, status panel 0, the options saved as global ones and
 // the direction view of the structure panel.
+// It also takes the events object's three data result requests: show
+// (DisplayRowComparisonResults), clear (ClearDataSummary) and close
+// (CloseRowComparisonResults).
 void BindDataSummaryHost(TfCompare *Window);
+
+// Shows the summary of the window's data comparison, stores the compared
+// tables in the project document (see StoreDataSetup: when the list cannot
+// be filled nothing further happens), then the Data page, the filter, the
+// data splitter's remembered position and the focus.
+void DisplayRowComparisonResults(TfCompare *Window);
+// Closes the summary and its row windows (temporary files deleted), hides
+// the data panels and disables the Data page's buttons.
+void CloseRowComparisonResults(TfCompare *Window);
 
 class TfDataCompareResults : public QWidget
 {
