@@ -4,6 +4,12 @@
 
 #include "mainwindow.h"
 #include "compareresults.h"
+#include "datacompareresults.h"
+#include "eventssink.h"
+#include "irowcompare.h"
+#include "projecthandle.h"
+#include "project/projectrecords.h"
+#include "project/xmlcomponent.h"
 #include "definitioncompare.h"
 #include "resultunits.h"
 #include "filtermgr.h"
@@ -1398,4 +1404,58 @@ TEST_F(MainWindowTest, TheUpdatePromptAnswersItsButtons)
         EXPECT_EQ(AskAutoUpdate(form.get()), ok);
         EXPECT_TRUE(seen);
     }
+}
+
+// ---- Data results ----
+
+TEST_F(MainWindowTest, DataResultRequestsShowStoreAndClose)
+{
+    startUp();
+    dataresults::DataSummaryViews views;
+    form->SetResultViews(&views);
+    dataresults::BindDataSummaryHost(form.get());
+    core.Options = options;
+    road->DataCompare = CoDataCompare::Create<IDataCompare>();
+    road->DataCompare->Initialise(core.Events.get(), options.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    road->DataCompareDisplay = CoSQL2008DataCompareDisplay::Create<IDataCompareDisplay>();
+    road->DataCompareDisplay->Initialise(core.Events.get(), options.get(), nullptr, nullptr, nullptr,
+                                         road->DataCompare.get());
+    const auto table = [&](const QString &Owner) {
+        const com::ComPtr<ITable> t = CoSQLTable::Create<ITable>();
+        t->Initialise(core.Events.get(), options.get());
+        t->SetOwner(Owner);
+        t->SetName(QStringLiteral("Orders"));
+        return t;
+    };
+    const auto item = CoDataCompareItem::Create<IDataCompareItem>();
+    item->Initialise(core.Events.get());
+    item->SetDisplayName(QStringLiteral("dbo.Orders"));
+    item->SetLeftItem(table(QStringLiteral("dbo")).get());
+    item->SetRightItem(table(QStringLiteral("sales")).get());
+    item->SetIndexName(QStringLiteral("PK_Orders"));
+    int index = -1;
+    road->DataCompare->ComparisonList()->Add(item.get(), index);
+    BasicProjectHandle project;
+    project.Document = std::make_unique<TXMLComponent>();
+    core.Project = &project;
+
+    core.Events->DisplayRowComparisonResults();
+    tamzo::testing::ProcessEvents();
+    ASSERT_NE(dataresults::DataCompareResultsForm(), nullptr);
+    EXPECT_EQ(form->ui->pager->currentIndex(), 2);
+    TData *record = nullptr;
+    ASSERT_TRUE(project.Document->GetRowComparison(record));
+    ASSERT_EQ(record->Selected.size(), 1u);
+    EXPECT_EQ(record->Selected[0]->LeftItemName, QStringLiteral("dbo.Orders"));
+    EXPECT_EQ(record->Selected[0]->RightItemName, QStringLiteral("sales.Orders"));
+    EXPECT_EQ(record->Selected[0]->Key, QStringLiteral("PK_Orders"));
+    EXPECT_FALSE(form->ui->pDataBase->isHidden());
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-data"));
+
+    core.Events->CloseRowComparisonResults();
+    EXPECT_EQ(dataresults::DataCompareResultsForm(), nullptr);
+    EXPECT_TRUE(form->ui->pDataBase->isHidden());
+    core.Project = nullptr;
+    core.EventsLink->ClearHandlers();
+    dataresults::SetDataSummaryHost({});
 }
