@@ -1459,3 +1459,41 @@ TEST_F(MainWindowTest, DataResultRequestsShowStoreAndClose)
     core.EventsLink->ClearHandlers();
     dataresults::SetDataSummaryHost({});
 }
+
+// The sample's comparison with a table focused: its detail tabs filled
+// below the list, then the same table's pages in the zoom window.
+TEST_F(MainWindowTest, StructureAndZoomScreenshots)
+{
+    form->resize(1440, 800);
+    results::CompareResultViews views;
+    results::TfCompareResults *shown = runSample(views);
+    ASSERT_NE(shown, nullptr);
+    int table = -1;
+    for (int r = 0; r < shown->compareModel->rowCount() && table < 0; ++r)
+        if (shown->compareModel->Text(r, "Name") == QStringLiteral("Customers") &&
+            shown->compareModel->Integer(r, "ObjectType") == otTable)
+            table = r;
+    ASSERT_GE(table, 0);
+    shown->gridCompare->selectionModel()->setCurrentIndex(
+        shown->compareModel->index(table, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::qWait(250);
+    EXPECT_FALSE(form->ui->pagerStructure->isHidden());
+    EXPECT_GT(shownTabs(form->ui->pagerStructure).size(), 1);
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-structure"));
+
+    form->bZoomClick();
+    TfZoom *zoom = form->Zoom();
+    ASSERT_NE(zoom, nullptr);
+    zoom->resize(1000, 600);
+    tamzo::testing::ProcessEvents();
+    EXPECT_TRUE(core.ZoomActive);
+    // The focused table's detail rebuilt while the zoom window is active
+    // announces its tabs there.
+    form->Results().RefocusDetail();
+    QTest::qWait(250);
+    EXPECT_EQ(zoom->pagerStructure->tabText(0), QStringLiteral("Summary"));
+    EXPECT_FALSE(zoom->pagerStructure->isHidden());
+    tamzo::testing::SaveScreenshot(zoom, QStringLiteral("zoom"));
+    zoom->close();
+    EXPECT_EQ(reports.sent.size(), 0);
+}
