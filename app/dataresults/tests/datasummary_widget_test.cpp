@@ -2,10 +2,12 @@
 // items and the data display that fills and changes them: the cells, the
 // sort, the clicks and actions, the update filters, the search, the row
 // menu and the CSV export, the focus follow into the row viewer and the
-// temporary files removed on closing.
+// temporary files removed on closing, and the setup of the compared
+// tables stored in the project document.
 
 #include "datacmp.h"
 #include "datacompareresults.h"
+#include "datasetup.h"
 #include "tablefiles.h"
 
 #include "irowcompare.h"
@@ -16,6 +18,9 @@
 #include "dialogservice.h"
 #include "ioptions.h"
 #include "tamzoconstants.h"
+#include "texthelpers.h"
+#include "project/xmlcomponent.h"
+#include "project/projectrecords.h"
 #include "displaycore/displaycoreserver.h"
 #include "displaycore/idisplaycore.h"
 #include "schemamodel/ischemamodel.h"
@@ -586,6 +591,116 @@ TEST_F(DataSummary, Screenshot)
     tamzo::testing::SaveScreenshot(&window, QStringLiteral("datasummary"));
     CloseDataSummary(events->asEvents());
     EXPECT_FALSE(QFile::exists(orders.name));
+}
+
+// ---- The project's data comparison setup ----
+
+// The summary's fixture with compared tables that name both sides and
+// carry column lists.
+class DataSetupTest : public DataSummary
+{
+protected:
+    ComPtr<ITable> table(const QString &Owner, const QString &Name)
+    {
+        const ComPtr<ITable> t = CoSQLTable::Create<ITable>();
+        t->Initialise(events->asEvents(), options.get());
+        t->SetOwner(Owner);
+        t->SetName(Name);
+        return t;
+    }
+
+    void addColumns(IColumnList *List, const QStringList &Names)
+    {
+        for (const QString &name : Names) {
+            const ComPtr<IColumn> c = CoSQLColumn::Create<IColumn>();
+            c->Initialise(events->asEvents());
+            c->SetColName(name);
+            const ComPtr<IColumnListItem> pair = CoColumnListItem::Create();
+            pair->SetLeftColumn(c.get());
+            pair->SetRightColumn(c.get());
+            List->Add(pair.get());
+        }
+    }
+
+    ComPtr<IDataCompareItem> addNamedTable(const QString &Name, const QString &IndexName)
+    {
+        auto item = CoDataCompareItem::Create<IDataCompareItem>();
+        item->Initialise(events->asEvents());
+        item->SetDisplayName(Name);
+        item->SetLeftItem(table(QStringLiteral("dbo"), Name).get());
+        item->SetRightItem(table(QStringLiteral("sales"), Name).get());
+        item->SetIndexName(IndexName);
+        int index = -1;
+        dataCompare->ComparisonList()->Add(item.get(), index);
+        return item;
+    }
+
+};
+
+TEST_F(DataSetupTest, OneEntryPerTableWithQuotedColumns)
+{
+    const auto orders = addNamedTable(QStringLiteral("Orders"), QStringLiteral("PK_Orders"));
+    addColumns(orders->SelectCols().get(), {QStringLiteral("Id"), QStringLiteral("Name, \"full\"")});
+    addColumns(orders->CompareCols().get(), {QStringLiteral("Name, \"full\"")});
+    orders->SetFilterA(QStringLiteral("Id > 1"));
+    orders->SetInsertAll(com::WordTrue);
+    orders->SetModifiedUpdateable(com::WordTrue);
+    orders->SetUpdateModified(com::WordTrue);
+    orders->SetDirection(mvLeft);
+    orders->SetDisableTriggers(com::WordTrue);
+    const auto lines = addNamedTable(QStringLiteral("Lines"), QString());
+    dataCompare->SetSaveIdentical(com::WordFalse);
+    options->DataCompareOptions()->SetDisableForeignKeys(com::WordFalse);
+
+    TXMLComponent document;
+    ASSERT_TRUE(StoreDataSetup(document, events->asEvents(), options.get(), dataCompare.get(), display.get()));
+    TData *record = nullptr;
+    ASSERT_TRUE(document.GetRowComparison(record));
+    EXPECT_EQ(record->Direction, QStringLiteral("B"));
+    EXPECT_TRUE(record->SelectAll);
+    EXPECT_FALSE(record->StoreIdentical);
+    EXPECT_FALSE(record->DisableForeignKeys);
+    ASSERT_EQ(record->Selected.size(), 2u);
+
+    const TSelectedData &first = *record->Selected[0];
+    EXPECT_EQ(first.LeftItemName, QStringLiteral("dbo.Orders"));
+    EXPECT_EQ(first.RightItemName, QStringLiteral("sales.Orders"));
+    EXPECT_EQ(first.Key, QStringLiteral("PK_Orders"));
+    EXPECT_EQ(first.SelectedColumns, QStringLiteral("\"Id\",\"Name, \"\"full\"\"\""));
+    EXPECT_EQ(CommaTextToList(first.SelectedColumns),
+              (QStringList{QStringLiteral("Id"), QStringLiteral("Name, \"full\"")}));
+    EXPECT_EQ(CommaTextToList(first.Columns), QStringList{QStringLiteral("Name, \"full\"")});
+    EXPECT_EQ(first.FilterA, QStringLiteral("Id > 1"));
+    EXPECT_TRUE(first.InsertAll);
+    EXPECT_TRUE(first.UpdateModified);
+    EXPECT_TRUE(first.Update);
+    EXPECT_EQ(first.Direction, QStringLiteral("A"));
+    EXPECT_TRUE(first.DisableTriggers);
+
+    const TSelectedData &second = *record->Selected[1];
+    EXPECT_EQ(second.LeftItemName, QStringLiteral("dbo.Lines"));
+    EXPECT_EQ(second.Key, lines->DisplayKeyCols());
+    EXPECT_EQ(second.Columns, QString());
+    EXPECT_FALSE(second.Update);
+    EXPECT_EQ(second.Direction, QStringLiteral("B"));
+}
+
+TEST_F(DataSetupTest, AFailedFillKeepsTheOldEntries)
+{
+    TXMLComponent document;
+    document.AddRowComparison(true, true, true, true, QString(), QString(), QStringLiteral("A"), false, false, false,
+                              false, false, false, 0);
+    document.AddDataItem(QStringLiteral("dbo.Old"), QStringLiteral("dbo.Old"), true, QString(), QString(), QString(),
+                         true, false, QString(), QString(), QStringLiteral("B"), false, false, false, false, false,
+                         false, false);
+    display->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, nullptr);
+
+    EXPECT_FALSE(StoreDataSetup(document, events->asEvents(), options.get(), dataCompare.get(), display.get()));
+    TData *record = nullptr;
+    ASSERT_TRUE(document.GetRowComparison(record));
+    ASSERT_EQ(record->Selected.size(), 1u);
+    EXPECT_EQ(record->Selected[0]->LeftItemName, QStringLiteral("dbo.Old"));
+    EXPECT_EQ(record->Direction, QStringLiteral("A"));
 }
 
 } // namespace
