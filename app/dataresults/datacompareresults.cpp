@@ -1,6 +1,7 @@
 #include "datacompareresults.h"
 
 #include "datacmp.h"
+#include "datacompareinfo.h"
 #include "datasetup.h"
 
 #include "databulkexport.h"
@@ -215,6 +216,14 @@ void BindDataSummaryHost(TfCompare *Window)
     };
     bound.SaveToGlobalOptions = [Window](IOptions *Options) { Window->SaveToGlobalOptions(Options); };
     bound.IsDirection = [Window] { return Window->Results().IsDirection(); };
+    bound.ShowDataCompareInfo = [](IEvents *Events, IOptions *Options, ISchema *SchemaA, ISchema *SchemaB,
+                                   IDataCompare *DataCompare, bool StatusView) {
+        results::InfoPanelHost *panels = results::infoPanelHost();
+        ShowDataCompareInfo(Events, Options, SchemaA, SchemaB, DataCompare,
+                            panels ? panels->DataInfoStrip() : nullptr, StatusView);
+    };
+    bound.CloseDataCompareInfo = &CloseDataCompareInfo;
+    bound.DisplayDirectionInfo = &DisplayDataCompareInfo;
     SetDataSummaryHost(bound);
 
     EventsSink *sink = Window->Core().EventsLink.get();

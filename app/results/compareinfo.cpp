@@ -229,30 +229,14 @@ QString CompatibilityName(int Value)
 TImgButton *TfCompareInfo::makeIcon(QWidget *Parent, const char *Name, InfoPicture Picture, const QString &Hint,
                                     int Size)
 {
-    auto *icon = new TImgButton(Parent);
-    icon->setObjectName(QLatin1String(Name));
-    icon->SetNoText(true);
-    icon->SetFlat(true);
-    icon->SetOverMargin(0);
-    icon->SetImageSize(Size);
-    icon->SetButtonHiImage(InfoPanelPicture(Picture, Size));
-    icon->setToolTip(Hint);
-    icon->setFixedSize(Size + 4, Size + 4);
-    icon->setFocusPolicy(Qt::NoFocus);
-    return icon;
+    return MakeInfoIcon(Parent, Name, Picture, Hint, Size);
 }
 
 TfCompareInfo::TfCompareInfo(QWidget *Parent) : TInfoPanel(InfoKind::Structure, Parent)
 {
     setObjectName(QStringLiteral("fCompareInfo"));
-    const QString reverseHint = QStringLiteral(
-        "Click to reverse update direction\r\n\r\nAll visible objects (not filtered) will have their update direction "
-        "reversed");
-    const QString bothHint = QStringLiteral(
-        "A change of direction has been applied however \r\nsome filtered objects exist which means they will "
-        "continue\r\nto be updated in the original direction and the visible\r\nobjects in the new direction.\r\n\r\n"
-        "Essentially now both databases will have updates applied. \r\nClear the filters to ensure all objects are "
-        "updating in the \r\nsame direction.");
+    const QString reverseHint = InfoReverseHint();
+    const QString bothHint = InfoBothHint();
     const QString equalHint = QStringLiteral("The databases are the same");
 
     // Small direction panel.

@@ -157,9 +157,15 @@ public:
         if (window())
             window()->SetSmallDisplay(Value);
     }
-    void CloseActive(QObject *) override
+    void CloseActive(QObject *Sender) override
     {
-        if (window())
+        if (!window())
+            return;
+        // The data panel closes the data results only.
+        const auto *panel = qobject_cast<const TInfoPanel *>(Sender);
+        if (panel && panel->Kind() == InfoKind::Data)
+            window()->CloseActiveData();
+        else
             window()->CloseActive();
     }
     void SetStructureScriptEnabled(bool Enabled) override
@@ -521,6 +527,36 @@ void TInfoPanel::resizeEvent(QResizeEvent *Event)
 {
     QWidget::resizeEvent(Event);
     FormResize();
+}
+
+TImgButton *MakeInfoIcon(QWidget *Parent, const char *Name, InfoPicture Picture, const QString &Hint, int Size)
+{
+    auto *icon = new TImgButton(Parent);
+    icon->setObjectName(QLatin1String(Name));
+    icon->SetNoText(true);
+    icon->SetFlat(true);
+    icon->SetOverMargin(0);
+    icon->SetImageSize(Size);
+    icon->SetButtonHiImage(InfoPanelPicture(Picture, Size));
+    icon->setToolTip(Hint);
+    icon->setFixedSize(Size + 4, Size + 4);
+    icon->setFocusPolicy(Qt::NoFocus);
+    return icon;
+}
+
+QString InfoReverseHint()
+{
+    return QStringLiteral("Click to reverse update direction\r\n\r\nAll visible objects (not filtered) will have their "
+                          "update direction reversed");
+}
+
+QString InfoBothHint()
+{
+    return QStringLiteral(
+        "A change of direction has been applied however \r\nsome filtered objects exist which means they will "
+        "continue\r\nto be updated in the original direction and the visible\r\nobjects in the new direction.\r\n\r\n"
+        "Essentially now both databases will have updates applied. \r\nClear the filters to ensure all objects are "
+        "updating in the \r\nsame direction.");
 }
 
 } // namespace tamzo::results

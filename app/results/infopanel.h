@@ -216,6 +216,11 @@ private:
 enum class InfoPicture { Direction, Status, Expand, Contract, Close, UpdateA, UpdateB, UpdateBoth, Equal, NoChange,
                          DatabaseA, DatabaseB };
 QPixmap InfoPanelPicture(InfoPicture Picture, int Size = 16);
+// A flat picture button of the direction view (Size pixels) with its hint.
+TImgButton *MakeInfoIcon(QWidget *Parent, const char *Name, InfoPicture Picture, const QString &Hint, int Size);
+// The hints of the A and B update pictures and of the both pictures.
+QString InfoReverseHint();
+QString InfoBothHint();
 
 } // namespace results
 } // namespace tamzo
