@@ -62,35 +62,10 @@ const StatusRow kStatusRows[DataStatusLabelCount] = {
      " missing or deleted records were found"},
 };
 
-QString grey(int Count)
-{
-    if (Count == 0)
-        return {};
-    if (Count == 1)
-        return QStringLiteral("<FONT color=\"#808080\">1 change will be made to...</FONT>");
-    return QStringLiteral("<FONT color=\"#808080\">") + QString::number(Count) +
-           QStringLiteral(" changes will be made to...</FONT>");
-}
-
 QString changeWord(int Count)
 {
     return Count == 1 ? QStringLiteral("change") : QStringLiteral("changes");
 }
-
-// One side's identity made safe for the labels' rich text: the server
-// upper-cased, the database and a snapshot's save date.
-struct Side
-{
-    QString Server, Db, Saved;
-    explicit Side(ISchema *Schema)
-    {
-        if (!Schema)
-            return;
-        Server = Schema->ServerName().toUpper().toHtmlEscaped();
-        Db = Schema->DatabaseName().toHtmlEscaped();
-        Saved = Schema->Saved().toHtmlEscaped();
-    }
-};
 
 // The width a label's text needs on one line (its picture included).
 int textWidth(const THTMLabel *Label)
@@ -264,7 +239,7 @@ void TfDataCompareInfo::DisplayDirectionInfo()
         }
         int countA = 0, countB = 0;
         DataCompare->GetUpdateCounts(countA, countB);
-        const QString greyA = grey(countA), greyB = grey(countB);
+        const QString greyA = results::InfoChangeLine(countA), greyB = results::InfoChangeLine(countB);
 
         QString info;
         std::pair<TImgButton *, TImgButton *> shown;
@@ -296,7 +271,7 @@ void TfDataCompareInfo::DisplayDirectionInfo()
         lInfoLrg->SetHTMLText(info);
         lInfo->show();
 
-        const Side a(SchemaA.get()), b(SchemaB.get());
+        const results::InfoSide a(SchemaA.get()), b(SchemaB.get());
         const QString font = QStringLiteral("<FONT color=\"#008040\">");
         const QString savedLarge = QStringLiteral("</FONT><BR>Saved <FONT color=\"#804000\">");
         const QString savedSmall = QStringLiteral("</FONT> Saved <FONT color=\"#804000\">");
@@ -387,16 +362,7 @@ void ShowDataCompareInfo(IEvents *Events, IOptions *Options, ISchema *SchemaA, I
         form->pInfo = InfoHandle;
         form->DisplayDirectionInfo();
         form->DisplayStatusInfo();
-        if (strip) {
-            if (form->parentWidget() != strip)
-                form->setParent(strip);
-            if (strip->layout()) {
-                if (strip->layout()->indexOf(form) < 0)
-                    strip->layout()->addWidget(form);
-            } else {
-                form->setGeometry(strip->rect());
-            }
-        }
+        form->DockInto(strip);
         // The layout the main window uses: the structure panel's, else the
         // strip's height.
         const results::TInfoPanel *structure = results::TInfoPanel::Panel(InfoKind::Structure);
@@ -420,13 +386,7 @@ void CloseDataCompareInfo()
         return;
     try {
         fDataCompareInfo = nullptr;
-        form->Forget();
-        form->hide();
-        // Closed from its own close button: freed once that handler returned.
-        if (form->InCloseClick())
-            form->deleteLater();
-        else
-            delete form;
+        form->Release();
     } catch (...) {
         // Closing is best effort.
     }

@@ -124,16 +124,6 @@ QString join(std::initializer_list<QString> Pieces)
     return out;
 }
 
-QString grey(int Count)
-{
-    if (Count == 0)
-        return {};
-    if (Count == 1)
-        return QStringLiteral("<FONT color=\"#808080\">1 change will be made to...</FONT>");
-    return QStringLiteral("<FONT color=\"#808080\">") + QString::number(Count) +
-           QStringLiteral(" changes will be made to...</FONT>");
-}
-
 QString word(int Count)
 {
     return Count == 1 ? QStringLiteral("change") : QStringLiteral("changes");
@@ -144,20 +134,7 @@ QString diff(int Count)
     return Count == 1 ? QStringLiteral("difference") : QStringLiteral("differences");
 }
 
-// One side's identity: the server upper-cased, the database and the saved
-// date, each made safe for the labels' rich text.
-struct Side
-{
-    QString Server, Db, Saved;
-    explicit Side(ISchema *Schema)
-    {
-        if (!Schema)
-            return;
-        Server = Schema->ServerName().toUpper().toHtmlEscaped();
-        Db = Schema->DatabaseName().toHtmlEscaped();
-        Saved = Schema->Saved().toHtmlEscaped();
-    }
-};
+using Side = InfoSide;
 
 QString offline(InfoPanelHost *Host, int Side)
 {
@@ -433,8 +410,8 @@ void TfCompareInfo::DisplayDirectionInfo()
         int countA = 0, countB = 0;
         SchemaCompare->ModifiedCounts(countA, countB);
         const int total = DiffTotal();
-        const QString changesA = grey(countA);
-        const QString changesB = grey(countB);
+        const QString changesA = InfoChangeLine(countA);
+        const QString changesB = InfoChangeLine(countB);
         lInfo->show();
         lInfoLrg->show();
 
@@ -764,16 +741,7 @@ void ShowCompareinfo(IEvents *Events, IOptions *Options, ISchema *SchemaA, ISche
         form->SchemaCompare = com::ComPtr<ISchemaCompare>(SchemaCompare);
         form->DisplayDirectionInfo();
         form->DisplayStatusInfo();
-        if (strip) {
-            if (form->parentWidget() != strip)
-                form->setParent(strip);
-            if (strip->layout()) {
-                if (strip->layout()->indexOf(form) < 0)
-                    strip->layout()->addWidget(form);
-            } else {
-                form->setGeometry(strip->rect());
-            }
-        }
+        form->DockInto(strip);
         // The view the user chose last stays.
         if (form->bDirection->isChecked())
             form->bDirectionClick(nullptr);
@@ -793,13 +761,7 @@ void CloseCompareInfo()
         return;
     try {
         fCompareInfo = nullptr;
-        form->Forget();
-        form->hide();
-        // Closed from its own close button: freed once that handler returned.
-        if (form->InCloseClick())
-            form->deleteLater();
-        else
-            delete form;
+        form->Release();
     } catch (const std::exception &e) {
         StoreErrorDetails(form->Events.get(), QStringLiteral("Error in Close Compare Info: ") + QString::fromUtf8(e.what()),
                           -200);

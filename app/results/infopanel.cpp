@@ -10,6 +10,7 @@
 
 #include "eventhelpers.h"
 #include "iload.h"
+#include "schemamodel/ischemamodel.h"
 
 #include "uikit/imgbutton.h"
 #include "uikit/kitcontrolslogic.h"
@@ -390,6 +391,30 @@ void TInfoPanel::PressView(bool Direction)
         b->setChecked(!Direction);
 }
 
+void TInfoPanel::DockInto(QWidget *Strip)
+{
+    if (!Strip)
+        return;
+    if (parentWidget() != Strip)
+        setParent(Strip);
+    if (Strip->layout()) {
+        if (Strip->layout()->indexOf(this) < 0)
+            Strip->layout()->addWidget(this);
+    } else {
+        setGeometry(Strip->rect());
+    }
+}
+
+void TInfoPanel::Release()
+{
+    Forget();
+    hide();
+    if (InCloseClick())
+        deleteLater();
+    else
+        delete this;
+}
+
 int TInfoPanel::PlaceButtons(QFrame *Panel)
 {
     const int w = Panel->width(), h = Panel->height();
@@ -557,6 +582,25 @@ QString InfoBothHint()
         "continue\r\nto be updated in the original direction and the visible\r\nobjects in the new direction.\r\n\r\n"
         "Essentially now both databases will have updates applied. \r\nClear the filters to ensure all objects are "
         "updating in the \r\nsame direction.");
+}
+
+InfoSide::InfoSide(ISchema *Schema)
+{
+    if (!Schema)
+        return;
+    Server = Schema->ServerName().toUpper().toHtmlEscaped();
+    Db = Schema->DatabaseName().toHtmlEscaped();
+    Saved = Schema->Saved().toHtmlEscaped();
+}
+
+QString InfoChangeLine(int Count)
+{
+    if (Count == 0)
+        return {};
+    if (Count == 1)
+        return QStringLiteral("<FONT color=\"#808080\">1 change will be made to...</FONT>");
+    return QStringLiteral("<FONT color=\"#808080\">") + QString::number(Count) +
+           QStringLiteral(" changes will be made to...</FONT>");
 }
 
 } // namespace tamzo::results

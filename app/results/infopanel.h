@@ -34,6 +34,7 @@ namespace tamzo {
 
 struct IEvents;
 struct ILoad;
+struct ISchema;
 class ProjectHandle;
 class TImgButton;
 
@@ -197,6 +198,11 @@ public:
     // Presses the four buttons of the direction view (Direction) or of the
     // status view and releases the other four.
     void PressView(bool Direction);
+    // Docks the panel into Strip (into its layout, else over its area).
+    void DockInto(QWidget *Strip);
+    // Lets the panel go: hidden, forgotten and freed (once its own close
+    // button's handler returned when that runs).
+    void Release();
 protected:
     // The two view buttons and the size and close buttons of a panel, at
     // its right edge (large) or left edge (small); the left edge of what
@@ -216,6 +222,16 @@ private:
 enum class InfoPicture { Direction, Status, Expand, Contract, Close, UpdateA, UpdateB, UpdateBoth, Equal, NoChange,
                          DatabaseA, DatabaseB };
 QPixmap InfoPanelPicture(InfoPicture Picture, int Size = 16);
+// One side's identity made safe for the panels' rich text: the server
+// upper-cased, the database and a snapshot's save date.
+struct InfoSide
+{
+    QString Server, Db, Saved;
+    explicit InfoSide(ISchema *Schema);
+};
+// The grey line over a database: empty for 0, else how many changes will
+// be made to it.
+QString InfoChangeLine(int Count);
 // A flat picture button of the direction view (Size pixels) with its hint.
 TImgButton *MakeInfoIcon(QWidget *Parent, const char *Name, InfoPicture Picture, const QString &Hint, int Size);
 // The hints of the A and B update pictures and of the both pictures.
