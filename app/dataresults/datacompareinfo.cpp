@@ -18,7 +18,6 @@ using results::InfoKind;
 using results::InfoPanelHost;
 using results::InfoPicture;
 using results::infoPanelHost;
-using results::MakeInfoIcon;
 using results::THTMLabel;
 
 namespace {
@@ -112,48 +111,16 @@ TfDataCompareInfo::TfDataCompareInfo(QWidget *Parent) : TInfoPanel(InfoKind::Dat
     Errors.MinimiseCode = -200;
     Errors.Resize = QStringLiteral("Error in resize data info: ");
 
-    const QString reverseHint = results::InfoReverseHint();
-    const QString bothHint = results::InfoBothHint();
-    const QString equalHint = QStringLiteral("The databases are the same");
-
-    pIcons = new QFrame(pDirectionSml);
-    pIcons->setObjectName(QStringLiteral("pIcons"));
-    pIcons->setFixedSize(64, SmallHeight);
-    iDatabaseSmlA = MakeInfoIcon(pIcons, "iDatabaseSmlA", InfoPicture::DatabaseA, QStringLiteral("Source Database"), 16);
-    iDatabaseSmlB = MakeInfoIcon(pIcons, "iDatabaseSmlB", InfoPicture::DatabaseB, QStringLiteral("Target Database"), 16);
-    iEqualSml = MakeInfoIcon(pIcons, "iEqualSml", InfoPicture::Equal, equalHint, 16);
-    iUpdateASml = MakeInfoIcon(pIcons, "iUpdateASml", InfoPicture::UpdateA, reverseHint, 16);
-    iUpdateBSml = MakeInfoIcon(pIcons, "iUpdateBSml", InfoPicture::UpdateB, reverseHint, 16);
-    iUpdateBothSml = MakeInfoIcon(pIcons, "iUpdateBothSml", InfoPicture::UpdateBoth, bothHint, 16);
-    iDatabaseSmlA->move(0, 10);
-    for (TImgButton *icon : {iEqualSml, iUpdateASml, iUpdateBSml, iUpdateBothSml})
-        icon->move(22, 10);
-    iDatabaseSmlB->move(44, 10);
-    lDatabaseSmlA = new THTMLabel(pDirectionSml);
-    lDatabaseSmlB = new THTMLabel(pDirectionSml);
-    lInfo = new THTMLabel(pDirectionSml);
-
-    pIconL = new QFrame(pDirectionLrg);
-    pIconL->setObjectName(QStringLiteral("pIconL"));
-    iDatabaseA = MakeInfoIcon(pIconL, "iDatabaseA", InfoPicture::DatabaseA, QStringLiteral("Source Database"), 24);
-    iDatabaseB = MakeInfoIcon(pIconL, "iDatabaseB", InfoPicture::DatabaseB, QStringLiteral("Target Database"), 24);
-    iEqual = MakeInfoIcon(pIconL, "iEqual", InfoPicture::Equal, equalHint, 24);
-    iUpdateA = MakeInfoIcon(pIconL, "iUpdateA", InfoPicture::UpdateA, reverseHint, 24);
-    iUpdateB = MakeInfoIcon(pIconL, "iUpdateB", InfoPicture::UpdateB, reverseHint, 24);
-    iUpdateBoth = MakeInfoIcon(pIconL, "iUpdateBoth", InfoPicture::UpdateBoth, bothHint, 24);
-    iDatabaseA->move(14, 2);
-    for (TImgButton *icon : {iEqual, iUpdateA, iUpdateB, iUpdateBoth})
-        icon->move(70, 2);
-    iDatabaseB->move(127, 2);
-    lDatabaseA = new THTMLabel(pDirectionLrg);
-    lDatabaseB = new THTMLabel(pDirectionLrg);
-    lInfoLrg = new THTMLabel(pDirectionLrg);
-    const std::pair<THTMLabel *, const char *> names[] = {
-        {lDatabaseSmlA, "lDatabaseSmlA"}, {lDatabaseSmlB, "lDatabaseSmlB"}, {lInfo, "lInfo"},
-        {lDatabaseA, "lDatabaseA"},       {lDatabaseB, "lDatabaseB"},       {lInfoLrg, "lInfoLrg"}};
-    for (const auto &[label, name] : names)
-        label->setObjectName(QLatin1String(name));
-    lDatabaseSmlA->SetVAlignment(Qt::AlignVCenter);
+    const results::InfoDirectionView small = results::MakeInfoDirectionView(pDirectionSml, false);
+    pIcons = small.Icons;
+    iDatabaseSmlA = small.DatabaseA, iDatabaseSmlB = small.DatabaseB, iUpdateBothSml = small.UpdateBoth;
+    iUpdateASml = small.UpdateA, iUpdateBSml = small.UpdateB, iEqualSml = small.Equal;
+    lDatabaseSmlA = small.LabelA, lDatabaseSmlB = small.LabelB, lInfo = small.Info;
+    const results::InfoDirectionView large = results::MakeInfoDirectionView(pDirectionLrg, true);
+    pIconL = large.Icons;
+    iDatabaseA = large.DatabaseA, iDatabaseB = large.DatabaseB, iUpdateBoth = large.UpdateBoth;
+    iUpdateA = large.UpdateA, iUpdateB = large.UpdateB, iEqual = large.Equal;
+    lDatabaseA = large.LabelA, lDatabaseB = large.LabelB, lInfoLrg = large.Info;
 
     for (TImgButton *icon : {iUpdateA, iUpdateASml})
         connect(icon, &QAbstractButton::clicked, this, [this] { iUpdateAClick(); });

@@ -212,57 +212,25 @@ TImgButton *TfCompareInfo::makeIcon(QWidget *Parent, const char *Name, InfoPictu
 TfCompareInfo::TfCompareInfo(QWidget *Parent) : TInfoPanel(InfoKind::Structure, Parent)
 {
     setObjectName(QStringLiteral("fCompareInfo"));
-    const QString reverseHint = InfoReverseHint();
-    const QString bothHint = InfoBothHint();
-    const QString equalHint = QStringLiteral("The databases are the same");
-
-    // Small direction panel.
-    pIcons = new QFrame(pDirectionSml);
-    pIcons->setObjectName(QStringLiteral("pIcons"));
-    pIcons->setFixedSize(64, SmallHeight);
-    iDatabaseSmlA = makeIcon(pIcons, "iDatabaseSmlA", InfoPicture::DatabaseA, QStringLiteral("Source Database"), 16);
-    iDatabaseSmlB = makeIcon(pIcons, "iDatabaseSmlB", InfoPicture::DatabaseB, QStringLiteral("Target Database"), 16);
-    iUpdateBothSml = makeIcon(pIcons, "iUpdateBothSml", InfoPicture::UpdateBoth, bothHint, 16);
-    iUpdateASml = makeIcon(pIcons, "iUpdateASml", InfoPicture::UpdateA, reverseHint, 16);
-    iUpdateBSml = makeIcon(pIcons, "iUpdateBSml", InfoPicture::UpdateB, reverseHint, 16);
-    iEqualSml = makeIcon(pIcons, "iEqualSml", InfoPicture::Equal, equalHint, 16);
+    const InfoDirectionView small = MakeInfoDirectionView(pDirectionSml, false);
+    pIcons = small.Icons;
+    iDatabaseSmlA = small.DatabaseA, iDatabaseSmlB = small.DatabaseB, iUpdateBothSml = small.UpdateBoth;
+    iUpdateASml = small.UpdateA, iUpdateBSml = small.UpdateB, iEqualSml = small.Equal;
+    lDatabaseSmlA = small.LabelA, lDatabaseSmlB = small.LabelB, lInfo = small.Info;
     iNoChange = makeIcon(pIcons, "iNoChange", InfoPicture::NoChange,
                          QStringLiteral("No changes will be applied to either database"), 16);
-    iDatabaseSmlA->move(0, 10);
-    for (TImgButton *icon : {iUpdateBothSml, iUpdateASml, iUpdateBSml, iEqualSml, iNoChange})
-        icon->move(22, 10);
-    iDatabaseSmlB->move(44, 10);
-    lDatabaseSmlA = new THTMLabel(pDirectionSml);
-    lDatabaseSmlB = new THTMLabel(pDirectionSml);
-    lInfo = new THTMLabel(pDirectionSml);
+    iNoChange->move(iUpdateASml->pos());
 
-    // Large direction panel.
-    pIconL = new QFrame(pDirectionLrg);
-    pIconL->setObjectName(QStringLiteral("pIconL"));
-    iDatabaseA = makeIcon(pIconL, "iDatabaseA", InfoPicture::DatabaseA, QStringLiteral("Source Database"), 24);
-    iDatabaseB = makeIcon(pIconL, "iDatabaseB", InfoPicture::DatabaseB, QStringLiteral("Target Database"), 24);
-    iUpdateBoth = makeIcon(pIconL, "iUpdateBoth", InfoPicture::UpdateBoth, bothHint, 24);
-    iUpdateA = makeIcon(pIconL, "iUpdateA", InfoPicture::UpdateA, reverseHint, 24);
-    iUpdateB = makeIcon(pIconL, "iUpdateB", InfoPicture::UpdateB, reverseHint, 24);
-    iEqual = makeIcon(pIconL, "iEqual", InfoPicture::Equal, equalHint, 24);
+    const InfoDirectionView large = MakeInfoDirectionView(pDirectionLrg, true);
+    pIconL = large.Icons;
+    iDatabaseA = large.DatabaseA, iDatabaseB = large.DatabaseB, iUpdateBoth = large.UpdateBoth;
+    iUpdateA = large.UpdateA, iUpdateB = large.UpdateB, iEqual = large.Equal;
+    lDatabaseA = large.LabelA, lDatabaseB = large.LabelB, lInfoLrg = large.Info;
     iNoChangex = makeIcon(pIconL, "iNoChangex", InfoPicture::NoChange,
                           QStringLiteral("The databases are not the same however no changes will be applied\r\n\r\n"
                                          "Active filters will hide possible changes"),
                           24);
-    iDatabaseA->move(14, 2);
-    for (TImgButton *icon : {iUpdateBoth, iUpdateA, iUpdateB, iEqual, iNoChangex})
-        icon->move(70, 2);
-    iDatabaseB->move(127, 2);
-    lDatabaseA = new THTMLabel(pDirectionLrg);
-    lDatabaseB = new THTMLabel(pDirectionLrg);
-    lInfoLrg = new THTMLabel(pDirectionLrg);
-
-    const std::pair<THTMLabel *, const char *> names[] = {
-        {lDatabaseSmlA, "lDatabaseSmlA"}, {lDatabaseSmlB, "lDatabaseSmlB"}, {lInfo, "lInfo"},
-        {lDatabaseA, "lDatabaseA"},       {lDatabaseB, "lDatabaseB"},       {lInfoLrg, "lInfoLrg"}};
-    for (const auto &[label, name] : names)
-        label->setObjectName(QLatin1String(name));
-    lDatabaseSmlA->SetVAlignment(Qt::AlignVCenter);
+    iNoChangex->move(iUpdateA->pos());
 
     for (TImgButton *icon : {iUpdateA, iUpdateASml, iNoChangex})
         connect(icon, &QAbstractButton::clicked, this, [this] { iUpdateAClick(); });

@@ -569,19 +569,60 @@ TImgButton *MakeInfoIcon(QWidget *Parent, const char *Name, InfoPicture Picture,
     return icon;
 }
 
-QString InfoReverseHint()
+namespace {
+
+QString reverseHint()
 {
     return QStringLiteral("Click to reverse update direction\r\n\r\nAll visible objects (not filtered) will have their "
                           "update direction reversed");
 }
 
-QString InfoBothHint()
+QString bothHint()
 {
     return QStringLiteral(
         "A change of direction has been applied however \r\nsome filtered objects exist which means they will "
         "continue\r\nto be updated in the original direction and the visible\r\nobjects in the new direction.\r\n\r\n"
         "Essentially now both databases will have updates applied. \r\nClear the filters to ensure all objects are "
         "updating in the \r\nsame direction.");
+}
+
+} // namespace
+
+InfoDirectionView MakeInfoDirectionView(QFrame *Panel, bool Large)
+{
+    const int size = Large ? 24 : 16;
+    const auto name = [Large](const char *Small, const char *Big) { return Large ? Big : Small; };
+    InfoDirectionView view{};
+    view.Icons = new QFrame(Panel);
+    view.Icons->setObjectName(QLatin1String(name("pIcons", "pIconL")));
+    if (!Large)
+        view.Icons->setFixedSize(64, TInfoPanel::SmallHeight);
+    QFrame *icons = view.Icons;
+    view.DatabaseA = MakeInfoIcon(icons, name("iDatabaseSmlA", "iDatabaseA"), InfoPicture::DatabaseA,
+                                  QStringLiteral("Source Database"), size);
+    view.DatabaseB = MakeInfoIcon(icons, name("iDatabaseSmlB", "iDatabaseB"), InfoPicture::DatabaseB,
+                                  QStringLiteral("Target Database"), size);
+    view.UpdateBoth = MakeInfoIcon(icons, name("iUpdateBothSml", "iUpdateBoth"), InfoPicture::UpdateBoth, bothHint(), size);
+    view.UpdateA = MakeInfoIcon(icons, name("iUpdateASml", "iUpdateA"), InfoPicture::UpdateA, reverseHint(), size);
+    view.UpdateB = MakeInfoIcon(icons, name("iUpdateBSml", "iUpdateB"), InfoPicture::UpdateB, reverseHint(), size);
+    view.Equal = MakeInfoIcon(icons, name("iEqualSml", "iEqual"), InfoPicture::Equal,
+                              QStringLiteral("The databases are the same"), size);
+    const QPoint a = Large ? QPoint(14, 2) : QPoint(0, 10);
+    const QPoint middle = Large ? QPoint(70, 2) : QPoint(22, 10);
+    const QPoint b = Large ? QPoint(127, 2) : QPoint(44, 10);
+    view.DatabaseA->move(a);
+    for (TImgButton *icon : {view.UpdateBoth, view.UpdateA, view.UpdateB, view.Equal})
+        icon->move(middle);
+    view.DatabaseB->move(b);
+    view.LabelA = new THTMLabel(Panel);
+    view.LabelA->setObjectName(QLatin1String(name("lDatabaseSmlA", "lDatabaseA")));
+    view.LabelB = new THTMLabel(Panel);
+    view.LabelB->setObjectName(QLatin1String(name("lDatabaseSmlB", "lDatabaseB")));
+    view.Info = new THTMLabel(Panel);
+    view.Info->setObjectName(QLatin1String(name("lInfo", "lInfoLrg")));
+    if (!Large)
+        view.LabelA->SetVAlignment(Qt::AlignVCenter);
+    return view;
 }
 
 InfoSide::InfoSide(ISchema *Schema)

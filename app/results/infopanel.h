@@ -234,9 +234,18 @@ struct InfoSide
 QString InfoChangeLine(int Count);
 // A flat picture button of the direction view (Size pixels) with its hint.
 TImgButton *MakeInfoIcon(QWidget *Parent, const char *Name, InfoPicture Picture, const QString &Hint, int Size);
-// The hints of the A and B update pictures and of the both pictures.
-QString InfoReverseHint();
-QString InfoBothHint();
+// The direction view's pictures and labels of one layout: the database
+// pictures either side of the update and equal pictures in their box, the
+// two database labels and the information line.
+struct InfoDirectionView
+{
+    QFrame *Icons;
+    TImgButton *DatabaseA, *DatabaseB, *UpdateBoth, *UpdateA, *UpdateB, *Equal;
+    THTMLabel *LabelA, *LabelB, *Info;
+};
+// Made on Panel: the small layout's (16-pixel pictures in pIcons) or the
+// large one's (24 pixels in pIconL).
+InfoDirectionView MakeInfoDirectionView(QFrame *Panel, bool Large);
 
 } // namespace results
 } // namespace tamzo
