@@ -10,13 +10,10 @@
 #include <QFrame>
 #include <QPointer>
 
-#include <stdexcept>
-
 namespace tamzo::dataresults {
 
 using results::InfoKind;
 using results::InfoPanelHost;
-using results::InfoPicture;
 using results::infoPanelHost;
 using results::THTMLabel;
 
