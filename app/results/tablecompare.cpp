@@ -853,7 +853,10 @@ void TfTableCompare::LoadPairPage(int Pair)
     TPairPage *pair = pairs[Pair];
     pair->ListA = newDisplayList(Events.get());
     pair->ListB = newDisplayList(Events.get());
-    if (!(CompareDisplay.get()->*kPairPages[Pair].Load)(TableCompare.get(), pair->ListA.get(), pair->ListB.get()))
+    // The loader is taken out of the table first: g++'s bounds check misreads
+    // a call through a virtual member pointer picked from an array element.
+    const PairLoader load = kPairPages[Pair].Load;
+    if (!(CompareDisplay.get()->*load)(TableCompare.get(), pair->ListA.get(), pair->ListB.get()))
         return;
     pair->modelA->SetList(pair->ListA.get());
     pair->modelB->SetList(pair->ListB.get());

@@ -165,7 +165,11 @@ protected:
     {
         ShowTableComparePage(Page, host.get());
         tamzo::testing::ProcessEvents();
-        return TableCompareForm()->pairs[Page - tpColumns];
+        // The Summary and Script pages hold no pair.
+        const int pair = Page - tpColumns;
+        if (pair < 0 || pair >= int(TableCompareForm()->pairs.size()))
+            return nullptr;
+        return TableCompareForm()->pairs[pair];
     }
     QStringList captions() const
     {
