@@ -46,6 +46,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -342,9 +343,15 @@ TEST_F(ScriptMgrWindowTest, SaveAndCopyJoinTheVisibleScripts)
     EXPECT_EQ(documentsOpened(), 1);
     EXPECT_EQ(options->GeneralOptions()->SaveDirectory(), temp.path());
 
-    // Copy: the same text on the clipboard, the page marked once.
+    // Copy: the same text on the clipboard (its header's time may have
+    // moved on to the next minute), the page marked once.
     window->bCopyClick();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+    const auto timeless = [](QString Script) {
+        static const QRegularExpression generated(QStringLiteral("^-- Generated [^\r\n]*"),
+                                                  QRegularExpression::MultilineOption);
+        return Script.remove(generated);
+    };
+    EXPECT_EQ(timeless(QGuiApplication::clipboard()->text()), timeless(text));
     EXPECT_TRUE(window->PageCaption(ScriptSide::B).endsWith(QLatin1String(" - Saved - Copied")));
 
     // Cancelled at the first question: an empty clipboard.
