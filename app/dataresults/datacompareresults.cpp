@@ -215,6 +215,9 @@ void BindDataSummaryHost(TfCompare *Window)
                                                Hint.toHtmlEscaped().replace(QLatin1String("\r\n"), QLatin1String("<br>")));
     };
     bound.SaveToGlobalOptions = [Window](IOptions *Options) { Window->SaveToGlobalOptions(Options); };
+    bound.ExportDataRows = [](IOptions *Options, int UpdateType, const QString &FileName) {
+        DataCmp::ExportDataRows(Options, TUpdateType(UpdateType), FileName);
+    };
     bound.IsDirection = [Window] { return Window->Results().IsDirection(); };
     bound.ShowDataCompareInfo = [](IEvents *Events, IOptions *Options, ISchema *SchemaA, ISchema *SchemaB,
                                    IDataCompare *DataCompare, bool StatusView) {

@@ -20,6 +20,7 @@
 
 #include "iload.h"
 #include "irowcompare.h"
+#include "tamzoconstants.h"
 
 #include "com/unknown.h"
 
@@ -48,9 +49,6 @@ struct ICompareSettings;
 struct IConverter;
 
 namespace dataresults {
-
-// The row kinds of an update (TUpdateType).
-enum TUpdateType { utModified = 0, utMissing = 1, utAdded = 2, utAll = 3 };
 
 // The Data page's update filters: a checked kind hides the tables that
 // hold rows of it ("Same": the tables without differences).
