@@ -215,6 +215,7 @@ void TfCompare::FormCreate()
     ui->pResults->hide();
 
     BuildMenus();
+    BuildRibbonCommands();
     BuildFindBoxes();
     ConnectCommands();
     m_core.EventsLink->OnCloseSplash = [this] {

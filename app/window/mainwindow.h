@@ -52,6 +52,8 @@ class TfCompare;
 namespace tamzo {
 
 class ComparisonRoad;
+class TBalloonHintN;
+struct ILoad;
 class ShellCore;
 class TComponentSizeStorage;
 class TTImgEdit;
@@ -240,6 +242,20 @@ public:
     // The direction menu shows the actions the selected rows can take.
     void mDirectionPopup();
 
+    // ---- Name tools, snapshots and balloon messages (ribboncommands.cpp) ----
+    void mQualifyNamesDatabaseAClick();
+    void mQualifyNamesDatabaseBClick();
+    void mUpdateStarViewsDatabaseAClick();
+    void mUpdateStarViewsDatabaseBClick();
+    void bFixNamesClick();
+    void mSnapshotDatabaseAClick();
+    void mSnapshotDatabaseBClick();
+    // A balloon: at LocPt of Sender (-1), at the compare (1), new project
+    // (4) or data wizard (6) button; "|" breaks lines, 0 ms stays 5000 ms.
+    void PopUpMsg(QWidget *Sender, int LocationID, const QString &Title, const QString &Msg, int Interval,
+                  QPoint LocPt);
+    TBalloonHintN *PopUp();
+
     // ---- Options ----
     void SaveToGlobalOptions(IOptions *Options) override;
     void SaveToProjectOptions();
@@ -305,6 +321,10 @@ private:
     void setFindMode(bool Filter);
     void runSelection(StructureAction Action, const QString &Place);
     void ConnectCommands();
+    void BuildRibbonCommands();
+    void NameTool(bool SideB, bool StarViews, const char *Place);
+    void SnapshotSide(ILoad *Load, const char *Place);
+    TBalloonHintN *m_popUp = nullptr;
     void FormActivate();
     void FormDestroy();
     void RestorePlace();

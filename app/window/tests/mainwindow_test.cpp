@@ -29,6 +29,7 @@
 #include "projectrecord.h"
 #include "registry/registry.h"
 #include "tamzoconstants.h"
+#include "uikit/balloonhint.h"
 #include "uikit/placementlogic.h"
 
 #include "testsupport/widgets/widgettestsupport.h"
@@ -1496,4 +1497,40 @@ TEST_F(MainWindowTest, StructureAndZoomScreenshots)
     tamzo::testing::SaveScreenshot(zoom, QStringLiteral("zoom"));
     zoom->close();
     EXPECT_EQ(reports.sent.size(), 0);
+}
+
+// ---- Name tools, snapshots and balloon messages ----
+
+TEST_F(MainWindowTest, NameToolsWithoutStructureSayNothingIsLoaded)
+{
+    startUp();
+    road->LoadA = nullptr;
+    road->LoadB = nullptr;
+    quiet().clear();
+    form->bFixNamesClick();
+    ASSERT_EQ(quiet().records().size(), 1);
+    EXPECT_TRUE(quiet().texts().first().contains(QStringLiteral("No Structure Loaded")));
+    EXPECT_TRUE(quiet().texts().first().contains(
+        QStringLiteral("A database structure needs to be loaded for this tool to be used.")));
+    // A side without a loader: nothing at all.
+    quiet().clear();
+    form->mQualifyNamesDatabaseAClick();
+    form->mUpdateStarViewsDatabaseBClick();
+    form->mSnapshotDatabaseAClick();
+    EXPECT_EQ(quiet().records().size(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+TEST_F(MainWindowTest, PopUpMsgBreaksLinesAndKeepsFiveSeconds)
+{
+    startUp();
+    form->PopUpMsg(nullptr, 6, QStringLiteral("Data"), QStringLiteral("one|two"), 0, QPoint());
+    TBalloonHintN *balloon = form->PopUp();
+    EXPECT_EQ(balloon->Data().RVisibleTime, 5000);
+    EXPECT_EQ(balloon->Data().RHint.count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(balloon->Data().RAnchorWindow.data() != nullptr, true);
+    balloon->CancelHint();
+    form->PopUpMsg(nullptr, 2, QStringLiteral("None"), QStringLiteral("nothing"), 100, QPoint());
+    EXPECT_FALSE(balloon->Active());
 }
