@@ -28,7 +28,10 @@
 #include "projectmanagerform.h"
 #include "projectrecord.h"
 #include "registry/registry.h"
+#include "reporthooks.h"
+#include "shared/ishared.h"
 #include "tamzoconstants.h"
+#include "texthelpers.h"
 #include "uikit/balloonhint.h"
 #include "uikit/placementlogic.h"
 
@@ -1533,4 +1536,109 @@ TEST_F(MainWindowTest, PopUpMsgBreaksLinesAndKeepsFiveSeconds)
     balloon->CancelHint();
     form->PopUpMsg(nullptr, 2, QStringLiteral("None"), QStringLiteral("nothing"), 100, QPoint());
     EXPECT_FALSE(balloon->Active());
+}
+
+namespace {
+
+// The name-fixing windows asked for: "window: schemas: found names".
+class RecordingNameTools final : public NameFixWindows
+{
+public:
+    QStringList log;
+
+    static QString names(IToolList *List)
+    {
+        QStringList found;
+        for (int i = 0; List && i < List->Count(); ++i) {
+            com::ComPtr<com::IDispatch> entry;
+            List->GetItem(i, entry);
+            const auto item = com::queryAs<IToolListItem>(entry.get());
+            found << com::queryAs<IBaseObject>(item->Item().get())->Name();
+        }
+        return found.join(QLatin1Char(','));
+    }
+    static QString schema(ISchema *Schema) { return Schema ? Schema->DisplayName() : QStringLiteral("-"); }
+
+    void ShowIncorrectNames(QObject *, IEvents *, IOptions *, ISchema *SchemaA, ISchema *SchemaB, IToolList *ListA,
+                            IToolList *ListB, IScripter *, IScripter *) override
+    {
+        log << QStringLiteral("Incorrect: %1/%2: %3/%4").arg(schema(SchemaA), schema(SchemaB), names(ListA), names(ListB));
+    }
+    void ShowUnqualifiedNames(QObject *, IEvents *, IOptions *, ISchema *Schema, IToolList *List, IScripter *) override
+    {
+        log << QStringLiteral("Qualify: %1: %2").arg(schema(Schema), names(List));
+    }
+    void ShowStarViews(QObject *, IEvents *, IOptions *, ISchema *Schema, IToolList *List, IScripter *) override
+    {
+        log << QStringLiteral("StarViews: %1: %2").arg(schema(Schema), names(List));
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, TheNameToolsOpenWithTheSampleObjects)
+{
+    registerStructureScriptClasses();
+    results::CompareResultViews views;
+    ASSERT_NE(runSample(views), nullptr);
+    ASSERT_TRUE(road->LoadA && road->LoadB);
+    const QString a = road->LoadA->Schema()->DisplayName(), b = road->LoadB->Schema()->DisplayName();
+    RecordingNameTools tools;
+    bindNameFixWindows(&tools, form.get());
+    quiet().clear();
+    form->mQualifyNamesDatabaseAClick();
+    form->mUpdateStarViewsDatabaseBClick();
+    form->bFixNamesClick();
+    EXPECT_EQ(tools.log, (QStringList{QStringLiteral("Qualify: %1: ActiveProducts").arg(a),
+                                      QStringLiteral("StarViews: %1: AllCustomers").arg(b),
+                                      QStringLiteral("Incorrect: %1/%2: ListProducts/ListProducts").arg(a, b)}));
+    // One side only: the other gets no schema and an empty list.
+    tools.log.clear();
+    const com::ComPtr<ILoad> loadB = road->LoadB;
+    road->LoadB = nullptr;
+    form->bFixNamesClick();
+    road->LoadB = loadB;
+    EXPECT_EQ(tools.log, QStringList{QStringLiteral("Incorrect: %1/-: ListProducts/").arg(a)});
+    EXPECT_TRUE(quiet().records().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    bindNameFixWindows(nullptr, nullptr);
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+TEST_F(MainWindowTest, ASnapshotSaveWritesTheSchemaAndRemembersItsFolder)
+{
+    results::CompareResultViews views;
+    ASSERT_NE(runSample(views), nullptr);
+    IOptions *global = core.GlobalOptions.get();
+    const QString before = global->GetColumnValue(QStringLiteral("SaveDirectory"));
+
+    // Cancelled: no option changes, nothing written.
+    quiet().clear();
+    form->mSnapshotDatabaseAClick();
+    ASSERT_EQ(quiet().records().size(), 1);
+    EXPECT_TRUE(quiet().records().first().Request.Content.endsWith(
+        FixFileName(road->LoadA->Schema()->DisplayName(), QString()) + QStringLiteral(".xml")));
+    EXPECT_EQ(global->GetColumnValue(QStringLiteral("SaveDirectory")), before);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("saved.xml"));
+    quiet().clear();
+    quiet().queueSaveFile(file);
+    form->mSnapshotDatabaseBClick();
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(global->GetColumnValue(QStringLiteral("SaveDirectory")), QFileInfo(file).absolutePath());
+    ASSERT_EQ(quiet().records().size(), 2);
+    EXPECT_TRUE(quiet().texts().last().contains(QStringLiteral("Snapshot Saved")));
+    EXPECT_TRUE(quiet().texts().last().contains(QStringLiteral("You snapshot file ") + file + QStringLiteral(" has been saved")));
+
+    // The file loads back as the schema it was saved from.
+    const auto load = com::createObject<ILoad>(catalogue::CLASS_SQL2005Load);
+    load->Initialise(core.Events.get(), options.get());
+    load->SetSnapshot(file);
+    ASSERT_TRUE(road->LoadOfflineSchema(load.get()));
+    EXPECT_EQ(load->Schema()->DisplayName(), road->LoadB->Schema()->DisplayName());
+    EXPECT_EQ(load->Schema()->Views()->Count(), road->LoadB->Schema()->Views()->Count());
+    EXPECT_EQ(load->Schema()->Tables()->Count(), road->LoadB->Schema()->Tables()->Count());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(reports.sent.size(), 0);
 }
