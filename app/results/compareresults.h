@@ -270,6 +270,8 @@ public:
     void CloseCompareResults(IEvents *Events) override;
     void FocusCompareResults() override;
     bool StructureResultsExist() override;
+    bool IsCompareGridVisible() override { return results::IsCompareGridVisible(); }
+    bool IsStructureGridVisible() override { return results::IsStructureGridVisible(); }
     int GridRowCount() override;
     void ApplyCompareFilter() override;
     void ApplyCompareTypeFilter() override;

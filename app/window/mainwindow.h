@@ -248,6 +248,9 @@ public:
     void mUpdateStarViewsDatabaseAClick();
     void mUpdateStarViewsDatabaseBClick();
     void bFixNamesClick();
+    // The snapshot menu: the item of each side loaded live, named after
+    // its database.
+    void mSnapshotPopup();
     void mSnapshotDatabaseAClick();
     void mSnapshotDatabaseBClick();
     // A balloon: at LocPt of Sender (-1), at the compare (1), new project

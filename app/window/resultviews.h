@@ -71,6 +71,9 @@ public:
     virtual void FocusCompareResults() = 0;
     // The structure results window exists.
     virtual bool StructureResultsExist() = 0;
+    // Its comparison grid (two databases) or its one-database grid shows.
+    virtual bool IsCompareGridVisible() = 0;
+    virtual bool IsStructureGridVisible() = 0;
     // Its object filters and its find (search filter) are applied.
     virtual bool IsFilterActive() = 0;
     virtual bool IsFindActive() = 0;
@@ -133,6 +136,8 @@ public:
     void CloseCompareResults(IEvents *) override {}
     void FocusCompareResults() override {}
     bool StructureResultsExist() override { return false; }
+    bool IsCompareGridVisible() override { return false; }
+    bool IsStructureGridVisible() override { return false; }
     bool IsFilterActive() override { return false; }
     bool IsFindActive() override { return false; }
     void CancelFilter() override {}

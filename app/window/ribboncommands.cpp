@@ -83,6 +83,7 @@ void TfCompare::BuildRibbonCommands()
     menu(ui->bSnapShot, "mSnapshot",
          {{"mSnapshotDatabaseA", [this] { mSnapshotDatabaseAClick(); }},
           {"mSnapshotDatabaseB", [this] { mSnapshotDatabaseBClick(); }}});
+    connect(ui->bSnapShot->menu(), &QMenu::aboutToShow, this, [this] { mSnapshotPopup(); });
     connect(ui->bFixNames, &QToolButton::clicked, this, [this] { bFixNamesClick(); });
     connect(ui->bIncorrect, &QAbstractButton::clicked, this, [this] { bFixNamesClick(); });
 }
@@ -204,6 +205,38 @@ void TfCompare::SnapshotSide(ILoad *Load, const char *Place)
         }
     } catch (...) {
         report(QLatin1String(Place));
+    }
+}
+
+void TfCompare::mSnapshotPopup()
+{
+    try {
+        QMenu *menu = ui->bSnapShot->menu();
+        const auto item = [menu](const char *Name) { return menu->findChild<QAction *>(QLatin1String(Name)); };
+        for (QAction *action : menu->actions())
+            action->setVisible(false);
+        // A side read from a snapshot file is not saved as one again.
+        const auto offer = [&item](const com::ComPtr<ILoad> &Load, const char *Name) {
+            const com::ComPtr<ISchema> schema = Load->Schema();
+            QAction *action = item(Name);
+            action->setText(schema ? schema->DisplayName() : QString());
+            action->setVisible(Load->Snapshot().isEmpty());
+        };
+        if (m_results->IsCompareGridVisible()) {
+            if (!m_road.LoadA)
+                return;
+            offer(m_road.LoadA, "mSnapshotDatabaseA");
+            if (!m_road.LoadB)
+                return;
+            offer(m_road.LoadB, "mSnapshotDatabaseB");
+        } else if (m_results->IsStructureGridVisible()) {
+            if (m_road.LoadA)
+                offer(m_road.LoadA, "mSnapshotDatabaseA");
+            else if (m_road.LoadB)
+                offer(m_road.LoadB, "mSnapshotDatabaseB");
+        }
+    } catch (...) {
+        report(QStringLiteral("snapshot pop"));
     }
 }
 

@@ -1612,6 +1612,13 @@ TEST_F(MainWindowTest, ASnapshotSaveWritesTheSchemaAndRemembersItsFolder)
     IOptions *global = core.GlobalOptions.get();
     const QString before = global->GetColumnValue(QStringLiteral("SaveDirectory"));
 
+    // The sample's sides were read from snapshots: the menu offers neither,
+    // and names both.
+    form->mSnapshotPopup();
+    QMenu *snapshots = form->ui->bSnapShot->menu();
+    EXPECT_TRUE(shownItems(snapshots).isEmpty());
+    EXPECT_EQ(menuItem(snapshots, "mSnapshotDatabaseB")->text(), road->LoadB->Schema()->DisplayName());
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-snapshot-menu"));
     // Cancelled: no option changes, nothing written.
     quiet().clear();
     form->mSnapshotDatabaseAClick();
