@@ -52,6 +52,13 @@ struct ToolListHold
     }
 };
 
+// The default cursor back however the command ends.
+struct CursorHold
+{
+    TfCompare *Form;
+    ~CursorHold() { Form->RestoreCursor(); }
+};
+
 } // namespace
 
 void TfCompare::BuildRibbonCommands()
@@ -94,11 +101,7 @@ void TfCompare::NameTool(bool SideB, bool StarViews, const char *Place)
 {
     try {
         const ToolListHold hold(m_core.Events.get());
-        struct CursorGuard
-        {
-            TfCompare *Form;
-            ~CursorGuard() { Form->RestoreCursor(); }
-        } cursor{this};
+        const CursorHold cursor{this};
         ShowHourglass();
         const com::ComPtr<ILoad> &load = SideB ? m_road.LoadB : m_road.LoadA;
         const com::ComPtr<ISchema> schema = load ? load->Schema() : nullptr;
@@ -137,11 +140,7 @@ void TfCompare::bFixNamesClick()
     try {
         IEvents *events = m_core.Events.get();
         const ToolListHold holdA(events), holdB(events);
-        struct CursorGuard
-        {
-            TfCompare *Form;
-            ~CursorGuard() { Form->RestoreCursor(); }
-        } cursor{this};
+        const CursorHold cursor{this};
         ShowHourglass();
         const com::ComPtr<ISchema> a = m_road.LoadA ? m_road.LoadA->Schema() : nullptr;
         const com::ComPtr<ISchema> b = m_road.LoadB ? m_road.LoadB->Schema() : nullptr;
@@ -175,11 +174,7 @@ void TfCompare::SnapshotSide(ILoad *Load, const char *Place)
     try {
         if (!Load)
             return;
-        struct CursorGuard
-        {
-            TfCompare *Form;
-            ~CursorGuard() { Form->RestoreCursor(); }
-        } cursor{this};
+        const CursorHold cursor{this};
         ShowHourglass();
         IOptions *global = m_core.GlobalOptions.get();
         const com::ComPtr<ISchema> schema = Load->Schema();
