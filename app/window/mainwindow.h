@@ -248,6 +248,8 @@ public:
     void mUpdateStarViewsDatabaseAClick();
     void mUpdateStarViewsDatabaseBClick();
     void bFixNamesClick();
+    // Shows the filter panel under the "Object Filters" tool bar.
+    void bFiltersClick();
     // The snapshot menu: the item of each side loaded live, named after
     // its database.
     void mSnapshotPopup();

@@ -4,6 +4,7 @@
 #include "ui_mainwindow.h"
 
 #include "comparisonroad.h"
+#include "filtermgr.h"
 #include "shellcore.h"
 #include "tooldisplay.h"
 
@@ -91,8 +92,21 @@ void TfCompare::BuildRibbonCommands()
          {{"mSnapshotDatabaseA", [this] { mSnapshotDatabaseAClick(); }},
           {"mSnapshotDatabaseB", [this] { mSnapshotDatabaseBClick(); }}});
     connect(ui->bSnapShot->menu(), &QMenu::aboutToShow, this, [this] { mSnapshotPopup(); });
+    connect(ui->bFilters, &QToolButton::clicked, this, [this] { bFiltersClick(); });
     connect(ui->bFixNames, &QToolButton::clicked, this, [this] { bFixNamesClick(); });
     connect(ui->bIncorrect, &QAbstractButton::clicked, this, [this] { bFixNamesClick(); });
+}
+
+// The "Filters" button itself: the filter panel just below the "Object
+// Filters" tool bar, its left edge at the bar's, in the main mode.
+void TfCompare::bFiltersClick()
+{
+    filters::TfFilterMgr *panel = filters::fFilterMgr;
+    if (!panel)
+        return;
+    QWidget *bar = ui->mStructureFilters;
+    panel->move(bar->mapToGlobal(QPoint(0, bar->height())));
+    panel->DisplayFilterMgr(filters::FilterMode::fmMain);
 }
 
 // ---- Name tools ----

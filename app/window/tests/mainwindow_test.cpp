@@ -1538,6 +1538,24 @@ TEST_F(MainWindowTest, PopUpMsgBreaksLinesAndKeepsFiveSeconds)
     EXPECT_FALSE(balloon->Active());
 }
 
+// The "Filters" button itself opens the filter panel under the "Object
+// Filters" tool bar, in the main mode.
+TEST_F(MainWindowTest, TheFiltersButtonShowsThePanelUnderTheObjectFilters)
+{
+    RecordingResults results;
+    startCompared(results);
+    ASSERT_NE(filters::fFilterMgr, nullptr);
+    filters::fFilterMgr->hide();
+    // The button's own part (its arrow opens the kinds' menu).
+    Q_EMIT form->ui->bFilters->clicked();
+    EXPECT_TRUE(filters::fFilterMgr->isVisible());
+    EXPECT_EQ(filters::fFilterMgr->DisplayMode(), filters::FilterMode::fmMain);
+    QWidget *bar = form->ui->mStructureFilters;
+    EXPECT_EQ(filters::fFilterMgr->pos(), bar->mapToGlobal(QPoint(0, bar->height())));
+    filters::fFilterMgr->hide();
+    form->SetResultViews(nullptr);
+}
+
 namespace {
 
 // The name-fixing windows asked for: "window: schemas: found names".
