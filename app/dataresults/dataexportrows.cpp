@@ -61,17 +61,7 @@ void appendExportLine(QString &line, const FieldList &Values, int FirstColumn, c
             line += value;
             continue;
         }
-        line += Format.Qualifier;
-        if (!value.contains(Format.Qualifier)) {
-            line += value;
-        } else {
-            for (const QChar c : value) {
-                if (c == Format.Qualifier)
-                    line += c;
-                line += c;
-            }
-        }
-        line += Format.Qualifier;
+        dialogs::dataExportAppendQualified(line, value, Format.Qualifier);
     }
     line += Format.RowDelimiter;
 }

@@ -124,6 +124,19 @@ QString dataExportFileName(const QString &Folder, const QString &DisplayName, in
     return Folder + name + dataExportSuffix(UpdateType);
 }
 
+void dataExportAppendQualified(QString &Line, QStringView Value, QChar Qualifier)
+{
+    Line += Qualifier;
+    qsizetype from = 0;
+    for (qsizetype quote = Value.indexOf(Qualifier); quote >= 0; quote = Value.indexOf(Qualifier, from)) {
+        Line += Value.sliced(from, quote + 1 - from);
+        Line += Qualifier;
+        from = quote + 1;
+    }
+    Line += Value.sliced(from);
+    Line += Qualifier;
+}
+
 void dataExportAppendEncoded(QByteArray &Bytes, const QString &Text, bool Unicode)
 {
     if (Unicode && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
@@ -239,21 +252,10 @@ DataExportOutcome ExportData(IEvents *Events, IDataCompare *DataCompare, IDataEx
                         continue;
                     }
                     const QString value = field->Value();
-                    qsizetype quote = value.indexOf(Format.qualifier);
-                    if (order[c].bare && quote < 0) {
+                    if (order[c].bare && !value.contains(Format.qualifier))
                         line += value;
-                        continue;
-                    }
-                    // A qualifier inside the value is written twice.
-                    line += Format.qualifier;
-                    qsizetype from = 0;
-                    for (; quote >= 0; quote = value.indexOf(Format.qualifier, from)) {
-                        line += QStringView(value).sliced(from, quote + 1 - from);
-                        line += Format.qualifier;
-                        from = quote + 1;
-                    }
-                    line += QStringView(value).sliced(from);
-                    line += Format.qualifier;
+                    else
+                        dataExportAppendQualified(line, value, Format.qualifier);
                 }
                 line += Format.rowDelimiter;
                 dataExportAppendEncoded(bytes, line, Format.unicode);

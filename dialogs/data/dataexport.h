@@ -52,6 +52,9 @@ struct DataExportFormat
 QString dataExportRowDelimiter(int Option);
 QString dataExportColumnDelimiter(int Option);
 QChar dataExportQualifier(int Option);
+// Appends Value to Line between two Qualifiers, each Qualifier inside it
+// written twice.
+void dataExportAppendQualified(QString &Line, QStringView Value, QChar Qualifier);
 // Appends Text to Bytes in an export file's encoding (Unicode: UTF-16
 // little-endian; otherwise 7-bit ASCII, every other character as "?").
 void dataExportAppendEncoded(QByteArray &Bytes, const QString &Text, bool Unicode);
