@@ -1,0 +1,271 @@
+// The main window offscreen for its tests: recording report and result
+// views, and the fixture that starts the window over the road's classes
+// with the bundled sample in its project list.
+
+#pragma once
+
+#include "mainwindow.h"
+#include "compareresults.h"
+#include "datacompareresults.h"
+#include "eventssink.h"
+#include "irowcompare.h"
+#include "projecthandle.h"
+#include "project/projectrecords.h"
+#include "project/xmlcomponent.h"
+#include "definitioncompare.h"
+#include "resultunits.h"
+#include "filtermgr.h"
+#include "schemacompare.h"
+#include "shellforms.h"
+#include "ui_mainwindow.h"
+#include "zoom.h"
+
+#include "roadtestsupport.h"
+
+#include "catalogue/catalogue.h"
+#include "events/ievents.h"
+#include "eventhelpers.h"
+#include "helpcontext.h"
+#include "iload.h"
+#include "projectmanagerform.h"
+#include "projectrecord.h"
+#include "registry/registry.h"
+#include "reporthooks.h"
+#include "shared/ishared.h"
+#include "tamzoconstants.h"
+#include "texthelpers.h"
+#include "uikit/balloonhint.h"
+#include "uikit/placementlogic.h"
+
+#include "testsupport/widgets/widgettestsupport.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+
+namespace tamzo::mainwindowtest {
+
+using namespace tamzo;
+using namespace tamzo::roadtest;
+using tamzo::projects::TMainProjectManagerForm;
+
+
+// The error reports handed over.
+class RecordingReports final : public ErrorReport
+{
+public:
+    QList<ErrorReportRequest> sent;
+    void StartErrorReport(const ErrorReportRequest &Request) override { sent << Request; }
+};
+
+// Result windows that answer what a test sets and log what they are asked.
+class RecordingResults final : public NoResultViews
+{
+public:
+    QStringList log;
+    bool exists = true, filterActive = false, findActive = false, found = false;
+
+    bool StructureResultsExist() override { return exists; }
+    bool IsFilterActive() override { return filterActive; }
+    bool IsFindActive() override { return findActive; }
+    int GridRowCount() override { return 12; }
+    void CancelFilter() override { log << QStringLiteral("CancelFilter"); }
+    void ApplyCompareFilter() override { log << QStringLiteral("ApplyCompareFilter"); }
+    void ApplyCompareTypeFilter() override { log << QStringLiteral("ApplyCompareTypeFilter"); }
+    void ApplyCompareSearchFilter(const QString &Filter, bool TypeOnly, bool OverrideFilters, bool DeepSearch,
+                                  bool IgnoreOwner) override
+    {
+        log << QStringLiteral("ApplyCompareSearchFilter(%1,%2,%3,%4,%5)")
+                   .arg(Filter)
+                   .arg(TypeOnly)
+                   .arg(OverrideFilters)
+                   .arg(DeepSearch)
+                   .arg(IgnoreOwner);
+        findActive = true;
+    }
+    void ClearCompareFilters(bool TypeOnly) override
+    {
+        log << QStringLiteral("ClearCompareFilters(%1)").arg(TypeOnly);
+        findActive = false;
+    }
+    void Search(const QString &Filter, bool TypeOnly, bool DeepSearch, bool IgnoreOwner) override
+    {
+        log << QStringLiteral("Search(%1,%2,%3,%4)").arg(Filter).arg(TypeOnly).arg(DeepSearch).arg(IgnoreOwner);
+    }
+    bool SearchData(const QString &Value, bool IgnoreOwner) override
+    {
+        log << QStringLiteral("SearchData(%1,%2)").arg(Value).arg(IgnoreOwner);
+        return found;
+    }
+    void SetCaseSensitive(bool On) override { log << QStringLiteral("SetCaseSensitive(%1)").arg(On); }
+    void RunStructureAction(StructureAction Action) override
+    {
+        log << QStringLiteral("RunStructureAction(%1)").arg(int(Action));
+    }
+    int CompareSelectedCount() override { return selected; }
+    int SelectedCompareStatus() override { return selectedStatus; }
+    void DisplayPage(int PageIndex, QWidget *Parent) override
+    {
+        log << QStringLiteral("DisplayPage(%1,%2)").arg(PageIndex).arg(Parent ? Parent->objectName() : QString());
+    }
+    void RefocusDetail() override { log << QStringLiteral("RefocusDetail"); }
+    void CloseDataSummary(IEvents *) override { log << QStringLiteral("CloseDataSummary"); }
+    void CloseCompareResults(IEvents *) override { log << QStringLiteral("CloseCompareResults"); }
+    int selected = 0, selectedStatus = 0;
+    void SetInfoView(bool Direction, bool Data) override
+    {
+        log << QStringLiteral("SetInfoView(%1,%2)").arg(Direction).arg(Data);
+    }
+    void SetInfoDisplaySize(bool Small) override
+    {
+        log << QStringLiteral("SetInfoDisplaySize(%1)").arg(Small);
+        small = Small;
+    }
+    bool IsSmallDisplay() override { return small; }
+    bool small = false;
+};
+
+inline QAction *menuItem(QMenu *Menu, const char *Name)
+{
+    QAction *item = Menu ? Menu->findChild<QAction *>(QLatin1String(Name)) : nullptr;
+    EXPECT_NE(item, nullptr) << Name;
+    return item;
+}
+
+// The names of a menu's visible items, in menu order.
+inline QStringList shownItems(QMenu *Menu)
+{
+    QStringList names;
+    for (QAction *action : Menu->actions())
+        if (action->isVisible())
+            names << action->objectName();
+    return names;
+}
+
+class MainWindowTest : public RoadTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        tamzo::testing::EnsureApplication();
+        RoadTest::SetUpTestSuite();
+    }
+
+    void SetUp() override
+    {
+        RoadTest::SetUp();
+        ASSERT_TRUE(home.isValid());
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME"})
+            savedEnv.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        // The sample names its snapshots from the tree's root.
+        previous = QDir::currentPath();
+        QDir::setCurrent(QStringLiteral(TAMZO_SOURCE_DIR));
+
+        // The program's events object, its sink on the core.
+        core.Events = nullptr;
+        core.ConnectEvents(CoTEvents::Create<IEvents>().get());
+        core.GlobalOptions = CoOptions::Create();
+        ASSERT_TRUE(core.GlobalOptions->Initialise(core.Events.get()));
+        ASSERT_TRUE(core.GlobalOptions->LoadOptions(ShellCore::OptionsKey, QString()));
+        core.Options = nullptr;
+        core.ErrorReports = &reports;
+        form = std::make_unique<TfCompare>(core, *road);
+        form->resize(1180, 760);
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        tamzo::testing::ProcessEvents();
+        core.ErrorReports = nullptr;
+        core.DisconnectEvents();
+        QDir::setCurrent(previous);
+        for (const auto &[name, value] : savedEnv) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+        RoadTest::TearDown();
+    }
+
+    // The window's start-up steps and its first show.
+    void startUp()
+    {
+        form->InitMainWindow();
+        form->ShowStartUpPM(QString());
+        ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    }
+
+    // The bundled sample (a copy) added to the project list and focused.
+    projects::TTamzoProject *addSample()
+    {
+        TMainProjectManagerForm *manager = form->ProjectManager();
+        const QString copy = home.filePath(QStringLiteral("sample.stp"));
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(tamzo::testing::SamplePath(QStringLiteral("sample.stp")), copy));
+        manager->ChooseProjectFile = [copy](const QString &) { return copy; };
+        EXPECT_TRUE(manager->FindProject(false));
+        manager->CloseProjectEditor();
+        manager->SaveProjectList();
+        EXPECT_EQ(manager->Rows().Record(manager->Rows().Focused()), manager->WorkProject);
+        return manager->WorkProject;
+    }
+
+    // The window started with the structure result views over the bundled
+    // sample's comparison; Chosen runs before the comparison.
+    results::TfCompareResults *runSample(results::CompareResultViews &Views, const std::function<void()> &Chosen = {})
+    {
+        form->SetResultViews(&Views);
+        results::SetResultsMainWindow(form.get());
+        startUp();
+        if (Chosen)
+            Chosen();
+        if (!addSample())
+            return nullptr;
+        form->ProjectManager()->RunCurrentProject();
+        tamzo::testing::ProcessEvents();
+        return results::CompareResultsForm();
+    }
+
+    // The window started over a comparison, its result views recording.
+    void startCompared(RecordingResults &Results)
+    {
+        startUp();
+        form->SetResultViews(&Results);
+        core.Options = options;
+        road->SchemaCompare = CoSQLSchemaCompare::Create<ISQLSchemaCompare>();
+    }
+
+    bool enabled(const char *name) const
+    {
+        QWidget *control = form->Control(QLatin1String(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control && control->isEnabled();
+    }
+
+    QTemporaryDir home;
+    QString previous;
+    std::vector<std::pair<const char *, std::optional<QByteArray>>> savedEnv;
+    RecordingReports reports;
+    std::unique_ptr<TfCompare> form;
+};
+
+} // namespace tamzo::mainwindowtest
