@@ -261,7 +261,6 @@ void TfCompare::BuildMenus()
               {QStringLiteral("Delete Selected Project"), QStringLiteral("Delete All Checked Projects")}),
          {{"mDeleteSelectedProject", &TfCompare::mDeleteSelectedProjectClick},
           {"mDeleteAllCheckedProjects", &TfCompare::mDeleteAllCheckedProjectsClick}});
-    menu(ui->bSnapShot, "mSnapshot", {QStringLiteral("Database A"), QStringLiteral("Database B")});
     menu(ui->bRefresh, "mRefresh",
          {QStringLiteral("Refresh Structure"), QStringLiteral("Refresh Data"), QStringLiteral("Refresh Both")});
     QMenu *direction = menu(ui->bStructureDirection, "mDirection", {});

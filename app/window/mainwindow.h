@@ -250,9 +250,6 @@ public:
     void bFixNamesClick();
     // Shows the filter panel under the "Object Filters" tool bar.
     void bFiltersClick();
-    // The snapshot menu: the item of each side loaded live, named after
-    // its database.
-    void mSnapshotPopup();
     void mSnapshotDatabaseAClick();
     void mSnapshotDatabaseBClick();
     // A balloon: at LocPt of Sender (-1), at the compare (1), new project
@@ -260,6 +257,49 @@ public:
     void PopUpMsg(QWidget *Sender, int LocationID, const QString &Title, const QString &Msg, int Interval,
                   QPoint LocPt);
     TBalloonHintN *PopUp();
+
+    // ---- Reports, side menus and the structure snapshot (reportcommands.cpp) ----
+    // The menus that offer one item per loaded side, named after its
+    // database (the comparison report menu: both items with the comparison).
+    void mStructureReportsPopup();
+    void mStructureComparisonReportsPopup();
+    void mStructureLegacyReportsPopup();
+    void mQualifyNamesPopup();
+    void mUpdateStarViewsPopup();
+    // The snapshot menu: only a side loaded live is offered.
+    void mSnapshotPopup();
+    // One database's report: the wizard's summary or detail, or the legacy
+    // dialog; the report filters are kept in the global options.
+    void mStructureDatabaseASummaryClick();
+    void mStructureDatabaseADetailClick();
+    void mStructureDatabaseALegacyClick();
+    void mStructureDatabaseBSummaryClick();
+    void mStructureDatabaseBDetailClick();
+    void mStructureDatabaseBLegacyClick();
+    // The structure comparison's reports (both sides loaded).
+    void mComparisonResultsSummaryClick();
+    void mComparisonResultsDetailClick();
+    void bStructureComparisonLegacyReportClick();
+    // The data comparison's reports (its summary open, both sides loaded).
+    void bRowComparisonReportClick();
+    void bRowComparisonDetailedReportClick();
+    void bRowComparisonLegacyReportClick();
+    // Structure and data together, whichever of the two shows.
+    void bCombinedComparisonReportClick();
+    // The Structure page's snapshot button itself (its held menu offers
+    // the choice): the loaded side, A first.
+    void bStructureSnapshotClick();
+
+private:
+    void BuildReportCommands();
+    void SideMenuPopup(const char *Menu);
+    void StructureReport(bool SideB, int Kind, const char *Place);
+    void ComparisonReport(int Kind, const char *Place);
+    void DataReport(bool Detailed, bool Printed, const char *Place);
+    void SaveReportOptions();
+    quintptr ReportHandle() const;
+
+public:
 
     // ---- Options ----
     void SaveToGlobalOptions(IOptions *Options) override;

@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMenu>
 
 namespace tamzo {
 
@@ -64,34 +63,7 @@ struct CursorHold
 
 void TfCompare::BuildRibbonCommands()
 {
-    const auto menu = [this](QToolButton *Button, const char *Name,
-                             std::initializer_list<std::pair<const char *, std::function<void()>>> Items) {
-        auto *m = Button->menu();
-        if (!m) {
-            m = new QMenu(this);
-            Button->setMenu(m);
-            Button->setPopupMode(QToolButton::MenuButtonPopup);
-            for (std::size_t i = 0; i < Items.size(); ++i)
-                m->addAction(QString());
-        }
-        m->setObjectName(QLatin1String(Name));
-        int i = 0;
-        for (const auto &[name, run] : Items) {
-            QAction *action = m->actions().at(i++);
-            action->setObjectName(QLatin1String(name));
-            connect(action, &QAction::triggered, this, run);
-        }
-    };
-    menu(ui->bQualifyNames, "mQualifyNames",
-         {{"mQualifyNamesDatabaseA", [this] { mQualifyNamesDatabaseAClick(); }},
-          {"mQualifyNamesDatabaseB", [this] { mQualifyNamesDatabaseBClick(); }}});
-    menu(ui->bUpdateStarViews, "mUpdateStarViews",
-         {{"mUpdateStarViewsDatabaseA", [this] { mUpdateStarViewsDatabaseAClick(); }},
-          {"mUpdateStarViewsDatabaseB", [this] { mUpdateStarViewsDatabaseBClick(); }}});
-    menu(ui->bSnapShot, "mSnapshot",
-         {{"mSnapshotDatabaseA", [this] { mSnapshotDatabaseAClick(); }},
-          {"mSnapshotDatabaseB", [this] { mSnapshotDatabaseBClick(); }}});
-    connect(ui->bSnapShot->menu(), &QMenu::aboutToShow, this, [this] { mSnapshotPopup(); });
+    BuildReportCommands();
     connect(ui->bFilters, &QToolButton::clicked, this, [this] { bFiltersClick(); });
     connect(ui->bFixNames, &QToolButton::clicked, this, [this] { bFixNamesClick(); });
     connect(ui->bIncorrect, &QAbstractButton::clicked, this, [this] { bFixNamesClick(); });
@@ -214,38 +186,6 @@ void TfCompare::SnapshotSide(ILoad *Load, const char *Place)
         }
     } catch (...) {
         report(QLatin1String(Place));
-    }
-}
-
-void TfCompare::mSnapshotPopup()
-{
-    try {
-        QMenu *menu = ui->bSnapShot->menu();
-        const auto item = [menu](const char *Name) { return menu->findChild<QAction *>(QLatin1String(Name)); };
-        for (QAction *action : menu->actions())
-            action->setVisible(false);
-        // A side read from a snapshot file is not saved as one again.
-        const auto offer = [&item](const com::ComPtr<ILoad> &Load, const char *Name) {
-            const com::ComPtr<ISchema> schema = Load->Schema();
-            QAction *action = item(Name);
-            action->setText(schema ? schema->DisplayName() : QString());
-            action->setVisible(Load->Snapshot().isEmpty());
-        };
-        if (m_results->IsCompareGridVisible()) {
-            if (!m_road.LoadA)
-                return;
-            offer(m_road.LoadA, "mSnapshotDatabaseA");
-            if (!m_road.LoadB)
-                return;
-            offer(m_road.LoadB, "mSnapshotDatabaseB");
-        } else if (m_results->IsStructureGridVisible()) {
-            if (m_road.LoadA)
-                offer(m_road.LoadA, "mSnapshotDatabaseA");
-            else if (m_road.LoadB)
-                offer(m_road.LoadB, "mSnapshotDatabaseB");
-        }
-    } catch (...) {
-        report(QStringLiteral("snapshot pop"));
     }
 }
 

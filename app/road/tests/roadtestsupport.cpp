@@ -305,14 +305,9 @@ void RoadTest::TearDown()
     m_registry.reset();
 }
 
-QString RoadTest::fixtureSnapshot(const char *database)
+com::ComPtr<ILoad> RoadTest::liveFixtureLoad(const char *database, IEvents *events, IOptions *options)
 {
-    static std::map<std::string, QString> written;
-    if (const auto found = written.find(database); found != written.end())
-        return found->second;
-
     const bool newer = QLatin1String(database) == QLatin1String("db2008");
-    const QString file = programDir().filePath(QString::fromLatin1(database) + QStringLiteral(".xml"));
     const auto previous = data::DataSource::current();
     const auto recorded = std::make_shared<data::FixtureSource>();
     recorded->setUnexpectedQueryHandler(
@@ -323,12 +318,8 @@ QString RoadTest::fixtureSnapshot(const char *database)
                                .arg(QLatin1String(database), QLatin1String(family)));
     data::DataSource::setCurrent(recorded);
 
-    const auto liveEvents = tamzo::testing::RecordingEvents::create();
-    const auto liveOptions = CoOptions::Create();
-    liveOptions->Initialise(liveEvents->asEvents());
-    liveOptions->TableCompareOptions()->SetIgnoreFileGroups(com::WordFalse);
     const auto loader = com::createObject<ISQL2005Load>(catalogue::CLASS_SQL2005Load);
-    loader->Initialise(liveEvents->asEvents(), liveOptions.get());
+    loader->Initialise(events, options);
     loader->SetConnectionString(data::serverConnectionString(*data::providerProfile(2), "MAIN", "sa", "pw"));
     const auto root = loader->Schema();
     root->SetDatabaseName(newer ? QStringLiteral("Sales2008") : QStringLiteral("Sales2005"));
@@ -337,9 +328,24 @@ QString RoadTest::fixtureSnapshot(const char *database)
     root->SetServerVersion(newer ? sv10 : sv9);
     loader->SetServerType(newer ? stSQLServer2008 : stSQLServer2005);
     EXPECT_TRUE(loader->LoadSchema()) << database;
+    data::DataSource::setCurrent(previous);
+    return loader;
+}
+
+QString RoadTest::fixtureSnapshot(const char *database)
+{
+    static std::map<std::string, QString> written;
+    if (const auto found = written.find(database); found != written.end())
+        return found->second;
+
+    const QString file = programDir().filePath(QString::fromLatin1(database) + QStringLiteral(".xml"));
+    const auto liveEvents = tamzo::testing::RecordingEvents::create();
+    const auto liveOptions = CoOptions::Create();
+    liveOptions->Initialise(liveEvents->asEvents());
+    liveOptions->TableCompareOptions()->SetIgnoreFileGroups(com::WordFalse);
+    const auto loader = liveFixtureLoad(database, liveEvents->asEvents(), liveOptions.get());
     EXPECT_TRUE(loader->SaveOfflineSchema(file)) << database;
     loader->Initialise(nullptr, nullptr);
-    data::DataSource::setCurrent(previous);
     written[database] = file;
     return file;
 }

@@ -201,6 +201,9 @@ protected:
     // by the 2005 loader over its recorded answers and saved by the loader
     // (written once per test program).
     static QString fixtureSnapshot(const char *database);
+    // The fixture database "db2005" or "db2008" loaded live by the 2005
+    // loader over its recorded answers (no snapshot file behind it).
+    static com::ComPtr<ILoad> liveFixtureLoad(const char *database, IEvents *events, IOptions *options);
     // A small snapshot written through the snapshot document: the header
     // and the tables.
     QString writeSnapshot(const QString &name, int serverType, int serverVersion,

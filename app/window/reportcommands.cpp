@@ -1,0 +1,335 @@
+// The main window's report commands, the menus that offer one item per
+// loaded side (reports, snapshots, name tools) and the Structure page's
+// snapshot button.
+
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "comparisonroad.h"
+#include "reportdisplay.h"
+#include "shellcore.h"
+
+#include "iload.h"
+#include "ischemamodel.h"
+
+#include <QMenu>
+
+namespace tamzo {
+
+namespace {
+
+// Which side items a side menu shows.
+enum class SideRule {
+    // With the comparison both; with one database its loaded side.
+    Both,
+    // With the comparison side A, then B when it is loaded too; with one
+    // database its loaded side (A first).
+    Chained,
+    // As Chained, an item only visible for a side loaded live: a side read
+    // from a snapshot file is not saved as one again.
+    LiveOnly,
+};
+
+struct SideMenu
+{
+    const char *Menu;
+    const char *ItemA, *ItemB;
+    SideRule Rule;
+    const char *Place; // where a failure is reported from
+};
+
+constexpr SideMenu kSideMenus[] = {
+    {"mStructureReports", "mStructureDatabaseA", "mStructureDatabaseB", SideRule::Both, "Reports Pop"},
+    {"mStructureLegacyReports", "mStructureDatabaseALegacy", "mStructureDatabaseBLegacy", SideRule::Chained,
+     "Structure Legacy Reports Popup"},
+    {"mSnapshot", "mSnapshotDatabaseA", "mSnapshotDatabaseB", SideRule::LiveOnly, "snapshot pop"},
+    {"mQualifyNames", "mQualifyNamesDatabaseA", "mQualifyNamesDatabaseB", SideRule::Chained, "Qual Pop"},
+    {"mUpdateStarViews", "mUpdateStarViewsDatabaseA", "mUpdateStarViewsDatabaseB", SideRule::Chained, "SVP"},
+};
+
+// A menu item: its name, its caption as designed and its command.
+struct MenuEntry
+{
+    const char *Name;
+    const char *Caption;
+    void (TfCompare::*Run)();
+};
+
+// Button's drop-down menu Name with these items; a menu the button has
+// already keeps its items, named and wired in order.
+QMenu *dropDown(TfCompare *Form, QToolButton *Button, const char *Name, std::initializer_list<MenuEntry> Items,
+                QToolButton::ToolButtonPopupMode Mode = QToolButton::InstantPopup)
+{
+    QMenu *menu = Button->menu();
+    if (!menu) {
+        menu = new QMenu(Form);
+        Button->setMenu(menu);
+    }
+    Button->setPopupMode(Mode);
+    menu->setObjectName(QLatin1String(Name));
+    int i = 0;
+    for (const MenuEntry &entry : Items) {
+        QAction *action = i < menu->actions().size() ? menu->actions().at(i) : menu->addAction(QString());
+        ++i;
+        action->setObjectName(QLatin1String(entry.Name));
+        action->setText(QLatin1String(entry.Caption));
+        QObject::connect(action, &QAction::triggered, Form, entry.Run);
+    }
+    return menu;
+}
+
+// The caption of a side: its schema's display name.
+QString sideName(ILoad *Load)
+{
+    const com::ComPtr<ISchema> schema = Load ? Load->Schema() : nullptr;
+    return schema ? schema->GetColumnValue(QStringLiteral("DisplayName")) : QString();
+}
+
+// The report of one database, of the structure comparison.
+enum ReportKind { WizardSummary, WizardDetail, LegacyDialog };
+
+} // namespace
+
+void TfCompare::BuildReportCommands()
+{
+    QMenu *reports = dropDown(this, ui->bStructureReport, "mStructureReports", {});
+    for (const auto &[side, caption, summary, detail] :
+         {std::tuple{"mStructureDatabaseA", "&Source Database",
+                     MenuEntry{"mStructureDatabaseASummary", "&Summary", &TfCompare::mStructureDatabaseASummaryClick},
+                     MenuEntry{"mStructureDatabaseADetail", "&Detail", &TfCompare::mStructureDatabaseADetailClick}},
+          std::tuple{"mStructureDatabaseB", "&Target Database",
+                     MenuEntry{"mStructureDatabaseBSummary", "&Summary", &TfCompare::mStructureDatabaseBSummaryClick},
+                     MenuEntry{"mStructureDatabaseBDetail", "&Detail", &TfCompare::mStructureDatabaseBDetailClick}}}) {
+        QMenu *sub = reports->addMenu(QLatin1String(caption));
+        sub->menuAction()->setObjectName(QLatin1String(side));
+        for (const MenuEntry &entry : {summary, detail}) {
+            QAction *action = sub->addAction(QLatin1String(entry.Caption));
+            action->setObjectName(QLatin1String(entry.Name));
+            connect(action, &QAction::triggered, this, entry.Run);
+        }
+    }
+    QMenu *comparison = dropDown(
+        this, ui->bStructureComparisonReport, "mStructureComparisonReports",
+        {{"mComparisonResultsSummary", "Comparison Results &Summary", &TfCompare::mComparisonResultsSummaryClick},
+         {"mComparisonResultsDetail", "Comparison Results &Detail", &TfCompare::mComparisonResultsDetailClick}});
+    QMenu *legacy = dropDown(
+        this, ui->bStructureLegacyReport, "mStructureLegacyReports",
+        {{"mStructureDatabaseALegacy", "&Source Database", &TfCompare::mStructureDatabaseALegacyClick},
+         {"mStructureDatabaseBLegacy", "&Target Database", &TfCompare::mStructureDatabaseBLegacyClick}});
+    QMenu *snapshot = dropDown(this, ui->bSnapShot, "mSnapshot",
+                               {{"mSnapshotDatabaseA", "Database A", &TfCompare::mSnapshotDatabaseAClick},
+                                {"mSnapshotDatabaseB", "Database B", &TfCompare::mSnapshotDatabaseBClick}});
+    // The Structure page's button snapshots the loaded side when clicked
+    // and offers the same menu when held.
+    ui->bStructureSnapshot->setMenu(snapshot);
+    ui->bStructureSnapshot->setPopupMode(QToolButton::DelayedPopup);
+    QMenu *qualify = dropDown(this, ui->bQualifyNames, "mQualifyNames",
+                              {{"mQualifyNamesDatabaseA", "Database A", &TfCompare::mQualifyNamesDatabaseAClick},
+                               {"mQualifyNamesDatabaseB", "Database B", &TfCompare::mQualifyNamesDatabaseBClick}});
+    QMenu *starViews =
+        dropDown(this, ui->bUpdateStarViews, "mUpdateStarViews",
+                 {{"mUpdateStarViewsDatabaseA", "Source Database", &TfCompare::mUpdateStarViewsDatabaseAClick},
+                  {"mUpdateStarViewsDatabaseB", "Target Database ", &TfCompare::mUpdateStarViewsDatabaseBClick}});
+
+    for (const auto &[menu, popup] :
+         {std::pair{reports, &TfCompare::mStructureReportsPopup},
+          std::pair{comparison, &TfCompare::mStructureComparisonReportsPopup},
+          std::pair{legacy, &TfCompare::mStructureLegacyReportsPopup}, std::pair{snapshot, &TfCompare::mSnapshotPopup},
+          std::pair{qualify, &TfCompare::mQualifyNamesPopup}, std::pair{starViews, &TfCompare::mUpdateStarViewsPopup}})
+        connect(menu, &QMenu::aboutToShow, this, popup);
+
+    for (const auto &[button, run] :
+         {std::pair{ui->bRowComparisonReport, &TfCompare::bRowComparisonReportClick},
+          std::pair{ui->bRowComparisonDetailedReport, &TfCompare::bRowComparisonDetailedReportClick},
+          std::pair{ui->bRowComparisonLegacyReport, &TfCompare::bRowComparisonLegacyReportClick},
+          std::pair{ui->bStructureComparisonLegacyReport, &TfCompare::bStructureComparisonLegacyReportClick},
+          std::pair{ui->bCombinedComparisonReport, &TfCompare::bCombinedComparisonReportClick},
+          std::pair{ui->bStructureSnapshot, &TfCompare::bStructureSnapshotClick}})
+        connect(button, &QToolButton::clicked, this, run);
+}
+
+// ---- Side menus ----
+
+void TfCompare::SideMenuPopup(const char *Name)
+{
+    const SideMenu *rule = nullptr;
+    for (const SideMenu &m : kSideMenus)
+        if (qstrcmp(m.Menu, Name) == 0)
+            rule = &m;
+    Q_ASSERT(rule);
+    try {
+        auto *menu = findChild<QMenu *>(QLatin1String(Name));
+        for (QAction *action : menu->actions())
+            action->setVisible(false);
+        ILoad *a = m_road.LoadA.get(), *b = m_road.LoadB.get();
+        bool showA = false, showB = false;
+        if (m_results->IsCompareGridVisible() && (rule->Rule == SideRule::Both || a)) {
+            showA = true;
+            showB = rule->Rule == SideRule::Both || b;
+        } else if (m_results->IsStructureGridVisible()) {
+            showA = a;
+            showB = !a && b;
+        }
+        const auto offer = [&](ILoad *Load, const char *Item) {
+            QAction *action = menu->findChild<QAction *>(QLatin1String(Item));
+            action->setText(sideName(Load));
+            action->setVisible(rule->Rule != SideRule::LiveOnly || (Load && Load->Snapshot().isEmpty()));
+        };
+        if (showA)
+            offer(a, rule->ItemA);
+        if (showB)
+            offer(b, rule->ItemB);
+    } catch (...) {
+        report(QLatin1String(rule->Place));
+    }
+}
+
+void TfCompare::mStructureReportsPopup() { SideMenuPopup("mStructureReports"); }
+void TfCompare::mStructureLegacyReportsPopup() { SideMenuPopup("mStructureLegacyReports"); }
+void TfCompare::mSnapshotPopup() { SideMenuPopup("mSnapshot"); }
+void TfCompare::mQualifyNamesPopup() { SideMenuPopup("mQualifyNames"); }
+void TfCompare::mUpdateStarViewsPopup() { SideMenuPopup("mUpdateStarViews"); }
+
+// Both items exactly while the comparison shows (a failure reaches the
+// application's handler).
+void TfCompare::mStructureComparisonReportsPopup()
+{
+    const bool comparison = m_results->IsCompareGridVisible();
+    for (QAction *action : ui->bStructureComparisonReport->menu()->actions())
+        action->setVisible(comparison);
+}
+
+// ---- Reports ----
+
+quintptr TfCompare::ReportHandle() const
+{
+    return quintptr(effectiveWinId());
+}
+
+// The report dialogs change the report filters: kept in the global
+// options, a failed save left unsaid.
+void TfCompare::SaveReportOptions()
+{
+    try {
+        SaveToGlobalOptions(m_core.Options.get());
+    } catch (...) {
+    }
+}
+
+void TfCompare::StructureReport(bool SideB, int Kind, const char *Place)
+{
+    try {
+        const com::ComPtr<ILoad> &load = SideB ? m_road.LoadB : m_road.LoadA;
+        if (!load)
+            return;
+        const com::ComPtr<ISchema> schema = load->Schema();
+        IEvents *events = m_core.Events.get();
+        IOptions *options = m_core.Options.get();
+        if (Kind == WizardDetail)
+            ReportDisplay::ShowHTMLStructureReportFilters(this, events, options, ReportHandle(), schema.get(), false,
+                                                          false);
+        else
+            ReportDisplay::ShowStructureReportFilters(this, events, options, ReportHandle(), schema.get(),
+                                                      Kind == LegacyDialog);
+        SaveReportOptions();
+    } catch (...) {
+        report(QLatin1String(Place));
+    }
+}
+
+void TfCompare::mStructureDatabaseASummaryClick() { StructureReport(false, WizardSummary, "StructureDatabaseASummary"); }
+void TfCompare::mStructureDatabaseADetailClick() { StructureReport(false, WizardDetail, "StructureDatabaseADetail"); }
+void TfCompare::mStructureDatabaseALegacyClick() { StructureReport(false, LegacyDialog, "Structure Database A Legacy"); }
+void TfCompare::mStructureDatabaseBSummaryClick() { StructureReport(true, WizardSummary, "Structure DatabaseB Summary"); }
+void TfCompare::mStructureDatabaseBDetailClick() { StructureReport(true, WizardDetail, "StructureDatabaseBDetail"); }
+void TfCompare::mStructureDatabaseBLegacyClick() { StructureReport(true, LegacyDialog, "datab a sum click"); }
+
+void TfCompare::ComparisonReport(int Kind, const char *Place)
+{
+    try {
+        if (!m_road.LoadA || !m_road.LoadB)
+            return;
+        const com::ComPtr<ISchema> a = m_road.LoadA->Schema(), b = m_road.LoadB->Schema();
+        IEvents *events = m_core.Events.get();
+        IOptions *options = m_core.Options.get();
+        if (Kind == WizardDetail)
+            ReportDisplay::ShowHTMLStructureComparisonReportFilters(
+                this, events, options, ReportHandle(), a.get(), b.get(), m_road.SchemaCompare.get(), nullptr,
+                m_road.CompareDisplay.get(), nullptr, false, false);
+        else
+            ReportDisplay::ShowStructureComparisonReportFilters(this, events, options, ReportHandle(), a.get(), b.get(),
+                                                                m_road.SchemaCompare.get(),
+                                                                m_road.CompareDisplay.get(), Kind == LegacyDialog);
+    } catch (...) {
+        report(QLatin1String(Place));
+    }
+}
+
+void TfCompare::mComparisonResultsSummaryClick() { ComparisonReport(WizardSummary, "res summary click"); }
+void TfCompare::mComparisonResultsDetailClick() { ComparisonReport(WizardDetail, "res detail click"); }
+void TfCompare::bStructureComparisonLegacyReportClick() { ComparisonReport(LegacyDialog, "res summary click"); }
+
+void TfCompare::DataReport(bool Detailed, bool Printed, const char *Place)
+{
+    try {
+        if (!m_results->IsDataSummaryActive() || !m_road.LoadA || !m_road.LoadB)
+            return;
+        const com::ComPtr<ISchema> a = m_road.LoadA->Schema(), b = m_road.LoadB->Schema();
+        ReportDisplay::ShowRowComparisonReportFilters(this, m_core.Events.get(), m_core.Options.get(), ReportHandle(),
+                                                      a.get(), b.get(), m_road.SchemaCompare.get(),
+                                                      m_road.DataCompare.get(), m_road.DataCompareDisplay.get(),
+                                                      Detailed, Printed);
+        SaveReportOptions();
+    } catch (...) {
+        report(QLatin1String(Place));
+    }
+}
+
+void TfCompare::bRowComparisonReportClick() { DataReport(false, false, "comp rep click"); }
+void TfCompare::bRowComparisonDetailedReportClick() { DataReport(true, false, "det rep click"); }
+void TfCompare::bRowComparisonLegacyReportClick() { DataReport(false, true, "comp rep click"); }
+
+// With the comparison shown: its report, with the data comparison when
+// its summary is open too; else the data report with its record filters.
+void TfCompare::bCombinedComparisonReportClick()
+{
+    try {
+        if (!m_road.LoadA || !m_road.LoadB)
+            return;
+        const com::ComPtr<ISchema> a = m_road.LoadA->Schema(), b = m_road.LoadB->Schema();
+        IEvents *events = m_core.Events.get();
+        IOptions *options = m_core.Options.get();
+        const bool comparison = m_results->IsCompareGridVisible();
+        const bool data = m_results->IsDataSummaryActive();
+        if (comparison)
+            ReportDisplay::ShowHTMLStructureComparisonReportFilters(
+                this, events, options, ReportHandle(), a.get(), b.get(), m_road.SchemaCompare.get(),
+                data ? m_road.DataCompare.get() : nullptr, m_road.CompareDisplay.get(),
+                data ? m_road.DataCompareDisplay.get() : nullptr, false, false);
+        else if (data)
+            ReportDisplay::ShowRowComparisonReportFilters(this, events, options, ReportHandle(), a.get(), b.get(),
+                                                          m_road.SchemaCompare.get(), m_road.DataCompare.get(),
+                                                          m_road.DataCompareDisplay.get(), true, false);
+        SaveReportOptions();
+    } catch (...) {
+        report(QStringLiteral("comp rep click"));
+    }
+}
+
+// ---- Snapshots ----
+
+void TfCompare::bStructureSnapshotClick()
+{
+    try {
+        if (ui->bStructureSnapshot->menu() && ui->bStructureSnapshot->popupMode() == QToolButton::MenuButtonPopup)
+            return;
+        if (m_road.LoadA)
+            mSnapshotDatabaseAClick();
+        else if (m_road.LoadB)
+            mSnapshotDatabaseBClick();
+    } catch (...) {
+        report(QStringLiteral("S Snap Click"));
+    }
+}
+
+} // namespace tamzo
