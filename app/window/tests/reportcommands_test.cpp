@@ -2,6 +2,8 @@
 
 #include "mainwindowtestsupport.h"
 
+#include "reportwizardwindow.h"
+
 #include <stdexcept>
 
 using namespace tamzo;
@@ -441,6 +443,83 @@ TEST_F(ReportCommandsTest, ALiveSideSavesASnapshotThatLoadsBack)
     form->bStructureSnapshotClick();
     ASSERT_EQ(quiet().records().size(), 1);
     EXPECT_TRUE(quiet().records().first().Request.Content.endsWith(QStringLiteral("MAIN.Sales2005.xml")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+namespace {
+
+// The program's report wizard for the window's structure reports.
+class ReportWizardWindows final : public ReportWizardDialogs
+{
+public:
+    void ShowStructureReportFilters(QObject *Owner, IEvents *Events, IOptions *Options, quintptr ParentHandle,
+                                    ISchema *Schema, IDisplay *Display, bool Summary, bool Spare) override
+    {
+        reports::wizard::ShowStructureReportFilters(Owner, Events, Options, WId(ParentHandle), Schema, Display,
+                                                    Summary, Spare);
+    }
+    void ShowComparisonReportFilters(QObject *, IEvents *, IOptions *, quintptr, ISchema *, ISchema *,
+                                     ISchemaCompare *, IDataCompare *, ICompareDisplay *, IDataCompareDisplay *, bool,
+                                     bool) override
+    {
+        ADD_FAILURE() << "comparison report";
+    }
+    void ShowRowComparisonReportFilters(QObject *, IEvents *, IOptions *, quintptr, ISchema *, ISchema *,
+                                        ISchemaCompare *, IDataCompare *, IDataCompareDisplay *, bool, bool) override
+    {
+        ADD_FAILURE() << "data report";
+    }
+    bool SaveRowComparisonReport(QObject *, IEvents *, IOptions *, ISchema *, ISchema *, ISchemaCompare *,
+                                 IDataCompare *, IDataCompareDisplay *, IDisplayList *, const QString &,
+                                 const QString &) override
+    {
+        return false;
+    }
+};
+
+} // namespace
+
+// The sample's comparison: the structure report menu names both
+// databases, and the source's summary opens the report wizard in summary
+// mode over that schema.
+TEST_F(ReportCommandsTest, TheSamplesStructureSummaryOpensTheReportWizard)
+{
+    form->resize(1440, 800);
+    results::CompareResultViews sampleViews;
+    ASSERT_NE(runSample(sampleViews), nullptr);
+    ASSERT_TRUE(road->LoadA && road->LoadB);
+    core.Options = options;
+    for (int set : {1, 3})
+        form->SetButtons(true, set);
+    form->ui->pager->setCurrentWidget(form->ui->apReports);
+    QToolButton *button = form->ui->bStructureReport;
+    QMenu *reportMenu = menu("mStructureReports");
+    reportMenu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(shownItems(reportMenu), (QStringList{QStringLiteral("mStructureDatabaseA"), QStringLiteral("mStructureDatabaseB")}));
+    EXPECT_EQ(menuItem(reportMenu, "mStructureDatabaseA")->text(), road->LoadA->Schema()->DisplayName());
+    EXPECT_EQ(menuItem(reportMenu, "mStructureDatabaseB")->text(), road->LoadB->Schema()->DisplayName());
+    tamzo::testing::SaveScreenshot(form.get(), {reportMenu}, QStringLiteral("mainwindow-report-menu-open"));
+    reportMenu->hide();
+
+    ReportWizardWindows wizards;
+    bindReportWizard(&wizards);
+    bool opened = false, summary = false;
+    QString title;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto *wizard = qobject_cast<reports::TfReportWizard *>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        opened = true;
+        summary = wizard->SummaryMode;
+        title = wizard->windowTitle();
+        tamzo::testing::SaveScreenshot(wizard, QStringLiteral("mainwindow-structure-summary-report"));
+        wizard->reject();
+    });
+    menuItem(reportMenu, "mStructureDatabaseASummary")->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(summary);
+    EXPECT_EQ(title, QStringLiteral("Structure Report"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(reports.sent.size(), 0);
 }
