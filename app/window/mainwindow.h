@@ -294,8 +294,11 @@ private:
     void BuildReportCommands();
     void SideMenuPopup(const char *Menu);
     void StructureReport(bool SideB, int Kind, const char *Place);
-    void ComparisonReport(int Kind, const char *Place);
-    void DataReport(bool Detailed, bool Printed, const char *Place);
+    void BothSidesReport(const char *Place, bool NeedsData, bool Save,
+                         const std::function<void(ISchema *A, ISchema *B)> &Show);
+    void ComparisonWizard(ISchema *A, ISchema *B, bool WithData);
+    void ComparisonDialog(ISchema *A, ISchema *B, bool Legacy);
+    void DataWizard(ISchema *A, ISchema *B, bool Detailed, bool Printed);
     void SaveReportOptions();
     quintptr ReportHandle() const;
 

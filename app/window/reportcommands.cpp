@@ -244,76 +244,89 @@ void TfCompare::mStructureDatabaseBSummaryClick() { StructureReport(true, Wizard
 void TfCompare::mStructureDatabaseBDetailClick() { StructureReport(true, WizardDetail, "StructureDatabaseBDetail"); }
 void TfCompare::mStructureDatabaseBLegacyClick() { StructureReport(true, LegacyDialog, "datab a sum click"); }
 
-void TfCompare::ComparisonReport(int Kind, const char *Place)
+void TfCompare::BothSidesReport(const char *Place, bool NeedsData, bool Save,
+                                const std::function<void(ISchema *A, ISchema *B)> &Show)
 {
     try {
-        if (!m_road.LoadA || !m_road.LoadB)
+        if ((NeedsData && !m_results->IsDataSummaryActive()) || !m_road.LoadA || !m_road.LoadB)
             return;
         const com::ComPtr<ISchema> a = m_road.LoadA->Schema(), b = m_road.LoadB->Schema();
-        IEvents *events = m_core.Events.get();
-        IOptions *options = m_core.Options.get();
-        if (Kind == WizardDetail)
-            ReportDisplay::ShowHTMLStructureComparisonReportFilters(
-                this, events, options, ReportHandle(), a.get(), b.get(), m_road.SchemaCompare.get(), nullptr,
-                m_road.CompareDisplay.get(), nullptr, false, false);
-        else
-            ReportDisplay::ShowStructureComparisonReportFilters(this, events, options, ReportHandle(), a.get(), b.get(),
-                                                                m_road.SchemaCompare.get(),
-                                                                m_road.CompareDisplay.get(), Kind == LegacyDialog);
+        Show(a.get(), b.get());
+        if (Save)
+            SaveReportOptions();
     } catch (...) {
         report(QLatin1String(Place));
     }
 }
 
-void TfCompare::mComparisonResultsSummaryClick() { ComparisonReport(WizardSummary, "res summary click"); }
-void TfCompare::mComparisonResultsDetailClick() { ComparisonReport(WizardDetail, "res detail click"); }
-void TfCompare::bStructureComparisonLegacyReportClick() { ComparisonReport(LegacyDialog, "res summary click"); }
-
-void TfCompare::DataReport(bool Detailed, bool Printed, const char *Place)
+// The comparison's report in the wizard, with the data comparison when
+// WithData.
+void TfCompare::ComparisonWizard(ISchema *A, ISchema *B, bool WithData)
 {
-    try {
-        if (!m_results->IsDataSummaryActive() || !m_road.LoadA || !m_road.LoadB)
-            return;
-        const com::ComPtr<ISchema> a = m_road.LoadA->Schema(), b = m_road.LoadB->Schema();
-        ReportDisplay::ShowRowComparisonReportFilters(this, m_core.Events.get(), m_core.Options.get(), ReportHandle(),
-                                                      a.get(), b.get(), m_road.SchemaCompare.get(),
-                                                      m_road.DataCompare.get(), m_road.DataCompareDisplay.get(),
-                                                      Detailed, Printed);
-        SaveReportOptions();
-    } catch (...) {
-        report(QLatin1String(Place));
-    }
+    ReportDisplay::ShowHTMLStructureComparisonReportFilters(
+        this, m_core.Events.get(), m_core.Options.get(), ReportHandle(), A, B, m_road.SchemaCompare.get(),
+        WithData ? m_road.DataCompare.get() : nullptr, m_road.CompareDisplay.get(),
+        WithData ? m_road.DataCompareDisplay.get() : nullptr, false, false);
 }
 
-void TfCompare::bRowComparisonReportClick() { DataReport(false, false, "comp rep click"); }
-void TfCompare::bRowComparisonDetailedReportClick() { DataReport(true, false, "det rep click"); }
-void TfCompare::bRowComparisonLegacyReportClick() { DataReport(false, true, "comp rep click"); }
+// The comparison's summary in the wizard, or the legacy dialog.
+void TfCompare::ComparisonDialog(ISchema *A, ISchema *B, bool Legacy)
+{
+    ReportDisplay::ShowStructureComparisonReportFilters(this, m_core.Events.get(), m_core.Options.get(),
+                                                        ReportHandle(), A, B, m_road.SchemaCompare.get(),
+                                                        m_road.CompareDisplay.get(), Legacy);
+}
+
+// The data comparison's report: Detailed with its record filters, Printed
+// with its print and preview buttons.
+void TfCompare::DataWizard(ISchema *A, ISchema *B, bool Detailed, bool Printed)
+{
+    ReportDisplay::ShowRowComparisonReportFilters(this, m_core.Events.get(), m_core.Options.get(), ReportHandle(), A,
+                                                  B, m_road.SchemaCompare.get(), m_road.DataCompare.get(),
+                                                  m_road.DataCompareDisplay.get(), Detailed, Printed);
+}
+
+void TfCompare::mComparisonResultsSummaryClick()
+{
+    BothSidesReport("res summary click", false, false, [this](ISchema *A, ISchema *B) { ComparisonDialog(A, B, false); });
+}
+
+void TfCompare::mComparisonResultsDetailClick()
+{
+    BothSidesReport("res detail click", false, false, [this](ISchema *A, ISchema *B) { ComparisonWizard(A, B, false); });
+}
+
+void TfCompare::bStructureComparisonLegacyReportClick()
+{
+    BothSidesReport("res summary click", false, false, [this](ISchema *A, ISchema *B) { ComparisonDialog(A, B, true); });
+}
+
+void TfCompare::bRowComparisonReportClick()
+{
+    BothSidesReport("comp rep click", true, true, [this](ISchema *A, ISchema *B) { DataWizard(A, B, false, false); });
+}
+
+void TfCompare::bRowComparisonDetailedReportClick()
+{
+    BothSidesReport("det rep click", true, true, [this](ISchema *A, ISchema *B) { DataWizard(A, B, true, false); });
+}
+
+void TfCompare::bRowComparisonLegacyReportClick()
+{
+    BothSidesReport("comp rep click", true, true, [this](ISchema *A, ISchema *B) { DataWizard(A, B, false, true); });
+}
 
 // With the comparison shown: its report, with the data comparison when
 // its summary is open too; else the data report with its record filters.
 void TfCompare::bCombinedComparisonReportClick()
 {
-    try {
-        if (!m_road.LoadA || !m_road.LoadB)
-            return;
-        const com::ComPtr<ISchema> a = m_road.LoadA->Schema(), b = m_road.LoadB->Schema();
-        IEvents *events = m_core.Events.get();
-        IOptions *options = m_core.Options.get();
-        const bool comparison = m_results->IsCompareGridVisible();
+    BothSidesReport("comp rep click", false, true, [this](ISchema *A, ISchema *B) {
         const bool data = m_results->IsDataSummaryActive();
-        if (comparison)
-            ReportDisplay::ShowHTMLStructureComparisonReportFilters(
-                this, events, options, ReportHandle(), a.get(), b.get(), m_road.SchemaCompare.get(),
-                data ? m_road.DataCompare.get() : nullptr, m_road.CompareDisplay.get(),
-                data ? m_road.DataCompareDisplay.get() : nullptr, false, false);
+        if (m_results->IsCompareGridVisible())
+            ComparisonWizard(A, B, data);
         else if (data)
-            ReportDisplay::ShowRowComparisonReportFilters(this, events, options, ReportHandle(), a.get(), b.get(),
-                                                          m_road.SchemaCompare.get(), m_road.DataCompare.get(),
-                                                          m_road.DataCompareDisplay.get(), true, false);
-        SaveReportOptions();
-    } catch (...) {
-        report(QStringLiteral("comp rep click"));
-    }
+            DataWizard(A, B, true, false);
+    });
 }
 
 // ---- Snapshots ----
