@@ -85,7 +85,8 @@ QString sideName(ILoad *Load)
     return schema ? schema->GetColumnValue(QStringLiteral("DisplayName")) : QString();
 }
 
-// The report of one database, of the structure comparison.
+// A report of one database: the wizard in summary or detail mode, or the
+// legacy dialog.
 enum ReportKind { WizardSummary, WizardDetail, LegacyDialog };
 
 } // namespace

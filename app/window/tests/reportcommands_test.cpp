@@ -523,3 +523,36 @@ TEST_F(ReportCommandsTest, TheSamplesStructureSummaryOpensTheReportWizard)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(reports.sent.size(), 0);
 }
+
+// Schemas holding nothing the name tools look for: each tool says so with
+// its own words and opens no window.
+TEST_F(ReportCommandsTest, NameToolsWithNothingFoundSaySo)
+{
+    startSides();
+    struct Row
+    {
+        void (TfCompare::*run)();
+        const char *instruction, *text;
+    } rows[] = {
+        {&TfCompare::mQualifyNamesDatabaseAClick, "No Non-Qualifed Names Found",
+         "No non-qualified names were found in the selected database."},
+        {&TfCompare::mQualifyNamesDatabaseBClick, "No Non-Qualifed Names Found",
+         "No non-qualified names were found in the selected database."},
+        {&TfCompare::mUpdateStarViewsDatabaseAClick, "No * Views Found", "No * views were found in the selected database."},
+        {&TfCompare::mUpdateStarViewsDatabaseBClick, "No * Views Found", "No * views were found in the selected database."},
+        {&TfCompare::bFixNamesClick, "No Internal Name Mismatches Found", "No internal name mismatches names were found."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.instruction);
+        quiet().clear();
+        // An unbound tool window would be a stored error.
+        EXPECT_TRUE(errorsOf([&] { (form.get()->*row.run)(); }).isEmpty());
+        ASSERT_EQ(quiet().records().size(), 1);
+        const DialogRequest &asked = quiet().records().first().Request;
+        EXPECT_EQ(asked.Instruction, QLatin1String(row.instruction));
+        EXPECT_EQ(asked.Content, QLatin1String(row.text));
+        EXPECT_EQ(asked.Icon, TaskDialogIcon::Warning);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(reports.sent.size(), 0);
+}
