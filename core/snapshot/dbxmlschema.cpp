@@ -1482,7 +1482,8 @@ bool TDBxmlSchema::StartLoad(const QString &Value, IEvents *EventHandler, com::I
             void *buffer = pugi::get_memory_allocation_function()(size_t(size) + 1);
             if (buffer)
                 snapshot::preferLargePages(buffer, size_t(size) + 1);
-            if (!buffer || file.read(static_cast<char *>(buffer), size) != size) {
+            const std::size_t threads = snapshot::threadsFor(std::size_t(size));
+            if (!buffer || !snapshot::readFile(file.handle(), static_cast<char *>(buffer), std::size_t(size), threads)) {
                 if (buffer)
                     pugi::get_memory_deallocation_function()(buffer);
                 parseError = file.errorString();
@@ -1490,7 +1491,7 @@ bool TDBxmlSchema::StartLoad(const QString &Value, IEvents *EventHandler, com::I
                 static_cast<char *>(buffer)[size] = 0; // the outline reads up to it
                 auto outline = std::make_unique<snapshot::Outline>();
                 if (outline->scan(static_cast<const char *>(buffer), size_t(size), snapshot::outlineWanted(),
-                                  snapshot::outlineItems()) &&
+                                  snapshot::outlineItems(), threads) &&
                     snapshot::outlineServes(*outline)) {
                     m_text.reset(static_cast<char *>(buffer));
                     m_textSize = size_t(size);

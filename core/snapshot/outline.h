@@ -12,7 +12,8 @@
 // elements the readers look for below the upper levels ...) is parsed
 // whole, as before: both ways give the same objects.
 //
-// Threading: an outline is read by one thread at a time.
+// Threading: an outline is used by one thread at a time; its scan reads
+// the text on several.
 
 #include <QByteArray>
 #include <QString>
@@ -117,6 +118,17 @@ private:
 // fraction of the page faults. Only advice; the memory stays the caller's.
 void preferLargePages(void *buffer, std::size_t size);
 
+// Reads Size bytes of the open file Descriptor from its start into
+// Buffer, in Parts pieces side by side (each on a thread of its own, the
+// calling one reading the first): a large file is then copied and its
+// memory backed at the pace of several processors. False when the file
+// gives fewer bytes or cannot be read.
+bool readFile(int descriptor, char *buffer, std::size_t size, std::size_t parts = 1);
+
+// The threads worth using for a file's text of Size bytes: one per few
+// megabytes, at most one per processor.
+std::size_t threadsFor(std::size_t size);
+
 // The upper levels of a snapshot file's text (see above).
 class Outline
 {
@@ -147,8 +159,10 @@ public:
     // alone outside the root. For
     // each of Wanted, the first element of that name below the root is
     // noted; for each level-2 element, the first element below it of each
-    // of Items.
-    bool scan(const char *text, std::size_t size, const NameSet &wanted, const NameSet &items);
+    // of Items. The text is read in Stretches parts side by side, each on
+    // a thread of its own (the calling one reads the first).
+    bool scan(const char *text, std::size_t size, const NameSet &wanted, const NameSet &items,
+              std::size_t stretches = 1);
 
     const std::vector<Element> &elements() const { return m_elements; }
     Element &element(int index) { return m_elements[std::size_t(index)]; }
