@@ -52,30 +52,28 @@ bool hasChildNodes(pugi::xml_node node) { return node.first_child() || *node.val
 void firstDescendants(pugi::xml_node base, const NameSet &names, std::vector<pugi::xml_node> &found)
 {
     found.assign(names.size(), pugi::xml_node());
-    std::size_t remaining = names.size();
-    // Only elements have names: text and CDATA nodes answer "", and the
-    // document is parsed without declarations, comments and processing
-    // instructions.
-    pugi::xml_node node = base.first_child();
-    while (node && remaining > 0) {
-        const int i = names.match(node.name());
-        if (i >= 0 && !found[i]) {
-            found[i] = node;
-            --remaining;
+    // The parser's own walk (one call per node, no calls to step from node
+    // to node). Only elements have names: text and CDATA nodes answer "",
+    // and the document is parsed without declarations, comments and
+    // processing instructions.
+    struct Walk final : pugi::xml_tree_walker
+    {
+        const NameSet &names;
+        std::vector<pugi::xml_node> &found;
+        std::size_t remaining;
+        Walk(const NameSet &n, std::vector<pugi::xml_node> &f) : names(n), found(f), remaining(n.size()) {}
+        bool for_each(pugi::xml_node &node) override
+        {
+            const int i = names.match(node.name());
+            if (i >= 0 && !found[std::size_t(i)]) {
+                found[std::size_t(i)] = node;
+                --remaining;
+            }
+            return remaining > 0;
         }
-        if (pugi::xml_node child = node.first_child()) {
-            node = child;
-            continue;
-        }
-        pugi::xml_node next = node.next_sibling();
-        while (!next) {
-            node = node.parent();
-            if (!node || node == base)
-                return;
-            next = node.next_sibling();
-        }
-        node = next;
-    }
+    } walk(names, found);
+    if (walk.remaining > 0)
+        base.traverse(walk);
 }
 
 pugi::xml_node firstDescendant(pugi::xml_node base, const char *name)
