@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include <sys/mman.h>
@@ -22,6 +23,27 @@ void preferLargePages(void *buffer, std::size_t size)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
 }
 
+namespace {
+
+// Calls Fn(0) ... Fn(Count - 1), each but the first on a thread of its
+// own (on the calling thread when no thread can be had); returns when
+// all have returned.
+template <class Fn>
+void sideBySide(std::size_t count, const Fn &fn)
+{
+    std::vector<std::jthread> helpers; // joined however this block is left
+    for (std::size_t i = 1; i < count; ++i) {
+        try {
+            helpers.emplace_back(fn, i);
+        } catch (const std::system_error &) {
+            fn(i);
+        }
+    }
+    fn(0);
+}
+
+} // namespace
+
 bool readFile(int descriptor, char *buffer, std::size_t size, std::size_t parts)
 {
     parts = std::max<std::size_t>(1, std::min(parts, size));
@@ -39,12 +61,7 @@ bool readFile(int descriptor, char *buffer, std::size_t size, std::size_t parts)
         }
         ok[i] = 1;
     };
-    {
-        std::vector<std::jthread> helpers; // joined however this block is left
-        for (std::size_t i = 1; i < parts; ++i)
-            helpers.emplace_back(read, i);
-        read(0);
-    }
+    sideBySide(parts, read);
     return std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; });
 }
 
@@ -369,13 +386,9 @@ bool Outline::scan(const char *text, std::size_t size, const NameSet &wanted, co
     }
     cuts.push_back(end);
     std::vector<Stretch> parts(cuts.size() - 1);
-    {
-        const auto read = [&](std::size_t i) { scanStretch(begin, end, cuts[i], cuts[i + 1], i == 0, wanted, items, parts[i]); };
-        std::vector<std::jthread> helpers; // joined however this block is left
-        for (std::size_t i = 1; i < parts.size(); ++i)
-            helpers.emplace_back(read, i);
-        read(0);
-    }
+    sideBySide(parts.size(), [&](std::size_t i) {
+        scanStretch(begin, end, cuts[i], cuts[i + 1], i == 0, wanted, items, parts[i]);
+    });
 
     // The joining: the elements of the first three levels in document
     // order, each with its parent and next sibling.
