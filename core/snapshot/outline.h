@@ -3,9 +3,10 @@
 //
 // A parsed document costs about four times the file (every element is a
 // tree node of its own), so a large snapshot is read item by item: one
-// pass over the file's text finds its upper levels (the root, the kinds'
-// collections, their items and the header values) and checks that the
-// whole file is of the plain form the snapshot writer makes; each item's
+// pass over the file's text (in stretches read side by side) finds its
+// upper levels (the root, the kinds' collections, their items and the
+// header values) and checks that the whole file is of the plain form the
+// snapshot writer makes; each item's
 // text is then parsed as a small document of its own when its kind is
 // read, so that only the file's text and one item's tree are held at a
 // time. A file of any other form (attributes, comments, another encoding,
