@@ -819,6 +819,33 @@ public:
     // The same into the values at Row, one a column.
     bool next(Value *row, QList<Diagnostic> *diagnostics)
     {
+        if (m_captured.empty())
+            m_captured.resize(capturedRowBytes() + 1); // never empty: its start is not null
+        if (!capture(m_captured.data(), row, diagnostics))
+            return false;
+        const char *at = m_captured.data();
+        convert(at, row);
+        return true;
+    }
+
+    // The most bytes capture() writes for one row.
+    size_t capturedRowBytes() const
+    {
+        size_t bytes = 0;
+        for (const Bound &b : m_bound)
+            bytes += sizeof(SQLLEN) + size_t(b.bytes);
+        return bytes;
+    }
+
+    // Moves to the next row and keeps it as the driver delivered it: the
+    // bound values' bytes are written from At on (room for
+    // capturedRowBytes()), the values read whole (long ones, and bound
+    // ones that arrived cut) go into the values at Whole, one a column.
+    // convert() makes the rest of the row's values later, on any thread,
+    // while this fetcher goes on to further rows. The end of the row's
+    // bytes, or null at the end of the result; fails as next().
+    char *capture(char *at, Value *whole, QList<Diagnostic> *diagnostics)
+    {
         while (m_next >= m_fetched) {
             if (m_failure) {
                 const std::exception_ptr failure = m_failure;
@@ -827,11 +854,35 @@ public:
                 std::rethrow_exception(failure);
             }
             if (m_atEnd)
-                return false;
+                return nullptr;
             fetchBlock(diagnostics);
         }
-        readRow(m_next++, row);
-        return true;
+        return captureRow(m_next++, at, whole);
+    }
+
+    // Makes the values of one row that capture() kept, starting at At
+    // (moved on past the row), into Row, which holds the row's values read
+    // whole. Only reads what construction set up: safe beside capture()
+    // on another thread.
+    void convert(const char *&at, Value *row) const
+    {
+        const qsizetype n = m_columns.size();
+        const Column *columns = m_columns.constData();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (m_boundAt[size_t(i)] < 0)
+                continue;
+            SQLLEN ind = 0;
+            std::memcpy(&ind, at, sizeof ind);
+            at += sizeof ind;
+            if (ind == SQL_NULL_DATA) {
+                row[i].setNull();
+                continue;
+            }
+            if (ind == ReadWhole)
+                continue;
+            readInto(row[i], columns[i].fetch, at, ind);
+            at += ind;
+        }
     }
 
     // Lets the statement's buffers go, so that it can go on to its next
@@ -848,6 +899,8 @@ public:
 private:
     static constexpr SQLLEN BlockBytes = 512 * 1024; // of bound buffers per fetch, about
     static constexpr SQLLEN MostBlockRows = 512;
+    // A captured value that was read whole into its row's values.
+    static constexpr SQLLEN ReadWhole = SQL_NULL_DATA - 1;
 
     struct Bound
     {
@@ -913,41 +966,58 @@ private:
                     *diagnostics << d;
     }
 
-    void readRow(SQLULEN r, Value *out)
+    // Writes the bound values of row R of the block from At on: for each,
+    // its length (or null, or ReadWhole) and its bytes; values that are
+    // not bound, or arrived cut, are read whole into Whole. The end of
+    // what was written.
+    char *captureRow(SQLULEN r, char *at, Value *whole)
     {
         const qsizetype n = m_columns.size();
         const Column *columns = m_columns.constData();
+        const auto put = [&at](SQLLEN length, const char *data, SQLLEN count) {
+            std::memcpy(at, &length, sizeof length);
+            at += sizeof length;
+            switch (count) { // the common fixed sizes copied inline
+            case 0: break;
+            case 8: std::memcpy(at, data, 8); break;
+            case sizeof(SQL_TIMESTAMP_STRUCT): std::memcpy(at, data, sizeof(SQL_TIMESTAMP_STRUCT)); break;
+            default: std::memcpy(at, data, size_t(count)); break;
+            }
+            at += count;
+        };
         for (qsizetype i = 0; i < n; ++i) {
             const Column &c = columns[i];
-            const int at = m_boundAt[size_t(i)];
-            if (at < 0) {
-                out[i] = readValue(m_st, SQLUSMALLINT(i + 1), c);
+            const int bound = m_boundAt[size_t(i)];
+            if (bound < 0) {
+                whole[i] = readValue(m_st, SQLUSMALLINT(i + 1), c);
                 continue;
             }
-            const Bound &b = m_bound[size_t(at)];
+            const Bound &b = m_bound[size_t(bound)];
             const SQLLEN ind = b.indicators[r];
             if (ind == SQL_NULL_DATA) {
-                out[i].setNull();
+                put(SQL_NULL_DATA, nullptr, 0);
                 continue;
             }
             const char *data = b.data.data() + SQLLEN(r) * b.bytes;
             if (!c.variableLength) {
-                readInto(out[i], c.fetch, data, b.bytes);
+                put(b.bytes, data, b.bytes);
                 continue;
             }
             const SQLLEN room = b.bytes - terminatorBytes(b.cType);
             if (ind != SQL_NO_TOTAL && ind >= 0 && ind <= room) {
-                readInto(out[i], c.fetch, data, ind);
+                put(ind, data, ind);
                 continue;
             }
             // Longer than its column size: read whole again where the
             // driver allows it (one row a fetch), else the row fails.
-            QByteArray whole;
+            QByteArray value;
             if (m_blockRows > 1 || !m_traits.getDataBound || !m_traits.getDataAnyColumn ||
-                !readPieces(m_st, b.column, b.cType, whole) || (ind != SQL_NO_TOTAL && whole.size() != ind))
+                !readPieces(m_st, b.column, b.cType, value) || (ind != SQL_NO_TOTAL && value.size() != ind))
                 throw cutValue(b.column);
-            out[i] = valueFrom(c.fetch, whole.constData(), whole.size());
+            whole[i] = valueFrom(c.fetch, value.constData(), value.size());
+            put(ReadWhole, nullptr, 0);
         }
+        return at;
     }
 
     static DataError cutValue(SQLUSMALLINT column)
@@ -969,21 +1039,26 @@ private:
     SQLULEN m_next = 0; // the next of them
     std::exception_ptr m_failure; // of the last fetch, once its readable rows are read
     bool m_atEnd = false;
+    std::vector<char> m_captured; // the row next() is reading
 };
 
 // Reads a result's rows ahead on a thread of its own, a batch of rows at a
 // time, so that the driver's work goes on while the caller reads the rows
-// before. The thread alone uses the fetcher (and so the statement) from
-// start() to stop(); the batches pass between the two threads under the
-// lock, each used by one side at a time. A few batches are in use at most,
-// so the memory held stays the same however long the result.
+// before. The thread only fetches and keeps each row as the driver
+// delivered it (RowFetcher::capture); the caller makes the values of a row
+// when it moves to it (RowFetcher::convert), so that the two threads share
+// the work. The thread alone uses the fetcher's statement from start() to
+// stop(); the batches pass between the two threads under the lock, each
+// used by one side at a time. A few batches are in use at most, so the
+// memory held stays the same however long the result.
 class RowPrefetch
 {
 public:
     // The rows of one batch, one after the other, and what follows them.
     struct Batch
     {
-        QList<Value> values; // rows * width
+        std::vector<char> bytes; // the rows as captured, one after the other
+        QList<Value> values; // rows * width: the values read whole, then the rows' values
         qsizetype rows = 0;
         bool end = false; // the result ends after the rows
         std::exception_ptr failure; // the row after the rows could not be read
@@ -993,6 +1068,9 @@ public:
     {
         // Long values may be large: few of their rows are held ahead.
         m_batchRows = fetcher.readsLongValues() ? 4 : qBound<qsizetype>(1, MostBatchValues / m_width, MostBatchRows);
+        m_rowBytes = fetcher.capturedRowBytes();
+        // Room for one row at least, and never empty (its start is not null).
+        m_batchBytes = qMax(m_rowBytes, qMin(MostBatchBytes, size_t(m_batchRows) * m_rowBytes)) + 1;
         for (int i = 0; i < Batches; ++i)
             m_free.push_back(std::make_unique<Batch>());
         m_thread = std::thread([this] { run(); });
@@ -1033,6 +1111,7 @@ private:
     static constexpr int Batches = 3; // one read by the caller, two ahead
     static constexpr qsizetype MostBatchRows = 512;
     static constexpr qsizetype MostBatchValues = 16384;
+    static constexpr size_t MostBatchBytes = 256 * 1024; // of captured rows, at most
 
     void run()
     {
@@ -1048,12 +1127,18 @@ private:
             }
             if (batch->values.size() != m_batchRows * m_width)
                 batch->values.resize(m_batchRows * m_width);
+            if (batch->bytes.size() != m_batchBytes)
+                batch->bytes.resize(m_batchBytes);
             batch->rows = 0;
             batch->end = false;
             batch->failure = nullptr;
             try {
-                while (batch->rows < m_batchRows) {
-                    if (!m_fetcher.next(batch->values.data() + batch->rows * m_width, nullptr)) {
+                char *at = batch->bytes.data();
+                char *const last = at + (m_batchBytes - m_rowBytes); // room for one more row up to here
+                Value *whole = batch->values.data();
+                while (batch->rows < m_batchRows && at <= last) {
+                    at = m_fetcher.capture(at, whole + batch->rows * m_width, nullptr);
+                    if (!at) { // the end of the result
                         batch->end = true;
                         break;
                     }
@@ -1076,6 +1161,8 @@ private:
     RowFetcher &m_fetcher;
     qsizetype m_width;
     qsizetype m_batchRows = 1;
+    size_t m_rowBytes = 0; // the most a row's capture takes
+    size_t m_batchBytes = 1; // of a batch's captured rows
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::unique_ptr<Batch>> m_full; // read, in order
@@ -1218,7 +1305,9 @@ private:
         for (;;) {
             if (m_batch) {
                 if (++m_batchRow < m_batch->rows) {
-                    m_current = m_batch->values.constData() + m_batchRow * m_fields.size();
+                    Value *row = m_batch->values.data() + m_batchRow * m_fields.size();
+                    m_rows->convert(m_captured, row);
+                    m_current = row;
                     return;
                 }
                 if (m_batch->failure)
@@ -1232,6 +1321,7 @@ private:
             }
             m_batch = m_ahead->take();
             m_batchRow = -1;
+            m_captured = m_batch->bytes.data();
         }
     }
 
@@ -1275,6 +1365,7 @@ private:
     std::unique_ptr<RowPrefetch> m_ahead;
     std::unique_ptr<RowPrefetch::Batch> m_batch;
     qsizetype m_batchRow = -1;
+    const char *m_captured = nullptr; // the captured bytes of the batch's next row
     const Value *m_current = nullptr; // the current row's first value
     bool m_atEnd = false;
 };

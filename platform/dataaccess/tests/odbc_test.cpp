@@ -399,6 +399,51 @@ TEST_F(OdbcTest, ALongResultReadAheadComesBackWholeAndEndsWhenClosed)
     }
 }
 
+// Rows read ahead are kept as the driver delivered them and made into
+// values as the reader reaches them: every kind of bound value, nulls
+// among them, and values longer than their column's size (read whole
+// while the rows are read ahead) come back as the rows hold them, the
+// same as a recordset of the same query has them.
+TEST_F(OdbcTest, RowsReadAheadKeepEveryKindOfValue)
+{
+    const int n = 3000;
+    const QDateTime base(QDate(1999, 12, 31), QTime(23, 59, 58), Qt::UTC);
+    const auto text = [](int i) -> Value {
+        if (i % 5 == 0)
+            return Value();
+        if (i % 13 == 0)
+            return Value(QStringLiteral("longer than five %1 äö😀").arg(i));
+        return Value(QString::number(i % 1000));
+    };
+    const auto expected = [&](int i) -> QList<Value> {
+        return {Value(i), text(i), Value(i * 0.5), Value::fromBool(i % 2 == 0),
+                i % 9 == 0 ? Value() : Value(base.addSecs(i), (i * 7) % 10000), Value(QStringLiteral("%1.25").arg(i))};
+    };
+    m_db->execute("create table k (id integer primary key, s nvarchar(5), d double, f bit, t timestamp, m varchar(12))");
+    m_db->beginTransaction();
+    for (int i = 0; i < n; ++i) {
+        const QList<Value> row = expected(i);
+        m_db->execute(Command("insert into k values (?, ?, ?, ?, ?, ?)",
+                              {row[0], row[1].isNull() ? Value::nullOf(Value::Text) : row[1], row[2], row[3],
+                               row[4].isNull() ? Value::nullOf(Value::Text) : Value(row[4].toString()), row[5]}));
+    }
+    m_db->commit();
+    const QString sql = QStringLiteral("select id, s, d, f, t, m from k order by id");
+    const Recordset rs = m_db->query(sql);
+    ASSERT_EQ(rs.recordCount(), n);
+    std::unique_ptr<Reader> reader = m_db->openReader(sql);
+    int i = 0;
+    for (; !reader->eof(); reader->moveNext(), ++i) {
+        ASSERT_LT(i, n);
+        const QList<Value> row = expected(i);
+        for (int c = 0; c < row.size(); ++c) {
+            ASSERT_TRUE(reader->value(c) == row[c]) << i << " " << c << " " << describe(reader->value(c)).toStdString();
+            ASSERT_TRUE(rs.rows()[i][c] == row[c]) << i << " " << c << " " << describe(rs.rows()[i][c]).toStdString();
+        }
+    }
+    EXPECT_EQ(i, n);
+}
+
 // SQLite keeps no declared size: a value longer than its column's size
 // comes back whole, beside a long column and the columns after it, and no
 // note of a cut value is passed on.
