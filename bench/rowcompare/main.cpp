@@ -99,31 +99,44 @@ char16_t *putDigits(char16_t *p, qint64 value)
     return p;
 }
 
-QString textOf(qint64 k, bool sideB)
+// The text of key K's row into Text (room for 48 units); its end.
+char16_t *putText(char16_t *text, qint64 k, bool sideB)
 {
-    char16_t text[48];
     char16_t *p = std::copy_n(u"name ", 5, text);
     p = putDigits(p, k);
     if (sideB && changed(k))
         p = std::copy_n(u" changed", 8, p);
-    return QString(reinterpret_cast<const QChar *>(text), p - text);
+    return p;
 }
-QString amountOf(qint64 k)
+QString textOf(qint64 k, bool sideB)
+{
+    char16_t text[48];
+    return QString(reinterpret_cast<const QChar *>(text), putText(text, k, sideB) - text);
+}
+// The amount of key K's row into Text (room for 32 units); its end.
+char16_t *putAmount(char16_t *text, qint64 k)
 {
     const qint64 cents = (k * 37) % 10000000;
     const qint64 fraction = cents % 100;
-    char16_t text[32];
     char16_t *p = putDigits(text, cents / 100);
     *p++ = u'.';
     if (fraction < 10)
         *p++ = u'0';
-    p = putDigits(p, fraction);
-    return QString(reinterpret_cast<const QChar *>(text), p - text);
+    return putDigits(p, fraction);
+}
+QString amountOf(qint64 k)
+{
+    char16_t text[32];
+    return QString(reinterpret_cast<const QChar *>(text), putAmount(text, k) - text);
+}
+qint64 dateMSecsOf(qint64 k)
+{
+    static const qint64 start = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    return start + k * 1000;
 }
 QDateTime dateOf(qint64 k)
 {
-    static const qint64 start = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-    return QDateTime::fromMSecsSinceEpoch(start + k * 1000, Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(dateMSecsOf(k), Qt::UTC);
 }
 bool optIsNull(qint64 k) { return k % 7 == 0; }
 
@@ -187,11 +200,16 @@ public:
             const qint64 k = (m_pos * m_stride) % m_n;
             if (m_sideB ? !inB(k) : !inA(k))
                 continue;
-            m_values[0] = data::Value(k);
-            m_values[1] = data::Value(textOf(k, m_sideB));
-            m_values[2] = data::Value(amountOf(k));
-            m_values[3] = data::Value(dateOf(k));
-            m_values[4] = optIsNull(k) ? data::Value() : data::Value(k % 1000);
+            // Filled in place, as a driver's reader fills its row.
+            char16_t text[48];
+            m_values[0].setInteger(k);
+            m_values[1].setText(reinterpret_cast<const QChar *>(text), putText(text, k, m_sideB) - text);
+            m_values[2].setText(reinterpret_cast<const QChar *>(text), putAmount(text, k) - text);
+            m_values[3].setUtcDateTime(dateMSecsOf(k), 0);
+            if (optIsNull(k))
+                m_values[4].setNull();
+            else
+                m_values[4].setInteger(k % 1000);
             return;
         }
     }

@@ -59,7 +59,17 @@ private:
         Values(ILoad *Load, std::size_t Width) : m_load(Load), m_row(Width), m_read(Width, false) {}
         QVariant value(int Field) const override;
         const QVariant *find(int Field) const override;
-        void forget() { std::fill(m_read.begin(), m_read.end(), false); }
+        // The values read go: a loader that fills its row in place can
+        // then reuse their storage for the next row.
+        void forget()
+        {
+            for (std::size_t i = 0; i < m_row.size(); ++i) {
+                if (m_read[i]) {
+                    m_row[i].clear();
+                    m_read[i] = false;
+                }
+            }
+        }
 
     private:
         ILoad *m_load;
