@@ -248,22 +248,35 @@ bool isEmptyText(const QVariant &v)
 
 // Two values of one of the common types that are the same, as most are:
 // the answer the rules below give them (equal), without their detours.
+// Neither may be null. A null variant of a type holds that type's empty
+// value, so the nulls are only asked after equal empty values (a
+// null-checked value per column of every row costs more than the rest).
 bool sameCommonValues(const QVariant &a, const QVariant &b)
 {
     const int type = a.typeId();
-    if (type != b.typeId() || a.isNull() || b.isNull())
+    if (type != b.typeId())
         return false;
+    const auto neitherNull = [&] { return !a.isNull() && !b.isNull(); };
     switch (type) {
-    case QMetaType::QString:
-        return QStringView(*static_cast<const QString *>(a.constData())) ==
-               QStringView(*static_cast<const QString *>(b.constData()));
-    case QMetaType::LongLong:
-        return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
-    case QMetaType::Double:
-        return *static_cast<const double *>(a.constData()) == *static_cast<const double *>(b.constData());
-    case QMetaType::Bool:
-        return *static_cast<const bool *>(a.constData()) == *static_cast<const bool *>(b.constData());
+    case QMetaType::QString: {
+        const auto &x = *static_cast<const QString *>(a.constData());
+        const auto &y = *static_cast<const QString *>(b.constData());
+        return QStringView(x) == QStringView(y) && (!x.isEmpty() || neitherNull());
+    }
+    case QMetaType::LongLong: {
+        const qlonglong x = *static_cast<const qlonglong *>(a.constData());
+        return x == *static_cast<const qlonglong *>(b.constData()) && (x != 0 || neitherNull());
+    }
+    case QMetaType::Double: {
+        const double x = *static_cast<const double *>(a.constData());
+        return x == *static_cast<const double *>(b.constData()) && (x != 0 || neitherNull());
+    }
+    case QMetaType::Bool: {
+        const bool x = *static_cast<const bool *>(a.constData());
+        return x == *static_cast<const bool *>(b.constData()) && (x || neitherNull());
+    }
     case QMetaType::QDateTime: {
+        // A null date-time is not valid.
         const auto &x = *static_cast<const QDateTime *>(a.constData());
         const auto &y = *static_cast<const QDateTime *>(b.constData());
         return x.isValid() && y.isValid() && x == y;

@@ -177,32 +177,45 @@ void appendIntegerWithLength(RowText &Out, qlonglong Value)
 // Appends the value text of one field to Out (see storedValueText).
 void appendStoredValue(RowText &Out, const FieldInfo &Field, const QVariant &Value, DataErrors &Errors)
 {
+    const StoreRule rule = storeRuleOf(Field.Type);
+    // The most common values written without the detours below (the same
+    // texts): texts and integers of the Length form, date-times of the
+    // Date form. A null variant holds its type's empty value, so only an
+    // empty value is asked whether it is null.
+    if (rule == StoreRule::Length || rule == StoreRule::Date) {
+        const int type = Value.typeId();
+        if (rule == StoreRule::Length && type == QMetaType::QString) {
+            const auto &text = *static_cast<const QString *>(Value.constData());
+            if (text.isEmpty() && isNullValue(Value))
+                Out.push_back(NullMark);
+            else
+                appendWithLength(Out, LengthMark, text);
+            return;
+        }
+        if (rule == StoreRule::Length && type == QMetaType::LongLong) {
+            const qlonglong number = *static_cast<const qlonglong *>(Value.constData());
+            if (number == 0 && isNullValue(Value))
+                Out.push_back(NullMark);
+            else
+                appendIntegerWithLength(Out, number);
+            return;
+        }
+        if (rule == StoreRule::Date && type == QMetaType::QDateTime) {
+            const auto &date = *static_cast<const QDateTime *>(Value.constData());
+            if (!date.isValid() && isNullValue(Value))
+                Out.push_back(NullMark);
+            else
+                appendDataFileDateText(Out, date);
+            return;
+        }
+    }
     if (isNullValue(Value)) {
         Out.push_back(NullMark);
         return;
     }
-    const StoreRule rule = storeRuleOf(Field.Type);
-    // The most common values written without the detours below (the same
-    // texts): texts and integers of the Length form, date-times of the
-    // Date form.
-    if (rule == StoreRule::Length || rule == StoreRule::Date) {
-        const int type = Value.typeId();
-        if (rule == StoreRule::Length && type == QMetaType::QString) {
-            appendWithLength(Out, LengthMark, *static_cast<const QString *>(Value.constData()));
-            return;
-        }
-        if (rule == StoreRule::Length && type == QMetaType::LongLong) {
-            appendIntegerWithLength(Out, *static_cast<const qlonglong *>(Value.constData()));
-            return;
-        }
-        if (rule == StoreRule::Date && type == QMetaType::QDateTime) {
-            appendDataFileDateText(Out, *static_cast<const QDateTime *>(Value.constData()));
-            return;
-        }
-        if (rule == StoreRule::Length && isIntegerValue(Value)) {
-            appendIntegerWithLength(Out, Value.toLongLong());
-            return;
-        }
+    if (rule == StoreRule::Length && isIntegerValue(Value)) {
+        appendIntegerWithLength(Out, Value.toLongLong());
+        return;
     }
     switch (rule) {
     case StoreRule::Fixed:

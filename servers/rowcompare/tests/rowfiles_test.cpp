@@ -67,6 +67,11 @@ TEST(ValueText, TheFormsOfTheDataFile)
         QString expected;
     } cases[] = {
         {"null of any type", field(adInteger), QVariant(), units({0x0003})},
+        {"a typed null text", field(adVarChar), QVariant(QMetaType::fromType<QString>()), units({0x0003})},
+        {"an empty text", field(adVarChar), QVariant(QString()), units({0x0004, 0, 0, 0, 0})},
+        {"a typed null integer", field(adBigInt), QVariant(QMetaType::fromType<qlonglong>()), units({0x0003})},
+        {"zero", field(adBigInt), QVariant(qlonglong(0)), units({0x0004, 1, 0, 0, 0}) + QStringLiteral("0")},
+        {"a typed null date", field(adDBTimeStamp), QVariant(QMetaType::fromType<QDateTime>()), units({0x0003})},
         {"a varchar with its length", field(adVarChar), QVariant(QStringLiteral("a|b")),
          units({0x0004, 3, 0, 0, 0}) + QStringLiteral("a|b")},
         {"300 characters", field(adVarWChar), QVariant(threeHundred), units({0x0004, 44, 1, 0, 0}) + threeHundred},

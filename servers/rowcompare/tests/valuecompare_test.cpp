@@ -121,6 +121,11 @@ TEST(CompareFieldData, CharacterValuesAndNullAgainstEmpty)
         {"null orders after empty", Null, text(u""), adVarChar, adVarChar, 2, false, false},
         {"empty before null", text(u""), Null, adWChar, adWChar, 1, false, false},
         {"null after a value", Null, text(u"x"), adLongVarChar, adLongVarChar, 2, false, true},
+        {"a typed null and empty match", typedNull<QString>(), text(u""), adVarChar, adVarChar, 0, false, true},
+        {"a typed null orders after empty", typedNull<QString>(), text(u""), adVarWChar, adVarWChar, 2, false,
+         false},
+        {"empty before a typed null", text(u""), typedNull<QString>(), adVarChar, adVarChar, 1, false, false},
+        {"two typed nulls", typedNull<QString>(), typedNull<QString>(), adVarChar, adVarChar, 0},
         {"a character target type is enough", QVariant(5), text(u"6"), adInteger, adVarChar, 1, false, false},
     });
 }
@@ -133,6 +138,12 @@ TEST(CompareFieldData, OtherTypesCompareTheValues)
         {"integers greater", QVariant(2), QVariant(1), adSmallInt, adSmallInt, 2},
         {"null source", Null, QVariant(1), adInteger, adInteger, 2},
         {"null target", QVariant(1), Null, adInteger, adInteger, 1},
+        // A typed null holds its type's empty value and is still null.
+        {"a typed null before zero", typedNull<qlonglong>(), QVariant(qlonglong(0)), adInteger, adInteger, 2},
+        {"zero before a typed null", QVariant(qlonglong(0)), typedNull<qlonglong>(), adInteger, adInteger, 1},
+        {"two typed null integers", typedNull<qlonglong>(), typedNull<qlonglong>(), adInteger, adInteger, 0},
+        {"a typed null double before zero", typedNull<double>(), QVariant(0.0), adDouble, adDouble, 2},
+        {"false before a typed null bit", QVariant(false), typedNull<bool>(), adBoolean, adBoolean, 1},
         {"dates", dateTime(2010, 5, 1, 13, 45), dateTime(2010, 5, 1, 13, 45, 0, 1), adDBTimeStamp, adDBTimeStamp, 1},
         {"equal dates", dateTime(2010, 5, 1), dateTime(2010, 5, 1), adDBTimeStamp, adDBTimeStamp, 0},
         {"bits", QVariant(false), QVariant(true), adBoolean, adBoolean, 1},

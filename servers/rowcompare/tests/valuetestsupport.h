@@ -10,6 +10,14 @@ namespace tamzo::rowcompare::testing {
 
 inline const QVariant Null;
 
+// A null that says its type, as some loaders deliver nulls: it holds the
+// type's empty value.
+template<typename T>
+inline QVariant typedNull()
+{
+    return QVariant(QMetaType::fromType<T>());
+}
+
 inline QVariant bytes(const char *hex)
 {
     return QVariant(QByteArray::fromHex(hex));
