@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDevice>
+#include <QSysInfo>
 #include <QtEndian>
 
 #include <unistd.h>
@@ -161,26 +162,51 @@ DataFileReader::Next DataFileReader::nextRecord(std::uint32_t Statuses, std::int
     }
 }
 
-bool DataFileReader::rowText(const TIndexData &Record, QString &Text)
+const char *DataFileReader::rowBytes(const TIndexData &Record, std::uint32_t &Length)
 {
     if (!m_data)
-        return false;
-    const std::uint32_t length = Record.EndOfRec - std::uint32_t(Record.Start);
+        return nullptr;
+    Length = Record.EndOfRec - std::uint32_t(Record.Start);
     const qint64 position = Record.Start + 2;
-    if (Record.Start < 0 || length % 2 != 0)
-        return false;
-    if (position + qint64(length) > m_dataSize) {
+    if (Record.Start < 0 || Length % 2 != 0)
+        return nullptr;
+    if (position + qint64(Length) > m_dataSize) {
         m_dataSize = m_data->size(); // the file may have grown since
-        if (position + qint64(length) > m_dataSize)
-            return false;
+        if (position + qint64(Length) > m_dataSize)
+            return nullptr;
     }
-    if (!m_dataBlock.holds(position, length))
-        m_dataBlock.load(*m_data, position, length, DataBlockBytes);
-    if (!m_dataBlock.holds(position, length))
+    if (!m_dataBlock.holds(position, Length))
+        m_dataBlock.load(*m_data, position, Length, DataBlockBytes);
+    if (!m_dataBlock.holds(position, Length))
+        return nullptr;
+    return m_dataBlock.Bytes.constData() + (position - m_dataBlock.Start);
+}
+
+bool DataFileReader::rowText(const TIndexData &Record, QString &Text)
+{
+    std::uint32_t length = 0;
+    const char *bytes = rowBytes(Record, length);
+    if (!bytes)
         return false;
-    const char *bytes = m_dataBlock.Bytes.constData() + (position - m_dataBlock.Start);
     Text.resize(qsizetype(length / 2));
     qFromLittleEndian<char16_t>(bytes, Text.size(), Text.data());
+    return true;
+}
+
+bool DataFileReader::rowView(const TIndexData &Record, QStringView &Text)
+{
+    std::uint32_t length = 0;
+    const char *bytes = rowBytes(Record, length);
+    if (!bytes)
+        return false;
+    // Rows start at even offsets, so the block's units are aligned.
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian && reinterpret_cast<std::uintptr_t>(bytes) % alignof(char16_t) == 0) {
+        Text = QStringView(reinterpret_cast<const char16_t *>(bytes), qsizetype(length / 2));
+        return true;
+    }
+    m_rowCopy.resize(qsizetype(length / 2));
+    qFromLittleEndian<char16_t>(bytes, m_rowCopy.size(), m_rowCopy.data());
+    Text = m_rowCopy;
     return true;
 }
 

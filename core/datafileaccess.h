@@ -81,6 +81,10 @@ public:
     // difference) from Start + 2. False when that span lies outside the
     // data file or cannot be read whole.
     bool rowText(const TIndexData &Record, QString &Text);
+    // The same text viewed where the reader holds it (no copy on a
+    // little-endian machine): valid until the reader next reads, writes,
+    // drops its blocks or closes.
+    bool rowView(const TIndexData &Record, QStringView &Text);
 
     // Read at once: records of the index file, bytes of the data file (a
     // longer row is read whole).
@@ -106,12 +110,16 @@ private:
         bool fill(QIODevice &Device, qint64 From, qint64 Size);
     };
 
+    // The row's bytes in the data block (Length bytes), or null.
+    const char *rowBytes(const TIndexData &Record, std::uint32_t &Length);
+
     std::unique_ptr<QIODevice> m_data;
     std::unique_ptr<QIODevice> m_index;
     TDataHeader m_header;
     qint64 m_dataSize = 0;
     Block m_indexBlock;
     Block m_dataBlock;
+    QString m_rowCopy; // rowView's text where the bytes cannot be viewed
 };
 
 } // namespace tamzo

@@ -168,7 +168,7 @@ TIndexData DataRowsModel::record(int Row)
 
 QModelIndex DataRowsModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+    if (parent.isValid() || row < 0 || column < 0 || row >= shownRows() || std::size_t(column) >= m_columns.size())
         return {};
     return createIndex(row, column);
 }
@@ -180,7 +180,12 @@ QModelIndex DataRowsModel::parent(const QModelIndex &) const
 
 int DataRowsModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || m_columns.empty())
+    return parent.isValid() ? 0 : shownRows();
+}
+
+int DataRowsModel::shownRows() const
+{
+    if (m_columns.empty())
         return 0;
     return m_filtered ? int(m_filterRows.size()) : int(std::min<std::int64_t>(m_lookup.rowCount(), INT_MAX));
 }
@@ -201,6 +206,8 @@ QVariant DataRowsModel::data(const QModelIndex &index, int role) const
     try {
         const Row &r = const_cast<DataRowsModel *>(this)->row(index.row());
         const int column = index.column();
+        if (role == Qt::DisplayRole)
+            return displayText(r, column);
         const int status = r.Record.Status;
         switch (role) {
         case Qt::CheckStateRole:
@@ -214,14 +221,8 @@ QVariant DataRowsModel::data(const QModelIndex &index, int role) const
             return column == (m_view == vmStandard ? 2 : 1) ? statusImage(status) : QVariant();
         case Qt::TextAlignmentRole:
             return column < fixedColumns(m_view) ? QVariant(Qt::AlignCenter) : QVariant();
-        default: break;
+        default: return {};
         }
-        if (m_view == vmStandard && column == 1)
-            return status == 0 ? QString() : (status == 1 || status == 3) ? QStringLiteral("A") : QStringLiteral("B");
-        if (std::size_t(column) >= r.Values.size())
-            return QString();
-        const QString &text = r.Values[std::size_t(column)].Text;
-        return isNoValue(text) ? QString() : text;
     } catch (const DataFileError &e) {
         auto *self = const_cast<DataRowsModel *>(this);
         if (!self->m_readErrorReported) {
@@ -231,6 +232,18 @@ QVariant DataRowsModel::data(const QModelIndex &index, int role) const
         }
         return {};
     }
+}
+
+QVariant DataRowsModel::displayText(const Row &R, int Column) const
+{
+    if (m_view == vmStandard && Column == 1) {
+        const int status = R.Record.Status;
+        return status == 0 ? QString() : (status == 1 || status == 3) ? QStringLiteral("A") : QStringLiteral("B");
+    }
+    if (std::size_t(Column) >= R.Values.size())
+        return QString();
+    const QString &text = R.Values[std::size_t(Column)].Text;
+    return isNoValue(text) ? QString() : text;
 }
 
 QVariant DataRowsModel::background(const Row &R, int Column) const

@@ -114,6 +114,8 @@ private:
         FieldList Values;
     };
     Row &row(int Number);
+    int shownRows() const;
+    QVariant displayText(const Row &R, int Column) const;
     QVariant background(const Row &R, int Column) const;
     QVariant foreground(const Row &R, int Column) const;
     QVariant hint(const Row &R, int Column) const;

@@ -1,5 +1,6 @@
 #include "datarows.h"
 
+#include <cstring>
 #include <limits>
 
 namespace tamzo::dataresults {
@@ -16,7 +17,7 @@ constexpr char16_t RowEndTag = 0x00FE;
 
 constexpr bool isTag(char16_t Unit)
 {
-    return (Unit >= FieldSep && Unit <= TypeTag) || Unit == ChangedTag || Unit == RowEndTag;
+    return char16_t(Unit - FieldSep) <= TypeTag - FieldSep || char16_t(Unit - ChangedTag) <= RowEndTag - ChangedTag;
 }
 
 std::int64_t checkedSum(std::initializer_list<std::int64_t> Counts)
@@ -65,72 +66,113 @@ std::uint32_t WhatStyle(TCalcStyle Style)
     }
 }
 
+namespace {
+
+// Text sized to Size units in its own buffer, its first Keep units kept;
+// the buffer to write the rest into. A row read again into the same values
+// allocates nothing.
+char16_t *sizeText(QString &Text, qsizetype Keep, qsizetype Size)
+{
+    if (!Text.isDetached() || Text.capacity() < Size) {
+        QString grown;
+        grown.reserve(std::max<qsizetype>(Size + Size / 2, 32));
+        grown.append(QStringView(Text.constData(), std::min(Keep, Text.size())));
+        Text = std::move(grown);
+    }
+    Text.resize(Size);
+    return reinterpret_cast<char16_t *>(Text.data());
+}
+
+void copyUnits(char16_t *To, const char16_t *From, qsizetype Count)
+{
+    if (Count > 0)
+        std::memcpy(To, From, std::size_t(Count) * sizeof(char16_t));
+}
+
+} // namespace
+
 bool parseDisplayRow(QStringView Units, bool FullBinary, int Placeholders, FieldList &Out)
 {
     // Out's entries are reused: their texts keep their buffers when no one
-    // else holds them, so that a row read again allocates nothing.
+    // else holds them. Filled: the units the current value holds so far.
     std::size_t k = 0;
-    const auto next = [&Out, &k]() -> DisplayValue & {
+    qsizetype filled = 0;
+    DisplayValue *current = nullptr;
+    const auto next = [&]() {
+        if (current && current->Text.size() != filled)
+            current->Text.resize(filled);
         if (k == Out.size())
             Out.emplace_back();
-        DisplayValue &v = Out[k++];
-        v.Text.resize(0);
-        v.Changed = false;
-        return v;
+        current = &Out[k++];
+        current->Changed = false;
+        filled = 0;
     };
     for (int p = 0; p < Placeholders; ++p)
         next();
+    next();
     bool whole = true;
-    DisplayValue *current = &next();
+    const char16_t *const units = Units.utf16();
     const qsizetype n = Units.size();
     qsizetype i = 0;
     bool ended = false;
     while (i < n && !ended) {
-        const char16_t unit = Units[i++].unicode();
+        const char16_t unit = units[i++];
         switch (unit) {
-        case FieldSep: current = &next(); break;
+        case FieldSep: next(); break;
         case RowEndTag: ended = true; break;
         case TypeTag: ++i; break;
-        case NullTag:
-            current->Text.resize(0);
-            current->Text.append(QLatin1StringView("(Null)"));
+        case NullTag: {
+            static constexpr char16_t null[] = u"(Null)";
+            filled = 6;
+            copyUnits(sizeText(current->Text, 0, filled), null, filled);
             break;
+        }
         case BinaryTag:
         case TextTag: {
             std::uint32_t length = 0;
             for (int b = 0; b < 4 && i < n; ++b, ++i)
-                length |= std::uint32_t(Units[i].unicode() & 0xFF) << (8 * b);
+                length |= std::uint32_t(units[i] & 0xFF) << (8 * b);
             qsizetype take = qsizetype(length);
             if (take > n - i) {
                 // A length past the row's end: the value stops at the end.
                 take = n - i;
                 whole = false;
             }
-            const QStringView text = Units.mid(i, take);
+            const char16_t *text = units + i;
             i += take;
-            current->Text.resize(0);
             if (unit == TextTag) {
-                current->Text.append(text);
-            } else if (!text.isEmpty()) {
-                current->Text.append(QLatin1StringView("0x"));
-                current->Text.append(FullBinary ? text : text.left(BinaryCut));
+                filled = take;
+                copyUnits(sizeText(current->Text, 0, filled), text, take);
+            } else if (take == 0) {
+                filled = 0;
+            } else {
+                const qsizetype digits = FullBinary ? take : std::min<qsizetype>(take, BinaryCut);
+                filled = 2 + digits;
+                char16_t *to = sizeText(current->Text, 0, filled);
+                to[0] = u'0';
+                to[1] = u'x';
+                copyUnits(to + 2, text, digits);
             }
             break;
         }
         default: {
             // A run of plain units at once, up to the next tag.
             const qsizetype from = i - 1;
-            while (i < n && !isTag(Units[i].unicode()))
+            while (i < n && !isTag(units[i]))
                 ++i;
-            current->Text.append(Units.sliced(from, i - from));
+            const qsizetype at = filled;
+            filled += i - from;
+            copyUnits(sizeText(current->Text, at, filled) + at, units + from, i - from);
             break;
         }
         }
-        if (!ended && i < n && Units[i] == QChar(ChangedTag)) {
+        if (!ended && i < n && units[i] == ChangedTag) {
             current->Changed = true;
             ++i;
         }
     }
+    if (current->Text.size() != filled)
+        current->Text.resize(filled);
     Out.resize(k);
     return whole;
 }
@@ -208,10 +250,11 @@ void fillTwins(FieldList &Values, const FieldList *Target, const std::vector<Gri
 
 namespace {
 
-QString rowOf(DataFileReader &Reader, const TIndexData &Record)
+// Valid until the reader reads again.
+QStringView rowOf(DataFileReader &Reader, const TIndexData &Record)
 {
-    QString text;
-    if (!Reader.rowText(Record, text))
+    QStringView text;
+    if (!Reader.rowView(Record, text))
         throw DataFileError(QStringLiteral("Failure to read row %1").arg(Record.ID));
     return text;
 }
@@ -224,7 +267,8 @@ bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode V
     bool whole = parseDisplayRow(rowOf(Reader, Record), FullBinary, fixedColumns(View), Out);
     if (View == vmStandard)
         return whole;
-    FieldList target;
+    // B's values, kept for the next row's.
+    thread_local FieldList target;
     bool withTarget = false;
     if (Record.Status == 3) {
         // The B version is the next record of status 4.

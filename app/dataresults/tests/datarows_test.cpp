@@ -71,9 +71,21 @@ TEST(ParseDisplayRow, EveryValueForm)
     // One list for every row, as the grid's rows reuse theirs: nothing of a
     // row stays behind in the next.
     FieldList values;
+    // Texts handed out (sharing the values' buffers, as the grid's values
+    // do) keep what they held while the next row is read.
+    std::vector<QString> handedOut;
+    QStringList heldTexts;
     for (const auto &c : cases) {
         EXPECT_EQ(parseDisplayRow(c.row, c.full, 2, values), c.whole) << c.what;
         EXPECT_EQ(texts(values), QStringList({"", ""}) + c.values) << c.what;
+        for (std::size_t v = 0; v < handedOut.size(); ++v)
+            EXPECT_EQ(handedOut[v], heldTexts[qsizetype(v)]) << c.what;
+        handedOut.clear();
+        heldTexts.clear();
+        for (const DisplayValue &v : values) {
+            handedOut.push_back(v.Text);
+            heldTexts << QString(v.Text.constData(), v.Text.size());
+        }
     }
 }
 
@@ -209,6 +221,9 @@ TEST(DataFileReader, BlocksReadAheadInEitherDirection)
         QString row;
         ASSERT_TRUE(reader.rowText(record, row)) << n;
         ASSERT_EQ(row, text(n, 1)) << n;
+        QStringView view;
+        ASSERT_TRUE(reader.rowView(record, view)) << n;
+        ASSERT_EQ(view, text(n, 1)) << n;
     }
     // A mark written is read back at once by this reader and by another.
     TIndexData record;
