@@ -6,10 +6,14 @@
 // 2 % modified, five columns of mixed types) through the data comparison's
 // writer, then measures through the grid model: opening and the first
 // screen, a page-through of every page in both views reading every cell
-// by data(), and 1,000 random jumps per page. The peer reads the same
-// index and data files in order, decoding each record and each row's text.
-// Prints rows per second, the ratio model / peer for the page-throughs
-// (goal at most 3) and the process's peak memory.
+// by data(), and 1,000 random jumps per page. The plain peer reads the
+// same index and data files in order, decoding each record and each row's
+// text; the page peer does the same job as a page: the files read in
+// order, each record decoded, only the page's rows' texts decoded. Prints
+// rows per second, the ratios model / plain peer (the goal, at most 3, for
+// the All page) and model / page peer (the goal for the pages of one kind
+// of row, which show one row in fifty or a hundred) and the process's peak
+// memory.
 
 #include "datacmp.h"
 #include "datafilewriter.h"
@@ -88,8 +92,10 @@ std::size_t readRow(const DataRowsModel &model, int row)
     return chars;
 }
 
-// The plain sequential read: records decoded, rows' texts decoded.
-double peerSeconds(const QString &name, std::int64_t &rows)
+// The plain sequential read: every record decoded, the texts of the rows
+// whose status is in Decoded (bit s for status s) decoded; Rows counts the
+// rows whose status is in Counted.
+double peerSeconds(const QString &name, std::uint32_t Decoded, std::uint32_t Counted, std::int64_t &rows)
 {
     QElapsedTimer timer;
     timer.start();
@@ -110,10 +116,14 @@ double peerSeconds(const QString &name, std::int64_t &rows)
             decodeIndexData(QByteArrayView(chunk).sliced(at, IndexDataSize), record);
             const std::uint32_t length = record.EndOfRec - std::uint32_t(record.Start);
             const QByteArray bytes = data.read(length);
-            QString text(bytes.size() / 2, Qt::Uninitialized);
-            qFromLittleEndian<char16_t>(bytes.constData(), text.size(), text.data());
-            chars += std::size_t(text.size());
-            ++rows;
+            const std::uint32_t bit = 1u << (record.Status & 31);
+            if (Decoded & bit) {
+                QString text(bytes.size() / 2, Qt::Uninitialized);
+                qFromLittleEndian<char16_t>(bytes.constData(), text.size(), text.data());
+                chars += std::size_t(text.size());
+            }
+            if (Counted & bit)
+                ++rows;
         }
     }
     if (chars == 0)
@@ -140,7 +150,7 @@ int runSize(std::int64_t rows)
     std::printf("%lld rows: open and first screen %.2f ms\n", (long long)rows, timer.nsecsElapsed() / 1e6);
 
     std::int64_t peerRows = 0;
-    const double peer = peerSeconds(name, peerRows);
+    const double peer = peerSeconds(name, 0x1F, 0x1F, peerRows);
     const double peerRate = peerRows / peer;
     std::printf("%lld rows: peer sequential read %.0f rows/s\n", (long long)rows, peerRate);
 
@@ -164,10 +174,21 @@ int runSize(std::int64_t rows)
             for (int j = 0; j < 1000 && count > 0; ++j)
                 readRow(model, int(random() % unsigned(count)));
             const double jumps = timer.nsecsElapsed() / 1e6;
-            std::printf("%lld rows: %s page, %s view: %d rows, %.0f rows/s, ratio model / peer %.2f (goal at most 3); "
+            // The page's own peer: the same files read in order, the texts
+            // of this page's rows decoded (side by side a modified row's B
+            // version too), every other record passed over.
+            const std::uint32_t decoded = WhatStyle(page.style);
+            const std::uint32_t counted = view == vmSideBySide ? decoded & ~(1u << 4) : decoded;
+            std::int64_t pageRows = 0;
+            const double pagePeer = peerSeconds(name, decoded, counted, pageRows);
+            const bool chained = page.style != csAll;
+            std::printf("%lld rows: %s page, %s view: %d rows, %.0f rows/s; ratio model / plain peer %.2f%s, "
+                        "ratio model / page peer %.2f%s (page peer %.0f rows/s: %lld rows in %.1f ms); "
                         "1000 random jumps %.1f ms\n",
                         (long long)rows, page.name, view == vmStandard ? "standard" : "side-by-side", count, rate,
-                        peerRate / rate, jumps);
+                        peerRate / rate, chained ? "" : " (goal at most 3)", seconds / pagePeer,
+                        chained ? " (goal at most 3)" : "", pageRows / pagePeer, (long long)pageRows, pagePeer * 1e3,
+                        jumps);
         }
     }
     std::printf("%lld rows: peak memory %ld KiB (%ld KiB after writing the files)\n", (long long)rows, peakKiB(),
