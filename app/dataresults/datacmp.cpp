@@ -242,8 +242,12 @@ QVariant DataRowsModel::displayText(const Row &R, int Column) const
     }
     if (std::size_t(Column) >= R.Values.size())
         return QString();
+    // Straight from the value: a temporary copy would cost two atomic
+    // reference counts a cell.
     const QString &text = R.Values[std::size_t(Column)].Text;
-    return isNoValue(text) ? QString() : text;
+    if (isNoValue(text))
+        return QString();
+    return QVariant(text);
 }
 
 QVariant DataRowsModel::background(const Row &R, int Column) const

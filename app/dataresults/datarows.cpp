@@ -1,6 +1,10 @@
 #include "datarows.h"
 
+#include <bit>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <limits>
 
 namespace tamzo::dataresults {
@@ -18,6 +22,30 @@ constexpr char16_t RowEndTag = 0x00FE;
 constexpr bool isTag(char16_t Unit)
 {
     return char16_t(Unit - FieldSep) <= TypeTag - FieldSep || char16_t(Unit - ChangedTag) <= RowEndTag - ChangedTag;
+}
+
+// The first tag at or after From (N if none).
+qsizetype plainRunEnd(const char16_t *Units, qsizetype From, qsizetype N)
+{
+    qsizetype i = From;
+#ifdef __SSE2__
+    // Eight units at a time: a unit is a tag when unit - 1 <= 4 or
+    // unit - 0xFD <= 1 (unsigned; the saturating subtraction gives 0).
+    const __m128i one = _mm_set1_epi16(FieldSep), four = _mm_set1_epi16(TypeTag - FieldSep),
+                  changed = _mm_set1_epi16(short(ChangedTag)), single = _mm_set1_epi16(RowEndTag - ChangedTag),
+                  zero = _mm_setzero_si128();
+    for (; i + 8 <= N; i += 8) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(Units + i));
+        const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(u, one), four), zero);
+        const __m128i high = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(u, changed), single), zero);
+        const int mask = _mm_movemask_epi8(_mm_or_si128(low, high));
+        if (mask != 0)
+            return i + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    while (i < N && !isTag(Units[i]))
+        ++i;
+    return i;
 }
 
 std::int64_t checkedSum(std::initializer_list<std::int64_t> Counts)
@@ -158,8 +186,7 @@ bool parseDisplayRow(QStringView Units, bool FullBinary, int Placeholders, Field
         default: {
             // A run of plain units at once, up to the next tag.
             const qsizetype from = i - 1;
-            while (i < n && !isTag(units[i]))
-                ++i;
+            i = plainRunEnd(units, i, n);
             const qsizetype at = filled;
             filled += i - from;
             copyUnits(sizeText(current->Text, at, filled) + at, units + from, i - from);

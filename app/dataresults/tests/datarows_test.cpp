@@ -89,6 +89,26 @@ TEST(ParseDisplayRow, EveryValueForm)
     }
 }
 
+// Plain runs are scanned several units at once: a tag is found at every
+// place of a long run, and the units next to the tags are plain.
+TEST(ParseDisplayRow, TagsAtEveryPlaceOfARun)
+{
+    const QString run = QStringLiteral("abcdefghijklmnopqrstuvwx");
+    const QString nearTags = units({0x0000, 0x0006, 0x00FC, 0x00FF, 0xFFFF, 0x0100, 0x01FD});
+    FieldList values;
+    for (qsizetype at = 0; at <= run.size(); ++at) {
+        const QString left = run.left(at) + nearTags, right = run.mid(at);
+        EXPECT_TRUE(parseDisplayRow(left + u'\u0001' + right + u'\u00FE', false, 0, values));
+        EXPECT_EQ(texts(values), QStringList({left, right})) << at;
+        parseDisplayRow(left + u'\u00FD' + right, false, 0, values);
+        EXPECT_EQ(texts(values), QStringList({left + right + u'*'})) << at;
+        parseDisplayRow(left + u'\u00FE' + right, false, 0, values);
+        EXPECT_EQ(texts(values), QStringList({left})) << at;
+        parseDisplayRow(left + u'\u0003' + right, false, 0, values);
+        EXPECT_EQ(texts(values), QStringList({"(Null)" + right})) << at;
+    }
+}
+
 TEST(Columns, CaptionsTagsAndTwins)
 {
     const QStringList header = headerList({{"Id", " ID "}, {"Name", "Title"}, {"Qty", "qty"}, {"Note", "Note"}});
