@@ -240,39 +240,62 @@ std::vector<GridColumn> gridColumns(const QStringList &HeaderList, const TInfoAr
     return twinned;
 }
 
-void fillTwins(FieldList &Values, const FieldList *Target, const std::vector<GridColumn> &Columns, int Status)
+namespace {
+
+// To takes From's text and mark into its own buffer.
+void copyValue(DisplayValue &To, QStringView Text, bool Changed)
 {
+    copyUnits(sizeText(To.Text, 0, Text.size()), Text.utf16(), Text.size());
+    To.Changed = Changed;
+}
+
+} // namespace
+
+void fillTwins(FieldList &Values, const FieldList *Target, const std::vector<GridColumn> &Columns, int Status,
+               FieldList &Out)
+{
+    // Out keeps an entry per column from row to row, each with its own
+    // buffer: nothing is shared between entries, nothing allocated. A's
+    // values are swapped in, twins copied.
+    if (Out.size() < Columns.size())
+        Out.resize(Columns.size());
+    std::size_t n = 0; // Out's entries filled
+    std::size_t v = 0; // Values' entry for the next column that is no twin
     std::size_t k = 0; // Target's entry for the next column it supplies
-    for (std::size_t c = 0; c < Columns.size(); ++c) {
-        const int tag = Columns[c].Tag;
-        if (tag == 0) {
-            ++k;
+    static constexpr char16_t noValueA[] = {NoValueA}, noValueB[] = {NoValueB};
+    for (const GridColumn &column : Columns) {
+        if (column.Tag != 2) {
+            // A row cut short ends with its last value.
+            if (v == Values.size())
+                break;
+            Out[n].Text.swap(Values[v].Text);
+            Out[n].Changed = Values[v].Changed;
+            ++n;
+            ++v;
+            if (column.Tag == 0)
+                ++k;
             continue;
         }
-        if (tag != 2)
-            continue;
-        DisplayValue twin;
+        DisplayValue &twin = Out[n];
+        DisplayValue &own = Out[n - 1]; // a twin follows its column
         switch (Status) {
-        case 0:
-            if (c > 0 && c - 1 < Values.size())
-                twin = Values[c - 1];
-            break;
+        case 0: copyValue(twin, own.Text, own.Changed); break;
         case 2:
-            if (c > 0 && c - 1 < Values.size()) {
-                twin = Values[c - 1];
-                Values[c - 1] = DisplayValue{QString(QChar(NoValueA)), false};
-            }
+            twin.Text.swap(own.Text);
+            twin.Changed = own.Changed;
+            copyValue(own, QStringView(noValueA, 1), false);
             break;
         default:
             if (Target && k < Target->size())
-                twin = (*Target)[k];
+                copyValue(twin, (*Target)[k].Text, (*Target)[k].Changed);
             else
-                twin.Text = QString(QChar(NoValueB));
+                copyValue(twin, QStringView(noValueB, 1), false);
             ++k;
             break;
         }
-        Values.insert(Values.begin() + std::ptrdiff_t(std::min(c, Values.size())), std::move(twin));
+        ++n;
     }
+    Out.resize(n);
 }
 
 namespace {
@@ -291,11 +314,11 @@ QStringView rowOf(DataFileReader &Reader, const TIndexData &Record)
 bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode View,
                    const std::vector<GridColumn> &Columns, bool FullBinary, FieldList &Out)
 {
-    bool whole = parseDisplayRow(rowOf(Reader, Record), FullBinary, fixedColumns(View), Out);
     if (View == vmStandard)
-        return whole;
-    // B's values, kept for the next row's.
-    thread_local FieldList target;
+        return parseDisplayRow(rowOf(Reader, Record), FullBinary, fixedColumns(View), Out);
+    // A's and B's values, kept for the next row's.
+    thread_local FieldList source, target;
+    bool whole = parseDisplayRow(rowOf(Reader, Record), FullBinary, fixedColumns(View), source);
     bool withTarget = false;
     if (Record.Status == 3) {
         // The B version is the next record of status 4.
@@ -308,7 +331,7 @@ bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode V
         whole = parseDisplayRow(rowOf(Reader, b), FullBinary, fixedColumns(View), target) && whole;
         withTarget = true;
     }
-    fillTwins(Out, withTarget ? &target : nullptr, Columns, Record.Status);
+    fillTwins(source, withTarget ? &target : nullptr, Columns, Record.Status, Out);
     return whole;
 }
 

@@ -147,17 +147,23 @@ TEST(Columns, TwinsFilledByStatus)
         bool withTarget;
         QStringList values;
     } cases[] = {
-        {0, false, {"", "", "1", "Ann", "Ann", "5"}},
-        {2, false, {"", "", "1", "\u0005", "Ann", "5"}},
-        {1, false, {"", "", "1", "Ann", "\u0006", "5"}},
-        {3, false, {"", "", "1", "Ann", "\u0006", "5"}},
-        {3, true, {"", "", "1", "Ann", "Bob*", "5"}},
+        {0, false, {"", "", "1", "Ann*", "Ann*", "5"}},
+        {2, false, {"", "", "1", "\u0005", "Ann*", "5"}},
+        {1, false, {"", "", "1", "Ann*", "\u0006", "5"}},
+        {3, false, {"", "", "1", "Ann*", "\u0006", "5"}},
+        {3, true, {"", "", "1", "Ann*", "Bob*", "5"}},
     };
+    const FieldList row{{}, {}, {"1"}, {"Ann", true}, {"5"}};
+    FieldList out; // reused, as the grid's rows do
     for (const auto &c : cases) {
-        FieldList values{{}, {}, {"1"}, {"Ann"}, {"5"}};
-        fillTwins(values, c.withTarget ? &target : nullptr, columns, c.status);
-        EXPECT_EQ(texts(values), c.values) << c.status;
+        FieldList values = row;
+        fillTwins(values, c.withTarget ? &target : nullptr, columns, c.status, out);
+        EXPECT_EQ(texts(out), c.values) << c.status;
     }
+    // A row short of values ends with its last one.
+    FieldList shortRow(row.begin(), row.begin() + 3);
+    fillTwins(shortRow, nullptr, columns, 0, out);
+    EXPECT_EQ(texts(out), QStringList({"", "", "1"}));
 }
 
 // ---- files ----------------------------------------------------------------------------
