@@ -114,6 +114,7 @@ void DataRowsModel::setPage(const TCompareFilter &Filter, TCalcStyle Style, TVie
     } else {
         m_columns.clear();
     }
+    m_shownRows = countShownRows();
     endResetModel();
 }
 
@@ -141,6 +142,7 @@ void DataRowsModel::setRowFilter(std::vector<std::int32_t> Rows)
     m_cache.clear();
     m_filterRows = std::move(Rows);
     m_filtered = true;
+    m_shownRows = countShownRows();
     endResetModel();
 }
 
@@ -150,6 +152,7 @@ void DataRowsModel::clearRowFilter()
     m_cache.clear();
     m_filterRows = {};
     m_filtered = false;
+    m_shownRows = countShownRows();
     endResetModel();
 }
 
@@ -168,7 +171,7 @@ TIndexData DataRowsModel::record(int Row)
 
 QModelIndex DataRowsModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (parent.isValid() || row < 0 || column < 0 || row >= shownRows() || std::size_t(column) >= m_columns.size())
+    if (parent.isValid() || row < 0 || column < 0 || row >= m_shownRows || std::size_t(column) >= m_columns.size())
         return {};
     return createIndex(row, column);
 }
@@ -180,10 +183,10 @@ QModelIndex DataRowsModel::parent(const QModelIndex &) const
 
 int DataRowsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : shownRows();
+    return parent.isValid() ? 0 : m_shownRows;
 }
 
-int DataRowsModel::shownRows() const
+int DataRowsModel::countShownRows() const
 {
     if (m_columns.empty())
         return 0;
@@ -204,7 +207,9 @@ QVariant DataRowsModel::data(const QModelIndex &index, int role) const
         role != Qt::DecorationRole)
         return {};
     try {
-        const Row &r = const_cast<DataRowsModel *>(this)->row(index.row());
+        // The rows on screen are answered from their slots.
+        const Row *hit = m_cache.empty() ? nullptr : &m_cache[std::size_t(index.row()) % CachedRows];
+        const Row &r = hit && hit->Number == index.row() ? *hit : const_cast<DataRowsModel *>(this)->row(index.row());
         const int column = index.column();
         if (role == Qt::DisplayRole)
             return displayText(r, column);

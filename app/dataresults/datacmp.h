@@ -114,7 +114,7 @@ private:
         FieldList Values;
     };
     Row &row(int Number);
-    int shownRows() const;
+    int countShownRows() const;
     QVariant displayText(const Row &R, int Column) const;
     QVariant background(const Row &R, int Column) const;
     QVariant foreground(const Row &R, int Column) const;
@@ -133,6 +133,7 @@ private:
     // The page rows shown while a filter is applied (4 bytes a row).
     std::vector<std::int32_t> m_filterRows;
     bool m_filtered = false;
+    int m_shownRows = 0; // rowCount()
     std::int64_t pageRow(int Number) const { return m_filtered ? m_filterRows[std::size_t(Number)] : Number; }
     bool m_cutReported = false;
     bool m_readErrorReported = false;
