@@ -1,5 +1,5 @@
 // The data row viewer's window over a table's files: the pages and views,
-// the marks through the grid's model, and its screenshots.
+// the marks through the grid's model (its screenshots: datacmp_run_test).
 
 #include "datacmp.h"
 #include "tablefiles.h"
@@ -34,46 +34,6 @@ QString orderRow(std::size_t i, int status)
 using DataCmpWindow = tamzo::testing::WidgetTest;
 
 const std::vector<std::pair<QString, QString>> OrderColumns{{"Id", "Id"}, {"Name", "Title"}, {"Qty", "Qty"}};
-
-TEST_F(DataCmpWindow, PagesViewsAndScreenshots)
-{
-    TableFiles files({0, 1, 3, 4, 0, 2, 0, 3, 4, 1, 0, 0, 2, 3, 4, 0}, orderRow);
-    TfDataCmp window;
-    ASSERT_TRUE(TfDataCmp::FilesExist(files.name));
-    window.setFile(files.name, {true, true, true, true}, OrderColumns);
-    window.resize(760, 360);
-    tamzo::testing::ShowAndWait(&window);
-    DataRowsModel *model = window.model();
-    const struct
-    {
-        int page;
-        TViewMode view;
-        const char *shot;
-        int rows;
-        int columns;
-    } cases[] = {{0, vmStandard, "datacmp-all-standard", 16, 6},   {1, vmStandard, "datacmp-different-standard", 6, 6},
-                 {1, vmSideBySide, "datacmp-different-sidebyside", 3, 6}, {0, vmSideBySide, "datacmp-all-sidebyside", 13, 6}};
-    for (const auto &c : cases) {
-        if (window.viewMode() != c.view)
-            window.ChangeView();
-        window.DisplayDataPage(c.page);
-        EXPECT_EQ(model->rowCount(), c.rows) << c.shot;
-        EXPECT_EQ(model->columnCount(), c.columns) << c.shot;
-        window.grid()->resizeColumnToContents(3);
-        tamzo::testing::SaveScreenshot(&window, QString::fromLatin1(c.shot));
-    }
-    // Side by side on the All page: row 2 is the first modified pair, its B name in the twin.
-    EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Name"));
-    EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Title"));
-    EXPECT_EQ(model->index(2, 3).data().toString(), QStringLiteral("Name 2"));
-    EXPECT_EQ(model->index(2, 4).data().toString(), QStringLiteral("Name 2 (B)"));
-    EXPECT_EQ(model->index(2, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
-    EXPECT_EQ(model->index(0, 5).data().toString(), QStringLiteral("(Null)"));
-    // An added row's name shows under B only, a missing row's under A only.
-    EXPECT_EQ(model->index(4, 3).data().toString(), QString());
-    EXPECT_EQ(model->index(4, 4).data().toString(), QStringLiteral("Name 5"));
-    EXPECT_EQ(model->index(1, 4).data().toString(), QString());
-}
 
 TEST_F(DataCmpWindow, MarksOfPairsInBothViewsReachTheFile)
 {
