@@ -255,8 +255,8 @@ void fillTwins(FieldList &Values, const FieldList *Target, const std::vector<Gri
                FieldList &Out)
 {
     // Out keeps an entry per column from row to row, each with its own
-    // buffer: nothing is shared between entries, nothing allocated. A's
-    // values are swapped in, twins copied.
+    // buffer, so that nothing is allocated: A's values are swapped in, the
+    // twins of identical rows share A's value, the others copy theirs.
     if (Out.size() < Columns.size())
         Out.resize(Columns.size());
     std::size_t n = 0; // Out's entries filled
@@ -279,7 +279,11 @@ void fillTwins(FieldList &Values, const FieldList *Target, const std::vector<Gri
         DisplayValue &twin = Out[n];
         DisplayValue &own = Out[n - 1]; // a twin follows its column
         switch (Status) {
-        case 0: copyValue(twin, own.Text, own.Changed); break;
+        case 0:
+            // Shared: the twin lets go of it when the slot's next row is
+            // filled, before the parse writes into it again.
+            twin = own;
+            break;
         case 2:
             twin.Text.swap(own.Text);
             twin.Changed = own.Changed;
