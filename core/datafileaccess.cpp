@@ -89,12 +89,19 @@ bool DataFileReader::Block::fill(QIODevice &Device, qint64 From, qint64 Size)
     return true;
 }
 
-bool DataFileReader::Block::load(QIODevice &Device, qint64 Position, qint64 Length, qint64 Largest)
+bool DataFileReader::Block::load(QIODevice &Device, qint64 Position, qint64 Length, qint64 Base)
 {
+    // A read that carries on the walk (its bytes within Base of the block's
+    // ends) reads twice as much as the last, up to GrowthLimit times Base;
+    // any other (a jump) Base again.
+    const qint64 end = Start + Bytes.size();
+    const bool onward = Start >= 0 && ((Position >= Start && Position - end <= Base) ||
+                                       (Position < Start && Start - (Position + Length) <= Base));
+    Run = onward ? std::min(std::max(Run, Base) * 2, Base * GrowthLimit) : Base;
     // A longer row is not held on to once it is passed.
-    if (Bytes.capacity() > std::max(Largest, Length))
+    if (Bytes.capacity() > std::max(Base * GrowthLimit, Length))
         Bytes = QByteArray();
-    const qint64 size = std::max(Length, Largest);
+    const qint64 size = std::max(Length, Run);
     // Walking back, the block ends where the bytes asked for end.
     if (Start >= 0 && Position < Start) {
         const qint64 from = std::max<qint64>(0, Position + Length - size);

@@ -11,6 +11,8 @@
 // where its bytes end), so that walking the records or the rows either
 // way costs one read per block, and walking every hundredth row one read
 // per few rows: a system call costs as much as copying tens of kilobytes.
+// While a walk goes on each block is read larger than the last (up to a
+// limit); a jump reads a block of the first size again.
 // Records written through this reader update its block; dropBuffers()
 // forgets both blocks, so that changes made by another writer are read
 // again.
@@ -90,6 +92,8 @@ public:
     // longer row is read whole).
     static constexpr int IndexBlockRecords = 1024;
     static constexpr int DataBlockBytes = 64 * 1024;
+    // A walk's reads grow up to this many times those sizes.
+    static constexpr int GrowthLimit = 4;
 
 private:
     struct Block
@@ -101,10 +105,12 @@ private:
             return Start >= 0 && Position >= Start && Position + Length <= Start + Bytes.size();
         }
         // Makes the block hold Length bytes from Position if Device has
-        // them, and Largest bytes in all (more for a longer row) on from
-        // there, or back from there when Position lies before the block.
-        // False when Device cannot be positioned.
-        bool load(QIODevice &Device, qint64 Position, qint64 Length, qint64 Largest);
+        // them, and Base bytes in all (more for a longer row, or up to
+        // GrowthLimit times more while a walk goes on) on from there, or
+        // back from there when Position lies before the block. False when
+        // Device cannot be positioned.
+        bool load(QIODevice &Device, qint64 Position, qint64 Length, qint64 Base);
+        qint64 Run = 0; // the size of the last read but a longer row's
         // Size bytes of Device from From (fewer at its end); false when it
         // cannot be positioned there.
         bool fill(QIODevice &Device, qint64 From, qint64 Size);

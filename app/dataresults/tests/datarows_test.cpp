@@ -321,6 +321,25 @@ TEST(DataFileReader, WalksReadEachByteOnceInLargeReads)
         EXPECT_LE(index->reads, std::abs(step) == 1 ? rows / 1000 + 1 : shown / 8 + 1) << step;
         EXPECT_LE(data->reads, std::abs(step) == 1 ? rows / 200 + 1 : shown / 2 + 1) << step;
     }
+    // A walk's reads grow: every row down reads the data file in a few
+    // large reads.
+    data->reads = 0;
+    for (std::uint32_t n = 0; n < rows; ++n) {
+        TIndexData record;
+        QString row;
+        ASSERT_TRUE(reader.readRecord(n, record) && reader.rowText(record, row));
+    }
+    EXPECT_LE(data->reads, data->size() / (DataFileReader::DataBlockBytes * DataFileReader::GrowthLimit) + 3);
+    // A jump reads blocks of the first size again.
+    for (const std::uint32_t n : {rows / 2, std::uint32_t(100), rows - 5}) {
+        data->bytesRead = index->bytesRead = 0;
+        TIndexData record;
+        QString row;
+        ASSERT_TRUE(reader.readRecord(n, record) && reader.rowText(record, row));
+        ASSERT_EQ(row, text(n, 0));
+        EXPECT_LE(index->bytesRead, DataFileReader::IndexBlockRecords * IndexDataSize) << n;
+        EXPECT_LE(data->bytesRead, DataFileReader::DataBlockBytes) << n;
+    }
 }
 
 TEST(DataRowLookup, CountsOfKindsNotStored)
