@@ -77,6 +77,7 @@ int main(int argc, char **argv)
             window->SetResultViews(&resultViews);
             tamzo::results::SetResultsMainWindow(window.get());
             tamzo::dataresults::BindDataSummaryHost(window.get());
+            window->DataRefresh = [&run] { run.DataRuns.bDataRefreshClick(); };
             // The name-fixing windows belong to the main window.
             tamzo::bindNameFixWindows(&boundDialogs, window.get());
             app.OnException = [&core](const QString &Message) { core.ApplicationException(Message); };

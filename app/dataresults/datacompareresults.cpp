@@ -317,6 +317,22 @@ bool DataSummaryViews::SearchData(const QString &Value, bool IgnoreOwner)
     return form && form->SearchData(Value, IgnoreOwner);
 }
 
+void DataSummaryViews::ShowDataScriptMgr()
+{
+    dataresults::ShowDataScriptMgr();
+}
+
+void DataSummaryViews::SelectAllData(bool Selected)
+{
+    if (TfDataCompareResults *form = fDataCompareResults)
+        form->SelectAll(Selected);
+}
+
+void DataSummaryViews::DisplayDataPage(int PageIndex, QWidget *Parent)
+{
+    DataCmp::DisplayDataPage(PageIndex, Parent);
+}
+
 // ---- The window ------------------------------------------------------------------------------
 
 TfDataCompareResults::TfDataCompareResults(QWidget *Parent) : QWidget(Parent)

@@ -130,6 +130,9 @@ public:
     void CloseDataSummary(IEvents *Events) override;
     bool IsDataSummaryActive() override;
     bool SearchData(const QString &Value, bool IgnoreOwner) override;
+    void ShowDataScriptMgr() override;
+    void SelectAllData(bool Selected) override;
+    void DisplayDataPage(int PageIndex, QWidget *Parent) override;
 };
 
 // The summary's host bound to the main window: its data panel, the panels'

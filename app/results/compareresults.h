@@ -293,6 +293,7 @@ public:
     bool IsSmallDisplay() override;
     void DisplayPage(int PageIndex, QWidget *Parent) override;
     void RefocusDetail() override;
+    void ShowCompareScriptMgr(IOptions *Options) override { results::ShowCompareScriptMgr(Options); }
 };
 
 } // namespace results

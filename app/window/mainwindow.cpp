@@ -218,6 +218,7 @@ void TfCompare::FormCreate()
     BuildRibbonCommands();
     BuildFindBoxes();
     ConnectCommands();
+    BuildFrameCommands();
     m_core.EventsLink->OnCloseSplash = [this] {
         if (m_splash)
             m_splash->CloseSplash();
@@ -227,7 +228,7 @@ void TfCompare::FormCreate()
     };
     m_core.EventsLink->OnRefreshStructureComparison = [this] {
         try {
-            if (m_results->StructureResultsExist())
+            if (m_results->IsCompareGridVisible() || m_results->IsStructureGridVisible())
                 aRefreshExecute();
         } catch (...) {
             report(QStringLiteral("EL Refresh"));
@@ -426,11 +427,6 @@ void TfCompare::BuildFindBoxes()
 
 void TfCompare::ConnectCommands()
 {
-    connect(ui->bAbout, &QToolButton::clicked, this, [this] {
-        auto *about = new TfAbout(this);
-        about->exec();
-    });
-    connect(ui->bHelp, &QToolButton::clicked, this, [this] { ShowHelp(HelpContext); });
     connect(ui->pager, &QTabWidget::currentChanged, this, [this] { PostFindWidth(); });
     connect(ui->bSelectAll, &QToolButton::clicked, this, [this] { bSelectAllClick(); });
     connect(ui->bSelectNone, &QToolButton::clicked, this, [this] { bSelectNoneClick(); });
@@ -553,7 +549,14 @@ void TfCompare::aCompareExecute()
 void TfCompare::aRefreshExecute()
 {
     try {
-        if (ui->pager->currentIndex() == 2 || !m_results->StructureResultsExist() || !m_core.Project)
+        if (!m_core.Project)
+            return;
+        if (ui->pager->currentIndex() == 2) {
+            if (DataRefresh)
+                DataRefresh();
+            return;
+        }
+        if (!m_results->IsCompareGridVisible() && !m_results->IsStructureGridVisible())
             return;
         m_core.ShowWaitWindow();
         try {
@@ -717,6 +720,7 @@ void TfCompare::bHideClick()
 
 void TfCompare::UpdStructureComparisonTabs(const QString &Tabs)
 {
+    m_structureTabs = Tabs;
     try {
         if (m_core.ZoomActive && m_zoom) {
             m_zoom->UpdStructureComparisonTabs(this, Tabs);
@@ -752,10 +756,7 @@ void TfCompare::bZoomClick()
         if (!m_zoom)
             m_zoom = new TfZoom(this);
         const int index = std::max(0, ui->pagerStructure->currentIndex());
-        {
-            const QSignalBlocker hold(m_zoom->pagerStructure);
-            m_zoom->pagerStructure->setCurrentIndex(index);
-        }
+        m_zoom->ShowTabs(m_structureTabs, index);
         StatusPanel(3)->setText(QStringLiteral("  Zoom Active"));
         m_zoom->show();
         m_zoom->raise();
@@ -1051,7 +1052,7 @@ void TfCompare::FormDestroy()
     }
     if (m_core.EventsLink) {
         m_core.EventsLink->OnCloseSplash = nullptr;
-        m_core.EventsLink->OnUpdateStructureComparisonTabs = nullptr;
+        m_core.EventsLink->OnUpdateStructureComparisonTabs = m_core.EventsLink->OnUpdateRowComparisonTabs = nullptr;
         m_core.EventsLink->OnRefreshStructureComparison = nullptr;
     }
     SetHelpContextHandler({});

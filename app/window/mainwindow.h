@@ -72,7 +72,7 @@ class TfCompare : public QMainWindow, public ShellWindows, public RoadView
 
 public:
     // Help topic of the main window.
-    static constexpr int HelpContext = 10;
+    static constexpr int HelpContext = 2320;
 
     TfCompare(ShellCore &Core, ComparisonRoad &Road, QWidget *Parent = nullptr);
     ~TfCompare() override;
@@ -350,6 +350,34 @@ public:
     void RestoreStructureSplitter() override;
     void FocusCompareResults() override;
 
+    // ---- Frame commands (framecommands.cpp) ----
+    // The data row viewer's tabs (all rows, different, missing, additional)
+    // from its caption text; a caption saying rows were not stored gets a
+    // hint telling why. An empty text hides the pager.
+    void UpdRowComparisonTabs(const QString &Tabs);
+    // Page ToPage of the row viewer shown in that page's host panel.
+    void pagerDataChanging(int ToPage);
+    // The ribbon's help button and the Help page's "Help": the main topic.
+    void pagerHelpClick();
+    void bHelpClick();
+    // Sync (Ctrl+G): the script manager of the page (data on the Data
+    // page, else structure), then the project options saved as global ones.
+    void aSyncExecute();
+    // The list panels above the detail tabs give way so that the tabs keep
+    // 120 (structure) or 100 (data) pixels of their base panel.
+    void pStructureBaseResize();
+    void pDataBaseResize();
+    // The Help page's support commands: the forum and the e-mail address
+    // are the installation's settings "SupportForum" (a web address) and
+    // "SupportEmail"; without them the buttons do nothing.
+    void bForumClick();
+    void bEmailClick();
+    void bAboutClick();
+    void bUpdatesClick();
+    void bDataNoneClick();
+    // The data refresh of F5 on the Data page (the data comparison runs').
+    std::function<void()> DataRefresh;
+
 protected:
     bool event(QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
@@ -415,6 +443,10 @@ private:
     void WidenForLargeFonts();
     // Runs a project manager command; a failure reports Place.
     void ProjectCommand(const char *Place, const std::function<void(projects::TMainProjectManagerForm &)> &Run);
+    // The frame commands wired (framecommands.cpp); the last structure
+    // tab text, which the zoom window shows as it opens.
+    void BuildFrameCommands();
+    QString m_structureTabs;
 };
 
 } // namespace tamzo

@@ -123,6 +123,17 @@ public:
     virtual bool IsDataSummaryActive() = 0;
     // Selects the next table whose name holds Value; false when none does.
     virtual bool SearchData(const QString &Value, bool IgnoreOwner) = 0;
+
+    // ---- Frame commands ----
+    // The structure script manager over the comparison shown, with the
+    // project's Options; the data script manager over the data comparison.
+    virtual void ShowCompareScriptMgr(IOptions *Options) = 0;
+    virtual void ShowDataScriptMgr() = 0;
+    // Every table of the data summary ticked or cleared.
+    virtual void SelectAllData(bool Selected) = 0;
+    // Page PageIndex of the data row viewer (0 all rows, 1 different, 2
+    // missing, 3 additional) shown inside Parent (a data pager's host panel).
+    virtual void DisplayDataPage(int PageIndex, QWidget *Parent) = 0;
 };
 
 // The views of a main window without result windows: nothing is shown,
@@ -160,6 +171,10 @@ public:
     void CloseDataSummary(IEvents *) override {}
     bool IsDataSummaryActive() override { return false; }
     bool SearchData(const QString &, bool) override { return false; }
+    void ShowCompareScriptMgr(IOptions *) override {}
+    void ShowDataScriptMgr() override {}
+    void SelectAllData(bool) override {}
+    void DisplayDataPage(int, QWidget *) override {}
 };
 
 } // namespace tamzo

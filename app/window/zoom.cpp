@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -61,6 +62,16 @@ void TfZoom::UpdStructureComparisonTabs(QObject *, const QString &Tabs)
         throw;
     }
     setUpdatesEnabled(true);
+}
+
+void TfZoom::ShowTabs(const QString &Tabs, int Index)
+{
+    const QSignalBlocker hold(pagerStructure);
+    const QIcon marker(ImgMgr()->PNGList16()->Picture(15));
+    ApplyDetailTabs(pagerStructure, Tabs, LastTablePage, {&marker, false}, [] {});
+    if (Index < pagerStructure->count() && pagerStructure->isTabVisible(Index))
+        pagerStructure->setCurrentIndex(Index);
+    LastTablePage = pagerStructure->currentIndex();
 }
 
 void TfZoom::pagerStructureChange()

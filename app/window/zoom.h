@@ -33,6 +33,9 @@ public:
     QWidget *PageBase(int Index) const;
     // Rebuilds the tabs from a detail view's caption text.
     void UpdStructureComparisonTabs(QObject *Sender, const QString &Tabs);
+    // The tabs as the window opens: the main pager's caption text, on page
+    // Index, nothing displayed yet.
+    void ShowTabs(const QString &Tabs, int Index);
     // The active page shown into its host panel.
     void pagerStructureChange();
     // Active: the detail tabs come here. Left: they go back to the main

@@ -2,10 +2,349 @@
 
 #include "mainwindowtestsupport.h"
 
+#include "web/webservicesettings.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QToolTip>
+
 using namespace tamzo;
 using namespace tamzo::roadtest;
 using namespace tamzo::mainwindowtest;
 
 namespace {
 
+class FrameCommandsTest : public MainWindowTest
+{
+protected:
+    // The data tabs' captions, hints and shown state, page by page.
+    struct DataTab
+    {
+        QString caption;
+        bool shown;
+        QString hint;
+    };
+    std::vector<DataTab> dataTabs() const
+    {
+        std::vector<DataTab> tabs;
+        QTabWidget *pager = form->ui->pagerData;
+        for (int i = 0; i < pager->count(); ++i)
+            tabs.push_back({pager->tabText(i), pager->isTabVisible(i), pager->tabToolTip(i)});
+        return tabs;
+    }
+
+    static void writeSupportSettings(const QString &Forum, const QString &Email)
+    {
+        platform::Registry reg;
+        ASSERT_TRUE(reg.openKey(WebServiceOptionsKey, true));
+        reg.writeString(QStringLiteral("SupportForum"), Forum);
+        reg.writeString(QStringLiteral("SupportEmail"), Email);
+    }
+
+    QStringList openedDocuments() const
+    {
+        QStringList opened;
+        for (const auto &record : quiet().records())
+            if (record.Request.Question == DialogQuestion::OpenDocument)
+                opened << record.Request.Content;
+        return opened;
+    }
+};
+
+const QString kModifiedNotStored =
+    QStringLiteral("Any modified records where not loaded\r\nbecause of the selected data compare options. Run the "
+                   "Wizard again and change the options to display the identical records.");
+const QString kIdenticalNotStored =
+    QStringLiteral("Any identical records where not loaded\r\nbecause of the selected data compare options. Run the "
+                   "Wizard again and change the options to display the identical records.");
+
 } // namespace
+
+// ---- Data tabs ----
+
+TEST_F(FrameCommandsTest, DataTabsFollowTheViewersCaptionsAndExplainRowsNotStored)
+{
+    RecordingResults results;
+    startCompared(results);
+    form->ShowDataPanels();
+    QTabWidget *pager = form->ui->pagerData;
+
+    // Rows not stored: the hints say why; the page shown goes into the
+    // active page's host panel.
+    core.Events->UpdateRowComparisonTabs(QStringLiteral(
+        "\"All Records (Identical Data not Shown)\",\"Different - No Data Saved\",\"Missing   (3)\""));
+    EXPECT_FALSE(pager->isHidden());
+    const std::vector<DataTab> first = dataTabs();
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0].caption, QStringLiteral("All Records (Identical Data not Shown)"));
+    EXPECT_EQ(first[0].hint, kIdenticalNotStored);
+    EXPECT_EQ(first[1].caption, QStringLiteral("Different - No Data Saved"));
+    EXPECT_EQ(first[1].hint, kModifiedNotStored);
+    EXPECT_TRUE(first[2].shown);
+    EXPECT_EQ(first[2].hint, QString());
+    EXPECT_FALSE(first[3].shown);
+    EXPECT_EQ(first[3].caption, QString());
+    EXPECT_EQ(results.log, QStringList{QStringLiteral("DisplayDataPage(0,pDataPage1Base)")});
+    EXPECT_FALSE(core.LockingWindow);
+    EXPECT_TRUE(form->updatesEnabled());
+
+    // The user picks another page: the viewer follows.
+    results.log.clear();
+    pager->setCurrentIndex(2);
+    EXPECT_EQ(results.log, QStringList{QStringLiteral("DisplayDataPage(2,pDataPage3Base)")});
+
+    // A later comparison with every row stored: the hints go, the page
+    // stays and is shown again.
+    results.log.clear();
+    core.Events->UpdateRowComparisonTabs(
+        QStringLiteral("\"All Records   (9)\",\"Different   (2)\",\"Missing   (3)\",\"Additional   (0)\""));
+    for (const DataTab &tab : dataTabs()) {
+        EXPECT_TRUE(tab.shown) << tab.caption.toStdString();
+        EXPECT_EQ(tab.hint, QString()) << tab.caption.toStdString();
+    }
+    EXPECT_EQ(pager->currentIndex(), 2);
+    EXPECT_EQ(results.log, QStringList{QStringLiteral("DisplayDataPage(2,pDataPage3Base)")});
+
+    // The active page's tab goes: the first page is shown, once.
+    results.log.clear();
+    core.Events->UpdateRowComparisonTabs(QStringLiteral("\"All Records   (9)\",\"Different   (2)\""));
+    EXPECT_EQ(pager->currentIndex(), 0);
+    EXPECT_EQ(results.log, QStringList{QStringLiteral("DisplayDataPage(0,pDataPage1Base)")});
+
+    // No captions: the pager hides, nothing is shown.
+    results.log.clear();
+    core.Events->UpdateRowComparisonTabs(QString());
+    EXPECT_TRUE(pager->isHidden());
+    EXPECT_TRUE(results.log.isEmpty());
+    EXPECT_TRUE(form->updatesEnabled());
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+// ---- Zoom ----
+
+TEST_F(FrameCommandsTest, TheZoomWindowOpensWithTheDetailTabsShown)
+{
+    RecordingResults results;
+    startCompared(results);
+    form->ShowPanels();
+    form->UpdStructureComparisonTabs(QStringLiteral("Summary,\"Columns  (3)\",\"Script (Diff)\""));
+    form->ui->pagerStructure->setCurrentIndex(1);
+    results.exists = false;
+    results.log.clear();
+
+    form->bZoomClick();
+    TfZoom *zoom = form->Zoom();
+    ASSERT_NE(zoom, nullptr);
+    QTabWidget *pager = zoom->pagerStructure;
+    EXPECT_EQ(pager->tabText(0), QStringLiteral("Summary"));
+    EXPECT_EQ(pager->tabText(1), QStringLiteral("Columns  (3)"));
+    EXPECT_EQ(pager->tabText(2), QStringLiteral("Script (Diff)"));
+    EXPECT_FALSE(pager->tabIcon(1).isNull());
+    EXPECT_FALSE(pager->isTabVisible(3));
+    EXPECT_EQ(pager->currentIndex(), 1);
+    EXPECT_EQ(form->ui->pagerStructure->tabText(2), QStringLiteral("Script"));
+    // The page is displayed once, into the zoom window.
+    EXPECT_EQ(results.log, QStringList{QStringLiteral("DisplayPage(1,pPage2Base)")});
+    zoom->close();
+}
+
+// ---- Help ----
+
+TEST_F(FrameCommandsTest, BothHelpButtonsOpenTheMainTopic)
+{
+    QDir(home.path()).mkpath(QStringLiteral("help"));
+    for (const char *page : {"index.html", "2320.html"}) {
+        QFile file(home.filePath(QStringLiteral("help/") + QLatin1String(page)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    form->HelpFolder = home.filePath(QStringLiteral("help"));
+    startUp();
+    quiet().clear();
+    form->ui->bHelp->click();
+    auto *pagerHelp = form->findChild<QToolButton *>(QStringLiteral("pagerHelp"));
+    ASSERT_NE(pagerHelp, nullptr);
+    pagerHelp->click();
+    const QStringList opened = openedDocuments();
+    ASSERT_EQ(opened.size(), 2);
+    for (const QString &page : opened)
+        EXPECT_TRUE(page.endsWith(QStringLiteral("/help/2320.html"))) << page.toStdString();
+}
+
+// ---- Sync and Refresh ----
+
+TEST_F(FrameCommandsTest, SyncOpensThePagesScriptManagerAndKeepsTheOptions)
+{
+    RecordingResults results;
+    startCompared(results);
+    options->GeneralOptions()->SetSaveDirectory(QStringLiteral("/scripts/here"));
+    form->ui->pager->setCurrentIndex(1);
+    form->aSyncExecute();
+    form->ui->pager->setCurrentIndex(2);
+    form->aSyncExecute();
+    form->ui->pager->setCurrentIndex(1);
+    form->ui->bStructureScript->setEnabled(true);
+    form->ui->bStructureScript->click();
+    EXPECT_EQ(results.log, (QStringList{QStringLiteral("ShowCompareScriptMgr"), QStringLiteral("ShowDataScriptMgr"),
+                                        QStringLiteral("ShowCompareScriptMgr")}));
+    EXPECT_EQ(core.GlobalOptions->GeneralOptions()->SaveDirectory(), QStringLiteral("/scripts/here"));
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+TEST_F(FrameCommandsTest, RefreshOnTheDataPageIsTheDataRefresh)
+{
+    startUp();
+    projects::TTamzoProject *sample = addSample();
+    RecordingResults results;
+    form->SetResultViews(&results);
+    int refreshes = 0;
+    form->DataRefresh = [&] { ++refreshes; };
+    form->ui->pager->setCurrentIndex(2);
+    core.Project = nullptr;
+    form->aRefreshExecute();
+    EXPECT_EQ(refreshes, 0);
+    core.Project = sample;
+    form->aRefreshExecute();
+    EXPECT_EQ(refreshes, 1);
+    // The events object's structure refresh without a structure grid shown.
+    form->ui->pager->setCurrentIndex(1);
+    core.Events->RefreshStructureComparison();
+    EXPECT_FALSE(road->StructureCompared);
+    EXPECT_EQ(refreshes, 1);
+    core.Project = nullptr;
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+// ---- The detail areas ----
+
+TEST_F(FrameCommandsTest, TheDetailTabsKeepTheirRoomInTheBasePanels)
+{
+    RecordingResults results;
+    startCompared(results);
+    form->resize(1200, 900);
+    form->ShowPanels();
+    form->ShowDataPanels();
+    tamzo::testing::ProcessEvents();
+    struct Area
+    {
+        QWidget *base;
+        QSplitter *splitter;
+        int reserve;
+        std::function<void()> resize;
+    } areas[] = {
+        {form->ui->pStructureBase, form->ui->StructureSplitter, 120, [this] { form->pStructureBaseResize(); }},
+        {form->ui->pDataBase, form->ui->sData, 100, [this] { form->pDataBaseResize(); }},
+    };
+    for (const Area &area : areas) {
+        SCOPED_TRACE(area.reserve);
+        ASSERT_GT(area.base->height(), area.reserve);
+        const QList<int> before = area.splitter->sizes();
+        ASSERT_EQ(before.size(), 2);
+        const int total = before[0] + before[1];
+        area.splitter->setSizes({total - 10, 10});
+        area.resize();
+        const QList<int> after = area.splitter->sizes();
+        EXPECT_EQ(after[0], area.base->height() - area.reserve);
+        // A list panel that leaves the room already stays.
+        area.splitter->setSizes({10, total - 10});
+        area.resize();
+        EXPECT_EQ(area.splitter->sizes()[0], 10);
+    }
+}
+
+// ---- The Help page's commands ----
+
+TEST_F(FrameCommandsTest, SupportCommandsOpenOnlyTheInstallationsAddresses)
+{
+    startUp();
+    struct Row
+    {
+        QString forum, email;
+        QStringList opened;
+    } rows[] = {
+        {QString(), QString(), {}},
+        {QStringLiteral("https://forum.example.org/tamzo"), QStringLiteral("support@example.org"),
+         {QStringLiteral("https://forum.example.org/tamzo"), QStringLiteral("mailto:support@example.org")}},
+        // Only web addresses and one plain recipient are handed on.
+        {QStringLiteral("file:///etc/passwd"), QStringLiteral("a@example.org?cc=b@example.org"), {}},
+        {QStringLiteral("javascript:alert(1)"), QStringLiteral("a@example.org,b@example.org"), {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.forum.toStdString());
+        writeSupportSettings(row.forum, row.email);
+        quiet().clear();
+        form->ui->bForum->click();
+        form->ui->bEmail->click();
+        EXPECT_EQ(openedDocuments(), row.opened);
+    }
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+TEST_F(FrameCommandsTest, SimpleCommandsOfTheRibbon)
+{
+    RecordingResults results;
+    startCompared(results);
+
+    // "None" on the Data page clears every table's tick.
+    form->ui->bDataNone->setEnabled(true);
+    form->ui->bDataNone->click();
+    EXPECT_EQ(results.log, QStringList{QStringLiteral("SelectAllData(0)")});
+
+    // The two check boxes run the structure filter again.
+    results.log.clear();
+    form->ui->eFind->setText(QStringLiteral("Cust"));
+    form->ui->cbIgnoreOwner->setEnabled(true);
+    form->ui->cbIgnoreOwner->click();
+    ASSERT_EQ(results.log.size(), 1);
+    EXPECT_TRUE(results.log[0].startsWith(QStringLiteral("ApplyCompareSearchFilter(Cust,")));
+
+    // "About" and "Contact" show the about window.
+    for (QToolButton *button : {form->ui->bAbout, form->ui->bContactDetails}) {
+        bool shown = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            if (auto *about = qobject_cast<TfAbout *>(QApplication::activeModalWidget())) {
+                shown = true;
+                about->close();
+            }
+        });
+        button->click();
+        EXPECT_TRUE(shown) << button->objectName().toStdString();
+    }
+
+    // "Check" with no update service says so and starts nothing.
+    quiet().clear();
+    form->ui->bUpdates->click();
+    ASSERT_EQ(quiet().records().size(), 1);
+    EXPECT_TRUE(quiet().texts().first().contains(QStringLiteral("Web Update Blocked")))
+        << quiet().texts().first().toStdString();
+
+    // A double click on the caption's icon closes the window (the project
+    // manager's unsaved projects discarded).
+    ASSERT_TRUE(form->isVisible());
+    quiet().clear();
+    quiet().queueAnswer(IdFirstCustom + 1);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(4, 4), form->ui->icon->mapToGlobal(QPointF(4, 4)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form->ui->icon, &twice);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+TEST_F(FrameCommandsTest, NoHintOverAButtonWhoseMenuIsOpen)
+{
+    startUp();
+    QToolButton *button = form->ui->bRefresh;
+    ASSERT_NE(button->menu(), nullptr);
+    button->setToolTip(QStringLiteral("Refresh the comparison"));
+    const auto hintTaken = [&] {
+        QHelpEvent hint(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QToolTip::hideText();
+        QApplication::sendEvent(button, &hint);
+        return QToolTip::isVisible();
+    };
+    EXPECT_TRUE(hintTaken());
+    button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+    EXPECT_FALSE(hintTaken());
+    button->menu()->hide();
+    QToolTip::hideText();
+}

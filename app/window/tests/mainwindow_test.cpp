@@ -577,7 +577,7 @@ TEST_F(MainWindowTest, TheInformationPanelsGoThroughTheResultViews)
 TEST_F(MainWindowTest, HelpOpensTheShippedPagesByTopic)
 {
     QDir(home.path()).mkpath(QStringLiteral("help"));
-    for (const char *page : {"index.html", "10.html"}) {
+    for (const char *page : {"index.html", "2320.html"}) {
         QFile file(home.filePath(QStringLiteral("help/") + QLatin1String(page)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
@@ -588,7 +588,7 @@ TEST_F(MainWindowTest, HelpOpensTheShippedPagesByTopic)
     form->ui->bHelp->click();
     ShowHelpContext(510);
     ASSERT_EQ(quiet().records().size(), 2);
-    EXPECT_TRUE(quiet().records()[0].Request.Content.endsWith(QStringLiteral("/help/10.html")));
+    EXPECT_TRUE(quiet().records()[0].Request.Content.endsWith(QStringLiteral("/help/2320.html")));
     EXPECT_TRUE(quiet().records()[1].Request.Content.endsWith(QStringLiteral("/help/index.html")));
 }
 

@@ -138,6 +138,16 @@ public:
     }
     bool IsSmallDisplay() override { return small; }
     bool small = false;
+    // The frame commands.
+    bool IsCompareGridVisible() override { return gridVisible; }
+    void ShowCompareScriptMgr(IOptions *) override { log << QStringLiteral("ShowCompareScriptMgr"); }
+    void ShowDataScriptMgr() override { log << QStringLiteral("ShowDataScriptMgr"); }
+    void SelectAllData(bool Selected) override { log << QStringLiteral("SelectAllData(%1)").arg(Selected); }
+    void DisplayDataPage(int PageIndex, QWidget *Parent) override
+    {
+        log << QStringLiteral("DisplayDataPage(%1,%2)").arg(PageIndex).arg(Parent ? Parent->objectName() : QString());
+    }
+    bool gridVisible = false;
 };
 
 inline QAction *menuItem(QMenu *Menu, const char *Name)

@@ -1,0 +1,342 @@
+// The main window's frame commands: the data row viewer's tabs, Sync, the
+// detail areas' room, help, the support commands, the update check and the
+// ribbon's hint guard.
+
+#include "mainwindow.h"
+#include "shellforms.h"
+#include "ui_mainwindow.h"
+
+#include "shellcore.h"
+
+#include "dialogservice.h"
+#include "helpcontext.h"
+#include "texthelpers.h"
+
+#include "com/errors.h"
+#include "registry/registry.h"
+#include "web/webservicesettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace tamzo {
+
+namespace {
+
+// The hints of the data tabs whose caption says the rows were not stored:
+// page 0 when its caption holds "Identical Data", the others when theirs
+// holds "Data".
+const std::array<QString, 4> kDataTabHints = {
+    QStringLiteral("Any identical records where not loaded\r\nbecause of the selected data compare options. Run the "
+                   "Wizard again and change the options to display the identical records."),
+    QStringLiteral("Any modified records where not loaded\r\nbecause of the selected data compare options. Run the "
+                   "Wizard again and change the options to display the identical records."),
+    QStringLiteral("Any missing records where not loaded\r\nbecause of the selected data compare options. Run the "
+                   "Wizard again and change the options to display the identical records."),
+    QStringLiteral("Any added records where not loaded\r\nbecause of the selected data compare options. Run the "
+                   "Wizard again and change the options to display the identical records."),
+};
+
+// The host panel of each data page, which the row viewer fills.
+QString frameDataPageBaseName(int Index)
+{
+    return QStringLiteral("pDataPage%1Base").arg(Index + 1);
+}
+
+// The list panel at the top of Splitter gives way so that the panels
+// below it keep Reserve pixels of Base's height.
+void frameKeepDetailRoom(const QWidget *Base, QSplitter *Splitter, const QWidget *Details, int Reserve)
+{
+    if (Details->isHidden())
+        return;
+    QList<int> sizes = Splitter->sizes();
+    const int room = Base->height() - Reserve;
+    if (sizes.size() < 2 || room >= sizes[0])
+        return;
+    const int total = sizes[0] + sizes[1];
+    sizes[0] = std::max(0, room);
+    sizes[1] = total - sizes[0];
+    Splitter->setSizes(sizes);
+}
+
+// An installation setting of the support commands (empty when unset).
+QString frameSupportSetting(const QString &Name)
+{
+    platform::Registry reg;
+    if (!reg.openKeyReadOnly(WebServiceOptionsKey))
+        return QString();
+    return reg.tryString(Name).value_or(QString()).trimmed();
+}
+
+// Runs a handler, reporting a failure as Text + the message with Code.
+template <class Body>
+void frameGuarded(ShellCore &Core, const QString &Text, int Code, Body &&Run)
+{
+    try {
+        Run();
+    } catch (...) {
+        Core.StoreError(Text + com::currentExceptionMessage(), Code);
+    }
+}
+
+// Drops the hint of a ribbon button while its drop-down menu is open.
+class FrameHintGuard final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::ToolTip) {
+            const auto *button = qobject_cast<QToolButton *>(Watched);
+            if (button && button->menu() && button->menu()->isVisible())
+                return true;
+        }
+        return false;
+    }
+};
+
+// Calls Run after each event of one type on the watched widget.
+class FrameEventWatch final : public QObject
+{
+public:
+    FrameEventWatch(QWidget *Watched, QEvent::Type Type, std::function<void()> Run)
+        : QObject(Watched), m_type(Type), m_run(std::move(Run))
+    {
+        Watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == m_type)
+            m_run();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_run;
+};
+
+} // namespace
+
+void TfCompare::BuildFrameCommands()
+{
+    // Each data page holds the host panel the row viewer is put into.
+    for (int i = 0; i < ui->pagerData->count(); ++i) {
+        QWidget *page = ui->pagerData->widget(i);
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        auto *base = new QWidget(page);
+        base->setObjectName(frameDataPageBaseName(i));
+        auto *baseLayout = new QVBoxLayout(base);
+        baseLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->addWidget(base);
+    }
+    connect(ui->pagerData, &QTabWidget::currentChanged, this, [this](int Index) { pagerDataChanging(Index); });
+    m_core.EventsLink->OnUpdateRowComparisonTabs = [this](const QString &Tabs) { UpdRowComparisonTabs(Tabs); };
+
+    // The ribbon's help button, right of the caption.
+    auto *help = new QToolButton(ui->pCaption);
+    help->setObjectName(QStringLiteral("pagerHelp"));
+    help->setText(QStringLiteral("?"));
+    help->setToolTip(QStringLiteral("Help"));
+    help->setAutoRaise(true);
+    ui->pCaptionLayout->insertWidget(ui->pCaptionLayout->indexOf(ui->icon), help);
+    connect(help, &QToolButton::clicked, this, [this] { pagerHelpClick(); });
+
+    auto *sync = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    connect(sync, &QShortcut::activated, this, [this] { aSyncExecute(); });
+    connect(ui->bStructureScript, &QToolButton::clicked, this, [this] { aSyncExecute(); });
+
+    new FrameEventWatch(ui->pStructureBase, QEvent::Resize, [this] { pStructureBaseResize(); });
+    new FrameEventWatch(ui->pDataBase, QEvent::Resize, [this] { pDataBaseResize(); });
+
+    connect(ui->bHelp, &QToolButton::clicked, this, [this] { bHelpClick(); });
+    connect(ui->bForum, &QToolButton::clicked, this, [this] { bForumClick(); });
+    connect(ui->bEmail, &QToolButton::clicked, this, [this] { bEmailClick(); });
+    connect(ui->bAbout, &QToolButton::clicked, this, [this] { bAboutClick(); });
+    connect(ui->bContactDetails, &QToolButton::clicked, this, [this] { bAboutClick(); });
+    connect(ui->bUpdates, &QToolButton::clicked, this, [this] { bUpdatesClick(); });
+    connect(ui->bWebUpdate, &QToolButton::clicked, this, [this] {
+        m_core.CheckForUpdates(m_core.Events.get(), m_core.GlobalOptions.get(), false);
+    });
+    connect(ui->bDataNone, &QToolButton::clicked, this, [this] { bDataNoneClick(); });
+    for (QCheckBox *box : {ui->cbIgnoreOwner, ui->cbDeepSearch})
+        connect(box, &QCheckBox::clicked, this, [this, box] { eFindRightButtonClick(box); });
+    ui->icon->setToolTip(QStringLiteral("Double click to exit SQL Tamzo"));
+    ui->icon->setFixedSize(16, 16);
+    ui->icon->setPixmap(QApplication::windowIcon().pixmap(16, 16));
+    new FrameEventWatch(ui->icon, QEvent::MouseButtonDblClick, [this] { close(); });
+    if (QMenu *view = ui->bView->menu())
+        connect(view, &QMenu::aboutToShow, this, [] { QToolTip::hideText(); });
+
+    auto *guard = new FrameHintGuard(this);
+    for (QToolButton *button : ui->pager->findChildren<QToolButton *>())
+        button->installEventFilter(guard);
+}
+
+// ---- The data tabs -------------------------------------------------------------------------
+
+void TfCompare::UpdRowComparisonTabs(const QString &Tabs)
+{
+    LockWindow();
+    try {
+        QTabWidget *pager = ui->pagerData;
+        if (Tabs.isEmpty()) {
+            pager->hide();
+        } else {
+            pager->show();
+            pager->raise();
+            const QStringList captions = CommaTextToList(Tabs);
+            // The page that was active stays when its tab still shows,
+            // else the first page; hiding the active tab would move the
+            // pager on by itself, so its signals are held meanwhile.
+            int page = 0;
+            {
+                const QSignalBlocker hold(pager);
+                const int active = pager->currentIndex();
+                for (int i = 0; i < pager->count(); ++i) {
+                    pager->setTabToolTip(i, QString());
+                    if (i >= captions.size()) {
+                        pager->setTabText(i, QString());
+                        pager->setTabVisible(i, false);
+                        continue;
+                    }
+                    const QString &caption = captions.at(i);
+                    pager->setTabText(i, caption);
+                    pager->setTabVisible(i, true);
+                    const bool notStored = caption.contains(i == 0 ? QLatin1String("Identical Data")
+                                                                   : QLatin1String("Data"));
+                    if (notStored && i < int(kDataTabHints.size()))
+                        pager->setTabToolTip(i, kDataTabHints[i]);
+                }
+                if (active >= 0 && active < captions.size())
+                    page = active;
+                pager->setCurrentIndex(page);
+            }
+            pager->update();
+            pagerDataChanging(page);
+        }
+    } catch (...) {
+        report(QStringLiteral("Upd Data Comp Tabs"));
+    }
+    UnlockWindow();
+}
+
+void TfCompare::pagerDataChanging(int ToPage)
+{
+    if (!m_core.Events)
+        return;
+    try {
+        if (QWidget *page = ui->pagerData->widget(ToPage))
+            m_results->DisplayDataPage(ToPage, page->findChild<QWidget *>(frameDataPageBaseName(ToPage)));
+    } catch (...) {
+        report(QStringLiteral("DataChanging"));
+    }
+}
+
+// ---- Help ----------------------------------------------------------------------------------
+
+void TfCompare::pagerHelpClick()
+{
+    frameGuarded(m_core, QStringLiteral("Error in : Help2"), -200, [] { ShowHelpContext(HelpContext); });
+}
+
+void TfCompare::bHelpClick()
+{
+    frameGuarded(m_core, QStringLiteral("Error in Help Click: "), -200, [] { ShowHelpContext(HelpContext); });
+}
+
+// ---- Sync ----------------------------------------------------------------------------------
+
+void TfCompare::aSyncExecute()
+{
+    try {
+        if (ui->pager->currentIndex() == 2)
+            m_results->ShowDataScriptMgr();
+        else
+            m_results->ShowCompareScriptMgr(m_core.Options.get());
+        SaveToGlobalOptions(m_core.Options.get());
+    } catch (...) {
+        report(QStringLiteral("Sync Exec"));
+    }
+}
+
+// ---- The detail areas ----------------------------------------------------------------------
+
+void TfCompare::pStructureBaseResize()
+{
+    frameGuarded(m_core, QStringLiteral("Error in base resize: "), 0, [this] {
+        frameKeepDetailRoom(ui->pStructureBase, ui->StructureSplitter, ui->pStructureDetails, 120);
+    });
+}
+
+void TfCompare::pDataBaseResize()
+{
+    frameGuarded(m_core, QStringLiteral("Error in base resize: "), 0,
+                 [this] { frameKeepDetailRoom(ui->pDataBase, ui->sData, ui->pDataDetails, 100); });
+}
+
+// ---- The Help page -------------------------------------------------------------------------
+
+void TfCompare::bForumClick()
+{
+    frameGuarded(m_core, QStringLiteral("Error in Forum Click: "), 0, [] {
+        // Only a web address is handed to the desktop.
+        const QUrl forum(frameSupportSetting(QStringLiteral("SupportForum")), QUrl::StrictMode);
+        if (forum.isValid() && (forum.scheme() == QLatin1String("https") || forum.scheme() == QLatin1String("http")))
+            DialogService::instance().OpenDocument(forum.toString(QUrl::FullyEncoded));
+    });
+}
+
+void TfCompare::bEmailClick()
+{
+    frameGuarded(m_core, QStringLiteral("Error in Email Click: "), 0, [] {
+        const QString address = frameSupportSetting(QStringLiteral("SupportEmail"));
+        // One plain address: nothing that would add headers or recipients.
+        if (address.isEmpty() || address.contains(QRegularExpression(QStringLiteral("[\\s?&,;<>\"]"))) ||
+            address.count(QLatin1Char('@')) != 1)
+            return;
+        QUrl mail;
+        mail.setScheme(QStringLiteral("mailto"));
+        mail.setPath(address);
+        DialogService::instance().OpenDocument(mail.toString(QUrl::FullyEncoded));
+    });
+}
+
+void TfCompare::bAboutClick()
+{
+    frameGuarded(m_core, QStringLiteral("Error occurred while displaying About Screen: "), 0, [this] {
+        // The window frees itself as it closes.
+        (new TfAbout(this))->exec();
+    });
+}
+
+void TfCompare::bUpdatesClick()
+{
+    // The check offers the update program itself when it finds an update.
+    m_core.CheckForUpdates(m_core.Events.get(), m_core.GlobalOptions.get(), false);
+}
+
+void TfCompare::bDataNoneClick()
+{
+    frameGuarded(m_core, QStringLiteral("Error in ADGB: "), 0, [this] { m_results->SelectAllData(false); });
+}
+
+} // namespace tamzo
