@@ -2,7 +2,10 @@
 
 #include "mainwindowtestsupport.h"
 
+#include "datacmp.h"
 #include "web/webservicesettings.h"
+
+#include "../../dataresults/tests/tablefiles.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -118,6 +121,90 @@ TEST_F(FrameCommandsTest, DataTabsFollowTheViewersCaptionsAndExplainRowsNotStore
     EXPECT_TRUE(pager->isHidden());
     EXPECT_TRUE(results.log.isEmpty());
     EXPECT_TRUE(form->updatesEnabled());
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+// The data comparison shown over a table's stored rows: the summary above,
+// the row viewer in the active data tab's panel below.
+TEST_F(FrameCommandsTest, TheDataPageShowsTheRowViewerUnderItsTabs)
+{
+    form->resize(1280, 800);
+    startUp();
+    dataresults::DataSummaryViews views;
+    form->SetResultViews(&views);
+    dataresults::BindDataSummaryHost(form.get());
+    core.Options = options;
+    road->DataCompare = CoDataCompare::Create<IDataCompare>();
+    road->DataCompare->Initialise(core.Events.get(), options.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    road->DataCompareDisplay = CoSQL2008DataCompareDisplay::Create<IDataCompareDisplay>();
+    road->DataCompareDisplay->Initialise(core.Events.get(), options.get(), nullptr, nullptr, nullptr,
+                                         road->DataCompare.get());
+    const auto table = [&](const QString &Owner) {
+        const com::ComPtr<ITable> t = CoSQLTable::Create<ITable>();
+        t->Initialise(core.Events.get(), options.get());
+        t->SetOwner(Owner);
+        t->SetName(QStringLiteral("Orders"));
+        return t;
+    };
+    const auto column = [&](const QString &Name) {
+        const com::ComPtr<IColumn> c = CoSQLColumn::Create<IColumn>();
+        c->Initialise(core.Events.get());
+        c->SetColName(Name);
+        return c;
+    };
+    dataresults::fixtures::TableFiles files({0, 1, 3, 4, 0, 2, 3, 4, 0, 0});
+    const auto item = CoDataCompareItem::Create<IDataCompareItem>();
+    item->Initialise(core.Events.get());
+    item->SetDisplayName(QStringLiteral("dbo.Orders"));
+    item->SetLeftItem(table(QStringLiteral("dbo")).get());
+    item->SetRightItem(table(QStringLiteral("dbo")).get());
+    item->SetIndexName(QStringLiteral("PK_Orders"));
+    item->SetFilename(files.name);
+    for (const char *name : {"OrderId", "Customer"}) {
+        const com::ComPtr<IColumnListItem> pair = CoColumnListItem::Create<IColumnListItem>();
+        pair->Initialise();
+        pair->SetLeftColumn(column(QLatin1String(name)).get());
+        pair->SetRightColumn(column(QLatin1String(name)).get());
+        item->SelectCols()->Add(pair.get());
+    }
+    item->SetIdenticalCount(4);
+    item->SetModifiedCount(2);
+    item->SetMissingCount(1);
+    item->SetAddedCount(1);
+    int index = -1;
+    road->DataCompare->ComparisonList()->Add(item.get(), index);
+    BasicProjectHandle project;
+    project.Document = std::make_unique<TXMLComponent>();
+    core.Project = &project;
+
+    core.Events->DisplayRowComparisonResults();
+    dataresults::TfDataCompareResults *summary = dataresults::DataCompareResultsForm();
+    ASSERT_NE(summary, nullptr);
+    summary->SelectRow(0);
+    summary->ChangeDataCompareFocus();
+    tamzo::testing::ProcessEvents();
+
+    QTabWidget *pager = form->ui->pagerData;
+    EXPECT_FALSE(pager->isHidden());
+    EXPECT_TRUE(pager->tabText(0).startsWith(QStringLiteral("All Records")));
+    EXPECT_TRUE(pager->isTabVisible(3));
+    dataresults::TfDataCmp *viewer = dataresults::DataCmp::DataDisplay();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->parentWidget()->objectName(), QStringLiteral("pDataPage1Base"));
+    EXPECT_TRUE(viewer->isVisible());
+    form->ui->sData->setSizes({260, 400});
+    tamzo::testing::ProcessEvents();
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-datatabs"));
+
+    // Another tab: the viewer moves there with that page's rows.
+    pager->setCurrentIndex(1);
+    EXPECT_EQ(viewer->parentWidget()->objectName(), QStringLiteral("pDataPage2Base"));
+    EXPECT_EQ(viewer->CurPageIndex(), 1);
+
+    core.Events->CloseRowComparisonResults();
+    core.Project = nullptr;
+    core.EventsLink->ClearHandlers();
+    dataresults::SetDataSummaryHost({});
     EXPECT_EQ(reports.sent.size(), 0);
 }
 
