@@ -13,6 +13,7 @@
 #include "texthelpers.h"
 
 #include "com/errors.h"
+#include "uikit/balloonhint.h"
 #include "registry/registry.h"
 #include "web/webservicesettings.h"
 
@@ -337,6 +338,15 @@ void TfCompare::bUpdatesClick()
 void TfCompare::bDataNoneClick()
 {
     frameGuarded(m_core, QStringLiteral("Error in ADGB: "), 0, [this] { m_results->SelectAllData(false); });
+}
+
+void TfCompare::CancelPopUp()
+{
+    frameGuarded(m_core, QStringLiteral("Cancel hint: "), -200, [this] {
+        QToolTip::hideText();
+        if (m_popUp)
+            m_popUp->CancelHint();
+    });
 }
 
 } // namespace tamzo

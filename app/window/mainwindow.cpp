@@ -933,7 +933,7 @@ void TfCompare::ShowStartUpPM(const QString &ProjectFileName)
             QToolTip::showText(At, QStringLiteral("<b>") + Title.toHtmlEscaped() + QStringLiteral("</b><br>") + text,
                                this, QRect(), Interval);
         };
-        manager->OnCancelPopUp = [](projects::TProjectManager *) { QToolTip::hideText(); };
+        manager->OnCancelPopUp = [this](projects::TProjectManager *) { CancelPopUp(); };
         manager->OnCloseActive = [this](projects::TProjectManager *) { CloseActive(); };
         manager->OnStatus = [this](projects::TProjectManager *, const QString &Text, int Position) {
             ShowStatusText(Text, Position);

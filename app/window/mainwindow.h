@@ -375,6 +375,9 @@ public:
     void bAboutClick();
     void bUpdatesClick();
     void bDataNoneClick();
+    // The project manager's request to drop its hint: the hint and the
+    // ribbon's balloon go.
+    void CancelPopUp();
     // The data refresh of F5 on the Data page (the data comparison runs').
     std::function<void()> DataRefresh;
 

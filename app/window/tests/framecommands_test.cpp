@@ -417,6 +417,17 @@ TEST_F(FrameCommandsTest, SimpleCommandsOfTheRibbon)
     EXPECT_EQ(reports.sent.size(), 0);
 }
 
+TEST_F(FrameCommandsTest, TheProjectManagerCancelsTheBalloon)
+{
+    startUp();
+    form->PopUpMsg(nullptr, 6, QStringLiteral("Data"), QStringLiteral("Run the wizard"), 0, QPoint());
+    ASSERT_TRUE(form->PopUp()->Active());
+    TMainProjectManagerForm *manager = form->ProjectManager();
+    ASSERT_TRUE(manager->OnCancelPopUp);
+    manager->OnCancelPopUp(manager);
+    EXPECT_FALSE(form->PopUp()->Active());
+}
+
 TEST_F(FrameCommandsTest, NoHintOverAButtonWhoseMenuIsOpen)
 {
     startUp();
