@@ -129,23 +129,8 @@ TEST_F(FrameCommandsTest, DataTabsFollowTheViewersCaptionsAndExplainRowsNotStore
 TEST_F(FrameCommandsTest, TheDataPageShowsTheRowViewerUnderItsTabs)
 {
     form->resize(1280, 800);
-    startUp();
     dataresults::DataSummaryViews views;
-    form->SetResultViews(&views);
-    dataresults::BindDataSummaryHost(form.get());
-    core.Options = options;
-    road->DataCompare = CoDataCompare::Create<IDataCompare>();
-    road->DataCompare->Initialise(core.Events.get(), options.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
-    road->DataCompareDisplay = CoSQL2008DataCompareDisplay::Create<IDataCompareDisplay>();
-    road->DataCompareDisplay->Initialise(core.Events.get(), options.get(), nullptr, nullptr, nullptr,
-                                         road->DataCompare.get());
-    const auto table = [&](const QString &Owner) {
-        const com::ComPtr<ITable> t = CoSQLTable::Create<ITable>();
-        t->Initialise(core.Events.get(), options.get());
-        t->SetOwner(Owner);
-        t->SetName(QStringLiteral("Orders"));
-        return t;
-    };
+    const com::ComPtr<IDataCompareItem> item = startDataComparison(views, QStringLiteral("dbo"));
     const auto column = [&](const QString &Name) {
         const com::ComPtr<IColumn> c = CoSQLColumn::Create<IColumn>();
         c->Initialise(core.Events.get());
@@ -153,12 +138,6 @@ TEST_F(FrameCommandsTest, TheDataPageShowsTheRowViewerUnderItsTabs)
         return c;
     };
     dataresults::fixtures::TableFiles files({0, 1, 3, 4, 0, 2, 3, 4, 0, 0});
-    const auto item = CoDataCompareItem::Create<IDataCompareItem>();
-    item->Initialise(core.Events.get());
-    item->SetDisplayName(QStringLiteral("dbo.Orders"));
-    item->SetLeftItem(table(QStringLiteral("dbo")).get());
-    item->SetRightItem(table(QStringLiteral("dbo")).get());
-    item->SetIndexName(QStringLiteral("PK_Orders"));
     item->SetFilename(files.name);
     for (const char *name : {"OrderId", "Customer"}) {
         const com::ComPtr<IColumnListItem> pair = CoColumnListItem::Create<IColumnListItem>();
@@ -171,8 +150,6 @@ TEST_F(FrameCommandsTest, TheDataPageShowsTheRowViewerUnderItsTabs)
     item->SetModifiedCount(2);
     item->SetMissingCount(1);
     item->SetAddedCount(1);
-    int index = -1;
-    road->DataCompare->ComparisonList()->Add(item.get(), index);
     BasicProjectHandle project;
     project.Document = std::make_unique<TXMLComponent>();
     core.Project = &project;
@@ -234,28 +211,6 @@ TEST_F(FrameCommandsTest, TheZoomWindowOpensWithTheDetailTabsShown)
     // The page is displayed once, into the zoom window.
     EXPECT_EQ(results.log, QStringList{QStringLiteral("DisplayPage(1,pPage2Base)")});
     zoom->close();
-}
-
-// ---- Help ----
-
-TEST_F(FrameCommandsTest, BothHelpButtonsOpenTheMainTopic)
-{
-    QDir(home.path()).mkpath(QStringLiteral("help"));
-    for (const char *page : {"index.html", "2320.html"}) {
-        QFile file(home.filePath(QStringLiteral("help/") + QLatin1String(page)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    form->HelpFolder = home.filePath(QStringLiteral("help"));
-    startUp();
-    quiet().clear();
-    form->ui->bHelp->click();
-    auto *pagerHelp = form->findChild<QToolButton *>(QStringLiteral("pagerHelp"));
-    ASSERT_NE(pagerHelp, nullptr);
-    pagerHelp->click();
-    const QStringList opened = openedDocuments();
-    ASSERT_EQ(opened.size(), 2);
-    for (const QString &page : opened)
-        EXPECT_TRUE(page.endsWith(QStringLiteral("/help/2320.html"))) << page.toStdString();
 }
 
 // ---- Sync and Refresh ----

@@ -585,11 +585,16 @@ TEST_F(MainWindowTest, HelpOpensTheShippedPagesByTopic)
     startUp();
     EXPECT_TRUE(enabled("bHelp"));
     quiet().clear();
+    // The Help page's button and the ribbon's open the main topic.
     form->ui->bHelp->click();
+    auto *pagerHelp = form->findChild<QToolButton *>(QStringLiteral("pagerHelp"));
+    ASSERT_NE(pagerHelp, nullptr);
+    pagerHelp->click();
     ShowHelpContext(510);
-    ASSERT_EQ(quiet().records().size(), 2);
+    ASSERT_EQ(quiet().records().size(), 3);
     EXPECT_TRUE(quiet().records()[0].Request.Content.endsWith(QStringLiteral("/help/2320.html")));
-    EXPECT_TRUE(quiet().records()[1].Request.Content.endsWith(QStringLiteral("/help/index.html")));
+    EXPECT_TRUE(quiet().records()[1].Request.Content.endsWith(QStringLiteral("/help/2320.html")));
+    EXPECT_TRUE(quiet().records()[2].Request.Content.endsWith(QStringLiteral("/help/index.html")));
 }
 
 TEST_F(MainWindowTest, AnAppliedFilterIsShownAndSavedOnce)
@@ -1161,31 +1166,8 @@ TEST_F(MainWindowTest, TheUpdatePromptAnswersItsButtons)
 
 TEST_F(MainWindowTest, DataResultRequestsShowStoreAndClose)
 {
-    startUp();
     dataresults::DataSummaryViews views;
-    form->SetResultViews(&views);
-    dataresults::BindDataSummaryHost(form.get());
-    core.Options = options;
-    road->DataCompare = CoDataCompare::Create<IDataCompare>();
-    road->DataCompare->Initialise(core.Events.get(), options.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
-    road->DataCompareDisplay = CoSQL2008DataCompareDisplay::Create<IDataCompareDisplay>();
-    road->DataCompareDisplay->Initialise(core.Events.get(), options.get(), nullptr, nullptr, nullptr,
-                                         road->DataCompare.get());
-    const auto table = [&](const QString &Owner) {
-        const com::ComPtr<ITable> t = CoSQLTable::Create<ITable>();
-        t->Initialise(core.Events.get(), options.get());
-        t->SetOwner(Owner);
-        t->SetName(QStringLiteral("Orders"));
-        return t;
-    };
-    const auto item = CoDataCompareItem::Create<IDataCompareItem>();
-    item->Initialise(core.Events.get());
-    item->SetDisplayName(QStringLiteral("dbo.Orders"));
-    item->SetLeftItem(table(QStringLiteral("dbo")).get());
-    item->SetRightItem(table(QStringLiteral("sales")).get());
-    item->SetIndexName(QStringLiteral("PK_Orders"));
-    int index = -1;
-    road->DataCompare->ComparisonList()->Add(item.get(), index);
+    startDataComparison(views, QStringLiteral("sales"));
     BasicProjectHandle project;
     project.Document = std::make_unique<TXMLComponent>();
     core.Project = &project;

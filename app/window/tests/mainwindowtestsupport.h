@@ -264,6 +264,38 @@ protected:
         road->SchemaCompare = CoSQLSchemaCompare::Create<ISQLSchemaCompare>();
     }
 
+    // The window started with the data summary's views bound and a data
+    // comparison whose list holds one table pair, dbo.Orders against
+    // OwnerB.Orders (key "PK_Orders"), which the test fills further.
+    com::ComPtr<IDataCompareItem> startDataComparison(dataresults::DataSummaryViews &Views, const QString &OwnerB)
+    {
+        startUp();
+        form->SetResultViews(&Views);
+        dataresults::BindDataSummaryHost(form.get());
+        core.Options = options;
+        road->DataCompare = CoDataCompare::Create<IDataCompare>();
+        road->DataCompare->Initialise(core.Events.get(), options.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+        road->DataCompareDisplay = CoSQL2008DataCompareDisplay::Create<IDataCompareDisplay>();
+        road->DataCompareDisplay->Initialise(core.Events.get(), options.get(), nullptr, nullptr, nullptr,
+                                             road->DataCompare.get());
+        const auto table = [&](const QString &Owner) {
+            const com::ComPtr<ITable> t = CoSQLTable::Create<ITable>();
+            t->Initialise(core.Events.get(), options.get());
+            t->SetOwner(Owner);
+            t->SetName(QStringLiteral("Orders"));
+            return t;
+        };
+        const auto item = CoDataCompareItem::Create<IDataCompareItem>();
+        item->Initialise(core.Events.get());
+        item->SetDisplayName(QStringLiteral("dbo.Orders"));
+        item->SetLeftItem(table(QStringLiteral("dbo")).get());
+        item->SetRightItem(table(OwnerB).get());
+        item->SetIndexName(QStringLiteral("PK_Orders"));
+        int index = -1;
+        road->DataCompare->ComparisonList()->Add(item.get(), index);
+        return item;
+    }
+
     bool enabled(const char *name) const
     {
         QWidget *control = form->Control(QLatin1String(name));
