@@ -173,10 +173,9 @@ void TfCompare::BuildFrameCommands()
     connect(ui->bEmail, &QToolButton::clicked, this, [this] { bEmailClick(); });
     connect(ui->bAbout, &QToolButton::clicked, this, [this] { bAboutClick(); });
     connect(ui->bContactDetails, &QToolButton::clicked, this, [this] { bAboutClick(); });
-    connect(ui->bUpdates, &QToolButton::clicked, this, [this] { bUpdatesClick(); });
-    connect(ui->bWebUpdate, &QToolButton::clicked, this, [this] {
-        m_core.CheckForUpdates(m_core.Events.get(), m_core.GlobalOptions.get(), false);
-    });
+    // "Updates available" runs the same check ("Check").
+    for (QToolButton *check : {ui->bUpdates, ui->bWebUpdate})
+        connect(check, &QToolButton::clicked, this, [this] { bUpdatesClick(); });
     connect(ui->bDataNone, &QToolButton::clicked, this, [this] { bDataNoneClick(); });
     for (QCheckBox *box : {ui->cbIgnoreOwner, ui->cbDeepSearch})
         connect(box, &QCheckBox::clicked, this, [this, box] { eFindRightButtonClick(box); });
