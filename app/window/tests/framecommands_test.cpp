@@ -18,9 +18,35 @@ using namespace tamzo::mainwindowtest;
 
 namespace {
 
+// Result views whose frame commands raise.
+class ThrowingFrameViews final : public NoResultViews
+{
+public:
+    void ShowCompareScriptMgr(IOptions *) override { fail(); }
+    void ShowDataScriptMgr() override { fail(); }
+    void SelectAllData(bool) override { fail(); }
+    void DisplayDataPage(int, QWidget *) override { fail(); }
+
+private:
+    static void fail() { throw std::runtime_error("views gone"); }
+};
+
 class FrameCommandsTest : public MainWindowTest
 {
 protected:
+    // The errors stored while Run runs, as "code|text".
+    QStringList storedErrors(const std::function<void()> &Run)
+    {
+        QStringList errors;
+        auto previous = core.EventsLink->OnErrorDetails;
+        core.EventsLink->OnErrorDetails = [&errors](const QString &Message, int Code) {
+            errors << QStringLiteral("%1|%2").arg(Code).arg(Message);
+        };
+        Run();
+        core.EventsLink->OnErrorDetails = previous;
+        return errors;
+    }
+
     // The data tabs' captions, hints and shown state, page by page.
     struct DataTab
     {
@@ -370,6 +396,34 @@ TEST_F(FrameCommandsTest, SimpleCommandsOfTheRibbon)
     QApplication::sendEvent(form->ui->icon, &twice);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(reports.sent.size(), 0);
+}
+
+TEST_F(FrameCommandsTest, FailuresAreStoredUnderTheCommandsNames)
+{
+    startUp();
+    ThrowingFrameViews views;
+    form->SetResultViews(&views);
+    SetHelpContextHandler([](int) { throw std::runtime_error("views gone"); });
+    struct Row
+    {
+        std::function<void()> run;
+        const char *error;
+    } rows[] = {
+        {[this] { form->pagerDataChanging(1); }, "0|Error in DataChanging: views gone"},
+        {[this] { form->UpdRowComparisonTabs(QStringLiteral("A,B")); }, "0|Error in DataChanging: views gone"},
+        {[this] { form->aSyncExecute(); }, "0|Error in Sync Exec: views gone"},
+        {[this] { form->bDataNoneClick(); }, "0|Error in ADGB: views gone"},
+        {[this] { form->pagerHelpClick(); }, "-200|Error in : Help2views gone"},
+        {[this] { form->bHelpClick(); }, "-200|Error in Help Click: views gone"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.error);
+        EXPECT_EQ(storedErrors(row.run), QStringList{QLatin1String(row.error)});
+    }
+    // The drawing is given back after the failure.
+    EXPECT_TRUE(form->updatesEnabled());
+    SetHelpContextHandler({});
+    form->SetResultViews(nullptr);
 }
 
 TEST_F(FrameCommandsTest, TheProjectManagerCancelsTheBalloon)
