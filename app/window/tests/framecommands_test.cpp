@@ -34,19 +34,6 @@ private:
 class FrameCommandsTest : public MainWindowTest
 {
 protected:
-    // The errors stored while Run runs, as "code|text".
-    QStringList storedErrors(const std::function<void()> &Run)
-    {
-        QStringList errors;
-        auto previous = core.EventsLink->OnErrorDetails;
-        core.EventsLink->OnErrorDetails = [&errors](const QString &Message, int Code) {
-            errors << QStringLiteral("%1|%2").arg(Code).arg(Message);
-        };
-        Run();
-        core.EventsLink->OnErrorDetails = previous;
-        return errors;
-    }
-
     // The data tabs' captions, hints and shown state, page by page.
     struct DataTab
     {
@@ -418,7 +405,7 @@ TEST_F(FrameCommandsTest, FailuresAreStoredUnderTheCommandsNames)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.error);
-        EXPECT_EQ(storedErrors(row.run), QStringList{QLatin1String(row.error)});
+        EXPECT_EQ(errorsOf(row.run), QStringList{QLatin1String(row.error)});
     }
     // The drawing is given back after the failure.
     EXPECT_TRUE(form->updatesEnabled());

@@ -296,6 +296,19 @@ protected:
         return item;
     }
 
+    // The errors stored while Run runs, as "code|text".
+    QStringList errorsOf(const std::function<void()> &Run)
+    {
+        QStringList errors;
+        auto previous = core.EventsLink->OnErrorDetails;
+        core.EventsLink->OnErrorDetails = [&errors](const QString &Message, int Code) {
+            errors << QStringLiteral("%1|%2").arg(Code).arg(Message);
+        };
+        Run();
+        core.EventsLink->OnErrorDetails = previous;
+        return errors;
+    }
+
     bool enabled(const char *name) const
     {
         QWidget *control = form->Control(QLatin1String(name));

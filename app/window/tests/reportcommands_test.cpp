@@ -161,19 +161,6 @@ protected:
 
     QMenu *menu(const char *Name) const { return form->findChild<QMenu *>(QLatin1String(Name)); }
 
-    // The errors stored while Run runs, as "code|text".
-    QStringList errorsOf(const std::function<void()> &Run)
-    {
-        QStringList errors;
-        auto previous = core.EventsLink->OnErrorDetails;
-        core.EventsLink->OnErrorDetails = [&errors](const QString &Message, int Code) {
-            errors << QStringLiteral("%1|%2").arg(Code).arg(Message);
-        };
-        Run();
-        core.EventsLink->OnErrorDetails = previous;
-        return errors;
-    }
-
     // The report filter the recording dialogs turn off, on in both options.
     void resetReportFilter()
     {
