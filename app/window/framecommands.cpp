@@ -163,7 +163,9 @@ void TfCompare::BuildFrameCommands()
 
     auto *sync = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
     connect(sync, &QShortcut::activated, this, [this] { aSyncExecute(); });
-    connect(ui->bStructureScript, &QToolButton::clicked, this, [this] { aSyncExecute(); });
+    // The Structure and Data pages' "Synchronize" buttons are Sync.
+    for (QToolButton *script : {ui->bStructureScript, ui->bDataScript})
+        connect(script, &QToolButton::clicked, this, [this] { aSyncExecute(); });
 
     new FrameEventWatch(ui->pStructureBase, QEvent::Resize, [this] { pStructureBaseResize(); });
     new FrameEventWatch(ui->pDataBase, QEvent::Resize, [this] { pDataBaseResize(); });

@@ -240,8 +240,11 @@ TEST_F(FrameCommandsTest, SyncOpensThePagesScriptManagerAndKeepsTheOptions)
     form->ui->pager->setCurrentIndex(1);
     form->ui->bStructureScript->setEnabled(true);
     form->ui->bStructureScript->click();
+    form->ui->pager->setCurrentIndex(2);
+    form->ui->bDataScript->setEnabled(true);
+    form->ui->bDataScript->click();
     EXPECT_EQ(results.log, (QStringList{QStringLiteral("ShowCompareScriptMgr"), QStringLiteral("ShowDataScriptMgr"),
-                                        QStringLiteral("ShowCompareScriptMgr")}));
+                                        QStringLiteral("ShowCompareScriptMgr"), QStringLiteral("ShowDataScriptMgr")}));
     EXPECT_EQ(core.GlobalOptions->GeneralOptions()->SaveDirectory(), QStringLiteral("/scripts/here"));
     EXPECT_EQ(reports.sent.size(), 0);
 }
