@@ -161,6 +161,9 @@ void TfCompare::BuildFrameCommands()
     ui->pCaptionLayout->insertWidget(ui->pCaptionLayout->indexOf(ui->icon), help);
     connect(help, &QToolButton::clicked, this, [this] { pagerHelpClick(); });
 
+    // Refresh (F5) and Sync (Ctrl+G) on every page.
+    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh, &QShortcut::activated, this, [this] { aRefreshExecute(); });
     auto *sync = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
     connect(sync, &QShortcut::activated, this, [this] { aSyncExecute(); });
     // The Structure and Data pages' "Synchronize" buttons are Sync.

@@ -236,7 +236,9 @@ TEST_F(FrameCommandsTest, SyncOpensThePagesScriptManagerAndKeepsTheOptions)
     form->ui->pager->setCurrentIndex(1);
     form->aSyncExecute();
     form->ui->pager->setCurrentIndex(2);
-    form->aSyncExecute();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_G, Qt::ControlModifier);
     form->ui->pager->setCurrentIndex(1);
     form->ui->bStructureScript->setEnabled(true);
     form->ui->bStructureScript->click();
@@ -262,7 +264,9 @@ TEST_F(FrameCommandsTest, RefreshOnTheDataPageIsTheDataRefresh)
     form->aRefreshExecute();
     EXPECT_EQ(refreshes, 0);
     core.Project = sample;
-    form->aRefreshExecute();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_F5);
     EXPECT_EQ(refreshes, 1);
     // The events object's structure refresh without a structure grid shown.
     form->ui->pager->setCurrentIndex(1);
