@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QShortcut>
