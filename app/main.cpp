@@ -69,7 +69,7 @@ int main(int argc, char **argv)
         std::unique_ptr<tamzo::ErrorReporter> reporter;
         tamzo::dataresults::DataSummaryViews resultViews;
         std::unique_ptr<tamzo::TfCompare> window;
-        if (!startedWithProject(argc, argv)) {
+        const auto openWindow = [&] {
             reporter = std::make_unique<tamzo::ErrorReporter>(core);
             core.ErrorReports = reporter.get();
             window = std::make_unique<tamzo::TfCompare>(core, road);
@@ -80,20 +80,32 @@ int main(int argc, char **argv)
             window->DataRefresh = [&run] { run.DataRuns.bDataRefreshClick(); };
             // The name-fixing windows belong to the main window.
             tamzo::bindNameFixWindows(&boundDialogs, window.get());
+            // Closing the window takes the program's close steps.
+            window->CloseQuerySteps = [&startup] { startup.FormCloseQuery(); };
+            window->CloseSteps = [&startup] { startup.FormClose(); };
             app.OnException = [&core](const QString &Message) { core.ApplicationException(Message); };
+        };
+        if (!startedWithProject(argc, argv)) {
+            // Made before the start-up steps, which may leave notices for
+            // its first show.
+            openWindow();
             startup.RunInteractive = [&] {
-                window->InitMainWindow();
-                tamzo::RunAutoUpdatePrompt(core.GlobalOptions.get(), QDate::currentDate(),
-                                           QDateTime::currentDateTime(),
-                                           [&] { return tamzo::AskAutoUpdate(window.get()); });
-                window->DoSplash();
-                window->ShowStartUpPM(QString());
-                window->show();
-                if (tamzo::TfStartUp *splash = window->SplashScreen())
-                    splash->close();
+                window->StartInteractive(QString(), [&] { return tamzo::AskAutoUpdate(window.get()); });
                 QApplication::exec();
-                startup.FormCloseQuery();
-                startup.FormClose();
+            };
+        } else if (windows) {
+            // The silent run declined: the program becomes interactive with
+            // the project found and run in its window.
+            run.OpenInteractive = [&](const QString &ProjectFile) {
+                core.ReadCommandLine({});
+                // A notice the start-up left survives the window's making.
+                const bool alert = core.AlertUserSaveFormat;
+                openWindow();
+                core.AlertUserSaveFormat = alert;
+                window->StartInteractive(ProjectFile, {});
+                QGuiApplication::setApplicationDisplayName(QStringLiteral("SQL Tamzo"));
+                QApplication::exec();
+                return true;
             };
         }
         exitCode = startup.Run();

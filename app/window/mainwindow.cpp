@@ -219,10 +219,7 @@ void TfCompare::FormCreate()
     BuildFindBoxes();
     ConnectCommands();
     BuildFrameCommands();
-    m_core.EventsLink->OnCloseSplash = [this] {
-        if (m_splash)
-            m_splash->CloseSplash();
-    };
+    m_core.EventsLink->OnCloseSplash = [this] { IEventsLinkCloseSplash(); };
     m_core.EventsLink->OnUpdateStructureComparisonTabs = [this](const QString &Tabs) {
         UpdStructureComparisonTabs(Tabs);
     };
@@ -588,7 +585,8 @@ void TfCompare::CloseActiveData()
 void TfCompare::FormShow()
 {
     try {
-        if (m_splash && m_splash->isVisible()) {
+        // A splash the events object shrank is hidden: it closes too.
+        if (m_splash) {
             m_splash->close();
             m_splash = nullptr;
         }
@@ -1076,15 +1074,16 @@ bool TfCompare::event(QEvent *Event)
 
 void TfCompare::closeEvent(QCloseEvent *Event)
 {
-    if (TMainProjectManagerForm *manager = ProjectManager(); manager && !m_closing) {
-        if (!manager->CloseProjectManager()) {
+    if (!m_closing) {
+        if (!FormCloseQuery()) {
             Event->ignore();
             return;
         }
+        m_closing = true;
+        // A waiting background save runs before the options go.
+        m_optionSaver.Finish();
+        FormClose();
     }
-    m_closing = true;
-    // A waiting background save runs before the options go.
-    m_optionSaver.Finish();
     QMainWindow::closeEvent(Event);
 }
 

@@ -115,6 +115,27 @@ public:
     void FinalTimer();
     TComponentSizeStorage *Storage() const { return m_storage; }
 
+    // ---- Interactive start and close (mainwindowclose.cpp) ----
+    // The program's close steps that need no window: the closing progress
+    // and the loaders emptied (CloseQuerySteps); the worker wait, the
+    // comparison objects cleared, the sink disconnected and the objects
+    // released (CloseSteps). Unset: none.
+    std::function<void()> CloseQuerySteps, CloseSteps;
+    // The interactive start on this window: its start-up steps, the
+    // first-run update offer (asked through AskAutoUpdate; none when
+    // unset), the splash, the project manager (ProjectFileName found and
+    // run in it) and the first show.
+    void StartInteractive(const QString &ProjectFileName, const std::function<bool()> &AskAutoUpdate);
+    // The events object's close-splash request: a shown splash shrinks.
+    void IEventsLinkCloseSplash();
+    // Asked before the window closes: the project manager's unsaved
+    // projects (false: the window stays), then the close query steps, the
+    // status text, no splitter positions stored, the help released.
+    bool FormCloseQuery();
+    // The zoom window, the result windows, the filter panel and the
+    // project manager closed, then the close steps.
+    void FormClose();
+
     // ---- Ribbon ----
     void SetButtons(bool SetEnabled, int ButtonSet) override;
     void SetActiveProjectButtons(bool Active) override;

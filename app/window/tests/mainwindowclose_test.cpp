@@ -2,10 +2,204 @@
 
 #include "mainwindowtestsupport.h"
 
+#include "commandlinerun.h"
+#include "programstartup.h"
+#include "uikit/componentsizestorage.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <stdexcept>
+
 using namespace tamzo;
 using namespace tamzo::roadtest;
 using namespace tamzo::mainwindowtest;
 
 namespace {
 
+class MainWindowCloseTest : public MainWindowTest
+{
+protected:
+    // The window's close from its close box, the project manager's
+    // question about unsaved projects answered "Discard all changes":
+    // whether it closed.
+    bool closeByEvent()
+    {
+        quiet().clear();
+        quiet().queueAnswer(IdFirstCustom + 1);
+        const bool closed = form->close();
+        quiet().clear();
+        return closed;
+    }
+
+    QString lastReport() const { return reports.sent.isEmpty() ? QString() : reports.sent.last().ErrorMsg; }
+};
+
+// The top-level windows that exist now.
+QSet<QWidget *> closeTestTopLevels()
+{
+    const QWidgetList list = QApplication::topLevelWidgets();
+    return QSet<QWidget *>(list.begin(), list.end());
+}
+
 } // namespace
+
+TEST_F(MainWindowCloseTest, ClosingTakesTheWindowStepsAroundTheProgramsSteps)
+{
+    RecordingResults results;
+    startCompared(results);
+    form->bZoomClick();
+    form->SetZoomActive(true);
+    ASSERT_NE(form->Zoom(), nullptr);
+    ASSERT_NE(filters::fFilterMgr, nullptr);
+    ASSERT_FALSE(filters::fFilterMgr->Toggles().records(filters::FilterMode::fmMain).empty());
+    form->Storage()->SetOptions(form->Storage()->Options() | fpSplitters);
+    form->ShowStatusText(QStringLiteral("Comparing"), 1);
+    int helped = 0;
+    SetHelpContextHandler([&](int) { ++helped; });
+
+    QStringList order;
+    form->CloseQuerySteps = [&] { order << QStringLiteral("query steps"); };
+    form->CloseSteps = [&] {
+        // The windows are closed before the objects they show go.
+        order << QStringLiteral("close steps");
+        EXPECT_TRUE(results.log.contains(QStringLiteral("CloseCompareResults")));
+        EXPECT_TRUE(results.log.contains(QStringLiteral("CloseDataSummary")));
+        EXPECT_EQ(form->ProjectManager()->FEvents, nullptr);
+        EXPECT_EQ(form->ProjectManager()->xOptions, nullptr);
+    };
+    results.log.clear();
+
+    EXPECT_TRUE(closeByEvent());
+    EXPECT_EQ(order, (QStringList{QStringLiteral("query steps"), QStringLiteral("close steps")}));
+    EXPECT_FALSE(form->ZoomActive());
+    EXPECT_FALSE(form->Zoom()->isVisible());
+    ASSERT_NE(filters::fFilterMgr, nullptr);
+    EXPECT_TRUE(filters::fFilterMgr->Toggles().records(filters::FilterMode::fmMain).empty());
+    EXPECT_FALSE(form->Storage()->Options().testFlag(fpSplitters));
+    EXPECT_TRUE(form->StatusPanel(1)->text().isEmpty());
+    ShowHelpContext(TfCompare::HelpContext);
+    EXPECT_EQ(helped, 0);
+    EXPECT_TRUE(reports.sent.isEmpty()) << lastReport().toStdString();
+
+    // Closed once: a second close takes no step again.
+    order.clear();
+    form->close();
+    EXPECT_TRUE(order.isEmpty());
+}
+
+TEST_F(MainWindowCloseTest, ACancelledCloseKeepsTheComparisonAndShowsNoProgress)
+{
+    RecordingResults results;
+    startCompared(results);
+    projects::TTamzoProject *sample = addSample();
+    ASSERT_NE(sample, nullptr);
+    int querySteps = 0, closeSteps = 0;
+    form->CloseQuerySteps = [&] { ++querySteps; };
+    form->CloseSteps = [&] { ++closeSteps; };
+
+    // Unsaved projects, and the question closed with Escape.
+    sample->Changed = true;
+    quiet().clear();
+    quiet().queueAnswer(IdCancel);
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(quiet().records().size(), 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(querySteps, 0);
+    EXPECT_EQ(closeSteps, 0);
+    EXPECT_NE(filters::fFilterMgr, nullptr);
+    EXPECT_FALSE(results.log.contains(QStringLiteral("CloseCompareResults")));
+
+    // Discarding the changes closes.
+    EXPECT_TRUE(closeByEvent());
+    EXPECT_EQ(querySteps, 1);
+    EXPECT_EQ(closeSteps, 1);
+}
+
+TEST_F(MainWindowCloseTest, AFailingCloseQueryStepIsReportedSilentlyAndTheWindowCloses)
+{
+    startUp();
+    form->CloseQuerySteps = [] { throw std::runtime_error("no progress window"); };
+    bool closed = false;
+    form->CloseSteps = [&] { closed = true; };
+    EXPECT_TRUE(closeByEvent());
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(reports.sent.size(), 1);
+    EXPECT_TRUE(reports.sent.first().Silent);
+    EXPECT_TRUE(reports.sent.first().ErrorMsg.contains(
+        QStringLiteral("Error in Form Close Query: no progress window - 1")))
+        << lastReport().toStdString();
+}
+
+TEST_F(MainWindowCloseTest, AShrunkSplashClosesAtTheFirstShow)
+{
+    form->InitMainWindow();
+    form->DoSplash();
+    QPointer<TfStartUp> splash = form->SplashScreen();
+    ASSERT_TRUE(splash);
+    ASSERT_TRUE(splash->isVisible());
+    core.Events->CloseSplash();
+    EXPECT_FALSE(splash->isVisible());
+    // A hidden splash is left alone by a second request.
+    core.Events->CloseSplash();
+    form->ShowStartUpPM(QString());
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    tamzo::testing::ProcessEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->SplashScreen(), nullptr);
+    EXPECT_FALSE(splash);
+}
+
+// The program's own start: the window made, the update offer, the splash,
+// the project manager and the first show; the message loop ends when the
+// window is closed through its close event, and every window the start
+// opened is gone once the window is freed.
+TEST_F(MainWindowCloseTest, TheInteractiveStartEndsWithEveryWindowGone)
+{
+    CommandLineRun run(core, *road);
+    ProgramStartup startup(core, *road, run);
+    startup.Sleep = [](int) {};
+    form->CloseQuerySteps = [&] { startup.FormCloseQuery(); };
+    form->CloseSteps = [&] { startup.FormClose(); };
+
+    const QSet<QWidget *> before = closeTestTopLevels();
+    int offered = 0;
+    bool splashShown = false;
+    form->StartInteractive(QString(), [&] {
+        ++offered;
+        splashShown = form->SplashScreen() != nullptr;
+        return false;
+    });
+    EXPECT_LE(offered, 1);
+    EXPECT_FALSE(splashShown); // the offer comes before the splash
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_NE(form->ProjectManager(), nullptr);
+    EXPECT_TRUE(form->ProjectManager()->isVisible());
+    EXPECT_EQ(form->SplashScreen(), nullptr);
+
+    // The closing progress shows and goes within the close.
+    QList<QPointer<QWidget>> opened;
+    for (QWidget *window : closeTestTopLevels() - before)
+        opened << window;
+    QTimer::singleShot(0, form.get(), [this] { EXPECT_TRUE(closeByEvent()); });
+    // A close that does not end the loop ends it as a failure.
+    QTimer failed;
+    failed.setSingleShot(true);
+    QObject::connect(&failed, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    failed.start(20000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(core.Events, nullptr);
+    EXPECT_EQ(core.GlobalOptions, nullptr);
+    EXPECT_EQ(road->SchemaCompare, nullptr);
+    EXPECT_TRUE(reports.sent.isEmpty()) << lastReport().toStdString();
+
+    form.reset();
+    tamzo::testing::ProcessEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<QWidget> &window : opened)
+        EXPECT_TRUE(window.isNull()) << (window ? window->metaObject()->className() : "");
+    QStringList left;
+    for (QWidget *window : closeTestTopLevels() - before)
+        left << QString::fromLatin1(window->metaObject()->className()) + QLatin1Char(' ') + window->objectName();
+    EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString();
+}
