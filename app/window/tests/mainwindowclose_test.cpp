@@ -203,3 +203,41 @@ TEST_F(MainWindowCloseTest, TheInteractiveStartEndsWithEveryWindowGone)
         left << QString::fromLatin1(window->metaObject()->className()) + QLatin1Char(' ') + window->objectName();
     EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString();
 }
+
+// "/DR" answered No: the program goes on interactively, the named project
+// found in the list and run in the window.
+TEST_F(MainWindowCloseTest, ADeclinedSilentRunOpensTheWindowWithTheProjectRun)
+{
+    startUp();
+    projects::TTamzoProject *sample = addSample();
+    ASSERT_NE(sample, nullptr);
+    const QString file = sample->ProjectPath() + sample->ProjectFileName();
+    form->hide();
+
+    CommandLineRun run(core, *road);
+    run.Sleep = [](int) {};
+    run.Parameters = {QStringLiteral("sqltamzo"), file, QStringLiteral("/DR")};
+    core.ReadCommandLine(run.Parameters.mid(1));
+    ASSERT_TRUE(core.CommandLine);
+    bool shutDown = false;
+    run.ShutDownApplication = [&] { shutDown = true; };
+    QString opened;
+    run.OpenInteractive = [&](const QString &ProjectFile) {
+        opened = ProjectFile;
+        core.ReadCommandLine({});
+        form->StartInteractive(ProjectFile, {});
+        return true;
+    };
+    quiet().clear();
+    EXPECT_EQ(run.RunCommandLine(), 0);
+    ASSERT_EQ(quiet().records().size(), 1);
+    EXPECT_TRUE(quiet().texts().first().contains(QStringLiteral("Run this compare and script silently ?")));
+    EXPECT_EQ(opened, file);
+    EXPECT_FALSE(core.CommandLine);
+    EXPECT_FALSE(DialogService::instance().unattended());
+    EXPECT_FALSE(CommandLineMode);
+    EXPECT_FALSE(shutDown);
+    EXPECT_TRUE(road->ItsDblClick);
+    EXPECT_TRUE(road->StructureCompared);
+    EXPECT_TRUE(form->isVisible());
+}
