@@ -160,7 +160,12 @@ TEST_F(MainWindowCloseTest, TheInteractiveStartEndsWithEveryWindowGone)
     ProgramStartup startup(core, *road, run);
     startup.Sleep = [](int) {};
     form->CloseQuerySteps = [&] { startup.FormCloseQuery(); };
-    form->CloseSteps = [&] { startup.FormClose(); };
+    QString progress;
+    form->CloseSteps = [&] {
+        if (TfWait *wait = form->WaitWindow(); wait && wait->isVisible())
+            progress = wait->lProcessing->text();
+        startup.FormClose();
+    };
 
     const QSet<QWidget *> before = closeTestTopLevels();
     int offered = 0;
@@ -188,6 +193,8 @@ TEST_F(MainWindowCloseTest, TheInteractiveStartEndsWithEveryWindowGone)
     QObject::connect(&failed, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     failed.start(20000);
     EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(progress, QStringLiteral("Closing application..."));
+    EXPECT_EQ(form->WaitWindow(), nullptr);
     EXPECT_EQ(core.Events, nullptr);
     EXPECT_EQ(core.GlobalOptions, nullptr);
     EXPECT_EQ(road->SchemaCompare, nullptr);
