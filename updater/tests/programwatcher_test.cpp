@@ -5,6 +5,7 @@
 
 #include "updatertestsupport.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMap>
 #include <QProcess>
@@ -86,8 +87,18 @@ TEST_F(WaitTest, ChildNamedLikeTheProgramIsFoundAndGone)
     EXPECT_TRUE(AppRunningWait::ProgramsRunning(watcher));
     child.kill();
     ASSERT_TRUE(child.waitForFinished());
-    EXPECT_FALSE(watcher.IsRunning(QStringLiteral("sqltamzo")));
-    EXPECT_FALSE(AppRunningWait::ProgramsRunning(watcher));
+
+    // The process list is the machine's, where another test run may start
+    // the program at any moment: a name of this run's own shows the end.
+    const QString own = QStringLiteral("tamzowatch%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QFile::copy(sleeper, path(own)));
+    QProcess ownChild;
+    ownChild.start(path(own), {QStringLiteral("60")});
+    ASSERT_TRUE(ownChild.waitForStarted());
+    EXPECT_TRUE(watcher.IsRunning(own));
+    ownChild.kill();
+    ASSERT_TRUE(ownChild.waitForFinished());
+    EXPECT_FALSE(watcher.IsRunning(own));
 }
 
 TEST_F(WaitTest, PassesQuestionsAndEndings)
