@@ -27,6 +27,7 @@
 #include "displaycore/idisplaycore.h"
 #include "shared/ishared.h"
 
+#include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -219,6 +220,19 @@ void BindDataSummaryHost(TfCompare *Window)
         DataCmp::ExportDataRows(Options, TUpdateType(UpdateType), FileName);
     };
     bound.IsDirection = [Window] { return Window->Results().IsDirection(); };
+    // The Data page's update filter buttons (their menu items follow them).
+    bound.UpdateFilters = [Window] {
+        const auto pressed = [Window](const char *Name) {
+            const auto *button = qobject_cast<QAbstractButton *>(Window->Control(QLatin1String(Name)));
+            return button && button->isChecked();
+        };
+        DataUpdateFilters filters;
+        filters.Added = pressed("bAddedObjects");
+        filters.Missing = pressed("bDeletedObjects");
+        filters.Modified = pressed("bModifiedObjects");
+        filters.Same = pressed("bSameObjects");
+        return filters;
+    };
     bound.ShowDataCompareInfo = [](IEvents *Events, IOptions *Options, ISchema *SchemaA, ISchema *SchemaB,
                                    IDataCompare *DataCompare, bool StatusView) {
         results::InfoPanelHost *panels = results::infoPanelHost();
@@ -331,6 +345,30 @@ void DataSummaryViews::SelectAllData(bool Selected)
 void DataSummaryViews::DisplayDataPage(int PageIndex, QWidget *Parent)
 {
     DataCmp::DisplayDataPage(PageIndex, Parent);
+}
+
+bool DataSummaryViews::SelectedDataCounts(bool &IdenticalReportable, bool &ModifiedUpdateable,
+                                          bool &MissingUpdateable, bool &AddedUpdateable)
+{
+    IdenticalReportable = ModifiedUpdateable = MissingUpdateable = AddedUpdateable = false;
+    return dataresults::SelectedDataCounts(IdenticalReportable, ModifiedUpdateable, MissingUpdateable,
+                                           AddedUpdateable);
+}
+
+void DataSummaryViews::RunDataAction(DataAction Action)
+{
+    // In the order of DataAction.
+    static void (*const routines[])() = {
+        DataUpdateRightClick,        DataUpdateLeftClick,     DataUpdateIgnoreClick,   DataMakeBEqualAClick,
+        DataMakeAEqualBClick,        DataIgnoreModifiedClick, DataIgnoreMissingClick,  DataIgnoreAddedClick,
+        DataIgnoreAllClick,          DataExportAllRecords,    DataExportModifiedRecords, DataExportMissingRecords,
+        DataExportAdditionalRecords, DataExportBulkExport,    [] {
+            if (TfDataCompareResults *form = fDataCompareResults)
+                form->ApplyFilter();
+        },
+        ShowFilterD,                 FocusDataCompareResults};
+    static_assert(std::size(routines) == std::size_t(DataAction::Focus) + 1);
+    routines[int(Action)]();
 }
 
 // ---- The window ------------------------------------------------------------------------------

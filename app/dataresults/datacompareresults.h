@@ -133,6 +133,9 @@ public:
     void ShowDataScriptMgr() override;
     void SelectAllData(bool Selected) override;
     void DisplayDataPage(int PageIndex, QWidget *Parent) override;
+    bool SelectedDataCounts(bool &IdenticalReportable, bool &ModifiedUpdateable, bool &MissingUpdateable,
+                            bool &AddedUpdateable) override;
+    void RunDataAction(DataAction Action) override;
 };
 
 // The summary's host bound to the main window: its data panel, the panels'

@@ -1477,21 +1477,6 @@ TfCompareResults *CompareResultsForm()
 void SetResultsMainWindow(TfCompare *Window)
 {
     fMainWindow = Window;
-    if (!Window || !Window->ui->bView->menu())
-        return;
-    // The main window's view-data items: Left the commands of side A (as
-    // the one-database ones without a comparison), Right those of side B.
-    const auto bind = [Window](const char *Name, auto Click) {
-        if (auto *action = Window->ui->bView->menu()->findChild<QAction *>(QLatin1String(Name)))
-            QObject::connect(action, &QAction::triggered, Window, [Click] {
-                if (TfCompareResults *form = fCompareResults)
-                    Click(form);
-            });
-    };
-    bind("mLeftSelectAll", [](TfCompareResults *F) { F->mReturnAllAClick(F->SchemaCompare ? F : nullptr); });
-    bind("mLeftSelectTop", [](TfCompareResults *F) { F->mReturnTopAClick(F->SchemaCompare ? F : nullptr); });
-    bind("mRightSelectAll", [](TfCompareResults *F) { F->mReturnAllRowsBClick(); });
-    bind("mRightSelectTop", [](TfCompareResults *F) { F->mReturnTopBClick(); });
 }
 
 TfCompare *ResultsMainWindow()
@@ -1826,6 +1811,20 @@ void CompareResultViews::CloseCompareResults(IEvents *Events)
 void CompareResultViews::FocusCompareResults()
 {
     results::FocusCompareResults();
+}
+
+void CompareResultViews::ViewData(bool SideB, bool Top, bool Compared)
+{
+    TfCompareResults *form = fCompareResults;
+    if (!form)
+        return;
+    if (SideB) {
+        Top ? form->mReturnTopBClick() : form->mReturnAllRowsBClick();
+        return;
+    }
+    // A sender reads side A from the comparison grid.
+    QObject *sender = Compared ? form : nullptr;
+    Top ? form->mReturnTopAClick(sender) : form->mReturnAllAClick(sender);
 }
 
 bool CompareResultViews::StructureResultsExist()

@@ -294,6 +294,7 @@ public:
     void DisplayPage(int PageIndex, QWidget *Parent) override;
     void RefocusDetail() override;
     void ShowCompareScriptMgr(IOptions *Options) override { results::ShowCompareScriptMgr(Options); }
+    void ViewData(bool SideB, bool Top, bool Compared) override;
 };
 
 } // namespace results

@@ -86,27 +86,6 @@ constexpr int kImageClear = 55;
 // The monitor icon of status panel 2.
 constexpr int kImageMonitor = 51;
 
-// The direction menu's items and the actions they run (none: the bar).
-struct DirectionItem
-{
-    const char *Name;
-    const char *Caption;
-    std::optional<StructureAction> Action;
-};
-const DirectionItem kDirectionItems[] = {
-    {"mDeleteRight", "Delete From...", StructureAction::DeleteRight},
-    {"mAddLeft", "Add To...", StructureAction::AddLeft},
-    {"mAddRight", "Add To...", StructureAction::AddRight},
-    {"mDeleteLeft", "Delete From...", StructureAction::DeleteLeft},
-    {"mModifyRight", "Modify...", StructureAction::ModifyRight},
-    {"mModifyLeft", "Modify...", StructureAction::ModifyLeft},
-    {"mIgnore", "Ignore", StructureAction::Ignore},
-    {"mDirectionBar", "-", std::nullopt},
-    {"mMakeBEqualA", "Make Database B The Same As Database A", StructureAction::MakeBEqualA},
-    {"mMakeAEqualB", "Make Database A The Same As Database B", StructureAction::MakeAEqualB},
-    {"mIgnoreAll", "Ignore All", StructureAction::IgnoreAll},
-};
-
 void showInformation(const QString &Text)
 {
     DialogService::instance().ShowMsgDialog(QString(), Text, ebOk, itInformation);
@@ -216,6 +195,7 @@ void TfCompare::FormCreate()
 
     BuildMenus();
     BuildRibbonCommands();
+    BuildResultMenus();
     BuildFindBoxes();
     ConnectCommands();
     BuildFrameCommands();
@@ -259,18 +239,6 @@ void TfCompare::BuildMenus()
               {QStringLiteral("Delete Selected Project"), QStringLiteral("Delete All Checked Projects")}),
          {{"mDeleteSelectedProject", &TfCompare::mDeleteSelectedProjectClick},
           {"mDeleteAllCheckedProjects", &TfCompare::mDeleteAllCheckedProjectsClick}});
-    menu(ui->bRefresh, "mRefresh",
-         {QStringLiteral("Refresh Structure"), QStringLiteral("Refresh Data"), QStringLiteral("Refresh Both")});
-    QMenu *direction = menu(ui->bStructureDirection, "mDirection", {});
-    for (const DirectionItem &item : kDirectionItems) {
-        QAction *action = direction->addAction(QLatin1String(item.Caption));
-        action->setObjectName(QLatin1String(item.Name));
-        if (item.Action)
-            connect(action, &QAction::triggered, this, [this, run = *item.Action] { m_results->RunStructureAction(run); });
-        else
-            action->setSeparator(true);
-    }
-    connect(direction, &QMenu::aboutToShow, this, [this] { mDirectionPopup(); });
     QMenu *view = menu(ui->bView, "mView", {});
     for (const auto &[name, caption, all, top] :
          {std::tuple{"mLeftViewData", "Left", "mLeftSelectAll", "mLeftSelectTop"},
@@ -1069,6 +1037,8 @@ bool TfCompare::event(QEvent *Event)
 {
     if (Event->type() == QEvent::WindowActivate)
         FormActivate();
+    if (Event->type() == UpdateCheckStarted)
+        WebUpdateActive = true;
     return QMainWindow::event(Event);
 }
 
@@ -1149,13 +1119,22 @@ void TfCompare::RestorePlace()
     }
 }
 
+namespace {
+
+// The splitter's first pane Top pixels high, the second the rest.
+void placeSplitter(QSplitter *Splitter, int Top)
+{
+    Splitter->setSizes({Top, std::max(1, Splitter->height() - Splitter->handleWidth() - Top)});
+}
+
+} // namespace
+
 void TfCompare::SavePlace()
 {
     if (m_core.LastStruSplit != 0)
-        ui->StructureSplitter->setSizes({m_core.LastStruSplit, std::max(1, ui->StructureSplitter->height() -
-                                                                                 m_core.LastStruSplit)});
+        placeSplitter(ui->StructureSplitter, m_core.LastStruSplit);
     if (m_core.LastDataSplit != 0)
-        ui->sData->setSizes({m_core.LastDataSplit, std::max(1, ui->sData->height() - m_core.LastDataSplit)});
+        placeSplitter(ui->sData, m_core.LastDataSplit);
 }
 
 void TfCompare::PostFindWidth()
@@ -1602,48 +1581,6 @@ void TfCompare::bSelectNoneClick()
     runSelection(StructureAction::SelectNone, QStringLiteral("bSelectNone"));
 }
 
-void TfCompare::mDirectionPopup()
-{
-    try {
-        QMenu *menu = ui->bStructureDirection->menu();
-        const auto item = [menu](const char *Name) { return menu->findChild<QAction *>(QLatin1String(Name)); };
-        for (QAction *action : menu->actions())
-            action->setVisible(false);
-        const int selected = m_results->CompareSelectedCount();
-        if (!selected)
-            return;
-        const auto schemaName = [](const com::ComPtr<ILoad> &Load) {
-            const com::ComPtr<ISchema> schema = Load ? Load->Schema() : nullptr;
-            return schema ? schema->DisplayName() : QString();
-        };
-        const QString a = schemaName(m_road.LoadA), b = schemaName(m_road.LoadB);
-        item("mAddLeft")->setText(QStringLiteral("Create on ") + a);
-        item("mDeleteRight")->setText(QStringLiteral("Drop from ") + b);
-        item("mDeleteLeft")->setText(QStringLiteral("Drop from ") + a);
-        item("mAddRight")->setText(QStringLiteral("Create on ") + b);
-        item("mModifyLeft")->setText(QStringLiteral("Update on ") + a);
-        item("mModifyRight")->setText(QStringLiteral("Update on ") + b);
-        item("mMakeAEqualB")->setText(QStringLiteral("Make ") + a + QStringLiteral(" The Same As ") + b);
-        item("mMakeBEqualA")->setText(QStringLiteral("Make ") + b + QStringLiteral(" The Same As ") + a);
-        for (const char *name : {"mMakeAEqualB", "mMakeBEqualA", "mIgnoreAll"})
-            item(name)->setVisible(true);
-        if (selected != 1)
-            return;
-        item("mDirectionBar")->setVisible(true);
-        const char *const byStatus[][2] = {{"mAddLeft", "mDeleteRight"},
-                                           {"mAddRight", "mDeleteLeft"},
-                                           {"mModifyLeft", "mModifyRight"}};
-        const int status = m_results->SelectedCompareStatus();
-        if (status >= osAdded && status <= osModified) {
-            for (const char *name : byStatus[status - osAdded])
-                item(name)->setVisible(true);
-            item("mIgnore")->setVisible(true);
-        }
-    } catch (...) {
-        report(QStringLiteral("mDirectionPopup"));
-    }
-}
-
 // ---- Find boxes ----------------------------------------------------------------------------
 
 void TfCompare::ePFindClear()
@@ -1987,8 +1924,7 @@ void TfCompare::RestoreStructureSplitter()
 {
     if (m_core.LastStruSplit == 0)
         return;
-    ui->StructureSplitter->setSizes(
-        {m_core.LastStruSplit, std::max(1, ui->StructureSplitter->height() - m_core.LastStruSplit)});
+    placeSplitter(ui->StructureSplitter, m_core.LastStruSplit);
     m_core.LastStruSplit = 0;
 }
 

@@ -32,6 +32,7 @@
 #include "shellhooks.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringConverter>
@@ -260,8 +261,32 @@ public:
     // The "All" and "None" selection buttons.
     void bSelectAllClick();
     void bSelectNoneClick();
-    // The direction menu shows the actions the selected rows can take.
+
+    // ---- Result menus, the ribbon page switch, the structure splitter (resultmenus.cpp) ----
+    // Each menu shows, as it opens, what the selection can take, named
+    // after the two databases.
     void mDirectionPopup();
+    void mLeftSelectAllClick();
+    void mLeftSelectTopClick();
+    void mRightSelectAllClick();
+    void mRightSelectTopClick();
+    void mRefreshPopup();
+    // The shown structure compared again (every page but the last), else
+    // on the Data page the data refresh.
+    void mRefreshStructureClick();
+    void pagerChange();
+    void mDataDirectionPopup();
+    void mDataExportPopup();
+    // The update filters' items and buttons kept in step, the filter
+    // applied.
+    void mDataShowAllClick(QObject *Sender);
+    void bDataSelectAllClick();
+    // The detail pages keep at least 120 pixels; a move is stored.
+    bool StructureSplitterCanResize(int NewSize) const;
+    void StructureSplitterMoved();
+    // Sent by the update check as it starts.
+    static const QEvent::Type UpdateCheckStarted;
+    bool WebUpdateActive = false;
 
     // ---- Name tools, snapshots and balloon messages (ribboncommands.cpp) ----
     void mQualifyNamesDatabaseAClick();
@@ -422,6 +447,9 @@ private:
     void runSelection(StructureAction Action, const QString &Place);
     void ConnectCommands();
     void BuildRibbonCommands();
+    void BuildResultMenus();
+    void viewData(bool SideB, bool Top, const char *Place);
+    void pagerButtons(projects::TMainProjectManagerForm *Manager);
     void NameTool(bool SideB, bool StarViews, const char *Place);
     void SnapshotSide(ILoad *Load, const char *Place);
     TBalloonHintN *m_popUp = nullptr;

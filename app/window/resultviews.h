@@ -46,6 +46,29 @@ enum class StructureAction {
     SelectNone
 };
 
+// The data summary's commands that the main window's Data page runs: the
+// update choices of the selected tables, the exports of the selected table
+// and the summary's own filter, focus and filter text.
+enum class DataAction {
+    UpdateRight,
+    UpdateLeft,
+    Ignore,
+    MakeBEqualA,
+    MakeAEqualB,
+    IgnoreModified,
+    IgnoreMissing,
+    IgnoreAdded,
+    IgnoreAll,
+    ExportAll,
+    ExportModified,
+    ExportMissing,
+    ExportAdditional,
+    BulkExport,
+    ApplyFilter,
+    ShowFilter,
+    Focus
+};
+
 // The panels of the main window that host the result windows.
 struct ResultHosts
 {
@@ -117,6 +140,10 @@ public:
     // The detail display rebuilt for the focused row (its tabs announced
     // again to whichever pager takes them now).
     virtual void RefocusDetail() = 0;
+    // The rows of the focused object of side A or B shown, every row or the
+    // first few (Top). Compared: side A read from the comparison grid
+    // rather than the one-database grid (side B always is).
+    virtual void ViewData(bool SideB, bool Top, bool Compared) = 0;
 
     // ---- Data summary ----
     virtual void CloseDataSummary(IEvents *Events) = 0;
@@ -134,6 +161,12 @@ public:
     // Page PageIndex of the data row viewer (0 all rows, 1 different, 2
     // missing, 3 additional) shown inside Parent (a data pager's host panel).
     virtual void DisplayDataPage(int PageIndex, QWidget *Parent) = 0;
+    // The selected table: whether its identical rows can be reported and
+    // its modified, missing and added rows updated; true when any of the
+    // last three is (all false without a summary).
+    virtual bool SelectedDataCounts(bool &IdenticalReportable, bool &ModifiedUpdateable, bool &MissingUpdateable,
+                                    bool &AddedUpdateable) = 0;
+    virtual void RunDataAction(DataAction Action) = 0;
 };
 
 // The views of a main window without result windows: nothing is shown,
@@ -168,6 +201,7 @@ public:
     bool IsSmallDisplay() override { return false; }
     void DisplayPage(int, QWidget *) override {}
     void RefocusDetail() override {}
+    void ViewData(bool, bool, bool) override {}
     void CloseDataSummary(IEvents *) override {}
     bool IsDataSummaryActive() override { return false; }
     bool SearchData(const QString &, bool) override { return false; }
@@ -175,6 +209,12 @@ public:
     void ShowDataScriptMgr() override {}
     void SelectAllData(bool) override {}
     void DisplayDataPage(int, QWidget *) override {}
+    bool SelectedDataCounts(bool &Identical, bool &Modified, bool &Missing, bool &Added) override
+    {
+        Identical = Modified = Missing = Added = false;
+        return false;
+    }
+    void RunDataAction(DataAction) override {}
 };
 
 } // namespace tamzo

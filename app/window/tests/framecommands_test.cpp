@@ -245,8 +245,10 @@ TEST_F(FrameCommandsTest, SyncOpensThePagesScriptManagerAndKeepsTheOptions)
     form->ui->pager->setCurrentIndex(2);
     form->ui->bDataScript->setEnabled(true);
     form->ui->bDataScript->click();
-    EXPECT_EQ(results.log, (QStringList{QStringLiteral("ShowCompareScriptMgr"), QStringLiteral("ShowDataScriptMgr"),
-                                        QStringLiteral("ShowCompareScriptMgr"), QStringLiteral("ShowDataScriptMgr")}));
+    // (The page switches also move the focus.)
+    EXPECT_EQ(results.log.filter(QStringLiteral("ScriptMgr")),
+              (QStringList{QStringLiteral("ShowCompareScriptMgr"), QStringLiteral("ShowDataScriptMgr"),
+                           QStringLiteral("ShowCompareScriptMgr"), QStringLiteral("ShowDataScriptMgr")}));
     EXPECT_EQ(core.GlobalOptions->GeneralOptions()->SaveDirectory(), QStringLiteral("/scripts/here"));
     EXPECT_EQ(reports.sent.size(), 0);
 }

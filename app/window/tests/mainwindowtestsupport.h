@@ -148,6 +148,28 @@ public:
         log << QStringLiteral("DisplayDataPage(%1,%2)").arg(PageIndex).arg(Parent ? Parent->objectName() : QString());
     }
     bool gridVisible = false;
+    // The grids, the data summary and its selected table.
+    bool structureGrid = false, summary = false;
+    bool IsStructureGridVisible() override { return structureGrid; }
+    bool IsDataSummaryActive() override { return summary; }
+    struct
+    {
+        bool identical = false, modified = false, missing = false, added = false;
+    } counts;
+    bool SelectedDataCounts(bool &Identical, bool &Modified, bool &Missing, bool &Added) override
+    {
+        Identical = counts.identical;
+        Modified = counts.modified;
+        Missing = counts.missing;
+        Added = counts.added;
+        return Modified || Missing || Added;
+    }
+    void RunDataAction(DataAction Action) override { log << QStringLiteral("RunDataAction(%1)").arg(int(Action)); }
+    void ViewData(bool SideB, bool Top, bool Compared) override
+    {
+        log << QStringLiteral("ViewData(%1,%2,%3)").arg(SideB).arg(Top).arg(Compared);
+    }
+    void FocusCompareResults() override { log << QStringLiteral("FocusCompareResults"); }
 };
 
 inline QAction *menuItem(QMenu *Menu, const char *Name)

@@ -383,7 +383,12 @@ TEST_F(ReportCommandsTest, ALiveSideSavesASnapshotThatLoadsBack)
 
     QMenu *snapshots = menu("mSnapshot");
     EXPECT_EQ(form->ui->bStructureSnapshot->menu(), snapshots);
-    form->ui->pager->setCurrentIndex(1);
+    {
+        // Only the page: without a project its switch would disable the
+        // buttons.
+        const QSignalBlocker still(form->ui->pager);
+        form->ui->pager->setCurrentIndex(1);
+    }
     snapshots->popup(form->ui->bStructureSnapshot->mapToGlobal(QPoint(0, form->ui->bStructureSnapshot->height())));
     tamzo::testing::ProcessEvents();
     EXPECT_EQ(shownItems(snapshots), QStringList{QStringLiteral("mSnapshotDatabaseA")});
