@@ -522,16 +522,7 @@ void TfCompare::aRefreshExecute()
         }
         if (!m_results->IsCompareGridVisible() && !m_results->IsStructureGridVisible())
             return;
-        m_core.ShowWaitWindow();
-        try {
-            m_results->CloseDataSummary(m_core.Events.get());
-            ShowRibbonPage(1);
-            m_road.RunProject(*m_core.Project);
-        } catch (...) {
-            m_core.CloseWaitWindow();
-            throw;
-        }
-        m_core.CloseWaitWindow();
+        RerunStructure();
     } catch (...) {
         report(QStringLiteral("Refresh Exec"), -200);
     }

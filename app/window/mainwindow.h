@@ -448,6 +448,9 @@ private:
     void ConnectCommands();
     void BuildRibbonCommands();
     void BuildResultMenus();
+    // The current project compared again under the progress window (closed
+    // however the run ends), the data summary closed first.
+    void RerunStructure();
     void viewData(bool SideB, bool Top, const char *Place);
     void pagerButtons(projects::TMainProjectManagerForm *Manager);
     void NameTool(bool SideB, bool StarViews, const char *Place);

@@ -381,23 +381,27 @@ void TfCompare::mRefreshStructureClick()
         const bool grid = m_results->IsCompareGridVisible() || m_results->IsStructureGridVisible();
         // Every page but the last (the Data page too) refreshes a shown
         // structure first.
-        if (page >= 0 && page < ui->pager->count() - 1 && grid && m_core.Project) {
-            m_core.ShowWaitWindow();
-            try {
-                m_results->CloseDataSummary(m_core.Events.get());
-                ShowRibbonPage(1);
-                m_road.RunProject(*m_core.Project);
-            } catch (...) {
-                m_core.CloseWaitWindow();
-                throw;
-            }
-            m_core.CloseWaitWindow();
-        } else if (page == 2 && m_core.Project && DataRefresh) {
+        if (page >= 0 && page < ui->pager->count() - 1 && grid && m_core.Project)
+            RerunStructure();
+        else if (page == 2 && m_core.Project && DataRefresh)
             DataRefresh();
-        }
     } catch (...) {
         report(QStringLiteral("Refresh structure"), -200);
     }
+}
+
+void TfCompare::RerunStructure()
+{
+    m_core.ShowWaitWindow();
+    try {
+        m_results->CloseDataSummary(m_core.Events.get());
+        ShowRibbonPage(1);
+        m_road.RunProject(*m_core.Project);
+    } catch (...) {
+        m_core.CloseWaitWindow();
+        throw;
+    }
+    m_core.CloseWaitWindow();
 }
 
 // ---- Ribbon page ----
