@@ -96,9 +96,10 @@ QString resultItemCaption(const char *Prefix, NamedAfter Names, const QString &A
     return QString();
 }
 
-// One item of a result menu: its name and designed caption, the command
-// it runs (-1: a separator, or an item another part of the window runs),
-// when it shows, and the caption it takes as the menu opens.
+// One item of a result menu: its name and designed caption ("-": a
+// separator), the command it runs (kNoCommand: none, or one another part
+// of the window connects), when it shows, and the caption it takes as the
+// menu opens.
 struct ResultMenuItem
 {
     const char *Name;
@@ -109,7 +110,7 @@ struct ResultMenuItem
     NamedAfter Names = NamedAfter::None;
 };
 
-constexpr int kBar = -1;
+constexpr int kNoCommand = -1;
 
 using SA = StructureAction;
 using DA = DataAction;
@@ -122,7 +123,7 @@ const ResultMenuItem kDirectionMenu[] = {
     {"mModifyRight", "Modify...", int(SA::ModifyRight), ShownWhen::OneModified, "Update on ", NamedAfter::B},
     {"mModifyLeft", "Modify...", int(SA::ModifyLeft), ShownWhen::OneModified, "Update on ", NamedAfter::A},
     {"mIgnore", "Ignore", int(SA::Ignore), ShownWhen::OneChanged},
-    {"mDirectionBar", "-", kBar, ShownWhen::OneRow},
+    {"mDirectionBar", "-", kNoCommand, ShownWhen::OneRow},
     {"mMakeBEqualA", "Make Database B The Same As Database A", int(SA::MakeBEqualA), ShownWhen::AnyRows, "Make ",
      NamedAfter::BAsA},
     {"mMakeAEqualB", "Make Database A The Same As Database B", int(SA::MakeAEqualB), ShownWhen::AnyRows, "Make ",
@@ -132,21 +133,21 @@ const ResultMenuItem kDirectionMenu[] = {
 
 // "Refresh Data" and "Refresh Both" are the data comparison's commands.
 const ResultMenuItem kRefreshMenu[] = {
-    {"mRefreshStructure", "Refresh Structure", kBar, ShownWhen::StructureGrid},
-    {"mRefreshData", "Refresh Data", kBar, ShownWhen::Summary},
-    {"mRefreshBoth", "Refresh Both", kBar, ShownWhen::GridAndSummary},
+    {"mRefreshStructure", "Refresh Structure", kNoCommand, ShownWhen::StructureGrid},
+    {"mRefreshData", "Refresh Data", kNoCommand, ShownWhen::Summary},
+    {"mRefreshBoth", "Refresh Both", kNoCommand, ShownWhen::GridAndSummary},
 };
 
 const ResultMenuItem kDataDirectionMenu[] = {
     {"mDataUpdateRight", "Update Right", int(DA::UpdateRight), ShownWhen::Updateable, "Update on ", NamedAfter::B},
     {"mDataUpdateLeft", "Update Left", int(DA::UpdateLeft), ShownWhen::Updateable, "Update on ", NamedAfter::A},
     {"mDataIgnore", "Ignore", int(DA::Ignore), ShownWhen::Updateable},
-    {"mDataDirectionBar", "-", kBar, ShownWhen::Updateable},
+    {"mDataDirectionBar", "-", kNoCommand, ShownWhen::Updateable},
     {"mDataMakeBEqualA", "Make Database B The Same As Database A", int(DA::MakeBEqualA), ShownWhen::Always, "Make ",
      NamedAfter::BAsA},
     {"mDataMakeAEqualB", "Make Database A The Same As Database B", int(DA::MakeAEqualB), ShownWhen::Always, "Make ",
      NamedAfter::AAsB},
-    {"mDataDirectionBar2", "-", kBar, ShownWhen::Always},
+    {"mDataDirectionBar2", "-", kNoCommand, ShownWhen::Always},
     {"mDataIgnoreModified", "Ignore Modified", int(DA::IgnoreModified), ShownWhen::Always},
     {"mDataIgnoreMissing", "Ignore Missing", int(DA::IgnoreMissing), ShownWhen::Always},
     {"mDataIgnoreAdditional", "Ignore Additional", int(DA::IgnoreAdded), ShownWhen::Always},
@@ -160,7 +161,7 @@ const ResultMenuItem kDataExportMenu[] = {
     {"mDataModifiedRecords", "Modified Records", int(DA::ExportModified), ShownWhen::ModifiedRows},
     {"mDataMissingRecords", "Missing Records", int(DA::ExportMissing), ShownWhen::MissingRows},
     {"mDataAdditionalRecords", "Additional Records", int(DA::ExportAdditional), ShownWhen::AddedRows},
-    {"mDataExportBar", "-", kBar, ShownWhen::AnyData},
+    {"mDataExportBar", "-", kNoCommand, ShownWhen::AnyData},
     {"mDataBulkExport", "Bulk Export", int(DA::BulkExport), ShownWhen::Always},
 };
 
@@ -179,21 +180,18 @@ const UpdateFilterPair kUpdateFilterPairs[] = {
     {"bSameObjects", "mDataSameObjects", "Same Objects"},
 };
 
-// The menu of Button made from Items (kept when the button has one).
+// Button's drop-down menu Name made from Items.
 QMenu *resultMenu(QWidget *Owner, QToolButton *Button, const char *Name, std::span<const ResultMenuItem> Items)
 {
-    QMenu *menu = Button->menu();
-    if (!menu) {
-        menu = new QMenu(Owner);
-        for (const ResultMenuItem &item : Items) {
-            QAction *action = menu->addAction(QLatin1String(item.Designed));
-            action->setObjectName(QLatin1String(item.Name));
-            action->setSeparator(QLatin1String(item.Designed) == QLatin1String("-"));
-        }
-        Button->setMenu(menu);
-        Button->setPopupMode(QToolButton::MenuButtonPopup);
-    }
+    auto *menu = new QMenu(Owner);
     menu->setObjectName(QLatin1String(Name));
+    for (const ResultMenuItem &item : Items) {
+        QAction *action = menu->addAction(QLatin1String(item.Designed));
+        action->setObjectName(QLatin1String(item.Name));
+        action->setSeparator(QLatin1String(item.Designed) == QLatin1String("-"));
+    }
+    Button->setMenu(menu);
+    Button->setPopupMode(QToolButton::MenuButtonPopup);
     return menu;
 }
 
@@ -205,8 +203,8 @@ QAction *resultMenuAction(QMenu *Menu, const char *Name)
     return action;
 }
 
-// Shows the items of Items the state allows (hiding the others, unless
-// KeepHidden leaves those alone) and sets their captions.
+// Shows the items of Items the state allows, hides the others, and sets
+// the captions named after the databases.
 void applyResultMenu(QMenu *Menu, std::span<const ResultMenuItem> Items, const ResultMenuState &State,
                      const QString &A, const QString &B)
 {
@@ -247,7 +245,7 @@ void TfCompare::BuildResultMenus()
 {
     QMenu *direction = resultMenu(this, ui->bStructureDirection, "mDirection", kDirectionMenu);
     for (const ResultMenuItem &item : kDirectionMenu)
-        if (item.Command != kBar)
+        if (item.Command != kNoCommand)
             connect(resultMenuAction(direction, item.Name), &QAction::triggered, this,
                     [this, run = StructureAction(item.Command)] { m_results->RunStructureAction(run); });
     connect(direction, &QMenu::aboutToShow, this, [this] { mDirectionPopup(); });
@@ -277,7 +275,7 @@ void TfCompare::BuildResultMenus()
                      &TfCompare::mDataExportPopup}}) {
         QMenu *menu = resultMenu(this, button, name, items);
         for (const ResultMenuItem &item : items)
-            if (item.Command != kBar)
+            if (item.Command != kNoCommand)
                 connect(resultMenuAction(menu, item.Name), &QAction::triggered, this,
                         [this, run = DataAction(item.Command)] { m_results->RunDataAction(run); });
         connect(menu, &QMenu::aboutToShow, this, popup);
