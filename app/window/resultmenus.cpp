@@ -306,6 +306,9 @@ void TfCompare::BuildResultMenus()
 
     connect(ui->pager, &QTabWidget::currentChanged, this, [this] { pagerChange(); });
     ui->StructureSplitter->setChildrenCollapsible(false);
+    // Until a position is stored, the comparison list takes two fifths of
+    // the height (the detail pages' wish alone would leave it a few rows).
+    ui->StructureSplitter->setSizes({400, 600});
     connect(ui->StructureSplitter, &QSplitter::splitterMoved, this, [this] { StructureSplitterMoved(); });
 }
 
