@@ -1779,14 +1779,17 @@ int SelectedCompareStatus()
     }
 }
 
+// The grids' own show state: the ribbon's other pages hide the panel that
+// hosts the results, and the results shown there still count (the Data
+// page's wizard and the refresh menus ask from those pages).
 bool IsCompareGridVisible()
 {
-    return fCompareResults && fCompareResults->isVisible() && fCompareResults->gridCompare->isVisible();
+    return fCompareResults && !fCompareResults->isHidden() && !fCompareResults->gridCompare->isHidden();
 }
 
 bool IsStructureGridVisible()
 {
-    return fCompareResults && fCompareResults->isVisible() && fCompareResults->gridStructure->isVisible();
+    return fCompareResults && !fCompareResults->isHidden() && !fCompareResults->gridStructure->isHidden();
 }
 
 // ---- The main window's result views --------------------------------------------------------
