@@ -4,6 +4,7 @@
 #include "commandlinerun.h"
 #include "compareresults.h"
 #include "datacompareresults.h"
+#include "datarunview.h"
 #include "comparisonroad.h"
 #include "errorreporter.h"
 #include "mainwindow.h"
@@ -69,6 +70,8 @@ int main(int argc, char **argv)
         std::unique_ptr<tamzo::ErrorReporter> reporter;
         tamzo::dataresults::DataSummaryViews resultViews;
         std::unique_ptr<tamzo::TfCompare> window;
+        // The data comparison runs' side of the window; let go before it.
+        std::unique_ptr<tamzo::WindowDataRuns> dataRuns;
         const auto openWindow = [&] {
             reporter = std::make_unique<tamzo::ErrorReporter>(core);
             core.ErrorReports = reporter.get();
@@ -77,7 +80,7 @@ int main(int argc, char **argv)
             window->SetResultViews(&resultViews);
             tamzo::results::SetResultsMainWindow(window.get());
             tamzo::dataresults::BindDataSummaryHost(window.get());
-            window->DataRefresh = [&run] { run.DataRuns.bDataRefreshClick(); };
+            dataRuns = std::make_unique<tamzo::WindowDataRuns>(*window, run.DataRuns);
             // The name-fixing windows belong to the main window.
             tamzo::bindNameFixWindows(&boundDialogs, window.get());
             // Closing the window takes the program's close steps.
@@ -109,6 +112,7 @@ int main(int argc, char **argv)
             };
         }
         exitCode = startup.Run();
+        dataRuns.reset();
         app.OnException = nullptr;
         core.ErrorReports = nullptr;
     }
