@@ -131,7 +131,9 @@ void TfWait::closeEvent(QCloseEvent *Event)
     if (m_core.Progress.IsOpen())
         QTimer::singleShot(0, parentWidget() ? static_cast<QObject *>(parentWidget()) : qApp,
                            [core = &m_core] { core->CloseWaitWindow(); });
-    QDialog::closeEvent(Event);
+    // Accepted here: the dialog's own close handling would go through
+    // reject(), which is a close again and so would leave it on screen.
+    Event->accept();
 }
 
 void TfWait::reject()

@@ -1108,10 +1108,19 @@ TEST_F(MainWindowTest, TheProgressWindowRefusesACloseUntilCancelled)
     EXPECT_EQ(wait->pb->value(), 100);
     core.SetWaitCloseCaption();
     EXPECT_EQ(wait->bStop->text(), QStringLiteral("&Close"));
+    const QPointer<TfWait> closed = wait;
     wait->bStop->click();
     tamzo::testing::ProcessEvents();
     EXPECT_EQ(form->WaitWindow(), nullptr);
+    EXPECT_TRUE(!closed || !closed->isVisible());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("SQL Tamzo"));
+
+    // Closed by the program, it leaves the screen too.
+    core.ShowWaitWindow();
+    const QPointer<TfWait> again = form->WaitWindow();
+    ASSERT_TRUE(again && again->isVisible());
+    core.CloseWaitWindow();
+    EXPECT_TRUE(!again || !again->isVisible());
 }
 
 // ---- Pictures ----
