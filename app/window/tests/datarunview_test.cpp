@@ -75,8 +75,11 @@ TEST_F(DataRunViewTest, DataCompareOnTheSamplesComparisonTurnsToTheDataPageAndOp
     // and goes once the wizard closes.
     road->LoadA->SetSnapshot(QString());
     road->LoadB->SetSnapshot(QString());
+    // (Ctrl+D is the same command.)
     form->ui->pager->setCurrentIndex(1);
-    form->ui->bDataWizard->click();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(wizardCalls,
               QStringList{QStringLiteral("page 2, status \"Loading table objects...\", engine 1, display 1, loads 1")});
     EXPECT_TRUE(form->StatusPanel(1)->text().isEmpty());
@@ -128,7 +131,7 @@ TEST_F(DataRunViewTest, DataRefreshRequestsReachTheRefreshRunWhileTheSummaryExis
     const QString refused = QStringLiteral("0|Error in RefreshData: There is no data comparison to refresh");
     const std::pair<const char *, std::function<void()>> requests[] = {
         {"button", [&] { form->ui->bDataRefresh->click(); }},
-        {"F5", [&] { form->aRefreshExecute(); }},
+        {"F5", [&] { QTest::keyClick(form.get(), Qt::Key_F5); }},
         {"events", [&] { core.Events->RefreshRowComparison(); }},
         {"Refresh Data", [&] { refreshData->trigger(); }},
         {"Refresh Both", [&] { refreshBoth->trigger(); }},
