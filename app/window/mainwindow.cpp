@@ -400,6 +400,7 @@ void TfCompare::ConnectCommands()
     connect(ui->bHide, &QToolButton::clicked, this, [this] { bHideClick(); });
     connect(ui->bCompare, &QToolButton::clicked, this, [this] { aCompareExecute(); });
     connect(ui->bRefresh, &QToolButton::clicked, this, [this] { aRefreshExecute(); });
+    connect(ui->bStructureRefresh, &QToolButton::clicked, this, [this] { aRefreshExecute(); });
     connect(ui->bOptions, &QToolButton::clicked, this, [this] { bOptionsClick(); });
     connect(ui->bProjOption, &QToolButton::clicked, this, [this] { bProjOptionClick(); });
     connect(ui->bNewProject, &QToolButton::clicked, this, [this] { bNewProjectClick(); });

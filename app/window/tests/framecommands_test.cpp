@@ -279,6 +279,24 @@ TEST_F(FrameCommandsTest, RefreshOnTheDataPageIsTheDataRefresh)
     EXPECT_EQ(reports.sent.size(), 0);
 }
 
+// The Structure page's Refresh button compares the project again, as the
+// Projects page's does.
+TEST_F(FrameCommandsTest, TheStructureRefreshButtonComparesAgain)
+{
+    results::CompareResultViews views;
+    ASSERT_NE(runSample(views), nullptr);
+    ASSERT_TRUE(road->StructureCompared);
+    road->StructureCompared = false;
+    form->ui->pager->setCurrentIndex(1);
+    ASSERT_TRUE(form->ui->bStructureRefresh->isEnabled());
+    form->ui->bStructureRefresh->click();
+    tamzo::testing::ProcessEvents();
+    EXPECT_TRUE(road->StructureCompared);
+    EXPECT_NE(results::CompareResultsForm(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
 // ---- The detail areas ----
 
 TEST_F(FrameCommandsTest, TheDetailTabsKeepTheirRoomInTheBasePanels)
