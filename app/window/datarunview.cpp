@@ -14,6 +14,8 @@
 #include <QShortcut>
 #include <QToolButton>
 
+#include <functional>
+
 namespace tamzo {
 
 WindowDataRuns::WindowDataRuns(TfCompare &Window, DataCompareRuns &Runs) : m_window(Window), m_runs(Runs)
@@ -34,13 +36,12 @@ WindowDataRuns::WindowDataRuns(TfCompare &Window, DataCompareRuns &Runs) : m_win
                   << QObject::connect(ui->bDataRefresh, &QToolButton::clicked, &m_window,
                                       [this] { m_runs.bDataRefreshClick(); });
     // The refresh menu's data items, wherever the window's menus hold them.
-    const std::pair<const char *, void (DataCompareRuns::*)()> refreshItems[] = {
-        {"mRefreshData", &DataCompareRuns::mRefreshDataClick},
-        {"mRefreshBoth", &DataCompareRuns::mRefreshBothClick}};
+    const std::pair<const char *, std::function<void()>> refreshItems[] = {
+        {"mRefreshData", [this] { m_runs.mRefreshDataClick(); }},
+        {"mRefreshBoth", [this] { m_runs.mRefreshBothClick(); }}};
     for (const auto &[name, run] : refreshItems)
         for (QAction *item : m_window.findChildren<QAction *>(QLatin1String(name)))
-            m_connections << QObject::connect(item, &QAction::triggered, &m_window,
-                                              [this, run] { (m_runs.*run)(); });
+            m_connections << QObject::connect(item, &QAction::triggered, &m_window, run);
     m_window.DataRefresh = [this] { m_runs.bDataRefreshClick(); };
     if (EventsSink *link = m_window.Core().EventsLink.get())
         link->OnRefreshRowComparison = [this] { m_runs.IEventsLinkRefreshRowComparison(); };
