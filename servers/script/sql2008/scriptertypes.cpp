@@ -58,7 +58,6 @@ QString typeColumnBatch(ITable *Table, IColumn *Column, const QString &TypeText)
 const QString kTypeKind = QStringLiteral("User Defined Data Type");
 // The Delete and Update headers have always named the kind so.
 const QString kTypeHeaderKind = QStringLiteral("User Defined Type");
-constexpr int kAliasType = 0;
 
 // Owner "." name, as header and footer name a type.
 QString typeTitle(IUDT *Type)
@@ -207,7 +206,7 @@ bool SqlScripterLayer::AppendUDTCreation(QString &Script, IUDT *Type, IUDT *Load
     // SQL Server 2000 has no principals owning a type.
     if (FFlavour.aliasTypes == AliasTypeForm::CreateType && !Type->Principal().isEmpty())
         Script += typeOwnerBatch(Type, QuoteName(Type->Principal()));
-    if (Type->UDTType() == kAliasType)
+    if (Type->UDTType() == utUserDefined)
         AppendUDTBindings(Script, Type, true, true, true);
     return true;
 }
@@ -275,7 +274,7 @@ bool SqlScripterLayer::WriteModifiedUDT(QString &Script, IUDT *NewTarget, IUDT *
         if (UDTRecreated(current, created, typePair.get(), ignoreCase)) {
             if (!DropUDTReferences(Script, TargetSchema, Target))
                 return false;
-            if (current->UDTType() == kAliasType)
+            if (current->UDTType() == utUserDefined)
                 AppendUDTBindings(Script, current, false, true, true);
             Script += guardedBatch(TypeDropStatement(current));
             if (!AppendUDTCreation(Script, created, Source, SourceConverter) ||
@@ -289,7 +288,7 @@ bool SqlScripterLayer::WriteModifiedUDT(QString &Script, IUDT *NewTarget, IUDT *
                 !ScriptDeletedPermissions(Script, parts.deletedPermissions(), current->Owner(), current->Name(),
                                           TargetConverter, false))
                 return false;
-            if (current->UDTType() == kAliasType)
+            if (current->UDTType() == utUserDefined)
                 AppendChangedUDTBindings(Script, current, created, ignoreCase);
             // The owning principal: given to New's, or back to the schema's owner.
             if (FFlavour.aliasTypes == AliasTypeForm::CreateType &&
@@ -319,7 +318,7 @@ bool SqlScripterLayer::UDTRecreated(IUDT *Current, IUDT *New, ISQLUDTCompare *Co
         [&] { return Current->AssemblyClass() != New->AssemblyClass(); },
         [&] { return tables && tables->Status() != 0; },
         // An alias type cannot be altered to allow or refuse nulls.
-        [&] { return Current->UDTType() == kAliasType && bool(Current->Nullable()) != bool(New->Nullable()); },
+        [&] { return Current->UDTType() == utUserDefined && bool(Current->Nullable()) != bool(New->Nullable()); },
     };
     for (const auto &test : tests)
         if (test())

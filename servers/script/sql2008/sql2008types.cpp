@@ -19,8 +19,6 @@ QString sizePart(const QString &Type, const QString &Size, bool Blank)
     return SqlScripterLayer::TypeSizePart(Type, Size, Blank, ColumnTypeForm::Qualified);
 }
 
-enum UDTKind { ukAlias = 0, ukTable = 2 };
-
 // "[owner].[name]" of a type.
 QString typeName(IBaseObject *Type)
 {
@@ -93,9 +91,9 @@ bool TSQL2008Scripter::AppendUDTDefinition(QString &Script, IUDT *Type, IUDT *Lo
 {
     const QString name = typeName(Type);
     const int kind = Type->UDTType();
-    if (kind == ukAlias)
+    if (kind == utUserDefined)
         return SqlScripterLayer::AppendUDTDefinition(Script, Type, LoadedType, Converter);
-    if (kind != ukTable) {
+    if (kind != utTableType) {
         Script += line(QStringLiteral("   CREATE TYPE ") + name);
         Script += line(QStringLiteral("      EXTERNAL NAME ") + qualifiedName(Type->Assembly(), Type->AssemblyClass()));
         return true;
