@@ -606,12 +606,8 @@ TEST_F(UnattendedReportTest, ASqlServer2005PairWritesItsStructureAndComparisonRe
     EXPECT_TRUE(handle(*makeReport("detailed comparison report", "HTML", path(QStringLiteral("cmp.html")))))
         << reports().join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("a.html"))));
-    QFile page(path(QStringLiteral("cmp.html")));
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    const QByteArray bytes = page.readAll();
-    const QString text = bytes.startsWith("\xFF\xFE")
-                             ? QString(reinterpret_cast<const QChar *>(bytes.constData() + 2), (bytes.size() - 2) / 2)
-                             : QString::fromLatin1(bytes);
+    ASSERT_TRUE(QFileInfo::exists(path(QStringLiteral("cmp.html"))));
+    const QString text = roadtest::fileText(path(QStringLiteral("cmp.html")));
     EXPECT_TRUE(text.contains(QStringLiteral("<td nowrap>dbo.T</td>")) &&
                 text.contains(QStringLiteral("<td nowrap>dbo.U</td>")))
         << text.toStdString();
@@ -644,12 +640,8 @@ TEST_F(UnattendedReportTest, TheSampleAsSqlServer2005GivesAlignedComparisonListi
     ASSERT_TRUE(handle(*makeReport("detailed comparison report", "HTML", path(QStringLiteral("cmp.html")))))
         << reports().join('\n').toStdString();
 
-    QFile page(path(QStringLiteral("cmp.html")));
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    const QByteArray bytes = page.readAll();
-    const QString text = bytes.startsWith("\xFF\xFE")
-                             ? QString(reinterpret_cast<const QChar *>(bytes.constData() + 2), (bytes.size() - 2) / 2)
-                             : QString::fromLatin1(bytes);
+    ASSERT_TRUE(QFileInfo::exists(path(QStringLiteral("cmp.html"))));
+    const QString text = roadtest::fileText(path(QStringLiteral("cmp.html")));
     const QString summary = text.section(QStringLiteral("Comparison Results"), 0, 0);
     EXPECT_EQ(summary.count(QStringLiteral("<tr height=\"25\"><td nowrap>")), 30);
     const qsizetype expanders = text.count(QStringLiteral(">+</a>"));
