@@ -88,13 +88,17 @@ public:
         const qint64 before = bench::residentNow();
         bench::resetPeak();
         bool ok = true;
-        figures.reportSeconds = bench::bestOf3([&] { ok = display->SaveHTMLReport(items.get(), overview, QString()) && ok; });
-        figures.peakMB = bench::megabytes(bench::residentPeak() - before);
-        if (!ok) {
+        // A failed report stops the run with the calls that led to it.
+        const auto stopUnlessOk = [&] {
+            if (ok)
+                return;
             for (const QString &call : events->callTexts())
                 std::fprintf(stderr, "%s\n", qPrintable(call));
             std::exit(1);
-        }
+        };
+        figures.reportSeconds = bench::bestOf3([&] { ok = display->SaveHTMLReport(items.get(), overview, QString()) && ok; });
+        figures.peakMB = bench::megabytes(bench::residentPeak() - before);
+        stopUnlessOk();
         // The same report through the 2005 data comparison display.
         const ComPtr<display::TSQL2005DataCompareDisplay> display2005 =
             com::makeObject<display::TSQL2005DataCompareDisplay>();
@@ -102,11 +106,7 @@ public:
         const QString overview2005 = QDir(temp.path()).filePath(QStringLiteral("report2005-%1.html").arg(Keys));
         figures.report2005Seconds =
             bench::bestOf3([&] { ok = display2005->SaveHTMLReport(items.get(), overview2005, QString()) && ok; });
-        if (!ok) {
-            for (const QString &call : events->callTexts())
-                std::fprintf(stderr, "%s\n", qPrintable(call));
-            std::exit(1);
-        }
+        stopUnlessOk();
         figures.pages = int(QDir(QDir(temp.path()).filePath(QStringLiteral("report%1").arg(Keys)))
                                 .entryList(QDir::Files)
                                 .size());
