@@ -125,15 +125,8 @@ protected:
     // focused and shown.
     TfCompareResults *showSampleRow(const QString &Name, int Kind)
     {
-        CompareResultsRequest request;
-        request.Events = events->asEvents();
-        request.Options = options.get();
-        request.SchemaA = road->LoadA->Schema().get();
-        request.SchemaB = road->LoadB->Schema().get();
-        request.SchemaCompare = road->SchemaCompare.get();
-        request.CompareSettings = road->CompareSettings.get();
         com::ComPtr<ICompareDisplay> shown;
-        ShowCompareResults(hosts, request, shown);
+        ShowCompareResults(hosts, sampleCompareRequest(), shown);
         TfCompareResults *window = CompareResultsForm();
         if (!window)
             return nullptr;
