@@ -205,6 +205,16 @@ protected:
     {
         return sampleTable([&](ICompareItem *Item) { return Item->Name() == Name && Item->Owner() == Owner; });
     }
+    // The row of the constraint Name; a failure when the list has none
+    // (a row of -1 would make the checks on it pass for nothing).
+    static int constraintRow(PairListModel *Model, const char *Name)
+    {
+        for (int row = 0; row < Model->rowCount(); ++row)
+            if (Model->Text(row, "ConstraintName") == QLatin1String(Name))
+                return row;
+        ADD_FAILURE() << "no constraint " << Name;
+        return -1;
+    }
     void showSample(const SampleTable &Table)
     {
         ShowTableCompare(events->asEvents(), options.get(), Table.summary, Table.nameA, Table.nameB,
@@ -543,19 +553,13 @@ TEST_F(TableCompareTest, CheckOverridesAreOfferedByRowAndDetails)
     EXPECT_EQ(form->CheckMenuFor(keys->gridB, 1), form->mForceNoCheck);
     EXPECT_EQ(keys->gridA->currentIndex().row(), 1); // the partner of the row asked
     TPairPage *checks = page(tpConstraints);
-    const auto rowOf = [&](PairListModel *Model, const char *Name) {
-        for (int row = 0; row < Model->rowCount(); ++row)
-            if (Model->Text(row, "ConstraintName") == QLatin1String(Name))
-                return row;
-        return -1;
-    };
-    EXPECT_FALSE(form->CheckMenuFor(checks->gridA, rowOf(checks->modelA, "UQ_X")));
-    EXPECT_FALSE(form->CheckMenuFor(checks->gridB, rowOf(checks->modelB, "CK_X"))); // B is not changed
-    EXPECT_EQ(form->CheckMenuFor(checks->gridA, rowOf(checks->modelA, "CK_X")), form->mForceNoCheck);
+    EXPECT_FALSE(form->CheckMenuFor(checks->gridA, constraintRow(checks->modelA, "UQ_X")));
+    EXPECT_FALSE(form->CheckMenuFor(checks->gridB, constraintRow(checks->modelB, "CK_X"))); // B is not changed
+    EXPECT_EQ(form->CheckMenuFor(checks->gridA, constraintRow(checks->modelA, "CK_X")), form->mForceNoCheck);
     EXPECT_TRUE(form->mForceNoCheck->isVisible());
     EXPECT_FALSE(form->mCheck->isVisible());
-    EXPECT_EQ(form->CheckMenuFor(checks->gridA, rowOf(checks->modelA, "CK_Y")), form->mForceCheck);
-    EXPECT_EQ(form->CheckMenuFor(checks->gridA, rowOf(checks->modelA, "CK_Z")), form->mNoCheck);
+    EXPECT_EQ(form->CheckMenuFor(checks->gridA, constraintRow(checks->modelA, "CK_Y")), form->mForceCheck);
+    EXPECT_EQ(form->CheckMenuFor(checks->gridA, constraintRow(checks->modelA, "CK_Z")), form->mNoCheck);
 
     // The engine knows no CK_Z: nothing is refreshed.
     form->mNoCheck->trigger();
@@ -570,10 +574,7 @@ TEST_F(TableCompareTest, ForcingNoCheckOfASampleConstraintAndRestoringIt)
     showSample(orders);
     TfTableCompare *form = TableCompareForm();
     TPairPage *checks = page(tpConstraints);
-    int row = -1;
-    for (int r = 0; r < checks->modelA->rowCount(); ++r)
-        if (checks->modelA->Text(r, "ConstraintName") == QLatin1String("CK_Orders_Status"))
-            row = r;
+    const int row = constraintRow(checks->modelA, "CK_Orders_Status");
     ASSERT_GE(row, 0);
     // To be created on B: the menu offers to skip the check.
     checks->modelA->Item(row).query<IConstraintItem>()->SetFixStatus(fxAddRight);
