@@ -6,6 +6,7 @@
 // (screenshots).
 
 #include "datacompareinfo.h"
+#include "datacomparefixture.h"
 
 #include "irowcompare.h"
 #include "options.h"
@@ -87,29 +88,12 @@ struct InfoTable
     bool Update;
 };
 
-class DataCompareInfoTest : public tamzo::testing::WidgetTest
+class DataCompareInfoTest : public fixtures::DataCompareTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        WidgetTest::SetUpTestSuite();
-        static const bool registered = [] {
-            registerSharedClassesInProcess();
-            registerSchemaModelClassesInProcess();
-            com::registerClassesInProcess(rowcompare::rowCompareClasses());
-            com::registerClassesInProcess(options::optionsClasses());
-            return true;
-        }();
-        (void)registered;
-    }
-
     void SetUp() override
     {
-        events = RecordingEvents::create();
-        options = CoOptions::Create();
-        options->Initialise(events->asEvents());
-        dataCompare = CoDataCompare::Create<IDataCompare>();
-        dataCompare->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+        DataCompareTest::SetUp();
         host = std::make_unique<PanelHost>();
         host->dataInfo.resize(1000, 40);
         results::SetInfoPanelHost(host.get());
@@ -123,8 +107,7 @@ protected:
         tamzo::testing::ProcessEvents();
         results::SetInfoPanelHost(nullptr);
         host.reset();
-        dataCompare = nullptr;
-        WidgetTest::TearDown();
+        DataCompareTest::TearDown();
     }
 
     static ComPtr<ISchema> schema(const QString &Server, const QString &Db, const QString &Saved)
@@ -161,9 +144,6 @@ protected:
 
     int errors() const { return events->count(EventsMember::ErrorDetails); }
 
-    ComPtr<RecordingEvents> events;
-    ComPtr<IOptions> options;
-    ComPtr<IDataCompare> dataCompare;
     ComPtr<ISchema> schemaA, schemaB;
     std::unique_ptr<PanelHost> host;
 };

@@ -7,6 +7,7 @@
 
 #include "datacmp.h"
 #include "datacompareresults.h"
+#include "datacomparefixture.h"
 #include "datasetup.h"
 #include "tablefiles.h"
 
@@ -54,30 +55,12 @@ struct Table
     const char *Updateable; // "M", "I", "A" letters
 };
 
-class DataSummary : public tamzo::testing::WidgetTest
+class DataSummary : public fixtures::DataCompareTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        WidgetTest::SetUpTestSuite();
-        static const bool registered = [] {
-            registerSharedClassesInProcess();
-            registerSchemaModelClassesInProcess();
-            display::registerDisplayCoreClassesInProcess();
-            com::registerClassesInProcess(rowcompare::rowCompareClasses());
-            com::registerClassesInProcess(options::optionsClasses());
-            return true;
-        }();
-        (void)registered;
-    }
-
     void SetUp() override
     {
-        events = RecordingEvents::create();
-        options = CoOptions::Create();
-        options->Initialise(events->asEvents());
-        dataCompare = CoDataCompare::Create<IDataCompare>();
-        dataCompare->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+        DataCompareTest::SetUp();
         display = com::makeObject<display::TSQL2008DataCompareDisplay>();
         display->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, dataCompare.get());
         DataSummaryHost host;
@@ -104,9 +87,8 @@ protected:
         DataCmp::CloseDataDisplay();
         SetDataSummaryHost({});
         display = nullptr;
-        dataCompare = nullptr;
         DialogService::instance().quiet().clear();
-        WidgetTest::TearDown();
+        DataCompareTest::TearDown();
     }
 
     ComPtr<IDataCompareItem> addTable(const Table &T, const QString &File = QString())
@@ -196,9 +178,6 @@ protected:
 
     int viewerOpenings() const { return int(events->callsOf(EventsMember::UpdateRowComparisonTabs).size()); }
 
-    ComPtr<RecordingEvents> events;
-    ComPtr<IOptions> options;
-    ComPtr<IDataCompare> dataCompare;
     ComPtr<display::TSQL2008DataCompareDisplay> display;
     DataUpdateFilters filters;
     QString status;
