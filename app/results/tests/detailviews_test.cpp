@@ -410,11 +410,16 @@ TEST_F(DetailViewsTest, OneDatabaseDefinitionFindAndDiagram)
     EXPECT_EQ(view->cDef->LastSearch, word);
     int line, index, lineTo, indexTo;
     view->cDef->getSelection(&line, &index, &lineTo, &indexTo);
+    // Backward from the end: the last one.
     const int backHit = int(view->cDef->positionFromLineIndex(line, index));
+    EXPECT_EQ(backHit, text.lastIndexOf(word, -1, Qt::CaseInsensitive));
     view->cDef->setCursorPosition(0, 0);
     ASSERT_TRUE(view->cDef->FindNext1Click());
     view->cDef->getSelection(&line, &index, &lineTo, &indexTo);
-    EXPECT_LE(int(view->cDef->positionFromLineIndex(line, index)), backHit);
+    // Forward from the start: the first one.
+    const int nextHit = int(view->cDef->positionFromLineIndex(line, index));
+    EXPECT_LE(nextHit, backHit);
+    EXPECT_EQ(nextHit, first);
     EXPECT_FALSE(view->cDef->FindDialogFind(QStringLiteral("no such text anywhere"), true));
 
     // A failing display empties the view and sends no caption.
