@@ -397,29 +397,6 @@ TEST_F(MainWindowTest, FindModesCaseAndActionsGoThroughTheResultViews)
                                         QStringLiteral("RunStructureAction(%1)").arg(int(StructureAction::AddLeft)),
                                         QStringLiteral("RunStructureAction(%1)").arg(int(StructureAction::IgnoreAll))}));
 
-    // The direction menu offers what the selection can take.
-    results.gridVisible = true;
-    QMenu *direction = form->ui->bStructureDirection->menu();
-    const QStringList bulk = {QStringLiteral("mMakeBEqualA"), QStringLiteral("mMakeAEqualB"), QStringLiteral("mIgnoreAll")};
-    struct Case
-    {
-        int selected, status;
-        QStringList shown;
-    } cases[] = {
-        {0, 1, {}},
-        {1, osAdded, QStringList({"mDeleteRight", "mAddLeft", "mIgnore", "mDirectionBar"}) + bulk},
-        {1, osDeleted, QStringList({"mAddRight", "mDeleteLeft", "mIgnore", "mDirectionBar"}) + bulk},
-        {1, osModified, QStringList({"mModifyRight", "mModifyLeft", "mIgnore", "mDirectionBar"}) + bulk},
-        {1, osSame, QStringList{"mDirectionBar"} + bulk},
-        {3, osAdded, bulk},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.selected * 10 + c.status);
-        results.selected = c.selected;
-        results.selectedStatus = c.status;
-        Q_EMIT direction->aboutToShow();
-        EXPECT_EQ(shownItems(direction), c.shown);
-    }
     EXPECT_EQ(quiet().texts(), QStringList());
     form->SetResultViews(nullptr);
 }

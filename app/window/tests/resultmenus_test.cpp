@@ -72,6 +72,7 @@ TEST_F(ResultMenusTest, TheDirectionMenuShowsWhatTheSelectionCanTake)
         {true, 1, osSame, QStringList{"mDirectionBar"} + kBulkItems},
         // Two or more rows: the bulk items without the separator.
         {true, 2, osModified, kBulkItems},
+        {true, 3, osAdded, kBulkItems},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.grid).arg(c.selected).arg(c.status).toStdString());
