@@ -9,14 +9,6 @@
 
 namespace tamzo::mainwindowtest {
 
-// Result views whose data summary exists as a test says.
-class DataRunResults final : public NoResultViews
-{
-public:
-    bool summary = false;
-    bool IsDataSummaryActive() override { return summary; }
-};
-
 class DataRunViewTest : public MainWindowTest
 {
 protected:
@@ -109,7 +101,7 @@ TEST_F(DataRunViewTest, DataCompareWithoutLoadersOpensNothing)
 // of them reaches the runs.
 TEST_F(DataRunViewTest, DataRefreshRequestsReachTheRefreshRunWhileTheSummaryExists)
 {
-    DataRunResults results;
+    RecordingResults results;
     startUp();
     form->SetResultViews(&results);
     // The refresh menu's items, made here where the window has none yet.
