@@ -488,23 +488,12 @@ TEST_F(MainWindowTest, TheFocusedSampleRowShowsItsDetailAndSetsTheViewDataContro
     results::CompareResultViews views;
     results::TfCompareResults *shown = runSample(views);
     ASSERT_NE(shown, nullptr);
-    const auto rowOf = [shown](const QString &Name, int Kind) {
-        for (int r = 0; r < shown->compareModel->rowCount(); ++r)
-            if (shown->compareModel->Text(r, "Name") == Name && shown->compareModel->Integer(r, "ObjectType") == Kind)
-                return r;
-        return -1;
-    };
-    const auto focusRow = [shown](int Row) {
-        shown->gridCompare->selectionModel()->setCurrentIndex(
-            shown->compareModel->index(Row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        QTest::qWait(250);
-    };
 
     // A procedure's row: its definitions side by side once the focus rests;
     // no data to view.
-    const int procedure = rowOf(QStringLiteral("GetCustomerOrders"), otSP);
+    const int procedure = sampleRow(shown, QStringLiteral("GetCustomerOrders"), otSP);
     ASSERT_GE(procedure, 0);
-    focusRow(procedure);
+    focusSampleRow(shown, procedure);
     ASSERT_NE(results::DefinitionCompareForm(), nullptr);
     EXPECT_FALSE(results::DefinitionCompareForm()->defCompare->LeftText().isEmpty());
     EXPECT_FALSE(form->ui->bView->isEnabled());
@@ -512,9 +501,9 @@ TEST_F(MainWindowTest, TheFocusedSampleRowShowsItsDetailAndSetsTheViewDataContro
     // A changed table between a live database A and snapshot B: the
     // definition view closed, only the Left data item, which queries A.
     road->LoadA->Schema()->SetOffline(false);
-    const int table = rowOf(QStringLiteral("Customers"), otTable);
+    const int table = sampleRow(shown, QStringLiteral("Customers"), otTable);
     ASSERT_GE(table, 0);
-    focusRow(table);
+    focusSampleRow(shown, table);
     EXPECT_EQ(results::DefinitionCompareForm(), nullptr);
     EXPECT_TRUE(form->ui->bView->isEnabled());
     QMenu *view = form->ui->bView->menu();
@@ -1195,15 +1184,9 @@ TEST_F(MainWindowTest, StructureAndZoomScreenshots)
     results::CompareResultViews views;
     results::TfCompareResults *shown = runSample(views);
     ASSERT_NE(shown, nullptr);
-    int table = -1;
-    for (int r = 0; r < shown->compareModel->rowCount() && table < 0; ++r)
-        if (shown->compareModel->Text(r, "Name") == QStringLiteral("Customers") &&
-            shown->compareModel->Integer(r, "ObjectType") == otTable)
-            table = r;
+    const int table = sampleRow(shown, QStringLiteral("Customers"), otTable);
     ASSERT_GE(table, 0);
-    shown->gridCompare->selectionModel()->setCurrentIndex(
-        shown->compareModel->index(table, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QTest::qWait(250);
+    focusSampleRow(shown, table);
     EXPECT_FALSE(form->ui->pagerStructure->isHidden());
     EXPECT_GT(shownTabs(form->ui->pagerStructure).size(), 1);
     tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-structure"));

@@ -189,6 +189,24 @@ inline QStringList shownItems(QMenu *Menu)
     return names;
 }
 
+// The row of a structure results window's list naming an object of this
+// kind, or -1.
+inline int sampleRow(results::TfCompareResults *Shown, const QString &Name, int Kind)
+{
+    for (int r = 0; r < Shown->compareModel->rowCount(); ++r)
+        if (Shown->compareModel->Text(r, "Name") == Name && Shown->compareModel->Integer(r, "ObjectType") == Kind)
+            return r;
+    return -1;
+}
+
+// The row focused alone, and the time for its detail to follow.
+inline void focusSampleRow(results::TfCompareResults *Shown, int Row)
+{
+    Shown->gridCompare->selectionModel()->setCurrentIndex(Shown->compareModel->index(Row, 0),
+                                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::qWait(250);
+}
+
 class MainWindowTest : public RoadTest
 {
 protected:
