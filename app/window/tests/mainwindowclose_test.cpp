@@ -175,8 +175,10 @@ TEST_F(MainWindowCloseTest, TheInteractiveStartEndsWithEveryWindowGone)
         splashShown = form->SplashScreen() != nullptr;
         return false;
     });
-    EXPECT_LE(offered, 1);
-    EXPECT_FALSE(splashShown); // the offer comes before the splash
+    // A fresh installation is offered the update check once, before the
+    // splash.
+    EXPECT_EQ(offered, 1);
+    EXPECT_FALSE(splashShown);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     ASSERT_NE(form->ProjectManager(), nullptr);
     EXPECT_TRUE(form->ProjectManager()->isVisible());
