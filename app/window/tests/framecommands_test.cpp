@@ -75,7 +75,6 @@ const QString kIdenticalNotStored =
     QStringLiteral("Any identical records where not loaded\r\nbecause of the selected data compare options. Run the "
                    "Wizard again and change the options to display the identical records.");
 
-} // namespace
 
 // ---- Data tabs ----
 
@@ -469,3 +468,5 @@ TEST_F(FrameCommandsTest, NoHintOverAButtonWhoseMenuIsOpen)
     button->menu()->hide();
     QToolTip::hideText();
 }
+
+} // namespace

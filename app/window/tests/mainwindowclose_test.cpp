@@ -42,7 +42,6 @@ QSet<QWidget *> closeTestTopLevels()
     return QSet<QWidget *>(list.begin(), list.end());
 }
 
-} // namespace
 
 TEST_F(MainWindowCloseTest, ClosingTakesTheWindowStepsAroundTheProgramsSteps)
 {
@@ -250,3 +249,5 @@ TEST_F(MainWindowCloseTest, ADeclinedSilentRunOpensTheWindowWithTheProjectRun)
     EXPECT_TRUE(road->StructureCompared);
     EXPECT_TRUE(form->isVisible());
 }
+
+} // namespace

@@ -394,8 +394,6 @@ TEST_F(MainWindowLogicTest, CompareButtonHintsByCaption)
     EXPECT_EQ(other.KeyTip, QStringLiteral("V"));
 }
 
-} // namespace
-
 // ---- The first-run update prompt ----
 
 TEST_F(MainWindowLogicTest, TheUpdatePromptAsksOnceOnTheFirstStart)
@@ -443,3 +441,5 @@ TEST_F(MainWindowLogicTest, TheUpdatePromptAsksOnceOnTheFirstStart)
     // No options: nothing asked.
     EXPECT_FALSE(RunAutoUpdatePrompt(nullptr, today, now, [] { return true; }));
 }
+
+} // namespace

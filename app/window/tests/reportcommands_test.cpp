@@ -173,7 +173,6 @@ protected:
     RecordingReportDialogs dialogs;
 };
 
-} // namespace
 
 // Each side menu by the results shown and the sides loaded: the items
 // shown ("A", "B") and their captions, the databases' names.
@@ -222,8 +221,9 @@ TEST_F(ReportCommandsTest, SideMenusOfferTheLoadedSidesByName)
                     continue;
                 sides += QLatin1Char(side);
                 const bool named = m != 1 && (side == 'A' ? row.hasA : row.hasB);
-                if (named)
+                if (named) {
                     EXPECT_EQ(action->text(), name);
+                }
             }
             EXPECT_EQ(sides, QLatin1String(row.shown[m]));
         }
@@ -548,3 +548,5 @@ TEST_F(ReportCommandsTest, NameToolsWithNothingFoundSaySo)
     }
     EXPECT_EQ(reports.sent.size(), 0);
 }
+
+} // namespace

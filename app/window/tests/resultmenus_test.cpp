@@ -49,7 +49,6 @@ public:
 const QStringList kBulkItems = {QStringLiteral("mMakeBEqualA"), QStringLiteral("mMakeAEqualB"),
                                 QStringLiteral("mIgnoreAll")};
 
-} // namespace
 
 TEST_F(ResultMenusTest, TheDirectionMenuShowsWhatTheSelectionCanTake)
 {
@@ -449,3 +448,5 @@ TEST_F(ResultMenusTest, TheSampleDirectionMenuNamesBothDatabases)
     results::SetResultsMainWindow(nullptr);
     form->SetResultViews(nullptr);
 }
+
+} // namespace
