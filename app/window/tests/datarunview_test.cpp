@@ -104,17 +104,12 @@ TEST_F(DataRunViewTest, DataRefreshRequestsReachTheRefreshRunWhileTheSummaryExis
     RecordingResults results;
     startUp();
     form->SetResultViews(&results);
-    // The refresh menu's items, made here where the window has none yet.
-    const auto refreshItem = [&](const char *Name) {
-        QAction *item = form->findChild<QAction *>(QLatin1String(Name));
-        if (!item) {
-            item = new QAction(form.get());
-            item->setObjectName(QLatin1String(Name));
-        }
-        return item;
-    };
-    QAction *refreshData = refreshItem("mRefreshData");
-    QAction *refreshBoth = refreshItem("mRefreshBoth");
+    // The refresh menu's own items.
+    QMenu *refresh = form->ui->bRefresh->menu();
+    ASSERT_NE(refresh, nullptr);
+    QAction *refreshData = menuItem(refresh, "mRefreshData");
+    QAction *refreshBoth = menuItem(refresh, "mRefreshBoth");
+    ASSERT_TRUE(refreshData && refreshBoth);
     bindRuns();
     BasicProjectHandle project;
     core.Project = &project;
