@@ -1363,10 +1363,8 @@ TEST_F(MainWindowTest, ASnapshotSaveWritesTheSchemaAndRemembersItsFolder)
     EXPECT_TRUE(quiet().texts().last().contains(QStringLiteral("You snapshot file ") + file + QStringLiteral(" has been saved")));
 
     // The file loads back as the schema it was saved from.
-    const auto load = com::createObject<ILoad>(catalogue::CLASS_SQL2005Load);
-    load->Initialise(core.Events.get(), options.get());
-    load->SetSnapshot(file);
-    ASSERT_TRUE(road->LoadOfflineSchema(load.get()));
+    const com::ComPtr<ILoad> load = loadSnapshot(file);
+    ASSERT_TRUE(load);
     EXPECT_EQ(load->Schema()->DisplayName(), road->LoadB->Schema()->DisplayName());
     EXPECT_EQ(load->Schema()->Views()->Count(), road->LoadB->Schema()->Views()->Count());
     EXPECT_EQ(load->Schema()->Tables()->Count(), road->LoadB->Schema()->Tables()->Count());

@@ -336,6 +336,16 @@ protected:
         return item;
     }
 
+    // A loader over the snapshot File with its schema read back, or null
+    // when it cannot be read.
+    com::ComPtr<ILoad> loadSnapshot(const QString &File)
+    {
+        const auto load = com::createObject<ILoad>(catalogue::CLASS_SQL2005Load);
+        load->Initialise(core.Events.get(), options.get());
+        load->SetSnapshot(File);
+        return road->LoadOfflineSchema(load.get()) ? load : nullptr;
+    }
+
     // The errors stored while Run runs, as "code|text".
     QStringList errorsOf(const std::function<void()> &Run)
     {

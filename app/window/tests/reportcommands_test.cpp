@@ -414,10 +414,8 @@ TEST_F(ReportCommandsTest, ALiveSideSavesASnapshotThatLoadsBack)
     EXPECT_TRUE(quiet().texts().last().contains(QStringLiteral("Snapshot Saved")));
     EXPECT_EQ(core.GlobalOptions->GetColumnValue(QStringLiteral("SaveDirectory")), QFileInfo(file).absolutePath());
 
-    const auto load = com::createObject<ILoad>(catalogue::CLASS_SQL2005Load);
-    load->Initialise(core.Events.get(), options.get());
-    load->SetSnapshot(file);
-    ASSERT_TRUE(road->LoadOfflineSchema(load.get()));
+    const com::ComPtr<ILoad> load = loadSnapshot(file);
+    ASSERT_TRUE(load);
     ISchema *back = load->Schema().get();
     EXPECT_EQ(back->DisplayName(), live->DisplayName());
     EXPECT_GT(live->Tables()->Count(), 0);
