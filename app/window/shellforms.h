@@ -115,9 +115,6 @@ private:
     TComponentSizeStorage *m_storage;
 };
 
-// Shows the prompt modally; true when the user chose OK.
-bool AskAutoUpdate(QWidget *Owner);
-
 // The first-run update prompt ("fAutoUpdate", caption "SQL Tamzo"): the
 // heading and text on automatic update checks, OK and Cancel, freed by
 // whoever shows it (AskAutoUpdate). Its placement is restored by the tool windows' rule (a minimised window
