@@ -455,6 +455,8 @@ private:
     void pagerButtons(projects::TMainProjectManagerForm *Manager);
     void NameTool(bool SideB, bool StarViews, const char *Place);
     void SnapshotSide(ILoad *Load, const char *Place);
+    // The caption of a side: its schema's display name (empty without one).
+    static QString SideName(ILoad *Load);
     TBalloonHintN *m_popUp = nullptr;
     void FormActivate();
     void FormDestroy();

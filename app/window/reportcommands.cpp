@@ -78,13 +78,6 @@ QMenu *dropDown(TfCompare *Form, QToolButton *Button, const char *Name, std::ini
     return menu;
 }
 
-// The caption of a side: its schema's display name.
-QString sideName(ILoad *Load)
-{
-    const com::ComPtr<ISchema> schema = Load ? Load->Schema() : nullptr;
-    return schema ? schema->GetColumnValue(QStringLiteral("DisplayName")) : QString();
-}
-
 // A report of one database: the wizard in summary or detail mode, or the
 // legacy dialog.
 enum ReportKind { WizardSummary, WizardDetail, LegacyDialog };
@@ -151,6 +144,12 @@ void TfCompare::BuildReportCommands()
 
 // ---- Side menus ----
 
+QString TfCompare::SideName(ILoad *Load)
+{
+    const com::ComPtr<ISchema> schema = Load ? Load->Schema() : nullptr;
+    return schema ? schema->DisplayName() : QString();
+}
+
 void TfCompare::SideMenuPopup(const char *Name)
 {
     const SideMenu *rule = nullptr;
@@ -173,7 +172,7 @@ void TfCompare::SideMenuPopup(const char *Name)
         }
         const auto offer = [&](ILoad *Load, const char *Item) {
             QAction *action = menu->findChild<QAction *>(QLatin1String(Item));
-            action->setText(sideName(Load));
+            action->setText(SideName(Load));
             action->setVisible(rule->Rule != SideRule::LiveOnly || (Load && Load->Snapshot().isEmpty()));
         };
         if (showA)

@@ -231,12 +231,6 @@ ResultMenuState dataMenuState(ResultViews &Views)
     return state;
 }
 
-QString schemaNameOf(const com::ComPtr<ILoad> &Load)
-{
-    const com::ComPtr<ISchema> schema = Load ? Load->Schema() : nullptr;
-    return schema ? schema->DisplayName() : QString();
-}
-
 } // namespace
 
 const QEvent::Type TfCompare::UpdateCheckStarted = QEvent::Type(QEvent::registerEventType());
@@ -325,7 +319,7 @@ void TfCompare::mDirectionPopup()
         state.Rows = m_results->CompareSelectedCount();
         if (state.Rows == 1)
             state.Status = m_results->SelectedCompareStatus();
-        applyResultMenu(menu, kDirectionMenu, state, schemaNameOf(m_road.LoadA), schemaNameOf(m_road.LoadB));
+        applyResultMenu(menu, kDirectionMenu, state, SideName(m_road.LoadA.get()), SideName(m_road.LoadB.get()));
     } catch (...) {
         report(QStringLiteral("mDirectionPopup"));
     }
@@ -487,8 +481,8 @@ void TfCompare::mDataDirectionPopup()
             hideResultMenu(menu);
             return;
         }
-        applyResultMenu(menu, kDataDirectionMenu, dataMenuState(*m_results), schemaNameOf(m_road.LoadA),
-                        schemaNameOf(m_road.LoadB));
+        applyResultMenu(menu, kDataDirectionMenu, dataMenuState(*m_results), SideName(m_road.LoadA.get()),
+                        SideName(m_road.LoadB.get()));
     } catch (...) {
         report(QStringLiteral("mDataDirectionPopup"));
     }

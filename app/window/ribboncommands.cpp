@@ -163,12 +163,11 @@ void TfCompare::SnapshotSide(ILoad *Load, const char *Place)
         const CursorHold cursor{this};
         ShowHourglass();
         IOptions *global = m_core.GlobalOptions.get();
-        const com::ComPtr<ISchema> schema = Load->Schema();
         SaveFileRequest request;
         request.DefaultSuffix = QStringLiteral("xml");
         request.Filters << QStringLiteral("SQL Tamzo Snapshot (*.xml)");
         request.Folder = global ? global->GetSnapDocLocation() : QString();
-        request.FileName = FixFileName(schema ? schema->DisplayName() : QString(), QString()) + QStringLiteral(".xml");
+        request.FileName = FixFileName(SideName(Load), QString()) + QStringLiteral(".xml");
         request.Parent = this;
         const SaveFileAnswer answer = DialogService::instance().AskSaveFile(request);
         if (!answer.Accepted || answer.FileName.isEmpty())
