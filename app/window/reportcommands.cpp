@@ -55,26 +55,18 @@ struct MenuEntry
     void (TfCompare::*Run)();
 };
 
-// Button's drop-down menu Name with these items; a menu the button has
-// already keeps its items, named and wired in order.
-QMenu *dropDown(TfCompare *Form, QToolButton *Button, const char *Name, std::initializer_list<MenuEntry> Items,
-                QToolButton::ToolButtonPopupMode Mode = QToolButton::InstantPopup)
+// Button's drop-down menu Name with these items.
+QMenu *dropDown(TfCompare *Form, QToolButton *Button, const char *Name, std::initializer_list<MenuEntry> Items)
 {
-    QMenu *menu = Button->menu();
-    if (!menu) {
-        menu = new QMenu(Form);
-        Button->setMenu(menu);
-    }
-    Button->setPopupMode(Mode);
+    auto *menu = new QMenu(Form);
     menu->setObjectName(QLatin1String(Name));
-    int i = 0;
     for (const MenuEntry &entry : Items) {
-        QAction *action = i < menu->actions().size() ? menu->actions().at(i) : menu->addAction(QString());
-        ++i;
+        QAction *action = menu->addAction(QLatin1String(entry.Caption));
         action->setObjectName(QLatin1String(entry.Name));
-        action->setText(QLatin1String(entry.Caption));
         QObject::connect(action, &QAction::triggered, Form, entry.Run);
     }
+    Button->setMenu(menu);
+    Button->setPopupMode(QToolButton::InstantPopup);
     return menu;
 }
 
