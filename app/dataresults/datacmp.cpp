@@ -11,6 +11,7 @@
 #include "imgmgr.h"
 #include "schemamodel/ischemamodel.h"
 #include "uikit/editlinks.h"
+#include "uikit/kitcolors.h"
 #include "uikit/searchtree.h"
 
 #include <QAction>
@@ -37,22 +38,16 @@ namespace tamzo::dataresults {
 
 namespace {
 
-// A colour given as $BBGGRR.
-constexpr QColor tColor(std::uint32_t Value)
-{
-    return QColor(int(Value & 0xFF), int((Value >> 8) & 0xFF), int((Value >> 16) & 0xFF));
-}
-
 // Row backgrounds of the standard view by status: identical, missing,
 // added, modified A and B.
-const QColor StatusColours[5] = {tColor(0xFFFFFF), tColor(0xC8F4C6), tColor(0xF1E7D8), tColor(0xD7F7D5),
-                                 tColor(0xF4EDD5)};
+const QColor StatusColours[5] = {TColorToQColor(0xFFFFFF), TColorToQColor(0xC8F4C6), TColorToQColor(0xF1E7D8),
+                                 TColorToQColor(0xD7F7D5), TColorToQColor(0xF4EDD5)};
 // Side by side: a row that differs, and a twin cell whose value differs.
-const QColor SideRowColour = tColor(0xECECFF);
-const QColor SideCellColour = tColor(0xCCCCFF);
-const QColor Green = tColor(0x008000);
-const QColor Blue = tColor(0xFF0000);
-const QColor Black = tColor(0x000000);
+const QColor SideRowColour = TColorToQColor(0xECECFF);
+const QColor SideCellColour = TColorToQColor(0xCCCCFF);
+const QColor Green = TColorToQColor(0x008000);
+const QColor Blue = TColorToQColor(0xFF0000);
+const QColor Black = TColorToQColor(0x000000);
 
 // The text colour of a status: 0 black, 1 and 3 green, 2 and 4 blue.
 QColor statusText(int Status)
@@ -757,11 +752,11 @@ void TfDataCmp::HighlightRow(int Row, THighlightMode HMode, int Duration, int Co
     }
     m_activeTimer->stop();
     m_activeTimer->setInterval(Duration);
-    QColor background = tColor(0xFFFFFF);
+    QColor background = TColorToQColor(0xFFFFFF);
     if (HMode == hmFind)
-        background = tColor(0x0AF3AD);
+        background = TColorToQColor(0x0AF3AD);
     else if (HMode == hmDiff)
-        background = tColor(0xC5F20D);
+        background = TColorToQColor(0xC5F20D);
     QPalette palette = m_grid->palette();
     if (HMode != hmNone) {
         if (m_highlightMode == hmNone)
