@@ -69,14 +69,14 @@ FilterResult filterPage(DataFileReader &Reader, const TCompareFilter &Filter, TC
     DataRowLookup lookup(Reader);
     lookup.reset(Filter, Style, View);
     const std::int64_t rows = lookup.rowCount();
-    QString text;
+    QStringView text;
     for (std::int64_t row = 0; row < rows; ++row) {
         if (Progress && Every > 0 && row % Every == 0 && !Progress(row, rows)) {
             result.Stopped = true;
             break;
         }
         const TIndexData record = lookup.record(row);
-        if (Reader.rowText(record, text) && Matcher.matches(text))
+        if (Reader.rowView(record, text) && Matcher.matches(text))
             result.Rows.push_back(std::int32_t(row));
     }
     return result;
