@@ -484,13 +484,10 @@ TfDataCompareResults::TfDataCompareResults(QWidget *Parent) : QWidget(Parent)
         });
     });
     connect(mIgnore, &QAction::triggered, this, [this] { IgnoreSelected(QStringLiteral("Error in mUpdateIgnoreClick: ")); });
-    connect(mAllRecords, &QAction::triggered, this, [] { exportRows("Error in DataExportAllRecords: ", utAll); });
-    connect(mModifiedRecords, &QAction::triggered, this,
-            [] { exportRows("Error in DataExportModifiedRecords: ", utModified); });
-    connect(mMissingRecords, &QAction::triggered, this,
-            [] { exportRows("Error in DataExportMissingRecords: ", utMissing); });
-    connect(mAddedRecords, &QAction::triggered, this,
-            [] { exportRows("Error in DataExportAdditionalRecords: ", utAdded); });
+    connect(mAllRecords, &QAction::triggered, this, [] { DataExportAllRecords(); });
+    connect(mModifiedRecords, &QAction::triggered, this, [] { DataExportModifiedRecords(); });
+    connect(mMissingRecords, &QAction::triggered, this, [] { DataExportMissingRecords(); });
+    connect(mAddedRecords, &QAction::triggered, this, [] { DataExportAdditionalRecords(); });
     connect(mBulkExport, &QAction::triggered, this, [] { DataExportBulkExport(); });
     connect(gridCompare, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
         try {
