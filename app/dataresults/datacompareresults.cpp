@@ -350,7 +350,6 @@ void DataSummaryViews::DisplayDataPage(int PageIndex, QWidget *Parent)
 bool DataSummaryViews::SelectedDataCounts(bool &IdenticalReportable, bool &ModifiedUpdateable,
                                           bool &MissingUpdateable, bool &AddedUpdateable)
 {
-    IdenticalReportable = ModifiedUpdateable = MissingUpdateable = AddedUpdateable = false;
     return dataresults::SelectedDataCounts(IdenticalReportable, ModifiedUpdateable, MissingUpdateable,
                                            AddedUpdateable);
 }
@@ -1037,12 +1036,9 @@ void ShowDataSummary(const DataSummaryRequest &Request)
                 data->layout()->addWidget(form);
         }
         form->show();
-        if (form->model->rowCount() > 0) {
+        if (form->model->rowCount() > 0)
             form->SelectRow(0);
-            form->ChangeDataCompareFocus();
-        } else {
-            form->ChangeDataCompareFocus();
-        }
+        form->ChangeDataCompareFocus();
     } catch (...) {
         StoreErrorDetails(Request.Events, QStringLiteral("Error in ShowDataSummary: ") + com::currentExceptionMessage(),
                           0);
