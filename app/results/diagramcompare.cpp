@@ -1,5 +1,6 @@
 #include "diagramcompare.h"
 
+#include "displaylistmodel.h"
 #include "resultunits.h"
 #include "tablecompare.h"
 
@@ -7,9 +8,6 @@
 #include "idisplay.h"
 #include "imgmgr.h"
 #include "tamzoconstants.h"
-
-#include "catalogue/catalogue.h"
-#include "com/classes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -184,10 +182,8 @@ void ShowDiagramCompare(IEvents *Events, const QString &NameA, const QString &Na
             form->PropertiesB->Clear();
         } else {
             form = fDiagramCompare = new TfDiagramCompare;
-            form->PropertiesA = com::createObject<IDisplayList>(catalogue::CLASS_DisplayList);
-            form->PropertiesA->Initialise(Events);
-            form->PropertiesB = com::createObject<IDisplayList>(catalogue::CLASS_DisplayList);
-            form->PropertiesB->Initialise(Events);
+            form->PropertiesA = newDisplayList(Events);
+            form->PropertiesB = newDisplayList(Events);
         }
         form->Events = com::ComPtr<IEvents>(Events);
         form->modelA->SetEvents(Events);

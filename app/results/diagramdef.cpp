@@ -1,12 +1,10 @@
 #include "diagramdef.h"
 
+#include "displaylistmodel.h"
 #include "resultunits.h"
 
 #include "eventhelpers.h"
 #include "idisplay.h"
-
-#include "catalogue/catalogue.h"
-#include "com/classes.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -66,8 +64,7 @@ void ShowDiagramDef(IEvents *Events, const QString &Name, IBaseObject *Diagram, 
             form->Properties->Clear();
         } else {
             form = fDiagramDef = new TfDiagramDef;
-            form->Properties = com::createObject<IDisplayList>(catalogue::CLASS_DisplayList);
-            form->Properties->Initialise(Events);
+            form->Properties = newDisplayList(Events);
         }
         form->Events = com::ComPtr<IEvents>(Events);
         form->model->SetEvents(Events);

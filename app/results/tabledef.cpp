@@ -1,12 +1,10 @@
 #include "tabledef.h"
 
+#include "displaylistmodel.h"
 #include "resultunits.h"
 #include "sqlviewer.h"
 
 #include "eventhelpers.h"
-
-#include "catalogue/catalogue.h"
-#include "com/classes.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -134,8 +132,7 @@ void TfTableDef::loadGrid(int Page)
 {
     const GridPage &setup = gridPages()[size_t(Page)];
     auto &list = Lists[size_t(Page)];
-    list = com::createObject<IDisplayList>(catalogue::CLASS_DisplayList);
-    list->Initialise(Events.get());
+    list = newDisplayList(Events.get());
     ItemListModel *model = Models[size_t(Page)];
     model->SetEvents(Events.get());
     if (!Display || !(Display.get()->*setup.Fill)(Table.get(), list.get()))
