@@ -271,16 +271,9 @@ constexpr int kButton = 19;
 
 TImgButton *TInfoPanel::makeButton(QFrame *Panel, const char *Name, int Picture, const QString &Hint)
 {
-    auto *button = new TImgButton(Panel);
-    button->setObjectName(QLatin1String(Name));
-    button->SetNoText(true);
-    button->SetFlat(true);
-    button->SetOverMargin(0);
-    button->SetImageSize(16);
-    button->SetButtonHiImage(InfoPanelPicture(InfoPicture(Picture)));
-    button->setToolTip(Hint);
+    // A 16-pixel icon in a slightly smaller box.
+    TImgButton *button = MakeInfoIcon(Panel, Name, InfoPicture(Picture), Hint, 16);
     button->setFixedSize(kButton, kButton);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
