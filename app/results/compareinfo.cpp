@@ -203,12 +203,6 @@ QString CompatibilityName(int Value)
 
 // ---- The form ----------------------------------------------------------------------------
 
-TImgButton *TfCompareInfo::makeIcon(QWidget *Parent, const char *Name, InfoPicture Picture, const QString &Hint,
-                                    int Size)
-{
-    return MakeInfoIcon(Parent, Name, Picture, Hint, Size);
-}
-
 TfCompareInfo::TfCompareInfo(QWidget *Parent) : TInfoPanel(InfoKind::Structure, Parent)
 {
     setObjectName(QStringLiteral("fCompareInfo"));
@@ -217,8 +211,8 @@ TfCompareInfo::TfCompareInfo(QWidget *Parent) : TInfoPanel(InfoKind::Structure, 
     iDatabaseSmlA = small.DatabaseA, iDatabaseSmlB = small.DatabaseB, iUpdateBothSml = small.UpdateBoth;
     iUpdateASml = small.UpdateA, iUpdateBSml = small.UpdateB, iEqualSml = small.Equal;
     lDatabaseSmlA = small.LabelA, lDatabaseSmlB = small.LabelB, lInfo = small.Info;
-    iNoChange = makeIcon(pIcons, "iNoChange", InfoPicture::NoChange,
-                         QStringLiteral("No changes will be applied to either database"), 16);
+    iNoChange = MakeInfoIcon(pIcons, "iNoChange", InfoPicture::NoChange,
+                             QStringLiteral("No changes will be applied to either database"), 16);
     iNoChange->move(iUpdateASml->pos());
 
     const InfoDirectionView large = MakeInfoDirectionView(pDirectionLrg, true);
@@ -226,10 +220,10 @@ TfCompareInfo::TfCompareInfo(QWidget *Parent) : TInfoPanel(InfoKind::Structure, 
     iDatabaseA = large.DatabaseA, iDatabaseB = large.DatabaseB, iUpdateBoth = large.UpdateBoth;
     iUpdateA = large.UpdateA, iUpdateB = large.UpdateB, iEqual = large.Equal;
     lDatabaseA = large.LabelA, lDatabaseB = large.LabelB, lInfoLrg = large.Info;
-    iNoChangex = makeIcon(pIconL, "iNoChangex", InfoPicture::NoChange,
-                          QStringLiteral("The databases are not the same however no changes will be applied\r\n\r\n"
-                                         "Active filters will hide possible changes"),
-                          24);
+    iNoChangex = MakeInfoIcon(pIconL, "iNoChangex", InfoPicture::NoChange,
+                              QStringLiteral("The databases are not the same however no changes will be applied\r\n\r\n"
+                                             "Active filters will hide possible changes"),
+                              24);
     iNoChangex->move(iUpdateA->pos());
 
     for (TImgButton *icon : {iUpdateA, iUpdateASml, iNoChangex})

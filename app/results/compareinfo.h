@@ -98,7 +98,6 @@ protected:
     void LayoutPanel(QFrame *Panel) override;
 
 private:
-    TImgButton *makeIcon(QWidget *Parent, const char *Name, InfoPicture Picture, const QString &Hint, int Size);
     // Runs a reversal command; DirChange grows when it succeeded.
     void reverse(bool AEqualB, const char *Prefix);
 };
