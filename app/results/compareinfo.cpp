@@ -567,32 +567,29 @@ void TfCompareInfo::DisplayStatusInfo()
             LargeLabels[i]->SetHTMLText(kindPicture(kinds[i].Value) + QStringLiteral("   0"));
             LargeLabels[i]->SetHint(resetHint(kinds[i]));
         }
-        if (SchemaCompare) {
-            for (size_t i = 0; i < kinds.size(); ++i) {
-                const com::ComPtr<IComparisonList> list = kinds[i].List(SchemaCompare.get());
-                const int n = list ? SchemaCompare->DifferenceCount(list.get()) : 0;
-                LargeLabels[i]->SetHTMLText(kindPicture(kinds[i].Value) + QStringLiteral("   ") + QString::number(n));
-                LargeLabels[i]->SetHint(largeHint(kinds[i], n, true));
-            }
-            for (size_t i = 0; i < kinds.size(); ++i) {
-                const com::ComPtr<IComparisonList> list = kinds[i].List(SchemaCompare.get());
-                const int modified = list ? SchemaCompare->DifferenceCount(list.get()) : 0;
-                const int total = SchemaCompare->ItemCount(kinds[i].Value);
-                SmlDisplay(SmallLabels[i], QLatin1String(kinds[i].BaseName), modified, kinds[i].Value, total);
-            }
-            return;
-        }
         ISchema *schema = SchemaA ? SchemaA.get() : SchemaB.get();
-        if (!schema)
+        if (!SchemaCompare && !schema)
             return;
+        // Each kind counted once, for its large label and its small one.
+        const bool compared = bool(SchemaCompare);
         for (size_t i = 0; i < kinds.size(); ++i) {
-            const int n = schema->ObjectCount(kinds[i].Value);
-            LargeLabels[i]->SetHTMLText(kindPicture(kinds[i].Value) + QStringLiteral("   ") + QString::number(n));
-            LargeLabels[i]->SetHint(largeHint(kinds[i], n, false));
-        }
-        for (size_t i = 0; i < kinds.size(); ++i) {
-            const char *base = kinds[i].OneDatabaseBaseName ? kinds[i].OneDatabaseBaseName : kinds[i].BaseName;
-            SmlDisplay(SmallLabels[i], QLatin1String(base), 0, kinds[i].Value, schema->ObjectCount(kinds[i].Value));
+            const InfoKindRow &kind = kinds[i];
+            int n;
+            if (compared) {
+                const com::ComPtr<IComparisonList> list = kind.List(SchemaCompare.get());
+                n = list ? SchemaCompare->DifferenceCount(list.get()) : 0;
+            } else {
+                n = schema->ObjectCount(kind.Value);
+            }
+            LargeLabels[i]->SetHTMLText(kindPicture(kind.Value) + QStringLiteral("   ") + QString::number(n));
+            LargeLabels[i]->SetHint(largeHint(kind, n, compared));
+            if (compared) {
+                SmlDisplay(SmallLabels[i], QLatin1String(kind.BaseName), n, kind.Value,
+                           SchemaCompare->ItemCount(kind.Value));
+            } else {
+                const char *base = kind.OneDatabaseBaseName ? kind.OneDatabaseBaseName : kind.BaseName;
+                SmlDisplay(SmallLabels[i], QLatin1String(base), 0, kind.Value, n);
+            }
         }
     } catch (const std::exception &e) {
         Report(QStringLiteral("Error in : Display status info"), e, -200);
