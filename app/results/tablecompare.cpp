@@ -1016,7 +1016,6 @@ void TfTableCompare::StripPress(int Pair, int X, Qt::MouseButton Button, Qt::Key
             return;
         if (Modifiers == Qt::NoModifier) {
             mbdown = true;
-            LineShowing = false;
             FirstMBX = LastMBX = X + pair->pCenter->x();
             PressKind = Press::Drag;
         } else if (Modifiers == Qt::ShiftModifier) {
@@ -1039,7 +1038,6 @@ void TfTableCompare::StripMove(int Pair, int X)
         pair->dragLine->setGeometry(LastMBX, 0, 2, pair->height());
         pair->dragLine->show();
         pair->dragLine->raise();
-        LineShowing = true;
     } catch (const std::exception &e) {
         report(QStringLiteral("FKMouseMove: "), e, -200);
     }
@@ -1055,7 +1053,6 @@ void TfTableCompare::StripRelease(int Pair)
         if (kind == Press::None)
             return;
         pair->dragLine->hide();
-        LineShowing = false;
         pair->SetLeftWidth(pair->LeftWidth() + LastMBX - FirstMBX);
     } catch (const std::exception &e) {
         report(QStringLiteral("FKMouseUp: "), e, -200);

@@ -250,7 +250,6 @@ public:
     // Drag state of the strips.
     bool mbdown = false;
     int FirstMBX = 0, LastMBX = 0;
-    bool LineShowing = false;
     enum class Press { None, Drag, Halve } PressKind = Press::None;
 
     com::ComPtr<IDisplayList> Summary;
