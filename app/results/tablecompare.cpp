@@ -1163,9 +1163,7 @@ void ShowTableComparePage(int PageIndex, QWidget *Parent)
         return;
     try {
         g_form->hide();
-        g_form->setParent(Parent, Qt::FramelessWindowHint);
-        if (Parent && Parent->layout() && Parent->layout()->indexOf(g_form) < 0)
-            Parent->layout()->addWidget(g_form);
+        DockDetailView(g_form, Parent);
         g_form->ShowPage(PageIndex);
     } catch (...) {
         // The view stays as far as it got.
