@@ -61,10 +61,11 @@ void CloseDetailView(const char *Routine, QWidget *View, IEvents *Events, const 
         if (Events)
             Events->UpdateStructureComparisonTabs(QString());
         View->close();
-        delete View;
     } catch (const std::exception &e) {
         StoreErrorDetails(Events, ErrorPrefix + QString::fromUtf8(e.what()), -200);
     }
+    // Freed even when its close failed: the caller has forgotten it.
+    delete View;
 }
 
 void GridFocusChange(const QModelIndex &Node)
