@@ -1172,23 +1172,7 @@ void ShowTableComparePage(int PageIndex, QWidget *Parent)
 
 void CloseTableCompare()
 {
-    if (!g_form)
-        return;
-    TraceViewCall("CloseTableCompare");
-    TfTableCompare *form = g_form;
-    try {
-        if (form->Events)
-            form->Events->UpdateStructureComparisonTabs(QString());
-        form->close();
-    } catch (const std::exception &e) {
-        StoreErrorDetails(form->Events.get(), QStringLiteral("Error in CloseTableCompare: ") +
-                                                  QString::fromUtf8(e.what()),
-                          -200);
-    }
-    g_form = nullptr;
-    form->hide();
-    form->setParent(nullptr);
-    form->deleteLater();
+    CloseDetailView(g_form, "CloseTableCompare", QStringLiteral("Error in CloseTableCompare: "));
 }
 
 } // namespace tamzo::results
