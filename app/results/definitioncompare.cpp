@@ -85,6 +85,13 @@ void SetUpComparisonPanel(cmppanel::TTamzoCmpPanel *Panel, const ComparisonPanel
     Panel->SetIgnoreTabs(false);
 }
 
+void ApplyComparisonOptions(cmppanel::TTamzoCmpPanel *Panel, IOptions *Options)
+{
+    Panel->SetIgnoreCase(Options->GetColumnBoolValue(QStringLiteral("IgnoreCase")));
+    Panel->SetIgnoreSpaces(Options->GetColumnBoolValue(QStringLiteral("IgnoreSpaces")));
+    Panel->SetIgnoreTabs(Options->GetColumnBoolValue(QStringLiteral("IgnoreTabs")));
+}
+
 TfDefinitionCompare *DefinitionCompareForm()
 {
     return fDefinitionCompare;
@@ -118,9 +125,7 @@ void ShowDefinitionCompare(IEvents *Events, IOptions *Options, const QString &Na
         form->defCompare->SetLeftText(textA.isEmpty() ? QStringList() : textA.split(QLatin1Char('\n')));
         form->defCompare->SetRightText(textB.isEmpty() ? QStringList() : textB.split(QLatin1Char('\n')));
         try {
-            form->defCompare->SetIgnoreCase(Options->GetColumnBoolValue(QStringLiteral("IgnoreCase")));
-            form->defCompare->SetIgnoreSpaces(Options->GetColumnBoolValue(QStringLiteral("IgnoreSpaces")));
-            form->defCompare->SetIgnoreTabs(Options->GetColumnBoolValue(QStringLiteral("IgnoreTabs")));
+            ApplyComparisonOptions(form->defCompare, Options);
         } catch (const std::exception &e) {
             form->defCompare->SetIgnoreCase(true);
             form->defCompare->SetIgnoreSpaces(true);

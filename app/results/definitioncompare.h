@@ -16,6 +16,10 @@
 
 class QLabel;
 
+namespace tamzo {
+struct IOptions;
+}
+
 namespace tamzo::results {
 
 class TfDefinitionCompare : public QWidget
@@ -58,6 +62,8 @@ inline constexpr ComparisonPanelColours kTableScriptPanelColours{
 // numbers, syntax colours, the centre and overview bar of both views,
 // Colours, and case ignored (spaces and tabs not) until the options say.
 void SetUpComparisonPanel(cmppanel::TTamzoCmpPanel *Panel, const ComparisonPanelColours &Colours);
+// The options' choices of ignoring case, spaces and tabs, on Panel.
+void ApplyComparisonOptions(cmppanel::TTamzoCmpPanel *Panel, IOptions *Options);
 
 // The view (null while closed).
 TfDefinitionCompare *DefinitionCompareForm();

@@ -882,9 +882,7 @@ void TfTableCompare::LoadScriptPage()
     HasScript = true;
     defCompare->SetLeftText(DefinitionA);
     defCompare->SetRightText(DefinitionB);
-    defCompare->SetIgnoreCase(Options->GetColumnBoolValue(QStringLiteral("IgnoreCase")));
-    defCompare->SetIgnoreSpaces(Options->GetColumnBoolValue(QStringLiteral("IgnoreSpaces")));
-    defCompare->SetIgnoreTabs(Options->GetColumnBoolValue(QStringLiteral("IgnoreTabs")));
+    ApplyComparisonOptions(defCompare, Options.get());
     defCompare->Compare();
 }
 
