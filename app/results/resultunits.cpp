@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
+#include <QVBoxLayout>
 
 namespace tamzo::results {
 
@@ -36,12 +37,16 @@ void DockDetailView(QWidget *View, QWidget *Parent)
     View->setParent(Parent);
     if (!Parent)
         return;
-    if (Parent->layout()) {
-        if (Parent->layout()->indexOf(View) < 0)
-            Parent->layout()->addWidget(View);
+    // A host without a layout gets one, so the view follows the host's
+    // size from now on rather than keeping the size it had when docked.
+    QLayout *layout = Parent->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(Parent);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
     }
-    else
-        View->setGeometry(Parent->rect());
+    if (layout->indexOf(View) < 0)
+        layout->addWidget(View);
 }
 
 void ShowDetailPage(const char *Routine, QWidget *View, QWidget *Parent)

@@ -1098,3 +1098,20 @@ TEST_F(ResultActionsTest, DeepSearchReadsTheDefinitions)
 }
 
 } // namespace
+
+// A detail view docked into a host without a layout follows the host's size
+// after docking, as it does in a host with one.
+TEST(DetailDockTest, ADockedViewFollowsItsHostsSize)
+{
+    tamzo::testing::EnsureApplication();
+    QWidget host;
+    host.resize(300, 200);
+    auto *view = new QLabel(QStringLiteral("view"));
+    DockDetailView(view, &host);
+    host.show();
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(view->size(), QSize(300, 200));
+    host.resize(500, 350);
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(view->size(), QSize(500, 350));
+}
