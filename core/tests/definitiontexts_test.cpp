@@ -3,10 +3,12 @@
 // a renamed object's CREATE line.
 
 #include "definitiontexts.h"
+#include "definitiontexts_reference.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 
 inline void PrintTo(const QString &s, std::ostream *os)
 {
@@ -380,6 +382,131 @@ TEST(FixName, RewritesTheOldNameBehindTheOwner)
         EXPECT_EQ(fix.line, r.line);
         EXPECT_EQ(fix.bracketed, r.bracketed);
         EXPECT_EQ(fix.quoted, r.quoted);
+    }
+}
+
+// ---- the routines read in place against the way they were written before ------------------
+
+namespace {
+
+// The pieces generated texts are made of: keywords, names in every style,
+// comment marks, literals, brackets and line breaks, so that each stands
+// in every position of the CREATE statement and its name.
+const char *const kPieces[] = {
+    "create", "CREATE", "Create", " create ", "view", "VIEW", " view ", "procedure", "or", "alter", " or alter ",
+    "dbo", "DBO", "[dbo]", "\"dbo\"", "[d]]bo]", "V", "v", "[V]", "\"V\"", "[v]]x]", "\"V\"\"\"", "x", "xcreate",
+    "createx", ".", " . ", "..", " ", "  ", "\t", "/*", "*/", "/**/", "--", "-", "/", "*", "[", "]", "]]", "\"",
+    "\"\"", "'", "''", "'create view'", "(", ")", ",", ";", "\r\n", "\n", "\r", "1", "\x01", "AS SELECT 1",
+    "/* create view dbo.V */", "-- create\r\n", "[a--b]", "\"x*/\"", "'y/*'", "N'z'", "@a", "_b", "\u00e9",
+};
+
+QString generated(std::mt19937 &random)
+{
+    std::uniform_int_distribution<int> count(0, 24);
+    std::uniform_int_distribution<int> piece(0, int(std::size(kPieces)) - 1);
+    QString text;
+    for (int k = count(random); k > 0; --k)
+        text += QString::fromUtf8(kPieces[piece(random)]);
+    return text;
+}
+
+// A statement the routines find, with `filler` in each gap.
+QString statement(const QString &filler)
+{
+    return "CREATE" + filler + "VIEW" + filler + "[dbo]" + filler + '.' + filler + "V AS SELECT 1";
+}
+
+void expectSameSpans(const QString &text)
+{
+    CommentScanner present;
+    reference::OldScanner old;
+    for (const QString &line : splitLines(text)) {
+        ASSERT_EQ(spansOf(present.next(line)), spansOf(old.next(line))) << line.toStdString();
+    }
+}
+
+void expectSameKeyword(const QString &text, const QString &keyword)
+{
+    const QStringList lines = splitLines(text);
+    const KeywordPlace present = findKeyword(lines, keyword);
+    const KeywordPlace old = reference::findKeyword(lines, keyword);
+    EXPECT_EQ(present.line, old.line) << keyword.toStdString();
+    EXPECT_EQ(present.at, old.at) << keyword.toStdString();
+    EXPECT_EQ(spansOf(present.spans), spansOf(old.spans)) << keyword.toStdString();
+}
+
+void expectSameName(const QString &text, const QString &name)
+{
+    const NamePlace present = findName(text, name);
+    const NamePlace old = reference::findName(text, name);
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(present.line, old.line);
+    EXPECT_EQ(present.pos, old.pos);
+    EXPECT_EQ(present.qualified, old.qualified);
+    EXPECT_EQ(present.bracketed, old.bracketed);
+    EXPECT_EQ(present.quoted, old.quoted);
+    EXPECT_EQ(present.text, old.text);
+    EXPECT_EQ(present.owner, old.owner);
+}
+
+void expectSameFix(const QString &text, const QString &keyword, const QString &owner, const QString &name)
+{
+    const NameFix present = fixName(text, keyword, owner, name);
+    const NameFix old = reference::fixName(text, keyword, owner, name);
+    SCOPED_TRACE((keyword + '|' + owner + '|' + name).toStdString());
+    EXPECT_EQ(present.line, old.line);
+    EXPECT_EQ(present.ownerFound, old.ownerFound);
+    EXPECT_EQ(present.bracketed, old.bracketed);
+    EXPECT_EQ(present.quoted, old.quoted);
+    EXPECT_EQ(present.fixed, old.fixed);
+    EXPECT_EQ(present.text, old.text);
+}
+
+void expectSameEverywhere(const QString &text)
+{
+    SCOPED_TRACE(text.toStdString());
+    expectSameSpans(text);
+    for (const char *keyword : {"create", "CREATE VIEW", "create procedure", "view", "or alter"})
+        expectSameKeyword(text, QString::fromLatin1(keyword));
+    for (const char *name : {"V", "v", "x", "dbo", "view", "v]x", "V\"", ""})
+        expectSameName(text, QString::fromLatin1(name));
+    for (const char *keyword : {"create view", "CREATE PROCEDURE"})
+        for (const char *owner : {"dbo", "d]bo", "x"})
+            for (const char *name : {"New", "a]b", "New Name"})
+                expectSameFix(text, QString::fromLatin1(keyword), QString::fromLatin1(owner), QString::fromLatin1(name));
+}
+
+} // namespace
+
+// Comments, literals, brackets and quotes, in every gap of a statement and
+// before it: the same answers as the routines gave when they split and
+// lowered every line and listed its spans.
+TEST(DefinitionTextsInPlace, TheSameAsTheListingRoutinesInEveryGap)
+{
+    const char *const fillers[] = {" ", "\t", " /* c */ ", "/**/", " -- c\r\n", "\r\n", " /* a\r\nb */ ",
+                                   " [x] ", " 'y' ", " \"z\" ", "*/", " /* unclosed", " [", " ' ", "\r"};
+    for (const char *filler : fillers) {
+        const QString f = QString::fromLatin1(filler);
+        expectSameEverywhere(statement(f));
+        expectSameEverywhere(f + statement(" "));
+        expectSameEverywhere("/* create view dbo.V */" + f + statement(" ") + f);
+        expectSameEverywhere("create" + f + "or" + f + "alter" + f + "view" + f + "dbo" + f + '.' + f + "[V]");
+    }
+    // Long lines of the shapes the benchmark grows.
+    expectSameEverywhere("CREATE VIEW [dbo].[" + QStringLiteral("a]]/*--'\" ").repeated(500) + "] AS SELECT 1");
+    expectSameEverywhere(QStringLiteral("xcreate view /*create view*/ ").repeated(300) + "create view dbo.V AS SELECT 1");
+    expectSameEverywhere("CREATE VIEW " + QStringLiteral("a . ").repeated(300) + "dbo.V AS SELECT 1");
+    expectSameEverywhere(QStringLiteral("createcreat ").repeated(300) + "create view [dbo].[V]");
+}
+
+// Texts made at random of the same pieces, with a fixed seed.
+TEST(DefinitionTextsInPlace, TheSameAsTheListingRoutinesOnGeneratedTexts)
+{
+    std::mt19937 random(20261218);
+    for (int k = 0; k < 3000; ++k) {
+        expectSameEverywhere(generated(random));
+        if (HasFailure())
+            return;
     }
 }
 
