@@ -141,7 +141,7 @@ public:
         int height = std::max(16, option.fontMetrics.height() + 2);
         if (FList->FImages)
             height = std::max(height, FList->FImages->Height() + 2);
-        size.setHeight(height);
+        size.setHeight(FList->FItemHeight > 0 ? FList->FItemHeight : height);
         return size;
     }
 
@@ -160,6 +160,13 @@ TResListBox::~TResListBox()
 {
     if (FWatchingClicks)
         qApp->removeEventFilter(this);
+}
+
+void TResListBox::SetItemHeight(int value)
+{
+    FItemHeight = std::max(0, value);
+    // The uniform size is measured again.
+    doItemsLayout();
 }
 
 void TResListBox::SetBorderColor(const QColor &value)

@@ -92,6 +92,7 @@ class TResListBox : public QListWidget
     Q_PROPERTY(QStringList ImageList READ ImageList WRITE SetImageList)
     Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
     Q_PROPERTY(int ImageGap READ ImageGap WRITE SetImageGap)
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
     Q_PROPERTY(int LeftMargin READ LeftMargin WRITE SetLeftMargin)
     Q_PROPERTY(bool UseFirst READ UseFirst WRITE SetUseFirst)
     Q_PROPERTY(bool UseReservedCols READ UseReservedCols WRITE SetUseReservedCols)
@@ -130,6 +131,10 @@ public:
     void SetBorderStyle(TBorderStyle value);
     TBevelKind BevelKind() const { return FBevelKind; }
     void SetBevelKind(TBevelKind value);
+    // The height of every entry; 0 (the default) fits the font and the
+    // pictures.
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int value);
 
     // Appends an entry with its object value.
     void AddItem(const QString &text, int objectValue = 0);
@@ -163,6 +168,7 @@ private:
     QRect FClickAwayZone;
     TBorderStyle FBorderStyle = bsSingle;
     TBevelKind FBevelKind = bkNone;
+    int FItemHeight = 0;
     bool FWatchingClicks = false;
     ulong FLastAwayTimestamp = 0;
 };

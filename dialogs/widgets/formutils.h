@@ -37,9 +37,6 @@ void RestoreToolPlacement(QWidget *Window, IOptions *Options);
 // when it is minimised or maximised (shown when next restored).
 void UpdatePlacement(QWidget *Form, const QRect &NormalRect);
 
-// Whether the modern task dialog is available: always, since it is ours.
-constexpr bool IsItVista() { return true; }
-
 // The owner a window is placed by: its parent's window, else the main
 // window of the application (the first visible top-level window other than
 // itself), else none.

@@ -127,6 +127,7 @@ void TProjectManager::InitProjects()
         FConnectionManager = std::make_unique<TConnectionManager>();
         if (CreateLoader)
             FConnectionManager->CreateLoader = CreateLoader;
+        ConnectionManagerMade(*FConnectionManager);
         FConnectionManager->Initialise(FEvents.get(), xOptions.get());
         FConnectionManager->LoadConnectionList(FGeneralProjectPath + ConnectionManagerFilename);
 

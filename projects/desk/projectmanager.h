@@ -205,6 +205,9 @@ protected:
     // The column widths of the grid stored.
     virtual void StoreColumnWidths() {}
     virtual void HideForClosing() {}
+    // The connection manager InitProjects has just made, before it reads
+    // its list: a window hands it the new-database and restore dialogs.
+    virtual void ConnectionManagerMade(TConnectionManager &Manager) { (void)Manager; }
 
     void ReportError(const QString &Msg, int Code) const;
     void SetLastError(const QString &Text) { FLastError = Text; }

@@ -25,6 +25,8 @@ struct LoadScript
     // The password a test passes with (empty: any password, by ok).
     QString password;
     QStringList calls;
+    // The statements run (the new-database and restore dialogs' work).
+    QStringList executed;
 };
 
 class LoadDouble final : public load::TLoad<ILoad>
@@ -70,6 +72,12 @@ public:
         return true;
     }
     com::ComPtr<ISchema> Schema() override { return nullptr; }
+    bool ExecuteQuery(const QString &SQL, com::WordBool, QString &ErrorText) override
+    {
+        m_script->executed << SQL;
+        ErrorText.clear();
+        return true;
+    }
 
 private:
     int m_class;

@@ -12,7 +12,9 @@
 #include "uikit/generalrescomps.h"
 #include "uikit/glowbuttoncombo.h"
 #include "uikit/imgbutton.h"
+#include "uikit/qorvedit.h"
 #include "doptions.h"
+#include "imgmgr.h"
 #include "eventhelpers.h"
 
 #include "com/errors.h"
@@ -65,6 +67,10 @@ SideControls EditorSideControls(Ui::MaxiForm &u, int Side)
 }
 
 const QString kNamePrefix = QStringLiteral("Project Name:  ");
+// The pictures of the server and database lists in the shared 16-pixel
+// list: the monitor, and the database's own.
+constexpr int kServerPicture = 51;
+constexpr int kDatabasePicture = otDB;
 // One line: two lines do not fit the height of the bottom row.
 const QString kOptionsCaption = QStringLiteral("Project &Options");
 
@@ -110,12 +116,22 @@ TMaxiForm::TMaxiForm(EditorHost *Host, QWidget *PanelParent, QWidget *Parent)
     FEditor.ShowOptionsDialog = [this](IOptions *Options, IEvents *Events) {
         return ShowOptions(this, Options, Events, false);
     };
+    // The login and the new project name: the kit's bordered edits, gray
+    // text while empty.
+    for (TQORVEdit *User : {ui->eUser1, ui->eUser2})
+        User->SetEmptyText(QStringLiteral("User name"));
+    for (TQORVEdit *Password : {ui->ePassword1, ui->ePassword2})
+        Password->SetEmptyText(QStringLiteral("Password"));
+    ui->eProjectName->SetEmptyText(QStringLiteral("Project name"));
 
     // The server panel: saved servers, delete, refresh and the sizing grip.
     ddpServer = EditorDropDownPanel(FPanelParent, "ddpServer");
-    FLBServers = new QListWidget(ddpServer);
+    FLBServers = new TResListBox(ddpServer);
     FLBServers->setObjectName(QStringLiteral("LBServers"));
     FLBServers->setSortingEnabled(true);
+    FLBServers->SetItemHeight(20);
+    FLBServers->SetImages(ImgMgr()->PNGList16());
+    FLBServers->SetImageIndex(kServerPicture);
     bDelServer = new QPushButton(QStringLiteral("Delete Selected Server"), ddpServer);
     bDelServer->setObjectName(QStringLiteral("bDelServer"));
     bDelServer->setToolTip(QStringLiteral("Delete the selected server from the list"));
@@ -146,9 +162,12 @@ TMaxiForm::TMaxiForm(EditorHost *Host, QWidget *PanelParent, QWidget *Parent)
 
     // The database panel: the list, create, restore and the find box.
     dpDatabase = EditorDropDownPanel(FPanelParent, "dpDatabase");
-    lbDatabase = new QListWidget(dpDatabase);
+    lbDatabase = new TResListBox(dpDatabase);
     lbDatabase->setObjectName(QStringLiteral("lbDatabase"));
     lbDatabase->setSortingEnabled(true);
+    lbDatabase->SetItemHeight(26);
+    lbDatabase->SetImages(ImgMgr()->PNGList16());
+    lbDatabase->SetImageIndex(kDatabasePicture);
     bCreate = new QPushButton(QStringLiteral("Create Database"), dpDatabase);
     bCreate->setObjectName(QStringLiteral("bCreate"));
     bCreate->setToolTip(QStringLiteral("Create a New Database"));

@@ -14,6 +14,8 @@
 #include "editorpanels.h"
 #include "projecteditor.h"
 
+#include "uikit/generalrescomps.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -54,8 +56,8 @@ public:
     QTimer &TPMExit() { return FTPMExit; }
     TDropDownPanel *ServerPanel() const { return ddpServer; }
     TDropDownPanel *DatabasePanel() const { return dpDatabase; }
-    QListWidget *LBServers() const { return FLBServers; }
-    QListWidget *DatabaseList() const { return lbDatabase; }
+    TResListBox *LBServers() const { return FLBServers; }
+    TResListBox *DatabaseList() const { return lbDatabase; }
     TTImgEdit *FindBox() const { return eFind; }
 
     // The open-file dialog of the snapshot find buttons: the chosen file,
@@ -137,13 +139,13 @@ private:
     QTimer FTPMExit;
     bool FShowing = false; // ShowState is filling the controls
     TDropDownPanel *ddpServer = nullptr;
-    QListWidget *FLBServers = nullptr;
+    TResListBox *FLBServers = nullptr;
     QPushButton *bDelServer = nullptr, *bRefreshServers = nullptr;
     QWidget *iSizer = nullptr;
     bool MovingDropDown = false;
     int MovingY = 0;
     TDropDownPanel *dpDatabase = nullptr;
-    QListWidget *lbDatabase = nullptr;
+    TResListBox *lbDatabase = nullptr;
     QPushButton *bCreate = nullptr, *bRestore = nullptr;
     TTImgEdit *eFind = nullptr;
     QPointer<TfConnectPop> FConnectPop;

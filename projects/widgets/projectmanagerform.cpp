@@ -1,5 +1,6 @@
 #include "projectmanagerform.h"
 
+#include "connectiondialogs.h"
 #include "connectpop.h"
 #include "maxiform.h"
 #include "ui_maxiform.h"
@@ -696,6 +697,11 @@ void TMainProjectManagerForm::StoreColumnWidths()
 void TMainProjectManagerForm::HideForClosing()
 {
     FMaxiForm->hide();
+}
+
+void TMainProjectManagerForm::ConnectionManagerMade(TConnectionManager &Manager)
+{
+    UseDatabaseDialogs(Manager);
 }
 
 void TMainProjectManagerForm::GridResized()

@@ -148,6 +148,9 @@ protected:
     void ShowModeLabel(bool Show) override;
     void StoreColumnWidths() override;
     void HideForClosing() override;
+    // The new-database and restore dialogs of the editor's Create and
+    // Restore buttons.
+    void ConnectionManagerMade(TConnectionManager &Manager) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:

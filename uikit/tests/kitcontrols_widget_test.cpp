@@ -338,6 +338,17 @@ TEST_F(KitControlsTest, ListBoxPicturesReservedEntriesAndMissingPictures)
     image = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(Pixel(image, first.left() + 3 + 8, first.center().y()), QColor(0, 128, 128));
     EXPECT_NE(Pixel(image, second.left() + 3 + 8, second.center().y()), QColor(0, 128, 128));
+
+    // A fixed entry height (the editor's database list's 26), then back to
+    // the font's (no image list now).
+    const int fitted = std::max(16, list.fontMetrics().height() + 2);
+    list.SetItemHeight(26);
+    ProcessEvents();
+    EXPECT_EQ(list.visualItemRect(list.item(0)).height(), 26);
+    EXPECT_EQ(list.visualItemRect(list.item(3)).top(), 3 * 26);
+    list.SetItemHeight(0);
+    ProcessEvents();
+    EXPECT_EQ(list.visualItemRect(list.item(0)).height(), fitted);
 }
 
 TEST_F(KitControlsTest, ListBoxKeepsItsWheelAndReportsClicksElsewhere)

@@ -8,8 +8,13 @@
 #include "projectmanagerform.h"
 
 #include "connectpop.h"
+#include "databasenameform.h"
 #include "loaddouble.h"
 #include "maxiform.h"
+#include "restorebackupform.h"
+#include "ui_maxiform.h"
+
+#include "uikit/dropdownedit.h"
 
 #include "dialogservice.h"
 #include "testsupport/optionsregistration.h"
@@ -18,11 +23,15 @@
 #include "testsupport/widgets/widgettestsupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +282,62 @@ TEST_F(ProjectManagerFormTest, TheMenuShowsTheProjectFileAndHotRowsAreTinted)
     tamzo::testing::MouseMove(form->VEd->viewport(), form->VEd->visualRect(untitled).center());
     EXPECT_EQ(form->HotRow(), 1);
     EXPECT_EQ(form->Model->data(untitled, Qt::BackgroundRole).value<QColor>(), QColor(0xFE, 0xF3, 0xDE));
+}
+
+// The Create Database and Restore Database buttons of the editor's database
+// list, in the window as the program makes it: each opens its dialog on the
+// side's server; a name made there is run on the server and chosen in the
+// list, a cancelled restore runs nothing.
+TEST_F(ProjectManagerFormTest, TheEditorsCreateAndRestoreButtonsOpenTheirDialogs)
+{
+    TTamzoProject *p = add("Sales");
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    focus(p);
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_Return, Qt::ControlModifier);
+    TMaxiForm *editor = form->MaxiForm();
+    ASSERT_TRUE(editor->isVisible());
+    editor->Controls().cbDatabase1->Button()->click();
+    ASSERT_TRUE(editor->DatabasePanel()->isVisible());
+    auto *create = editor->DatabasePanel()->findChild<QPushButton *>(QStringLiteral("bCreate"));
+    auto *restore = editor->DatabasePanel()->findChild<QPushButton *>(QStringLiteral("bRestore"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(restore, nullptr);
+
+    // Create: the name typed into the dialog becomes a database of the
+    // source server and the list's choice.
+    bool nameShown = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(fDatabaseName, nullptr);
+        nameShown = fDatabaseName->isVisible();
+        auto *name = fDatabaseName->findChild<QLineEdit *>(QStringLiteral("eName"));
+        ASSERT_NE(name, nullptr);
+        tamzo::testing::KeyClicks(name, QStringLiteral("Sales Archive"));
+        tamzo::testing::SaveScreenshot(fDatabaseName, QStringLiteral("projects-manager-newdatabase"));
+        script->databases = QStringLiteral("\"master\",\"Sales\",\"Sales Archive\"");
+        fDatabaseName->findChild<QPushButton *>(QStringLiteral("bOk"))->click();
+    });
+    tamzo::testing::MouseClick(create, create->rect().center());
+    EXPECT_TRUE(nameShown);
+    EXPECT_EQ(script->executed, QStringList{"CREATE DATABASE [Sales Archive]"});
+    ASSERT_NE(editor->DatabaseList()->currentItem(), nullptr);
+    EXPECT_EQ(editor->DatabaseList()->currentItem()->text(), "Sales Archive");
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("projects-manager-databasecreated"));
+
+    // Restore: the dialog offers the server's databases; cancelled, nothing runs.
+    script->executed.clear();
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(fRestoreBackup, nullptr);
+        auto *target = fRestoreBackup->findChild<QComboBox *>(QStringLiteral("cbDatabase"));
+        ASSERT_NE(target, nullptr);
+        for (int i = 0; i < target->count(); ++i)
+            offered << target->itemText(i);
+        tamzo::testing::SaveScreenshot(fRestoreBackup, QStringLiteral("projects-manager-restore"));
+        fRestoreBackup->reject();
+    });
+    tamzo::testing::MouseClick(restore, restore->rect().center());
+    EXPECT_EQ(offered, (QStringList{"master", "Sales", "Sales Archive", "<New Database>"}));
+    EXPECT_TRUE(script->executed.isEmpty());
 }
 
 // ---- Pictures ----------------------------------------------------------------------------
