@@ -217,7 +217,7 @@ std::vector<Dimension> dimensions()
                      const QString name = 'a' + repeated(".b", k / 2);
                      return Input{QString(k / 2, u'(') + name + QString(k / 2, u')'), name + ' '};
                  },
-                 sameExpression, 4});
+                 sameExpression, 2});
     d.push_back({"SameExpression", "nesting depth",
                  [](int k) { return Input{QString(k, u'(') + "a" + QString(k, u')'), "a"}; }, sameExpression, 2});
     d.push_back({"SameExpression", "dotted names inside nested parentheses",

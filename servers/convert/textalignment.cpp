@@ -345,17 +345,17 @@ std::vector<bool> redundantParentheses(QStringView text)
     // as it stands.
     if (text.size() >= qsizetype(UINT32_MAX))
         return {};
+    // 16 bytes a level, so that deep nesting stays in the caches.
     struct Level
     {
         std::uint32_t open = 0; // the index of its "("
-        // The only element when it is a group kept: its marks' indexes.
-        std::uint32_t groupOpen = 0, groupClose = 0;
         OperandMap map;          // what its elements so far make of a state
         std::uint8_t count = 0;  // its elements, counted up to 2
         bool call = false;
         bool lastCallee = false;
-        bool oneGroup = false;
+        bool oneGroup = false; // its first element is a group kept
     };
+    static_assert(sizeof(Level) <= 16);
     std::vector<bool> passed;
     std::vector<Level> levels(1);
     Tokeniser tokeniser(text);
@@ -378,18 +378,13 @@ std::vector<bool> redundantParentheses(QStringView text)
                 passed[group.open] = true;
                 passed[index] = true;
                 into.map.add(group.map);
-                if (into.count == 0 && group.count == 1) {
+                if (into.count == 0 && group.count == 1)
                     into.oneGroup = group.oneGroup;
-                    into.groupOpen = group.groupOpen;
-                    into.groupClose = group.groupClose;
-                }
                 into.count = std::uint8_t(std::min(2, into.count + group.count));
                 into.lastCallee = group.lastCallee;
             } else {
                 into.map.add(group.call ? OperandPart::Call : OperandPart::Group);
                 into.oneGroup = into.count == 0;
-                into.groupOpen = group.open;
-                into.groupClose = index;
                 into.count = std::uint8_t(std::min(2, into.count + 1));
                 into.lastCallee = false;
             }
@@ -402,11 +397,15 @@ std::vector<bool> redundantParentheses(QStringView text)
     }
     if (levels.size() != 1)
         return {};
-    // Parentheses around the whole text.
+    // Parentheses around the whole text: the text's one element is a group
+    // kept, and every token around it is a parenthesis passed over, so its
+    // marks are the first and the last token not passed.
     const Level &top = levels.front();
     if (top.count == 1 && top.oneGroup) {
-        passed[top.groupOpen] = true;
-        passed[top.groupClose] = true;
+        const auto first = std::find(passed.begin(), passed.end(), false);
+        const auto last = std::find(passed.rbegin(), passed.rend(), false);
+        *first = true;
+        *last = true;
     }
     return passed;
 }

@@ -2,8 +2,11 @@
 
 #include "textalignment.h"
 #include "qstringprinter.h"
+#include "textalignment_reference.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace tamzo::convert;
 
@@ -144,6 +147,78 @@ TEST(SameExpression, DeepNesting)
     QString text = nested("(", "0", depth);
     EXPECT_TRUE(AlignParentheses(text, nested("(", "0", depth + 1)));
     EXPECT_EQ(text, nested("(", "0", depth + 1));
+}
+
+namespace {
+
+// An expression written at random: `shape` draws what it is, `style`
+// the extra parentheses and blanks around its parts, so that two writings
+// from equal shapes are the same expression written two ways.
+QString expression(std::mt19937 &shape, std::mt19937 &style, int depth)
+{
+    static const char *const atoms[] = {"1", "-1", "- 1", "a", "[b]]c]", "\"d\"", "'x''y'", "N'z'", "0x1F",
+                                        "1.5e3", "@v", "null", "'a--b'", "[c/*]", "'", "["};
+    static const char *const operators[] = {"+", "-", "*", "/", "=", "<>", ">=", "and", "or", "is", "like", "--c\n",
+                                            "/*c*/", ","};
+    static const char *const callees[] = {"f", "[dbo].[f]", "isnull", "x.y.f", "not", "case when", "select"};
+    const auto pick = [&](std::size_t n) { return std::size_t(shape() % n); };
+    const auto blank = [&] { return style() % 4 == 0 ? QStringLiteral(" ") : QString(); };
+    QString out;
+    switch (depth <= 0 ? 0 : pick(6)) {
+    case 0:
+        out = QString::fromUtf8(atoms[pick(std::size(atoms))]);
+        break;
+    case 1:
+        out = '(' + expression(shape, style, depth - 1) + ')';
+        break;
+    case 2:
+    case 3:
+        out = expression(shape, style, depth - 1) + blank() + QString::fromUtf8(operators[pick(std::size(operators))]) +
+              blank() + expression(shape, style, depth - 1);
+        break;
+    case 4: {
+        out = QString::fromUtf8(callees[pick(std::size(callees))]) + blank() + '(';
+        for (std::size_t k = pick(3); k > 0; --k)
+            out += expression(shape, style, depth - 1) + (k > 1 ? "," : "");
+        out += ')';
+        break;
+    }
+    default:
+        out = expression(shape, style, 0) + blank() + '.' + blank() + expression(shape, style, 0);
+        break;
+    }
+    for (int k = int(style() % 5); k > 2; --k)
+        out = '(' + blank() + out + blank() + ')';
+    return out;
+}
+
+} // namespace
+
+// Expressions with literals, names, comments and parentheses everywhere,
+// written two ways (and against another expression): the same answer as
+// the comparison gave when each nesting level kept its group's indexes.
+TEST(SameExpression, TheSameAsBeforeOnGeneratedExpressions)
+{
+    std::mt19937 seeds(20261218);
+    int same = 0;
+    for (int k = 0; k < 5000; ++k) {
+        const auto seed = seeds();
+        std::mt19937 shapeA(seed), shapeB(seed), shapeC(seed + 1);
+        std::mt19937 styleA(seeds()), styleB(seeds());
+        const QString a = expression(shapeA, styleA, 4);
+        const QString b = expression(shapeB, styleB, 4);
+        const QString c = expression(shapeC, styleB, 4);
+        for (const QString &other : {b, c, a.chopped(std::min<qsizetype>(1, a.size()))}) {
+            const bool expected = reference::SameExpression(a, other);
+            ASSERT_EQ(SameExpression(a, other), expected) << a.toStdString() << " / " << other.toStdString();
+            ASSERT_EQ(SameExpression(other, a), reference::SameExpression(other, a))
+                << other.toStdString() << " / " << a.toStdString();
+            same += expected ? 1 : 0;
+        }
+    }
+    // Enough of both answers to have compared something.
+    EXPECT_GT(same, 1000);
+    EXPECT_LT(same, 14000);
 }
 
 TEST(DifferOnlyInNullCase, Table)
