@@ -161,7 +161,8 @@ public:
         m_squeeze = !arguments.ConvertOnly && (options.IgnoreCase || options.IgnoreSpaces || options.IgnoreTabs);
         const bool compact = !arguments.ConvertOnly && options.IgnoreSpaces;
         m_top = compact ? QLatin1StringView("top(100)percent") : QLatin1StringView("top (100) percent");
-        m_topNumber = m_top.indexOf(QLatin1Char('('));
+        m_topOpen = m_top.indexOf(QLatin1Char('('));
+        m_topClose = m_top.indexOf(QLatin1Char(')'));
         m_result.reserve(size + size / 16 + 2);
     }
 
@@ -172,7 +173,16 @@ private:
     bool rewriteOwners(QStringView line);
     QString replacementAt(QStringView line, qsizetype at, qsizetype end) const;
     void normalise(QStringView line);
-    void appendLine(QStringView line);
+
+    // A line is written once, straight at the end of the result, with the
+    // TOP rule applied unit by unit as it is written: room for `units`
+    // (no line grows) is made first, and the line is then closed with CR LF
+    // or taken back.
+    void beginLine(qsizetype units);
+    inline void put(char16_t c);
+    QStringView written() const { return QStringView(m_out + m_lineStart, m_w - m_lineStart); }
+    void endLine();
+    void dropLine() { m_result.resize(m_lineStart); }
 
     const DefinitionArguments &m_args;
     const DefinitionOptions &m_options;
@@ -180,7 +190,6 @@ private:
     bool m_squeeze = false;
     QString m_ownerKey;
     QLatin1StringView m_top;
-    qsizetype m_topNumber = 0; // where "(100)" stands in m_top
 
     bool m_skipNext = false; // the line after a SET line, dropped when it is a GO line
     bool m_inBlockComment = false;
@@ -188,8 +197,15 @@ private:
     char16_t m_quoteChar = 0;
 
     QString m_result;
-    QString m_owners;     // the line with its owners rewritten
-    QString m_normalised; // lower-cased, without blanks, tabs or comments
+    QString m_owners; // the line with its owners rewritten
+
+    // The line being written: its start in the result, the result's units
+    // and the end of what is written so far.
+    qsizetype m_lineStart = 0;
+    char16_t *m_out = nullptr;
+    qsizetype m_w = 0;
+    qsizetype m_topOpen = 0;  // where "(" stands in m_top
+    qsizetype m_topClose = 0; // where ")" stands in m_top
 };
 
 void Normaliser::line(QStringView text)
@@ -209,14 +225,22 @@ void Normaliser::line(QStringView text)
             return;
         }
         if (m_squeeze || m_options.IgnoreComments) {
+            // The TOP rule takes out parentheses only from a line holding
+            // its form, so it never makes a line blank.
             const bool wasBlank = isBlank(text);
+            beginLine(text.size());
             normalise(text);
-            text = m_normalised;
-            if (m_options.IgnoreComments && !wasBlank && isBlank(text))
-                return;
+            if (m_options.IgnoreComments && !wasBlank && isBlank(written()))
+                dropLine();
+            else
+                endLine();
+            return;
         }
     }
-    appendLine(text);
+    beginLine(text.size());
+    for (const QChar c : text)
+        put(c.unicode());
+    endLine();
 }
 
 // Builds m_owners from the line with every owner qualifier rewritten;
@@ -280,13 +304,14 @@ QString Normaliser::replacementAt(QStringView line, qsizetype at, qsizetype end)
     return QuoteName(other);
 }
 
-// Builds m_normalised from the line in one pass that knows comments and
-// string literals (in single or double quotes, a doubled quote inside)
-// first, their states carried over to the next line: comments go
-// (IgnoreComments); blanks and tabs go (IgnoreSpaces, IgnoreTabs) outside
-// literals, which keep theirs; every unit is lower-cased (IgnoreCase).
-// Where something taken out of code would join two units into a comment
-// mark ("@y - -1" is no comment), one blank stays between them.
+// Writes the line in one pass that knows comments and string literals (in
+// single or double quotes, a doubled quote inside) first, their states
+// carried over to the next line: comments go (IgnoreComments); blanks and
+// tabs go (IgnoreSpaces, IgnoreTabs) outside literals, which keep theirs;
+// every unit is lower-cased (IgnoreCase). Where something taken out of
+// code would join two units into a comment mark ("@y - -1" is no
+// comment), one blank stays between them: at most one blank for each run
+// taken out, so the line never grows.
 void Normaliser::normalise(QStringView line)
 {
     const char16_t *s = line.utf16();
@@ -295,19 +320,16 @@ void Normaliser::normalise(QStringView line)
     const bool dropBlanks = m_squeeze && m_options.IgnoreSpaces;
     const bool dropTabs = m_squeeze && m_options.IgnoreTabs;
     const bool lower = m_squeeze && m_options.IgnoreCase;
-    // At most one blank for each run taken out: never longer than the line.
-    m_normalised.resize(n);
-    char16_t *d = reinterpret_cast<char16_t *>(m_normalised.data());
-    qsizetype w = 0;
     bool gap = false; // something was taken out of code since the last unit written
     const auto dropped = [&](char16_t c) { return (c == kBlank && dropBlanks) || (c == kTab && dropTabs); };
-    const auto write = [&](char16_t c) { d[w++] = lower ? LowerChar(c) : c; };
-    // A unit of code, after what was taken out before it.
+    const auto write = [&](char16_t c) { put(lower ? LowerChar(c) : c); };
+    // A unit of code, after what was taken out before it. The unit written
+    // last is never one the TOP rule takes out.
     const auto code = [&](char16_t c) {
-        if (gap && w > 0) {
-            const char16_t p = d[w - 1];
+        if (gap && m_w > m_lineStart) {
+            const char16_t p = m_out[m_w - 1];
             if ((p == u'-' && c == u'-') || (p == u'/' && c == u'*') || (p == u'*' && c == u'/'))
-                d[w++] = kBlank;
+                put(kBlank);
         }
         gap = false;
         write(c);
@@ -379,35 +401,42 @@ void Normaliser::normalise(QStringView line)
             ++u;
         }
     }
-    m_normalised.resize(w);
 }
 
-// The line appended with every TOP form losing its two parentheses: one
-// pass that looks for the form where each "t" is written, so that a form
-// made by an earlier change is found too.
-void Normaliser::appendLine(QStringView line)
+void Normaliser::beginLine(qsizetype units)
 {
-    const qsizetype start = m_result.size();
-    m_result.append(line);
+    m_lineStart = m_result.size();
+    m_result.resize(m_lineStart + units);
+    m_out = reinterpret_cast<char16_t *>(m_result.data());
+    m_w = m_lineStart;
+}
+
+// One unit of the line, every TOP form losing its two parentheses: the
+// form is looked for where each "t" is written, so that a form made by an
+// earlier change is found too.
+inline void Normaliser::put(char16_t c)
+{
+    m_out[m_w++] = c;
+    // "t" and "T" are the only units whose lower case is "t".
+    if ((c | 0x20) != u't')
+        return;
     const qsizetype length = m_top.size();
-    const qsizetype open = m_topNumber;
-    const qsizetype close = m_top.indexOf(QLatin1Char(')'));
-    char16_t *d = reinterpret_cast<char16_t *>(m_result.data());
-    qsizetype w = start;
-    for (qsizetype r = start; r < m_result.size(); ++r) {
-        const char16_t c = d[r];
-        d[w++] = c;
-        if (LowerChar(c) != u't' || w - start < length || !loweredAt(QStringView(d + w - length, length), 0, m_top))
-            continue;
-        // The form ends here: its two parentheses go.
-        const qsizetype at = w - length;
-        for (qsizetype k = at + open; k < at + close - 1; ++k)
-            d[k] = d[k + 1];
-        for (qsizetype k = at + close - 1; k < w - 2; ++k)
-            d[k] = d[k + 2];
-        w -= 2;
-    }
-    m_result.resize(w);
+    if (m_w - m_lineStart < length ||
+        !loweredAt(QStringView(m_out + m_w - length, length), 0, m_top))
+        return;
+    // The form ends here: its two parentheses go.
+    char16_t *const d = m_out;
+    const qsizetype at = m_w - length;
+    for (qsizetype k = at + m_topOpen; k < at + m_topClose - 1; ++k)
+        d[k] = d[k + 1];
+    for (qsizetype k = at + m_topClose - 1; k < m_w - 2; ++k)
+        d[k] = d[k + 2];
+    m_w -= 2;
+}
+
+void Normaliser::endLine()
+{
+    m_result.resize(m_w);
     m_result.append(u"\r\n");
 }
 

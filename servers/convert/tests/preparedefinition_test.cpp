@@ -2,9 +2,12 @@
 // arguments, the options and the text expected (CR LF written as \r\n).
 
 #include "preparedefinition.h"
+#include "preparedefinition_reference.h"
 #include "qstringprinter.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace tamzo;
 using namespace tamzo::convert;
@@ -335,4 +338,43 @@ TEST(PrepareDefinition, RegularIdentifiers)
         EXPECT_TRUE(IsRegularIdentifier(QString::fromUtf8(name))) << name;
     for (const char *name : {"", "1a", "@a", "#t", "$a", "a b", "a]b", "a.b", "a-b", "select", "SELECT", "User"})
         EXPECT_FALSE(IsRegularIdentifier(QString::fromUtf8(name))) << name;
+}
+
+// Texts with comments, literals, owners, blanks and TOP forms in every
+// position, each line written straight into the result: the same result
+// as when each line was normalised into a buffer of its own and read
+// again for the TOP rule, under every argument form and random options
+// (fixed seed).
+TEST(PrepareDefinition, TheSameAsBeforeOnGeneratedTexts)
+{
+    static const char *const pieces[] = {
+        "TOP (100) PERCENT", "top(100)percent", "Top (100) Percen", "t", "T", "(", ")", "100", " ", "  ", "\t", "/*",
+        "*/", "--", "-", "/", "*", "'", "\"", "''", "dbo.", "[dbo].", "\"dbo\".", "DBO.", "dbo", "[dbo]",
+        "SET ANSI_NULLS ON", "set quoted_identifier off", "GO", " go ", "\r\n", "\n", "\r", "x", "@y - -1",
+        "top (/**/100) percent", "top (100)\tpercent", "'top (100) percent'", "\u00e9", "\x01"};
+    DefinitionArguments headerForm = header(0, 1, true, false);
+    headerForm.ReplaceOwner = true;
+    headerForm.OtherOwner = QStringLiteral("o]x");
+    headerForm.OwnerMode = omReplace;
+    const DefinitionArguments forms[] = {comparing, scripting, owners("dbo", omCompare), owners("DBO", omReplace, "s s"),
+                                         owners("dbo", omReplace, "[x]", true), headerForm};
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<int> count(0, 20);
+    std::uniform_int_distribution<int> piece(0, int(std::size(pieces)) - 1);
+    for (int k = 0; k < 3000; ++k) {
+        QString text;
+        for (int n = count(random); n > 0; --n)
+            text += QString::fromUtf8(pieces[piece(random)]);
+        for (const DefinitionArguments &arguments : forms) {
+            for (int o = 0; o < 4; ++o) {
+                const unsigned bits = random();
+                const DefinitionOptions options{bool(bits & 1), bool(bits & 2),  bool(bits & 4), bool(bits & 8),
+                                                bool(bits & 16), bool(bits & 32), bool(bits & 64)};
+                const PreparedDefinition present = PrepareDefinition(text, arguments, options);
+                const PreparedDefinition old = reference::PrepareDefinition(text, arguments, options);
+                ASSERT_EQ(present.Success, old.Success) << text.toStdString();
+                ASSERT_EQ(present.Result, old.Result) << text.toStdString() << " options " << (bits & 127);
+            }
+        }
+    }
 }
