@@ -93,3 +93,42 @@ function(tamzo_check_no_gui)
     endwhile()
   endforeach()
 endfunction()
+
+# The version stamp: every program, plug-in and shared library the build
+# makes carries the project version in an ELF section ".tamzo.version"
+# (NUL-separated "name=value" strings), written from the one project
+# version. GetFileInfo (core/environment.h) reads it from the file's section
+# headers without loading the file; a file without it has no version.
+set(TAMZO_VERSION_STAMP ${CMAKE_BINARY_DIR}/versionstamp/versionstamp.cpp)
+file(CONFIGURE OUTPUT ${TAMZO_VERSION_STAMP} CONTENT [[
+// Written by the build: the version information of this file.
+__attribute__((used, section(".tamzo.version"))) static const char tamzoVersionStamp[] =
+    "ProductName=SQL Tamzo\0ProductVersion=@PROJECT_VERSION@\0FileVersion=@PROJECT_VERSION@\0";
+]] @ONLY)
+
+# tamzo_stamp_version(<target>...)
+function(tamzo_stamp_version)
+  foreach(target IN LISTS ARGN)
+    target_sources(${target} PRIVATE ${TAMZO_VERSION_STAMP})
+    # Compiled on its own, outside the target's unity batches.
+    set_source_files_properties(${TAMZO_VERSION_STAMP} TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
+# tamzo_stamp_versions(<dir>)
+# Stamps every executable, plug-in and shared library defined in <dir> and
+# the folders below it. Called once, after every target is defined.
+function(tamzo_stamp_versions dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|MODULE_LIBRARY|SHARED_LIBRARY)$")
+      tamzo_stamp_version(${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    tamzo_stamp_versions(${subdir})
+  endforeach()
+endfunction()

@@ -9,13 +9,14 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <QSysInfo>
+
 #include <cfenv>
+#include <cstring>
+#include <vector>
 
+#include <elf.h>
 #include <link.h>
-
-#ifndef TAMZO_VERSION
-#error "TAMZO_VERSION (the project version) must be defined by the build"
-#endif
 
 namespace tamzo {
 
@@ -50,15 +51,89 @@ bool IsVista()
 
 // ---- Version information ---------------------------------------------------------
 
+namespace {
+
+// The section the build writes into every program, plug-in and shared
+// library it makes: "name=value" strings, each ended by a NUL.
+constexpr char versionSection[] = ".tamzo.version";
+// More than any stamp holds; a larger section is not ours.
+constexpr quint64 maxVersionSection = 4096;
+
+// Reads Size bytes at Offset; false when the file is shorter.
+bool readAt(QFile &File, quint64 Offset, void *Into, quint64 Size)
+{
+    if (Offset > quint64(File.size()) || Size > quint64(File.size()) - Offset)
+        return false;
+    return File.seek(qint64(Offset)) && File.read(static_cast<char *>(Into), qint64(Size)) == qint64(Size);
+}
+
+// The bytes of the version section of an ELF file of this machine's byte
+// order, found through its section headers (nothing is loaded or run).
+// Empty when the file is not such a file or has no such section.
+template <typename Ehdr, typename Shdr>
+QByteArray versionSectionBytes(QFile &File)
+{
+    Ehdr header{};
+    if (!readAt(File, 0, &header, sizeof header) || header.e_shoff == 0 || header.e_shentsize != sizeof(Shdr))
+        return {};
+    // Large section counts and string-table indexes live in section 0.
+    Shdr first{};
+    if (!readAt(File, header.e_shoff, &first, sizeof first))
+        return {};
+    const quint64 count = header.e_shnum != 0 ? header.e_shnum : quint64(first.sh_size);
+    const quint64 namesIndex = header.e_shstrndx != SHN_XINDEX ? header.e_shstrndx : quint64(first.sh_link);
+    if (count == 0 || count > quint64(File.size()) / sizeof(Shdr) || namesIndex >= count)
+        return {};
+    std::vector<Shdr> sections(count);
+    if (!readAt(File, header.e_shoff, sections.data(), count * sizeof(Shdr)))
+        return {};
+    const Shdr &namesSection = sections[namesIndex];
+    if (namesSection.sh_type != SHT_STRTAB || namesSection.sh_size > quint64(File.size()))
+        return {};
+    QByteArray names(qsizetype(namesSection.sh_size), Qt::Uninitialized);
+    if (!readAt(File, namesSection.sh_offset, names.data(), quint64(names.size())))
+        return {};
+    for (const Shdr &section : sections) {
+        const quint64 nameStart = section.sh_name;
+        if (nameStart >= quint64(names.size()) || section.sh_type != SHT_PROGBITS ||
+            std::strncmp(names.constData() + nameStart, versionSection, size_t(quint64(names.size()) - nameStart)) != 0)
+            continue;
+        if (section.sh_size == 0 || section.sh_size > maxVersionSection)
+            return {};
+        QByteArray bytes(qsizetype(section.sh_size), Qt::Uninitialized);
+        return readAt(File, section.sh_offset, bytes.data(), quint64(bytes.size())) ? bytes : QByteArray();
+    }
+    return {};
+}
+
+} // namespace
+
 std::unique_ptr<VersionInfoBlock> GetFileInfo(const QString &FileName)
 {
-    const QFileInfo info(FileName);
-    if (FileName.isEmpty() || !info.isFile() || !info.isReadable())
+    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
         return nullptr;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    unsigned char ident[EI_NIDENT] = {};
+    if (!readAt(file, 0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0)
+        return nullptr;
+    const unsigned char ownOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? ELFDATA2LSB : ELFDATA2MSB;
+    if (ident[EI_DATA] != ownOrder)
+        return nullptr;
+    QByteArray bytes;
+    if (ident[EI_CLASS] == ELFCLASS64)
+        bytes = versionSectionBytes<Elf64_Ehdr, Elf64_Shdr>(file);
+    else if (ident[EI_CLASS] == ELFCLASS32)
+        bytes = versionSectionBytes<Elf32_Ehdr, Elf32_Shdr>(file);
     auto block = std::make_unique<VersionInfoBlock>();
-    block->strings.insert(QStringLiteral("ProductName"), QStringLiteral("SQL Tamzo"));
-    block->strings.insert(QStringLiteral("ProductVersion"), QStringLiteral(TAMZO_VERSION));
-    block->strings.insert(QStringLiteral("FileVersion"), QStringLiteral(TAMZO_VERSION));
+    for (const QByteArray &entry : bytes.split('\0')) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals > 0)
+            block->strings.insert(QString::fromUtf8(entry.left(equals)), QString::fromUtf8(entry.mid(equals + 1)));
+    }
+    if (block->strings.isEmpty())
+        return nullptr;
     return block;
 }
 

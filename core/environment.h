@@ -24,16 +24,18 @@ bool IsVista();
 
 // The version information of a file: the named string values
 // "ProductName", "ProductVersion", "FileVersion".
-// Binaries on this platform carry no version resource; every file of the
-// installation is taken to be of the build that runs, so the values are
-// the build's ("SQL Tamzo", and the project version).
+// The build writes them, from the one project version, into an ELF section
+// ".tamzo.version" of every program, plug-in and shared library it makes
+// (cmake/Tamzo.cmake); they are read from the file's section headers,
+// without loading the file.
 struct VersionInfoBlock
 {
     QHash<QString, QString> strings;
 };
 
 // The version information of an existing file, owned by the caller; null
-// when the file does not exist or cannot be read.
+// when the file does not exist, cannot be read or carries none (any file
+// the build did not make: a data file, a foreign library).
 std::unique_ptr<VersionInfoBlock> GetFileInfo(const QString &FileName);
 // A value of the block; "" for a null block or a key it lacks.
 QString FileInformation(const VersionInfoBlock *Block, const QString &Key);

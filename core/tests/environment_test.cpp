@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,6 +43,62 @@ TEST(Environment, VersionInformationOfTheBuild)
     EXPECT_EQ(FileInformation(nullptr, QStringLiteral("ProductVersion")), QString());
     EXPECT_FALSE(GetFileInfo(QStringLiteral("/nonexistent/file.so")));
     EXPECT_TRUE(IsVista());
+}
+
+// What GetFileInfo reads from files on disk: the stamp the build writes
+// into a plug-in, and nothing from files without one, however they look.
+TEST(Environment, VersionInformationOfFilesOnDisk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plugin = QStringLiteral(TAMZO_BUILT_PLUGIN);
+    QFile built(plugin);
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly)) << qPrintable(plugin);
+    const QByteArray image = built.readAll();
+    const auto write = [&](const QString &Name, const QByteArray &Bytes) {
+        QFile file(dir.filePath(Name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Bytes);
+        return file.fileName();
+    };
+    // A copy elsewhere under another name keeps its version: it is read
+    // from the file, not from where or what it is.
+    const QString copy = write(QStringLiteral("renamed.bin"), image);
+    const QString text =
+        write(QStringLiteral("notes.txt"), "ProductName=SQL Tamzo\nProductVersion=9.9\n.tamzo.version FileVersion=9.9");
+    // An ELF header alone, and the plug-in cut off before its section
+    // headers.
+    const QString header = write(QStringLiteral("header.so"), image.left(64));
+    const QString cut = write(QStringLiteral("cut.so"), image.left(image.size() / 2));
+    const QString empty = write(QStringLiteral("empty.so"), QByteArray());
+
+    struct Row
+    {
+        QString file;
+        QString version; // "" : no information at all
+    };
+    const Row rows[] = {
+        {plugin, QStringLiteral(TAMZO_VERSION)},
+        {copy, QStringLiteral(TAMZO_VERSION)},
+        {text, {}},
+        {header, {}},
+        {cut, {}},
+        {empty, {}},
+        {dir.path(), {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.file.toStdString());
+        const auto block = GetFileInfo(row.file);
+        EXPECT_EQ(bool(block), !row.version.isEmpty());
+        EXPECT_EQ(FileInformation(block.get(), QStringLiteral("FileVersion")), row.version);
+        EXPECT_EQ(FileInformation(block.get(), QStringLiteral("ProductVersion")), row.version);
+        EXPECT_EQ(FileInformation(block.get(), QStringLiteral("ProductName")),
+                  row.version.isEmpty() ? QString() : QStringLiteral("SQL Tamzo"));
+    }
+    // A program of the system, not made by this build.
+    if (QFileInfo(QStringLiteral("/bin/sh")).isFile()) {
+        EXPECT_FALSE(GetFileInfo(QStringLiteral("/bin/sh")));
+    }
 }
 
 TEST(Environment, ModuleSnapshotAndLibraryList)

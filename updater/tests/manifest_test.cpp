@@ -222,6 +222,41 @@ TEST_F(ManifestTest, NormalLines)
     }
 }
 
+// The versions as the program reads them: each installed file's own,
+// written into it by the build, and none for a file without any. A file
+// without a version is never taken for an older one.
+TEST_F(ManifestTest, InstalledFilesShowTheirOwnVersion)
+{
+    const QString project = QStringLiteral(TAMZO_VERSION);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAMZO_TEST_SERVER), settings.CommonPath + QStringLiteral("server.so")));
+    writeFile(settings.PVRSPath + QStringLiteral("notes.txt"), "ProductVersion=1.0 FileVersion=1.0.0");
+    UpdateManifest real(settings, service); // reads the files themselves
+    struct Row
+    {
+        const char *name;
+        QString line;
+        QString current; // "Current Version"
+        QString status;
+    };
+    const Row rows[] = {
+        {"a plug-in of an older release", line("server.so", "9.0", "9.0.0", "1", otherDigest, "LocalPath"), project,
+         StatusMajorUpgrade},
+        {"a plug-in of this release, rebuilt", line("server.so", project, project, "1", otherDigest, "LocalPath"),
+         project, StatusRecompiled},
+        {"a plain file", line("notes.txt", "9.0", "9.0.0", "2", otherDigest, "LocalPath"), QString(),
+         StatusRecompiled},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        real.ClearFiles();
+        QString org = row.line;
+        const PFileDetails details = real.ProcessWorkString(row.line, org);
+        ASSERT_TRUE(details);
+        EXPECT_EQ(details->CurrentVersion, row.current);
+        EXPECT_EQ(details->Status, row.status);
+    }
+}
+
 TEST_F(ManifestTest, BetaLines)
 {
     struct Row

@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+
+#include <sys/types.h>
+
 using namespace tamzo;
 using namespace tamzo::shelltest;
 using tamzo::testing::HttpsAnswer;
@@ -114,6 +118,58 @@ TEST_F(UpdateCheck, AnUpdateProgramThatCannotStartKeepsTheWindow)
                                       {"Web Update", "The update program could not be started.", started[0],
                                        TaskDialogIcon::Error}});
     EXPECT_TRUE(hooks.log.isEmpty());
+}
+
+// The running processes of Program whose environment holds Entry.
+static QList<qint64> processesOf(const QString &Program, const QByteArray &Entry)
+{
+    QList<qint64> found;
+    const QString wanted = QFileInfo(Program).canonicalFilePath();
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (!number || QFileInfo(QStringLiteral("/proc/%1/exe").arg(name)).symLinkTarget() != wanted)
+            continue;
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(name));
+        if (environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(Entry))
+            found << pid;
+    }
+    return found;
+}
+
+// "Continue" as the program does it, without a stand-in for the start: the
+// update program the build makes lies beside the main program under the
+// name the check starts, and runs. It is ended once seen (offscreen, its
+// window would wait for the user).
+TEST_F(UpdateCheck, ContinueStartsTheBuiltUpdateProgramFromTheProgramFolder)
+{
+    const QString built = QStringLiteral(TAMZO_UPDATE_PROGRAM);
+    ASSERT_TRUE(QFileInfo(built).isExecutable()) << qPrintable(built);
+    HttpsResponder server(serviceCertificate());
+    server.answer("/checkforupdates.php", {200, "OK A new release is ready."});
+    configure(&server);
+    core.StartProgram = nullptr;
+    core.ProgramFile = QStringLiteral(TAMZO_MAIN_PROGRAM);
+    // The child inherits this run's private registry store: that marks it
+    // as ours among other runs of the same program.
+    const QByteArray mark = "TAMZO_REGISTRY_FILE=" + qgetenv("TAMZO_REGISTRY_FILE");
+    ASSERT_GT(mark.size(), QByteArray("TAMZO_REGISTRY_FILE=").size());
+    ASSERT_TRUE(processesOf(built, mark).isEmpty());
+    quiet().queueAnswer(IdFirstCustom); // "Continue"
+
+    EXPECT_TRUE(check());
+    ASSERT_EQ(quiet().records().size(), 1) << qPrintable(quiet().texts().join(QStringLiteral(" | ")));
+    EXPECT_EQ(hooks.log, QStringList{"CloseMainWindow"});
+
+    QList<qint64> running;
+    EXPECT_TRUE(processEventsUntil([&] { return !(running = processesOf(built, mark)).isEmpty(); }, 60000));
+    ASSERT_EQ(running.size(), 1);
+    // Started as the check starts it: no parameters.
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(running[0]));
+    ASSERT_TRUE(commandLine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(commandLine.readAll().count('\0'), 1);
+    ::kill(pid_t(running[0]), SIGKILL);
+    EXPECT_TRUE(processEventsUntil([&] { return processesOf(built, mark).isEmpty(); }, 60000));
 }
 
 // Replies and failures; every offer is answered Cancel, so nothing starts.
