@@ -206,6 +206,11 @@ QString quoteLiteral(const QString &Text, bool National)
         out += u'\'';
     }
     out += u'\'';
+    // A value line that holds only "GO" would end the batch in sqlcmd or
+    // SSMS: it is broken by a line continuation, which the server drops.
+    // (Every such line lies inside one literal piece: the pieces' joins
+    // share their lines with the value's own characters.)
+    breakBatchEndLines(out);
     return out;
 }
 

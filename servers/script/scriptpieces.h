@@ -91,13 +91,17 @@ inline QString guardedBatch(const QString &Statement)
 // the line break, so each backslash right before a line break is doubled
 // and the line break written twice. First every backslash before CR LF
 // (becoming two backslashes, CR LF, CR LF), then every backslash before a
-// lone LF (two backslashes, LF, LF); left to right, nothing else changed.
-// A name or a piece of SQL inside a literal takes the rule as well; a name
-// outside one does not (the server reads brackets as they stand).
+// lone LF (two backslashes, LF, LF); left to right. Then every line that a
+// batch-splitting client would take for the end of a batch ("GO" alone)
+// gets a line continuation between its two letters (breakBatchEndLines),
+// which the server drops again; nothing else changed. A name or a piece
+// of SQL inside a literal takes the rule as well; a name outside one does
+// not (the server reads brackets as they stand).
 inline void EscapeLineContinuations(QString &Text)
 {
     Text.replace(QStringLiteral("\\\r\n"), QStringLiteral("\\\\\r\n\r\n"));
     Text.replace(QStringLiteral("\\\n"), QStringLiteral("\\\\\n\n"));
+    breakBatchEndLines(Text);
 }
 
 // Text ready to stand between the quotes of a literal: the escaping rule

@@ -108,4 +108,190 @@ void appendDelimitedName(QString &Text, const QString &Name, const QString &Left
     }
 }
 
+// ---- batch-end lines inside literals ----
+
+namespace {
+
+// The continuation that goes between the two letters of a batch-end line.
+const QString kLetterContinuation = QStringLiteral("\\\r\n");
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+// The end of the line that starts at Start (the position of its line
+// break, or the text's end).
+qsizetype lineEnd(QStringView Text, qsizetype Start)
+{
+    qsizetype i = Start;
+    while (i < Text.size() && !isLineBreak(Text[i]))
+        ++i;
+    return i;
+}
+
+// The position after the line break at Pos (CR LF counts as one).
+qsizetype afterLineBreak(QStringView Text, qsizetype Pos)
+{
+    if (Text[Pos] == u'\r' && Pos + 1 < Text.size() && Text[Pos + 1] == u'\n')
+        return Pos + 2;
+    return Pos + 1;
+}
+
+// The position right after the "G" of the batch-end line that starts at
+// Start.
+qsizetype letterSplit(QStringView Text, qsizetype Start)
+{
+    qsizetype i = Start;
+    while (Text[i].isSpace())
+        ++i;
+    return i + 1;
+}
+
+// Text with kLetterContinuation put at each of the positions (ascending).
+void insertContinuations(QString &Text, const QList<qsizetype> &Positions)
+{
+    for (qsizetype k = Positions.size(); k-- > 0;)
+        Text.insert(Positions.at(k), kLetterContinuation);
+}
+
+bool mayHoldBatchEnd(const QString &Text)
+{
+    return Text.contains(QLatin1String("go"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool isBatchEndLine(QStringView Line)
+{
+    qsizetype i = 0;
+    const qsizetype n = Line.size();
+    while (i < n && Line[i].isSpace())
+        ++i;
+    if (i + 2 > n || Line[i].toLower() != u'g' || Line[i + 1].toLower() != u'o')
+        return false;
+    i += 2;
+    // The rest: blanks, a repeat count, blanks, a comment.
+    while (i < n && Line[i].isSpace())
+        ++i;
+    while (i < n && Line[i] >= u'0' && Line[i] <= u'9')
+        ++i;
+    while (i < n && Line[i].isSpace())
+        ++i;
+    return i == n || (i + 1 < n && Line[i] == u'-' && Line[i + 1] == u'-');
+}
+
+void breakBatchEndLines(QString &Text)
+{
+    if (!mayHoldBatchEnd(Text))
+        return;
+    const QStringView view(Text);
+    QList<qsizetype> splits;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = lineEnd(view, start);
+        if (isBatchEndLine(view.mid(start, end - start)))
+            splits << letterSplit(view, start);
+        if (end >= view.size())
+            break;
+        start = afterLineBreak(view, end);
+    }
+    insertContinuations(Text, splits);
+}
+
+QList<int> breakBatchEndLinesInLiterals(QString &Sql)
+{
+    QList<int> broken;
+    if (!mayHoldBatchEnd(Sql))
+        return broken;
+    enum class State { Code, Literal, LineComment, BlockComment, Bracketed, DoubleQuoted };
+    const QStringView text(Sql);
+    const qsizetype n = text.size();
+    QList<qsizetype> splits;
+    State state = State::Code;
+    int depth = 0;
+    int lineIndex = 0;
+    qsizetype i = 0;
+    bool lineStart = true;
+    while (i < n) {
+        if (lineStart) {
+            lineStart = false;
+            if (state == State::Literal) {
+                const qsizetype end = lineEnd(text, i);
+                if (isBatchEndLine(text.mid(i, end - i))) {
+                    splits << letterSplit(text, i);
+                    broken << lineIndex;
+                }
+            }
+        }
+        const QChar c = text[i];
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        if (isLineBreak(c)) {
+            if (state == State::LineComment)
+                state = State::Code;
+            i = afterLineBreak(text, i);
+            ++lineIndex;
+            lineStart = true;
+            continue;
+        }
+        switch (state) {
+        case State::Code:
+            if (c == u'\'') {
+                state = State::Literal;
+            } else if (c == u'-' && next == u'-') {
+                state = State::LineComment;
+                ++i;
+            } else if (c == u'/' && next == u'*') {
+                state = State::BlockComment;
+                depth = 1;
+                ++i;
+            } else if (c == u'[') {
+                state = State::Bracketed;
+            } else if (c == u'"') {
+                state = State::DoubleQuoted;
+            }
+            break;
+        case State::Literal:
+            if (c == u'\'') {
+                if (next == u'\'')
+                    ++i;
+                else
+                    state = State::Code;
+            }
+            break;
+        case State::LineComment:
+            break;
+        case State::BlockComment:
+            if (c == u'/' && next == u'*') {
+                ++depth;
+                ++i;
+            } else if (c == u'*' && next == u'/') {
+                ++i;
+                if (--depth == 0)
+                    state = State::Code;
+            }
+            break;
+        case State::Bracketed:
+            if (c == u']') {
+                if (next == u']')
+                    ++i;
+                else
+                    state = State::Code;
+            }
+            break;
+        case State::DoubleQuoted:
+            if (c == u'"') {
+                if (next == u'"')
+                    ++i;
+                else
+                    state = State::Code;
+            }
+            break;
+        }
+        ++i;
+    }
+    insertContinuations(Sql, splits);
+    return broken;
+}
+
 } // namespace tamzo::script

@@ -10,7 +10,9 @@
 #include "definitiontexts.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <QStringView>
 
 #include <initializer_list>
 
@@ -58,6 +60,31 @@ struct TemplateValue
     QString value;
 };
 QStringList fillTemplateLines(QStringList Lines, std::initializer_list<TemplateValue> Values);
+
+// ---- batch-end lines inside literals ----
+//
+// The batch-splitting clients (sqlcmd, SSMS) end a batch at every line
+// that holds only "GO" (any letter case, blanks around it, optionally a
+// repeat count, optionally a "--" comment after it), whatever quotes the
+// line stands in. Inside a string literal such a line is written with a
+// line continuation between its two letters ("G", backslash, CR LF, "O"):
+// the server drops the backslash with the line break inside a literal, so
+// it receives the same text, and no line of the script holds only "GO".
+
+// Whether Line (without its line end) is such a batch-end line.
+bool isBatchEndLine(QStringView Line);
+
+// Text that is to stand inside a string literal, with each of its lines
+// that is a batch-end line broken as above. Lines end at CR LF, a lone CR
+// or a lone LF; nothing else changes.
+void breakBatchEndLines(QString &Text);
+
+// The same for the literals of a piece of SQL: every batch-end line that
+// starts inside a '...' or N'...' literal is broken as above (comments,
+// bracketed and double-quoted names are passed over as the server reads
+// them; a line outside a literal is left as it is). Answers the indexes
+// (in the text as it was) of the lines that were broken, in order.
+QList<int> breakBatchEndLinesInLiterals(QString &Sql);
 
 // A name between the delimiters of a server: "[" and "]" (the name through
 // QuoteName), double quotes (a double quote inside doubled), or none.

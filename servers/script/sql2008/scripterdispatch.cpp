@@ -26,7 +26,7 @@ bool SqlScripterLayer::DispatchKind(const KindDispatch &Row, IBaseCompare *Item,
 {
     Script.clear();
     DispatchStarting();
-    return Guarded(Row.errorName, [&] {
+    const bool done = Guarded(Row.errorName, [&] {
         if (!Item)
             throw com::ComError(com::E_Pointer, QStringLiteral("No comparison item"));
         const int fix = Item->FixStatus() & 0x7F;
@@ -130,6 +130,26 @@ bool SqlScripterLayer::DispatchKind(const KindDispatch &Row, IBaseCompare *Item,
             return true;
         }
     });
+    KeepBatchEndsOutOfLiterals(Script, LineCount, StartLine);
+    return done;
+}
+
+void SqlScripterLayer::KeepBatchEndsOutOfLiterals(QString &Script, int *LineCount, int *StartLine)
+{
+    // The writers' own literals are written so already; this catches the
+    // texts they take from the catalog as they stand (defaults, check
+    // clauses, computed columns, index filters, partition boundaries).
+    const QList<int> broken = breakBatchEndLinesInLiterals(Script);
+    if (!StartLine || !LineCount)
+        return;
+    const int start = *StartLine;
+    const int count = *LineCount;
+    for (const int line : broken) {
+        if (line < start)
+            ++*StartLine;
+        else if (line < start + count)
+            ++*LineCount;
+    }
 }
 
 } // namespace tamzo::script

@@ -122,6 +122,12 @@ public:
     // go to the definition writers. True for a pair without action.
     bool DispatchKind(const KindDispatch &Row, IBaseCompare *Item, QString &Script, int *LineCount = nullptr,
                       int *StartLine = nullptr);
+    // The last step of every object's script: each line inside a string
+    // literal that a batch-splitting client would take for a batch end
+    // ("GO" alone) is broken by a line continuation
+    // (breakBatchEndLinesInLiterals), and the definition's line range
+    // (when given) moved and grown by the lines that adds.
+    static void KeepBatchEndsOutOfLiterals(QString &Script, int *LineCount, int *StartLine);
 
     // The database's extended properties by FixStatus (the interface
     // member CreatePropertyScript of each scripter).

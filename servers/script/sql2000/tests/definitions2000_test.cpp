@@ -107,7 +107,8 @@ QStringList execLines(const QString &Keyword)
             "SELECT N''Grüße Ωμέγα'', ''a\\\\",
             "",
             "b''",
-            "GO",
+            "G\\", // the "GO" line broken by a line continuation, for sqlcmd
+            "O",
             "IF @@ERROR <> 0",
             "sp_rename ''a'', ''b''",
             "SELECT 1",
@@ -158,7 +159,7 @@ TEST_F(Definitions2000Test, EveryPathUnderEachSettingWithItsRange)
                                         scriptFoot(path == Added ? "Added" : "Updated", "Procedure", name)));
             EXPECT_TRUE(ok);
             EXPECT_EQ(start, before.size());
-            EXPECT_EQ(lines, 8);
+            EXPECT_EQ(lines, 9);
             EXPECT_TRUE(execBatch(text, start, lines).endsWith(crlf(exec.mid(0, exec.size() - 1))))
                 << text.toStdString();
             EXPECT_FALSE(text.contains("exec('"));
@@ -586,7 +587,7 @@ TEST_F(Definitions2000Test, NameFixingOnBothPathsUnderEachSetting)
                                             scriptFoot("Updated", "Procedure", "dbo.P]x")));
                 EXPECT_TRUE(ok);
                 EXPECT_EQ(start, before.size());
-                EXPECT_EQ(lines, 8);
+                EXPECT_EQ(lines, 9);
                 EXPECT_TRUE(execBatch(text, start, lines).endsWith(crlf(exec.mid(0, exec.size() - 1))));
             }
         }

@@ -519,7 +519,9 @@ TEST_F(DefinitionsTest, RunnerSendsTheWholeBodyInOneBatch)
         const ComPtr<IComplexDefinition> p = code(otSP, "dbo", "Post", text, quoted);
         const QString s = script(otSP, newPair(otSP, p.get(), nullptr, fxAddRight).get());
         ASSERT_TRUE(ok);
-        const QString body = "exec(N'" + text + "\r\n')\r\n";
+        // The "GO" line in the comment is broken by a line continuation,
+        // which the server drops inside the exec's literal.
+        const QString body = "exec(N'" + QString(text).replace("\r\nGO\r\n", "\r\nG\\\r\nO\r\n") + "\r\n')\r\n";
         EXPECT_TRUE(execBatch(s, start, lines).endsWith(body)) << s.toStdString();
     }
 }
@@ -579,7 +581,12 @@ TEST_F(DefinitionsTest, LastBodyLineLikeAControlLineStaysInTheDefinition)
                     if (path == Altered)
                         body.replace(0, 6, "ALTER");
                     body.replace("'", "''");
-                    EXPECT_EQ(lines, 2);
+                    // A "GO" line is broken by a line continuation, which
+                    // the server drops inside the literal.
+                    const bool goLine = QLatin1String(last) == QLatin1String("GO");
+                    if (goLine)
+                        body.replace("\r\nGO", "\r\nG\\\r\nO");
+                    EXPECT_EQ(lines, goLine ? 3 : 2);
                     EXPECT_EQ(definitions::splitLines(s).value(start), "exec(N'" + body.section("\r\n", 0, 0));
                     EXPECT_TRUE(execBatch(s, start, lines).endsWith("exec(N'" + body + "\r\n')\r\n"))
                         << s.toStdString();

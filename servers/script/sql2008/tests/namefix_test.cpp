@@ -47,13 +47,15 @@ QStringList foot(const QString &Kind, const QString &Name)
     return footerLines(Name + u' ' + Kind + " Updated Successfully", "Failed To Update " + Name + u' ' + Kind);
 }
 
-// A body whose control-like lines stand at its start, middle and end.
+// A body whose control-like lines stand at its start, middle and end. Its
+// "GO" lines are broken by a line continuation inside the exec literal, so
+// that sqlcmd does not cut the batch there either.
 const QString kBody = QStringLiteral("CREATE PROCEDURE dbo.P AS\r\nGO\r\nIF @@ERROR <> 0\r\nSELECT 'a'\r\n"
                                      "IF @@TRANCOUNT = 1\r\nsp_rename x\r\nGO");
 const QStringList kExec(const QString &Keyword)
 {
-    return {"exec(N'" + Keyword + " PROCEDURE dbo.P AS", "GO", "IF @@ERROR <> 0", "SELECT ''a''",
-            "IF @@TRANCOUNT = 1", "sp_rename x", "GO", "')", "GO"};
+    return {"exec(N'" + Keyword + " PROCEDURE dbo.P AS", "G\\", "O", "IF @@ERROR <> 0", "SELECT ''a''",
+            "IF @@TRANCOUNT = 1", "sp_rename x", "G\\", "O", "')", "GO"};
 }
 
 TEST_F(NameFixTest, BothPathsUnderEachSettingReachTheServerWhole)
@@ -87,7 +89,7 @@ TEST_F(NameFixTest, BothPathsUnderEachSettingReachTheServerWhole)
             EXPECT_SAME_TEXT(text, crlf(before + execLines + row.after + foot("Procedure", "dbo.P")));
             EXPECT_TRUE(ok);
             EXPECT_EQ(start, before.size());
-            EXPECT_EQ(lines, 7);
+            EXPECT_EQ(lines, 9);
 
             // The splitter keeps the definition in one batch, as written.
             const QStringList batches = ScriptBatches(definitions::splitLines(text), start, lines);
