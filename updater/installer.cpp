@@ -19,6 +19,9 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+
+#include <unistd.h>
 
 namespace tamzo::updater {
 
@@ -28,6 +31,9 @@ namespace {
 // lower-cased).
 const QStringList sharedLibraryNames = {QStringLiteral("libstdqorvlib.so"), QStringLiteral("libstdqorvkit.so")};
 
+const QString cancelledText = QStringLiteral("\r\n\r\nThe update has been cancelled: no installed file has been "
+                                             "changed.");
+
 QString cannotAccessText(const QString &Target, const QString &Reason)
 {
     return QStringLiteral("Cannot access ") + Target +
@@ -36,11 +42,18 @@ QString cannotAccessText(const QString &Target, const QString &Reason)
            Reason;
 }
 
-struct StagedFile
+QString notOfTheInstallationText(const QString &Appname)
 {
-    QString Target;
-    std::unique_ptr<QTemporaryFile> File;
-};
+    return QStringLiteral("The file ") + Appname +
+           QStringLiteral(" does not belong to the current installation. This error can be caused by a corrupted "
+                          "install manifest.\r\n\r\nThe update has been cancelled. Files have been backed-up as "
+                          "dll-bk. You may need to reinstall SQL Tamzo from the primary install file.");
+}
+
+QString errnoText(int Error)
+{
+    return QString::fromLocal8Bit(std::strerror(Error));
+}
 
 // A file's mode for QFile::setPermissions; a new file gets the mode of
 // its kind (libraries and programs executable).
@@ -57,7 +70,58 @@ QFileDevice::Permissions modeFor(const QString &Target)
     return mode;
 }
 
+// True when something (a file, a folder, a link, even a dangling one)
+// has that name.
+bool nameExists(const QString &Path)
+{
+    const QFileInfo info(Path);
+    return info.exists() || info.isSymLink();
+}
+
 } // namespace
+
+QString InstallFailedStatus(const QString &Reason)
+{
+    return QStringLiteral("Install Failed - ") + Reason;
+}
+
+// One target of the run: its staged file and, once swapped, its backup.
+struct Installer::Stage
+{
+    QString Target;
+    std::unique_ptr<QTemporaryFile> File;
+    std::vector<int> Rows; // the rows installing this target (the last one's file)
+    QString Backup; // its name once the run is done
+    QString Hold;   // the old file's second name during the run
+    bool HadOld = false;
+    bool Swapped = false;
+};
+
+// What a run has staged, and how it failed.
+struct Installer::Run
+{
+    std::vector<Stage> Stages;
+    std::vector<int> Rows; // the rows staged, in order
+    int FailedRow = -1;
+    QString FailedStatus;
+    QString Message;
+    bool Warning = false; // the message is a warning, not an error
+
+    void Fail(int Row, const QString &Status, const QString &Text, bool IsWarning = false)
+    {
+        FailedRow = Row;
+        FailedStatus = Status;
+        Message = Text;
+        Warning = IsWarning;
+    }
+    Stage *Find(const QString &Target)
+    {
+        for (Stage &stage : Stages)
+            if (stage.Target == Target)
+                return &stage;
+        return nullptr;
+    }
+};
 
 Installer::Installer(UpdateSettings &Settings, UpdateManifest &Manifest, UpdateService &Service,
                      UpdateCommands &Commands, UpdateWindowHooks &Hooks, Downloader &Download)
@@ -65,6 +129,8 @@ Installer::Installer(UpdateSettings &Settings, UpdateManifest &Manifest, UpdateS
       m_download(Download)
 {
 }
+
+Installer::~Installer() = default;
 
 QString Installer::BackupName(const QString &Target)
 {
@@ -86,6 +152,22 @@ bool Installer::IsDigest(const QString &Hash)
     return true;
 }
 
+bool Installer::InsideFolder(const QString &Target, const QString &Folder)
+{
+    const QString folder = QFileInfo(Folder).canonicalFilePath();
+    const QFileInfo target(Target);
+    const QFileInfo parent(target.path());
+    if (!parent.exists())
+        return true;
+    if (folder.isEmpty() || parent.canonicalFilePath() != folder)
+        return false;
+    if (!target.isSymLink())
+        return true;
+    // A link must lead into the folder too (a dangling one leads nowhere).
+    const QString resolved = target.canonicalFilePath();
+    return !resolved.isEmpty() && QFileInfo(resolved).path() == folder;
+}
+
 QStringList Installer::Targets(const TFileDetails &Row) const
 {
     if (Row.InstallType < 1 || Row.InstallType > 3)
@@ -104,102 +186,230 @@ QStringList Installer::Targets(const TFileDetails &Row) const
     return targets;
 }
 
-Installer::RowOutcome Installer::installRow(int Row, bool Beta)
+void Installer::repaint(int Row)
+{
+    if (m_hooks.RepaintRow)
+        m_hooks.RepaintRow(Row);
+}
+
+bool Installer::stageRow(Run &State, int Row, bool Beta)
 {
     TFileDetails &row = *m_manifest.Files.at(size_t(Row));
-    if (row.Status != StatusReadyToInstall)
-        return RowOutcome::Next;
     const QString shownName = DownloadName(row.Filename);
-    try {
-        const QString source = AddBackslash(m_settings.DownloadFolder) + (Beta ? row.ZipFile : shownName);
-        const QStringList targets = Targets(row);
-        if (targets.isEmpty()) {
-            errorBox(QStringLiteral("The file ") + row.Appname +
-                     QStringLiteral(" does not belong to the current installation. This error can be caused by a "
-                                    "corrupted install manifest.\r\n\r\nThe update has been cancelled. Files have "
-                                    "been backed-up as dll-bk. You may need to reinstall SQL Tamzo from the primary "
-                                    "install file."));
-            return RowOutcome::Stop;
-        }
-        row.Status = StatusExtracting;
-        if (m_hooks.RepaintRow)
-            m_hooks.RepaintRow(Row);
-
-        // Only a file whose digest is known can be verified.
-        if (!IsDigest(row.Hash)) {
-            row.Status = StatusNoDigest;
-            return RowOutcome::Next;
-        }
-
-        // Stage: every copy inflated beside its target and verified.
-        const GzipOutcome check = InflateGzipFile(source, nullptr);
-        if (!check.Ok) {
-            warningBox(QStringLiteral("The compressed file has not downloaded correctly. Retry the download or try "
-                                      "check for updates later"));
-            row.Status = StatusHashFailed;
-            return RowOutcome::Next;
-        }
-        std::vector<StagedFile> staged;
-        for (const QString &target : targets) {
-            StagedFile stage{target, std::make_unique<QTemporaryFile>(QFileInfo(target).path() + u'/' +
-                                                                      QStringLiteral(".tamzo-update-XXXXXX"))};
-            if (!stage.File->open()) {
-                row.Status = StatusHashFailed;
-                return okAbortBox(cannotAccessText(target, stage.File->errorString())) ? RowOutcome::Next
-                                                                                        : RowOutcome::Stop;
-            }
-            const GzipOutcome written = InflateGzipFile(source, stage.File.get());
-            if (!written.Ok || !stage.File->flush()) {
-                row.Status = StatusHashFailed;
-                m_download.UnzipStop =
-                    extractionAborted(source, target, written.Ok ? stage.File->errorString() : written.Error);
-                return m_download.UnzipStop ? RowOutcome::Stop : RowOutcome::Next;
-            }
-            stage.File->close();
-            if (UpdateManifest::GenLocalHash(stage.File->fileName()).compare(row.Hash, Qt::CaseInsensitive) != 0) {
-                row.Status = StatusHashFailed;
-                return RowOutcome::Next;
-            }
-            staged.push_back(std::move(stage));
-        }
-
-        // Swap: target to backup, staged file onto target; a failure
-        // between renames the backup back.
-        for (StagedFile &stage : staged) {
-            const QString &target = stage.Target;
-            const QString backup = BackupName(target);
-            const bool hadOld = QFileInfo::exists(target);
-            stage.File->setPermissions(modeFor(target));
-            QString failure;
-            if (hadOld && Rename(target, backup) != 0) {
-                failure = QString::fromLocal8Bit(std::strerror(errno));
-            } else if (Rename(stage.File->fileName(), target) != 0) {
-                failure = QString::fromLocal8Bit(std::strerror(errno));
-                if (hadOld)
-                    std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(target).constData());
-            } else {
-                stage.File->setAutoRemove(false);
-            }
-            if (!failure.isEmpty()) {
-                row.Status = StatusHashFailed;
-                return okAbortBox(cannotAccessText(target, failure)) ? RowOutcome::Next : RowOutcome::Stop;
-            }
-            if (target.startsWith(AddBackslash(m_settings.CommonPath)) &&
-                QFileInfo(target).suffix().toLower() == QLatin1String("so"))
-                Registered << target;
-        }
-        row.Status = StatusUpdated;
-        if (m_hooks.RepaintRow)
-            m_hooks.RepaintRow(Row);
-        return RowOutcome::Next;
-    } catch (const std::exception &e) {
-        errorBox(QStringLiteral("Cannot work with the download folder ") + FolderForMessage(m_settings.DownloadFolder) +
-                 QStringLiteral(" or the requested file ") + shownName +
-                 QStringLiteral(". Please ensure the folder is available and you have rights to access this "
-                                "folder.\r\n\r\n") +
-                 QString::fromUtf8(e.what()));
-        return RowOutcome::Stop;
+    const QString source = AddBackslash(m_settings.DownloadFolder) + (Beta ? row.ZipFile : shownName);
+    const QStringList targets = Targets(row);
+    if (targets.isEmpty()) {
+        State.Fail(Row, InstallFailedStatus(QStringLiteral("Unknown install place")),
+                   notOfTheInstallationText(row.Appname));
+        return false;
     }
+    // Whatever put the row on the list, nothing is written outside the
+    // installation's folders.
+    for (const QString &target : targets) {
+        // Each target is its folder followed by the file name.
+        const QString folder = target.chopped(row.Filename.size());
+        if (!IsPlainFileName(row.Filename) || !InsideFolder(target, folder)) {
+            State.Fail(Row, InstallFailedStatus(QStringLiteral("Outside the installation folder")),
+                       notOfTheInstallationText(row.Appname));
+            return false;
+        }
+    }
+    row.Status = StatusExtracting;
+    repaint(Row);
+
+    // Only a file whose digest is known can be verified; such a row is
+    // left out of the run.
+    if (!IsDigest(row.Hash)) {
+        row.Status = StatusNoDigest;
+        return true;
+    }
+
+    const GzipOutcome check = InflateGzipFile(source, nullptr);
+    if (!check.Ok) {
+        State.Fail(Row, InstallFailedStatus(check.Error),
+                   QStringLiteral("The compressed file has not downloaded correctly. Retry the download or try check "
+                                  "for updates later") +
+                       QStringLiteral("\r\n\r\n") + shownName + QStringLiteral(": ") + check.Error + cancelledText,
+                   true);
+        return false;
+    }
+    std::vector<std::pair<QString, std::unique_ptr<QTemporaryFile>>> staged;
+    for (const QString &target : targets) {
+        auto file = std::make_unique<QTemporaryFile>(QFileInfo(target).path() + u'/' +
+                                                     QStringLiteral(".tamzo-update-XXXXXX"));
+        if (!file->open()) {
+            State.Fail(Row, InstallFailedStatus(file->errorString()),
+                       cannotAccessText(target, file->errorString()) + cancelledText);
+            return false;
+        }
+        const GzipOutcome written = InflateGzipFile(source, file.get());
+        if (!written.Ok || !file->flush()) {
+            const QString reason = written.Ok ? file->errorString() : written.Error;
+            State.Fail(Row, InstallFailedStatus(reason),
+                       QStringLiteral("Cannot extract ") + source + QStringLiteral(" into ") + target +
+                           QStringLiteral("\r\n\r\n") + reason + cancelledText);
+            return false;
+        }
+        file->close();
+        if (UpdateManifest::GenLocalHash(file->fileName()).compare(row.Hash, Qt::CaseInsensitive) != 0) {
+            State.Fail(Row, StatusHashFailed,
+                       QStringLiteral("The file ") + shownName +
+                           QStringLiteral(" does not match its digest: the download is damaged. Retry the download "
+                                          "or try check for updates later.") +
+                           cancelledText,
+                       true);
+            return false;
+        }
+        staged.emplace_back(target, std::move(file));
+    }
+    // A target already staged by an earlier row takes this row's file.
+    for (auto &[target, file] : staged) {
+        Stage *stage = State.Find(target);
+        if (!stage) {
+            State.Stages.push_back(Stage{target, nullptr, {}, {}, {}, false, false});
+            stage = &State.Stages.back();
+        }
+        stage->File = std::move(file);
+        stage->Rows.push_back(Row);
+    }
+    State.Rows.push_back(Row);
+    return true;
+}
+
+bool Installer::swapAll(Run &State)
+{
+    // Backup names no two files of the run share.
+    QStringList taken;
+    for (const Stage &stage : State.Stages)
+        taken << stage.Target;
+    for (Stage &stage : State.Stages) {
+        stage.HadOld = nameExists(stage.Target);
+        if (!stage.HadOld)
+            continue;
+        QString backup = BackupName(stage.Target);
+        for (int n = 1; taken.contains(backup); ++n)
+            backup = stage.Target + (n == 1 ? QString() : u'.' + QString::number(n)) + QStringLiteral(".bk");
+        stage.Backup = backup;
+        taken << backup;
+    }
+
+    Stage *failed = nullptr;
+    QString reason;
+    for (Stage &stage : State.Stages) {
+        stage.File->setPermissions(modeFor(stage.Target));
+        if (stage.HadOld) {
+            // The old file keeps a second name beside the staged one until
+            // the run is done: the target is never missing, putting it back
+            // is one rename, and an older backup stays until then.
+            stage.Hold = stage.File->fileName() + QStringLiteral(".old");
+            if (::link(QFile::encodeName(stage.Target).constData(), QFile::encodeName(stage.Hold).constData()) != 0) {
+                reason = errnoText(errno);
+                failed = &stage;
+                break;
+            }
+        }
+        if (Rename(stage.File->fileName(), stage.Target) != 0) {
+            reason = errnoText(errno);
+            if (stage.HadOld)
+                QFile::remove(stage.Hold);
+            failed = &stage;
+            break;
+        }
+        stage.File->setAutoRemove(false);
+        stage.Swapped = true;
+    }
+    if (!failed) {
+        // Done: each old file becomes its backup (an older one replaced).
+        for (Stage &stage : State.Stages) {
+            if (stage.HadOld && Rename(stage.Hold, stage.Backup) != 0)
+                QFile::remove(stage.Hold);
+        }
+        return true;
+    }
+
+    // Everything swapped goes back, last first.
+    QStringList notPutBack;
+    for (auto stage = State.Stages.rbegin(); stage != State.Stages.rend(); ++stage) {
+        if (!stage->Swapped)
+            continue;
+        if (stage->HadOld ? Rename(stage->Hold, stage->Target) != 0 : !QFile::remove(stage->Target))
+            notPutBack << (stage->HadOld ? stage->Target + QStringLiteral(" (the previous file is ") + stage->Hold +
+                                               u')'
+                                         : stage->Target);
+        else
+            stage->Swapped = false;
+    }
+    QString text = cannotAccessText(failed->Target, reason);
+    if (notPutBack.isEmpty())
+        text += cancelledText;
+    else
+        text += QStringLiteral("\r\n\r\nThe update has been cancelled, but these files could not be put back:\r\n") +
+                notPutBack.join(QStringLiteral("\r\n"));
+    State.Fail(failed->Rows.back(), InstallFailedStatus(reason), text);
+    return false;
+}
+
+bool Installer::install(const std::vector<int> &Rows, bool Beta)
+{
+    Run state;
+    bool ok = true;
+    try {
+        for (const int row : Rows) {
+            if (m_download.Focused != row) {
+                m_download.Focused = row;
+                if (m_hooks.FocusRow)
+                    m_hooks.FocusRow(row);
+            }
+            if (!stageRow(state, row, Beta)) {
+                ok = false;
+                break;
+            }
+            repaint(row);
+            if (m_hooks.ProcessMessages)
+                m_hooks.ProcessMessages();
+        }
+        if (ok && !state.Stages.empty())
+            ok = swapAll(state);
+    } catch (const std::exception &e) {
+        // Nothing has been swapped yet when staging throws; a swap does
+        // not throw.
+        const int row = m_download.Focused >= 0 ? m_download.Focused : (Rows.empty() ? -1 : Rows.front());
+        const QString shownName = row >= 0 ? DownloadName(m_manifest.Files.at(size_t(row))->Filename) : QString();
+        state.Fail(row, InstallFailedStatus(QString::fromUtf8(e.what())),
+                   QStringLiteral("Cannot work with the download folder ") +
+                       FolderForMessage(m_settings.DownloadFolder) + QStringLiteral(" or the requested file ") +
+                       shownName +
+                       QStringLiteral(". Please ensure the folder is available and you have rights to access this "
+                                      "folder.\r\n\r\n") +
+                       QString::fromUtf8(e.what()) + cancelledText);
+        ok = false;
+    }
+
+    if (ok) {
+        for (const int row : state.Rows) {
+            m_manifest.Files.at(size_t(row))->Status = StatusUpdated;
+            repaint(row);
+        }
+        const QString common = AddBackslash(m_settings.CommonPath);
+        for (const Stage &stage : state.Stages) {
+            if (stage.Target.startsWith(common) && QFileInfo(stage.Target).suffix().toLower() == QLatin1String("so"))
+                Registered << stage.Target;
+        }
+        return true;
+    }
+    for (const int row : state.Rows) {
+        m_manifest.Files.at(size_t(row))->Status = StatusReadyToInstall;
+        repaint(row);
+    }
+    if (state.FailedRow >= 0) {
+        m_manifest.Files.at(size_t(state.FailedRow))->Status = state.FailedStatus;
+        repaint(state.FailedRow);
+    }
+    if (state.Warning)
+        warningBox(state.Message);
+    else
+        errorBox(state.Message);
+    return false;
 }
 
 int Installer::Rename(const QString &From, const QString &To)
@@ -235,37 +445,27 @@ void Installer::InstallAll()
         m_hooks.HideRecentDownloads();
     Registered.clear();
 
-    for (;;) {
-        if (m_download.Focused < 0) {
-            QFile::remove(AddBackslash(m_settings.DownloadFolder) + ActiveFileName);
-            m_commands.Install = false;
-            break;
-        }
-        if (installRow(m_download.Focused, m_service.DownloadBeta) == RowOutcome::Stop)
-            break;
-        if (m_hooks.RepaintRow)
-            m_hooks.RepaintRow(m_download.Focused);
-        m_download.Focused =
-            size_t(m_download.Focused) + 1 < m_manifest.Files.size() ? m_download.Focused + 1 : -1;
-        if (m_hooks.FocusRow && m_download.Focused >= 0)
-            m_hooks.FocusRow(m_download.Focused);
-        if (m_hooks.ProcessMessages)
-            m_hooks.ProcessMessages();
+    std::vector<int> ready;
+    for (size_t row = 0; row < m_manifest.Files.size(); ++row) {
+        if (m_manifest.Files[row]->Status == StatusReadyToInstall)
+            ready.push_back(int(row));
     }
-    if (!Registered.isEmpty())
-        registerPlugins(Registered);
+    if (install(ready, m_service.DownloadBeta)) {
+        // Nothing waits any more.
+        QFile::remove(AddBackslash(m_settings.DownloadFolder) + ActiveFileName);
+        if (!Registered.isEmpty())
+            registerPlugins(Registered);
+    }
     finish();
 }
 
 void Installer::InstallFile(int Row)
 {
-    if (Row < 0 || size_t(Row) >= m_manifest.Files.size())
+    if (Row < 0 || size_t(Row) >= m_manifest.Files.size() ||
+        m_manifest.Files[size_t(Row)]->Status != StatusReadyToInstall)
         return;
     Registered.clear();
-    installRow(Row, false);
-    if (m_hooks.RepaintRow)
-        m_hooks.RepaintRow(Row);
-    if (!Registered.isEmpty())
+    if (install({Row}, false) && !Registered.isEmpty())
         registerPlugins(Registered);
 }
 

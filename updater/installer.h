@@ -1,25 +1,39 @@
 #pragma once
-// The installation of downloaded update files, verified before anything
-// is replaced and undone file by file when a step fails.
+// The installation of downloaded update files: one release or none.
 //
-// For every row "Ready to Install" two phases run:
-//   stage  the download is inflated whole (gzipfile.h) into a temporary
-//          file created exclusively beside its target, and its RIPEMD-256
-//          compared with the row's digest. No installed file is touched;
-//          a row without a 64-digit digest (every beta row) is not
-//          installed ("HASH Failed - No digest"), a mismatch reads
-//          "HASH Failed - File corrupt".
-//   swap   the target is renamed to its ".bk" backup (replacing an older
-//          one) and the staged file renamed onto the target with the old
-//          file's mode. Both live in one folder, so each rename is atomic
-//          and a failure between them renames the backup back: the target
-//          is always either the old or the verified new file.
+// A run installs every row "Ready to Install" (or the one row of
+// InstallFile) in two phases:
+//   stage  every target of every row is checked to lie directly in its
+//          install folder (after every symbolic link; anything else is
+//          refused as not belonging to the installation), the download is
+//          inflated whole (gzipfile.h) into a temporary file created
+//          exclusively beside its target, and its RIPEMD-256 compared with
+//          the row's digest. No installed file is touched. A row without a
+//          64-digit digest (every beta row) is left out of the run ("HASH
+//          Failed - No digest").
+//   swap   only when every target staged: each old file gets a second
+//          name by a hard link (so the target never goes missing) and the
+//          staged file is renamed onto the target, one atomic rename each,
+//          with the old file's mode. When all are swapped, each old file's
+//          second name becomes its backup.
+// Any failure in either phase ends the run and puts back every target
+// already swapped (the old file renamed back onto it, a new file removed):
+// the installation, older backups included, is then as it was. The row that failed reads the real
+// reason: "HASH Failed - File corrupt" only for a digest mismatch, else
+// "Install Failed - " and the reason; the other rows stay "Ready to
+// Install". The message says that nothing was changed.
+//
+// Backups: the target with its extension replaced by ".bk"; when another
+// target of the same run would get that name, its whole name with ".bk"
+// appended (and a number before ".bk" when that is taken too). A target
+// named by two rows is installed once, from the later row.
+//
 // The shared libraries ("libStdQorvLib.so", "libStdQorvKit.so") are also
 // staged and swapped into each edition folder that is set.
 //
 // Every installed plug-in (".so" in the common folder) is registered again
-// at the end of the run by the update program itself, started as a child
-// with an argument vector (registration.h); no script and no shell.
+// at the end of a successful run by the update program itself, started as
+// a child with an argument vector (registration.h); no script and no shell.
 //
 // Threading: main thread.
 
@@ -29,6 +43,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace tamzo::updater {
 
@@ -37,11 +53,16 @@ struct TFileDetails;
 class UpdateService;
 class UpdateSettings;
 
+// The status of a row whose installation failed for Reason (anything but
+// its digest).
+QString InstallFailedStatus(const QString &Reason);
+
 class Installer
 {
 public:
     Installer(UpdateSettings &Settings, UpdateManifest &Manifest, UpdateService &Service, UpdateCommands &Commands,
               UpdateWindowHooks &Hooks, Downloader &Download);
+    ~Installer();
 
     // The "Install Updates" command: every ready row.
     void InstallAll();
@@ -54,8 +75,8 @@ public:
     QString RegistrationProgram;
     int RegistrationTimeoutMs = 240000;
 
-    // The renames of the swap (tests make one fail); answers 0 or -1 with
-    // errno set, as rename(2).
+    // The renames of the swap and of putting files back (tests make one
+    // fail); answers 0 or -1 with errno set, as rename(2).
     std::function<int(const QString &From, const QString &To)> RenameHook;
 
     // The plug-ins installed by the last run (registered at its end).
@@ -68,13 +89,24 @@ public:
     static QString BackupName(const QString &Target);
     // A digest the installation can check: 64 hexadecimal digits.
     static bool IsDigest(const QString &Hash);
+    // True when Target names a file directly in Folder, every symbolic
+    // link of both resolved (a target that is itself a link must point
+    // into Folder too). A target whose folder does not exist counts as in
+    // it: nothing can be written there.
+    static bool InsideFolder(const QString &Target, const QString &Folder);
 
 private:
-    enum class RowOutcome { Next, Stop };
-    RowOutcome installRow(int Row, bool Beta);
+    struct Run;
+    struct Stage;
+    // Installs Rows (indexes of ready rows) as one release; false when the
+    // run failed (nothing changed).
+    bool install(const std::vector<int> &Rows, bool Beta);
+    bool stageRow(Run &State, int Row, bool Beta);
+    bool swapAll(Run &State);
     int Rename(const QString &From, const QString &To);
     void registerPlugins(const QStringList &Files);
     void finish();
+    void repaint(int Row);
 
     UpdateSettings &m_settings;
     UpdateManifest &m_manifest;

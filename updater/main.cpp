@@ -1,4 +1,4 @@
-// tamzoupdate: the update program. "--register <file>..." is its child
+// sqltamzo-update: the update program. "--register <file>..." is its child
 // form, run by an installation to register the installed plug-ins again.
 
 #include "registration.h"
@@ -7,11 +7,20 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <QFile>
 int main(int argc, char *argv[])
 {
+#include <cstdio>
+
     if (argc >= 2 && QByteArray(argv[1]) == tamzo::updater::RegisterArgument.toLatin1()) {
         QCoreApplication application(argc, argv);
-        return tamzo::updater::RegisterServers(application.arguments().mid(2));
+        // The files not registered go to the parent, one a line.
+        QStringList failed;
+        const int code = tamzo::updater::RegisterServers(application.arguments().mid(2), &failed);
+        for (const QString &file : failed)
+            std::printf("%s\n", QFile::encodeName(file).constData());
+        std::fflush(stdout);
+        return code;
     }
     return tamzo::updater::RunUpdateWindow(argc, argv);
 }

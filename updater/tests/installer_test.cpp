@@ -10,6 +10,7 @@
 #include "testinterfaces.h"
 
 #include <cerrno>
+#include <cstring>
 
 using namespace tamzo;
 using namespace tamzo::updater;
@@ -33,31 +34,36 @@ const QByteArray oldContent = "installed version 1";
 const QByteArray newContent = QByteArray("version 2 ").repeated(500);
 const QString corruptText = QStringLiteral(
     "The compressed file has not downloaded correctly. Retry the download or try check for updates later");
+const QString damagedText = QStringLiteral("The file tool.gz does not match its digest");
+const QString cancelledText =
+    QStringLiteral("\r\n\r\nThe update has been cancelled: no installed file has been changed.");
 
 } // namespace tamzo::updatertest
 
 TEST_F(InstallerTest, OnlyVerifiedFilesReplaceInstalledOnes)
 {
     const QByteArray good = GzipBytes(newContent);
+    const QString failedPrefix = InstallFailedStatus(QString());
     struct Row
     {
         const char *name;
         QByteArray served;    // the downloaded file
         QString hash;         // the row's digest (empty: the content's)
         bool installedBefore; // an old file exists
-        QString status;
+        QString status;       // the row's status afterwards (a prefix of it for a failure)
         QByteArray installed; // the target afterwards
         QByteArray backup;    // the ".bk" afterwards (null: none)
-        QStringList asked;
+        QString asked;        // the start of the one message (empty: none)
     };
     const Row rows[] = {
         {"a good file", good, {}, true, StatusUpdated, newContent, oldContent, {}},
         {"a new file", good, {}, false, StatusUpdated, newContent, {}, {}},
-        {"a digest mismatch", good, QString(64, u'a'), true, StatusHashFailed, oldContent, {}, {}},
+        {"a digest mismatch", good, QString(64, u'a'), true, StatusHashFailed, oldContent, {}, damagedText},
         {"a digest mismatch without an old file", good, QString(64, u'a'), false, StatusHashFailed, "<missing>", {},
-         {}},
-        {"a truncated gzip", good.left(good.size() - 10), {}, true, StatusHashFailed, oldContent, {}, {corruptText}},
-        {"not gzip", "<html>error</html>", {}, true, StatusHashFailed, oldContent, {}, {corruptText}},
+         damagedText},
+        // Not the digest: the status says what it was.
+        {"a truncated gzip", good.left(good.size() - 10), {}, true, failedPrefix, oldContent, {}, corruptText},
+        {"not gzip", "<html>error</html>", {}, true, failedPrefix, oldContent, {}, corruptText},
         {"a beta row without digest", good, QStringLiteral("N/A"), true, StatusNoDigest, oldContent, {}, {}},
         {"a short digest", good, QStringLiteral("abc"), true, StatusNoDigest, oldContent, {}, {}},
     };
@@ -74,68 +80,94 @@ TEST_F(InstallerTest, OnlyVerifiedFilesReplaceInstalledOnes)
         if (!row.hash.isEmpty())
             file.Hash = row.hash;
         installer.InstallAll();
-        EXPECT_EQ(file.Status, row.status);
+        if (row.status == failedPrefix) {
+            EXPECT_TRUE(file.Status.startsWith(failedPrefix) && file.Status.size() > failedPrefix.size())
+                << file.Status.toStdString();
+            EXPECT_NE(file.Status, StatusHashFailed);
+        } else {
+            EXPECT_EQ(file.Status, row.status);
+        }
         EXPECT_EQ(readBytes(target), row.installed);
         if (row.backup.isNull())
             EXPECT_FALSE(QFileInfo::exists(settings.PVRSPath + QStringLiteral("tool.bk")));
         else
             EXPECT_EQ(readBytes(settings.PVRSPath + QStringLiteral("tool.bk")), row.backup);
-        EXPECT_EQ(askedTexts(), row.asked);
+        const QStringList asked = askedTexts();
+        if (row.asked.isEmpty()) {
+            EXPECT_EQ(asked, QStringList());
+        } else {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked[0].startsWith(row.asked)) << asked[0].toStdString();
+            EXPECT_TRUE(asked[0].endsWith(cancelledText)) << asked[0].toStdString();
+        }
         // No staged file is left behind.
         for (const QString &name : QDir(settings.PVRSPath).entryList(QDir::Files | QDir::Hidden))
             EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
     }
 }
 
-TEST_F(InstallerTest, AFailedSwapRestoresThatTargetAndAsksWhetherToGoOn)
+// One release or none: a run that fails on its third of four files puts
+// back the two already swapped and never touches the fourth. Every file
+// of the installation, older backups included, is as it was; no target
+// was ever missing while it was being replaced.
+TEST_F(InstallerTest, AnInstallThatFailsOnItsThirdOfFourFilesLeavesEveryFileAsItWas)
 {
-    struct Row
-    {
-        const char *name;
-        int answer;
-        QStringList statuses;
-        QByteArray second; // the second row's target afterwards
+    const QString names[] = {QStringLiteral("first"), QStringLiteral("second.txt"), QStringLiteral("third"),
+                             QStringLiteral("fourth")};
+    writeFile(settings.PVRSPath + names[0], "first version 1");
+    writeFile(settings.PVRSPath + QStringLiteral("first.bk"), "first version 0");
+    // The second file is new to the installation.
+    writeFile(settings.PVRSPath + names[2], "third version 1");
+    writeFile(settings.PVRSPath + names[3], "fourth version 1");
+    for (const QString &name : names)
+        readyRow(name, 2, newContent + name.toLatin1());
+    const QMap<QString, QByteArray> before = tree(settings.PVRSPath);
+
+    const QString third = settings.PVRSPath + names[2];
+    QStringList missingWhileReplaced;
+    installer.RenameHook = [&](const QString &From, const QString &To) {
+        const bool ontoTarget = QFileInfo(From).fileName().startsWith(QStringLiteral(".tamzo-update-")) &&
+                                !From.endsWith(QStringLiteral(".old"));
+        if (ontoTarget && To != settings.PVRSPath + names[1] && !QFileInfo::exists(To))
+            missingWhileReplaced << To;
+        if (ontoTarget && To == third) {
+            errno = EACCES;
+            return -1;
+        }
+        return std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData());
     };
-    const Row rows[] = {
-        {"OK goes on", IdOK, {StatusHashFailed, StatusUpdated}, newContent},
-        {"Abort ends the run", IdFirstCustom, {StatusHashFailed, StatusReadyToInstall}, oldContent},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        quiet().clear();
-        manifest.ClearFiles();
-        const QString first = settings.PVRSPath + QStringLiteral("first");
-        const QString second = settings.PVRSPath + QStringLiteral("second");
-        writeFile(first, oldContent);
-        writeFile(second, oldContent);
-        writeFile(settings.PVRSPath + QStringLiteral("first.bk"), "older backup");
-        writeFile(settings.DownloadFolder + ActiveFileName, "waiting");
-        readyRow(QStringLiteral("first"), 2, newContent);
-        readyRow(QStringLiteral("second"), 2, newContent);
-        // The staged file cannot be renamed onto the first target, after
-        // that target became its backup.
-        installer.RenameHook = [&](const QString &From, const QString &To) {
-            if (To == first && From != settings.PVRSPath + QStringLiteral("first.bk")) {
-                errno = EACCES;
-                return -1;
-            }
-            return std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData());
-        };
-        quiet().queueAnswer(row.answer);
-        installer.InstallAll();
-        EXPECT_EQ(statuses(), row.statuses);
-        EXPECT_EQ(readBytes(first), oldContent);
-        EXPECT_EQ(readBytes(second), row.second);
-        const QStringList asked = askedTexts();
-        ASSERT_EQ(asked.size(), 1);
-        EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Cannot access ") + first +
-                                        QStringLiteral(". The application files may be locked")))
-            << asked[0].toStdString();
-        // "Active.Txt" goes only when the run reached the end of the list.
-        EXPECT_EQ(QFileInfo::exists(settings.DownloadFolder + ActiveFileName), row.answer != IdOK);
-        EXPECT_TRUE(commands.Check);
-        EXPECT_FALSE(commands.Install);
-    }
+    installer.InstallAll();
+
+    EXPECT_EQ(tree(settings.PVRSPath), before);
+    EXPECT_EQ(missingWhileReplaced, QStringList());
+    EXPECT_EQ(statuses(), (QStringList{StatusReadyToInstall, StatusReadyToInstall,
+                                       InstallFailedStatus(QString::fromLocal8Bit(std::strerror(EACCES))),
+                                       StatusReadyToInstall}));
+    const QStringList asked = askedTexts();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Cannot access ") + third +
+                                    QStringLiteral(". The application files may be locked")))
+        << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(QString::fromLocal8Bit(std::strerror(EACCES))));
+    EXPECT_TRUE(asked[0].endsWith(cancelledText)) << asked[0].toStdString();
+    // The downloads still wait; nothing was registered.
+    EXPECT_TRUE(QFileInfo::exists(settings.DownloadFolder + ActiveFileName));
+    EXPECT_TRUE(installer.Registered.isEmpty());
+    EXPECT_TRUE(commands.Check);
+    EXPECT_FALSE(commands.Install);
+
+    // Once the rename works (and the third file is ready again, as a new
+    // download makes it), the run installs all four.
+    installer.RenameHook = nullptr;
+    manifest.Files[2]->Status = StatusReadyToInstall;
+    quiet().clear();
+    installer.InstallAll();
+    EXPECT_EQ(statuses(), QStringList(4, StatusUpdated));
+    for (const QString &name : names)
+        EXPECT_EQ(readBytes(settings.PVRSPath + name), newContent + name.toLatin1()) << name.toStdString();
+    EXPECT_EQ(readBytes(settings.PVRSPath + QStringLiteral("first.bk")), QByteArray("first version 1"));
+    EXPECT_EQ(askedTexts(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(settings.DownloadFolder + ActiveFileName));
 }
 
 TEST_F(InstallerTest, AnUnwritableFolderTouchesNothing)
@@ -144,12 +176,99 @@ TEST_F(InstallerTest, AnUnwritableFolderTouchesNothing)
     writeFile(target, oldContent);
     readyRow(QStringLiteral("tool"), 2, newContent);
     settings.PVRSPath = path(QStringLiteral("not-there/"));
-    quiet().queueAnswer(IdOK);
     installer.InstallAll();
-    EXPECT_EQ(manifest.Files[0]->Status, StatusHashFailed);
+    EXPECT_TRUE(manifest.Files[0]->Status.startsWith(InstallFailedStatus(QString())))
+        << manifest.Files[0]->Status.toStdString();
     ASSERT_EQ(askedTexts().size(), 1);
     EXPECT_TRUE(askedTexts()[0].startsWith(QStringLiteral("Cannot access ") + settings.PVRSPath + QStringLiteral("tool")));
     EXPECT_EQ(readBytes(target), oldContent);
+}
+
+// Rows put straight on the installer's list, past the manifest's checks:
+// nothing is written outside the installation's folders, through a
+// symbolic link either.
+TEST_F(InstallerTest, InjectedRowsThatLeadOutsideTheInstallationWriteNothing)
+{
+    const QString outside = folder(QStringLiteral("outside"));
+    writeFile(outside + QStringLiteral("victim"), "not ours");
+    writeFile(settings.PVRSPath + QStringLiteral("inner"), "an installed file");
+    QFile::link(outside + QStringLiteral("victim"), settings.PVRSPath + QStringLiteral("leads-out"));
+    QFile::link(outside, settings.PVRSPath + QStringLiteral("outdir"));
+    QFile::link(settings.PVRSPath + QStringLiteral("inner"), settings.PVRSPath + QStringLiteral("leads-in"));
+    const QString refused = InstallFailedStatus(QStringLiteral("Outside the installation folder"));
+    struct Row
+    {
+        const char *name;
+        QString filename;
+        QString status;
+    };
+    const Row rows[] = {
+        {"a parent folder", QStringLiteral("../outside/victim"), refused},
+        {"an absolute-looking name", QStringLiteral("/outside/victim"), refused},
+        {"a link to a file outside", QStringLiteral("leads-out"), refused},
+        {"a file under a linked folder", QStringLiteral("outdir/victim"), refused},
+        // A link within the folder is replaced by the file itself.
+        {"a link to a file inside", QStringLiteral("leads-in"), StatusUpdated},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        quiet().clear();
+        manifest.ClearFiles();
+        const QMap<QString, QByteArray> before = tree(outside);
+        // The download is named after the file; the row points where the test says.
+        TFileDetails &file = readyRow(QStringLiteral("payload"), 2, newContent);
+        file.Filename = row.filename;
+        writeFile(settings.DownloadFolder + DownloadName(row.filename).section(u'/', -1), GzipBytes(newContent));
+        installer.InstallAll();
+        EXPECT_EQ(file.Status, row.status);
+        EXPECT_EQ(tree(outside), before);
+        if (row.status == refused) {
+            ASSERT_EQ(askedTexts().size(), 1);
+            EXPECT_TRUE(askedTexts()[0].startsWith(QStringLiteral("The file payload does not belong to the current "
+                                                                  "installation.")))
+                << askedTexts()[0].toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo(settings.PVRSPath + QStringLiteral("leads-in")).isSymLink());
+    EXPECT_EQ(readBytes(settings.PVRSPath + QStringLiteral("leads-in")), newContent);
+    EXPECT_EQ(readBytes(settings.PVRSPath + QStringLiteral("inner")), QByteArray("an installed file"));
+    EXPECT_EQ(readBytes(outside + QStringLiteral("victim")), QByteArray("not ours"));
+}
+
+// Each backup of a run has a name of its own: two files with one base
+// name, and a manifest line listed twice, keep their original files. (The
+// downloads are named as beta lines name them: "x.so" and "x.txt" would
+// share one download name otherwise.)
+TEST_F(InstallerTest, EveryBackupOfARunHasANameOfItsOwn)
+{
+    service.DownloadBeta = true;
+    struct File
+    {
+        QString name, download;
+        QByteArray content;
+    };
+    const File files[] = {
+        {QStringLiteral("x.so"), QStringLiteral("x-so.gz"), "library 2"},
+        {QStringLiteral("x.txt"), QStringLiteral("x-txt.gz"), "notes 2"},
+        {QStringLiteral("y.txt"), QStringLiteral("y.gz"), "other 2"},
+        {QStringLiteral("y.txt"), QStringLiteral("y.gz"), "other 2"},
+    };
+    writeFile(settings.PVRSPath + QStringLiteral("x.so"), "library 1");
+    writeFile(settings.PVRSPath + QStringLiteral("x.txt"), "notes 1");
+    writeFile(settings.PVRSPath + QStringLiteral("y.txt"), "other 1");
+    for (const File &file : files) {
+        readyRow(file.name, 2, file.content).ZipFile = file.download;
+        writeFile(settings.DownloadFolder + file.download, GzipBytes(file.content));
+    }
+    installer.InstallAll();
+    EXPECT_EQ(statuses(), QStringList(4, StatusUpdated));
+    EXPECT_EQ(readBytes(settings.PVRSPath + QStringLiteral("x.so")), QByteArray("library 2"));
+    EXPECT_EQ(readBytes(settings.PVRSPath + QStringLiteral("x.bk")), QByteArray("library 1"));
+    EXPECT_EQ(readBytes(settings.PVRSPath + QStringLiteral("x.txt")), QByteArray("notes 2"));
+    EXPECT_EQ(readBytes(settings.PVRSPath + QStringLiteral("x.txt.bk")), QByteArray("notes 1"));
+    EXPECT_EQ(readBytes(settings.PVRSPath + QStringLiteral("y.txt")), QByteArray("other 2"));
+    EXPECT_EQ(readBytes(settings.PVRSPath + QStringLiteral("y.bk")), QByteArray("other 1"));
+    EXPECT_EQ(askedTexts(), QStringList());
 }
 
 TEST_F(InstallerTest, SharedLibrariesGoIntoEveryEditionFolder)
@@ -184,7 +303,10 @@ TEST_F(InstallerTest, ARowOfNoKnownPlaceEndsTheRun)
     readyRow(QStringLiteral("stray"), 7, newContent);
     readyRow(QStringLiteral("last"), 2, newContent);
     installer.InstallAll();
-    EXPECT_EQ(statuses(), (QStringList{StatusUpdated, StatusReadyToInstall, StatusReadyToInstall}));
+    // Nothing is installed, the row before it included.
+    EXPECT_EQ(statuses(), (QStringList{StatusReadyToInstall, InstallFailedStatus(QStringLiteral("Unknown install place")),
+                                       StatusReadyToInstall}));
+    EXPECT_FALSE(QFileInfo::exists(settings.PVRSPath + QStringLiteral("first")));
     ASSERT_EQ(askedTexts().size(), 1);
     EXPECT_TRUE(askedTexts()[0].startsWith(
         QStringLiteral("The file stray does not belong to the current installation.")));
@@ -213,26 +335,51 @@ TEST_F(InstallerTest, RegistrationOutcomes)
     const QString sleeper = path(QStringLiteral("sleeper.sh"));
     writeFile(sleeper, "#!/bin/sh\nexec sleep 2\n");
     QFile::setPermissions(sleeper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString quitter = path(QStringLiteral("quitter.sh"));
+    writeFile(quitter, "#!/bin/sh\nexit 3\n");
+    QFile::setPermissions(quitter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString server = QFileInfo(QStringLiteral(TAMZO_TEST_SERVER)).absoluteFilePath();
     struct Row
     {
         const char *name;
         QString program;
-        QString text; // the start of the one message
+        QStringList files;
+        QString text;      // the start of the one message
+        bool whole = false; // the message is exactly the text
     };
     const Row rows[] = {
-        {"a child that never ends", sleeper,
+        {"a child that never ends", sleeper, {QStringLiteral("/nowhere/x.so")},
          QStringLiteral("The registration process is taking longer than expected.")},
-        {"a program that cannot start", path(QStringLiteral("no-such-program")), QString()},
+        {"a program that cannot start", path(QStringLiteral("no-such-program")), {QStringLiteral("/nowhere/x.so")},
+         QString()},
+        // The update program itself registers the server and says which
+        // file it could not register.
+        {"a file that does not register", QStringLiteral(TAMZO_UPDATE_PROGRAM),
+         {server, QStringLiteral("/nowhere/x.so")},
+         QStringLiteral("The update was installed, but these files could not be registered:\r\n\r\n/nowhere/x.so"),
+         true},
+        {"a child that fails without saying which", quitter, {server, QStringLiteral("/nowhere/x.so")},
+         QStringLiteral("The update was installed, but the registration process ended with code 3, so these files "
+                        "may not be registered:\r\n\r\n") +
+             server + QStringLiteral("\r\n/nowhere/x.so"),
+         true},
+        {"every file registered", QStringLiteral(TAMZO_UPDATE_PROGRAM), {server}, QStringLiteral("Update Complete."),
+         true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         quiet().clear();
-        RegisterAndReport(row.program, {QStringLiteral("/nowhere/x.so")}, 300);
+        RegisterAndReport(row.program, row.files, row.whole ? 60000 : 300);
         const QStringList asked = askedTexts();
         ASSERT_EQ(asked.size(), 1);
         if (row.text.isEmpty())
             EXPECT_FALSE(asked[0].isEmpty());
+        else if (row.whole)
+            EXPECT_EQ(asked[0], row.text);
         else
             EXPECT_TRUE(asked[0].startsWith(row.text)) << asked[0].toStdString();
+        const TaskDialogIcon icon = quiet().records().first().Request.Icon;
+        EXPECT_EQ(icon == TaskDialogIcon::Error, row.text.startsWith(QStringLiteral("The update was installed")) ||
+                                                     row.text.isEmpty());
     }
 }

@@ -105,10 +105,12 @@ TEST_F(UpdateWindowTest, CheckDownloadAndInstallARelease)
     const QByteArray toolOld = "tool version 1", toolNew = QByteArray("tool version 2 ").repeated(100);
     const QByteArray pluginNew = readBytes(QStringLiteral(TAMZO_TEST_SERVER));
     ASSERT_NE(pluginNew, QByteArray("<missing>"));
+    // The installed plug-in: a build of its own, with the build's version.
+    const QByteArray pluginOld = pluginNew + "an older build";
     const QByteArray brokenOld = "notes version 1", brokenNew = "notes version 2";
     writeFile(install + QStringLiteral("unchanged.txt"), unchanged);
     writeFile(install + QStringLiteral("tool"), toolOld);
-    writeFile(plugins + QStringLiteral("TestServer.so"), "an older plug-in");
+    writeFile(plugins + QStringLiteral("TestServer.so"), pluginOld);
     writeFile(install + QStringLiteral("notes.txt"), brokenOld);
 
     HttpsResponder server(serviceCertificate());
@@ -127,6 +129,10 @@ TEST_F(UpdateWindowTest, CheckDownloadAndInstallARelease)
     ASSERT_EQ(window->filesModel()->rowCount(), 3);
     EXPECT_EQ(window->filesModel()->index(0, 0).data().toString(), QStringLiteral("The tool"));
     EXPECT_EQ(window->filesModel()->index(0, 3).data().toString(), QStringLiteral("12-31-2010"));
+    // "Current Version": each installed file's own, or nothing.
+    EXPECT_EQ(window->filesModel()->index(0, 1).data().toString(), QString());
+    EXPECT_EQ(window->filesModel()->index(1, 1).data().toString(), QStringLiteral(TAMZO_VERSION));
+    EXPECT_EQ(window->filesModel()->index(2, 1).data().toString(), QString());
     EXPECT_EQ(buttons(*window), (Buttons{true, true, false}));
     {
         platform::Registry reg;
@@ -135,7 +141,7 @@ TEST_F(UpdateWindowTest, CheckDownloadAndInstallARelease)
     }
 
     // Each file its own body; the notes are served with other content.
-    const QList<QByteArray> served = {toolNew, pluginNew, "tampered notes"};
+    QList<QByteArray> served = {toolNew, pluginNew, "tampered notes"};
     const auto focus = window->Hooks.FocusRow;
     window->Hooks.FocusRow = [&](int Row) {
         focus(Row);
@@ -146,19 +152,43 @@ TEST_F(UpdateWindowTest, CheckDownloadAndInstallARelease)
     EXPECT_EQ(buttons(*window), (Buttons{true, false, true}));
     EXPECT_TRUE(QFileInfo::exists(downloads + ActiveFileName));
 
+    // One damaged file: the release is not installed, no file of it.
     quiet().clear();
     window->bProcessClick();
     EXPECT_EQ(buttons(*window), (Buttons{true, false, false}));
     QStringList statuses;
     for (int row = 0; row < 3; ++row)
         statuses << window->filesModel()->index(row, 4).data().toString();
-    EXPECT_EQ(statuses, (QStringList{StatusUpdated, StatusUpdated, StatusHashFailed}));
+    EXPECT_EQ(statuses, (QStringList{StatusReadyToInstall, StatusReadyToInstall, StatusHashFailed}));
+    EXPECT_EQ(readBytes(install + QStringLiteral("tool")), toolOld);
+    EXPECT_EQ(readBytes(plugins + QStringLiteral("TestServer.so")), pluginOld);
+    EXPECT_EQ(readBytes(install + QStringLiteral("notes.txt")), brokenOld);
+    for (const QString &backup : {install + QStringLiteral("tool.bk"), plugins + QStringLiteral("TestServer.bk"),
+                                  install + QStringLiteral("notes.bk")})
+        EXPECT_FALSE(QFileInfo::exists(backup)) << backup.toStdString();
+    ASSERT_EQ(askedTexts().size(), 1);
+    EXPECT_TRUE(askedTexts()[0].startsWith(QStringLiteral("The file notes.gz does not match its digest")))
+        << askedTexts()[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(downloads + ActiveFileName));
+
+    // Checked and downloaded again, right this time: the whole release.
+    server.answer("/checkforupdates.php", {200, ("OK |" + manifestBody).toLatin1()});
+    window->bWebCheckClick();
+    ASSERT_EQ(window->filesModel()->rowCount(), 3);
+    served[2] = brokenNew;
+    window->bDownloadClick();
+    quiet().clear();
+    window->bProcessClick();
+    statuses.clear();
+    for (int row = 0; row < 3; ++row)
+        statuses << window->filesModel()->index(row, 4).data().toString();
+    EXPECT_EQ(statuses, QStringList(3, StatusUpdated));
     EXPECT_EQ(readBytes(install + QStringLiteral("tool")), toolNew);
     EXPECT_EQ(readBytes(install + QStringLiteral("tool.bk")), toolOld);
     EXPECT_EQ(readBytes(plugins + QStringLiteral("TestServer.so")), pluginNew);
-    EXPECT_EQ(readBytes(plugins + QStringLiteral("TestServer.bk")), QByteArray("an older plug-in"));
-    EXPECT_EQ(readBytes(install + QStringLiteral("notes.txt")), brokenOld);
-    EXPECT_FALSE(QFileInfo::exists(install + QStringLiteral("notes.bk")));
+    EXPECT_EQ(readBytes(plugins + QStringLiteral("TestServer.bk")), pluginOld);
+    EXPECT_EQ(readBytes(install + QStringLiteral("notes.txt")), brokenNew);
+    EXPECT_EQ(readBytes(install + QStringLiteral("notes.bk")), brokenOld);
     EXPECT_EQ(readBytes(install + QStringLiteral("unchanged.txt")), unchanged);
     EXPECT_EQ(askedTexts(), QStringList{QStringLiteral("Update Complete.")});
     EXPECT_EQ(com::registeredServer(tamzo::testserver::CLASS_TestSquare),
@@ -289,7 +319,7 @@ TEST_F(UpdateWindowTest, Screenshot)
         const char *app, *file, *current, *latest, *status;
     } sample[] = {
         {"SQL Tamzo", "sqltamzo", "5.1.0", "5.1.2", "Minor Update"},
-        {"Tamzo Update", "tamzoupdate", "1.0.7", "1.0.8", "Ready to Install"},
+        {"Tamzo Update", "sqltamzo-update", "1.0.7", "1.0.8", "Ready to Install"},
         {"Hash and cipher manager", "libStdQorvLib.so", "5.1.0", "5.1.0", "Recompiled"},
         {"User-interface kit", "libStdQorvKit.so", "5.1.0", "5.1.2", "12288 of 40960"},
         {"SQL Server 2005 scripter", "ScriptSql2005.so", "5.0.4", "5.1.2", "Major Upgrade"},
