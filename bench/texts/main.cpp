@@ -84,7 +84,8 @@ QString repeated(const char *piece, int k)
 
 qsizetype fixName(const Input &in)
 {
-    return definitions::fixName(in[0], QStringLiteral("create view"), QStringLiteral("dbo"), QStringLiteral("New"))
+    return definitions::fixName(in[0], QStringLiteral("create view"), in.size() > 1 ? in[1] : QStringLiteral("dbo"),
+                                QStringLiteral("New"))
         .text.size();
 }
 
@@ -120,6 +121,18 @@ qsizetype prepare(const Input &in, bool convertOnly)
     return convert::PrepareDefinition(in[0], arguments, everyOption).Result.size();
 }
 
+// The header fix of a bracketed name on the first line, converting only.
+qsizetype prepareHeader(const Input &in)
+{
+    convert::DefinitionArguments arguments;
+    arguments.ConvertOnly = true;
+    arguments.RemoveBrackets = true;
+    arguments.OwnerLine = 0;
+    arguments.OwnerPos = 13;
+    const convert::DefinitionOptions everyOption{true, true, true, true, true, true, true};
+    return convert::PrepareDefinition(in[0], arguments, everyOption).Result.size();
+}
+
 qsizetype prepareCompared(const Input &in)
 {
     return prepare(in, false);
@@ -141,6 +154,12 @@ std::vector<Dimension> dimensions()
                  [](int k) { return Input{"CREATE VIEW [dbo].[" + repeated("a]]/*--'\" ", k) + "] AS SELECT 1"}; }, fixName, 11});
     d.push_back({"fixName", "quoted old name, doubled quotes",
                  [](int k) { return Input{"CREATE VIEW \"dbo\".\"" + repeated("a\"\"[/*", k) + "\" AS SELECT 1"}; }, fixName, 6});
+    d.push_back({"fixName", "owner length",
+                 [](int k) {
+                     const QString owner(k, u'o');
+                     return Input{"CREATE VIEW [" + owner + "].[V] AS SELECT 1", owner};
+                 },
+                 fixName, 1});
     d.push_back({"fixName", "comments before the name",
                  [](int k) { return Input{"CREATE VIEW " + repeated("/* c */ ", k) + "dbo.V AS SELECT 1"}; }, fixName, 8});
     d.push_back({"fixName", "candidates before the keyword",
@@ -246,6 +265,9 @@ std::vector<Dimension> dimensions()
                                   repeated("N'a(b)'+[c)]/* ( */+", k) + '0'};
                  },
                  sameExpression, 24});
+    d.push_back({"SameExpression", "signed numbers written with blanks",
+                 [](int k) { return Input{"(" + repeated("(- 1)*", k) + "0)", repeated("-1*", k) + '0'}; },
+                 sameExpression, 6});
     d.push_back({"SameExpression", "unbalanced parentheses",
                  [](int k) { return Input{repeated("((a.b)+", k), repeated("((a.b)+", k) + ' '}; }, sameExpression, 7});
 
@@ -268,6 +290,12 @@ std::vector<Dimension> dimensions()
     d.push_back({"PrepareDefinition", "literals and comments",
                  [](int k) { return Input{"SELECT " + repeated("'a -- b' /* c 'd */ \"e\" ", k) + '1'}; },
                  prepareCompared, 25});
+    d.push_back({"PrepareDefinition", "lines of one block comment",
+                 [](int k) { return Input{"SELECT /*\r\n" + repeated("TOP (100) PERCENT\r\n", k) + "*/ 1"}; },
+                 prepareCompared, 19});
+    d.push_back({"PrepareDefinition", "header name length, brackets removed",
+                 [](int k) { return Input{"CREATE VIEW [dbo].[" + QString(k, u'v') + "] AS SELECT TOP (100) PERCENT 1"}; },
+                 prepareHeader, 1});
     d.push_back({"PrepareDefinition", "lines", [](int k) { return Input{repeated("SELECT TOP (100) PERCENT a\r\n", k)}; },
                  prepareCompared, 28});
     return d;
