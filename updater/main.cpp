@@ -5,13 +5,13 @@
 #include "updatemain.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
-#include <QFile>
-int main(int argc, char *argv[])
-{
 #include <cstdio>
 
+int main(int argc, char *argv[])
+{
     if (argc >= 2 && QByteArray(argv[1]) == tamzo::updater::RegisterArgument.toLatin1()) {
         QCoreApplication application(argc, argv);
         // The files not registered go to the parent, one a line.
