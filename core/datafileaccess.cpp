@@ -125,14 +125,23 @@ bool DataFileReader::readRecord(std::uint32_t Row, TIndexData &Record)
         throw DataFileError(QStringLiteral("Cannot move to record %1: %2").arg(Row).arg(m_index->errorString()));
     if (!m_indexBlock.holds(position, IndexDataSize))
         return false;
+    // A record's ID is its place: one that says otherwise was not written
+    // there whole (or was overwritten), and its links and mark are not
+    // this row's.
     return decodeIndexData(QByteArrayView(m_indexBlock.Bytes).sliced(position - m_indexBlock.Start, IndexDataSize),
-                           Record);
+                           Record) &&
+           Record.ID == Row;
 }
 
-bool DataFileReader::writeRecord(const TIndexData &Record)
+bool DataFileReader::writeRecord(std::uint32_t Row, const TIndexData &Record)
 {
-    const qint64 position = indexRecordPosition(Record.ID);
-    if (!m_index || !m_index->isWritable() || !m_index->seek(position))
+    // Only over a record that is there, and only the record of that place:
+    // a damaged ID must neither move a mark onto another row nor grow the
+    // file out to where it points.
+    if (!m_index || !m_index->isWritable() || Record.ID != Row || std::int64_t(Row) >= recordCount())
+        return false;
+    const qint64 position = indexRecordPosition(Row);
+    if (!m_index->seek(position))
         return false;
     const IndexDataBytes bytes = encodeIndexData(Record);
     if (m_index->write(reinterpret_cast<const char *>(bytes.data()), IndexDataSize) != IndexDataSize) {

@@ -65,12 +65,16 @@ public:
     // The blocks read ahead are read again from the files when next used.
     void dropBuffers();
 
-    // Record Row; false when it cannot be read whole. Raises DataFileError
-    // when no file is open or the index file cannot be positioned.
+    // Record Row; false when it cannot be read whole or its ID is not Row
+    // (a damaged index: nothing it says can be trusted). Raises
+    // DataFileError when no file is open or the index file cannot be
+    // positioned.
     bool readRecord(std::uint32_t Row, TIndexData &Record);
-    // Writes Record at its ID's place and flushes it to the file; false
-    // when it is not written whole.
-    bool writeRecord(const TIndexData &Record);
+    // Writes Record back where it was read, as record Row, and flushes it
+    // to the file; false, the file untouched, when Record's ID is not Row
+    // or Row is no record of the file (the file never grows here), and
+    // false when it is not written whole.
+    bool writeRecord(std::uint32_t Row, const TIndexData &Record);
 
     enum class Next { Found, End, Unreadable };
     // From record CurRow on, the first record whose status is in Statuses,

@@ -351,14 +351,17 @@ bool DataRowsModel::setData(const QModelIndex &index, const QVariant &value, int
         const TIndexData record = row(index.row()).Record;
         if (record.Status == 0)
             return false;
+        // A modified row's other version follows its mark (the counts are
+        // the A versions'): the record beside it, which must be its partner
+        // before either mark is written.
+        const bool paired = record.Status == 3 || record.Status == 4;
+        const std::uint32_t other = record.Status == 3 ? record.ID + 1 : record.ID - 1;
+        TIndexData twin;
+        if (paired && (!m_reader.readRecord(other, twin) || twin.Status != (record.Status == 3 ? 4 : 3)))
+            throw DataFileError(QStringLiteral("Failure to read index"));
         if (!mark(index.row(), selected, false))
             throw DataFileError(QStringLiteral("Failure to write index"));
-        // A modified row's other version follows its mark (the counts are the A versions').
-        if (record.Status == 3 || record.Status == 4) {
-            const std::uint32_t other = record.Status == 3 ? record.ID + 1 : record.ID - 1;
-            TIndexData twin;
-            if (!m_reader.readRecord(other, twin))
-                throw DataFileError(QStringLiteral("Failure to read index"));
+        if (paired) {
             if (!SaveIndex(m_reader, twin, selected, m_counters, false))
                 throw DataFileError(QStringLiteral("Failure to write index"));
             for (Row &r : m_cache)

@@ -353,6 +353,8 @@ void DataRowLookup::reset(const TCompareFilter &Filter, TCalcStyle Style, TViewM
         m_rows -= Filter[3] ? std::int64_t(std::uint32_t(m_reader.header().TotalRows[4])) : 0;
     }
     m_direct = m_statuses == 0x1F;
+    // No walk goes past the records the header counts, nor past the file.
+    m_records = std::min(TotalRowsWithFilt(m_reader.header(), Filter, csAll), m_reader.recordCount());
     m_lastRow = -1;
     m_checkpoints.clear();
     // Every row's record while they are few, so that a row passed once is
@@ -364,7 +366,7 @@ TIndexData DataRowLookup::read(std::uint32_t Number)
 {
     TIndexData record;
     ++m_reads;
-    if (!m_reader.readRecord(Number, record))
+    if (std::int64_t(Number) >= m_records || !m_reader.readRecord(Number, record))
         throw DataFileError(QStringLiteral("Failure to read index"));
     return record;
 }
@@ -396,11 +398,20 @@ std::uint32_t DataRowLookup::prevOf(const TIndexData &R) const
 
 TIndexData DataRowLookup::forward(const TIndexData &From)
 {
+    // Every step goes to a later record, and none lies past the last: the
+    // walk ends within the record count whatever the links say.
     TIndexData r = From;
     do {
-        // A chain's last link is 0: the records after it are read in order.
-        const std::uint32_t next = m_chained ? nextOf(r) : 0;
-        r = read(next > r.ID ? next : r.ID + 1);
+        std::uint32_t next = m_chained ? nextOf(r) : 0;
+        // A row of the chain links on to a later row, or to 0 at its end
+        // (the records after it are then read in order); any other link
+        // (to itself, back) is damage. The links other rows carry are the
+        // chain's last row before them and are not followed.
+        if (m_chained && wanted(r) && next != 0 && next <= r.ID)
+            throw DataFileError(QStringLiteral("Failure to read index"));
+        if (next <= r.ID)
+            next = r.ID + 1;
+        r = read(next);
     } while (!wanted(r));
     return r;
 }
@@ -412,8 +423,13 @@ TIndexData DataRowLookup::backward(const TIndexData &From)
         if (r.ID == 0)
             throw DataFileError(QStringLiteral("Failure to read index"));
         // A chain's first row links back to 0, which is also record 0.
-        const std::uint32_t prev = m_chained ? prevOf(r) : r.ID - 1;
-        r = read(prev < r.ID ? prev : r.ID - 1);
+        std::uint32_t prev = m_chained ? prevOf(r) : r.ID - 1;
+        if (prev >= r.ID) {
+            if (m_chained && wanted(r))
+                throw DataFileError(QStringLiteral("Failure to read index"));
+            prev = r.ID - 1;
+        }
+        r = read(prev);
     } while (!wanted(r));
     return r;
 }
@@ -494,7 +510,8 @@ bool SaveIndex(DataFileReader &Reader, TIndexData &Record, bool Selected, MarkCo
 {
     TIndexData written = Record;
     written.Selected = Selected;
-    if (!Reader.writeRecord(written))
+    // Back where the record was read: its ID was checked against its place then.
+    if (!Reader.writeRecord(written.ID, written))
         return false;
     Record = written;
     if (!Unchanged && Counters && Record.Status >= 1 && Record.Status <= 3)
@@ -505,16 +522,26 @@ bool SaveIndex(DataFileReader &Reader, TIndexData &Record, bool Selected, MarkCo
 bool markPage(DataFileReader &Reader, TCalcStyle Style, bool Selected, MarkCounters *Counters,
               const std::function<void(std::int64_t)> &Progress)
 {
+    // Identical rows have no mark: they never go into a script.
     const std::uint32_t statuses = WhatStyle(Style) & ~1u;
     const std::int64_t records = Reader.recordCount();
+    const auto marked = [&](const TIndexData &Record) {
+        return Record.Status >= 0 && Record.Status < 32 && ((statuses >> Record.Status) & 1u);
+    };
+    // The whole index is read before any mark is written, so that a damaged
+    // record stops the command with every mark as it was.
+    for (std::int64_t n = 0; n < records; ++n) {
+        TIndexData record;
+        if (!Reader.readRecord(std::uint32_t(n), record))
+            throw DataFileError(QStringLiteral("Failure to read index"));
+    }
     for (std::int64_t n = 0; n < records; ++n) {
         if (Progress && n > 0 && n % 1000 == 0)
             Progress(n);
         TIndexData record;
         if (!Reader.readRecord(std::uint32_t(n), record))
-            return false;
-        if (record.Status < 0 || record.Status >= 32 || !((statuses >> record.Status) & 1u) ||
-            record.Selected == Selected)
+            throw DataFileError(QStringLiteral("Failure to read index"));
+        if (!marked(record) || record.Selected == Selected)
             continue;
         if (!SaveIndex(Reader, record, Selected, Counters))
             return false;

@@ -140,6 +140,7 @@ private:
     bool m_chained = false;
     bool m_direct = false; // grid row n is record n
     std::int64_t m_rows = 0;
+    std::int64_t m_records = 0; // the records a walk may read
     std::int64_t m_lastRow = -1;
     TIndexData m_last;
     std::int64_t m_mostKnown;
@@ -166,8 +167,10 @@ bool SaveIndex(DataFileReader &Reader, TIndexData &Record, bool Selected, MarkCo
 
 // Sets the mark of every record of Style's page that has one (all but
 // identical rows) through the index file, rows never shown included; the
-// counts follow. Progress gets the records passed, every 1000. False at
-// the first record that cannot be read or written.
+// counts follow. Progress gets the records passed, every 1000. Raises
+// DataFileError "Failure to read index", no mark changed, when a record
+// cannot be read (or is damaged); false at the first mark that cannot be
+// written.
 bool markPage(DataFileReader &Reader, TCalcStyle Style, bool Selected, MarkCounters *Counters,
               const std::function<void(std::int64_t)> &Progress = {});
 

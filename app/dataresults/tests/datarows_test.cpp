@@ -255,7 +255,7 @@ TEST(DataFileReader, BlocksReadAheadInEitherDirection)
     TIndexData record;
     ASSERT_TRUE(reader.readRecord(1500, record));
     record.Selected = true;
-    ASSERT_TRUE(reader.writeRecord(record));
+    ASSERT_TRUE(reader.writeRecord(1500, record));
     TIndexData back;
     ASSERT_TRUE(reader.readRecord(1500, back));
     EXPECT_TRUE(back.Selected);
