@@ -265,10 +265,10 @@ QString FixFileName(const QString &FileName, const QString &Replacement)
 
 // ---- Streams and variants -----------------------------------------------------
 
-std::unique_ptr<QFile> CreateFileStream(const QString &FileName, bool Unicode)
+std::unique_ptr<QSaveFile> CreateFileStream(const QString &FileName, bool Unicode)
 {
-    auto file = std::make_unique<QFile>(FileName);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    auto file = std::make_unique<QSaveFile>(FileName);
+    if (!file->open(QIODevice::WriteOnly))
         throw std::runtime_error(
             QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file->errorString()).toStdString());
     if (Unicode)

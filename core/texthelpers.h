@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -118,10 +119,13 @@ QString FixFileName(const QString &FileName, const QString &Replacement);
 
 // ---- Streams and variants -----------------------------------------------------
 
-// Creates (or empties) the file for writing; when Unicode, writes the
-// byte-order mark FF FE first. The caller owns the stream. Raises
+// Opens FileName for writing through a temporary file beside it; when
+// Unicode, writes the byte-order mark FF FE first. Nothing reaches
+// FileName (an earlier file there stays whole) until the caller commits
+// the stream (QSaveFile::commit) after writing it all; a stream released
+// without that leaves no file behind. The caller owns the stream. Raises
 // std::runtime_error when the file cannot be created.
-std::unique_ptr<QFile> CreateFileStream(const QString &FileName, bool Unicode);
+std::unique_ptr<QSaveFile> CreateFileStream(const QString &FileName, bool Unicode);
 
 // Writes Text at the stream position: UTF-16LE code units when Unicode,
 // else in the locale's 8-bit encoding; no terminator, no line break.

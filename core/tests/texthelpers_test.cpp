@@ -3,6 +3,7 @@
 #include "texthelpers.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -274,15 +275,28 @@ TEST(TextHelpers, FileStreams)
     {
         auto stream = CreateFileStream(path, true);
         WriteToStream(*stream, text, true);
+        ASSERT_TRUE(stream->commit());
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray::fromHex("FFFE4100AC20"));
     file.close();
 
+    // A stream given up before its commit leaves the earlier file whole and
+    // nothing beside it.
     {
-        auto stream = CreateFileStream(path, false); // empties the file
+        auto stream = CreateFileStream(path, false);
+        WriteToStream(*stream, QStringLiteral("cut o"), false);
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray::fromHex("FFFE4100AC20"));
+    file.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.sql")});
+
+    {
+        auto stream = CreateFileStream(path, false); // replaces the file
         WriteToStream(*stream, QStringLiteral("abc"), false);
+        ASSERT_TRUE(stream->commit());
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("abc"));

@@ -186,6 +186,11 @@ bool ScripterBase::BaseCreateDataUpdateScript(IDataOrderList *Order, IDataCompar
 
             if (!Script->flush() || Script->error() != QFileDevice::NoError)
                 throw com::ComError(com::E_Fail, Script->errorString());
+            // The script replaces the file's earlier one only when it is
+            // whole; a run that failed on the way leaves that one as it
+            // was and no part of its own.
+            if (success && !Script->commit())
+                throw com::ComError(com::E_Fail, Script->errorString());
         }
     } catch (...) {
         reportSaveFailure();
@@ -202,7 +207,8 @@ bool ScripterBase::BaseCreateDataUpdateScript(IDataOrderList *Order, IDataCompar
     }
     DontExecScript = false;
     if (Script) {
-        Script->close();
+        // Not committed: the partial script is thrown away.
+        Script->cancelWriting();
         Script.reset();
     }
     ForeignKeys.clear();

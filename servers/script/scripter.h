@@ -32,6 +32,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -254,7 +255,9 @@ protected:
     QString Triggers; // the scripts between drop and restore
     QString Constraints;
     QString ForeignKeys;
-    std::unique_ptr<QFile> Script; // the open data script file
+    // The open data script file: written beside its name, which it
+    // replaces only when the script is complete (commit).
+    std::unique_ptr<QSaveFile> Script;
     TSaveFormat Encoding = sfUnicode; // of the data script file
 
 private:

@@ -54,8 +54,6 @@ protected:
     QString fileName;
 };
 
-} // namespace
-
 // Three tables of database A: the drop block (a foreign key of one table,
 // a trigger of another), a transaction per table with its PRINT verdict,
 // identity inserts, an identity change as DELETE and INSERT, the restore
@@ -155,5 +153,79 @@ TEST_F(ScriptFileTest, FailuresAreNotSuccess)
     EXPECT_FALSE(QFile::exists(fileName));
     EXPECT_EQ(reports().size(), 2);
 }
+
+// A run that fails after its first table is no script: the file keeps the
+// previous good script whole or, without one, does not come into being; no
+// part of the failed run's script is left beside it. Two failures: the
+// second table's data file is gone (the run raises), and the user cancels
+// in the second table (the run stops).
+TEST_F(ScriptFileTest, AFailureAfterTheFirstTableLeavesThePreviousScriptWhole)
+{
+    const ColumnSpec id{"Id", "int", data::adInteger};
+    const ComPtr<IDataCompareItem> first = addTable("dbo", "First", {id}, {{2, {1}}, {2, {2}}});
+    const ComPtr<IDataCompareItem> second = addTable("dbo", "Second", {id}, {{2, {3}}});
+    addEntry(first.get(), utAdded);
+    addEntry(second.get(), utAdded);
+    const QStringList tableFiles = QDir(dir.path()).entryList(QDir::Files);
+
+    // The progress call where the second table begins.
+    fileName = dir.filePath("probe.data.sql");
+    events->clearLog();
+    ASSERT_TRUE(write(mvLeft));
+    ASSERT_TRUE(QFile::remove(fileName));
+    const auto progress = events->callsOf(EventsMember::UpdateProgress);
+    int secondStarts = 0;
+    while (secondStarts < progress.size() && !progress[secondStarts].text().contains("Second"))
+        ++secondStarts;
+    ASSERT_LT(secondStarts, progress.size());
+
+    for (const bool cancel : {false, true}) {
+        for (const bool previous : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << (cancel ? "cancelled" : "data file gone") << ", "
+                                              << (previous ? "over a previous script" : "without one"));
+            fileName = dir.filePath(previous ? "previous.data.sql" : "none.data.sql");
+            QByteArray good;
+            if (previous) {
+                ASSERT_TRUE(write(mvLeft));
+                QFile file(fileName);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                good = file.readAll();
+                ASSERT_TRUE(fileText().contains("INSERT INTO [dbo].[Second]"));
+            }
+            const QString secondData = second->Filename();
+            if (cancel) {
+                for (int i = 0; i < secondStarts; ++i)
+                    events->queueAnswer(EventsMember::UpdateProgress, 0);
+                events->queueAnswer(EventsMember::UpdateProgress, 1);
+            } else {
+                ASSERT_TRUE(QFile::rename(secondData, secondData + ".away"));
+            }
+
+            EXPECT_FALSE(write(mvLeft));
+            if (previous) {
+                QFile file(fileName);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), good);
+            } else {
+                EXPECT_FALSE(QFile::exists(fileName));
+            }
+            if (!cancel) {
+                ASSERT_TRUE(QFile::rename(secondData + ".away", secondData));
+            }
+            QStringList expected = tableFiles;
+            if (previous)
+                expected << "previous.data.sql";
+            expected.sort();
+            QStringList files = QDir(dir.path()).entryList(QDir::Files);
+            files.sort();
+            EXPECT_EQ(files, expected);
+            if (previous) {
+                ASSERT_TRUE(QFile::remove(fileName));
+            }
+        }
+    }
+}
+
+} // namespace
 
 } // namespace tamzo::script::testing
