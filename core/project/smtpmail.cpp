@@ -45,10 +45,13 @@ QByteArray headerText(const QString &value)
     return v.toUtf8();
 }
 
+// Port 465 speaks TLS from the first byte (implicit TLS, "smtps"); every
+// other port starts in clear and must turn to TLS with STARTTLS.
 QString smtpUrl(const QString &host, int port)
 {
     const QString h = host.contains(u':') && !host.startsWith(u'[') ? u'[' + host + u']' : host;
-    return QStringLiteral("smtp://%1:%2").arg(h).arg(port);
+    return QStringLiteral("%1://%2:%3").arg(port == ImplicitTlsPort ? QLatin1String("smtps") : QLatin1String("smtp"), h)
+        .arg(port);
 }
 
 } // namespace
@@ -87,10 +90,11 @@ SmtpResult SendSmtpMail(const TSmtpSettings &Settings, const TMailMessage &Messa
     const QByteArray url = smtpUrl(Settings.Host, Settings.Port).toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-    // A login is never sent in clear: with a user name the session must
-    // turn to TLS (STARTTLS) first; without one TLS is used when offered.
+    // Nothing is sent in clear: the notification and its attachments (data
+    // scripts hold row values) go only over TLS, with or without a login.
+    // A server that does not offer STARTTLS gets neither login nor mail.
     const bool login = !Settings.User.isEmpty();
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     const QByteArray caFile = QFile::encodeName(Settings.CaFile);
     if (!caFile.isEmpty())
         curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
@@ -163,8 +167,8 @@ SmtpResult SendSmtpMail(const TSmtpSettings &Settings, const TMailMessage &Messa
         return SmtpResult::Sent;
     Error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
     if (rc == CURLE_USE_SSL_FAILED)
-        Error = QStringLiteral("The SMTP server does not offer TLS (STARTTLS); with a user name set, the login and "
-                               "the mail are only sent over TLS (%1)")
+        Error = QStringLiteral("The SMTP server does not offer TLS (STARTTLS); notifications are only sent over TLS, "
+                               "so no mail was sent (%1)")
                     .arg(Error);
     if (rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_PROXY)
         return SmtpResult::ConnectFailed;

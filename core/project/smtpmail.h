@@ -1,11 +1,12 @@
 #pragma once
 // Sending one notification e-mail over SMTP (libcurl).
 //
-// SMTP on the given host and port. With a user name the session turns to
-// TLS (STARTTLS) before anything else is sent and the client then logs in
-// with AUTH LOGIN; a server that does not offer STARTTLS gets neither the
-// login nor the mail. Without a user name STARTTLS is used when the server
-// offers it. The server's certificate is always verified. The
+// SMTP on the given host and port, always over TLS: on port 465 TLS from
+// the first byte (implicit TLS), on every other port the session turns to
+// TLS (STARTTLS) before anything else is sent; a server that does not offer
+// STARTTLS gets neither a login nor the mail, and the error says so. With
+// a user name the client logs in with AUTH LOGIN inside the TLS session.
+// The server's certificate is always verified. The
 // message is multipart MIME: the body as UTF-8 text, then each attachment
 // base64-encoded with the content type of its file and the disposition
 // "attachment" with its file name. Blind copy recipients get the message
@@ -39,6 +40,9 @@ struct TSmtpSettings
 };
 
 enum class SmtpResult { Sent, ConnectFailed, SendFailed };
+
+// The port on which the server is spoken to over TLS from the start.
+inline constexpr int ImplicitTlsPort = 465;
 
 // Sends the message; blocks until the exchange ends. On failure `Error`
 // holds the client's message.

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <iostream>
 #include <memory>
 
 #include <stdexcept>
@@ -223,14 +224,18 @@ struct TestCertificate
 };
 
 // A single-connection SMTP responder on 127.0.0.1 that records what it is
-// sent. Given a certificate it offers STARTTLS and, once the client has
-// turned to TLS, records each line it reads with "[tls] " before it: a line
-// so marked can only have come through the encrypted session. Every wait is
-// bounded so that a broken client cannot hang the test.
+// sent. Given a certificate it offers STARTTLS (or, with ImplicitTls, speaks
+// TLS from the first byte) and, once the session is encrypted, records each
+// line it reads with "[tls] " before it: a line so marked can only have come
+// through the encrypted session. Every wait is bounded so that a broken
+// client cannot hang the test. Port 0 takes a free port; a fixed port that
+// cannot be had raises.
 class SmtpResponder
 {
 public:
-    explicit SmtpResponder(const TestCertificate *certificate = nullptr)
+    enum Tls { StartTls, ImplicitTls };
+    explicit SmtpResponder(const TestCertificate *certificate = nullptr, Tls mode = StartTls, int port = 0)
+        : m_implicit(mode == ImplicitTls)
     {
         if (certificate) {
             ::signal(SIGPIPE, SIG_IGN); // a client that hangs up mid-write
@@ -244,9 +249,13 @@ public:
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(m_listen, 1) != 0)
+        addr.sin_port = htons(uint16_t(port));
+        const int reuse = 1;
+        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(m_listen, 1) != 0) {
+            ::close(m_listen);
             throw std::runtime_error("cannot listen");
+        }
         socklen_t len = sizeof addr;
         ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
         m_port = ntohs(addr.sin_port);
@@ -300,6 +309,16 @@ private:
             ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
     }
     void record(const std::string &line) { m_log += (m_session ? "[tls] " : "") + line + "\n"; }
+    bool startSession(int fd)
+    {
+        m_session.reset(SSL_new(m_tls.get()));
+        SSL_set_fd(m_session.get(), fd);
+        if (SSL_accept(m_session.get()) == 1)
+            return true;
+        m_session.reset();
+        m_log += "handshake failed\n";
+        return false;
+    }
 
     void serve()
     {
@@ -312,6 +331,10 @@ private:
         const timeval limit{10, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        if (m_implicit && m_tls && !startSession(fd)) {
+            ::close(fd);
+            return;
+        }
         send(fd, "220 localhost ESMTP test\r\n");
         std::string line;
         while (readLine(fd, line)) {
@@ -327,12 +350,8 @@ private:
                                              : "250-localhost\r\n250 AUTH LOGIN PLAIN\r\n");
             } else if (upper.rfind("STARTTLS", 0) == 0 && m_tls && !m_session) {
                 send(fd, "220 ready for TLS\r\n");
-                m_session.reset(SSL_new(m_tls.get()));
-                SSL_set_fd(m_session.get(), fd);
-                if (SSL_accept(m_session.get()) != 1) {
-                    m_log += "handshake failed\n";
+                if (!startSession(fd))
                     break;
-                }
             } else if (upper.rfind("AUTH LOGIN", 0) == 0) {
                 std::string user, pass;
                 if (line.size() > 11)
@@ -365,6 +384,7 @@ private:
         ::close(fd);
     }
 
+    bool m_implicit = false;
     std::unique_ptr<SSL_CTX, SslFree> m_tls;
     std::unique_ptr<SSL, SslFree> m_session;
     int m_listen = -1;
@@ -468,29 +488,47 @@ TEST(XMLExec, SendsTheNotificationWithAttachments)
 
 TEST(SmtpMail, ALoginIsOnlySentOverTls)
 {
+    // Every notification goes over TLS: STARTTLS on an ordinary port,
+    // TLS from the start on port 465. A server without TLS gets no mail,
+    // with or without a user name, and the error says why.
     const TestCertificate certificate;
+    enum Server { Plain, OffersStartTls, ImplicitOn465 };
     struct Case
     {
         const char *name;
-        bool offersTls;
+        Server server;
         bool trusted;
         const char *user;
         bool sent;
         const char *error; // part of the client's message on failure
     };
     const Case cases[] = {
-        {"STARTTLS offered, certificate trusted", true, true, "robot", true, ""},
-        {"certificate not trusted: no login", true, false, "robot", false, "certificate"},
-        {"no STARTTLS and a user name: no login, no mail", false, true, "robot", false, "does not offer TLS (STARTTLS)"},
-        {"no STARTTLS and no user name: plain SMTP", false, true, "", true, ""},
-        {"STARTTLS offered without a user name is used", true, true, "", true, ""},
+        {"STARTTLS offered, certificate trusted", OffersStartTls, true, "robot", true, ""},
+        {"certificate not trusted: no login", OffersStartTls, false, "robot", false, "certificate"},
+        {"no STARTTLS and a user name: no login, no mail", Plain, true, "robot", false, "does not offer TLS (STARTTLS)"},
+        {"no STARTTLS and no user name: no mail either", Plain, true, "", false, "does not offer TLS (STARTTLS)"},
+        {"STARTTLS offered without a user name is used", OffersStartTls, true, "", true, ""},
+        {"implicit TLS on port 465 with a login", ImplicitOn465, true, "robot", true, ""},
+        {"implicit TLS on port 465 without a login", ImplicitOn465, true, "", true, ""},
+        {"implicit TLS on port 465, certificate not trusted", ImplicitOn465, false, "", false, "certificate"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SmtpResponder server(c.offersTls ? &certificate : nullptr);
+        std::unique_ptr<SmtpResponder> server;
+        try {
+            server = std::make_unique<SmtpResponder>(c.server == Plain ? nullptr : &certificate,
+                                                     c.server == ImplicitOn465 ? SmtpResponder::ImplicitTls
+                                                                               : SmtpResponder::StartTls,
+                                                     c.server == ImplicitOn465 ? ImplicitTlsPort : 0);
+        } catch (const std::runtime_error &) {
+            // Port 465 needs the right to listen there and must be free.
+            ASSERT_EQ(c.server, ImplicitOn465);
+            std::cout << "[ SKIPPED ] " << c.name << ": cannot listen on 127.0.0.1:465\n";
+            continue;
+        }
         TSmtpSettings settings;
         settings.Host = "127.0.0.1";
-        settings.Port = server.port();
+        settings.Port = server->port();
         settings.User = QString::fromUtf8(c.user);
         settings.Password = "s3cret";
         if (c.trusted)
@@ -502,25 +540,55 @@ TEST(SmtpMail, ALoginIsOnlySentOverTls)
         message.Body = "Hello";
         QString error;
         const SmtpResult result = SendSmtpMail(settings, message, error);
-        const QString log = QString::fromStdString(server.finish());
+        const QString log = QString::fromStdString(server->finish());
         EXPECT_EQ(result == SmtpResult::Sent, c.sent) << qPrintable(error);
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << qPrintable(error);
-        // The password never crosses the wire in clear, and with a user name
-        // nothing of the mail does either.
+        // Nothing but the greeting, the turn to TLS and the goodbye crosses
+        // the wire in clear: no login, no envelope, no message.
         for (const QString &line : log.split('\n', Qt::SkipEmptyParts)) {
-            if (!line.startsWith("[tls] ")) {
-                EXPECT_FALSE(line.contains("AUTH", Qt::CaseInsensitive)) << qPrintable(line);
-                EXPECT_FALSE(line.startsWith("pass ")) << qPrintable(line);
-                if (*c.user) {
-                    EXPECT_FALSE(line.startsWith("MAIL FROM")) << qPrintable(line);
-                }
-            }
+            if (line.startsWith("[tls] ") || line == "handshake failed")
+                continue;
+            EXPECT_TRUE(line.startsWith("EHLO ") || line == "STARTTLS" || line == "QUIT") << qPrintable(line);
         }
-        EXPECT_EQ(log.contains("[tls] MAIL FROM:<tamzo@example.com>"), c.sent && c.offersTls) << qPrintable(log);
+        if (c.server == ImplicitOn465 && c.sent) {
+            EXPECT_TRUE(log.startsWith("[tls] EHLO ")) << qPrintable(log);
+        }
+        EXPECT_EQ(log.contains("[tls] MAIL FROM:<tamzo@example.com>"), c.sent) << qPrintable(log);
         EXPECT_EQ(log.contains("[tls] pass " + QString::fromLatin1(QByteArray("s3cret").toBase64())),
                   c.sent && *c.user)
             << qPrintable(log);
     }
+}
+
+TEST(XMLExec, NoNotificationGoesToAServerWithoutTls)
+{
+    // The run as the program makes it (the runner's own mail sender): a
+    // server that offers no STARTTLS gets no mail, and the run reports why.
+    SmtpResponder server;
+    TXMLComponent project;
+    auto e = TXMLComponent::CreateEmail();
+    e->Host = "127.0.0.1";
+    e->Port = server.port();
+    e->SendTo = "team@example.com";
+    e->SendAs = "tamzo@example.com";
+    e->Subject = "Nightly";
+    e->Body = "row values";
+    e->NotifyAlways = true;
+    project.EmailItems.push_back(std::move(e));
+
+    TXMLExec exec;
+    QStringList errors;
+    exec.OnError = [&](TXMLExec *, const QString &msg) { errors << msg; };
+    exec.OnSetupEmail = [](TXMLExec *, QString &, QString &, bool &, bool &, bool &, bool &) {};
+    exec.XMLComp = &project;
+    exec.ProcessXML();
+    const QString log = QString::fromStdString(server.finish());
+    EXPECT_FALSE(log.contains("MAIL FROM")) << qPrintable(log);
+    EXPECT_TRUE(server.data().empty());
+    ASSERT_EQ(errors.size(), 1) << qPrintable(errors.join("\n"));
+    EXPECT_TRUE(errors[0].startsWith("Unable to send email. Please check your host, port and login details\r\n"))
+        << qPrintable(errors[0]);
+    EXPECT_TRUE(errors[0].contains("does not offer TLS (STARTTLS)")) << qPrintable(errors[0]);
 }
 
 TEST(XMLExec, UnreachableServerReportsAndGoesOn)
