@@ -34,6 +34,26 @@ struct KeyValues
 
 QMutex keyLock;
 
+bool isLowerHex(const QString &text)
+{
+    for (const QChar c : text)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    return true;
+}
+
+// A working key as randomWorkingKey() makes them: printable ASCII without
+// blanks. A damaged key file deciphers to anything else.
+bool isWorkingKey(const QString &key)
+{
+    if (key.size() != kWorkingKeyLength)
+        return false;
+    for (const QChar c : key)
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F)
+            return false;
+    return true;
+}
+
 bool parseKeyFile(const QByteArray &data, KeyValues *out)
 {
     KeyValues v;
@@ -49,7 +69,8 @@ bool parseKeyFile(const QByteArray &data, KeyValues *out)
         else if (name == "WorkingKey")
             v.encipheredWorking = value;
     }
-    if (v.outerKey.size() != 36 || v.encipheredWorking.size() != 4 * kWorkingKeyLength)
+    if (QUuid::fromString(v.outerKey).isNull() || v.outerKey.size() != 36 || !isLowerHex(v.encipheredWorking) ||
+        v.encipheredWorking.size() != 4 * kWorkingKeyLength)
         return false;
     *out = v;
     return true;
@@ -188,8 +209,13 @@ KeyValues keyValues()
 QString workingKey()
 {
     const KeyValues v = keyValues();
-    const QString key = decipherWithOuterKey(v.encipheredWorking, v.outerKey);
-    if (key.isEmpty())
+    QString key;
+    try {
+        key = decipherWithOuterKey(v.encipheredWorking, v.outerKey);
+    } catch (const std::exception &) {
+        key.clear(); // the cipher's own words would not name the file
+    }
+    if (!isWorkingKey(key))
         throw EPasswordError(
             QStringLiteral("The password key file \"%1\" holds no usable working key").arg(passwordKeyFile()));
     return key;

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <vector>
 
 using namespace tamzo;
@@ -48,8 +49,9 @@ TEST_F(PasswordsTest, RoundTripsAndIsStable)
     for (const QString &p : passwords) {
         const QString stored = EncodePassword(p);
         ASSERT_TRUE(stored.startsWith(QLatin1Char('!'))) << p.toStdString();
-        if (p.size() >= 4) // a short one may turn up in any text by chance
+        if (p.size() >= 4) { // a short one may turn up in any text by chance
             EXPECT_FALSE(stored.contains(p)) << p.toStdString();
+        }
         EXPECT_EQ(DecodePassword(stored), p) << p.toStdString();
         // No salt and no random start value.
         EXPECT_EQ(EncodePassword(p), stored) << p.toStdString();
@@ -192,6 +194,95 @@ TEST_F(PasswordsTest, KeyFileFailuresRaiseWithTheReason)
         EXPECT_EQ(GenProcess(QStringLiteral("00")), QStringLiteral("..."));
     }
     EXPECT_FALSE(QFile::exists(danglingTarget));
+}
+
+// Damaged key files a fuzz run over the key file reader turned up: each
+// made a plain runtime error of the cipher ("Invalid text for the
+// hexadecimal format") or a wrong key instead of the password error that
+// names the file. Each is a good key file changed as the case says.
+struct DamagedKey
+{
+    const char *name;
+    std::function<QByteArray(const QByteArray &outer, const QByteArray &working)> file;
+};
+
+QByteArray keyFileText(const QByteArray &outer, const QByteArray &working)
+{
+    return "# SQL Tamzo password key\nOuterKey=" + outer + "\nWorkingKey=" + working + "\n";
+}
+
+const DamagedKey damagedKeys[] = {
+    {"a letter past f in the working key",
+     [](const QByteArray &o, const QByteArray &w) { return keyFileText(o, QByteArray(w).replace(10, 1, "g")); }},
+    {"upper-case and blank in the working key",
+     [](const QByteArray &o, const QByteArray &w) { return keyFileText(o, QByteArray(w).replace(0, 2, "Z ")); }},
+    {"a NUL in the working key",
+     [](const QByteArray &o, const QByteArray &w) { return keyFileText(o, QByteArray(w).replace(91, 1, QByteArray(1, '\0'))); }},
+    {"one digit of the working key changed",
+     [](const QByteArray &o, const QByteArray &w) {
+         QByteArray d = w;
+         d[40] = d[40] == '0' ? '1' : '0';
+         return keyFileText(o, d);
+     }},
+    {"the working key cut short",
+     [](const QByteArray &o, const QByteArray &w) { return keyFileText(o, w.left(91)); }},
+    {"the outer key of 36 other characters",
+     [](const QByteArray &, const QByteArray &w) { return keyFileText(QByteArray(36, 'x'), w); }},
+    {"another outer key",
+     [](const QByteArray &o, const QByteArray &w) {
+         QByteArray d = o;
+         d[0] = d[0] == 'A' ? 'B' : 'A';
+         return keyFileText(d, w);
+     }},
+    {"the two values swapped",
+     [](const QByteArray &o, const QByteArray &w) { return keyFileText(w.left(36), o + o.left(56)); }},
+    {"bytes outside ASCII",
+     [](const QByteArray &o, const QByteArray &w) { return keyFileText(o, QByteArray(w).replace(0, 2, "\xc3\xa9")); }},
+};
+
+TEST_F(PasswordsTest, ADamagedKeyFileRaisesThePasswordErrorNamingIt)
+{
+    // A good key file to damage.
+    ASSERT_FALSE(EncodePassword(QStringLiteral("secret")).isEmpty());
+    QByteArray outer, working;
+    {
+        QFile f(keyFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith("OuterKey="))
+                outer = line.mid(9);
+            else if (line.startsWith("WorkingKey="))
+                working = line.mid(11);
+        }
+    }
+    ASSERT_EQ(outer.size(), 36);
+    ASSERT_EQ(working.size(), 92);
+
+    const QString damaged = m_dir.filePath(QStringLiteral("damaged.key"));
+    qputenv("TAMZO_PASSWORD_KEY_FILE", QFile::encodeName(damaged));
+    for (const DamagedKey &c : damagedKeys) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text = c.file(outer, working);
+        {
+            QFile f(damaged);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
+        try {
+            const QString stored = EncodePassword(QStringLiteral("secret"));
+            ADD_FAILURE() << "answered " << stored.toStdString();
+        } catch (const EPasswordError &e) {
+            EXPECT_TRUE(e.message().contains(damaged)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("hexadecimal"))) << e.message().toStdString();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "not the password error: " << e.what();
+        }
+        // Reading never raises, and the damaged file is left as it was.
+        EXPECT_NO_THROW(DecodePassword(QStringLiteral("!abc")));
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), text);
+    }
 }
 
 TEST_F(PasswordsTest, ProcessesStartingTogetherShareOneKey)

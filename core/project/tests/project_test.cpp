@@ -365,6 +365,41 @@ TEST_F(ProjectFile, APasswordThatCannotBeStoredFailsTheSave)
     EXPECT_FALSE(QFile::exists(badKey));
 }
 
+TEST_F(ProjectFile, ADamagedKeyFileFailsTheSaveNamingIt)
+{
+    // A key file whose working key is no longer hexadecimal (a fuzz
+    // finding): the save fails with the password error naming the key file,
+    // not with the cipher's own words, and the project on disk stays.
+    const QString key = path("password.key");
+    TXMLComponent first;
+    auto e = TXMLComponent::CreateEmail();
+    e->Password = "mail-secret";
+    first.EmailItems.push_back(std::move(e));
+    const QString target = path("kept.sdp");
+    ASSERT_TRUE(first.SaveFile(target));
+    const QByteArray saved = read(target);
+
+    QByteArray keyText = read(key);
+    const qsizetype at = keyText.indexOf("WorkingKey=") + 11;
+    ASSERT_GT(at, 11);
+    keyText[at + 5] = 'q';
+    write("password.key", keyText);
+
+    TXMLComponent second;
+    second.Comment = "after";
+    auto again = TXMLComponent::CreateEmail();
+    again->Password = "other-secret";
+    second.EmailItems.push_back(std::move(again));
+    try {
+        second.SaveFile(target);
+        ADD_FAILURE() << "saved";
+    } catch (const EXMLComponentError &error) {
+        EXPECT_TRUE(error.message().contains(key)) << qPrintable(error.message());
+        EXPECT_FALSE(error.message().contains("hexadecimal")) << qPrintable(error.message());
+    }
+    EXPECT_EQ(read(target), saved);
+}
+
 // ---- Reading cases ------------------------------------------------------------------
 
 struct ReadCase
