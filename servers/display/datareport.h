@@ -10,7 +10,8 @@
 // written, so every page knows how many pages there are.
 //
 // Each table gets a base name of its pages (its display name with "/" as
-// "-") that no earlier table of the report used for any of its pages,
+// "-", shortened with a short hash when a page name would be too long for
+// a file) that no earlier table of the report used for any of its pages,
 // letter case aside: a clash adds " (2)", " (3)" ... Every file is
 // written through QSaveFile. Values and names are escaped; line breaks
 // inside a value are shown as <BR>.
@@ -32,6 +33,9 @@ struct ISchema;
 namespace display {
 
 inline constexpr int DataReportPageSize = 2000;
+// The longest file name of a table page, in bytes of UTF-8: below the
+// 255 that file systems allow, with room to spare.
+inline constexpr int DataReportPageNameBytes = 250;
 
 // Writes the report of the selected data display items of DataObjects
 // into FileName; StructureReportFileName, when not empty, is linked from
@@ -51,7 +55,10 @@ QStringList dataReportPageNames(const QString &Base, int Pages);
 // Chooses the base name of a table's pages: DisplayName with "/" as "-",
 // followed by " (2)", " (3)" ... when any of its Pages page names was
 // used already (Used holds the lower-case page names used so far; the
-// chosen names are added to it).
+// chosen names are added to it). When a page name would take more than
+// DataReportPageNameBytes bytes of UTF-8, the name is cut (never inside a
+// character) and "~" with the first 8 hexadecimal digits of the SHA-1 of
+// the UTF-8 display name put after it, before the " (n)".
 QString dataReportBaseName(const QString &DisplayName, int Pages, QSet<QString> &Used);
 
 } // namespace display

@@ -674,6 +674,79 @@ TEST_F(DataReportTest, CollidingTableNamesGetPagesOfTheirOwn)
     EXPECT_EQ(dataReportBaseName(QStringLiteral("x-y (2)"), 1, used), QStringLiteral("x-y (2) (2)"));
 }
 
+TEST_F(DataReportTest, LongTableNamesGetPageNamesThatFitAFile)
+{
+    // Names a fuzz run found too long for a page file (kept beside the
+    // goldens): each table still gets its pages, every page name fits in
+    // DataReportPageNameBytes bytes, and no two tables share a page.
+    QFile fixture(QStringLiteral(TAMZO_HTML_GOLDEN_DIR "/fuzz/long-page-names.txt"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly | QIODevice::Text));
+    struct Case
+    {
+        int rows;
+        QString name;
+        QString what;
+    };
+    QList<Case> cases;
+    for (const QString &line : QString::fromUtf8(fixture.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u'#'))
+            continue;
+        const QStringList parts = line.split(u'\t');
+        ASSERT_EQ(parts.size(), 3) << line.toStdString();
+        cases.append({parts[0].toInt(), parts[1], parts[2]});
+    }
+    ASSERT_GE(cases.size(), 5);
+
+    setShown(true, true, true, true);
+    int rows = 0;
+    for (const Case &c : cases) {
+        mixedTable(c.name, 0, 0, 0, c.rows);
+        rows += c.rows;
+    }
+    const QString overview = out(QStringLiteral("long.html"));
+    ASSERT_TRUE(data->SaveHTMLReport(reportItems().get(), overview, QString()))
+        << events->callTexts().join(u'\n').toStdString();
+    const ReportRead read = readReport(overview);
+    EXPECT_EQ(read.brokenLinks, QStringList());
+    EXPECT_EQ(read.dataRows.size(), rows);
+
+    const QStringList files = pageFiles(QStringLiteral("long"));
+    int pages = 0;
+    for (const Case &c : cases)
+        pages += (c.rows + DataReportPageSize - 1) / DataReportPageSize;
+    EXPECT_EQ(files.size(), pages);
+    QSet<QString> lower;
+    for (const QString &file : files) {
+        EXPECT_LE(file.toUtf8().size(), DataReportPageNameBytes) << file.toStdString();
+        lower.insert(file.toLower());
+    }
+    EXPECT_EQ(lower.size(), files.size());
+
+    // A name that fits is kept as it is; a longer one keeps its start and
+    // gets "~" and a short hash.
+    QSet<QString> used;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        const QString shown = QString(QStringLiteral("dbo.") + c.name).replace(u'/', u'-');
+        const int casePages = (c.rows + DataReportPageSize - 1) / DataReportPageSize;
+        const QString base = dataReportBaseName(QStringLiteral("dbo.") + c.name, casePages, used);
+        const QStringList names = dataReportPageNames(base, casePages);
+        for (const QString &name : names)
+            EXPECT_TRUE(files.contains(name)) << name.toStdString();
+        const bool fits = dataReportPageNames(shown, casePages).last().toUtf8().size() <= DataReportPageNameBytes;
+        EXPECT_EQ(base == shown, fits) << base.toStdString();
+        if (fits)
+            continue;
+        EXPECT_TRUE(base.contains(u'~')) << base.toStdString();
+        EXPECT_TRUE(shown.startsWith(base.left(base.lastIndexOf(u'~')))) << base.toStdString();
+        EXPECT_GE(base.toUtf8().size(), DataReportPageNameBytes - 20);
+        for (const QString &name : names)
+            EXPECT_LE(name.toUtf8().size(), DataReportPageNameBytes) << name.toStdString();
+    }
+    // The one exactly at the limit is not shortened.
+    EXPECT_TRUE(files.contains(QStringLiteral("dbo.") + QString(241, u'n') + QStringLiteral(".html")));
+}
+
 // ---- a real browser and failures ------------------------------------------------------
 
 TEST_F(DataReportTest, ChromiumShowsATablePage)
