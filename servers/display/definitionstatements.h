@@ -121,7 +121,8 @@ QString DatabasePropertyDefinitions(IObjectList *Properties);
 // The GRANT and DENY statements of a permission list, object permissions
 // and database permissions (IPermission::DatabasePermission) apart, each
 // joined by CR LF. A statement: "DENY " (ProtectType 206) or "GRANT ", the
-// action (ActionName, or Action upper-cased when that is empty); for a
+// action (permissionAction: ActionName, the name of an action number, or
+// Action upper-cased); for a
 // column permission " ([<column>]" and the columns of the permissions
 // right after it that are column permissions of the same grantee, action
 // and protect type (", [<column>]", each taking no statement of its own),

@@ -5,6 +5,7 @@
 
 #include "sql2008indexes.h"
 #include "tamzoconstants.h"
+#include "texthelpers.h"
 
 #include "com/errors.h"
 
@@ -294,6 +295,13 @@ QString permissionAction(IPermission *Permission, const DetailForm &Form)
     if (!name.isEmpty())
         return name;
     const QString action = namedText(Permission, "Action");
+    // A SQL Server 2000 schema or snapshot holds the server's action
+    // number alone; it is shown by the name the scripters write for it.
+    bool numeric = false;
+    const int number = action.toInt(&numeric);
+    if (numeric)
+        if (const QString named = PermissionActionName(number); !named.isEmpty())
+            return named;
     return Form.upperCaseAction ? action.toUpper() : action;
 }
 

@@ -111,7 +111,9 @@ QString foreignKeySortKey(IForeignKey *Key, const DetailForm &Form);
 // that is not an integer raises.
 QString foreignKeyOtherDetails(IForeignKey *Key, IOptions *Options, const DetailForm &Form);
 
-// ActionName, or Action (upper-cased by Form) when ActionName is empty.
+// ActionName; when that is empty, the name of a SQL Server 2000 action
+// number held in Action (PermissionActionName, as the scripters name it:
+// 193 gives "SELECT"), else Action (upper-cased by Form).
 QString permissionAction(IPermission *Permission, const DetailForm &Form);
 
 // ---- rows ----------------------------------------------------------------------------

@@ -3,12 +3,16 @@
 // one: one schema through both, the rows that differ named one by one;
 // the 2005 table text whole (its own clause order, the storage clause,
 // the full-text index through the system procedures), its statements and
-// object texts; a SQL Server 2000 schema through TSQLDisplay.
+// object texts; a SQL Server 2000 schema through TSQLDisplay, its
+// permissions held as action numbers shown by their names.
 
 #include "definitionfixture.h"
 
 #include "sql2000displayserver.h"
 #include "sql2005displayserver.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace tamzo::display::testing {
 namespace {
@@ -679,6 +683,103 @@ TEST_F(Display2005Test, TheSql2000ClassWritesTheSql2005Texts)
     EXPECT_FALSE(display2000->DisplayDefinition(nullptr, otView, failed));
     EXPECT_EQ(events->callTexts(),
               QStringList{"ErrorDetails(Error in TSQL2005Display.DisplayDefinition: Object not assigned, 0)"});
+}
+
+// A SQL Server 2000 schema or snapshot holds a permission's action as the
+// server's number, without a name: the definition pane, the permission
+// grids of one and of two databases and the HTML reports show the name the
+// scripters write; a number without a name stays as it is.
+TEST_F(Display2005Test, Sql2000ActionNumbersAreShownByName)
+{
+    struct Case
+    {
+        int action;
+        const char *shown;
+    };
+    const Case cases[] = {{193, "SELECT"},     {195, "INSERT"},  {196, "DELETE"}, {197, "UPDATE"},
+                          {26, "REFERENCES"},  {224, "EXECUTE"}, {999, "999"}};
+    a->SetServerVersion(sv8);
+    b->SetServerVersion(sv8);
+    QStringList statements, gridRows, compareRows;
+    ComPtr<ISQLTable> t;
+    for (ISQLSchema *side : {a.get(), b.get()}) {
+        const auto made = table(side, QStringLiteral("T"));
+        col(made.get(), "c1", "int", "4");
+        if (side == b.get())
+            continue;
+        t = made;
+        for (const Case &c : cases) {
+            const QString user = QStringLiteral("u%1").arg(c.action);
+            permission(t.get(), user, c.action, QString());
+            statements << QStringLiteral("GRANT %1 ON OBJECT::[dbo].[T] TO [%2]").arg(QLatin1StringView(c.shown), user);
+            gridRows << QStringLiteral("%1|205|%2|").arg(QLatin1StringView(c.shown), user);
+            compareRows << QStringLiteral("%1|205|%2|").arg(QLatin1StringView(c.shown), user);
+        }
+    }
+
+    // The definition pane of one database.
+    const QString text = tableText(display2000.get(), t.get());
+    for (const QString &statement : statements)
+        EXPECT_TRUE(text.contains(statement + QStringLiteral("\r\n")) || text.endsWith(statement))
+            << statement.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("GRANT 193"))) << text.toStdString();
+
+    // The permission grid of one database.
+    const auto grid = newList();
+    ASSERT_TRUE(display2000->DisplayPermissions(t.get(), grid.get()));
+    EXPECT_EQ(rowsOf(grid.get(), permissionRow), gridRows);
+
+    // The structure HTML report of the database.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto items = newList();
+    ASSERT_TRUE(display2000->DisplaySchema(a.get(), items.get(), true));
+    for (const auto &item : itemsOf<ISchemaItem>(items.get()))
+        item->SetSelected(com::WordTrue);
+    const QString structurePage = dir.filePath(QStringLiteral("structure.html"));
+    ASSERT_TRUE(display2000->SaveHTMLReport(a.get(), items.get(), structurePage, false))
+        << events->callTexts().join(u' ').toStdString();
+    const auto pageText = [](const QString &Path) {
+        QFile f(Path);
+        if (!f.open(QIODevice::ReadOnly))
+            return QString();
+        const QByteArray bytes = f.readAll();
+        return bytes.startsWith("\xFF\xFE")
+                   ? QString(reinterpret_cast<const QChar *>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+                   : QString::fromLatin1(bytes);
+    };
+    const QString structure = pageText(structurePage);
+    for (const QString &statement : statements)
+        EXPECT_TRUE(structure.contains(QStringLiteral("<td>") + statement + QStringLiteral("</td>")))
+            << statement.toStdString();
+
+    // The comparison: the permission grid of two databases and the
+    // comparison HTML report.
+    ASSERT_TRUE(compareSchemas());
+    const ComPtr<TSQLCompareDisplay> compare2000 = com::makeObject<TSQLCompareDisplay>();
+    compare2000->Initialise(events->asEvents(), options.get(), nullptr, engine.get(), a.get(), b.get(),
+                            display2000.get(), display2000.get());
+    const auto listA = newList();
+    const auto listB = newList();
+    ASSERT_TRUE(compare2000->DisplayPermissions(tablePair(QStringLiteral("T")).get(), listA.get(), listB.get()));
+    // (the side-by-side rows come in the grantees' order)
+    QStringList shownA = rowsOf(listA.get(), permissionRow);
+    shownA.sort();
+    compareRows.sort();
+    EXPECT_EQ(shownA, compareRows);
+
+    const auto results = newList();
+    ASSERT_TRUE(compare2000->DisplaySchemaCompare(results.get(), true));
+    for (const auto &item : itemsOf<ICompareItem>(results.get()))
+        item->SetSelected(com::WordTrue);
+    const QString comparisonPage = dir.filePath(QStringLiteral("comparison.html"));
+    ASSERT_TRUE(compare2000->SaveHTMLReport(results.get(), comparisonPage, QString(), false))
+        << events->callTexts().join(u' ').toStdString();
+    const QString comparison = pageText(comparisonPage);
+    for (const QString &statement : statements)
+        EXPECT_TRUE(comparison.contains(QStringLiteral("<font class=\"modified\">") + statement))
+            << statement.toStdString();
+    EXPECT_FALSE(comparison.contains(QStringLiteral("GRANT 193"))) << comparison.toStdString();
 }
 
 } // namespace
