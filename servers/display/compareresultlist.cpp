@@ -172,9 +172,6 @@ struct TriggerPairFilter
     }
 };
 
-// After a procedure's item, one item (kind 2) per numbered procedure
-// pair, made by addPair and then given the names of the numbered
-// procedure (step P: "; " and the object's ID after the name).
 // The name or owner (Id) of a numbered procedure: its own, or, as the
 // model keeps them, that of the procedure it numbers (Parent, the same
 // side's procedure).
@@ -187,8 +184,8 @@ QString numberedText(IBaseObject *Numbered, IBaseObject *Parent, const char *Id)
 // After a procedure's item, one item (kind 2) per numbered procedure
 // pair, made by addPair and then named as the numbered procedure: the
 // name, "; " and the number (the object's ID), the names taken from the
-// procedure where the numbered objects hold none, and the status
-// sentence written for those names.
+// procedure where the numbered objects hold none; the status sentence
+// names it without the number.
 template <class AddPair>
 void addNumberedProcedures(IBaseCompare *Procedure, const CompareLabels &Labels, bool IgnoreCase, AddPair &&addPair)
 {
@@ -219,11 +216,14 @@ void addNumberedProcedures(IBaseCompare *Procedure, const CompareLabels &Labels,
             }
             return text(left ? left : right, Id);
         };
-        const QString name = joined("Name") + number(left ? left : right);
+        const QString plainName = joined("Name");
         const QString owner = joined("Owner");
-        item->SetName(name);
+        item->SetName(plainName + number(left ? left : right));
         item->SetOwner(owner);
-        item->SetStatusText(compareStatusText(pair->Status(), statusSubject(owner, name), Labels));
+        // The status sentence names the procedure without the number, as
+        // every other row's does (written from the procedure's names where
+        // the numbered objects hold none).
+        item->SetStatusText(compareStatusText(pair->Status(), statusSubject(owner, plainName), Labels));
         const auto qualified = [&](const QString &Label, const com::ComPtr<IBaseObject> &Primary,
                                    const com::ComPtr<IBaseObject> &Other) {
             const com::ComPtr<IBaseObject> &object = Primary ? Primary : Other;
@@ -232,6 +232,24 @@ void addNumberedProcedures(IBaseCompare *Procedure, const CompareLabels &Labels,
         item->SetNameA(qualified(Labels.a, left, right));
         item->SetNameB(qualified(Labels.b, right, left));
     }
+}
+
+// The name a status sentence gives Item: its Name, less the number
+// ("; " and the ID) that addNumberedProcedures put after a numbered
+// procedure's name (not part of the object's own name, which is mostly
+// empty).
+QString statusName(ICompareItem *Item, IBaseCompare *Pair)
+{
+    const QString name = Item->Name();
+    if (Item->ObjectType() != otSP)
+        return name;
+    const com::ComPtr<IBaseObject> left = compareSideAs<IBaseObject>(Pair->LeftItem(), "schema object");
+    const com::ComPtr<IBaseObject> object =
+        left ? left : compareSideAs<IBaseObject>(Pair->RightItem(), "schema object");
+    if (!object || namedText(object.get(), "Name") == name)
+        return name;
+    const QString number = QStringLiteral("; ") + QString::number(object->ID());
+    return name.endsWith(number) ? name.chopped(number.size()) : name;
 }
 
 // Fills a comparison item from its pair: names and owners (both sides'
@@ -409,8 +427,8 @@ void refreshCompareItem(ISchemaCompare *Compare, ICompareItem *Item, const Compa
     const int status = pair->Status();
     const int fix = pair->FixStatus();
     // The subject as the list's build writes it: the name alone when
-    // there is no owner.
-    const QString name = Item->Name();
+    // there is no owner, a numbered procedure's name without its number.
+    const QString name = statusName(Item, pair.get());
     const QString subject = nameAloneOnRefresh(Item->ObjectType()) ? name : statusSubject(Item->Owner(), name);
     Item->SetStatus(status);
     Item->SetStatusText(compareStatusText(status, subject, Labels));

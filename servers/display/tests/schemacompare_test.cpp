@@ -7,6 +7,7 @@
 
 #include "listfixture.h"
 
+#include "sql2000displayserver.h"
 #include "sql2005displayserver.h"
 
 #include "tamzoconstants.h"
@@ -244,8 +245,8 @@ const ListCase kListCases[] = {
      {"10|Database Properties||3|Database Properties objects are different|6|Update on DB B|Database Properties|"
       "Database Properties||0|1",
       "2|p|dbo|3|dbo.p objects are different|6|Update on DB B|DB A.dbo.p|DB B.dbo.p||0|1",
-      "2|p; 3|dbo|0|dbo.p; 3 objects are identical|0||DB A.dbo.p; 3|DB B.dbo.p; 3||0|0",
-      "2|p; 4|dbo|1|dbo.p; 4 not found in DB A|4|Drop from DB B|DB A.dbo.p; 4|DB B.dbo.p; 4||0|1"}},
+      "2|p; 3|dbo|0|dbo.p objects are identical|0||DB A.dbo.p; 3|DB B.dbo.p; 3||0|0",
+      "2|p; 4|dbo|1|dbo.p not found in DB A|4|Drop from DB B|DB A.dbo.p; 4|DB B.dbo.p; 4||0|1"}},
     {"a table whose columns differ only in order",
      columnOrder,
      false,
@@ -283,6 +284,40 @@ TEST_F(SchemaCompareTest, ListsEveryCaseAsItsTableSays)
         EXPECT_EQ(rowsOf(list.get(), compareRow), rows2005);
         EXPECT_EQ(events->callTexts(), QStringList());
     }
+}
+
+// A numbered procedure's row is named with its number, and its status
+// sentence (the hint of the result grid's Status column, read by the key
+// the grid reads) names the procedure without it, from every version's
+// comparison display, before and after a refresh.
+TEST_F(SchemaCompareTest, ANumberedProceduresStatusSentenceHasNoNumber)
+{
+    numberedAndProperties(*this);
+    compareAll();
+    auto display2000 = com::makeObject<TSQLCompareDisplay, ICompareDisplay>();
+    display2000->Initialise(events->asEvents(), options.get(), nullptr, engine.get(), a.get(), b.get(),
+                            display.get(), display.get());
+    const struct
+    {
+        const char *version;
+        ComPtr<ICompareDisplay> shown;
+    } versions[] = {{"2008", ComPtr<ICompareDisplay>(compare.get())}, {"2005", compare2005()}, {"2000", display2000}};
+    const QStringList expected{"p; 3 -> dbo.p objects are identical", "p; 4 -> dbo.p not found in DB A"};
+    for (const auto &v : versions) {
+        SCOPED_TRACE(v.version);
+        const auto numberedRows = [&] {
+            QStringList out;
+            for (const auto &item : itemsOf<ICompareItem>(list.get()))
+                if (item->Name().startsWith(QStringLiteral("p; ")))
+                    out << item->Name() + QStringLiteral(" -> ") + item->GetValue(QStringLiteral("StatusDetails"));
+            return out;
+        };
+        ASSERT_TRUE(v.shown->DisplaySchemaCompare(list.get(), false));
+        EXPECT_EQ(numberedRows(), expected);
+        ASSERT_TRUE(v.shown->RefreshSchemaCompareList(list.get()));
+        EXPECT_EQ(numberedRows(), expected);
+    }
+    EXPECT_EQ(events->callTexts(), QStringList());
 }
 
 // The 2005 list walks no kind of SQL Server 2008 (Stoplists, Plan Guides,
