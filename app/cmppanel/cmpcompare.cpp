@@ -173,6 +173,13 @@ int CompareWords(QString &LeftLine, QString &RightLine, int row, const TCompareO
 
 TCmpResult CompareTexts(const QStringList &Left, const QStringList &Right, const TCompareOptions &Options)
 {
+    TDiff diff;
+    return CompareTexts(Left, Right, Options, diff);
+}
+
+TCmpResult CompareTexts(const QStringList &Left, const QStringList &Right, const TCompareOptions &Options,
+                        TDiff &diff)
+{
     TCmpResult result;
     const auto addRow = [&result](const QString &left, const QString &right, int kind, int position) {
         result.LeftRows.append(left);
@@ -201,8 +208,10 @@ TCmpResult CompareTexts(const QStringList &Left, const QStringList &Right, const
     for (const QString &line : Right)
         hash2.push_back(CmpLineHash(line, Options.IgnoreCase, Options.IgnoreTabs, Options.IgnoreSpaces));
 
-    TDiff diff;
-    diff.Execute(hash1.data(), hash2.data(), int(hash1.size()), int(hash2.size()));
+    if (!diff.Execute(hash1.data(), hash2.data(), int(hash1.size()), int(hash2.size()))) {
+        result.Cancelled = true;
+        return result;
+    }
     const int count = diff.Count();
     result.FullRowCount = count;
     result.DiffList.reserve(count);
@@ -362,12 +371,16 @@ QList<TGraphBand> GraphBands(const QList<TDiffEntry> &DiffList, const TGraphSett
         return bands;
     const double scale = double(barHeight) / rows;
     const int viewSkip = std::max(0, rowsInView - 1);
+    // When every row is in view there is nowhere to scroll: no view marker,
+    // so that the bar paints only what differs (a marker over the same rows
+    // of a short text would read as one long difference).
+    const bool wholeTextInView = topRow <= 1 && rows <= rowsInView;
 
     bool inView = false;
     const auto rowRule = [&](int r) {
         const std::uint32_t own = kindColour(settings, DiffList[r].Kind);
         if (r + 1 >= topRow)
-            inView = r + 1 <= topRow + rowsInView;
+            inView = !wholeTextInView && r + 1 <= topRow + rowsInView;
         std::uint32_t colour = own;
         if (inView) {
             int differing = -1;

@@ -22,6 +22,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace tamzo::linediff {
+class TDiff;
+}
+
 namespace tamzo::cmppanel {
 
 // The kind of a displayed row.
@@ -100,12 +104,18 @@ struct TCmpResult
     QStringList RightRows; // the right editor's lines
     QList<TWordDiff> WordDiffList;
     int FullRowCount = 0; // the rows of the full comparison (with the same rows)
+    bool Cancelled = false; // the line difference was cancelled: no rows
 };
 
 // Compares Left with Right. The shorter line of a modified pair with
 // differing words is shown padded with blanks to the length of the longer
 // (in LeftRows or RightRows; Left and Right stay as they are).
 TCmpResult CompareTexts(const QStringList &Left, const QStringList &Right, const TCompareOptions &Options);
+// The same with the caller's line difference engine, whose yield handler
+// runs during a long comparison and from which it may be cancelled; a
+// cancelled comparison answers an empty result with Cancelled set.
+TCmpResult CompareTexts(const QStringList &Left, const QStringList &Right, const TCompareOptions &Options,
+                        linediff::TDiff &Diff);
 
 // The word comparison of one modified row pair (`row` is the displayed
 // row): appends the items to `items`, pads the shorter line when any item
@@ -202,7 +212,9 @@ struct TGraphBand
 };
 
 // The bands of the bar in painting order (the background is filled with
-// GraphColor first). topRow is the left editor's top row (from 1).
+// GraphColor first). topRow is the left editor's top row (from 1). When
+// every row is in view (top row 1, no more rows than rowsInView) no view
+// marker is drawn: each row keeps its own colour.
 QList<TGraphBand> GraphBands(const QList<TDiffEntry> &DiffList, const TGraphSettings &settings, int barHeight,
                              int topRow, int rowsInView);
 

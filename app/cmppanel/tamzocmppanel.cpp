@@ -1,5 +1,7 @@
 #include "tamzocmppanel.h"
 
+#include "diff.h"
+
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -39,6 +42,8 @@ constexpr int NoticeMs = 10000;
 
 const char PlaceholderText[] = "You must use \r\ntwo highlighters\r\nto ensure both sides\r\nare coloured correctly";
 const char DiffsOnlyHint[] = "  Displaying differences only";
+const char ComparingHint[] = "  Comparing the texts... (Esc or Cancel stops the comparison)";
+const char CancelledHint[] = "  The comparison was cancelled";
 
 QColor fromBgr(std::uint32_t value)
 {
@@ -173,6 +178,14 @@ TTamzoCmpPanel::TTamzoCmpPanel(QWidget *parent) : QWidget(parent)
     tip.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ToolTipText));
     m_hint->setPalette(tip);
     m_hint->hide();
+    // Its Cancel button, while a long comparison runs.
+    m_btnCancel = new QToolButton(m_hint);
+    m_btnCancel->setObjectName(QStringLiteral("BtnCancelCompare"));
+    m_btnCancel->setText(tr("Cancel"));
+    m_btnCancel->setAutoRaise(true);
+    m_btnCancel->setToolTip(tr("Stop the comparison"));
+    m_btnCancel->hide();
+    connect(m_btnCancel, &QToolButton::clicked, this, &TTamzoCmpPanel::CancelCompare);
 
     // The highlighters and the editors.
     m_ownLeft = makeSqlLexer(this, QStringLiteral("SyntaxColor1"));
@@ -221,7 +234,13 @@ TTamzoCmpPanel::TTamzoCmpPanel(QWidget *parent) : QWidget(parent)
     resize(600, 400);
 }
 
-TTamzoCmpPanel::~TTamzoCmpPanel() = default;
+TTamzoCmpPanel::~TTamzoCmpPanel()
+{
+    // Destroyed while a comparison let events run: it stops at once and
+    // touches nothing of the panel afterwards (see Compare).
+    if (m_runningDiff)
+        m_runningDiff->Cancel();
+}
 
 void TTamzoCmpPanel::SetBeepHook(std::function<void()> hook)
 {
@@ -280,8 +299,14 @@ void TTamzoCmpPanel::setupEditor(QsciScintilla *editor, QsciLexer *lexer, int ta
 
 bool TTamzoCmpPanel::Compare()
 {
-    if (m_compareActive)
+    if (m_compareActive) {
+        // New texts while a comparison runs: the running one is no longer
+        // wanted; it stops and these are compared once it has.
+        m_compareAgain = true;
+        if (m_runningDiff)
+            m_runningDiff->Cancel();
         return true;
+    }
     m_compareActive = true;
     m_lastDiffFound = 0;
     mFindNext->setEnabled(false);
@@ -293,14 +318,49 @@ bool TTamzoCmpPanel::Compare()
         m_findText->clear();
     m_lastFind.clear();
     unmark();
+    if (m_cancelled && IsHintVisible() && m_hint->text() == QLatin1String(CancelledHint))
+        HideHint();
+    m_cancelled = false;
 
-    m_result = CompareTexts(m_leftText, m_rightText, m_options);
+    // The line difference lets events run: the panel may be destroyed
+    // meanwhile, and the texts replaced, so it works on copies and checks
+    // that the panel still exists before touching it again.
+    const QPointer<TTamzoCmpPanel> alive(this);
+    TCmpResult result;
+    do {
+        m_compareAgain = false;
+        m_cancelRequested = false;
+        const QStringList left = m_leftText, right = m_rightText;
+        const TCompareOptions options = m_options;
+        linediff::TDiff diff;
+        diff.setYieldHandler([this, alive] {
+            if (alive)
+                compareYield();
+        });
+        m_runningDiff = &diff;
+        result = CompareTexts(left, right, options, diff);
+        if (!alive)
+            return false;
+        m_runningDiff = nullptr;
+    } while (result.Cancelled && m_compareAgain && !m_cancelRequested);
+    endLongCompare();
+    m_cancelled = result.Cancelled && m_cancelRequested;
+    m_result = std::move(result);
     m_compared = true;
     fillEditors();
+    if (m_cancelled)
+        ShowHint(tr(CancelledHint));
 
     QCoreApplication::processEvents();
+    if (!alive)
+        return false;
     m_center->update();
     m_compareActive = false;
+    if (m_compareAgain) {
+        // Texts given while the editors were filled.
+        m_compareAgain = false;
+        return Compare();
+    }
     if (m_autoGraph)
         ShowGraph();
     if (!m_result.DiffList.isEmpty()) {
@@ -311,6 +371,44 @@ bool TTamzoCmpPanel::Compare()
         mSetDiff->setEnabled(true);
     }
     return true;
+}
+
+void TTamzoCmpPanel::CancelCompare()
+{
+    if (!m_runningDiff)
+        return;
+    m_cancelRequested = true;
+    m_compareAgain = false;
+    m_runningDiff->Cancel();
+}
+
+// A yield point of a long comparison: the first one says so in the top
+// strip and shows its Cancel button; every one lets pending events run
+// (and may destroy the panel: nothing of it is touched afterwards).
+void TTamzoCmpPanel::compareYield()
+{
+    if (!m_longCompare) {
+        m_longCompare = true;
+        m_hintBefore = IsHintVisible();
+        m_hintTextBefore = m_hint->text();
+        ShowHint(tr(ComparingHint));
+        m_btnCancel->show();
+    }
+    QCoreApplication::processEvents();
+}
+
+// The top strip as it was before a long comparison.
+void TTamzoCmpPanel::endLongCompare()
+{
+    if (!m_longCompare)
+        return;
+    m_longCompare = false;
+    m_btnCancel->hide();
+    m_hint->setText(m_hintTextBefore);
+    if (m_hintBefore)
+        ShowHint(m_hintTextBefore);
+    else
+        HideHint();
 }
 
 void TTamzoCmpPanel::fillEditors()
@@ -404,6 +502,10 @@ void TTamzoCmpPanel::Load()
 
 void TTamzoCmpPanel::Clear()
 {
+    if (m_runningDiff) {
+        m_compareAgain = false;
+        m_runningDiff->Cancel();
+    }
     for (QsciScintilla *editor : {m_left, m_right}) {
         editor->markerDeleteAll();
         editor->clearMarginText();
@@ -576,6 +678,10 @@ bool TTamzoCmpPanel::eventFilter(QObject *watched, QEvent *event)
             NextDiff();
             return true;
         }
+        if (key->key() == Qt::Key_Escape && m_runningDiff) {
+            CancelCompare();
+            return true;
+        }
         if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_F3) {
             FindNextCmd();
             return true;
@@ -609,6 +715,8 @@ void TTamzoCmpPanel::layoutParts()
     const int top = m_hint->isVisible() ? HintHeight : 0;
     const int h = std::max(0, height() - top);
     m_hint->setGeometry(0, 0, width(), HintHeight);
+    const int cancelWidth = std::max(m_btnCancel->sizeHint().width(), 60);
+    m_btnCancel->setGeometry(std::max(0, width() - cancelWidth - 2), 0, cancelWidth, HintHeight);
     const TPanelLayout l = ComputeLayout(width(), m_centerWidth, m_centerShow, m_graphWidth, m_graphVisible);
     m_left->setGeometry(0, top, l.LeftWidth, h);
     m_center->setGeometry(l.LeftWidth, top, l.CenterWidth, h);

@@ -10,8 +10,11 @@
 // What is compared, and everything painted from it, is worked out by the
 // plain functions of cmpcompare.h; this class holds the widgets.
 //
-// Threading: main thread only. Compare lets pending events run once and
-// guards itself against being re-entered meanwhile.
+// Threading: main thread only. Compare lets pending events run while a
+// long line difference runs (the window stays usable and the Cancel button
+// of the top strip or Esc in an editor stops it) and once when it is done;
+// it guards itself against being re-entered meanwhile: a Compare while one
+// runs stops the running one and compares the texts given since then.
 
 #include "cmpcompare.h"
 
@@ -53,9 +56,20 @@ public:
     void SetRightText(const QStringList &lines) { m_rightText = lines; }
 
     // Compares LeftText with RightText and fills both editors; true (also
-    // when a comparison is already running, which it leaves alone).
+    // when a comparison is already running: that one stops and the texts are
+    // compared afresh once it has), false when the panel was destroyed while
+    // the comparison let events run.
     bool Compare();
-    // Empty both editors.
+    // Stops a running comparison at its next yield point: the editors stay
+    // empty and the top strip says the comparison was cancelled. Nothing
+    // while none runs. The top strip's Cancel button and Esc in either
+    // editor call it.
+    void CancelCompare();
+    // Whether the last comparison was cancelled by CancelCompare.
+    bool CompareCancelled() const { return m_cancelled; }
+    bool IsComparing() const { return m_compareActive; }
+    // Empty both editors (stopping a running comparison, whose texts are
+    // then no longer wanted).
     void Load();
     void Clear();
 
@@ -140,6 +154,8 @@ public:
     QAction *mSetDiff = nullptr;
     QAction *mSetGraph = nullptr;
 
+    // The top strip's Cancel button, shown while a long comparison runs.
+    QToolButton *CancelBtn() const { return m_btnCancel; }
     QToolButton *DiffPrevBtn() const { return m_btnPrev; }
     QToolButton *DiffNextBtn() const { return m_btnNext; }
     // Copy the look of `source` (icon, arrow, hint, raising) into the
@@ -190,6 +206,8 @@ protected:
 
 private:
     void layoutParts();
+    void compareYield();
+    void endLongCompare();
     void setupEditor(QsciScintilla *editor, QsciLexer *lexer, int tag);
     void fillEditors();
     void paintCenter(QPainter &painter);
@@ -227,6 +245,7 @@ private:
     TCmpPanel *m_graph = nullptr;
     QToolButton *m_btnPrev = nullptr;
     QToolButton *m_btnNext = nullptr;
+    QToolButton *m_btnCancel = nullptr;
     QTimer *m_noticeTimer = nullptr;
     QPointer<QDialog> m_findDialog;
     QLineEdit *m_findText = nullptr;
@@ -254,6 +273,13 @@ private:
     int m_noticeRow = 0;
     bool m_noticeOn = false;
     bool m_compareActive = false;
+    linediff::TDiff *m_runningDiff = nullptr; // the line difference of the running comparison
+    bool m_compareAgain = false; // texts given while a comparison ran
+    bool m_cancelRequested = false; // the user stopped the running comparison
+    bool m_cancelled = false;       // the last comparison was stopped by the user
+    bool m_longCompare = false;     // the running comparison has yielded
+    bool m_hintBefore = false;      // the top strip as it was before the long comparison
+    QString m_hintTextBefore;
     bool m_syncing = false;
 };
 

@@ -14,6 +14,8 @@
 #include "schemamodel/ischemamodel.h"
 #include "shared/ishared.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -31,7 +33,7 @@ struct ReportListClearing
 };
 
 // A report that stops without a further message: the step that failed
-// has reported itself.
+// has reported itself, or the user cancelled it.
 struct ReportStopped
 {
 };
@@ -59,6 +61,58 @@ QString htmlGroupOpening(int Kind, bool First, int Spacers, const QString &Heade
         text += HtmlGroupHeading(*row);
     return text + HtmlGroupTableStart(Spacers) + HeaderRow;
 }
+
+// While a report aligns a long pair of definitions: the window is kept
+// alive and the user can stop the report. At the line difference's first
+// yield point the progress window opens (closed again when the report
+// ends); at every yield pending events run and the progress window is
+// asked whether the user cancelled, which cancels the difference.
+//
+// The display server keeps no unattended flag of its own: the program
+// answers the cancel question with "carry on" in its unattended run.
+class AlignmentProgress
+{
+public:
+    AlignmentProgress(linediff::TDiff &Diff, IEvents *Events) : m_diff(Diff), m_events(Events)
+    {
+        m_diff.setYieldHandler([this] { yield(); });
+    }
+    ~AlignmentProgress()
+    {
+        m_diff.setYieldHandler({});
+        if (m_shown)
+            CloseProgress(m_events);
+    }
+    AlignmentProgress(const AlignmentProgress &) = delete;
+    AlignmentProgress &operator=(const AlignmentProgress &) = delete;
+
+    // The item whose definitions are aligned next (Index of Count, from 0).
+    void setItem(const QString &Subject, int Index, int Count)
+    {
+        m_text = QStringLiteral("Comparing the definitions of ") + Subject + QStringLiteral("...");
+        m_index = Index;
+        m_count = Count;
+    }
+
+private:
+    void yield()
+    {
+        if (m_events && !m_shown) {
+            m_shown = true;
+            ShowProgress(m_events);
+        }
+        QCoreApplication::processEvents();
+        if (m_events && CancelProcess(false, m_events, m_text, m_index + 1, m_count, -1))
+            m_diff.Cancel();
+    }
+
+    linediff::TDiff &m_diff;
+    IEvents *m_events;
+    QString m_text;
+    int m_index = 0;
+    int m_count = 0;
+    bool m_shown = false;
+};
 
 const QString kHiddenTableStart = QStringLiteral("<table class=\"smltxt\" width=\"100%\" cellspacing=\"0\">\r\n");
 
@@ -267,6 +321,7 @@ void writeComparisonReport(HtmlReportFile &File, const ComparisonReportForm &For
     details->Clear();
     const ReportListClearing<IDisplayList> clearing{items.get()};
     linediff::TDiff textDif;
+    AlignmentProgress progress(textDif, Events);
 
     if (!Display->PrepareSchemaDiffReportItems(SchemaObjects, items.get(), details.get()))
         throw ReportStopped{};
@@ -355,7 +410,10 @@ void writeComparisonReport(HtmlReportFile &File, const ComparisonReportForm &For
         linesB = definitions::splitLines(textB);
         if (textA != textB) {
             linediff::TDiffRows rowsA, rowsB;
-            linediff::alignDefinitions(textDif, linesA, linesB, rowsA, rowsB);
+            progress.setItem(item->Owner().isEmpty() ? item->Name() : item->Owner() + u'.' + item->Name(), i, n);
+            // A report the user cancelled stops here, its file not made.
+            if (!linediff::alignDefinitions(textDif, linesA, linesB, rowsA, rowsB) && textDif.Cancelled())
+                throw ReportStopped{};
         }
         // One row per line of the longer side, so that no line of B is lost
         // when the alignment was refused.

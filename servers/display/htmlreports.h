@@ -54,6 +54,14 @@ bool saveStructureHtmlReport(const StructureReportForm &Form, IDisplay *Display,
 // DataReportFileName links the data comparison report. Any failure of
 // its own, the file included: "Error in SaveHTMLReport: <message>" (code
 // 0).
+//
+// A long alignment keeps the program responsive: at every yield point of
+// the line difference pending events run and the events object is asked
+// the cancel question (UpdateProgress "Comparing the definitions of
+// <owner>.<name>...", the item's number and the item count), the progress
+// window opened at the first such point and closed when the report ends.
+// A cancel stops the report at once: false, no message, and no file made
+// (an earlier file of that name stays as it was).
 bool saveComparisonHtmlReport(const ComparisonReportForm &Form, ICompareDisplay *Display, IEvents *Events,
                               IOptions *Options, ISchemaCompare *Compare, ISchema *SchemaA, ISchema *SchemaB,
                               IDisplayList *SchemaObjects, const QString &FileName, const QString &DataReportFileName,

@@ -1,5 +1,7 @@
 // The panel on screen (offscreen): synchronized scrolling, the keys of the
-// navigation, the differences-only view and the screenshots.
+// navigation, the differences-only view, a long comparison that the user
+// or the host stops while it runs, the overview bar of a short text, and
+// the screenshots.
 
 #include "tamzocmppanel.h"
 
@@ -9,8 +11,13 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace tamzo::cmppanel;
 using namespace tamzo::testing;
@@ -47,7 +54,192 @@ int caretLine(QsciScintilla *editor)
     return line;
 }
 
+// Two definitions of Count lines each whose line difference runs through
+// many yield points: the second swaps every hundredth line with the next.
+void longPair(int Count, QStringList &Left, QStringList &Right)
+{
+    Left = numbered(Count, QStringLiteral("T"));
+    Right = Left;
+    for (int i = 0; i + 1 < Count; i += 100)
+        Right.swapItemsAt(i, i + 1);
+}
+
+// Runs Act once the panel's comparison has let events run a few times (a
+// zero timer fires only while the comparison yields: Compare does not
+// return to the event loop), recording whether the panel said it was
+// comparing and offered its Cancel button by then. Answers Compare's.
+struct DuringTheRun
+{
+    int ticks = 0;
+    bool comparingShown = false;
+
+    bool run(TTamzoCmpPanel *Panel, const std::function<void()> &Act, const QString &Shot = QString())
+    {
+        QPointer<TTamzoCmpPanel> panel(Panel);
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (!panel || !panel->IsComparing())
+                return;
+            if (++ticks != 3)
+                return;
+            comparingShown = panel->IsHintVisible() && panel->CancelBtn()->isVisible();
+            if (!Shot.isEmpty())
+                SaveScreenshot(panel, Shot);
+            ticker.stop();
+            Act();
+        });
+        ticker.start();
+        return Panel->Compare();
+    }
+};
+
 } // namespace
+
+TEST_F(CmpPanelTest, ALongComparisonStaysResponsiveAndStopsWhenTheUserCancels)
+{
+    QStringList left, right;
+    longPair(1000000, left, right);
+    struct Control
+    {
+        const char *name;
+        std::function<void(TTamzoCmpPanel &)> cancel;
+    };
+    const Control controls[] = {
+        {"the Cancel button of the top strip",
+         [](TTamzoCmpPanel &P) { MouseClick(P.CancelBtn(), P.CancelBtn()->rect().center()); }},
+        {"Esc in an editor",
+         [](TTamzoCmpPanel &P) {
+             P.SynEditRight()->setFocus();
+             KeyClick(P.SynEditRight(), Qt::Key_Escape);
+         }},
+    };
+    for (const Control &control : controls) {
+        SCOPED_TRACE(control.name);
+        TTamzoCmpPanel panel;
+        panel.resize(900, 360);
+        ASSERT_TRUE(ShowAndWait(&panel));
+        panel.SetLeftText(left);
+        panel.SetRightText(right);
+        DuringTheRun during;
+        EXPECT_TRUE(during.run(&panel, [&] { control.cancel(panel); }, QStringLiteral("cmppanel-comparing")));
+        EXPECT_EQ(during.ticks, 3); // the window ran its events; the cancel stopped the run
+        EXPECT_TRUE(during.comparingShown);
+        EXPECT_TRUE(panel.CompareCancelled());
+        EXPECT_FALSE(panel.IsComparing());
+        EXPECT_TRUE(panel.DiffList().isEmpty());
+        EXPECT_TRUE(panel.SynEditLeft()->text().isEmpty());
+        EXPECT_TRUE(panel.SynEditRight()->text().isEmpty());
+        EXPECT_TRUE(panel.IsHintVisible());
+        EXPECT_TRUE(panel.CancelBtn()->isHidden());
+        EXPECT_TRUE(panel.DiffNextBtn()->isHidden());
+        ProcessEvents();
+        SaveScreenshot(&panel, QStringLiteral("cmppanel-cancelled"));
+
+        // The next comparison runs to its end and clears the notice.
+        panel.SetLeftText({QStringLiteral("SELECT 1"), QStringLiteral("SELECT 2")});
+        panel.SetRightText({QStringLiteral("SELECT 1"), QStringLiteral("SELECT 3")});
+        EXPECT_TRUE(panel.Compare());
+        EXPECT_FALSE(panel.CompareCancelled());
+        EXPECT_FALSE(panel.IsHintVisible());
+        EXPECT_EQ(panel.DiffList().size(), 2);
+    }
+}
+
+// What a host does while a long comparison runs: shows another object
+// (new texts and Compare), empties the view, or closes it (the view and
+// its panel freed at once).
+TEST_F(CmpPanelTest, TheHostReplacingEmptyingOrClosingStopsALongComparison)
+{
+    QStringList left, right;
+    longPair(1000000, left, right);
+    enum class Host { Replace, Empty, Close };
+    struct Case
+    {
+        const char *name;
+        Host host;
+    };
+    for (const Case &c : {Case{"another object shown", Host::Replace}, Case{"the view emptied", Host::Empty},
+                          Case{"the view closed", Host::Close}}) {
+        SCOPED_TRACE(c.name);
+        QPointer<TTamzoCmpPanel> panel = new TTamzoCmpPanel;
+        panel->resize(900, 360);
+        ASSERT_TRUE(ShowAndWait(panel));
+        panel->SetLeftText(left);
+        panel->SetRightText(right);
+        DuringTheRun during;
+        const bool answer = during.run(panel, [&] {
+            switch (c.host) {
+            case Host::Replace:
+                panel->SetLeftText({QStringLiteral("SELECT a"), QStringLiteral("FROM b")});
+                panel->SetRightText({QStringLiteral("SELECT a"), QStringLiteral("FROM c")});
+                EXPECT_TRUE(panel->Compare()); // at once: the running one stops first
+                break;
+            case Host::Empty:
+                panel->LeftText().clear();
+                panel->RightText().clear();
+                panel->Clear();
+                break;
+            case Host::Close:
+                delete panel.data();
+                break;
+            }
+        });
+        EXPECT_EQ(during.ticks, 3);
+        if (c.host == Host::Close) {
+            EXPECT_FALSE(answer);
+            EXPECT_TRUE(panel.isNull());
+            continue;
+        }
+        EXPECT_TRUE(answer);
+        EXPECT_FALSE(panel->CompareCancelled());
+        EXPECT_FALSE(panel->IsHintVisible());
+        if (c.host == Host::Replace) {
+            EXPECT_EQ(panel->DiffList(), QList<TDiffEntry>({{rkSame, 0}, {rkModified, 1}}));
+            EXPECT_EQ(panel->SynEditLeft()->text(), QStringLiteral("SELECT a\nFROM b"));
+            EXPECT_EQ(panel->SynEditRight()->text(), QStringLiteral("SELECT a\nFROM c"));
+        } else {
+            EXPECT_TRUE(panel->DiffList().isEmpty());
+            EXPECT_TRUE(panel->SynEditLeft()->text().isEmpty());
+        }
+        delete panel.data();
+    }
+}
+
+// A short text whose rows all fit in view: the overview bar paints the
+// differing row in its colour and nothing over the same rows.
+TEST_F(CmpPanelTest, TheOverviewBarOfAShortTextPaintsOnlyWhatDiffers)
+{
+    TTamzoCmpPanel panel;
+    panel.resize(700, 400);
+    ASSERT_TRUE(ShowAndWait(&panel));
+    QStringList left = numbered(6, QStringLiteral("T")), right = left;
+    right[3] = QStringLiteral("SELECT 3 FROM [dbo].[Other]");
+    panel.SetLeftText(left);
+    panel.SetRightText(right);
+    panel.Compare();
+    ProcessEvents();
+    ASSERT_TRUE(panel.GraphBar()->isVisible());
+    ASSERT_GE(panel.RowsInView(), 6);
+    const TGraphSettings &colours = panel.GraphOptions();
+    const auto rgb = [](std::uint32_t Bgr) { return QColor(int(Bgr & 0xFF), int((Bgr >> 8) & 0xFF), int((Bgr >> 16) & 0xFF)); };
+    const QImage bar = panel.GraphBar()->grab().toImage();
+    int background = 0, different = 0, other = 0;
+    for (int y = 0; y < bar.height(); ++y) {
+        const QColor pixel = bar.pixelColor(bar.width() / 2, y);
+        if (pixel == rgb(colours.GraphColor))
+            ++background;
+        else if (pixel == rgb(colours.Different))
+            ++different;
+        else
+            ++other;
+    }
+    EXPECT_EQ(other, 0) << "a view marker or another colour over the bar";
+    EXPECT_GT(different, 0);
+    EXPECT_LT(different, bar.height() / 3); // the one modified row of six
+    EXPECT_GT(background, bar.height() / 2);
+    SaveScreenshot(&panel, QStringLiteral("cmppanel-short-text"));
+}
 
 TEST_F(CmpPanelTest, ScrollingOneEditorMovesTheOther)
 {

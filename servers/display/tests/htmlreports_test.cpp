@@ -10,6 +10,7 @@
 #include "htmlframe.h"
 #include "sql2005displayserver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -18,12 +19,14 @@
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace tamzo::display::testing {
 namespace html_report_tests {
@@ -432,6 +435,68 @@ TEST_F(HtmlReportTest, ComparisonReportPagesMatchTheirGoldens)
             expectSoundPage(parsePage(readBytes(file)));
         }
     EXPECT_TRUE(events->calls().isEmpty()) << events->callTexts().join(u'\n').toStdString();
+}
+
+// Two procedures of a million lines each whose alignment runs through many
+// yield points. The report keeps the program's events running: a zero
+// timer fires only then (the report does not return to the event loop),
+// and from its third firing on the progress window answers that the user
+// clicked Cancel. The report stops at once, makes no file (an earlier one
+// stays), and closes the progress window it opened.
+TEST_F(HtmlReportTest, ALongAlignmentKeepsEventsRunningAndStopsWhenTheUserCancels)
+{
+    QStringList lines;
+    constexpr int kLines = 1000000;
+    lines.reserve(kLines);
+    for (int i = 0; i < kLines; ++i)
+        lines << QStringLiteral("SELECT %1 FROM [dbo].[T%1]").arg(i);
+    const QString textA = lines.join(QStringLiteral("\r\n"));
+    for (int i = 0; i + 1 < kLines; i += 100)
+        lines.swapItemsAt(i, i + 1);
+    const QString textB = lines.join(QStringLiteral("\r\n"));
+    lines.clear();
+    code(a.get(), otSP, QStringLiteral("Big"), textA);
+    code(b.get(), otSP, QStringLiteral("Big"), textB);
+    const auto items = comparisonItems();
+    const QString file = path(QStringLiteral("comparison.html"));
+    {
+        QFile earlier(file);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier report");
+    }
+    events->clearLog();
+
+    // The program's event loop (this test program has none of its own).
+    static int argc = 1;
+    static char name[] = "display_tests";
+    static char *argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> application;
+    if (!QCoreApplication::instance())
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (++ticks == 3)
+            events->setDefaultAnswer(EventsMember::UpdateProgress, 1);
+    });
+    ticker.start();
+    EXPECT_FALSE(compare->SaveHTMLReport(items.get(), file, QString(), false));
+    ticker.stop();
+    events->setDefaultAnswer(EventsMember::UpdateProgress, 0);
+
+    EXPECT_GE(ticks, 3);
+    EXPECT_EQ(readBytes(file), QByteArray("an earlier report"));
+    const QStringList calls = events->callTexts();
+    ASSERT_GE(calls.size(), 3);
+    EXPECT_EQ(calls.first(), QStringLiteral("ShowProgress()"));
+    EXPECT_EQ(calls.last(), QStringLiteral("CloseProgress()"));
+    const int itemCount = items->Count();
+    for (qsizetype i = 1; i + 1 < calls.size(); ++i)
+        EXPECT_TRUE(calls[i].startsWith(QStringLiteral("UpdateProgress(Comparing the definitions of dbo.Big..., ")))
+            << calls[i].toStdString();
+    EXPECT_TRUE(calls[1].endsWith(QStringLiteral(", %1, -1)").arg(itemCount))) << calls[1].toStdString();
+    EXPECT_EQ(events->count(EventsMember::ErrorDetails), 0);
 }
 
 // The summary rows of a comparison page.
