@@ -53,10 +53,13 @@ TEST_F(FixScriptRunTest, EachTickedObjectRunsItsBodyInItsOwnTransaction)
         EXPECT_FALSE(batch.contains("PRINT '")) << batch.toStdString();
         EXPECT_FALSE(batch.contains("dbo.W")) << batch.toStdString();
     }
-    // The definition's control-like lines travel inside its one batch.
+    // The definition's control-like lines travel inside its one batch (its
+    // "GO" lines with a line continuation between their letters, which the
+    // server drops, so that sqlcmd does not cut the batch there either).
     const QStringList withBody = sent.filter("PROCEDURE dbo.P");
     ASSERT_EQ(withBody.size(), 1);
-    EXPECT_TRUE(withBody[0].contains("AS\r\nGO\r\nIF @@ERROR <> 0\r\nSELECT ''a''\r\nIF @@TRANCOUNT = 1\r\nsp_rename x\r\nGO"))
+    EXPECT_TRUE(withBody[0].contains(
+        "AS\r\nG\\\r\nO\r\nIF @@ERROR <> 0\r\nSELECT ''a''\r\nIF @@TRANCOUNT = 1\r\nsp_rename x\r\nG\\\r\nO"))
         << withBody[0].toStdString();
     EXPECT_EQ(sent.filter("VIEW dbo.V").size(), 1);
 

@@ -239,8 +239,12 @@ TEST_F(ScriptedObjectsTest, ControlLinesInsideDefinitionsAndValuesArriveWhole)
     EXPECT_EQ(statusOf(1), usCompleted);
 
     const QStringList sent = record->sent();
-    const QString exec = "exec(N'" + QString(definition).replace("'", "''");
-    const QString addProperty = "exec sp_addextendedproperty  N'MS_Description', N'" + value +
+    // A "GO" line inside a literal is written with a line continuation
+    // between its letters (which the server drops), so that sqlcmd and
+    // SSMS do not cut the batch there either.
+    const auto goBroken = [](QString Text) { return Text.replace("\r\nGO\r\n", "\r\nG\\\r\nO\r\n"); };
+    const QString exec = "exec(N'" + goBroken(QString(definition).replace("'", "''"));
+    const QString addProperty = "exec sp_addextendedproperty  N'MS_Description', N'" + goBroken(value) +
                                 "', 'Schema', N'dbo', 'TABLE', N'Notes'";
     int execs = 0;
     int properties = 0;
