@@ -2,9 +2,11 @@
 // input can grow: each routine is timed on inputs of one kind holding k of
 // one thing (a name's length, comments before the name, candidates on one
 // line, ...) and 10k of it, everything else the same, and the ratio of the
-// two times per call printed. Each time is the best of seven rounds, the
-// rounds at k and 10k taken in turn so that a busy moment of the machine
-// falls on both, each round of enough calls to last 20 ms at k. A routine
+// two times per call printed. Each time is the best of many short rounds
+// (at least 15 and 0.4 s of each pair), the rounds at k and 10k taken in
+// turn so that a busy moment of the machine falls on both, each round of
+// enough calls to last 2 ms at k: on a shared machine a short round is
+// often left alone where a long one is nearly always cut into. A routine
 // linear in every dimension gives about 10 in each; the goal is at most
 // 12, and the worst ratio of each routine is printed at the end with
 // "goal met" or "goal not met".
@@ -59,7 +61,7 @@ double round(const Dimension &d, const Input &input, int calls)
     return double(timer.nsecsElapsed()) / 1e9 / calls;
 }
 
-// Calls enough for a round of at least 20 ms on `input`, so that the
+// Calls enough for a round of at least 2 ms on `input`, so that the
 // short times are not lost in the clock's noise.
 int callsFor(const Dimension &d, const Input &input)
 {
@@ -69,7 +71,7 @@ int callsFor(const Dimension &d, const Input &input)
         timer.start();
         for (int k = 0; k < calls; ++k)
             g_sink = g_sink + d.run(input);
-        if (timer.nsecsElapsed() >= 20'000'000 || calls >= (1 << 20))
+        if (timer.nsecsElapsed() >= 2'000'000 || calls >= (1 << 20))
             return calls;
         calls *= 2;
     }
@@ -95,9 +97,15 @@ qsizetype findName(const Input &in)
     return place.pos + place.text.size();
 }
 
+// The input is the text's lines.
 qsizetype findKeyword(const Input &in)
 {
-    return definitions::findKeyword(definitions::splitLines(in[0]), QStringLiteral("CREATE")).at;
+    return definitions::findKeyword(in, QStringLiteral("CREATE")).at;
+}
+
+Input linesOf(const QString &text)
+{
+    return definitions::splitLines(text);
 }
 
 qsizetype scanComments(const Input &in)
@@ -206,21 +214,21 @@ std::vector<Dimension> dimensions()
 
     // findKeyword: the keyword CREATE.
     d.push_back({"findKeyword", "candidates and comments on one line",
-                 [](int k) { return Input{repeated("xcreate /*create*/", k) + " create"}; }, findKeyword, 18});
+                 [](int k) { return linesOf(repeated("xcreate /*create*/", k) + " create"); }, findKeyword, 18});
     d.push_back({"findKeyword", "candidates run together",
-                 [](int k) { return Input{repeated("create", k) + " create"}; }, findKeyword, 6});
+                 [](int k) { return linesOf(repeated("create", k) + " create"); }, findKeyword, 6});
     d.push_back({"findKeyword", "candidates with a letter behind",
-                 [](int k) { return Input{repeated("createx ", k) + "create"}; }, findKeyword, 8});
-    d.push_back({"findKeyword", "half candidates", [](int k) { return Input{repeated("creat ", k) + "create"}; },
+                 [](int k) { return linesOf(repeated("createx ", k) + "create"); }, findKeyword, 8});
+    d.push_back({"findKeyword", "half candidates", [](int k) { return linesOf(repeated("creat ", k) + "create"); },
                  findKeyword, 6});
-    d.push_back({"findKeyword", "empty comments on one line", [](int k) { return Input{repeated("/**/", k) + "create"}; },
+    d.push_back({"findKeyword", "empty comments on one line", [](int k) { return linesOf(repeated("/**/", k) + "create"); },
                  findKeyword, 4});
     d.push_back({"findKeyword", "bracketed and quoted names",
-                 [](int k) { return Input{repeated("[a--] \"b/*\" 'c*/' ", k) + "create"}; }, findKeyword, 18});
+                 [](int k) { return linesOf(repeated("[a--] \"b/*\" 'c*/' ", k) + "create"); }, findKeyword, 18});
     d.push_back({"findKeyword", "unclosed brackets and quotes",
-                 [](int k) { return Input{repeated("[ \" ' ", k) + "create"}; }, findKeyword, 6});
+                 [](int k) { return linesOf(repeated("[ \" ' ", k) + "create"); }, findKeyword, 6});
     d.push_back({"findKeyword", "lines of candidates",
-                 [](int k) { return Input{repeated("xcreate --create\r\n", k) + "create"}; }, findKeyword, 18});
+                 [](int k) { return linesOf(repeated("xcreate --create\r\n", k) + "create"); }, findKeyword, 18});
 
     // CommentScanner: one line.
     d.push_back({"CommentScanner", "empty comments on one line", [](int k) { return Input{repeated("/**/", k)}; },
@@ -323,13 +331,18 @@ int main(int argc, char **argv)
         const int calls = callsFor(d, small);
         double t1 = 1e30;
         double t10 = 1e30;
-        for (int r = 0; r < 7; ++r) {
+        QElapsedTimer spent;
+        spent.start();
+        for (int r = 0; r < 15 || spent.nsecsElapsed() < 400'000'000; ++r) {
             t1 = std::min(t1, round(d, small, calls));
             t10 = std::min(t10, round(d, large, std::max(1, calls / 10)));
         }
         const double ratio = t10 / std::max(t1, 1e-9);
-        std::printf("%-18s %-50s %9lld %12.6f %12.6f %7.2f\n", d.routine, d.grows,
-                    static_cast<long long>(small.front().size()), t1, t10, ratio);
+        qsizetype units = 0;
+        for (const QString &text : small)
+            units += text.size();
+        std::printf("%-18s %-50s %9lld %12.6f %12.6f %7.2f\n", d.routine, d.grows, static_cast<long long>(units), t1,
+                    t10, ratio);
         std::fflush(stdout);
         if (!worst.count(d.routine)) {
             order.push_back(d.routine);
