@@ -64,6 +64,9 @@ public:
     virtual void ProcessMessages() = 0;
     // Closes the main window (the program then ends through its close).
     virtual void CloseMainWindow() = 0;
+    // The update check has started: posted to the main window, which marks
+    // it when the message arrives.
+    virtual void PostUpdateCheckStarted() {}
     // The warning sound before a notice of the web service.
     virtual void WarningBeep() {}
 };

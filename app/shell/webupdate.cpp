@@ -80,6 +80,9 @@ WebUpdate::~WebUpdate() = default;
 bool WebUpdate::CheckForUpdates(bool Silent)
 {
     try {
+        // The main window learns that a check has started, as it starts.
+        if (m_core.Windows)
+            m_core.Windows->PostUpdateCheckStarted();
         if (m_core.StopUpdateCheck) {
             if (!Silent)
                 showUpdateMessage(QStringLiteral("SQL Tamzo"), QStringLiteral("Web Update Blocked"),

@@ -28,6 +28,9 @@
 // the main window. Every question goes through DialogService; unattended
 // runs answer Cancel, so they never start it.
 //
+// As it starts, the check posts its start to the main window
+// (ShellWindows::PostUpdateCheckStarted), which marks it on arrival.
+//
 // Threading: main thread only; the check blocks while it posts.
 
 #include "com/unknown.h"

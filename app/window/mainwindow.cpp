@@ -1785,6 +1785,11 @@ void TfCompare::WarningBeep()
     QApplication::beep();
 }
 
+void TfCompare::PostUpdateCheckStarted()
+{
+    QCoreApplication::postEvent(this, new QEvent(UpdateCheckStarted));
+}
+
 // ---- RoadView ------------------------------------------------------------------------------
 
 void TfCompare::ShowHourglass()

@@ -372,6 +372,7 @@ public:
     void ProcessMessages() override;
     void CloseMainWindow() override;
     void WarningBeep() override;
+    void PostUpdateCheckStarted() override;
     TfWait *WaitWindow() const { return m_wait; }
 
     // ---- RoadView ----

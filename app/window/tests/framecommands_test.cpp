@@ -392,12 +392,16 @@ TEST_F(FrameCommandsTest, SimpleCommandsOfTheRibbon)
         EXPECT_TRUE(shown) << button->objectName().toStdString();
     }
 
-    // "Check" with no update service says so and starts nothing.
+    // "Check" with no update service says so and starts nothing; the
+    // window learns that a check has started.
     quiet().clear();
+    EXPECT_FALSE(form->WebUpdateActive);
     form->ui->bUpdates->click();
     ASSERT_EQ(quiet().records().size(), 1);
     EXPECT_TRUE(quiet().texts().first().contains(QStringLiteral("Web Update Blocked")))
         << quiet().texts().first().toStdString();
+    tamzo::testing::ProcessEvents();
+    EXPECT_TRUE(form->WebUpdateActive);
 
     // A double click on the caption's icon closes the window (the project
     // manager's unsaved projects discarded).
