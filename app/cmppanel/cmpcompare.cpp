@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tamzo::cmppanel {
 
@@ -178,7 +179,7 @@ TCmpResult CompareTexts(const QStringList &Left, const QStringList &Right, const
 }
 
 TCmpResult CompareTexts(const QStringList &Left, const QStringList &Right, const TCompareOptions &Options,
-                        TDiff &diff)
+                        TDiff &diff, const std::function<bool()> &Continue)
 {
     TCmpResult result;
     const auto addRow = [&result](const QString &left, const QString &right, int kind, int position) {
@@ -218,6 +219,13 @@ TCmpResult CompareTexts(const QStringList &Left, const QStringList &Right, const
     result.LeftRows.reserve(count);
     result.RightRows.reserve(count);
     for (int position = 0; position < count; ++position) {
+        // The rows and the word comparison of a long result take a while of
+        // their own: the caller may let events run and stop meanwhile.
+        if (Continue && position % RowsPerContinue == RowsPerContinue - 1 && !Continue()) {
+            result = TCmpResult();
+            result.Cancelled = true;
+            return result;
+        }
         const TCompareRec rec = diff.CompareRecordAt(position);
         switch (rec.Kind) {
         case linediff::ckNone:

@@ -20,6 +20,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tamzo::linediff {
@@ -112,10 +113,14 @@ struct TCmpResult
 // (in LeftRows or RightRows; Left and Right stay as they are).
 TCmpResult CompareTexts(const QStringList &Left, const QStringList &Right, const TCompareOptions &Options);
 // The same with the caller's line difference engine, whose yield handler
-// runs during a long comparison and from which it may be cancelled; a
-// cancelled comparison answers an empty result with Cancelled set.
+// runs during a long comparison and from which it may be cancelled; after
+// the difference Continue (when given) is asked once every RowsPerContinue
+// compare records while the rows are built, and stops them by answering
+// false. A cancelled or stopped comparison answers an empty result with
+// Cancelled set.
+inline constexpr int RowsPerContinue = 8192;
 TCmpResult CompareTexts(const QStringList &Left, const QStringList &Right, const TCompareOptions &Options,
-                        linediff::TDiff &Diff);
+                        linediff::TDiff &Diff, const std::function<bool()> &Continue = {});
 
 // The word comparison of one modified row pair (`row` is the displayed
 // row): appends the items to `items`, pads the shorter line when any item

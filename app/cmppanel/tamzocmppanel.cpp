@@ -338,7 +338,15 @@ bool TTamzoCmpPanel::Compare()
                 compareYield();
         });
         m_runningDiff = &diff;
-        result = CompareTexts(left, right, options, diff);
+        // While the rows are built: events run as at the difference's yield
+        // points, and a cancel (CancelCompare, a new Compare, Clear, the
+        // panel destroyed) marks the finished difference.
+        const auto proceed = [this, alive, &diff] {
+            if (alive)
+                compareYield();
+            return alive && !diff.Cancelled();
+        };
+        result = CompareTexts(left, right, options, diff, proceed);
         if (!alive)
             return false;
         m_runningDiff = nullptr;

@@ -98,21 +98,28 @@ struct DuringTheRun
 
 TEST_F(CmpPanelTest, ALongComparisonStaysResponsiveAndStopsWhenTheUserCancels)
 {
+    // Swapped lines: a long line difference. Every line changed: a quick
+    // difference, then a million modified rows with their word comparison.
     QStringList left, right;
     longPair(1000000, left, right);
+    QStringList changed = left;
+    for (QString &line : changed)
+        line.replace(QStringLiteral("[T"), QStringLiteral("[U"));
+    const auto clickCancel = [](TTamzoCmpPanel &P) { MouseClick(P.CancelBtn(), P.CancelBtn()->rect().center()); };
     struct Control
     {
         const char *name;
+        const QStringList *right;
         std::function<void(TTamzoCmpPanel &)> cancel;
     };
     const Control controls[] = {
-        {"the Cancel button of the top strip",
-         [](TTamzoCmpPanel &P) { MouseClick(P.CancelBtn(), P.CancelBtn()->rect().center()); }},
-        {"Esc in an editor",
+        {"the Cancel button of the top strip", &right, clickCancel},
+        {"Esc in an editor", &right,
          [](TTamzoCmpPanel &P) {
              P.SynEditRight()->setFocus();
              KeyClick(P.SynEditRight(), Qt::Key_Escape);
          }},
+        {"the Cancel button while the modified rows are compared", &changed, clickCancel},
     };
     for (const Control &control : controls) {
         SCOPED_TRACE(control.name);
@@ -120,7 +127,7 @@ TEST_F(CmpPanelTest, ALongComparisonStaysResponsiveAndStopsWhenTheUserCancels)
         panel.resize(900, 360);
         ASSERT_TRUE(ShowAndWait(&panel));
         panel.SetLeftText(left);
-        panel.SetRightText(right);
+        panel.SetRightText(*control.right);
         DuringTheRun during;
         EXPECT_TRUE(during.run(&panel, [&] { control.cancel(panel); }, QStringLiteral("cmppanel-comparing")));
         EXPECT_EQ(during.ticks, 3); // the window ran its events; the cancel stopped the run
