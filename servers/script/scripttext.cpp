@@ -290,6 +290,11 @@ QList<int> breakBatchEndLinesInLiterals(QString &Sql)
         }
         ++i;
     }
+    // A text that does not end outside every literal, name and block
+    // comment is not read as the server would (a header block typed with
+    // an open quote): it is left as it is rather than changed by a guess.
+    if (state != State::Code && state != State::LineComment)
+        return {};
     insertContinuations(Sql, splits);
     return broken;
 }

@@ -82,8 +82,9 @@ void breakBatchEndLines(QString &Text);
 // The same for the literals of a piece of SQL: every batch-end line that
 // starts inside a '...' or N'...' literal is broken as above (comments,
 // bracketed and double-quoted names are passed over as the server reads
-// them; a line outside a literal is left as it is). Answers the indexes
-// (in the text as it was) of the lines that were broken, in order.
+// them; a line outside a literal is left as it is). A text that ends
+// inside a literal, a name or a block comment is left whole. Answers the
+// indexes (in the text as it was) of the lines that were broken, in order.
 QList<int> breakBatchEndLinesInLiterals(QString &Sql);
 
 // A name between the delimiters of a server: "[" and "]" (the name through

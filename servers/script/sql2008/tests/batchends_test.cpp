@@ -174,5 +174,25 @@ TEST_F(BatchEndsTest, EveryBatchClosesItsLiteralsAndTheServerGetsTheText)
     EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
 }
 
+// Names and texts that hold quotes, brackets and comment marks but no GO
+// line: the script's own GO lines are all left as they are (a reader that
+// lost its place among the quotes would break one of them).
+TEST_F(BatchEndsTest, QuotesBracketsAndCommentsLeaveTheScriptsOwnBatchesAlone)
+{
+    const QString name = QStringLiteral("O'Br]ien /* -- [x");
+    const QString body = QStringLiteral("CREATE PROCEDURE [dbo].[O'Br]]ien /* -- [x] AS\r\n"
+                                        "SELECT 'it''s' AS [a]]'b], N'/*' AS c -- it's\r\n"
+                                        "/* a 'quote /* nested */ still */ SELECT \"x'\" AS d");
+    const ComPtr<IComplexDefinition> p = storedCode(otSP, "dbo", name, body);
+    addProperty(p.get(), "PROCEDURE", "it's ]odd", "it's [odd -- /*");
+    QString s;
+    int lines = 0, start = 0;
+    ASSERT_TRUE(scripter->CreateProcedureScript(newPair(otSP, p.get(), nullptr, fxAddRight).get(), s, lines, start));
+    EXPECT_FALSE(s.contains("G\\\r\nO")) << s.toStdString();
+    EXPECT_EQ(firstOpenBatch(s), QString()) << s.toStdString();
+    EXPECT_EQ(sqlcmdBatches(s).size(), definitions::splitLines(s).count("GO") + 1);
+    EXPECT_EQ(tsqlStringAfter(s, "exec("), body + "\r\n");
+}
+
 } // namespace
 } // namespace tamzo::script::testing
