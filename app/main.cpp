@@ -10,6 +10,7 @@
 #include "mainwindow.h"
 #include "programdialogs.h"
 #include "programstartup.h"
+#include "runtimefolder.h"
 #include "shellcore.h"
 #include "shellforms.h"
 #include "tamzoapplication.h"
@@ -41,6 +42,9 @@ int main(int argc, char **argv)
         qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // Qt's runtime files go to a private folder of the user's when no
+    // session set one (cron, ssh).
+    tamzo::EnsurePrivateRuntimeFolder();
     tamzo::TamzoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("SQL Tamzo"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("SQL Tamzo"));

@@ -33,6 +33,8 @@ function(tamzo_add_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${TAMZO_PLUGIN_DIR}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+  # Collected for the "programs" target, which builds what a user runs.
+  set_property(GLOBAL APPEND PROPERTY TAMZO_PLUGINS ${name})
 endfunction()
 
 # tamzo_check_no_gui(<target>...)

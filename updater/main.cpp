@@ -4,6 +4,8 @@
 #include "registration.h"
 #include "updatemain.h"
 
+#include "runtimefolder.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
@@ -12,6 +14,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Qt's runtime files go to a private folder of the user's when no
+    // session set one.
+    tamzo::EnsurePrivateRuntimeFolder();
     if (argc >= 2 && QByteArray(argv[1]) == tamzo::updater::RegisterArgument.toLatin1()) {
         QCoreApplication application(argc, argv);
         // The files not registered go to the parent, one a line.

@@ -407,7 +407,7 @@ void TfCompare::ConnectCommands()
     connect(ui->bDuplicateProject, &QToolButton::clicked, this, [this] { bDuplicateProjectClick(); });
     connect(ui->bDeleteProject, &QToolButton::clicked, this, [this] { bDeleteProjectClick(); });
     // The window takes these keys before its controls.
-    for (const QKeySequence key : {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F3)}) {
+    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F3)}) {
         auto *shortcut = new QShortcut(key, this);
         connect(shortcut, &QShortcut::activated, this, [this, key] {
             FormKeyDown(key[0].key(), key[0].keyboardModifiers());

@@ -688,7 +688,7 @@ struct Reader
     TextCache *texts = nullptr;
     // The layouts this reader has used, so that it takes the lock of the
     // shared ones once per layout.
-    std::vector<std::pair<const void *, const Layout *>> used;
+    std::vector<std::pair<const void *, const Layout *>> used{};
 
     IEvents *events() const { return doc.Events.get(); }
 

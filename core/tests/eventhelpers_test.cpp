@@ -45,8 +45,6 @@ protected:
     QStringList shown; // texts that went to the plain message box
 };
 
-} // namespace
-
 TEST_F(EventHelpers, CancelProcessAsksUnlessInCommandLineMode)
 {
     struct Row
@@ -256,3 +254,5 @@ TEST_F(EventHelpers, ResponseDialogForms)
     EXPECT_THROW(DisplayRespMsgDialog(nullptr, "T", "I", "C", itError), com::ComError);
     EXPECT_TRUE(shown.isEmpty());
 }
+
+} // namespace

@@ -19,10 +19,10 @@ using platform::RegDataType;
 using platform::RegRoot;
 using platform::Registry;
 
-namespace {
-
 // The groups in field order.
 enum class Group { ObjectFilters, ViewFilters, TableCompare, DefinitionCompare, DataCompare, Owner, General, Report };
+
+namespace {
 
 const QString kComparingUDTs = QStringLiteral("comparingudts");
 const QString kJetTextKey = QStringLiteral("\\Software\\Microsoft\\Jet\\4.0\\Engines\\Text");

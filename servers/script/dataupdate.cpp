@@ -77,12 +77,14 @@ void addToItemCounts(IDataCompareItem *Item, int Counts, int Errors, int Skipped
     }
 }
 
+} // namespace
+
 // What differs between the three kinds of row. Texts of progress calls
 // are followed by the table name. The rows of database B only ("added")
 // are deleted from B or inserted into A, those of database A only
 // ("missing") the other way round: LeftRight (database B is changed)
 // picks the first mode and counts, "rightleft" the second.
-const struct RowKindRow
+struct RowKindRow
 {
     DataRowKind kind;
     const char *preparing; // before the rows (followed by the bulk note)
@@ -92,7 +94,11 @@ const struct RowKindRow
     const char *sendingFinal; // before the last batch
     int modes[2]; // GetFileRow modes: LeftRight, rightleft (a pair's side A for updates)
     int counts[2]; // the item's counts (TUpdateType): LeftRight, rightleft
-} kRowKinds[] = {
+};
+
+namespace {
+
+const RowKindRow kRowKinds[] = {
     {DataRowKind::Delete, "Preparing Delete script for ", "Generating delete script for ",
      "Sending delete script for ", -2, "Sending final delete script for ", {csAdded, csMissing},
      {utAdded, utMissing}},

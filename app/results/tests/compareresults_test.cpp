@@ -278,8 +278,9 @@ TEST_F(CompareResultsTest, HeaderClicksSortEveryColumnBothWays)
         EXPECT_EQ(form->compareModel->SortOrder(), Qt::DescendingOrder);
         QStringList descending = c.ascending;
         std::reverse(descending.begin(), descending.end());
-        if (c.column != 0)
+        if (c.column != 0) {
             EXPECT_EQ(names(), descending);
+        }
     }
     // A refill keeps the column and the direction.
     form->compareModel->Refill();

@@ -448,8 +448,6 @@ TEST_F(DetailViewsTest, OneDatabaseDefinitionFindAndDiagram)
     tamzo::testing::SaveScreenshot(page.get(), QStringLiteral("diagramdef"));
 }
 
-} // namespace
-
 TEST_F(DetailViewsTest, OneDatabaseTableViewPages)
 {
     TfCompareResults *window = sampleStructure();
@@ -697,5 +695,7 @@ TEST_F(PopupMenuTest, SampleComparisonViewsSideData)
     menu->hide();
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
+
+} // namespace
 
 } // namespace

@@ -125,8 +125,9 @@ TEST_F(UnattendedDataRunTest, TheProjectsDirectionAndSelectionDecideWhatIsScript
         ASSERT_TRUE(run()) << reports().join(u'\n').toStdString();
         EXPECT_EQ(core.DataModifiedCount, 3);
         EXPECT_EQ(QFile::exists(data.Filename), row.written) << row.direction << row.selectAll << row.update;
-        if (row.written)
+        if (row.written) {
             EXPECT_EQ(statementsOf(data.Filename).size(), 3) << fileText(data.Filename).toStdString();
+        }
     }
 }
 

@@ -53,15 +53,17 @@ TEST_F(RoadTest, KillSchemaCases)
         events->clearLog();
         script->log.clear();
         script->throwAt = QString::fromLatin1(c.throwAt);
-        if (load && !script->throwAt.isEmpty())
+        if (load && !script->throwAt.isEmpty()) {
             ASSERT_FALSE(load->Schema());
+        }
         const com::ComPtr<ISchema> schema = load ? load->Schema() : com::ComPtr<ISchema>();
         road->KillSchema(load, c.release);
         EXPECT_EQ(bool(load), c.kept);
         EXPECT_EQ(script->log, c.doubleLog);
         EXPECT_EQ(reports(), c.reports);
-        if (schema)
+        if (schema) {
             EXPECT_EQ(schema->Tables()->Count(), 0);
+        }
         script->throwAt.clear();
         road->KillSchema(load, true);
         EXPECT_FALSE(load);

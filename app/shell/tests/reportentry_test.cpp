@@ -243,8 +243,6 @@ struct Sentinel
     char byte = 0;
 };
 
-} // namespace
-
 class ReportEntry : public ::testing::Test
 {
 protected:
@@ -534,3 +532,5 @@ TEST_F(ReportEntry, IncorrectNamesMakesAScripterPerSchema)
     EXPECT_TRUE(dialogs.sameWarnings);
     EXPECT_TRUE(errorReports().isEmpty());
 }
+
+} // namespace

@@ -144,8 +144,6 @@ protected:
     std::vector<com::ComPtr<IDisplayList>> lists;
 };
 
-} // namespace
-
 // ---- The handler ------------------------------------------------------------------------------
 
 TEST_F(UnattendedReportTest, EachRefusedReportWritesItsBlockAndFails)
@@ -194,8 +192,9 @@ TEST_F(UnattendedReportTest, EachRefusedReportWritesItsBlockAndFails)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(handle(*c.report), c.success);
         EXPECT_EQ(errorTitles(), c.title.isEmpty() ? QStringList() : QStringList{c.title});
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_TRUE(errorFileText().endsWith(c.text + QStringLiteral("\r\n"))) << errorFileText().toStdString();
+        }
     }
 
     // The project's record keeps its own file name.
@@ -696,3 +695,5 @@ TEST_F(UnattendedReportTest, AFailedReportFailsTheRun)
         EXPECT_FALSE(errorTitles().isEmpty());
     }
 }
+
+} // namespace

@@ -34,7 +34,7 @@ struct ExpectedDialog
     QString Title, Instruction, Content;
     TaskDialogIcon Icon;
     bool ContentPrefix = false;
-    QString Details;
+    QString Details{};
 };
 
 void expectDialogs(const QList<QuietPresenter::Record> &Records, const QList<ExpectedDialog> &Expected)
@@ -320,10 +320,12 @@ TEST(UpdateCheckItems, ProductTypeByTheInstalledEditions)
         SCOPED_TRACE(row.name);
         tamzo::testing::ScopedRegistryFile registry;
         platform::Registry reg;
-        if (row.sql)
+        if (row.sql) {
             ASSERT_TRUE(reg.createKey(QStringLiteral("\\Software\\SQL Tamzo V4")));
-        if (row.oracle)
+        }
+        if (row.oracle) {
             ASSERT_TRUE(reg.createKey(QStringLiteral("\\Software\\SQL Tamzo Oracle")));
+        }
         EXPECT_EQ(updateProductType(), row.type);
     }
 }

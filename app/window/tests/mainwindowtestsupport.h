@@ -271,6 +271,12 @@ protected:
         const QString copy = home.filePath(QStringLiteral("sample.stp"));
         QFile::remove(copy);
         EXPECT_TRUE(QFile::copy(tamzo::testing::SamplePath(QStringLiteral("sample.stp")), copy));
+        // Its snapshots lie beside it.
+        for (const QString &snapshot : {QStringLiteral("wholesale-v1.xml"), QStringLiteral("wholesale-v2.xml")}) {
+            if (!QFile::exists(home.filePath(snapshot))) {
+                EXPECT_TRUE(QFile::copy(tamzo::testing::SamplePath(snapshot), home.filePath(snapshot)));
+            }
+        }
         manager->ChooseProjectFile = [copy](const QString &) { return copy; };
         EXPECT_TRUE(manager->FindProject(false));
         manager->CloseProjectEditor();

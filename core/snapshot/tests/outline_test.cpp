@@ -87,8 +87,9 @@ TEST(OutlineTest, StretchesReadAsOneRead)
             SCOPED_TRACE(stretches);
             Outline parts;
             ASSERT_EQ(parts.scan(text.constData(), std::size_t(text.size()), wanted(), items(), stretches), read);
-            if (read)
+            if (read) {
                 EXPECT_EQ(describe(parts, text.constData()), expected);
+            }
         }
     }
     // What one read gives for a few of them.

@@ -900,8 +900,9 @@ B</Name><Modified>3/15/2024 2:30:05 PM</Modified><SystemObject>TRUE</SystemObjec
                         continue;
                     EXPECT_EQ(x->Count(), y->Count());
                     QString where;
-                    if (const model::KindInfo *kind = model::kindOfListType(type))
+                    if (const model::KindInfo *kind = model::kindOfListType(type)) {
                         EXPECT_TRUE(model::sameLists(*kind, x.get(), y.get(), &where)) << where.toStdString();
+                    }
                 }
             }
             EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();

@@ -111,10 +111,11 @@ protected:
             ASSERT_TRUE(loader->ExecuteQuery(
                 QStringLiteral("CREATE TABLE items (id int PRIMARY KEY, txt nvarchar(50))"), com::WordFalse, error))
                 << error.toStdString();
-            if (loader == loaderA.get())
+            if (loader == loaderA.get()) {
                 ASSERT_TRUE(loader->ExecuteQuery(QStringLiteral("INSERT INTO items VALUES (7, 'seven')"),
                                                  com::WordFalse, error))
                     << error.toStdString();
+            }
             loader->CloseConnection();
         }
         for (auto [loader, schema, name] : {std::tuple{loaderA.get(), &schemaA, "a.db"},

@@ -120,19 +120,19 @@ struct WizardTable
     // key object: `keyObject`).
     int keyType = 0;
     QStringList key{QStringLiteral("id")};
-    ComPtr<com::IDispatch> keyObject;
-    QString filterA, filterB;
+    ComPtr<com::IDispatch> keyObject{};
+    QString filterA{}, filterB{};
     bool insertAll = false;
     // The right table's name ("" the same as the left one).
-    QString rightName;
-    QString rightOwner;
+    QString rightName{};
+    QString rightOwner{};
     // false: the item is never initialised, so it has no column lists.
     bool initialised = true;
     // The columns of both tables as name and data type (every one
     // compared); the default id int and txt nvarchar(50).
-    QList<QPair<QString, QString>> columns;
+    QList<QPair<QString, QString>> columns{};
     // Candidate keys of the item: indexes and constraints of these names.
-    QStringList indexes, constraints;
+    QStringList indexes{}, constraints{};
 };
 
 // Tables of the schema model and the wizard's items over them.

@@ -100,8 +100,6 @@ protected:
     com::ComPtr<IOptions> options;
 };
 
-} // namespace
-
 // Clearing one kind's filter clears exactly the property of that kind's
 // name in the stored options, for every kind of either group; reading it
 // back answers false only for that kind.
@@ -162,3 +160,5 @@ TEST(FilterTables, PanelHeightAndReportCaption)
     EXPECT_EQ(filterPanelHeight(33, 400), 400);
     EXPECT_EQ(reportCheckBoxCaption(57, QStringLiteral("Stop Lists")), QStringLiteral("<IMG src=\"IDX:57\">   Stop Lists"));
 }
+
+} // namespace

@@ -51,8 +51,6 @@ protected:
     std::vector<std::pair<FilterMode, int>> notified;
 };
 
-} // namespace
-
 TEST_F(FilterTogglesTest, BindingByTagAndTheSideSplit)
 {
     const struct
@@ -178,3 +176,5 @@ TEST_F(FilterTogglesTest, AllAndNoneNotifyOncePerChangedToggle)
     EXPECT_EQ(toggles.displayAll(FilterMode::fmReport), 32);
     EXPECT_EQ(notified.size(), 33u);
 }
+
+} // namespace

@@ -54,8 +54,6 @@ protected:
     com::ComPtr<IReportFilters> filters;
 };
 
-} // namespace
-
 // The window opens with the seven detail boxes ticked whatever was stored;
 // Full-Text Indexes and the comparison boxes show what was stored.
 TEST_F(ReportFiltersLogicTest, OpeningTicksTheSevenDetailBoxesAndLoadsTheRest)
@@ -128,3 +126,5 @@ TEST(ReportFormatOutput, PrinterPdfAndAnyOtherFormat)
     EXPECT_EQ(suggestedReportFileName(true, QStringLiteral("SRV.Db")), QStringLiteral("Comparison Report.pdf"));
     EXPECT_EQ(suggestedReportFileName(false, QStringLiteral("SRV.Db")), QStringLiteral("SRV.Db.pdf"));
 }
+
+} // namespace

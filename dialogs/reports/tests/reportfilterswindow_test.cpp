@@ -87,8 +87,6 @@ protected:
     std::unique_ptr<TfReportFilters> window;
 };
 
-} // namespace
-
 // Whatever was stored, the seven detail boxes open ticked; Full-Text
 // Indexes, the comparison boxes and the kinds load. The structure window
 // hides the comparison page, the comparison window the detail page.
@@ -313,3 +311,5 @@ TEST_F(ReportFiltersWindowTest, Screenshots)
     window->Form().pager->setCurrentIndex(int(ReportFiltersPage::ComparisonFilters));
     tamzo::testing::SaveScreenshot(window.get(), QStringLiteral("reportfilters-comparison"));
 }
+
+} // namespace

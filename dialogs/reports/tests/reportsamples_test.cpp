@@ -113,8 +113,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ReportSamplesTest, SampleStructureReportAsPdf)
 {
     ReportOutput output;
@@ -267,3 +265,5 @@ TEST_F(ReportSamplesTest, DataComparisonReportFromTheDisplaysFile)
     EXPECT_EQ(DialogService::instance().quiet().records()[0].Request.Title,
               QStringLiteral("Missing Display Objects Unit"));
 }
+
+} // namespace

@@ -152,8 +152,6 @@ protected:
     std::unique_ptr<ReportWizardLists> lists;
 };
 
-} // namespace
-
 TEST(WizardFileNames, LinkedAndSchemaNames)
 {
     EXPECT_EQ(linkedDataFileName(QStringLiteral("/r/Comparison Report.html")),
@@ -454,3 +452,5 @@ TEST_F(WizardOutputTest, SaveRowComparisonReportAnswersWhetherWritten)
     ASSERT_EQ(reported.size(), 1) << reported.join(u'\n').toStdString();
     EXPECT_TRUE(reported.first().contains(QStringLiteral("Error in SaveRowComparisonReport: Cannot write ")));
 }
+
+} // namespace

@@ -118,8 +118,6 @@ protected:
     std::unique_ptr<TfReportWizard> window;
 };
 
-} // namespace
-
 // The combined report: both tabs and grids, identical tables hidden at
 // the start, a comparison button mirrored to its menu item and stored,
 // Hide All, Save without ticks (the warning) and with ticks (both linked
@@ -222,9 +220,11 @@ TEST_F(ReportWizardWindowTest, StructureReport)
     EXPECT_FALSE(options->GetColumnBoolValue(QStringLiteral("DisplayTables")));
     const int withoutTables = shownRows(form.gridSchema);
     EXPECT_LT(withoutTables, before);
-    for (int r = 0; r < form.gridSchema->model()->rowCount(); ++r)
-        if (!form.gridSchema->isRowHidden(r, QModelIndex()))
+    for (int r = 0; r < form.gridSchema->model()->rowCount(); ++r) {
+        if (!form.gridSchema->isRowHidden(r, QModelIndex())) {
             EXPECT_NE(window->Lists().row(WizardGrid::Schema, r).objectType, 0) << r;
+        }
+    }
     options->ViewFilters()->SetViewTables(com::WordTrue);
     form.bCopy->click();
     EXPECT_TRUE(options->GetColumnBoolValue(QStringLiteral("DisplayTables")));
@@ -343,3 +343,5 @@ TEST_F(ReportWizardWindowTest, HelpFindPrintAndAFailedQuickOutput)
     EXPECT_TRUE(quiet.texts().join(u'\n').contains(QStringLiteral("Error Saving Excel Report")))
         << quiet.texts().join(u'\n').toStdString();
 }
+
+} // namespace

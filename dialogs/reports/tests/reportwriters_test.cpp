@@ -32,8 +32,6 @@ protected:
     qsizetype widgetsBefore = 0;
 };
 
-} // namespace
-
 // The sample's comparison as a PDF: true, the file where FileName says,
 // its every page headed with both sides' names; nothing left in the
 // private folder.
@@ -114,3 +112,5 @@ TEST_F(ReportWritersTest, StructureReportByFormatAndAnUnwritablePdf)
         << reported.first().toStdString();
     EXPECT_EQ(leftFiles(), QStringList());
 }
+
+} // namespace

@@ -189,14 +189,16 @@ TEST_F(StructureScriptSetTest, AFailedCreationNamesItsInterface)
         EXPECT_EQ(int(bool(set.ScripterA)) + int(bool(set.ScripterB)), c.scriptersMade);
         EXPECT_FALSE(set.ScripterB) << "nothing after the failure is made";
         EXPECT_TRUE(set.ListA && set.ListB) << "what was made before stays";
-        if (c.registration)
+        if (c.registration) {
             EXPECT_TRUE(ScriptComponentRegistrationText(set.FailedInterface, set.FailureMessage)
                             .contains(QStringLiteral("install.<br><br>(") + QString::fromLatin1(c.interfaceName) +
                                       QStringLiteral(" Class not registered")));
+        }
         // Ordering needs the lists, the engine, the order list and the
         // comparison display.
-        if (!set.CompareDisplay)
+        if (!set.CompareDisplay) {
             EXPECT_THROW(set.Order(nullptr), com::ComError);
+        }
         for (const VersionedClass &row : versionedClasses())
             if (row.ClassId == c.missing)
                 registerRow(row, nullptr);

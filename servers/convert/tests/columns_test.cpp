@@ -80,8 +80,6 @@ protected:
     }
 };
 
-} // namespace
-
 // The size rules: 2005 to 2000 limits an unlimited size; the SQL Server
 // 2000 to 200x converters take the other side's unlimited size over; type
 // names count only as written in lower case. The type owner is cleared by
@@ -371,3 +369,5 @@ TEST_F(ConversionTest, ColumnAndConstraintErrors)
               QStringList{"Error in ConvertConstraint: Class not registered, ClassID: "
                           + com::guidToString(catalogue::CLASS_SQLConstraint)});
 }
+
+} // namespace

@@ -110,6 +110,21 @@ TEST(ConverterBase, EveryMemberAnswersFalse)
 #define TAMZO_TEST_MEMBER_Rules TAMZO_TEST_RULES_MEMBER
     TAMZO_CONVERTER_MEMBERS(TAMZO_TEST_ANY_MEMBER)
     EXPECT_EQ(members, 47);
+// The forms are this test's own (the files of a unity batch share macros).
+#undef TAMZO_TEST_CALL_Copy
+#undef TAMZO_TEST_CALL_Pair
+#undef TAMZO_TEST_CALL_Text
+#undef TAMZO_TEST_CALL_Owned
+#undef TAMZO_TEST_CALL_CopyText
+#undef TAMZO_TEST_MEMBER
+#undef TAMZO_TEST_RULES_MEMBER
+#undef TAMZO_TEST_ANY_MEMBER
+#undef TAMZO_TEST_MEMBER_Copy
+#undef TAMZO_TEST_MEMBER_Pair
+#undef TAMZO_TEST_MEMBER_Text
+#undef TAMZO_TEST_MEMBER_Owned
+#undef TAMZO_TEST_MEMBER_CopyText
+#undef TAMZO_TEST_MEMBER_Rules
 
     // A variable that held an object keeps it.
     const ComPtr<IView> given = CoSQLView::Create<IView>();

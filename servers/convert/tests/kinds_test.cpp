@@ -166,8 +166,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(KindTest, EveryKindInEveryClass)
 {
     for (std::size_t c = 0; c < converterClasses().size(); ++c) {
@@ -331,3 +329,5 @@ TEST_F(KindTest, DefinitionsUnderTheOwnerRules)
     }
     EXPECT_EQ(errorTexts(*m_events), QStringList());
 }
+
+} // namespace

@@ -300,8 +300,6 @@ protected:
     }
 };
 
-} // namespace
-
 // Every flag of every class's table over the schema facts; a second call
 // writes the same.
 TEST_F(RulesTest, EveryFlagOfEachClassOverTheSchemaFacts)
@@ -507,3 +505,5 @@ TEST_F(RulesTest, EmptyMasterOrSchema)
         EXPECT_EQ(errorTexts(*m_events).size(), 2);
     }
 }
+
+} // namespace

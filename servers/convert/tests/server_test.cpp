@@ -110,8 +110,6 @@ protected:
     tamzo::testing::ScopedRegistryFile registry;
 };
 
-} // namespace
-
 // Each converter plug-in: its class, and only that, by the entry point and
 // through the registry; the keys of its registration; two creations, two
 // objects; unregistration removes the class.
@@ -337,3 +335,5 @@ TEST_F(ConverterServers, Sql2008ConverterConvertsAViewAColumnAndAStoplist)
     EXPECT_EQ(errorTexts(*m_events), QStringList());
     EXPECT_EQ(com::unregisterServer(pluginPath("MsSql2008Converter")), com::S_Ok);
 }
+
+} // namespace

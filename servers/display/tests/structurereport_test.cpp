@@ -305,8 +305,9 @@ TEST_P(StructureReportTest, KindsAndDetailsFollowTheirOptions)
         EXPECT_EQ(read(QStringLiteral("TamzoProperties.txt")).rows.size(), size_t(c.propertyRows));
         for (const QString &name : kReportFiles.mid(1)) {
             if (name != QStringLiteral("TamzoColumns.txt") && name != QStringLiteral("TamzoDefinitions.txt") &&
-                name != QStringLiteral("TamzoProperties.txt"))
+                name != QStringLiteral("TamzoProperties.txt")) {
                 EXPECT_TRUE(read(name).rows.empty()) << name.toStdString();
+            }
         }
         for (const char *name : c.off)
             setReport(name, true);

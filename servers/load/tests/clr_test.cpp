@@ -211,12 +211,6 @@ TEST_F(ClrTest, ShippedObjectFiltersOfTheDetailQueries)
         << parameters.toStdString();
 }
 
-} // namespace
-
-} // namespace tamzo::load::testing
-
-namespace tamzo::load::testing {
-
 TEST_F(ClrTest, TheDefinitionPassTakesTheBuiltTextsAsItsOwn)
 {
     // The built texts go through the pass that follows a load like the
@@ -231,5 +225,7 @@ TEST_F(ClrTest, TheDefinitionPassTakesTheBuiltTextsAsItsOwn)
     EXPECT_TRUE(clean->Definition().contains(QStringLiteral("CREATE FUNCTION [dbo].[Clean](@text")))
         << clean->Definition().toStdString();
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

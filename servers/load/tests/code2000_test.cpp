@@ -65,7 +65,6 @@ protected:
     void expectQuiet() const { EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString(); }
 };
 
-} // namespace
 
 // ---- the readers ------------------------------------------------------------------------------
 
@@ -255,8 +254,9 @@ TEST_F(Code2000Test, TriggersAttachedToTheirParents)
         const auto insteadOf = object<ISQLTrigger>(otTrigger, 665);
         EXPECT_EQ(int(insteadOf->TriggerOwner()), int(toView));
         EXPECT_EQ(insteadOf->Attached() != 0, viewsLoaded);
-        if (viewsLoaded)
+        if (viewsLoaded) {
             EXPECT_EQ(idsOf(object<IView>(otView, 301)->Triggers()), QList<int>{665});
+        }
         for (const auto &trigger : itemsOf<ISQLTrigger>(root()->Triggers())) {
             SCOPED_TRACE(trigger->ID());
             EXPECT_TRUE(trigger->Enabled());
@@ -364,8 +364,9 @@ TEST_F(Code2000Test, UpdateItemAndInsertOwnerTable)
             const QString written = QString::fromLatin1(set.before) + QString::fromUtf8(form.written) + CRLF +
                                     QStringLiteral("GO") + CRLF;
             EXPECT_EQ(view->Definition(), written + QString::fromLatin1(set.after));
-            if (found)
+            if (found) {
                 EXPECT_EQ(view->SetPos(), written.size());
+            }
         }
     }
     expectQuiet();
@@ -529,5 +530,7 @@ TEST_F(Code2000Test, TheLiveLoadNormalisesEveryDefinition)
     EXPECT_EQ(root()->Catalogs()->Count(), 2);
     EXPECT_EQ(root()->Diagrams()->Count(), 2);
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

@@ -102,8 +102,6 @@ protected:
 const data::Value True = data::Value::fromBool(true);
 const data::Value False = data::Value::fromBool(false);
 
-} // namespace
-
 // ---- defaults and rules -----------------------------------------------------------------
 
 TEST_F(CodeTest, DefaultConstraintsStandAloneDefaultsAndBindings)
@@ -872,5 +870,7 @@ TEST_F(CodeTest, WholeLoadsOfBothDatabases)
         EXPECT_EQ(object<ISQLStoredProcedure>(otSP, 301)->NumberedProcedures()->Count(), 2);
     }
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

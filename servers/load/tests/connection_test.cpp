@@ -36,8 +36,6 @@ std::string kindAndCaseName(const ::testing::TestParamInfo<std::tuple<LoaderKind
            std::get<1>(info.param).name;
 }
 
-} // namespace
-
 INSTANTIATE_TEST_SUITE_P(Loaders, ConnectionTest, ::testing::Values(LoaderKind::SQL2005, LoaderKind::SQL2000),
                          loaderKindName);
 
@@ -344,10 +342,6 @@ TEST_F(LoadTest, TypeNamesOfParameters)
     }
 }
 
-} // namespace tamzo::load::testing
-
-namespace tamzo::load::testing {
-
 // The failure texts of the test, by what the provider reported.
 TEST_P(ConnectionTest, FailureTextsNameTheServerAndTheProviderError)
 {
@@ -424,5 +418,7 @@ TEST_F(LoadTest, PluginServesTheLoader)
     remote->Schema()->Initialise(nullptr, nullptr, nullptr);
     remote->Initialise(nullptr, nullptr);
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

@@ -77,8 +77,6 @@ protected:
     Data2000Test() : DataFixture(LoaderKind::SQL2000) {}
 };
 
-} // namespace
-
 INSTANTIATE_TEST_SUITE_P(Loaders, DataTest, ::testing::Values(LoaderKind::SQL2005, LoaderKind::SQL2000),
                          loaderKindName);
 
@@ -626,5 +624,7 @@ TEST_F(Data2000Test, ColumnExpressions)
     EXPECT_EQ(reports(), (QStringList{"-150|Error in AddColumnToQuery: No column",
                                       "-150|Error in AddOrderByColumnToQuery: No column"}));
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

@@ -61,8 +61,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(CountsTest, EveryKindCountedOn2005)
 {
     use("db2005");
@@ -764,8 +762,9 @@ TEST_F(DriverTest, TheConnectionTakesTheOptionsTimeOuts)
     EXPECT_EQ(log.first().text, data::maskPassword(load->ConnectionString()));
     EXPECT_EQ(log.first().timeout, 33);
     for (const data::FixtureLogEntry &e : log) {
-        if (e.kind == data::FixtureLogEntry::Statement)
+        if (e.kind == data::FixtureLogEntry::Statement) {
             EXPECT_EQ(e.timeout, 44) << e.text.toStdString();
+        }
     }
     EXPECT_EQ(log.last().kind, data::FixtureLogEntry::Close);
     EXPECT_FALSE(load->Schema()->PropertiesFailed());
@@ -876,5 +875,7 @@ TEST_F(WholeLoadTest, A2005LoadRunsItsCodeAndBrokerReaders)
     EXPECT_EQ(r->Schemas()->Count(), 2);
     EXPECT_EQ(r->EventNotifications()->Count(), 2);
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

@@ -71,8 +71,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(EndToEnd2000Test, TheLiveLoadSurvivesTheSnapshotRoundTrip)
 {
     for (const char *family : {"driver", "tables", "code", "types", "principals", "properties", "permissions"})
@@ -180,5 +178,7 @@ TEST_F(EndToEnd2000Test, A2005SnapshotKeepsOnlyWhatSqlServer2000Has)
     other->Initialise(nullptr, nullptr);
     newer->Initialise(nullptr, nullptr);
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

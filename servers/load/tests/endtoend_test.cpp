@@ -94,8 +94,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(EndToEndTest, BothDatabasesSurviveTheSnapshotRoundTrip)
 {
     QTemporaryDir dir;
@@ -161,5 +159,7 @@ TEST_F(EndToEndTest, BothDatabasesSurviveTheSnapshotRoundTrip)
         other->Initialise(nullptr, nullptr);
     }
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

@@ -226,8 +226,6 @@ const KindRow kindRows[] = {
     {&ILoad::LoadOfflineDatabaseProperties, &model::kind_SQLExtendedProperty, &ISchema::Properties},
 };
 
-} // namespace
-
 // Each kind with every value and list of a SQL Server 2008 object set:
 // the copy has what SQL Server 2000 objects have, the rest stays at the
 // new object's defaults, and no part of the source is shared.
@@ -473,5 +471,7 @@ TEST_F(Offline2000Test, SaveWritesTheThirteenKinds)
     EXPECT_FALSE(text.contains("Alias"));
     EXPECT_EQ(root()->List(otSynonym)->Count(), 1);
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

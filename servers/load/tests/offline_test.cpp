@@ -85,8 +85,6 @@ public:
     void Initialise(int, IEvents *) override {}
 };
 
-} // namespace
-
 TEST_F(OfflineTest, StartGivesTheRootTheSnapshotsIdentity)
 {
     loader->SetPort(1433);
@@ -382,5 +380,7 @@ TEST_F(OfflineTest, TestingASnapshotOnlyStoresItsName)
     EXPECT_TRUE(root()->ServerName().isEmpty());
     EXPECT_TRUE(reports().isEmpty());
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

@@ -76,8 +76,6 @@ QMap<QString, QStringList> permissionsOf(const com::ComPtr<ISQLSchema> &root)
     return out;
 }
 
-} // namespace
-
 TEST(BitmapColumnIds, EachSetBitNamesTheColumnOfThatId)
 {
     const struct
@@ -178,5 +176,7 @@ TEST_F(Permissions2000Test, NoRowsAtAllLeavesEveryObjectBare)
     EXPECT_EQ(source->statements().size(), 1);
     EXPECT_TRUE(permissionsOf(root()).isEmpty());
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

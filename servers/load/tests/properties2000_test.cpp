@@ -72,8 +72,6 @@ QMap<QString, QString> propertiesOf(const com::ComPtr<ISQLSchema> &root)
     return out;
 }
 
-} // namespace
-
 TEST_F(Properties2000Test, EachRowToItsOwnerByTheRules)
 {
     addOwners();
@@ -152,5 +150,7 @@ TEST_F(Properties2000Test, OneRowClosesWithOneOfOne)
     ASSERT_EQ(properties.size(), 1);
     EXPECT_EQ(properties[0]->PropValue(), QStringLiteral("it''s"));
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

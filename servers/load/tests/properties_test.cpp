@@ -196,8 +196,6 @@ QList<Value> prop(const char *name, int cls, int id, const Value &type, const Va
             trigger,     event,                      column, parameter, index, otype};
 }
 
-} // namespace
-
 // Each owner rule: the list the property lands in and the words it gets.
 TEST_F(PropertiesTest, EveryClassAndObjectTypeLandsOnItsOwner)
 {
@@ -493,5 +491,7 @@ TEST_F(PropertiesTest, PermissionProgressEmptyViewAndFailure)
     EXPECT_TRUE(reports().first().startsWith(QLatin1String("-150|Error in LoadPermissions: ")));
     EXPECT_EQ(object(otSchema, "sales")->Permissions()->Count(), 4) << "attached before the failure stay";
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

@@ -23,8 +23,6 @@ protected:
     Loader2000Test() : LoadTest(LoaderKind::SQL2000) {}
 };
 
-} // namespace
-
 // ---- the component ------------------------------------------------------------------------
 
 TEST_F(Loader2000Test, InitialiseMakesAnEmptyRootThatKnowsTheLoader)
@@ -704,10 +702,13 @@ TEST_F(Driver2000Test, TheConnectionTakesTheOptionsTimeOuts)
     EXPECT_EQ(log.first().text, data::maskPassword(load->ConnectionString()));
     EXPECT_EQ(log.first().timeout, 33);
     for (const data::FixtureLogEntry &e : log) {
-        if (e.kind == data::FixtureLogEntry::Statement)
+        if (e.kind == data::FixtureLogEntry::Statement) {
             EXPECT_EQ(e.timeout, 44) << e.text.toStdString();
+        }
     }
     EXPECT_EQ(log.last().kind, data::FixtureLogEntry::Close);
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

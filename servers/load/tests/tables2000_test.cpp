@@ -121,8 +121,6 @@ const char *const ConstraintFields = "ConstraintName|ConstraintType|IsClustered|
 const char *const IndexFields =
     "IndexName|IndexType|IsUnique|IsClustered|FillFactor|PadIndex|NoRecompute|IgnoreDupKey|Statistic|IndexGroup";
 
-} // namespace
-
 // ---- tables -----------------------------------------------------------------------------------
 
 TEST_F(Tables2000Test, NoTablesCountedSendsNothingFurther)
@@ -921,5 +919,7 @@ TEST_F(Tables2000Test, TheLiveLoadReadsTablesAndTheirParts)
     // without a name.
     EXPECT_EQ(reports().size(), 6) << reports().join('\n').toStdString();
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

@@ -110,8 +110,6 @@ QString stamp(const QDateTime &d)
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) : QString();
 }
 
-} // namespace
-
 // ---- tables -----------------------------------------------------------------------------
 
 TEST_F(TablesTest, OneFileGroupGivesPrimaryAndNoPartitions)
@@ -255,10 +253,12 @@ TEST_F(TablesTest, ShippedObjectFormsOfEachReader)
         for (auto reader : r.readers)
             EXPECT_TRUE((l().*reader)());
         EXPECT_EQ(tableIds(), r.tables);
-        if (r.tables.contains(105))
+        if (r.tables.contains(105)) {
             EXPECT_FALSE(table(105)->SystemObject()) << "only the extended property marks it";
-        for (const QString &sql : source->statements())
+        }
+        for (const QString &sql : source->statements()) {
             EXPECT_EQ(sql.contains(QLatin1String("extended_properties")), !r.propertiesFailed && !r.system);
+        }
         EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
     }
 }
@@ -890,5 +890,7 @@ TEST_F(TablesTest, CancelStopsTheReaderAndEmptiesTheRoot)
     EXPECT_FALSE(l().query()->Active());
     EXPECT_TRUE(reports().isEmpty());
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

@@ -56,8 +56,6 @@ QList<int> dependencyIds(const com::ComPtr<IComplexDefinition> &object)
     return out;
 }
 
-} // namespace
-
 // ---- user-defined types -------------------------------------------------------------------------
 
 TEST_F(Types2000Test, TypesWithSizesBindingsAndColumns)
@@ -375,5 +373,7 @@ TEST_F(Types2000Test, FailuresAreReportedWithThePassesNames)
         EXPECT_EQ(reports(), QStringList{QStringLiteral("-200|In 2000 Q not assigned %1").arg(r.number)});
     }
 }
+
+} // namespace
 
 } // namespace tamzo::load::testing

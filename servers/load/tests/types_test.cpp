@@ -114,8 +114,9 @@ protected:
         l.Rules = is2008 ? 0 : 1;
         l.CheckConstraints = is2008 ? 2 : 5;
         ASSERT_TRUE(l.LoadTables());
-        if (is2008)
+        if (is2008) {
             ASSERT_TRUE(l.LoadUDTTables());
+        }
         ASSERT_TRUE(l.LoadColumns());
         ASSERT_TRUE(l.LoadIndexesAndConstraints());
         ASSERT_TRUE(l.LoadCheckConstraints());

@@ -41,8 +41,6 @@ class GroupsTest : public OptionsFixture
 {
 };
 
-} // namespace
-
 TEST_F(GroupsTest, ScriptHeaderTemplatesHaveTheirExactLength)
 {
     const com::ComPtr<IOptions> options = newOptions();
@@ -226,3 +224,5 @@ TEST_F(GroupsTest, ObjectFiltersBeforeInitialise)
     EXPECT_FALSE(filters->LoadSchemaSelectionListFromReg(kOptionsKey));
     EXPECT_FALSE(filters->CopyOptions(nullptr));
 }
+
+} // namespace

@@ -171,8 +171,6 @@ protected:
     }
 };
 
-} // namespace
-
 // Every identifier answers with its type, first with its group's own
 // defaults, then after the first load on an empty store with its registry
 // default, which the load also leaves in the registry.
@@ -617,3 +615,5 @@ TEST_F(OptionsTest, PluginServesTheClasses)
     EXPECT_EQ(options->GetColumnBoolValue(QStringLiteral("ignoredatacase")), com::WordTrue);
     EXPECT_EQ(options->DefinitionCompareOptions()->ScriptHeader().size(), 174);
 }
+
+} // namespace

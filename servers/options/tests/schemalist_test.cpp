@@ -36,8 +36,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(SchemaListTest, ReadsTheItemsOfTheFile)
 {
     const QString notFound = QStringLiteral(
@@ -149,3 +147,5 @@ TEST_F(SchemaListTest, UsersFileRoundTripsThroughTheOptions)
     EXPECT_EQ(schemasOf(list.get()), written);
     EXPECT_EQ(reports().size(), 1);
 }
+
+} // namespace

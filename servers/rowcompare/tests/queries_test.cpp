@@ -79,8 +79,6 @@ protected:
     }
 };
 
-} // namespace
-
 // The run's order: both counts, then both data queries; then names and
 // types, rows, and the close.
 TEST_F(QueryTest, CountsComeBeforeTheDataQueriesAndFieldTypesFollowTheSelectList)
@@ -301,5 +299,7 @@ TEST_F(QueryTest, SideBStaysOpenWhenSideACannotClose)
     EXPECT_EQ(reports(), (QStringList{"0|Error in GetRecords: Loader not assigned",
                                       "0|Error in CloseRecordSets: Loader not assigned"}));
 }
+
+} // namespace
 
 } // namespace tamzo::rowcompare::testing

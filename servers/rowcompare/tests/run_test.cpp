@@ -473,8 +473,6 @@ private:
 
 const KeyCase intKey = keyCases().front();
 
-} // namespace
-
 // Per key type and loader: tables in SQL Server's order give only identical
 // rows when equal, and exactly one missing, one added and one modified row
 // when one of each changes; shuffled rows give the same.
@@ -906,5 +904,7 @@ TEST_F(RunTest, UnattendedFlagsBelongToTheirModules)
     EXPECT_FALSE(tamzo::CommandLineMode);
     EXPECT_EQ(events->count(EventsMember::UpdateProgress), 0);
 }
+
+} // namespace
 
 } // namespace tamzo::rowcompare::testing

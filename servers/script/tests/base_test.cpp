@@ -68,8 +68,6 @@ QList<DefaultRow> defaultRows()
     return rows;
 }
 
-} // namespace
-
 TEST_F(BaseTest, MembersLeftToAServerVersionAnswerFalseAndChangeNothing)
 {
     const QList<DefaultRow> rows = defaultRows();
@@ -111,5 +109,7 @@ TEST_F(BaseTest, InitialiseResetsTheSettings)
     EXPECT_FALSE(scripter->DontExecScript);
     EXPECT_FALSE(scripter->FNoTransactions);
 }
+
+} // namespace
 
 } // namespace tamzo::script::testing

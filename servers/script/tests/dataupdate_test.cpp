@@ -102,8 +102,6 @@ protected:
 // What undoing a failed unit sends.
 const QStringList kUndo{"SELECT @@TRANCOUNT", "ROLLBACK TRANSACTION TamzoUnit"};
 
-} // namespace
-
 // Bulk batches: each table in its own transaction, one batch per table
 // under a savepoint, identity inserts around the tables that need them;
 // with the bulk switch fully set every row's statement is a unit of its
@@ -584,5 +582,7 @@ TEST_F(RunTest, UnattendedRunAsksNothing)
     }
     script::CommandLineMode = false;
 }
+
+} // namespace
 
 } // namespace tamzo::script::testing

@@ -32,8 +32,6 @@ protected:
     }
 };
 
-} // namespace
-
 // The default template: every line a comment, the time stamp in its fixed
 // English form; the header is appended to what the text held.
 TEST_F(HeaderTest, DefaultTemplateBecomesCommentLines)
@@ -122,5 +120,7 @@ TEST_F(HeaderTest, FallBacks)
     EXPECT_TRUE(reports().first().startsWith(QStringLiteral("-200|Error in Header Generation: (0) ")))
         << reports().first().toStdString();
 }
+
+} // namespace
 
 } // namespace tamzo::script::testing

@@ -127,8 +127,6 @@ QString lines(const QString &Script)
 
 const char *const kLeftOut = " is left as it is, a name it uses holds a line break";
 
-} // namespace
-
 // Disabled keys are left alone; a key whose name holds a line break is
 // left out of both scripts and reported once.
 TEST_F(KeysTest, ForeignKeys)
@@ -383,5 +381,7 @@ TEST_F(WalkTest, AFailedTableStepStopsTheWalk)
     EXPECT_EQ(reports().last(), QStringLiteral("0|Error in DropIndexesAndTriggers: Internal error, Data Compare not "
                                                "defined"));
 }
+
+} // namespace
 
 } // namespace tamzo::script::testing

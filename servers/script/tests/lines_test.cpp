@@ -50,8 +50,6 @@ QString joinedLiterals(const QString &Pieces, QList<qsizetype> &Lengths)
     return text;
 }
 
-} // namespace
-
 // Three lines, the second fails: one warning (prefix and error text with
 // nothing between), the third still runs, no transaction around them.
 TEST_F(LinesTest, EachFailedLineBecomesAWarning)
@@ -280,5 +278,7 @@ TEST_F(LinesTest, ProgressPacingFollowsTheTimeOfTheLastStatement)
         EXPECT_EQ(scripter->DisplayBreak, row.displayBreak) << row.elapsed;
     }
 }
+
+} // namespace
 
 } // namespace tamzo::script::testing

@@ -68,8 +68,6 @@ QString failureOf(Call call)
     return QString();
 }
 
-} // namespace
-
 TEST_F(StatementsTest, Delete)
 {
     QString script = QStringLiteral("before\r\n");
@@ -288,5 +286,7 @@ TEST_F(StatementsTest, StatementsOfServerType3)
                                                      "(5, 'b');\r\n"));
     EXPECT_EQ(fixtureLog(), QStringList{QStringLiteral("BEGIN\r\n") + update + QStringLiteral("\r\nEND;")});
 }
+
+} // namespace
 
 } // namespace tamzo::script::testing

@@ -41,8 +41,6 @@ QString u(const char16_t (&Text)[N])
     return QString::fromUtf16(Text, N - 1);
 }
 
-} // namespace
-
 // One row per field type code; values that are not of their kind's form
 // go in as national text for the server to convert or refuse.
 TEST_F(ValuesTest, LiteralsByFieldType)
@@ -247,5 +245,7 @@ TEST_F(ValuesTest, TextLiterals)
     for (const auto &row : rows)
         EXPECT_SAME_TEXT(TestScripter::QuoteTextValue(row.text, row.national), row.expected);
 }
+
+} // namespace
 
 } // namespace tamzo::script::testing

@@ -29,9 +29,11 @@ void expectNoPassword(const QString &Text)
     const QRegularExpression allowed(QStringLiteral(
         R"(^(   /\* For security reasons the (login|application role) is created with a random password\. \*/|)"
         R"(   DECLARE @Password nvarchar\(128\)|   SET @Password = .*|   exec \(N'.*N''' \+ @Password \+ N''''\))$)"));
-    for (const QString &line : Text.split(QStringLiteral("\r\n")))
-        if (line.contains(QStringLiteral("password"), Qt::CaseInsensitive))
+    for (const QString &line : Text.split(QStringLiteral("\r\n"))) {
+        if (line.contains(QStringLiteral("password"), Qt::CaseInsensitive)) {
             EXPECT_TRUE(allowed.match(line).hasMatch()) << line.toStdString();
+        }
+    }
 }
 
 class Principals2000Test : public ScripterTest<TSQLScripter>

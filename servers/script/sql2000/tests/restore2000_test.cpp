@@ -127,9 +127,10 @@ TEST_F(Restore2000Test, ATableOfTheFixtureGetsItsIndexesAndConstraintsBackIn2000
         EXPECT_FALSE(statement.contains(QStringLiteral("WITH (")));
         EXPECT_FALSE(statement.contains(QStringLiteral("= ON")));
         EXPECT_FALSE(statement.contains(QStringLiteral("ALLOW_")));
-        if (statement.contains(QStringLiteral(" PRIMARY KEY ")) || statement.contains(QStringLiteral(" UNIQUE ")))
+        if (statement.contains(QStringLiteral(" PRIMARY KEY ")) || statement.contains(QStringLiteral(" UNIQUE "))) {
             EXPECT_FALSE(statement.contains(QStringLiteral("PAD_INDEX")) ||
                          statement.contains(QStringLiteral("STATISTICS_NORECOMPUTE")));
+        }
         EXPECT_TRUE(statement.startsWith(QStringLiteral("CREATE ")) ||
                     statement.startsWith(QStringLiteral("ALTER TABLE ") + qualifiedName(table->Owner(), table->Name())));
         source->addRowCount(statement, 0);

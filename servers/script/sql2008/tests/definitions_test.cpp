@@ -213,14 +213,15 @@ TEST_F(DefinitionsTest, AddedKindsTriggersAndParts)
 // parts; an empty catalog (every model view holds an index) gets none.
 TEST_F(DefinitionsTest, AddedViewWithItsFullTextIndex)
 {
-    for (const QString catalog : {QString(), QStringLiteral("ftSales")}) {
+    for (const QString &catalog : {QString(), QStringLiteral("ftSales")}) {
         SCOPED_TRACE(catalog.toStdString());
         const ComPtr<ISQLView> v = code<ISQLView>(otView, "dbo", "vSales", kViewText);
         v->FullTextIndex()->SetCatalog(catalog);
         v->FullTextIndex()->SetUniqueIndex("ixSales");
         QString fullText;
-        if (!catalog.isEmpty())
+        if (!catalog.isEmpty()) {
             ASSERT_TRUE(scripter->AddFullTextIndex(fullText, v->FullTextIndex().get(), "dbo", "vSales", nullptr, true));
+        }
         const QString expected = crlf(scriptHead("Create", "View", "dbo.vSales", "SalesB") + QStringList{""} + kViewExec) +
                                  fullText + crlf(scriptFoot("Added", "View", "dbo.vSales"));
         EXPECT_SAME_TEXT(script(otView, newPair(otView, v.get(), nullptr, fxAddRight).get()), expected);

@@ -352,11 +352,11 @@ struct ColumnSpec
 {
     QString name;
     QString type;
-    QString size;
+    QString size{};
     bool nullable = true;
-    QString defaultValue;
-    QString defaultName;
-    std::function<void(ISQLColumn *)> more;
+    QString defaultValue{};
+    QString defaultName{};
+    std::function<void(ISQLColumn *)> more{};
 };
 
 template <class Scripter>
