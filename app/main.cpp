@@ -22,6 +22,7 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -32,10 +33,32 @@ bool startedWithProject(int argc, char **argv)
     return argc > 1 && QString::fromLocal8Bit(argv[1]).toUpper() != QLatin1String("/L");
 }
 
+// Whether the desktop program can open a window: a display is named, or
+// the platform chosen needs none (offscreen, minimal, vnc ...).
+bool displayReachable()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+const char NoDisplayText[] =
+    "SQL Tamzo: the desktop program needs a display, and none is set (DISPLAY and WAYLAND_DISPLAY are empty).\n"
+    "To run a saved project unattended, without a display, name its file:\n"
+    "    sqltamzo PROJECT.stp [/LOG:folder] [/LOGNAME:name] [NOLOG]\n";
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The desktop program without a display: said plainly, before Qt tries
+    // to open one and aborts.
+    if (!startedWithProject(argc, argv) && !displayReachable()) {
+        std::fputs(NoDisplayText, stderr);
+        return 1;
+    }
+
     // A project run on a machine without a display still paints its report
     // outputs: offscreen, decided before the application exists.
     if (startedWithProject(argc, argv) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") &&

@@ -14,6 +14,7 @@
 #include "irowcompare.h"
 #include "ischemadiff.h"
 #include "isettings.h"
+#include "project/projectpaths.h"
 #include "project/xmlcomponent.h"
 #include "projecthandle.h"
 #include "shellcore.h"
@@ -21,8 +22,10 @@
 
 #include "com/errors.h"
 
+#include <QDir>
 #include <QFileInfo>
 
+#include <optional>
 #include <stdexcept>
 
 namespace tamzo {
@@ -169,6 +172,15 @@ bool ComparisonRoad::ConnectLoader(const TConnectionItem *ConItem, const QString
         makeLoader(serverType, Load);
 
         if (!ConItem->Offline.isEmpty()) {
+            // A snapshot that is not there is said to be missing, with the
+            // path it was looked for at.
+            const QFileInfo snapshot(ConItem->Offline);
+            if (!snapshot.isFile()) {
+                ErrorText = QStringLiteral("The snapshot file ") +
+                            QDir::toNativeSeparators(snapshot.absoluteFilePath()) +
+                            (snapshot.exists() ? QStringLiteral(" is not a file.") : QStringLiteral(" was not found."));
+                return false;
+            }
             if (serverType == stUnknown) {
                 // The snapshot's own header says which loader reads it.
                 TDBxmlSchema header;
@@ -300,6 +312,20 @@ void ComparisonRoad::RunProject(ProjectHandle &CurrentProject)
         // The previous comparison goes; both sides are connected.
         releaseComparison();
         progress(QStringLiteral("Connecting to source..."), 7, 8, -2);
+        // A snapshot named by a relative path lies beside the project file
+        // (the project's own records stay as the file holds them).
+        const QString projectFolder = QFileInfo(file).absolutePath();
+        std::optional<TConnectionItem> sideA, sideB;
+        if (conA) {
+            sideA = *conA;
+            sideA->Offline = ProjectRelativePath(projectFolder, conA->Offline);
+            conA = &*sideA;
+        }
+        if (conB) {
+            sideB = *conB;
+            sideB->Offline = ProjectRelativePath(projectFolder, conB->Offline);
+            conB = &*sideB;
+        }
         if (conA) {
             QString errorText;
             if (!ConnectLoader(conA, CurrentProject.Password1(), errorText, LoadA)) {

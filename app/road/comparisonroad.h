@@ -139,8 +139,9 @@ public:
     // both sides in dependency order (dialogs::StructureScriptSet, made by
     // the schemas' versions, living for the call alone), the requested
     // files, then the requested runs. Files: the side to update gets
-    // Filename and the other side FilenameAlt, each only when the side has
-    // items. Runs: Execute runs the side to update, ExecuteAlt the other,
+    // Filename and the other side FilenameAlt; a side without items gets
+    // its file too, without statements (SaveNoChangeScript). The warnings
+    // the scripters recorded go to the run log, one line each. Runs: Execute runs the side to update, ExecuteAlt the other,
     // the side to update first, each through the unattended script runner
     // with the side's loader (a side without items is not run); after a
     // run ScriptExecuted becomes the outcome and NothingDone false. Every
@@ -161,6 +162,17 @@ public:
     // failed with error: " (code 0). DisplayName is not read.
     void SaveStructureScript(const QString &FileName, const QString &DisplayName, IDisplayList *Items,
                              IScripter *Scripter, bool &Success);
+    // The script of a side this run found nothing to change in, written
+    // to FileName (atomically, in the encoding of "SaveFormat") so that it
+    // holds this run's outcome and never an earlier run's statements: the
+    // side's script header (Scripter's, none without one) and a comment
+    // saying that the databases already match, or, when OtherSideChanges,
+    // that this run's changes are all for the other side; no statement.
+    // NothingDone becomes false; the run log names the file. A write
+    // failure reports "Saving Script Failed##..." naming the file (code
+    // -15) and makes Success false.
+    void SaveNoChangeScript(const QString &FileName, const QString &DisplayName, const QString &OtherDisplayName,
+                            bool OtherSideChanges, IScripter *Scripter, bool &Success);
 
     // ---- The data scripts of a project run (after the data comparison) ----
     // Orders the compared tables, lists the data script items of both

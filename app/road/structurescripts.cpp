@@ -21,7 +21,13 @@
 #include "shellcore.h"
 #include "structurescriptset.h"
 
+#include "iwarnings.h"
+
 #include "com/errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 
 #include <vector>
 
@@ -29,9 +35,46 @@ namespace tamzo {
 
 namespace {
 
-const QString WriteFailureAdvice =
-    QStringLiteral("##The write to disk of the script details has failed, please ensure the location is still "
-                   "available with sufficient disk space and you have permission to write to the location|");
+// The markup of a script file that could not be written: what, where and
+// why ("not found" when its folder is missing).
+QString writeFailureText(const QString &Title, const QString &FileName, const QString &FileError)
+{
+    const QFileInfo file(FileName);
+    const QString folder = file.absolutePath();
+    const QString reason = QFileInfo(folder).isDir()
+                               ? FileError
+                               : QStringLiteral("The folder ") + QDir::toNativeSeparators(folder) +
+                                     QStringLiteral(" was not found.");
+    return Title + QStringLiteral("##The script file ") + QDir::toNativeSeparators(file.absoluteFilePath()) +
+           QStringLiteral(" cannot be written. Please ensure the location is still available with sufficient disk "
+                          "space and you have permission to write to the location|") +
+           reason;
+}
+
+// Every warning the scripters left in the list, once each, as the script
+// tools show them: the text after the first "|", named by what precedes it.
+QStringList warningLines(IWarnings *Warnings)
+{
+    QStringList lines;
+    QSet<QString> seen;
+    const int count = Warnings ? Warnings->WarningCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        const com::ComPtr<IWarning> warning = Warnings->GetWarning(i);
+        if (!warning)
+            continue;
+        const QString message = warning->Message();
+        if (seen.contains(message))
+            continue;
+        seen.insert(message);
+        const qsizetype bar = message.indexOf(u'|');
+        const QString kind = bar < 0 ? QString() : message.left(bar).trimmed();
+        const QString text = bar < 0 ? message : message.mid(bar + 1);
+        lines << (kind.isEmpty() ? QStringLiteral("Warning: ") : QStringLiteral("Warning (") + kind +
+                                                                     QStringLiteral("): ")) +
+                     text;
+    }
+    return lines;
+}
 
 com::ComPtr<ISchema> schemaOfLoader(ILoad *Load)
 {
@@ -134,14 +177,23 @@ void ComparisonRoad::CreateUpdateScript(const TStructureComparison &StructureCom
         if (Success && (!StructureComparison.Filename.isEmpty() || !StructureComparison.FilenameAlt.isEmpty())) {
             const QString &fileOfA = sideA ? StructureComparison.Filename : StructureComparison.FilenameAlt;
             const QString &fileOfB = sideA ? StructureComparison.FilenameAlt : StructureComparison.Filename;
-            const QString fileA = hasA ? fileOfA : QString();
-            const QString fileB = hasB ? fileOfB : QString();
-            if (Success && !fileA.isEmpty())
-                SaveStructureScript(fileA, schemaA ? schemaA->GetColumnValue(QStringLiteral("DisplayName")) : QString(),
-                                    set.ListA.get(), set.ScripterA.get(), Success);
-            if (Success && !fileB.isEmpty())
-                SaveStructureScript(fileB, schemaB ? schemaB->GetColumnValue(QStringLiteral("DisplayName")) : QString(),
-                                    set.ListB.get(), set.ScripterB.get(), Success);
+            // Every file the project names gets this run's script, one
+            // without statements when the side has nothing to change: a
+            // job that runs the file never applies an earlier run's script.
+            const QString nameA = schemaA ? schemaA->GetColumnValue(QStringLiteral("DisplayName")) : QString();
+            const QString nameB = schemaB ? schemaB->GetColumnValue(QStringLiteral("DisplayName")) : QString();
+            if (Success && !fileOfA.isEmpty()) {
+                if (hasA)
+                    SaveStructureScript(fileOfA, nameA, set.ListA.get(), set.ScripterA.get(), Success);
+                else
+                    SaveNoChangeScript(fileOfA, nameA, nameB, hasB, set.ScripterA.get(), Success);
+            }
+            if (Success && !fileOfB.isEmpty()) {
+                if (hasB)
+                    SaveStructureScript(fileOfB, nameB, set.ListB.get(), set.ScripterB.get(), Success);
+                else
+                    SaveNoChangeScript(fileOfB, nameB, nameA, hasA, set.ScripterB.get(), Success);
+            }
         }
 
         if ((hasA || hasB) && Success && (StructureComparison.Execute || StructureComparison.ExecuteAlt)) {
@@ -174,6 +226,10 @@ void ComparisonRoad::CreateUpdateScript(const TStructureComparison &StructureCom
                 m_core.NothingDone = false;
             }
         }
+        // What the scripters warned about while scripting (a column change
+        // that can lose data ...), in the run's log.
+        for (const QString &line : warningLines(set.Warnings.get()))
+            m_core.LogRunLine(line);
     } catch (const std::exception &e) {
         // What could not be made or written fails the step.
         Success = false;
@@ -189,7 +245,7 @@ void ComparisonRoad::SaveStructureScript(const QString &FileName, const QString 
     const auto writeFailed = [&](const QString &Title, const QString &Text) {
         // A script that did not reach the disk fails the step.
         Success = false;
-        StoreErrorDetails(events, Title + WriteFailureAdvice + Text, -15);
+        StoreErrorDetails(events, writeFailureText(Title, FileName, Text), -15);
     };
     try {
         if (!Items || !Scripter)
@@ -215,6 +271,8 @@ void ComparisonRoad::SaveStructureScript(const QString &FileName, const QString 
         switch (joined.End) {
         case dialogs::JoinEnd::Done:
             m_core.NothingDone = false;
+            m_core.LogRunLine(QStringLiteral("Script written: ") +
+                              QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath()));
             return;
         case dialogs::JoinEnd::WriteFailed:
             writeFailed(joined.FailedPass == 2 ? QStringLiteral("Saving Table Elements Script Failed")
@@ -230,6 +288,48 @@ void ComparisonRoad::SaveStructureScript(const QString &FileName, const QString 
             Success = false;
             return;
         }
+    } catch (const std::exception &e) {
+        Success = false;
+        StoreErrorDetails(events,
+                          QStringLiteral("Structure update script save failed with error: ") + com::exceptionMessage(e),
+                          0);
+    }
+}
+
+void ComparisonRoad::SaveNoChangeScript(const QString &FileName, const QString &DisplayName,
+                                        const QString &OtherDisplayName, bool OtherSideChanges, IScripter *Scripter,
+                                        bool &Success)
+{
+    IEvents *events = m_core.Events.get();
+    try {
+        IOptions *options = m_core.Options.get();
+        const int format = options ? options->GetColumnIntValue(QStringLiteral("SaveFormat")) : 0;
+        QString header;
+        if (Scripter)
+            Scripter->GenerateScriptHeader(header, QStringLiteral("update"), QStringLiteral("Database"),
+                                           QStringLiteral("nothing"), DisplayName);
+        if (!header.isEmpty() && !header.endsWith(u'\n'))
+            header += QStringLiteral("\r\n");
+        const QString note =
+            OtherSideChanges
+                ? QStringLiteral("-- Nothing to change in %1: this run's changes are all for %2.\r\n").arg(DisplayName, OtherDisplayName)
+                : QStringLiteral("-- No differences found: %1 already matches %2.\r\n").arg(DisplayName, OtherDisplayName);
+        const QString text = header + QStringLiteral("\r\n") + note +
+                             QStringLiteral("-- This script holds no statements.\r\n");
+
+        dialogs::ScriptFile file;
+        if (!file.Open(FileName, format) || !file.Write(text) || !file.Commit()) {
+            const QString error = file.ErrorString();
+            file.Cancel();
+            Success = false;
+            StoreErrorDetails(events, writeFailureText(QStringLiteral("Saving Script Failed"), FileName, error), -15);
+            return;
+        }
+        m_core.NothingDone = false;
+        m_core.LogRunLine(QStringLiteral("Script written: ") +
+                          QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath()) +
+                          QStringLiteral(" (no statements: nothing to change in ") + DisplayName +
+                          QStringLiteral(")"));
     } catch (const std::exception &e) {
         Success = false;
         StoreErrorDetails(events,

@@ -10,6 +10,7 @@
 #include "tamzoconstants.h"
 #include "texthelpers.h"
 #include "project/datetimeformat.h"
+#include "project/projectpaths.h"
 #include "project/xmlcomponent.h"
 #include "project/xmlexec.h"
 
@@ -20,8 +21,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringEncoder>
 #include <QThread>
+#include <QXmlStreamReader>
 
 #include <stdexcept>
 
@@ -63,6 +67,66 @@ QString plural(int Count)
     return Count > 1 ? QStringLiteral("differences") : QStringLiteral("difference");
 }
 
+// A path as messages name it: absolute, in the platform's form.
+QString absolutePath(const QString &Path)
+{
+    return QDir::toNativeSeparators(QFileInfo(Path).absoluteFilePath());
+}
+
+// One line for the run log: the paragraphs of a text as sentences.
+QString oneLine(const QString &Text)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+    QString line;
+    for (const QString &part : Text.split(lineBreaks)) {
+        const QString trimmed = part.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (!line.isEmpty())
+            line += QStringLiteral(".:;!?").contains(line.back()) ? QStringLiteral(" ") : QStringLiteral(". ");
+        line += trimmed;
+    }
+    return line;
+}
+
+// The failed step's own words: the shared error text and the run's, each
+// once.
+QString stepError(const QString &Buffer, const QString &Message)
+{
+    if (Message.isEmpty() || Buffer.contains(Message))
+        return Buffer;
+    if (Buffer.isEmpty() || Message.contains(Buffer))
+        return Message;
+    return Buffer + QStringLiteral("\r\n") + Message;
+}
+
+// Why a file named as a project is none: "" when its first element is
+// <Project> (or when it is no XML at all, which the project loader
+// reports itself).
+QString notAProject(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The project file ") + absolutePath(FileName) +
+               QStringLiteral(" cannot be read: ") + file.errorString();
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString root = reader.name().toString();
+        if (root == QLatin1String("Project"))
+            return QString();
+        QString text = QStringLiteral("The file ") + absolutePath(FileName) +
+                       QStringLiteral(" is not a SQL Tamzo project: its document element is <") + root +
+                       QStringLiteral(">, where a project has <Project>.");
+        if (root == QLatin1String("Data"))
+            text += QStringLiteral(" It is a schema snapshot, which a project names as the snapshot file of a side "
+                                   "(<Offline>); run the project file instead.");
+        return text;
+    }
+    return QString();
+}
+
 } // namespace
 
 // ---- Switches, times and blocks ------------------------------------------------------
@@ -77,6 +141,7 @@ CommandLineSwitches ReadCommandLineSwitches(const QStringList &Parameters)
         if (takeSwitch(parameter, QLatin1StringView("/LOG:"), rest)) {
             while (rest.size() > 1 && (rest.endsWith(u'/') || rest.endsWith(u'\\')))
                 rest.chop(1);
+            switches.LogFolderSwitch = rest;
             switches.LogFolder = !rest.isEmpty() && QFileInfo(rest).isDir() ? rest : QString();
         }
         if (takeSwitch(parameter, QLatin1StringView("/LOGNAME:"), rest))
@@ -104,6 +169,22 @@ QString CommandLineErrorBlock(const QDateTime &When, const QString &Title, const
         block += QStringLiteral("  -  ") + Title;
     block += CrLf + CrLf + rule + CrLf + CrLf + Text + CrLf;
     return block;
+}
+
+void RenderMessageMarkup(const QString &Title, const QString &Text, QString &RenderedTitle, QString &RenderedText)
+{
+    RenderedTitle = Title;
+    RenderedText = Text;
+    static const QRegularExpression markup(QStringLiteral("##|\\*\\*|\\?\\?|<<|\\||<br>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (!Text.contains(markup))
+        return;
+    QString caption, footer, checkBox;
+    DialogRequest request;
+    FixDialogData(Text, caption, request.Instruction, request.Content, request.Details, footer, checkBox);
+    RenderedText = dialogText(request);
+    if (RenderedTitle.isEmpty())
+        RenderedTitle = caption.isEmpty() ? request.Instruction : caption;
 }
 
 // ---- The run ---------------------------------------------------------------------------
@@ -172,11 +253,16 @@ QString CommandLineRun::ErrorFilePath() const
     return QDir(folder).filePath(ErrorFileName);
 }
 
-bool CommandLineRun::openLog(const QString &FileName)
+bool CommandLineRun::openLog(const QString &FileName, QString &Error)
 {
     auto log = std::make_unique<QFile>(FileName);
-    if (!log->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!log->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const QString folder = QFileInfo(FileName).absolutePath();
+        Error = QFileInfo(folder).isDir() ? log->errorString()
+                                          : QStringLiteral("the folder ") + QDir::toNativeSeparators(folder) +
+                                                QStringLiteral(" was not found");
         return false;
+    }
     m_log = std::move(log);
     return true;
 }
@@ -203,6 +289,13 @@ void CommandLineRun::CommandLineError(const QString &Title, const QString &Text)
 {
     m_core.ErrorEncountered = true;
     ++m_errorBlocks;
+    // The markup of a message is rendered, never written as it is.
+    QString title, text;
+    RenderMessageMarkup(Title, Text, title, text);
+    const QString cause = oneLine(text);
+    m_errorCauses << (title.isEmpty() || cause.startsWith(title) ? cause
+                                                                  : cause.isEmpty() ? title
+                                                                                    : title + QStringLiteral(": ") + cause);
     try {
         const QString path = ErrorFilePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -215,7 +308,7 @@ void CommandLineRun::CommandLineError(const QString &Title, const QString &Text)
         if (created)
             bytes = QByteArray("\xFF\xFE", 2);
         QStringEncoder encoder(QStringConverter::Utf16LE);
-        bytes += encoder.encode(CommandLineErrorBlock(Now(), Title, Text));
+        bytes += encoder.encode(CommandLineErrorBlock(Now(), title, text));
         file.write(bytes);
         file.close();
     } catch (...) {
@@ -227,9 +320,11 @@ int CommandLineRun::RunCommandLine()
 {
     const QString first = firstParameter();
     m_errorBlocks = 0;
+    m_errorCauses.clear();
     m_logFileName.clear();
     m_core.DoLog = true;
     bool loaded = false;
+    const auto logLine = [this](const QString &Line) { LogIt(Line); };
     try {
         const CommandLineSwitches switches = ReadCommandLineSwitches(Parameters);
         m_core.DoLog = switches.DoLog;
@@ -274,77 +369,88 @@ int CommandLineRun::RunCommandLine()
         CommandLineMode = true;
         Sleep(1000);
 
+        // Whatever the switches asked that could not be done: its block,
+        // and the same words in the log once it is open.
+        QStringList notes;
         if (m_core.DoLog) {
             const QString name = switches.LogName.isEmpty()
                                      ? QStringLiteral("CmdLog ") + FormatDateTime(QStringLiteral("yymmdd-hhnnss"), Now()) +
                                            QStringLiteral(".txt")
                                      : switches.LogName;
             m_logFileName = folder.isEmpty() ? name : QDir(folder).filePath(name);
-            if (!openLog(m_logFileName)) {
+            QString error;
+            if (!openLog(m_logFileName, error)) {
+                const bool switched = !switches.LogFolderSwitch.isEmpty() || !switches.LogName.isEmpty();
                 CommandLineError(QStringLiteral("Project Log File Error"),
-                                 QStringLiteral("Cannot create the log file ") + m_logFileName +
-                                     QStringLiteral(". Please ensure this location is available or change your path "
-                                                    "from the SQL Tamzo GUI"));
+                                 QStringLiteral("Cannot create the log file ") + absolutePath(m_logFileName) +
+                                     QStringLiteral(": ") + error +
+                                     (switched ? QStringLiteral(". Please ensure this location is available or change "
+                                                                "the /LOG: or /LOGNAME: switch of the command line")
+                                               : QStringLiteral(". Please ensure this location is available or change "
+                                                                "the project list folder from the SQL Tamzo GUI")));
                 m_core.DoLog = false;
             }
+        }
+        if (!switches.LogFolderSwitch.isEmpty() && switches.LogFolder.isEmpty()) {
+            const QString text =
+                QStringLiteral("The log folder ") + absolutePath(switches.LogFolderSwitch) +
+                QStringLiteral(" named by the /LOG: switch was not found") +
+                (m_log ? QStringLiteral("; the run log was written to ") + absolutePath(m_logFileName) +
+                             QStringLiteral(" instead.")
+                       : QStringLiteral("."));
+            CommandLineError(QStringLiteral("Project Log File Error"), text);
+            notes << text;
         }
 
         LogIt(QStringLiteral("SQL Tamzo Command Line Mode"));
         LogIt(QStringLiteral("Started at: ") + CommandLineTimeText(Now()));
         LogIt(QString());
+        for (const QString &note : notes)
+            LogIt(note);
 
         m_core.ProjectFile = first;
         LogIt(QStringLiteral("Processing: ") + m_core.ProjectFile);
         if (!QFileInfo(m_core.ProjectFile).isFile()) {
-            LogIt(QStringLiteral("Your project file ") + m_core.ProjectFile + QStringLiteral(" was not found."));
-            m_core.ProjectFile = m_core.DefaultProjectPath + m_core.ProjectFile;
-            LogIt(QStringLiteral("Now trying the default location for the file: ") + m_core.ProjectFile);
+            QStringList tried{absolutePath(m_core.ProjectFile)};
+            LogIt(QStringLiteral("Your project file ") + tried.first() + QStringLiteral(" was not found."));
+            // A name without a folder may lie in the project list folder.
+            if (!QDir::isAbsolutePath(first) && !m_core.DefaultProjectPath.isEmpty()) {
+                m_core.ProjectFile = QDir(m_core.DefaultProjectPath).filePath(first);
+                LogIt(QStringLiteral("Now trying the default location for the file: ") + absolutePath(m_core.ProjectFile));
+                if (!tried.contains(absolutePath(m_core.ProjectFile)))
+                    tried << absolutePath(m_core.ProjectFile);
+            }
             if (!QFileInfo(m_core.ProjectFile).isFile()) {
-                LogIt(QStringLiteral("Sorry, your project file is missing. File Name:") + m_core.ProjectFile);
+                LogIt(QStringLiteral("Sorry, your project file is missing. File Name:") + absolutePath(m_core.ProjectFile));
                 LogIt(QStringLiteral("Try adding quotes (\") around the parameter and checking the file location."));
                 closeLog();
-                CommandLineError(QStringLiteral("Project Load Error"),
-                                 QStringLiteral("The project file could not be located. Try adding the path to the "
-                                                "filename and confirming the file exists.\r\n\r\nFilename: ") +
-                                     first);
+                QString text = QStringLiteral("The project file could not be located. Try adding the path to the "
+                                              "filename and confirming the file exists.\r\n\r\nFilename: ") +
+                               first + QStringLiteral("\r\n");
+                for (const QString &path : tried)
+                    text += QStringLiteral("\r\nNot found: ") + path;
+                CommandLineError(QStringLiteral("Project Load Error"), text);
                 if (ShutDownApplication)
                     ShutDownApplication();
                 return 1;
             }
         }
+        m_core.ProjectFile = QFileInfo(m_core.ProjectFile).absoluteFilePath();
 
         LogIt(QStringLiteral("Starting Database Compare - ") + AppVersion);
         if (m_log)
             m_log->flush();
         ProcessMessages();
 
+        // The road's steps name the files they write in the log.
+        m_core.RunLog = logLine;
+        struct Unhook
+        {
+            ShellCore &core;
+            ~Unhook() { core.RunLog = nullptr; }
+        } unhook{m_core};
         loaded = LoadProject();
-        if (loaded) {
-            if (m_core.ChangesFound) {
-                const int n = m_core.SchemaModifiedCountA + m_core.SchemaModifiedCountB;
-                LogIt(QStringLiteral("%1 structure %2 found").arg(n).arg(plural(n)));
-            } else {
-                LogIt(QStringLiteral("No differences found"));
-            }
-            if (m_core.DataModifiedCount > 0)
-                LogIt(QStringLiteral("%1 data %2 found").arg(m_core.DataModifiedCount).arg(plural(m_core.DataModifiedCount)));
-            if (m_core.NothingDone)
-                LogIt(QStringLiteral(
-                    "SQL Tamzo performed the compare however there are no output or script options defined in the "
-                    "project\r\nTo generate output or to execute the sync please edit the project and \r\nto "
-                    "automatically execute any sync script make <execute> true or\r\nto save the sync script add a "
-                    "filename into <Filename>..Your File Name..</Filename>.\r\nSee Help for more command line "
-                    "options"));
-            LogIt(QStringLiteral("\r\nCompare Complete"));
-            LogIt(QStringLiteral("Ended at: ") + CommandLineTimeText(Now()));
-        } else {
-            LogIt(QStringLiteral("The Compare completed with errors."));
-            const QString cause = GlobalErrorBuffer + m_core.ErrorMsg;
-            LogIt(cause.isEmpty() ? QStringLiteral("No error message was reported.") : QStringLiteral("Cause: ") + cause);
-            CommandLineError(QStringLiteral("Project Error"),
-                             QStringLiteral("The project file was completed with errors.\r\n\r\nFilename: ") + first +
-                                 QStringLiteral("\r\n\r\nError: ") + cause);
-        }
+        logOutcome(loaded);
         closeLog();
     } catch (...) {
         loaded = false;
@@ -360,11 +466,72 @@ int CommandLineRun::RunCommandLine()
         CommandLineError(QStringLiteral("Project Error"),
                          QStringLiteral("The project file failed.  Please check that it is in the correct "
                                         "format.\r\n\r\nFilename: ") +
-                             first);
+                             first + QStringLiteral("\r\n\r\nError: ") + message);
     }
     if (ShutDownApplication)
         ShutDownApplication();
     return loaded && m_errorBlocks == 0 ? 0 : 1;
+}
+
+void CommandLineRun::logOutcome(bool Loaded)
+{
+    if (Loaded) {
+        // What the run found, said truly: structure and data apart.
+        if (m_core.ChangesFound) {
+            const int n = m_core.SchemaModifiedCountA + m_core.SchemaModifiedCountB;
+            LogIt(QStringLiteral("%1 structure %2 found").arg(n).arg(plural(n)));
+        } else if (m_core.DataModifiedCount > 0) {
+            LogIt(QStringLiteral("No structure differences found"));
+        } else {
+            LogIt(QStringLiteral("No differences found"));
+        }
+        if (m_core.DataModifiedCount > 0)
+            LogIt(QStringLiteral("%1 data %2 found").arg(m_core.DataModifiedCount).arg(plural(m_core.DataModifiedCount)));
+        if (m_core.NothingDone)
+            LogIt(QStringLiteral(
+                "SQL Tamzo performed the compare however there are no output or script options defined in the "
+                "project\r\nTo generate output or to execute the sync please edit the project and \r\nto "
+                "automatically execute any sync script make <execute> true or\r\nto save the sync script add a "
+                "filename into <Filename>..Your File Name..</Filename>.\r\nSee Help for more command line "
+                "options"));
+        if (m_errorBlocks == 0) {
+            LogIt(QStringLiteral("\r\nCompare Complete"));
+            LogIt(QStringLiteral("Ended at: ") + CommandLineTimeText(Now()));
+            return;
+        }
+        // A step after the comparison failed (a report, an e-mail): the
+        // run did not complete as the project asks.
+        LogIt(QStringLiteral("\r\nThe run failed: %1 error%2 occurred.")
+                  .arg(m_errorBlocks)
+                  .arg(m_errorBlocks > 1 ? QStringLiteral("s") : QString()));
+        for (const QString &cause : m_errorCauses)
+            LogIt(QStringLiteral("Cause: ") + cause);
+        LogIt(QStringLiteral("Details: ") + absolutePath(ErrorFilePath()));
+        LogIt(QStringLiteral("Ended at: ") + CommandLineTimeText(Now()));
+        return;
+    }
+
+    LogIt(QStringLiteral("The Compare completed with errors."));
+    QString title, cause;
+    RenderMessageMarkup(QString(), stepError(GlobalErrorBuffer, m_core.ErrorMsg), title, cause);
+    cause = oneLine(cause);
+    // The step's own words, then every block the run wrote; a failed step
+    // is never reported without a reason.
+    QStringList causes;
+    if (!cause.isEmpty())
+        causes << cause;
+    for (const QString &c : m_errorCauses)
+        if (!causes.contains(c) && !c.contains(cause.isEmpty() ? QStringLiteral("\x01") : cause))
+            causes << c;
+    if (causes.isEmpty())
+        causes << QStringLiteral("A step of the project failed without giving a reason.");
+    for (const QString &c : causes)
+        LogIt(QStringLiteral("Cause: ") + c);
+    LogIt(QStringLiteral("Details: ") + absolutePath(ErrorFilePath()));
+    LogIt(QStringLiteral("Ended at: ") + CommandLineTimeText(Now()));
+    CommandLineError(QStringLiteral("Project Error"),
+                     QStringLiteral("The project file was completed with errors.\r\n\r\nFilename: ") +
+                         m_core.ProjectFile + QStringLiteral("\r\n\r\nError: ") + causes.join(QStringLiteral("\r\n")));
 }
 
 bool CommandLineRun::LoadProject()
@@ -374,15 +541,29 @@ bool CommandLineRun::LoadProject()
     try {
         auto document = std::make_unique<TXMLComponent>();
         document->DefaultPath = m_core.DefaultProjectPath;
+        // A file that is no project (a snapshot named by mistake) is said
+        // to be one, not loaded as an empty project.
+        const QString problem = notAProject(m_core.ProjectFile);
+        if (!problem.isEmpty()) {
+            CommandLineError(QStringLiteral("Project Load Error"), problem);
+            m_core.ErrorMsg = problem;
+            return false;
+        }
         try {
             document->LoadFile(m_core.ProjectFile);
         } catch (const EXMLComponentError &e) {
-            // The reason goes to the error file; the run's cause points there.
-            CommandLineError(QString(), e.message());
-            if (m_core.ErrorMsg.isEmpty())
-                m_core.ErrorMsg = QStringLiteral("Cannot load the Project File. See Error Log for more details.");
+            const QString text = QStringLiteral("The project file ") + absolutePath(m_core.ProjectFile) +
+                                 QStringLiteral(" cannot be loaded: ") + e.message();
+            CommandLineError(QStringLiteral("Project Load Error"), text);
+            m_core.ErrorMsg = text;
             return false;
         }
+        // Relative paths of the project lead from the project file's
+        // folder, wherever the run was started from.
+        const QString projectFolder = QFileInfo(m_core.ProjectFile).absolutePath();
+        ResolveProjectPaths(*document, projectFolder);
+        LogIt(QStringLiteral("Relative paths of the project are taken from ") +
+              QDir::toNativeSeparators(projectFolder));
 
         const com::ComPtr<IOptions> options = CoOptions::Create<IOptions>();
         options->Initialise(m_core.Events.get());
@@ -484,6 +665,7 @@ void CommandLineRun::xmlProjectGenerateReport(TXMLExec *, const TReport *Report,
         return;
 
     bool matched = false;
+    m_reports.WrittenFiles.clear();
     // A report that cannot be made: its block, and the report fails.
     const auto refuse = [this, &Success](const QString &Title, const QString &Text) {
         CommandLineError(Title, Text);
@@ -493,17 +675,43 @@ void CommandLineRun::xmlProjectGenerateReport(TXMLExec *, const TReport *Report,
         LogIt(QStringLiteral("Preparing Report ") + report.Filename + QStringLiteral("..."));
         const qsizetype slash = report.Filename.lastIndexOf(u'/');
         QString folder = report.Filename.left(slash + 1);
-        if (folder.isEmpty())
+        const bool inProjectList = folder.isEmpty();
+        if (inProjectList)
             folder = m_core.DefaultProjectPath;
         if (!QFileInfo(folder).isDir()) {
-            LogIt(QStringLiteral("Report Directory Error ") + report.Filename);
+            const QString where = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+            LogIt(QStringLiteral("Report Directory Error ") + where + QStringLiteral(" was not found (") +
+                  report.Filename + QStringLiteral(")"));
             refuse(QStringLiteral("Reporting"),
-                   QStringLiteral("The directory \"%1\" for \"%2\" does not exist. Please ensure the project path is "
-                                  "valid, you can find this option in Set Options.")
-                       .arg(folder, report.Filename));
+                   QStringLiteral("The folder \"%1\" for the report \"%2\" was not found. ").arg(where, report.Filename) +
+                       (inProjectList ? QStringLiteral("Please ensure the project path is valid, you can find this "
+                                                       "option in Set Options.")
+                                      : QStringLiteral("Please create the folder or change the report's file name in "
+                                                       "the project.")));
             return;
         }
         report.Filename = folder + report.Filename.mid(slash + 1);
+        // A file that cannot be written is said so, with its path and the
+        // system's reason, before any report is made.
+        if (report.OutputType.toUpper() != QLatin1String("PRINTER")) {
+            QSaveFile probe(report.Filename);
+            QString reason;
+            if (QFileInfo(report.Filename).isDir())
+                reason = QStringLiteral("a folder of that name is in the way");
+            else if (!probe.open(QIODevice::WriteOnly))
+                reason = probe.errorString();
+            else
+                probe.cancelWriting();
+            if (!reason.isEmpty()) {
+                const QString where = absolutePath(report.Filename);
+                LogIt(QStringLiteral("Report Write Error ") + where + QStringLiteral(": ") + reason);
+                refuse(QStringLiteral("Reporting"),
+                       QStringLiteral("The report file \"%1\" cannot be written: %2. Please ensure the location is "
+                                      "available and you have permission to write to it.")
+                           .arg(where, reason));
+                return;
+            }
+        }
 
         const QString name = report.Name.toLower();
         if (name == QLatin1String("detailed comparison report")) {
@@ -538,6 +746,10 @@ void CommandLineRun::xmlProjectGenerateReport(TXMLExec *, const TReport *Report,
                        QStringLiteral("The data must be compared before the report can be generated."));
             else
                 Success = m_reports.WriteDataCompareResults(report);
+        }
+        for (const QString &written : m_reports.WrittenFiles) {
+            LogIt(QStringLiteral("Report written: ") + absolutePath(written));
+            m_core.NothingDone = false;
         }
     } catch (...) {
         refuse(QStringLiteral("Error creating Reports "), com::currentExceptionMessage());

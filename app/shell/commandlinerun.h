@@ -47,6 +47,7 @@ struct TStructureComparison;
 struct CommandLineSwitches
 {
     QString LogFolder; // trimmed, without a trailing delimiter; "" when it names no folder
+    QString LogFolderSwitch; // the folder "/LOG:" named, also when it is missing ("" without the switch)
     QString LogName;   // the run log's whole file name; "" for the generated one
     bool DoLog = true;
     bool ConfirmSilentRun = false; // "/DR": ask before the silent run
@@ -59,6 +60,13 @@ QString CommandLineTimeText(const QDateTime &When);
 
 // The block the error file gets for one error (see the class comment).
 QString CommandLineErrorBlock(const QDateTime &When, const QString &Title, const QString &Text);
+
+// A message in the system's markup ("caption**", "instruction##", content,
+// "|details", "<br>") as the error file and the run log show it: the
+// instruction, the content and the details as paragraphs, and, when Title
+// is empty, the caption (else the instruction) as the title. A text
+// without markup is kept as it is.
+void RenderMessageMarkup(const QString &Title, const QString &Text, QString &RenderedTitle, QString &RenderedText);
 
 class CommandLineRun final : public CommandLineErrors
 {
@@ -112,6 +120,9 @@ public:
     QString LogFileName() const { return m_logFileName; }
     // Error blocks written since the run began.
     int ErrorBlocks() const { return m_errorBlocks; }
+    // One line per error block written since the run began: its title and
+    // text (markup rendered) joined on one line.
+    QStringList ErrorCauses() const { return m_errorCauses; }
 
     // ---- The runner's handlers ----
     void xmlProjectCompareStructure(TXMLExec *Sender, const TStructureComparison *StructureComparison,
@@ -133,7 +144,11 @@ public:
                               bool &Execute, bool &Errors);
 
 private:
-    bool openLog(const QString &FileName);
+    bool openLog(const QString &FileName, QString &Error);
+    // The lines that close the log of a run whose project loaded: what
+    // was found, then "Compare Complete", or, when error blocks were
+    // written, that the run failed and why.
+    void logOutcome(bool Loaded);
     void closeLog();
     QString firstParameter() const;
     // Connects one side; false (GlobalErrorBuffer set) when it cannot.
@@ -146,6 +161,7 @@ private:
     std::unique_ptr<QFile> m_log;
     QString m_logFileName;
     int m_errorBlocks = 0;
+    QStringList m_errorCauses;
 };
 
 } // namespace tamzo

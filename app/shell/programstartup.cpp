@@ -3,6 +3,7 @@
 #include "commandlinerun.h"
 #include "comparisonroad.h"
 #include "shellcore.h"
+#include "webupdate.h"
 
 #include "dialogservice.h"
 #include "environment.h"
@@ -22,6 +23,8 @@
 #include "shared/ishared.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
 
@@ -30,19 +33,6 @@
 namespace tamzo {
 
 namespace {
-
-// The servers an installation registers, in the order it registers them.
-const char *const kRegisteredServers[] = {
-    "TamzoEvents", "Shared", "CompareOptions", "SchemaModel", "ConverterCore", "CmpRules", "SchemaDiff",
-    "LoadCore", "MsSqlLoad", "MsSql2005Load", "DisplayCore", "MsSqlDisplay", "MsSql2005Display", "MsSqlConverter",
-    "MsSql2005Converter", "MsSql2000To2005Converter", "MsSql2005To2000Converter", "DependencyCore",
-    "MsSqlDependencyLoader", "MsSql2005DependencyLoader", "WarningsAdvisor", "ScripterCore", "MsSqlScripter",
-    "MsSql2005Scripter", "RowComparison",
-    // The servers the start-up check tests or the program loads that the
-    // first list lacks.
-    "MsSql2008DependencyLoader", "MsSql2008Scripter", "MsSqlCompareRules", "MsSql2008Display",
-    "MsSql2008Converter", "MsSql2000To2008Converter", "MsSql2005To2008Converter", "MsSql2008To2005Converter",
-};
 
 constexpr long kExitWaitPasses = 20000000;
 constexpr long kCloseWaitPasses = 2000000;
@@ -219,11 +209,44 @@ void ProgramStartup::FormClose()
 
 // ---- The registration list --------------------------------------------------------------
 
-QStringList ProgramStartup::RegistrationBatchLines()
+namespace {
+
+// A word for the shell, whatever it holds: in single quotes, each quote
+// written as '\''.
+QString shellQuoted(const QString &Word)
 {
-    QStringList lines;
-    for (const char *server : kRegisteredServers)
-        lines << QStringLiteral("regsvr32 /s \"%1.dll\"").arg(QLatin1String(server));
+    QString quoted = Word;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// The update program whose registration child registers plug-ins again:
+// the one the update check starts, else the build's "tamzoupdate" beside
+// the program.
+QString registrationProgram(const QString &ProgramFile)
+{
+    const QString updater = updateProgramFile(ProgramFile);
+    const QString built = QDir(QFileInfo(ProgramFile).absolutePath()).filePath(QStringLiteral("tamzoupdate"));
+    return !QFileInfo(updater).isFile() && QFileInfo(built).isFile() ? built : updater;
+}
+
+} // namespace
+
+QStringList ProgramStartup::RegistrationBatchLines(const QString &UpdateProgram, const QString &PluginFolder)
+{
+    const QString folder = QDir(PluginFolder).absolutePath();
+    QStringList lines{
+        QStringLiteral("#!/bin/sh"),
+        QStringLiteral("# SQL Tamzo: registers the component servers of %1 again, one line a server,").arg(folder),
+        QStringLiteral("# through the update program's registration (SQL Tamzo registers this folder each"),
+        QStringLiteral("# time it starts, too). Run it with: sh RegTamzo.sh"),
+    };
+    const QFileInfoList servers =
+        QDir(folder).entryInfoList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
+    if (servers.isEmpty())
+        lines << QStringLiteral("# No server was found in %1.").arg(folder);
+    for (const QFileInfo &server : servers)
+        lines << shellQuoted(UpdateProgram) + QStringLiteral(" --register ") + shellQuoted(server.absoluteFilePath());
     return lines;
 }
 
@@ -231,26 +254,29 @@ void ProgramStartup::WriteRegistrationBatch()
 {
     try {
         SaveFileRequest request;
-        request.Title = QStringLiteral("Create a batch file");
-        request.FileName = QStringLiteral("RegTamzo.bat");
-        request.DefaultSuffix = QStringLiteral("bat");
-        request.Filters = {QStringLiteral("Batch File (*.bat)")};
+        request.Title = QStringLiteral("Create a registration script");
+        request.FileName = QStringLiteral("RegTamzo.sh");
+        request.DefaultSuffix = QStringLiteral("sh");
+        request.Filters = {QStringLiteral("Shell script (*.sh)")};
         const SaveFileAnswer answer = DialogService::instance().AskSaveFile(request);
         if (!answer.Accepted)
             return;
         try {
+            const QString program =
+                m_core.ProgramFile.isEmpty() ? QCoreApplication::applicationFilePath() : m_core.ProgramFile;
             QSaveFile file(answer.FileName);
             if (!file.open(QIODevice::WriteOnly))
                 throw std::runtime_error(file.errorString().toStdString());
             QByteArray bytes;
-            for (const QString &line : RegistrationBatchLines())
-                bytes += line.toLocal8Bit() + "\r\n";
+            for (const QString &line : RegistrationBatchLines(registrationProgram(program), com::pluginFolder()))
+                bytes += line.toLocal8Bit() + "\n";
             if (file.write(bytes) != bytes.size() || !file.commit())
                 throw std::runtime_error(file.errorString().toStdString());
+            QFile::setPermissions(answer.FileName, QFile::permissions(answer.FileName) | QFileDevice::ExeOwner);
         } catch (...) {
             DialogService::instance().ShowRespMsgDialog(
-                QStringLiteral("Save failed"), QStringLiteral("Cannot save the batch file"),
-                QStringLiteral("The batch file ") + answer.FileName +
+                QStringLiteral("Save failed"), QStringLiteral("Cannot save the registration script"),
+                QStringLiteral("The registration script ") + answer.FileName +
                     QStringLiteral(" cannot be saved into the location specified|") + com::currentExceptionMessage(),
                 QString(), QString(), QStringLiteral("0"), QString(), int(TaskDialogIcon::Question), 0);
         }

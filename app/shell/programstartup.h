@@ -72,10 +72,14 @@ public:
     void FormCloseQuery();
     void FormClose();
 
-    // The component registration list ("RegTamzo.bat"), one line a server.
-    static QStringList RegistrationBatchLines();
-    // Offers to save the list (the save chooser); nothing runs it. A save
-    // failure shows the "Save failed" dialog.
+    // The component registration list ("RegTamzo.sh"): a shell script
+    // whose every line after its header has UpdateProgram register one
+    // server of PluginFolder again ("--register" and the server's file,
+    // each quoted for the shell), the servers in name order.
+    static QStringList RegistrationBatchLines(const QString &UpdateProgram, const QString &PluginFolder);
+    // Offers to save the list (the save chooser) as an executable script
+    // for the program's plug-in folder; nothing runs it. A save failure
+    // shows the "Save failed" dialog.
     void WriteRegistrationBatch();
 
 private:

@@ -167,6 +167,17 @@ void ShellCore::CommandLineError(const QString &Title, const QString &Text)
         com::showPlainMessage(Title.isEmpty() ? Text : Title + QStringLiteral("\r\n") + Text);
 }
 
+void ShellCore::LogRunLine(const QString &Line)
+{
+    if (!RunLog)
+        return;
+    try {
+        RunLog(Line);
+    } catch (...) {
+        // The log is the run's record, not one of its steps.
+    }
+}
+
 void ShellCore::SilentReport(const QString &Text, const QString &Marker)
 {
     ErrorMsg = Text;

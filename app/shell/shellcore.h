@@ -67,6 +67,10 @@ public:
     // program's); called by the start-up check's first button and for the
     // "/CR" switch.
     std::function<void()> WriteRegistrationBatch;
+    // One line of the unattended run's log (set by the command-line run
+    // while it runs; unset: the line is dropped). Steps of the road name
+    // the files they write and the warnings of their scripts through it.
+    std::function<void(const QString &Line)> RunLog;
 
     // ---- Component objects ----
     com::ComPtr<IEvents> Events;
@@ -160,6 +164,9 @@ public:
     // Appends a block to the error file (CommandLineErrorHook); without the
     // hook the text goes to com::showPlainMessage().
     void CommandLineError(const QString &Title, const QString &Text);
+    // A line of the run log through RunLog; nothing when it is unset, and
+    // a failure to write it never fails the caller.
+    void LogRunLine(const QString &Line);
     // A report the user is not asked about: ErrorMsg := Text, Email :=
     // Marker, Comment emptied, handed to ErrorReports marked silent.
     void SilentReport(const QString &Text, const QString &Marker);

@@ -426,6 +426,11 @@ bool isHtml(const TReport &Report)
     return Report.OutputType.toUpper() == QLatin1String("HTML");
 }
 
+bool isPrinter(const TReport &Report)
+{
+    return Report.OutputType.toUpper() == QLatin1String("PRINTER");
+}
+
 } // namespace
 
 bool UnattendedReports::WriteDetailedComparisonReport(const TReport &Report, bool WithData)
@@ -455,19 +460,32 @@ bool UnattendedReports::WriteDetailedComparisonReport(const TReport &Report, boo
             KeepDataRows(dataRows, Report, ignoreCase);
         }
 
-        const bool withStructure = rows->Count() > 0;
-        const bool withData = dataRows->Count() > 0;
+        bool withStructure = rows->Count() > 0;
+        bool withData = dataRows->Count() > 0;
+        // Nothing left to show: the file still gets this run's report, its
+        // heading without rows, never an earlier run's.
+        if (!withStructure && !withData) {
+            if (m_road.StructureCompared)
+                withStructure = true;
+            else if (WithData && m_core.DataCompared)
+                withData = true;
+        }
         const QString dataFile = withStructure ? DataReportFileName(Report.Filename) : Report.Filename;
-        if (withStructure &&
-            !displays.compare->SaveHTMLReport(rows, Report.Filename, withData ? dataFile : QString(), false))
-            return false;
-        if (withData) {
+        const bool linked = withStructure && dataRows->Count() > 0;
+        if (withStructure) {
+            if (!displays.compare->SaveHTMLReport(rows, Report.Filename, linked ? dataFile : QString(), false))
+                return false;
+            WrittenFiles << Report.Filename;
+        }
+        if (withData && (linked || !withStructure)) {
             if (const TDataSetup *setup = Report.DataSetup.get())
                 setRecordFilters(opts->ReportFilters().get(), setup->Identical, setup->Missing, setup->Additional,
                                  setup->Different);
             if (!m_road.DataCompareDisplay->SaveHTMLReport(dataRows, dataFile,
                                                            withStructure ? Report.Filename : QString()))
                 result = false;
+            else
+                WrittenFiles << dataFile;
         }
     } catch (...) {
         result = false;
@@ -484,11 +502,13 @@ bool UnattendedReports::WriteStructureCompareResults(const TReport &Report)
         IOptions *opts = options();
         const ReportDisplays displays(m_road, m_core.Events.get(), opts, true);
         setComparisonFilters(opts->ReportFilters().get(), Report);
-        if (!isHtml(Report))
+        if (!isHtml(Report)) {
             result = ReportDisplay::WriteStructureComparisonReport(
                 nullptr, m_core.Events.get(), opts, displays.schemaA.get(), displays.schemaB.get(),
                 m_road.SchemaCompare.get(), displays.compare.get(), Report.OutputType, Report.Filename);
-        else
+            if (result && !Report.Filename.isEmpty() && !isPrinter(Report))
+                WrittenFiles << Report.Filename;
+        } else
             result = WriteDetailedComparisonReport(Report, false);
     } catch (...) {
         m_core.CommandLineError(QStringLiteral("Error creating structure compare results"),
@@ -510,6 +530,8 @@ bool UnattendedReports::WriteStructureDetails(const TReport &Report, ILoad *Load
             com::ComPtr<ISchema> schema;
             result = ReportDisplay::WriteStructureReport(nullptr, m_core.Events.get(), opts, schemaOf(Load, schema),
                                                          displays.display.get(), Report.OutputType, Report.Filename);
+            if (result && !Report.Filename.isEmpty() && !isPrinter(Report))
+                WrittenFiles << Report.Filename;
         } else {
             result = WriteStructureDetailsHTML(Report, Load);
         }
@@ -538,8 +560,11 @@ bool UnattendedReports::WriteStructureDetailsHTML(const TReport &Report, ILoad *
         reportrules::setKindFilters(filters.get(), Report.TypeFilters.get());
         KeepSchemaRows(rows, Report, ignoreCase);
 
-        if (rows->Count() > 0 && !displays.display->SaveHTMLReport(schema, rows, Report.Filename, false))
+        // Also without rows: the file holds this run's report.
+        if (!displays.display->SaveHTMLReport(schema, rows, Report.Filename, false))
             result = false;
+        else
+            WrittenFiles << Report.Filename;
     } catch (...) {
         result = false;
         m_core.CommandLineError(QStringLiteral("Error creating detailed structure report"),
@@ -568,7 +593,8 @@ bool UnattendedReports::WriteDataCompareResults(const TReport &Report)
             if (!display->DisplayDataCompare(rows))
                 return false;
             KeepDataRows(rows, Report, ignoreCase);
-            if (rows->Count() > 0) {
+            // Also without rows: the file holds this run's report.
+            {
                 // Here a set field leaves that kind of row out.
                 if (const TDataSetup *setup = Report.DataSetup.get())
                     setRecordFilters(opts->ReportFilters().get(), !setup->Identical, !setup->Missing,
@@ -579,6 +605,8 @@ bool UnattendedReports::WriteDataCompareResults(const TReport &Report)
                                                             display.get(), rows, Report.OutputType, Report.Filename);
                 else if (!display->SaveHTMLReport(rows, Report.Filename, QString()))
                     result = false;
+                if (result && !Report.Filename.isEmpty() && !isPrinter(Report))
+                    WrittenFiles << Report.Filename;
             }
         }
     } catch (...) {

@@ -8,8 +8,10 @@
 // settings and the run flags) and on the shell core's events object and
 // current options, whose report filters they set from the definition and
 // leave so. Each writer makes its own displays and display lists and lets
-// go of them on every path; it answers true when the report was written or
-// nothing was left to write, false when a step failed. A step of a display
+// go of them on every path; it answers true when the report was written,
+// false when a step failed. A report whose rows were all filtered out is
+// still written, its heading without rows, so that its file never keeps an
+// earlier run's report; WrittenFiles names every file written. A step of a display
 // that fails has reported itself through the events object; any other
 // failure of a writer becomes one block in the run's error file under the
 // writer's title.
@@ -24,6 +26,7 @@
 #include "project/projectrecords.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tamzo {
 
@@ -109,7 +112,7 @@ public:
     // always HTML whatever the output type, to the report's Filename: the
     // rows whose kind, outcome and action pass the report's lists, then
     // the named entries of StructureSetup applied, the unselected rows
-    // dropped; no file when no row is left. WithData (once the data was
+    // dropped; with no row left, the report without rows. WithData (once the data was
     // compared) adds the data comparison report of the rows KeepDataRows
     // keeps: to the same file when the structure part has no row, else to
     // DataReportFileName of it, the two files linking each other.
@@ -118,7 +121,7 @@ public:
     // data display of its own: the rows KeepDataRows keeps, the DataSetup's
     // row flags taken inverted (a set flag leaves that kind of row out);
     // "HTML" the display's HTML report, any other type the report
-    // library's data report. No file when no row is left.
+    // library's data report, also when no row is left.
     bool WriteDataCompareResults(const TReport &Report);
     // The structure comparison report in the report's output type: "HTML"
     // the detailed report without data; any other type the report
@@ -131,9 +134,12 @@ public:
     // The HTML structure report of Load's database: the schema's rows less
     // the kinds the type filters leave out (never the database-properties
     // row), all selected when StructureSetup asks for all, the named
-    // entries applied, the unselected rows dropped; no file when no row is
-    // left.
+    // entries applied, the unselected rows dropped; written also when no
+    // row is left.
     bool WriteStructureDetailsHTML(const TReport &Report, ILoad *Load);
+
+    // The files the writers wrote since the caller last emptied the list.
+    QStringList WrittenFiles;
 
 private:
     IOptions *options() const;

@@ -117,13 +117,13 @@ void writeProject(const QString &file)
     // The options of a new project.
     project.LoadOptions();
     project.AddConnectionItem(QStringLiteral("A"), QString(), QStringLiteral("SAMPLE"), QString(), QString(),
-                              QStringLiteral("WholesaleDev"), QStringLiteral("samples/") + SnapshotV2File,
+                              QStringLiteral("WholesaleDev"), SnapshotV2File,
                               stSQLServer2008, 0, 0, 0, QString());
     project.AddConnectionItem(QStringLiteral("B"), QString(), QStringLiteral("SAMPLE"), QString(), QString(),
-                              QStringLiteral("WholesaleLive"), QStringLiteral("samples/") + SnapshotV1File,
+                              QStringLiteral("WholesaleLive"), SnapshotV1File,
                               stSQLServer2008, 0, 0, 0, QString());
-    project.AddStructureComparison(QString(), QString(), QStringLiteral("sample-output/update-live.sql"),
-                                   QStringLiteral("sample-output/update-dev.sql"), QStringLiteral("b"), false, false,
+    project.AddStructureComparison(QString(), QString(), QStringLiteral("../sample-output/update-live.sql"),
+                                   QStringLiteral("../sample-output/update-dev.sql"), QStringLiteral("b"), false, false,
                                    true, true, true, true);
     const auto report = [&project](const QString &name, const QString &fileName, const QString &side) {
         auto item = TXMLComponent::CreateReport();
@@ -134,11 +134,11 @@ void writeProject(const QString &file)
         project.ReportItems.push_back(std::move(item));
         return project.ReportItems.back().get();
     };
-    report(QStringLiteral("detailed comparison report"), QStringLiteral("sample-output/comparison.html"), QString());
+    report(QStringLiteral("detailed comparison report"), QStringLiteral("../sample-output/comparison.html"), QString());
     // Every object of side A: the rows of a database's listing start
     // unselected.
-    TReport *details = report(QStringLiteral("structure details"), QStringLiteral("sample-output/structure-dev.html"),
-                              QStringLiteral("A"));
+    TReport *details = report(QStringLiteral("structure details"),
+                              QStringLiteral("../sample-output/structure-dev.html"), QStringLiteral("A"));
     details->StructureSetup = std::make_unique<TStructureSetup>();
     details->StructureSetup->SelectAll = true;
     try {

@@ -16,6 +16,7 @@
 #include "catalogue/catalogue.h"
 #include "com/classes.h"
 #include "events/eventsserver.h"
+#include "project/projectpaths.h"
 #include "project/projectrecords.h"
 
 #include <QDir>
@@ -125,12 +126,13 @@ TEST_F(SamplesTest, TheCommittedSamplesAreAFreshRun)
 }
 
 // The sample project as the program runs it: both snapshot sides from the
-// paths the project names (relative to the repository), its own options,
-// and the comparison holding exactly the recorded changes.
+// paths the project names (relative to the project's folder, wherever the
+// program was started), its own options, and the comparison holding
+// exactly the recorded changes.
 TEST_F(SamplesTest, TheSampleProjectFindsEveryRecordedChange)
 {
     const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(SamplesDir.filePath(QStringLiteral(".."))));
+    ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
     auto project = std::make_unique<BasicProjectHandle>();
     project->Name = QStringLiteral("Sample");
     project->Path = SamplesDir.path() + u'/';
@@ -152,8 +154,8 @@ TEST_F(SamplesTest, TheSampleProjectFindsEveryRecordedChange)
     EXPECT_EQ(structure->Direction, "b");
     EXPECT_FALSE(structure->Execute || structure->ExecuteAlt);
     EXPECT_FALSE(project->Document->Data);
-    EXPECT_TRUE(structure->Filename.startsWith(QStringLiteral("sample-output/")));
-    EXPECT_TRUE(structure->FilenameAlt.startsWith(QStringLiteral("sample-output/")));
+    EXPECT_TRUE(structure->Filename.startsWith(QStringLiteral("../sample-output/")));
+    EXPECT_TRUE(structure->FilenameAlt.startsWith(QStringLiteral("../sample-output/")));
     // Two HTML reports into sample-output/: the comparison and side A.
     const auto &items = project->Document->ReportItems;
     ASSERT_EQ(items.size(), 2u);
@@ -162,7 +164,7 @@ TEST_F(SamplesTest, TheSampleProjectFindsEveryRecordedChange)
     EXPECT_EQ(items[1]->Side, "A");
     for (const auto &item : items) {
         EXPECT_EQ(item->OutputType, "HTML");
-        EXPECT_TRUE(item->Filename.startsWith(QStringLiteral("sample-output/"))) << item->Filename.toStdString();
+        EXPECT_TRUE(item->Filename.startsWith(QStringLiteral("../sample-output/"))) << item->Filename.toStdString();
     }
     expectRecordedChanges();
     EXPECT_TRUE(quiet().records().isEmpty());
@@ -278,9 +280,10 @@ TEST_F(SamplesTest, TheSampleProjectsStructureStepUnattended)
     static const QRegularExpression ScriptHeader(
         QStringLiteral("-- Script to \\w+ (.*) in SAMPLE\\.Wholesale\\w+ *\r\n"));
 
-    // Relative paths of the project (its snapshots) are the repository's.
+    // Relative paths of the project (its snapshots) lead from its folder,
+    // not from where the run was started.
     const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(SamplesDir.filePath(QStringLiteral(".."))));
+    ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
     ErrorFile errorFile;
     const com::ComPtr<IEvents> shellEvents = CoTEvents::Create<IEvents>();
     core.ConnectEvents(shellEvents.get());
@@ -305,6 +308,7 @@ TEST_F(SamplesTest, TheSampleProjectsStructureStepUnattended)
         SCOPED_TRACE(row.direction);
         TXMLComponent document;
         ASSERT_TRUE(document.LoadFile(SamplesDir.filePath(samples::ProjectFile)));
+        ResolveProjectPaths(document, SamplesDir.path());
         TConnectionItem *conA = nullptr, *conB = nullptr;
         ASSERT_TRUE(document.GetConnections(conA, conB) && conA && conB);
         QString errorText;
@@ -349,6 +353,10 @@ TEST_F(SamplesTest, TheSampleProjectsStructureStepUnattended)
             EXPECT_TRUE(expectedScripts.contains(table)) << table.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("-- Diagram scripts cannot be saved")));
         EXPECT_TRUE(text.contains(QStringLiteral("-- Changes to Catalogs cannot be be scripted")));
-        EXPECT_FALSE(QFile::exists(other));
+        // The side without changes gets its file too, without statements,
+        // so that no earlier run's script is left in it.
+        const QString otherText = fileText(other);
+        EXPECT_TRUE(otherText.contains(QStringLiteral("-- This script holds no statements."))) << otherText.toStdString();
+        EXPECT_FALSE(otherText.contains(QStringLiteral("\r\nGO\r\n"))) << otherText.toStdString();
     }
 }

@@ -117,12 +117,16 @@ protected:
         Structure.Selected.push_back(std::move(entry));
     }
     // "create T2" / "drop T3" for each table a script file names, in file
-    // order; "<none>" without the file.
+    // order; "<none>" without the file, "<no statements>" for the file of a
+    // side with nothing to change.
     QString changesIn(const QString &File) const
     {
         const QString text = fileText(File);
         if (text == QLatin1String("<none>"))
             return text;
+        if (text.contains(QStringLiteral("-- This script holds no statements.")))
+            return text.contains(QStringLiteral("\r\nGO")) ? QStringLiteral("<statements?>")
+                                                             : QStringLiteral("<no statements>");
         QStringList found;
         for (const QString &raw : text.split(QStringLiteral("\r\n"))) {
             const QString line = raw.trimmed();
@@ -141,7 +145,8 @@ protected:
 };
 
 // Direction and selection decide which side's scripts each file receives;
-// a side without items gets no file.
+// a side without items gets a file without statements, so that no earlier
+// run's script stays in it.
 TEST_F(StructureScriptsTest, EachSideGetsItsFile)
 {
     struct Case
@@ -156,17 +161,17 @@ TEST_F(StructureScriptsTest, EachSideGetsItsFile)
         bool selectMissing = true, selectAdded = true;
     };
     const Case cases[] = {
-        {"a: A made like B, drops first", "a", "", "", true, 2, 0, "drop T3, create T2", "<none>"},
-        {"blanks and case", " A ", "", "", true, 2, 0, "drop T3, create T2", "<none>"},
-        {"b: B made like A", "b", "", "", true, 0, 2, "drop T2, create T3", "<none>"},
+        {"a: A made like B, drops first", "a", "", "", true, 2, 0, "drop T3, create T2", "<no statements>"},
+        {"blanks and case", " A ", "", "", true, 2, 0, "drop T3, create T2", "<no statements>"},
+        {"b: B made like A", "b", "", "", true, 0, 2, "drop T2, create T3", "<no statements>"},
         {"a with T3 sent to B", "a", "dbo.T3", "b", true, 1, 1, "create T2", "create T3"},
         {"b with T2 sent to A", "b", "dbo.T2", "a", true, 1, 1, "create T3", "create T2"},
-        {"nothing selected", "a", "", "", false, 0, 0, "<none>", "<none>"},
-        {"only T3 selected", "B", "dbo.T3", "b", false, 0, 1, "create T3", "<none>"},
+        {"nothing selected", "a", "", "", false, 0, 0, "<no statements>", "<no statements>"},
+        {"only T3 selected", "B", "dbo.T3", "b", false, 0, 1, "create T3", "<no statements>"},
         // T2 is only in B (added), T3 only in A (missing from B).
-        {"added ones ignored", "a", "", "", true, 1, 0, "drop T3", "<none>", true, false},
-        {"missing ones ignored", "a", "", "", true, 1, 0, "create T2", "<none>", false, true},
-        {"the list selects after the ignores", "a", "dbo.T2", "a", true, 2, 0, "drop T3, create T2", "<none>", true,
+        {"added ones ignored", "a", "", "", true, 1, 0, "drop T3", "<no statements>", true, false},
+        {"missing ones ignored", "a", "", "", true, 1, 0, "create T2", "<no statements>", false, true},
+        {"the list selects after the ignores", "a", "dbo.T2", "a", true, 2, 0, "drop T3, create T2", "<no statements>", true,
          false},
     };
     for (const Case &c : cases) {
@@ -188,7 +193,7 @@ TEST_F(StructureScriptsTest, EachSideGetsItsFile)
         EXPECT_EQ(core.SchemaModifiedCountB, c.countB);
         EXPECT_EQ(core.SchemaModifiedCount, c.countA + c.countB);
         EXPECT_EQ(core.ChangesFound, c.countA + c.countB > 0);
-        EXPECT_EQ(core.NothingDone, c.countA + c.countB == 0) << "a saved file counts as done";
+        EXPECT_FALSE(core.NothingDone) << "a saved file counts as done";
         EXPECT_TRUE(road->StructureCompared && road->StructureALoaded && road->StructureBLoaded);
         EXPECT_EQ(changesIn(structure.Filename), QString::fromLatin1(c.first));
         EXPECT_EQ(changesIn(structure.FilenameAlt), QString::fromLatin1(c.alt));
@@ -307,11 +312,12 @@ TEST_F(StructureScriptsTest, AFileThatCannotBeWrittenFailsTheStep)
     road->ProcessStructureCompare(structure, success);
     EXPECT_FALSE(success);
     ASSERT_EQ(reports().size(), 1);
-    EXPECT_TRUE(reports()[0].startsWith(
-        QStringLiteral("-15|Saving Script Failed##The write to disk of the script details has failed, please ensure "
-                       "the location is still available with sufficient disk space and you have permission to write "
-                       "to the location|")))
-        << reports()[0].toStdString();
+    // The message names the file and says its folder was not found.
+    EXPECT_EQ(reports()[0], QStringLiteral("-15|Saving Script Failed##The script file ") + structure.Filename +
+                                QStringLiteral(" cannot be written. Please ensure the location is still available "
+                                               "with sufficient disk space and you have permission to write to the "
+                                               "location|The folder ") +
+                                path(QStringLiteral("no-such-folder")) + QStringLiteral(" was not found."));
     EXPECT_TRUE(core.NothingDone);
 }
 
@@ -593,7 +599,7 @@ TEST_F(StructureScriptsTest, TheFixtureSnapshotsOfBothVersions)
         ASSERT_TRUE(success) << reports().join(u'\n').toStdString() << GlobalErrorBuffer.toStdString();
         EXPECT_GT(core.SchemaModifiedCount, 0);
         firstForeignKeyPiece(structure.Filename);
-        EXPECT_FALSE(QFile::exists(structure.FilenameAlt));
+        EXPECT_EQ(changesIn(structure.FilenameAlt), QStringLiteral("<no statements>"));
         EXPECT_TRUE(core.ScriptExecuted);
         EXPECT_EQ(sent->log.value(0), QString::fromLatin1(*direction == 'a' ? "A Open" : "B Open"));
     }

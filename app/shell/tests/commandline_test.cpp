@@ -121,7 +121,11 @@ TEST_F(RunLogTest, EachOutcomeWritesItsLinesBlocksAndExitCode)
 {
     const QString project = twoSidedProject();
     const QString head = joinLines({"SQL Tamzo Command Line Mode", "Started at: " + FixedTime, "",
-                                    "Processing: " + project, "Starting Database Compare - 5.0"});
+                                    "Processing: " + project, "Starting Database Compare - 5.0",
+                                    "Relative paths of the project are taken from " +
+                                        QFileInfo(project).absolutePath()});
+    // A failed run ends with where its details are and when it ended.
+    const QString failedTail = joinLines({"Details: " + run->ErrorFilePath(), "Ended at: " + FixedTime});
     // The runner's own lines: the reports only after a successful step.
     const QString reportsAndMail = joinLines({"Report Defined, 0 Report Items Specified",
                                               "Email Defined, 0 Email Items Specified"});
@@ -151,12 +155,12 @@ TEST_F(RunLogTest, EachOutcomeWritesItsLinesBlocksAndExitCode)
          0},
         {"runner failed",
          {false, 0, 0, false, "The engine broke"},
-         head + mailOnly + joinLines({"The Compare completed with errors.", "Cause: The engine broke"}),
+         head + mailOnly + joinLines({"The Compare completed with errors.", "Cause: The engine broke"}) + failedTail,
          {"Project Error"},
          1},
         {"structure step raised",
          {false, 0, 0, false, QString(), true},
-         head + mailOnly + joinLines({"The Compare completed with errors.", "Cause: engine gone"}),
+         head + mailOnly + joinLines({"The Compare completed with errors.", "Cause: engine gone"}) + failedTail,
          {"An unexpected internal system error has occured.", "Project Error"},
          1},
     };
@@ -183,14 +187,20 @@ TEST_F(RunLogTest, AMissingProjectIsLookedForInTheProjectListThenReported)
     run->Parameters = {"sqltamzo", "nothere.stp", "/LOG:" + logs};
     EXPECT_EQ(run->RunCommandLine(), 1);
     EXPECT_EQ(logText(), joinLines({"SQL Tamzo Command Line Mode", "Started at: " + FixedTime, "",
-                                    "Processing: nothere.stp", "Your project file nothere.stp was not found.",
+                                    "Processing: nothere.stp",
+                                    "Your project file " + QDir::current().absoluteFilePath("nothere.stp") +
+                                        " was not found.",
                                     "Now trying the default location for the file: " + projects + "nothere.stp",
                                     "Sorry, your project file is missing. File Name:" + projects + "nothere.stp",
                                     "Try adding quotes (\") around the parameter and checking the file location."}));
     EXPECT_EQ(errorTitles(), QStringList{"Project Load Error"});
+    // Both places looked at, by their full paths.
     EXPECT_TRUE(errorFileText().endsWith(
         QStringLiteral("The project file could not be located. Try adding the path to the filename and confirming "
-                       "the file exists.\r\n\r\nFilename: nothere.stp\r\n")));
+                       "the file exists.\r\n\r\nFilename: nothere.stp\r\n\r\nNot found: ") +
+        QDir::current().absoluteFilePath("nothere.stp") + QStringLiteral("\r\nNot found: ") + projects +
+        QStringLiteral("nothere.stp\r\n")))
+        << errorFileText().toStdString();
     EXPECT_EQ(calls, QStringList({"Sleep(1000)", "ShutDown"}));
 }
 
@@ -203,8 +213,8 @@ TEST_F(RunLogTest, AProjectInTheProjectListRunsFromThere)
     EXPECT_EQ(run->RunCommandLine(), 0);
     EXPECT_TRUE(compared);
     const QString log = logText();
-    EXPECT_TRUE(log.contains(QStringLiteral("Your project file listed.stp was not found.\r\nNow trying the default "
-                                            "location for the file: ") +
+    EXPECT_TRUE(log.contains(QStringLiteral("Your project file ") + QDir::current().absoluteFilePath("listed.stp") +
+                             QStringLiteral(" was not found.\r\nNow trying the default location for the file: ") +
                              projects + QStringLiteral("listed.stp\r\nStarting Database Compare")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("No differences found")));
@@ -227,7 +237,7 @@ TEST_F(RunLogTest, AnUnexpectedErrorWritesItsFourLinesAndTheFailedBlock)
     EXPECT_EQ(errorTitles(), QStringList{"Project Error"});
     EXPECT_TRUE(errorFileText().endsWith(QStringLiteral("The project file failed.  Please check that it is in the "
                                                         "correct format.\r\n\r\nFilename: ") +
-                                         project + QStringLiteral("\r\n")));
+                                         project + QStringLiteral("\r\n\r\nError: pump broke\r\n")));
 }
 
 TEST_F(RunLogTest, WhereTheLogGoesAndNoLog)
@@ -239,16 +249,28 @@ TEST_F(RunLogTest, WhereTheLogGoesAndNoLog)
         const char *name;
         QStringList switches;
         QString logFile; // "" none
+        int exitCode = 0;
     };
     const Case cases[] = {
-        {"missing log folder: the project list", {"/LOG:" + path("gone")}, projects + "CmdLog 261217-150405.txt"},
+        // The log still goes to the project list, and the run says so and
+        // fails: the switch asked for another place.
+        {"missing log folder: the project list", {"/LOG:" + path("gone")}, projects + "CmdLog 261217-150405.txt", 1},
         {"folder and name", {"/LOGNAME:run.txt", "/LOG:" + logs}, QDir(logs).filePath("run.txt")},
         {"NOLOG", {"/LOG:" + logs, "nolog"}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        QFile::remove(run->ErrorFilePath());
         run->Parameters = QStringList{"sqltamzo", project} + c.switches;
-        EXPECT_EQ(run->RunCommandLine(), 0);
+        EXPECT_EQ(run->RunCommandLine(), c.exitCode);
+        if (c.exitCode != 0) {
+            const QString note = QStringLiteral("The log folder ") + path("gone") +
+                                 QStringLiteral(" named by the /LOG: switch was not found; the run log was written to ") +
+                                 c.logFile + QStringLiteral(" instead.");
+            EXPECT_EQ(errorTitles(), QStringList{"Project Log File Error"});
+            EXPECT_TRUE(errorFileText().contains(note)) << errorFileText().toStdString();
+            EXPECT_TRUE(roadtest::fileText(c.logFile).contains(note + QStringLiteral("\r\n")));
+        }
         if (c.logFile.isEmpty()) {
             EXPECT_EQ(run->LogFileName(), QString());
             EXPECT_TRUE(QDir(logs).entryList(QDir::Files).isEmpty());
@@ -259,6 +281,7 @@ TEST_F(RunLogTest, WhereTheLogGoesAndNoLog)
         QFile::remove(run->LogFileName());
     }
     // Without a log the error file is still written.
+    QFile::remove(run->ErrorFilePath());
     run->Parameters = {"sqltamzo", "nothere.stp", "/NOLOG"};
     EXPECT_EQ(run->RunCommandLine(), 1);
     EXPECT_EQ(errorTitles(), QStringList{"Project Load Error"});
@@ -285,10 +308,16 @@ TEST_F(RunLogTest, ALogThatCannotBeCreatedIsReportedAndTheRunFails)
     EXPECT_EQ(run->RunCommandLine(), 1);
     EXPECT_TRUE(compared);
     EXPECT_EQ(errorTitles(), QStringList{"Project Log File Error"});
-    EXPECT_TRUE(errorFileText().contains(QStringLiteral("Cannot create the log file ") +
-                                         QDir(logs).filePath(QStringLiteral("run.txt")) +
-                                         QStringLiteral(". Please ensure this location is available or change your "
-                                                        "path from the SQL Tamzo GUI\r\n")));
+    // The file by its path, the system's reason, and the switch (not the
+    // program's options) as what to change.
+    const QString text = errorFileText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Cannot create the log file ") +
+                              QDir(logs).filePath(QStringLiteral("run.txt")) + QStringLiteral(": ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(". Please ensure this location is available or change the /LOG: or "
+                                             "/LOGNAME: switch of the command line\r\n")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("SQL Tamzo GUI")));
 }
 
 // ---- The error file ----------------------------------------------------------------------

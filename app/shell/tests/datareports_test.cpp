@@ -200,7 +200,11 @@ TEST_F(DataRunTest, TheDataSetupChoosesTheTablesOfTheDataReports)
             // The structure part takes the detailed report's own file.
             const QString file = detailed ? DataReportFileName(definition->Filename) : definition->Filename;
             const QString text = textOf(file);
-            EXPECT_EQ(QFile::exists(file), row.written) << row.name << name;
+            // With every table dropped the data compare results report is
+            // still written, without rows; the detailed report writes no
+            // data part beside its structure part.
+            EXPECT_EQ(QFile::exists(file), row.written || !detailed) << row.name << name;
+            EXPECT_EQ(text.contains(QStringLiteral("main.orders")), row.written) << row.name << name;
             if (row.written) {
                 EXPECT_TRUE(text.contains(QStringLiteral("main.orders"))) << row.name << name;
                 EXPECT_EQ(text.contains(QStringLiteral("main.same")), row.same) << row.name << name;

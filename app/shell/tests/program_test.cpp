@@ -36,7 +36,7 @@ struct Finished
 };
 
 // Runs the program in `root` with its own home and no display.
-Finished runProgram(const QString &root, const QStringList &arguments)
+Finished runProgram(const QString &root, const QStringList &arguments, const QString &workingDirectory = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -47,7 +47,7 @@ Finished runProgram(const QString &root, const QStringList &arguments)
     env.remove(QStringLiteral("TAMZO_PASSWORD_KEY_FILE"));
     QProcess program;
     program.setProcessEnvironment(env);
-    program.setWorkingDirectory(root);
+    program.setWorkingDirectory(workingDirectory.isEmpty() ? root : workingDirectory);
     program.setProcessChannelMode(QProcess::MergedChannels);
     // A copy of another name, with the build's plug-ins: the updater's
     // tests look for running processes called sqltamzo.
@@ -149,7 +149,7 @@ TEST(ProgramTest, AnUnattendedPdfReportIsWritten)
     project.close();
     ASSERT_TRUE(text.contains("<Reports>"));
     text.replace("<Reports>", "<Reports><RItem><Name>structure compare results</Name><OutputType>PDF</OutputType>"
-                              "<Filename>sample-output/compared.pdf</Filename><Side /></RItem>");
+                              "<Filename>../sample-output/compared.pdf</Filename><Side /></RItem>");
     ASSERT_TRUE(project.open(QIODevice::WriteOnly | QIODevice::Truncate));
     project.write(text);
     project.close();
@@ -168,4 +168,312 @@ TEST(ProgramTest, AnUnattendedPdfReportIsWritten)
     const QByteArray logText = log.readAll();
     EXPECT_TRUE(logText.contains("Report Defined, 3 Report Items Specified\r\n")) << logText.toStdString();
     EXPECT_TRUE(logText.contains("Report structure compare results complete\r\n")) << logText.toStdString();
+}
+
+namespace {
+
+// The sample project of a copy with each pair of texts replaced.
+void editProject(const QString &root, const QList<QPair<QByteArray, QByteArray>> &edits)
+{
+    QFile project(root + QStringLiteral("/samples/sample.stp"));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    QByteArray text = project.readAll();
+    project.close();
+    for (const auto &[from, to] : edits) {
+        ASSERT_TRUE(text.contains(from)) << from.toStdString();
+        text.replace(from, to);
+    }
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    project.write(text);
+}
+
+// The run log written anywhere under root ("" when none).
+QString logText(const QString &root)
+{
+    QDirIterator it(root, {QStringLiteral("CmdLog *.txt")}, QDir::Files, QDirIterator::Subdirectories);
+    if (!it.hasNext())
+        return QString();
+    QFile file(it.next());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLocal8Bit(file.readAll());
+}
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+// What no failure may leave: raw message markup, an empty cause, a failed
+// step without a reason.
+void expectNoRawMarkupOrEmptyCause(const QString &errors, const QString &log)
+{
+    EXPECT_FALSE(errors.contains(QStringLiteral("##"))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(u'|')) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("Error: \r\n"))) << errors.toStdString();
+    EXPECT_FALSE(errors.trimmed().endsWith(QStringLiteral("Error:"))) << errors.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("No error message was reported."))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("##"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(u'|')) << log.toStdString();
+}
+
+} // namespace
+
+// Every way a run can fail says what failed and where: the error file's
+// block under its title names the absolute path tried and the reason, the
+// run log names the same path, and the run ends with 1.
+TEST(ProgramTest, EveryFailureNamesItsCauseAndPath)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QPair<QByteArray, QByteArray>> edits; // of the sample project
+        QStringList arguments;                      // after the project; "@" stands for the copy's root
+        QString project = QStringLiteral("samples/sample.stp");
+        QString makeFolder;                         // made first, under the root
+        QString title;                              // of the failure's block
+        QString path;                               // named in the block and the log, under the root
+        QString reason;                             // in the block
+        bool logWritten = true;
+    };
+    const QString logSwitch = QStringLiteral("/LOG:sample-output");
+    const Case cases[] = {
+        {"script folder missing",
+         {{"../sample-output/update-live.sql", "../nowhere/update-live.sql"}},
+         {logSwitch}, QStringLiteral("samples/sample.stp"), QString(), QStringLiteral("Saving Script Failed"),
+         QStringLiteral("/nowhere/update-live.sql"), QStringLiteral("/nowhere was not found")},
+        {"script file is a folder",
+         {{"../sample-output/update-live.sql", "../sample-output/taken"}},
+         {logSwitch}, QStringLiteral("samples/sample.stp"), QStringLiteral("sample-output/taken"),
+         QStringLiteral("Saving Script Failed"), QStringLiteral("/sample-output/taken"), QStringLiteral("cannot be written")},
+        {"snapshot missing",
+         {{"<Offline>wholesale-v1.xml", "<Offline>old/wholesale-v1.xml"}},
+         {logSwitch}, QStringLiteral("samples/sample.stp"), QString(), QStringLiteral("Project Error"),
+         QStringLiteral("/samples/old/wholesale-v1.xml"), QStringLiteral("was not found")},
+        {"snapshot run as the project", {}, {logSwitch}, QStringLiteral("samples/wholesale-v2.xml"), QString(),
+         QStringLiteral("Project Load Error"), QStringLiteral("/samples/wholesale-v2.xml"),
+         QStringLiteral("is not a SQL Tamzo project")},
+        {"project missing", {}, {logSwitch}, QStringLiteral("samples/nightly.stp"), QString(),
+         QStringLiteral("Project Load Error"), QStringLiteral("/samples/nightly.stp"), QStringLiteral("Not found: ")},
+        {"report folder missing",
+         {{"../sample-output/comparison.html", "../reports/comparison.html"}},
+         {logSwitch}, QStringLiteral("samples/sample.stp"), QString(), QStringLiteral("Reporting"),
+         QStringLiteral("/reports"), QStringLiteral("was not found")},
+        {"report file is a folder",
+         {{"../sample-output/comparison.html", "../sample-output/taken.html"}},
+         {logSwitch}, QStringLiteral("samples/sample.stp"), QStringLiteral("sample-output/taken.html"),
+         QStringLiteral("Reporting"), QStringLiteral("/sample-output/taken.html"), QStringLiteral("cannot be written")},
+        {"log folder missing", {}, {QStringLiteral("/LOG:logs")}, QStringLiteral("samples/sample.stp"), QString(),
+         QStringLiteral("Project Log File Error"), QStringLiteral("/logs"), QStringLiteral("was not found")},
+        {"log file cannot be made",
+         {},
+         {logSwitch, QStringLiteral("/LOGNAME:taken.txt")},
+         QStringLiteral("samples/sample.stp"), QStringLiteral("sample-output/taken.txt"),
+         QStringLiteral("Project Log File Error"), QStringLiteral("/sample-output/taken.txt"),
+         QStringLiteral("change the /LOG: or /LOGNAME: switch"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        copySample(root.path(), true);
+        editProject(root.path(), c.edits);
+        if (!c.makeFolder.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(root.filePath(c.makeFolder)));
+        }
+        const Finished done = runProgram(root.path(), QStringList{c.project} + c.arguments);
+        EXPECT_EQ(done.exitCode, 1) << done.output.toStdString();
+
+        const QString errors = errorFileText(root.path());
+        const QString log = logText(root.path());
+        const QString path = root.path() + c.path;
+        const qsizetype block = errors.indexOf(QStringLiteral("  -  ") + c.title + QStringLiteral("\r\n"));
+        ASSERT_GE(block, 0) << errors.toStdString();
+        const QString text = errors.mid(block);
+        EXPECT_TRUE(text.contains(path)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("SQL Tamzo GUI"))) << text.toStdString();
+        if (c.logWritten) {
+            EXPECT_TRUE(log.contains(path)) << log.toStdString();
+            EXPECT_FALSE(log.contains(QStringLiteral("Compare Complete"))) << log.toStdString();
+        }
+        expectNoRawMarkupOrEmptyCause(errors, log);
+    }
+}
+
+// A project run from any folder (cron starts in the home folder) finds its
+// snapshots and writes its files beside the project file; an absolute path
+// stays as it is.
+TEST(ProgramTest, RelativePathsLeadFromTheProjectFolder)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    copySample(root.path(), true);
+    const QString absoluteReport = root.filePath(QStringLiteral("elsewhere/details.html"));
+    editProject(root.path(), {{"../sample-output/structure-dev.html", absoluteReport.toUtf8()}});
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("elsewhere"))));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("home/cron"))));
+    // Started in another folder, the project named by its full path.
+    const QString project = root.filePath(QStringLiteral("samples/sample.stp"));
+    const Finished done = runProgram(root.path(), {project, QStringLiteral("/LOG:") + root.filePath("sample-output")},
+                                     root.filePath(QStringLiteral("home/cron")));
+    EXPECT_EQ(done.exitCode, 0) << done.output.toStdString() << errorFileText(root.path()).toStdString();
+    const QDir output(root.filePath(QStringLiteral("sample-output")));
+    EXPECT_GT(QFileInfo(output.filePath(QStringLiteral("update-live.sql"))).size(), 0);
+    EXPECT_TRUE(QFileInfo::exists(output.filePath(QStringLiteral("comparison.html"))));
+    EXPECT_TRUE(QFileInfo::exists(absoluteReport));
+    EXPECT_TRUE(QDir(root.filePath(QStringLiteral("home/cron"))).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(logText(root.path()).contains(QStringLiteral("Relative paths of the project are taken from ") +
+                                              root.filePath(QStringLiteral("samples"))));
+}
+
+// A change that can lose data is named in the run log as the warnings list
+// holds it: table, column and both types.
+TEST(ProgramTest, ColumnChangeWarningsReachTheLog)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    copySample(root.path(), true);
+    // The development side narrows HR.Employees.FirstName to nvarchar(20).
+    QFile snapshot(root.filePath(QStringLiteral("samples/wholesale-v2.xml")));
+    ASSERT_TRUE(snapshot.open(QIODevice::ReadOnly));
+    QByteArray text = snapshot.readAll();
+    snapshot.close();
+    const QByteArray before = "<ColName>FirstName</ColName><Pos>2</Pos><UDTType>-1</UDTType><DataType>nvarchar</DataType>"
+                              "<BaseType>nvarchar</BaseType><Size>50</Size>";
+    const qsizetype at = text.indexOf(before);
+    ASSERT_GE(at, 0);
+    text.replace(at, before.size(), QByteArray(before).replace("<Size>50</Size>", "<Size>20</Size>"));
+    ASSERT_TRUE(snapshot.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    snapshot.write(text);
+    snapshot.close();
+
+    const Finished done =
+        runProgram(root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
+    EXPECT_EQ(done.exitCode, 0) << done.output.toStdString();
+    EXPECT_TRUE(logText(root.path()).contains(
+        QStringLiteral("Warning (Column Change): Column [FirstName] of table [HR].[Employees] changes from [nvarchar] "
+                       "(50) to [nvarchar] (20): some of its values can be lost or changed.\r\n")))
+        << logText(root.path()).toStdString();
+}
+
+// Every file the project names holds this run's outcome, whatever an
+// earlier run left there: a script without statements saying why, a report
+// without rows; the log names each file and says what was found.
+TEST(ProgramTest, ACleanRunRewritesStaleScriptsAndReports)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QPair<QByteArray, QByteArray>> edits;
+        QString liveScriptNote;   // in update-live.sql ("" : it holds statements)
+        QString devScriptNote;    // in update-dev.sql
+        QString found;            // the log's line of what was found
+    };
+    const QByteArray bothLive = "<Offline>wholesale-v1.xml";
+    const Case cases[] = {
+        // Both sides read from the live snapshot (both named as it names its
+        // database).
+        {"identical databases",
+         {{"<Offline>wholesale-v2.xml", bothLive}},
+         QStringLiteral("-- No differences found: SAMPLE.WholesaleLive already matches SAMPLE.WholesaleLive."),
+         QStringLiteral("-- No differences found: SAMPLE.WholesaleLive already matches SAMPLE.WholesaleLive."),
+         QStringLiteral("\r\nNo differences found\r\n")},
+        {"changes for the live side only", {}, QString(),
+         QStringLiteral("-- Nothing to change in SAMPLE.WholesaleDev: this run's changes are all for "
+                        "SAMPLE.WholesaleLive."),
+         QStringLiteral("\r\n52 structure differences found\r\n")},
+        {"every report row filtered out",
+         {{"<Offline>wholesale-v2.xml", bothLive},
+          {"<OutputType>HTML</OutputType>\n      <Filename>../sample-output/comparison.html</Filename>",
+           "<OutputType>HTML</OutputType>\n      <Filename>../sample-output/comparison.html</Filename><StatusFilters>"
+           "<Identical>true</Identical><Missing>true</Missing><Additional>true</Additional><Different>true</Different>"
+           "</StatusFilters>"}},
+         QStringLiteral("-- No differences found"), QStringLiteral("-- No differences found"),
+         QStringLiteral("\r\nNo differences found\r\n")},
+    };
+    const QStringList files{QStringLiteral("update-live.sql"), QStringLiteral("update-dev.sql"),
+                            QStringLiteral("comparison.html"), QStringLiteral("structure-dev.html")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        copySample(root.path(), true);
+        editProject(root.path(), c.edits);
+        // Yesterday's files.
+        const QDir output(root.filePath(QStringLiteral("sample-output")));
+        for (const QString &name : files) {
+            QFile stale(output.filePath(name));
+            ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+            stale.write("DROP TABLE [dbo].[Yesterday]\r\nGO\r\n");
+        }
+        const Finished done =
+            runProgram(root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
+        EXPECT_EQ(done.exitCode, 0) << done.output.toStdString() << errorFileText(root.path()).toStdString();
+
+        const QString log = logText(root.path());
+        for (const QString &name : files) {
+            const QString text = fileText(output.filePath(name));
+            EXPECT_FALSE(text.contains(QStringLiteral("Yesterday"))) << name.toStdString();
+            EXPECT_TRUE(log.contains((name.endsWith(QStringLiteral(".sql")) ? QStringLiteral("Script written: ")
+                                                                             : QStringLiteral("Report written: ")) +
+                                     output.filePath(name)))
+                << name.toStdString() << log.toStdString();
+        }
+        const auto expectNote = [&](const QString &name, const QString &note) {
+            const QString text = fileText(output.filePath(name));
+            if (note.isEmpty()) {
+                EXPECT_TRUE(text.contains(QStringLiteral("ALTER TABLE"))) << name.toStdString();
+                return;
+            }
+            EXPECT_TRUE(text.contains(QStringLiteral("-- ** Script Begin **"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(note)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("-- This script holds no statements."))) << text.toStdString();
+            // Nothing but comments.
+            for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                EXPECT_TRUE(line.startsWith(QStringLiteral("--"))) << line.toStdString();
+        };
+        expectNote(QStringLiteral("update-live.sql"), c.liveScriptNote);
+        expectNote(QStringLiteral("update-dev.sql"), c.devScriptNote);
+        EXPECT_TRUE(log.contains(c.found)) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("no output or script options"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("\r\nCompare Complete\r\n"))) << log.toStdString();
+    }
+}
+
+// A notification that could not be sent fails the run, and its log ends
+// saying so and why instead of "Compare Complete".
+TEST(ProgramTest, AFailedMailEndsTheLogWithTheFailure)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    copySample(root.path(), true);
+    // Port 1 of this machine: nobody listens.
+    editProject(root.path(), {{"</Project>", "<Emails><EItem><Host>127.0.0.1</Host><Port>1</Port>"
+                                             "<To>dba@example.com</To><From>tamzo@example.com</From></EItem>"
+                                             "</Emails></Project>"}});
+    const Finished done =
+        runProgram(root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
+    EXPECT_EQ(done.exitCode, 1) << done.output.toStdString();
+    const QString log = logText(root.path());
+    EXPECT_FALSE(log.contains(QStringLiteral("Compare Complete"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\r\nThe run failed: "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Cause: Error within script processor: Unable to connect to SMTP Server")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Details: ") + root.path() + QStringLiteral("/home/")))
+        << log.toStdString();
+}
+
+// Without a display and without a project the program says what it needs
+// and ends with 1 before Qt looks for a display.
+TEST(ProgramTest, WithoutADisplayOrAProjectTheProgramSaysSo)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const Finished done = runProgram(root.path(), {});
+    EXPECT_EQ(done.exitCode, 1) << done.output.toStdString();
+    EXPECT_TRUE(done.output.contains("the desktop program needs a display")) << done.output.toStdString();
+    EXPECT_TRUE(done.output.contains("sqltamzo PROJECT.stp")) << done.output.toStdString();
+    EXPECT_FALSE(done.output.contains("could not connect to display")) << done.output.toStdString();
 }

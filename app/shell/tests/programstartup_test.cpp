@@ -11,6 +11,7 @@
 #include "com/errors.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 
@@ -152,10 +153,11 @@ TEST_F(StartupTest, AFolderWithoutOneServerFailsTheCheck)
         EXPECT_EQ(asked.Title, "Installation Failure");
         EXPECT_TRUE(asked.Content.contains(QStringLiteral("Testing of the installed module base has failed and 3 "
                                                           "modules have not been correctly installed.")));
-        // Unattended, the silent report (no title) and the question reach
-        // the error file, in the program's folder as the options are not
+        // Unattended, the silent report (its markup rendered: its
+        // instruction the title) and the question reach the error file, in the program's folder as the options are not
         // read yet.
-        EXPECT_EQ(errorTitles(), (c.exitCode == 101 ? QStringList{"", "Installation Failure"} : QStringList{}));
+        EXPECT_EQ(errorTitles(),
+                  (c.exitCode == 101 ? QStringList{"Installation Failure", "Installation Failure"} : QStringList{}));
         EXPECT_FALSE(core.Events);
     }
     QFile::remove(run->ErrorFilePath());
@@ -163,28 +165,52 @@ TEST_F(StartupTest, AFolderWithoutOneServerFailsTheCheck)
 
 TEST_F(StartupTest, RegistrationListSavedForCR)
 {
-    const QString saved = path(QStringLiteral("RegTamzo.bat"));
+    const QString saved = path(QStringLiteral("RegTamzo.sh"));
     quiet().queueSaveFile(saved);
     startup->Parameters = {"sqltamzo", "/cr"};
     // The run then looks for a project called "/cr".
     EXPECT_EQ(startup->Run(), 1);
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray expected;
-    for (const char *server :
-         {"TamzoEvents", "Shared", "CompareOptions", "SchemaModel", "ConverterCore", "CmpRules", "SchemaDiff",
-          "LoadCore", "MsSqlLoad", "MsSql2005Load", "DisplayCore", "MsSqlDisplay", "MsSql2005Display",
-          "MsSqlConverter", "MsSql2005Converter", "MsSql2000To2005Converter", "MsSql2005To2000Converter",
-          "DependencyCore", "MsSqlDependencyLoader", "MsSql2005DependencyLoader", "WarningsAdvisor", "ScripterCore",
-          "MsSqlScripter", "MsSql2005Scripter", "RowComparison", "MsSql2008DependencyLoader", "MsSql2008Scripter",
-          "MsSqlCompareRules", "MsSql2008Display", "MsSql2008Converter", "MsSql2000To2008Converter",
-          "MsSql2005To2008Converter", "MsSql2008To2005Converter"})
-        expected += QByteArray("regsvr32 /s \"") + server + ".dll\"\r\n";
-    EXPECT_EQ(file.readAll(), expected);
+    const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    // A shell script: its header, then one registration for each server
+    // of the program's plug-in folder, in name order.
+    const QFileInfoList servers =
+        QDir(com::pluginFolder()).entryInfoList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(servers.isEmpty());
+    ASSERT_EQ(lines.size(), 4 + servers.size()) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[0], "#!/bin/sh");
+    const QRegularExpression registration(QStringLiteral("^'(.+)' --register '(.+)'$"));
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        const QRegularExpressionMatch match = registration.match(lines[4 + i]);
+        ASSERT_TRUE(match.hasMatch()) << lines[4 + i].toStdString();
+        EXPECT_TRUE(QFileInfo(match.captured(1)).fileName().contains(QStringLiteral("update")))
+            << match.captured(1).toStdString();
+        EXPECT_EQ(match.captured(2), servers[i].absoluteFilePath());
+    }
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("regsvr32")));
+    EXPECT_TRUE(QFileInfo(saved).permissions() & QFileDevice::ExeOwner);
     ASSERT_FALSE(quiet().records().isEmpty());
     EXPECT_EQ(quiet().records().first().Request.Question, DialogQuestion::SaveFile);
-    EXPECT_EQ(quiet().records().first().Request.Title, "Create a batch file");
+    EXPECT_EQ(quiet().records().first().Request.Title, "Create a registration script");
     EXPECT_EQ(errorTitles(), QStringList{"Project Load Error"});
+}
+
+// Every path of the list reaches the shell as one word, whatever it holds.
+TEST_F(StartupTest, TheRegistrationListQuotesEveryPath)
+{
+    const QString plugins = path(QStringLiteral("it's plugins"));
+    ASSERT_TRUE(QDir().mkpath(plugins));
+    for (const char *name : {"Shared.so", "$HOME `x`.so", "readme.txt"}) {
+        QFile file(QDir(plugins).filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QStringList lines = ProgramStartup::RegistrationBatchLines(QStringLiteral("/opt/SQL Tamzo/up'date"), plugins);
+    ASSERT_EQ(lines.size(), 6);
+    const QString program = QStringLiteral("'/opt/SQL Tamzo/up'\\''date' --register '");
+    const QString folder = QString(plugins).replace(QStringLiteral("'"), QStringLiteral("'\\''"));
+    EXPECT_EQ(lines[4], program + folder + QStringLiteral("/$HOME `x`.so'"));
+    EXPECT_EQ(lines[5], program + folder + QStringLiteral("/Shared.so'"));
 }
 
 TEST_F(StartupTest, ABatchFileThatCannotBeSavedIsReported)
@@ -195,8 +221,8 @@ TEST_F(StartupTest, ABatchFileThatCannotBeSavedIsReported)
     ASSERT_EQ(quiet().records().size(), 2);
     const DialogRequest &shown = quiet().records().at(1).Request;
     EXPECT_EQ(shown.Title, "Save failed");
-    EXPECT_EQ(shown.Instruction, "Cannot save the batch file");
-    EXPECT_EQ(shown.Content, "The batch file " + target + " cannot be saved into the location specified");
+    EXPECT_EQ(shown.Instruction, "Cannot save the registration script");
+    EXPECT_EQ(shown.Content, "The registration script " + target + " cannot be saved into the location specified");
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 using namespace tamzo;
 using namespace tamzo::cmdtest;
 
@@ -168,10 +170,10 @@ TEST_F(UnattendedReportTest, EachRefusedReportWritesItsBlockAndFails)
         {"no file, printer", makeReport("structure details", "printer", "", "A"), "Cannot generate structure report ",
          sideText, false},
         {"missing folder", makeReport("detailed comparison report", "HTML", missingFolder), "Reporting",
-         QStringLiteral("The directory \"") + path(QStringLiteral("nowhere/")) + QStringLiteral("\" for \"") +
+         QStringLiteral("The folder \"") + path(QStringLiteral("nowhere")) + QStringLiteral("\" for the report \"") +
              missingFolder +
-             QStringLiteral("\" does not exist. Please ensure the project path is valid, you can find this option in "
-                            "Set Options."),
+             QStringLiteral("\" was not found. Please create the folder or change the report's file name in the "
+                            "project."),
          false},
         // Every name in any case, its comparison not made.
         {"detailed, nothing compared", makeReport("Detailed Comparison REPORT", "HTML", "r.html"),
@@ -515,7 +517,8 @@ TEST_F(UnattendedReportTest, TheNamesFollowTheRunsLetterCaseOption)
         options->GeneralOptions()->SetIgnoreObjectNameCase(ignore ? com::WordTrue : com::WordFalse);
         QFile::remove(path(QStringLiteral("one.html")));
         EXPECT_TRUE(writers.WriteStructureDetailsHTML(*report, road->LoadA.get()));
-        EXPECT_EQ(QFileInfo::exists(path(QStringLiteral("one.html"))), ignore);
+        // Without a match the report is written without rows.
+        EXPECT_EQ(roadtest::fileText(path(QStringLiteral("one.html"))).contains(firstTable), ignore);
     }
 }
 
@@ -557,16 +560,37 @@ TEST_F(UnattendedReportTest, TheRowsAStructureReportKeeps)
     EXPECT_FALSE(namesOf(rows.get()).contains(tableName));
 }
 
-TEST_F(UnattendedReportTest, EveryRowFilteredWritesNothingAndSucceeds)
+// A report whose rows are all filtered out is still written, without
+// rows, over whatever an earlier run left in its file.
+TEST_F(UnattendedReportTest, EveryRowFilteredWritesTheReportWithoutRows)
 {
     compareLoadedSample();
+    const QStringList names = namesOf(schemaRows(road->LoadA.get()).get());
+    ASSERT_FALSE(names.isEmpty());
     UnattendedReports writers(core, *road);
-    auto report = makeReport("detailed comparison report", "HTML", path(QStringLiteral("none.html")));
+    const QString file = path(QStringLiteral("none.html"));
+    auto report = makeReport("detailed comparison report", "HTML", file);
     report->TypeFilters = std::make_unique<TTypeFilters>(allTypes(true));
-    EXPECT_TRUE(writers.WriteDetailedComparisonReport(*report, true));
-    report->Side = QStringLiteral("A");
-    EXPECT_TRUE(writers.WriteStructureDetailsHTML(*report, road->LoadA.get()));
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("none.html"))));
+    using Writer = std::function<bool()>;
+    const std::pair<const char *, Writer> writes[] = {
+        {"detailed comparison", [&] { return writers.WriteDetailedComparisonReport(*report, true); }},
+        {"structure details", [&] { return writers.WriteStructureDetailsHTML(*report, road->LoadA.get()); }},
+    };
+    for (const auto &[what, write] : writes) {
+        SCOPED_TRACE(what);
+        QFile stale(file);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stale.write("yesterday's report");
+        stale.close();
+        writers.WrittenFiles.clear();
+        EXPECT_TRUE(write());
+        EXPECT_EQ(writers.WrittenFiles, QStringList{file});
+        const QString text = roadtest::fileText(file);
+        EXPECT_FALSE(text.contains(QStringLiteral("yesterday"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("<html"), Qt::CaseInsensitive)) << text.toStdString();
+        for (const QString &name : names)
+            EXPECT_FALSE(text.contains(u'>' + name + u'<')) << name.toStdString();
+    }
     EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
 }
 
@@ -672,7 +696,8 @@ TEST_F(UnattendedReportTest, AFailedReportFailsTheRun)
     };
     Case cases[] = {
         {"missing folder", makeReport("detailed comparison report", "HTML", path(QStringLiteral("gone/r.html"))),
-         QStringLiteral("Report Directory Error ") + path(QStringLiteral("gone/r.html"))},
+         QStringLiteral("Report Directory Error ") + path(QStringLiteral("gone")) + QStringLiteral(" was not found (") +
+             path(QStringLiteral("gone/r.html")) + QStringLiteral(")")},
         {"another output type", makeReport("structure compare results", "PDF", path(QStringLiteral("r.pdf"))),
          QStringLiteral("Preparing Report ") + path(QStringLiteral("r.pdf")) + QStringLiteral("...")},
     };

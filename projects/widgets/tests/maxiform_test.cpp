@@ -549,7 +549,9 @@ protected:
 TEST_F(MaxiFormScreenshots, SampleProject)
 {
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(QStringLiteral(TAMZO_SOURCE_DIR)); // the sample names its snapshots from the tree's root
+    // The editor looks for a relative snapshot from the current folder; the
+    // sample names its snapshots from its own folder.
+    QDir::setCurrent(QStringLiteral(TAMZO_SOURCE_DIR "/samples"));
     project->SetProjectName(QStringLiteral("sample"));
     ASSERT_TRUE(form->LoadProject(QStringLiteral(TAMZO_SOURCE_DIR "/samples/sample.stp")));
     QDir::setCurrent(previous);
