@@ -220,16 +220,6 @@ QString shellQuoted(const QString &Word)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-// The update program whose registration child registers plug-ins again:
-// the one the update check starts, else the build's "tamzoupdate" beside
-// the program.
-QString registrationProgram(const QString &ProgramFile)
-{
-    const QString updater = updateProgramFile(ProgramFile);
-    const QString built = QDir(QFileInfo(ProgramFile).absolutePath()).filePath(QStringLiteral("tamzoupdate"));
-    return !QFileInfo(updater).isFile() && QFileInfo(built).isFile() ? built : updater;
-}
-
 } // namespace
 
 QStringList ProgramStartup::RegistrationBatchLines(const QString &UpdateProgram, const QString &PluginFolder)
@@ -268,7 +258,7 @@ void ProgramStartup::WriteRegistrationBatch()
             if (!file.open(QIODevice::WriteOnly))
                 throw std::runtime_error(file.errorString().toStdString());
             QByteArray bytes;
-            for (const QString &line : RegistrationBatchLines(registrationProgram(program), com::pluginFolder()))
+            for (const QString &line : RegistrationBatchLines(updateProgramFile(program), com::pluginFolder()))
                 bytes += line.toLocal8Bit() + "\n";
             if (file.write(bytes) != bytes.size() || !file.commit())
                 throw std::runtime_error(file.errorString().toStdString());
