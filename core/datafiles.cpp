@@ -251,8 +251,16 @@ void appendDataFileDateText(std::u16string &Out, const QDateTime &When)
 
 QDateTime parseDataFileDate(const QString &Text)
 {
+    DataFileDateParts p;
+    if (!parseDataFileDateParts(Text, p))
+        return QDateTime();
+    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec), Qt::UTC);
+}
+
+bool parseDataFileDateParts(QStringView Text, DataFileDateParts &Parts)
+{
     // m/d/yyyy[ h:nn[:ss[.z]]]: 1-2 digits, 1-2, 4; then 1-2, 2, 2, 1-3.
-    const QStringView text = QStringView(Text).trimmed();
+    const QStringView text = Text.trimmed();
     qsizetype pos = 0;
     const auto number = [&](int minDigits, int maxDigits, int &value) {
         int digits = 0;
@@ -272,29 +280,26 @@ QDateTime parseDataFileDate(const QString &Text)
     };
     int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0, msec = 0;
     if (!number(1, 2, month) || !separator(u'/') || !number(1, 2, day) || !separator(u'/') || !number(4, 4, year))
-        return QDateTime();
+        return false;
     if (separator(u' ')) {
         if (!number(1, 2, hour) || !separator(u':') || !number(2, 2, minute))
-            return QDateTime();
+            return false;
         if (separator(u':')) {
             if (!number(2, 2, second))
-                return QDateTime();
+                return false;
             if (separator(u'.')) {
                 const qsizetype start = pos;
                 if (!number(1, 3, msec))
-                    return QDateTime();
+                    return false;
                 for (qsizetype d = pos - start; d < 3; ++d)
                     msec *= 10;
             }
         }
     }
-    if (pos != text.size())
-        return QDateTime();
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second, msec);
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
-    return QDateTime(date, time, Qt::UTC);
+    if (pos != text.size() || !QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second, msec))
+        return false;
+    Parts = {year, month, day, hour, minute, second, msec};
+    return true;
 }
 
 } // namespace tamzo

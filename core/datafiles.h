@@ -137,5 +137,12 @@ void appendDataFileDateText(std::u16string &Out, const QDateTime &When);
 // its seconds); the result carries the wall-clock fields as UTC, as the
 // data access does. An invalid QDateTime for any other text.
 QDateTime parseDataFileDate(const QString &Text);
+// The fields of that form as parseDataFileDate reads them; false where it
+// answers an invalid QDateTime.
+struct DataFileDateParts
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+};
+bool parseDataFileDateParts(QStringView Text, DataFileDateParts &Parts);
 
 } // namespace tamzo

@@ -7,7 +7,10 @@
 // loader on the recorded-result data source. The peer, in the same run,
 // reads the same rows alone through GetFileRow. Prints rows/s and MB/s of
 // the script and rows/s of the read, and the script's time over the
-// read's (goal at most 3). Best of three rounds each.
+// read's (goal at most 1.5). Best of three rounds each. The floor: the
+// finished script's bytes alone written to a file the way the script is
+// (row-sized pieces through CreateFileStream, committed), so that the
+// ratio the file system leaves to the writer shows beside it.
 //
 //   datascript_bench [rows]
 
@@ -25,6 +28,7 @@
 #include "shared/sharedserver.h"
 #include "sql2005load.h"
 #include "tamzoconstants.h"
+#include "texthelpers.h"
 #include "valuetext.h"
 #include "warnings.h"
 
@@ -226,12 +230,35 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The floor: the script's own bytes written again, row-sized pieces
+    // through the same kind of stream, committed.
+    QByteArray scriptText;
+    {
+        QFile done(scriptFile);
+        if (done.open(QIODevice::ReadOnly))
+            scriptText = done.readAll();
+    }
+    const QString floorFile = dir.filePath(QStringLiteral("floor.data.sql"));
+    const qsizetype piece = std::max<qsizetype>(2, scriptText.size() / std::max(1, rows)) & ~qsizetype(1);
+    const double floorSeconds = bench::bestOf3([&] {
+        auto stream = CreateFileStream(floorFile, false);
+        for (qsizetype at = 0; at < scriptText.size(); at += piece)
+            stream->write(scriptText.constData() + at, std::min(piece, scriptText.size() - at));
+        if (!stream->commit())
+            std::fprintf(stderr, "the floor file was not written\n");
+    });
+
     std::printf("rows: %d x %d columns, data file %.1f MB, script %.1f MB\n", rows, int(std::size(kColumns)),
                 double(QFileInfo(dataFile).size()) / 1e6, double(scriptBytes) / 1e6);
     std::printf("script (CreateDataUpdateScript): %.3f s, %.0f rows/s, %.1f MB/s written\n", scriptSeconds,
                 rows / scriptSeconds, double(scriptBytes) / 1e6 / scriptSeconds);
     std::printf("read alone (GetFileRow):         %.3f s, %.0f rows/s\n", readSeconds, rows / readSeconds);
-    std::printf("ratio script / read: %.2f (goal at most 3)\n", scriptSeconds / readSeconds);
+    std::printf("the script's bytes alone written:  %.3f s (%lld bytes in pieces of %lld)\n", floorSeconds,
+                (long long)scriptText.size(), (long long)piece);
+    std::printf("ratio script / read: %.2f (goal at most 1.5); the writer's own part %.2f of the read, "
+                "the file's %.2f (floor of the ratio on this file system %.2f)\n",
+                scriptSeconds / readSeconds, (scriptSeconds - readSeconds - floorSeconds) / readSeconds,
+                floorSeconds / readSeconds, (readSeconds + floorSeconds) / readSeconds);
 
     loader->Initialise(nullptr, nullptr);
     data::DataSource::setCurrent(nullptr);

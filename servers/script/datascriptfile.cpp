@@ -91,6 +91,9 @@ bool ScripterBase::BaseCreateDataUpdateScript(IDataOrderList *Order, IDataCompar
                         com::currentExceptionMessage(),
                     -15);
     };
+    // The rows of a table share their INSERT's head and their columns'
+    // literal forms: worked out once a table while the script is written.
+    useRowStatementCache(true);
     try {
         beginDataOperation(Compare, Loader, false, MaxRows);
         if (!Load->OpenConnection()) {
@@ -211,6 +214,7 @@ bool ScripterBase::BaseCreateDataUpdateScript(IDataOrderList *Order, IDataCompar
         Script->cancelWriting();
         Script.reset();
     }
+    useRowStatementCache(false);
     ForeignKeys.clear();
     Triggers.clear();
     Constraints.clear();

@@ -18,6 +18,8 @@
 
 
 #include <array>
+#include <memory>
+#include <vector>
 
 namespace tamzo::script {
 
@@ -136,21 +138,6 @@ bool isHexBinary(const QString &Text)
     return true;
 }
 
-// Digits of Value, at least Width of them, zero-padded.
-void appendDigits(QString &Text, int Value, int Width)
-{
-    char digits[12];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + Value % 10);
-        Value /= 10;
-    } while (Value > 0 && n < 11);
-    while (n < Width)
-        digits[n++] = '0';
-    while (n > 0)
-        Text += QLatin1Char(digits[--n]);
-}
-
 // A line break starts at Pos (CR or LF).
 bool lineBreakAt(const QString &Text, qsizetype Pos)
 {
@@ -212,6 +199,118 @@ QString quoteLiteral(const QString &Text, bool National)
     // share their lines with the value's own characters.)
     breakBatchEndLines(out);
     return out;
+}
+
+// Out grown by Count units; where they go.
+char16_t *grow(QString &Out, qsizetype Count)
+{
+    const qsizetype at = Out.size();
+    Out.resize(at + Count);
+    return reinterpret_cast<char16_t *>(Out.data()) + at;
+}
+
+// quoteLiteral's text appended to Out, made in place. A value without a
+// line break cannot hold a batch-end line, nor a backslash the server
+// would drop; without a U+0000 either it is its characters with each quote
+// doubled, written at once.
+void appendQuoted(QString &Out, const QString &Text, bool National)
+{
+    const char16_t *const units = reinterpret_cast<const char16_t *>(Text.constData());
+    const qsizetype n = Text.size();
+    qsizetype quotes = 0;
+    bool pieces = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i];
+        if (c == u'\'')
+            ++quotes;
+        else if (c == u'\r' || c == u'\n')
+            return void(Out += quoteLiteral(Text, National));
+        else if (c == 0)
+            pieces = true;
+    }
+    if (!pieces) {
+        char16_t *to = grow(Out, n + quotes + (National ? 3 : 2));
+        if (National)
+            *to++ = u'N';
+        *to++ = u'\'';
+        for (qsizetype i = 0; i < n; ++i) {
+            *to++ = units[i];
+            if (units[i] == u'\'')
+                *to++ = u'\'';
+        }
+        *to = u'\'';
+        return;
+    }
+    const QLatin1String p = National ? QLatin1String("N") : QLatin1String("");
+    Out += p;
+    Out += u'\'';
+    bool afterPiece = false;
+    qsizetype run = 0; // the first character not yet written
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i];
+        if (c != 0 && c != u'\'' && !afterPiece)
+            continue;
+        Out.append(Text.constData() + run, i - run);
+        run = i + 1;
+        if (afterPiece) {
+            Out += u'+';
+            Out += p;
+            Out += u'\'';
+        }
+        afterPiece = c == 0;
+        if (afterPiece) {
+            Out += QLatin1String("'+");
+            Out += p;
+            Out += QLatin1String("CHAR(0)");
+        } else if (c == u'\'') {
+            Out += QLatin1String("''");
+        } else {
+            Out += QChar(c);
+        }
+    }
+    Out.append(Text.constData() + run, n - run);
+    if (afterPiece) {
+        Out += u'+';
+        Out += p;
+        Out += u'\'';
+    }
+    Out += u'\'';
+}
+
+// QuoteTextValue's literal appended to Out.
+void appendTextValue(QString &Out, const QString &Text, bool National)
+{
+    if (Text.size() > 3 && Text.startsWith(QStringLiteral("0x\u0004"))) {
+        const QString binary = QStringLiteral("0x") + Text.mid(3);
+        if (isHexBinary(binary)) {
+            Out += binary;
+            return;
+        }
+    }
+    appendQuoted(Out, Text, National);
+}
+
+// Text, all of its characters ASCII, equals Lower (lower-case ASCII) in
+// lower case; -1 when Text holds another character.
+int asciiLowerEquals(const QString &Text, QLatin1String Lower)
+{
+    bool equal = Text.size() == Lower.size();
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        char16_t c = Text.at(i).unicode();
+        if (c > 0x7F)
+            return -1;
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + (u'a' - u'A'));
+        equal = equal && c == char16_t(Lower.at(i).unicode());
+    }
+    return equal ? 1 : 0;
+}
+
+// FieldValue.toLower() == Lower, for a lower-case ASCII Lower.
+bool lowerEquals(const QString &FieldValue, QLatin1String Lower)
+{
+    const int ascii = asciiLowerEquals(FieldValue, Lower);
+    return ascii < 0 ? FieldValue.toLower() == Lower : ascii == 1;
 }
 
 QString columnName(IColumn *Column)
@@ -284,12 +383,10 @@ QString ScripterBase::QuoteTextValue(const QString &Text, bool National)
 {
     // A value marked as binary digits goes in as a binary literal, but only
     // when hexadecimal digits are all it holds.
-    if (Text.size() > 3 && Text.startsWith(QStringLiteral("0x\u0004"))) {
-        const QString binary = QStringLiteral("0x") + Text.mid(3);
-        if (isHexBinary(binary))
-            return binary;
-    }
-    return quoteLiteral(Text, National);
+    QString out;
+    out.reserve(Text.size() + 8);
+    appendTextValue(out, Text, National);
+    return out;
 }
 
 QString ScripterBase::SplitLongValue(const QString &V)
@@ -310,39 +407,57 @@ QString ScripterBase::SplitLongValue(const QString &V)
 
 QString ScripterBase::dateLiteral(const QString &FieldValue, IColumn *Column) const
 {
-    // Read in the data files' one form, never by the machine's locale.
-    const QDateTime when = parseDataFileDate(FieldValue);
-    if (!when.isValid())
-        raise(QStringLiteral("The value of column ") + columnName(Column) +
-              QStringLiteral(" cannot be read as a date and time"));
-    const bool dateOnly = trimText(FieldValue).size() < 11;
-    if (serverType() == stOracle) {
-        return dateOnly ? QStringLiteral("TO_DATE('") + FormatDateTime(QStringLiteral("dd/mm/yyyy"), when) +
-                              QStringLiteral("', 'DD/MM/YYYY')")
-                        : QStringLiteral("TO_DATE('") + FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), when) +
-                              QStringLiteral("', 'DD/MM/YYYY HH24:MI:SS')");
-    }
-    // 'yyyymmdd' or 'yyyymmdd hh:nn:ss.zzz'
-    const QDate day = when.date();
     QString literal;
     literal.reserve(24);
-    literal += u'\'';
-    appendDigits(literal, day.year(), 4);
-    appendDigits(literal, day.month(), 2);
-    appendDigits(literal, day.day(), 2);
-    if (!dateOnly) {
-        const QTime time = when.time();
-        literal += u' ';
-        appendDigits(literal, time.hour(), 2);
-        literal += u':';
-        appendDigits(literal, time.minute(), 2);
-        literal += u':';
-        appendDigits(literal, time.second(), 2);
-        literal += u'.';
-        appendDigits(literal, time.msec(), 3);
-    }
-    literal += u'\'';
+    appendDateLiteral(literal, FieldValue, Column);
     return literal;
+}
+
+void ScripterBase::appendDateLiteral(QString &Out, const QString &FieldValue, IColumn *Column) const
+{
+    // Read in the data files' one form, never by the machine's locale.
+    DataFileDateParts when;
+    if (!parseDataFileDateParts(FieldValue, when))
+        raise(QStringLiteral("The value of column ") + columnName(Column) +
+              QStringLiteral(" cannot be read as a date and time"));
+    // trimText's length, without the copy.
+    qsizetype first = 0, last = FieldValue.size();
+    while (first < last && FieldValue.at(first).unicode() <= 0x20)
+        ++first;
+    while (last > first && FieldValue.at(last - 1).unicode() <= 0x20)
+        --last;
+    const bool dateOnly = last - first < 11;
+    if (serverType() == stOracle) {
+        const QDateTime at(QDate(when.year, when.month, when.day),
+                           QTime(when.hour, when.minute, when.second, when.msec), Qt::UTC);
+        Out += dateOnly ? QStringLiteral("TO_DATE('") + FormatDateTime(QStringLiteral("dd/mm/yyyy"), at) +
+                              QStringLiteral("', 'DD/MM/YYYY')")
+                        : QStringLiteral("TO_DATE('") + FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), at) +
+                              QStringLiteral("', 'DD/MM/YYYY HH24:MI:SS')");
+        return;
+    }
+    // 'yyyymmdd' or 'yyyymmdd hh:nn:ss.zzz' (the year has four digits).
+    char16_t *to = grow(Out, dateOnly ? 10 : 23);
+    const auto digits = [&to](int Value, int Width) {
+        for (int k = Width - 1; k >= 0; --k, Value /= 10)
+            to[k] = char16_t(u'0' + Value % 10);
+        to += Width;
+    };
+    *to++ = u'\'';
+    digits(when.year, 4);
+    digits(when.month, 2);
+    digits(when.day, 2);
+    if (!dateOnly) {
+        *to++ = u' ';
+        digits(when.hour, 2);
+        *to++ = u':';
+        digits(when.minute, 2);
+        *to++ = u':';
+        digits(when.second, 2);
+        *to++ = u'.';
+        digits(when.msec, 3);
+    }
+    *to = u'\'';
 }
 
 QString ScripterBase::variantLiteral(const QString &FieldValue, IColumn *Column) const
@@ -407,10 +522,14 @@ void ScripterBase::FormatFieldValue(IColumnListItem *ColumnItem, IColumn *Column
         Value = QStringLiteral("NULL");
         return;
     }
-
     const int type = serverType();
+    appendValueLiteral(Value, literalFormOf(ColumnItem, Column, type), Column, FieldValue, type);
+}
+
+int ScripterBase::literalFormOf(IColumnListItem *ColumnItem, IColumn *Column, int Type)
+{
     int code = ColumnItem->FieldType();
-    if (type == stOracle) {
+    if (Type == stOracle) {
         if (code == 3) {
             code = 131;
         } else {
@@ -421,80 +540,125 @@ void ScripterBase::FormatFieldValue(IColumnListItem *ColumnItem, IColumn *Column
                                                                   : 200;
         }
     }
+    const ValueForm form = valueFormOf(code);
+    // A long national column of type xml is written as xml.
+    if (form == ValueForm::LongNational && Column->BaseType().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
+        return int(ValueForm::Xml);
+    return int(form);
+}
 
-    const auto national = [&FieldValue] { return QuoteTextValue(FieldValue, true); };
-    switch (valueFormOf(code)) {
+void ScripterBase::appendValueLiteral(QString &Out, int Form, IColumn *Column, const QString &FieldValue, int Type)
+{
+    const auto national = [&] { appendTextValue(Out, FieldValue, true); };
+    switch (ValueForm(Form)) {
     case ValueForm::Date:
-        Value = dateLiteral(FieldValue, Column);
+        appendDateLiteral(Out, FieldValue, Column);
         break;
     case ValueForm::Integer:
-        Value = isInteger(FieldValue) ? FieldValue : national();
+        if (isInteger(FieldValue))
+            Out += FieldValue;
+        else
+            national();
         break;
     case ValueForm::Decimal: {
+        const qsizetype comma = FieldValue.indexOf(u',');
+        if (comma < 0 && isNumber(FieldValue)) {
+            Out += FieldValue;
+            break;
+        }
         QString number = FieldValue;
-        const qsizetype comma = number.indexOf(u',');
         if (comma >= 0)
             number[comma] = u'.';
-        Value = isNumber(number) ? number : national();
+        if (isNumber(number))
+            Out += number;
+        else
+            national();
         break;
     }
     case ValueForm::National:
-        Value = national();
+        national();
         break;
     case ValueForm::Bit: {
-        const QString lower = FieldValue.toLower();
-        if (lower == QLatin1String("false"))
-            Value = QStringLiteral("0");
-        else if (lower == QLatin1String("true") || FieldValue == QLatin1String("-1"))
-            Value = QStringLiteral("1");
+        if (lowerEquals(FieldValue, QLatin1String("false")))
+            Out += u'0';
+        else if (lowerEquals(FieldValue, QLatin1String("true")) || FieldValue == QLatin1String("-1"))
+            Out += u'1';
         else if (FieldValue == QLatin1String("0") || FieldValue == QLatin1String("1"))
-            Value = FieldValue;
+            Out += FieldValue;
         else
-            Value = national();
+            national();
         break;
     }
     case ValueForm::Variant:
-        Value = variantLiteral(FieldValue, Column);
+        Out += variantLiteral(FieldValue, Column);
         break;
     case ValueForm::UnsignedByte: {
         bool ok = false;
         const qlonglong number = FieldValue.toLongLong(&ok);
-        Value = ok ? QString::number(number < 0 ? -number : number) : national();
+        if (ok)
+            Out += QString::number(number < 0 ? -number : number);
+        else
+            national();
         break;
     }
     case ValueForm::Guid:
-        Value = QuotedStr(FieldValue, u'\'');
+        // QuotedStr in place.
+        Out += u'\'';
+        for (qsizetype from = 0;;) {
+            const qsizetype quote = FieldValue.indexOf(u'\'', from);
+            Out.append(FieldValue.constData() + from, (quote < 0 ? FieldValue.size() : quote) - from);
+            if (quote < 0)
+                break;
+            Out += QLatin1String("''");
+            from = quote + 1;
+        }
+        Out += u'\'';
         break;
     case ValueForm::Binary:
-        if (type == stOracle) {
+        if (Type == stOracle) {
             const QString digits = FieldValue.startsWith(QLatin1String("0x")) ? FieldValue.mid(2) : FieldValue;
             const QString rest = SplitLongValue(digits);
-            Value = SplitValue.isEmpty() ? QuotedStr(rest, u'\'') : QString();
+            if (SplitValue.isEmpty())
+                Out += QuotedStr(rest, u'\'');
+        } else if (FieldValue.startsWith(QLatin1String("0x"))) {
+            if (isHexBinary(FieldValue))
+                Out += FieldValue;
+            else
+                national();
         } else {
-            const QString binary =
-                FieldValue.startsWith(QLatin1String("0x")) ? FieldValue : QStringLiteral("0x") + FieldValue;
-            Value = isHexBinary(binary) ? binary : national();
+            const QString binary = QStringLiteral("0x") + FieldValue;
+            if (isHexBinary(binary))
+                Out += binary;
+            else
+                national();
         }
         break;
     case ValueForm::Text:
-        Value = QuoteTextValue(FieldValue, false);
+        appendTextValue(Out, FieldValue, false);
         break;
     case ValueForm::AsIs:
-        Value = FieldValue;
+        Out += FieldValue;
         break;
     case ValueForm::TimeStamp:
-        Value = type == stOracle ? QStringLiteral("TO_TIMESTAMP('") + QuoteStr(FieldValue) +
-                                       QStringLiteral("', 'DD/MM/YYYY HH24:MI:SSxFF')")
-                                 : dateLiteral(FieldValue, Column);
+        if (Type == stOracle)
+            Out += QStringLiteral("TO_TIMESTAMP('") + QuoteStr(FieldValue) +
+                   QStringLiteral("', 'DD/MM/YYYY HH24:MI:SSxFF')");
+        else
+            appendDateLiteral(Out, FieldValue, Column);
         break;
     case ValueForm::Xml:
-        Value = QStringLiteral("CONVERT(xml,") + quoteLiteral(FieldValue, true) + QStringLiteral(",1)");
+        Out += QStringLiteral("CONVERT(xml,");
+        appendQuoted(Out, FieldValue, true);
+        Out += QStringLiteral(",1)");
         break;
     case ValueForm::LongNational:
-        if (Column->BaseType().compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
-            Value = QStringLiteral("CONVERT(xml,") + quoteLiteral(FieldValue, true) + QStringLiteral(",1)");
-        else
-            Value = type == stOracle ? SplitLongValue(national()) : national();
+        if (Type == stOracle) {
+            QString literal;
+            appendTextValue(literal, FieldValue, true);
+            Out += SplitLongValue(literal);
+        } else {
+            national();
+        }
         break;
     }
 }
@@ -644,14 +808,116 @@ bool ScripterBase::ScriptUpdateRow(IDataCompareItem *Item, IFieldList *FieldsA, 
     return true;
 }
 
+// ---- INSERT statements row after row --------------------------------------------------
+
+struct ScripterBase::RowStatementCache
+{
+    // What the INSERT head was made for (held, so that no other list or
+    // item can come to lie where they lay).
+    com::ComPtr<IDataCompareItem> item;
+    com::ComPtr<IColumnList> columns;
+    QString table;
+    bool built = false;
+    // "INSERT INTO <table> (<columns>) VALUES ("
+    QString head;
+    struct Value
+    {
+        int index; // in the row's fields
+        int form; // literalFormOf
+        com::ComPtr<IColumn> column;
+    };
+    std::vector<Value> values;
+    QString statement; // the row's, its buffer kept from row to row
+};
+
+void ScripterBase::useRowStatementCache(bool On)
+{
+    if (On)
+        RowStatements = std::make_shared<RowStatementCache>();
+    else
+        RowStatements.reset();
+}
+
+bool ScripterBase::preparedInsertRow(IDataCompareItem *Item, IFieldList *Fields, IColumnList *Columns,
+                                     const QString &TableName, int Type, QString &Statement)
+{
+    if (!RowStatements || Type == stOracle)
+        return false;
+    RowStatementCache &cache = *RowStatements;
+    if (!cache.built || cache.item.get() != Item || cache.columns.get() != Columns || cache.table != TableName) {
+        // The columns as ScriptInsertRow takes them, once for the table. A
+        // failure raises as it would at the row, and nothing is kept.
+        cache.built = false;
+        RowStatementCache made;
+        QString columnList;
+        const int count = Columns->Count();
+        for (int i = 0; i < count; ++i) {
+            const com::ComPtr<IColumnListItem> pair = columnItemAt(Columns, i);
+            const com::ComPtr<IColumn> column = changedColumn(Item, pair.get());
+            if (column->Computed() || isTimestamp(column.get()))
+                continue;
+            if (!made.values.empty())
+                columnList += QStringLiteral(", ");
+            appendDelimitedName(columnList, column->ColName(), ColDelimLeft, ColDelimRight);
+            made.values.push_back({pair->FieldIndex(), literalFormOf(pair.get(), column.get(), Type), column});
+        }
+        made.head = QStringLiteral("INSERT INTO ") + TableName + QStringLiteral(" (") + columnList +
+                    QStringLiteral(") VALUES (");
+        made.item = com::ComPtr<IDataCompareItem>(Item);
+        made.columns = com::ComPtr<IColumnList>(Columns);
+        made.table = TableName;
+        made.statement = std::move(cache.statement);
+        made.built = true;
+        cache = std::move(made);
+    }
+    QString &text = cache.statement;
+    text.resize(0);
+    text += cache.head;
+    const qsizetype values = text.size();
+    for (const RowStatementCache::Value &v : cache.values) {
+        // A separator follows a value that wrote something (as the plain
+        // way's lists go); a value that wrote nothing before any other is
+        // left to the plain way.
+        if (text.size() > values)
+            text += QStringLiteral(", ");
+        else if (&v != &cache.values.front())
+            return false;
+        if (!fieldInRange(Fields, v.index))
+            return false;
+        const com::ComPtr<IFieldListItem> field = fieldAt(Fields, v.index);
+        if (field->IsNull() != 0)
+            text += QLatin1String("NULL");
+        else
+            appendValueLiteral(text, v.form, v.column.get(), field->Value(), Type);
+    }
+    if (!cache.values.empty() && text.size() == values)
+        return false;
+    text += u')';
+    Statement = ShortScriptLines(text, false);
+    return true;
+}
+
 bool ScripterBase::ScriptInsertRow(IDataCompareItem *Item, IFieldList *Fields, IColumnList *Columns, bool,
                                    const QString &TableName, QString &Script, bool Execute)
 {
     requiredArgument(Item, "Data compare item");
     requiredArgument(Columns, "Column list");
     SplitValue.clear();
-    const QString side = Item->Direction() == mvLeft ? QStringLiteral("target") : QStringLiteral("source");
     const int type = serverType();
+    // A table's rows after its first: the same statement, made from what
+    // its columns share.
+    QString prepared;
+    if (preparedInsertRow(Item, Fields, Columns, TableName, type, prepared)) {
+        Script += prepared;
+        Script += ScriptLineTermination;
+        if (CheckRowCounts)
+            Script += rowCountCheck("INSERT", TableName, trimText(keyCondition(Item, Fields, "insert", false))) +
+                      ScriptLineTermination;
+        if (Execute && !DelayedExec)
+            sendRowStatement(prepared);
+        return true;
+    }
+    const QString side = Item->Direction() == mvLeft ? QStringLiteral("target") : QStringLiteral("source");
 
     // Server type 3: the row's key condition, for the statements that
     // append long values (taken first, since a literal's pieces are

@@ -272,7 +272,26 @@ private:
     // The literals of a date value and of a sql_variant value; a value
     // that cannot be written as its type raises, naming the column.
     QString dateLiteral(const QString &FieldValue, IColumn *Column) const;
+    void appendDateLiteral(QString &Out, const QString &FieldValue, IColumn *Column) const;
     QString variantLiteral(const QString &FieldValue, IColumn *Column) const;
+    // FormatFieldValue's literal of a value that is not NULL, appended to
+    // Out: Form is the literal form of the column (literalFormOf), Type
+    // the server type.
+    void appendValueLiteral(QString &Out, int Form, IColumn *Column, const QString &FieldValue, int Type);
+    static int literalFormOf(IColumnListItem *ColumnItem, IColumn *Column, int Type);
+
+    // What a table's INSERT statements share from row to row (the head up
+    // to VALUES, each column's field and literal form), worked out at its
+    // first row while a data script is written (rowstatements.cpp); the
+    // statements are the same as without it.
+    struct RowStatementCache;
+    std::shared_ptr<RowStatementCache> RowStatements;
+    // ScriptInsertRow through RowStatements; false when the row is to be
+    // written the plain way.
+    bool preparedInsertRow(IDataCompareItem *Item, IFieldList *Fields, IColumnList *Columns,
+                           const QString &TableName, int Type, QString &Statement);
+    // Switches the cache on (an empty one) or off.
+    void useRowStatementCache(bool On);
 
     // The column of the changed side (by the item's Direction) of a column
     // pair; raises when it has none.

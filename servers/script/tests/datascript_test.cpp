@@ -226,6 +226,69 @@ TEST_F(ScriptFileTest, AFailureAfterTheFirstTableLeavesThePreviousScriptWhole)
     }
 }
 
+// The script's INSERT statements, written row after row from what a
+// table's columns share, are byte for byte those of the plain way (the
+// row statement operation called on each row by itself): every literal
+// form, NULLs, quotes, U+0000, a backslash before a line break, a GO line
+// inside a value, an empty text, a value long enough for an Exec call, a
+// timestamp column left out.
+TEST_F(ScriptFileTest, RowStatementsAreThoseOfThePlainWay)
+{
+    const QList<ColumnSpec> columns{
+        {"Id", "int", data::adInteger},          {"Big", "bigint", data::adBigInt},
+        {"Name", "nvarchar", data::adVarWChar},  {"Note", "varchar", data::adVarChar},
+        {"Price", "decimal", data::adNumeric},   {"Rate", "float", data::adDouble},
+        {"Flag", "bit", data::adBoolean},        {"At", "datetime", data::adDBTimeStamp},
+        {"Day", "date", data::adDBDate},         {"Data", "varbinary", data::adVarBinary},
+        {"Ref", "uniqueidentifier", data::adGUID}, {"Tiny", "tinyint", data::adUnsignedTinyInt},
+        {"Body", "nvarchar", data::adLongVarWChar}, {"Doc", "xml", data::adLongVarWChar},
+        {"Stamp", "timestamp", data::adVarBinary},
+    };
+    const QString longText = QStringLiteral("It's ") + QString(2100, u'x');
+    const QStringList texts{QStringLiteral("O'Brien"), QString(), QStringLiteral("a\r\nGO\r\nb"),
+                            QStringLiteral("ends in \\\r\nnext"), QStringLiteral("nul") + QChar(0) + QStringLiteral("'s"),
+                            QStringLiteral("0x\u0004ABCD"), longText, QStringLiteral("plain")};
+    QList<FileRow> rows;
+    for (int i = 0; i < 24; ++i) {
+        const QString text = texts.at(i % texts.size());
+        const bool null = i % 5 == 4;
+        const QDateTime at(QDate(1999 + i, 1 + i % 12, 1 + i % 28), QTime(i % 24, i, i % 60, i * 7 % 1000), Qt::UTC);
+        rows << FileRow{2,
+                        {i, qlonglong(i) * -1000003LL, text, null ? QVariant() : QVariant(text),
+                         QStringLiteral("%1.%2").arg(i * 13).arg(i % 100, 2, 10, QLatin1Char('0')), double(i) / 3.0,
+                         i % 2 == 0, at, QDateTime(at.date(), QTime(0, 0), Qt::UTC),
+                         null ? QVariant() : QVariant(QByteArray::number(i, 16).repeated(3)),
+                         QStringLiteral("{6F9619FF-8B86-D011-B42D-%1}").arg(i, 12, 10, QLatin1Char('0')), i * 10,
+                         text, QStringLiteral("<a n='%1'>%2</a>").arg(i).arg(text.left(20)),
+                         QVariant(QByteArray("\x01\x02"))}};
+    }
+    const ComPtr<IDataCompareItem> item = addTable("dbo", "Wi'de", columns, rows);
+    addEntry(item.get(), utAdded);
+
+    ASSERT_TRUE(write(mvLeft));
+    const QString script = fileText();
+
+    // The plain way, row by row over the same data file.
+    QString expected;
+    dataCompare->SetDataFileName(item->Filename());
+    const ComPtr<IFieldList> fields = CoFieldList::Create();
+    fields->Initialise(events->asEvents());
+    int position = 0;
+    int read = 0;
+    while (dataCompare->GetFileRow(csAdded, position, fields.get()) == 1) {
+        ++read;
+        ASSERT_TRUE(scripter->ScriptInsertRow(item.get(), fields.get(), item->SelectCols().get(), false,
+                                              "[dbo].[Wi'de]", expected, false));
+    }
+    dataCompare->SetDataFileName(QString());
+    ASSERT_EQ(read, rows.size());
+    ASSERT_TRUE(expected.contains("Exec(N'")) << "a long row";
+    ASSERT_TRUE(expected.contains("CHAR(0)"));
+    const qsizetype at = script.indexOf(expected.left(40));
+    ASSERT_GE(at, 0) << script.toStdString();
+    EXPECT_SAME_TEXT(script.mid(at, expected.size()), expected);
+}
+
 } // namespace
 
 } // namespace tamzo::script::testing
