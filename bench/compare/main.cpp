@@ -5,7 +5,9 @@
 // the two with the default options and settings and no converters.
 // Prints the load and compare times, the peak memory, the differences
 // found against the changes made, and the compare time over the load time
-// of one copy (goal below 1). Then orders the changes for scripting
+// of one copy (the faster of the two loads; goal at most 0.5, printed as
+// met or not). Long lists are compared on as many threads as the machine
+// has, as the engine does without converters. Then orders the changes for scripting
 // (OrderSchema of the dependency engine) and does the same for the whole
 // schema compared with an empty one, where every object is created: the
 // seconds and changes ordered a second beside the compare time. The
@@ -16,6 +18,7 @@
 // TAMZO_BENCH_KEEP_FILE=1 leaves the snapshot file in place.
 
 #include "benchschema.h"
+#include "comparer.h"
 #include "dbxmlschema.h"
 #include "dependencyengine.h"
 #include "ioptions.h"
@@ -36,7 +39,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace tamzo;
@@ -219,7 +224,29 @@ int main(int argc, char **argv)
                 "the compare; process peak %.0f MB\n",
                 bench::megabytes(resultHeap), double(resultHeap) / partsAndPairs(engine->Tables().get(), pairs),
                 bench::megabytes(comparePeak), bench::megabytes(bench::residentPeak()));
-    std::printf("compare / load    %.2f of one copy's load time (goal < 1)\n", compareSeconds / loadA);
+    const double ratio = compareSeconds / std::min(loadA, loadB);
+    std::printf("compare / load    %.2f of one copy's load time (the faster of the two; goal <= 0.5): %s\n", ratio,
+                ratio <= 0.5 ? "goal met" : "goal not met");
+
+    // The same comparison on this thread alone, for the gain of the threads.
+    {
+        diff::EngineLists lists;
+        for (std::size_t type = 0; type < lists.size(); ++type)
+            if (type != 30 && type != 31)
+                lists[type] = diff::newPairList(int(type), nullptr);
+        diff::CompareInput input{options.get(), settings.get(), {schemaA.get(), schemaB.get()}, {nullptr, nullptr},
+                                 nullptr};
+        input.threads = 1;
+        timer.restart();
+        if (!diff::compareSchemas(input, lists))
+            return 5;
+        const double alone = seconds(timer);
+        std::printf("compare alone     %.2f s on one thread; %.1f x that with %d threads\n", alone,
+                    alone / compareSeconds, std::max(QThread::idealThreadCount(), 1));
+        for (const com::ComPtr<diff::PairList> &list : lists)
+            if (list)
+                list->clearPairs();
+    }
 
     auto dependencies = CoSQL2008DependencyEngine::Create();
     dependencies->Initialise(nullptr, options.get());

@@ -19,8 +19,12 @@
 
 #include <QHash>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 namespace tamzo::diff {
 
@@ -32,6 +36,9 @@ using model::FieldType;
 using model::KindRef;
 
 const QChar keySeparator(0x1F);
+
+// The pairs of a list a worker takes at a time.
+constexpr std::size_t kPairsPerTask = 32;
 
 // Which check of a column pair a differing field belongs to.
 enum ColumnGroup : quint8 { cgNone, cgDefault, cgDefinition };
@@ -64,6 +71,7 @@ struct Plan
     std::vector<FieldPlan> fields;
     std::vector<ChildPlan> children;
     std::vector<int> keyFields; // parts
+    std::vector<bool> keyOwners; // which of them names an owner
     int ownerField = -1;        // schema objects
     int nameField = -1;         // what a list sorts by
     int idField = -1;
@@ -94,10 +102,58 @@ struct Made
     int posA = -1, posB = -1;
 };
 
+// The order of two texts without regard to letter case, then with it.
+// Names are nearly always ASCII: those are compared here letter by letter
+// (folding A to Z is all case folding does to them); any other text goes
+// to QString's own comparison.
 int compareNoCase(const QString &a, const QString &b)
 {
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
-    return c ? c : QString::compare(a, b);
+    const char16_t *x = reinterpret_cast<const char16_t *>(a.constData());
+    const char16_t *y = reinterpret_cast<const char16_t *>(b.constData());
+    const qsizetype n = std::min(a.size(), b.size());
+    int exact = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t cx = x[i];
+        const char16_t cy = y[i];
+        if (cx == cy)
+            continue;
+        if (cx >= 0x80 || cy >= 0x80) {
+            const int c = QString::compare(a, b, Qt::CaseInsensitive);
+            return c ? c : QString::compare(a, b);
+        }
+        const char16_t fx = cx >= u'A' && cx <= u'Z' ? char16_t(cx + 32) : cx;
+        const char16_t fy = cy >= u'A' && cy <= u'Z' ? char16_t(cy + 32) : cy;
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+        if (!exact)
+            exact = cx < cy ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return exact;
+}
+
+// The case-folded text: ASCII text by its letters A to Z (sharing the
+// text when it has none), any other by QString.
+QString foldCase(const QString &text)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype upper = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] >= 0x80)
+            return text.toCaseFolded();
+        if (upper < 0 && p[i] >= u'A' && p[i] <= u'Z')
+            upper = i;
+    }
+    if (upper < 0)
+        return text;
+    QString folded(text.constData(), n);
+    char16_t *d = reinterpret_cast<char16_t *>(folded.data());
+    for (qsizetype i = upper; i < n; ++i)
+        if (d[i] >= u'A' && d[i] <= u'Z')
+            d[i] = char16_t(d[i] + 32);
+    return folded;
 }
 
 QString sortText(const FieldDef &field, void *object)
@@ -119,7 +175,7 @@ private:
     void buildPlans();
     void buildPlan(std::size_t index);
 
-    QString fold(const QString &text) const { return m_ignoreCase ? text.toCaseFolded() : text; }
+    QString fold(const QString &text) const { return m_ignoreCase ? foldCase(text) : text; }
     QString mapOwner(int side, const QString &owner) const
     {
         if (side != 0 || !m_useMapping)
@@ -132,7 +188,11 @@ private:
     }
     QString objectKey(int side, const QString &owner, const QString &name) const
     {
-        return ownerKey(side, owner) + keySeparator + fold(name);
+        QString key = ownerKey(side, owner);
+        key.reserve(key.size() + 1 + name.size());
+        key += keySeparator;
+        key += fold(name);
+        return key;
     }
 
     QString keyOf(const Plan &plan, int side, void *object, bool byId) const;
@@ -154,6 +214,9 @@ private:
     static bool columnOrder(PairState &pair, std::vector<Made> &made);
 
     bool compareList(const Plan &plan, PairList &out);
+    bool sideBySide(std::size_t count, const std::function<void(std::size_t)> &work,
+                    const std::function<bool(std::size_t)> &done);
+    void indexTables();
     void attachTriggers(PairList &triggers);
 
     const CompareInput &m_in;
@@ -165,6 +228,12 @@ private:
     std::vector<Plan> m_plans;
     // Tables (0) and views (1) by key, for their triggers.
     QHash<QString, PairState *> m_parents[2];
+    // The threads a long list is compared on, and the tables of each side
+    // by ID (the first in list order) for the workers, which must not ask
+    // the schemas: their lookups build indexes as they go.
+    std::size_t m_threads = 1;
+    bool m_tablesIndexed = false;
+    QHash<int, IBaseObject *> m_tables[2];
     int m_done = 0;
     int m_total = 0;
     bool m_stopped = false;
@@ -267,6 +336,7 @@ void Run::buildPlan(std::size_t index)
             const int i = kind.fieldIndex(name);
             if (i >= 0) {
                 plan.keyFields.push_back(i);
+                plan.keyOwners.push_back(QString::fromLatin1(kind.fields[std::size_t(i)].name).endsWith(QLatin1String("Owner")));
                 keyFields.insert(i);
             }
         }
@@ -376,16 +446,21 @@ QString Run::keyOf(const Plan &plan, int side, void *object, bool byId) const
         return objectKey(side, fields[std::size_t(plan.ownerField)].get.Text(object),
                          fields[std::size_t(plan.nameField)].get.Text(object));
     QString key;
-    for (int i : plan.keyFields) {
-        const FieldDef &field = fields[std::size_t(i)];
-        const QString name = QString::fromLatin1(field.name);
+    for (std::size_t k = 0; k < plan.keyFields.size(); ++k) {
+        const FieldDef &field = fields[std::size_t(plan.keyFields[k])];
         QString text = model::fieldText(field, object);
-        if (name.endsWith(QLatin1String("Owner"))) {
+        if (plan.keyOwners[k]) {
             if (!m_compareOwners)
                 continue;
             text = mapOwner(side, text);
         }
-        key += fold(text) + keySeparator;
+        if (key.isEmpty()) {
+            key = fold(text);
+            key.reserve(key.size() + 1);
+        } else {
+            key += fold(text);
+        }
+        key += keySeparator;
     }
     return key;
 }
@@ -502,6 +577,10 @@ bool Run::sameFields(const Plan &plan, void *a, void *b, quint8 *columnChecks) c
 QString Run::refTableName(int side, void *key) const
 {
     const int id = static_cast<ISQLForeignKey *>(key)->RefTableID();
+    if (m_tablesIndexed) {
+        IBaseObject *table = m_tables[side].value(id);
+        return table ? objectKey(side, table->Owner(), table->Name()) : QString();
+    }
     const com::ComPtr<IBaseObject> table = m_in.schemas[std::size_t(side)]->FindObjectByID(otTable, id);
     return table ? objectKey(side, table->Owner(), table->Name()) : QString();
 }
@@ -676,21 +755,36 @@ bool Run::compareList(const Plan &plan, PairList &out)
     load(plan, 1, listB.get(), b, false);
     const QString kindName = QString::fromLatin1(plan.row->name);
 
-    std::vector<Made> made;
-    std::vector<QString> keys;
     const auto pairs = match(a, b);
-    made.reserve(pairs.size());
-    keys.reserve(pairs.size());
-    for (const auto &[i, j] : pairs) {
+    std::vector<Made> made(pairs.size());
+    std::vector<QString> keys(pairs.size());
+    const auto makeAt = [&](std::size_t k) {
+        const auto [i, j] = pairs[k];
         Entry *ea = i >= 0 ? &a[std::size_t(i)] : nullptr;
         Entry *eb = j >= 0 ? &b[std::size_t(j)] : nullptr;
-        made.push_back(makePair(plan, ea, eb));
-        keys.push_back(ea ? ea->key : eb->key);
+        made[k] = makePair(plan, ea, eb);
+        keys[k] = ea ? ea->key : eb->key;
+    };
+    // Counts the objects of a pair made; true when the run is to stop.
+    const auto madeAt = [&](std::size_t k) {
         const int before = m_done;
-        m_done += int(ea != nullptr) + int(eb != nullptr);
+        m_done += int(pairs[k].first >= 0) + int(pairs[k].second >= 0);
         if ((before >> 7) != (m_done >> 7) && m_in.cancelled && m_in.cancelled(m_done, m_total, kindName)) {
             m_stopped = true;
+            return true;
+        }
+        return false;
+    };
+    if (m_threads > 1 && pairs.size() >= 2 * kPairsPerTask) {
+        if (!m_tablesIndexed)
+            indexTables();
+        if (!sideBySide(pairs.size(), makeAt, madeAt))
             return false;
+    } else {
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            makeAt(k);
+            if (madeAt(k))
+                return false;
         }
     }
     if (plan.triggers && (type == otTable || type == otView)) {
@@ -708,6 +802,89 @@ bool Run::compareList(const Plan &plan, PairList &out)
     for (std::size_t i : order)
         out.append(std::move(made[i].pair.object), made[i].pair.state);
     return true;
+}
+
+// Runs work(0) to work(count - 1) on this thread and the workers, a task
+// of kPairsPerTask at a time, and calls done(k) on this thread for each k
+// in order as soon as the tasks up to it are finished. When done answers
+// true the workers stop after their current task and so does this;
+// false then. The first failure of work, in order, is raised after the
+// done calls of the ones before it.
+bool Run::sideBySide(std::size_t count, const std::function<void(std::size_t)> &work,
+                     const std::function<bool(std::size_t)> &done)
+{
+    const std::size_t tasks = (count + kPairsPerTask - 1) / kPairsPerTask;
+    const std::unique_ptr<std::atomic<bool>[]> finished(new std::atomic<bool>[tasks]);
+    for (std::size_t t = 0; t < tasks; ++t)
+        finished[t].store(false, std::memory_order_relaxed);
+    std::vector<std::exception_ptr> failures(tasks);
+    std::vector<std::size_t> failedAt(tasks, count);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    const auto runTask = [&]() {
+        const std::size_t t = next.fetch_add(1, std::memory_order_relaxed);
+        if (t >= tasks || stop.load(std::memory_order_relaxed))
+            return false;
+        for (std::size_t k = t * kPairsPerTask, end = std::min(count, k + kPairsPerTask); k < end; ++k) {
+            try {
+                work(k);
+            } catch (...) {
+                failures[t] = std::current_exception();
+                failedAt[t] = k;
+                stop.store(true, std::memory_order_relaxed);
+                break;
+            }
+        }
+        finished[t].store(true, std::memory_order_release);
+        return true;
+    };
+    std::size_t reported = 0; // tasks whose done calls are made
+    bool stopped = false;
+    // The done calls of the finished tasks in order; false on a stop.
+    const auto catchUp = [&]() {
+        for (; reported < tasks && finished[reported].load(std::memory_order_acquire); ++reported) {
+            const std::size_t from = reported * kPairsPerTask;
+            for (std::size_t k = from, end = std::min(count, from + kPairsPerTask); k < end; ++k) {
+                if (k == failedAt[reported] || done(k)) {
+                    stop.store(true, std::memory_order_relaxed);
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    {
+        std::vector<std::jthread> helpers; // joined however this block is left
+        const std::size_t threads = std::min(m_threads, tasks);
+        for (std::size_t t = 1; t < threads; ++t)
+            helpers.emplace_back([&runTask] {
+                while (runTask()) {
+                }
+            });
+        while (!stopped && runTask())
+            stopped = !catchUp();
+        helpers.clear();
+    }
+    if (!stopped)
+        stopped = !catchUp();
+    if (reported < tasks && failures[reported])
+        std::rethrow_exception(failures[reported]);
+    return !stopped;
+}
+
+void Run::indexTables()
+{
+    for (std::size_t side = 0; side < 2; ++side) {
+        const com::ComPtr<IObjectList> list = m_in.schemas[side]->List(otTable);
+        for (int i = 0, n = list ? list->Count() : 0; i < n; ++i) {
+            com::ComPtr<com::IDispatch> item;
+            list->GetItem(i, item);
+            const auto table = com::queryAs<IBaseObject>(item.get());
+            if (table && !m_tables[side].contains(table->ID()))
+                m_tables[side].insert(table->ID(), table.get());
+        }
+    }
+    m_tablesIndexed = true;
 }
 
 // Each table or view trigger pair joins the trigger list of its parent's
@@ -742,6 +919,9 @@ void Run::attachTriggers(PairList &triggers)
 
 bool Run::execute(EngineLists &lists)
 {
+    if (!m_in.converters[0] && !m_in.converters[1])
+        m_threads = m_in.threads > 0 ? std::size_t(m_in.threads)
+                                     : std::size_t(std::max(QThread::idealThreadCount(), 1));
     readOptions();
     buildPlans();
     for (const Plan &plan : m_plans) {

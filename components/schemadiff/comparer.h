@@ -30,11 +30,20 @@ struct CompareInput
     // Called now and then with the top-level objects done and to do, and
     // the kind being compared; true stops the run.
     std::function<bool(int done, int total, const QString &kind)> cancelled;
+    // The threads a long list's pairs are compared on: 0 as many as the
+    // machine has, 1 the caller's alone. Converters are only ever called
+    // on the caller's thread: a run with one compares there alone.
+    int threads = 0;
 };
 
 // Fills `lists` (already empty) with the pairs of every compared kind,
 // with their statuses and default actions (database B made like A). False
 // when cancelled; raises on a failure.
+//
+// The pairs of a long list are compared side by side on worker threads
+// (the two schemas are only read meanwhile); the lists, the progress and
+// cancel calls (on the caller's thread, in order) and the first failure
+// are as a run on the caller's thread alone gives them.
 bool compareSchemas(const CompareInput &input, EngineLists &lists);
 
 } // namespace tamzo::diff
