@@ -44,6 +44,7 @@ struct IDisplayList;
 struct ILoad;
 struct ISchemaCompare;
 struct IScripter;
+struct IWarnings;
 struct TConnectionItem;
 struct TData;
 struct TStructureComparison;
@@ -168,11 +169,17 @@ public:
     // side's script header (Scripter's, none without one) and a comment
     // saying that the databases already match, or, when OtherSideChanges,
     // that this run's changes are all for the other side; no statement.
-    // NothingDone becomes false; the run log names the file. A write
-    // failure reports "Saving Script Failed##..." naming the file (code
-    // -15) and makes Success false.
+    // Data: the file of a data script (UTF-16, as the scripters write them,
+    // its comment about the rows). NothingDone becomes false; the run log
+    // names the file. A write failure reports "Saving Script Failed##..."
+    // naming the file (code -15) and makes Success false.
     void SaveNoChangeScript(const QString &FileName, const QString &DisplayName, const QString &OtherDisplayName,
-                            bool OtherSideChanges, IScripter *Scripter, bool &Success);
+                            bool OtherSideChanges, IScripter *Scripter, bool &Success, bool Data = false);
+
+    // The warnings the scripters left in Warnings (null: none), each once,
+    // as lines of the run log: "Warning (" + what precedes the message's
+    // first "|" + "): " + what follows it.
+    void LogScriptWarnings(IWarnings *Warnings);
 
     // ---- The data scripts of a project run (after the data comparison) ----
     // Orders the compared tables, lists the data script items of both
@@ -180,7 +187,11 @@ public:
     // Files: when both sides have items, the side to update (Direction
     // "a", compared without case and blanks: database A; anything else: B)
     // gets Filename and the other FilenameAlt; when only one side has
-    // items, that side gets Filename. Execution: Execute runs the side to
+    // items, that side gets Filename (and FilenameAlt, when named, the
+    // other side's script without statements); without items on either
+    // side both named files get a script without statements (Filename the
+    // side to update). The warnings of the scripters go to the run log.
+    // Execution: Execute runs the side to
     // update, then ExecuteAlt the other. Success becomes false when the
     // order or the item lists cannot be made, a script file cannot be
     // written, a run fails or something raises; each step runs only while

@@ -25,6 +25,8 @@
 #include "shellcore.h"
 #include "versionchoice.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QVariant>
 
 namespace tamzo {
@@ -109,15 +111,32 @@ void ComparisonRoad::CreateUpdateDataScript(const TData &Data, bool &Success)
                 fileB = sideA ? Data.FilenameAlt : Data.Filename;
             } else if (hasA) {
                 fileA = Data.Filename;
+                fileB = Data.FilenameAlt;
             } else if (hasB) {
                 fileB = Data.Filename;
+                fileA = Data.FilenameAlt;
+            } else {
+                fileA = sideA ? Data.Filename : Data.FilenameAlt;
+                fileB = sideA ? Data.FilenameAlt : Data.Filename;
             }
-            if (Success && !fileA.isEmpty())
-                SaveDataUpdateScript(fileA, QString(), parts.order.get(), parts.itemsA.get(), LoadA.get(),
-                                     parts.scripterA.get(), 1, Success);
-            if (Success && !fileB.isEmpty())
-                SaveDataUpdateScript(fileB, QString(), parts.order.get(), parts.itemsB.get(), LoadB.get(),
-                                     parts.scripterB.get(), 2, Success);
+            // A named file whose side has nothing to change still gets this
+            // run's script, without statements, never an earlier run's.
+            const QString nameA = schemaA ? schemaA->DisplayName() : QString();
+            const QString nameB = schemaB ? schemaB->DisplayName() : QString();
+            if (Success && !fileA.isEmpty()) {
+                if (hasA)
+                    SaveDataUpdateScript(fileA, QString(), parts.order.get(), parts.itemsA.get(), LoadA.get(),
+                                         parts.scripterA.get(), 1, Success);
+                else
+                    SaveNoChangeScript(fileA, nameA, nameB, hasB, parts.scripterA.get(), Success, true);
+            }
+            if (Success && !fileB.isEmpty()) {
+                if (hasB)
+                    SaveDataUpdateScript(fileB, QString(), parts.order.get(), parts.itemsB.get(), LoadB.get(),
+                                         parts.scripterB.get(), 2, Success);
+                else
+                    SaveNoChangeScript(fileB, nameB, nameA, hasA, parts.scripterB.get(), Success, true);
+            }
         }
 
         if (Success && (Data.Execute || Data.ExecuteAlt)) {
@@ -137,6 +156,7 @@ void ComparisonRoad::CreateUpdateDataScript(const TData &Data, bool &Success)
                                         Success);
             }
         }
+        LogScriptWarnings(parts.warnings.get());
     } catch (const std::exception &e) {
         // What could not be made or written fails the run.
         Success = false;
@@ -164,6 +184,9 @@ void ComparisonRoad::SaveDataUpdateScript(const QString &FileName, const QString
         if (!Scripter->CreateDataUpdateScript(DataOrder, DataCompare.get(), Load, Load->ServerType(), Side, FileName,
                                               -1))
             Success = false;
+        else
+            m_core.LogRunLine(QStringLiteral("Script written: ") +
+                              QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath()));
         m_core.NothingDone = false;
     } catch (const std::exception &e) {
         Success = false;

@@ -228,8 +228,7 @@ void ComparisonRoad::CreateUpdateScript(const TStructureComparison &StructureCom
         }
         // What the scripters warned about while scripting (a column change
         // that can lose data ...), in the run's log.
-        for (const QString &line : warningLines(set.Warnings.get()))
-            m_core.LogRunLine(line);
+        LogScriptWarnings(set.Warnings.get());
     } catch (const std::exception &e) {
         // What could not be made or written fails the step.
         Success = false;
@@ -296,14 +295,25 @@ void ComparisonRoad::SaveStructureScript(const QString &FileName, const QString 
     }
 }
 
+void ComparisonRoad::LogScriptWarnings(IWarnings *Warnings)
+{
+    try {
+        for (const QString &line : warningLines(Warnings))
+            m_core.LogRunLine(line);
+    } catch (const std::exception &) {
+        // A warning that cannot be read is no failure of the step.
+    }
+}
+
 void ComparisonRoad::SaveNoChangeScript(const QString &FileName, const QString &DisplayName,
                                         const QString &OtherDisplayName, bool OtherSideChanges, IScripter *Scripter,
-                                        bool &Success)
+                                        bool &Success, bool Data)
 {
     IEvents *events = m_core.Events.get();
     try {
         IOptions *options = m_core.Options.get();
-        const int format = options ? options->GetColumnIntValue(QStringLiteral("SaveFormat")) : 0;
+        // Data scripts are UTF-16, as the scripters write them.
+        const int format = Data ? 1 : options ? options->GetColumnIntValue(QStringLiteral("SaveFormat")) : 0;
         QString header;
         if (Scripter)
             Scripter->GenerateScriptHeader(header, QStringLiteral("update"), QStringLiteral("Database"),
@@ -311,9 +321,13 @@ void ComparisonRoad::SaveNoChangeScript(const QString &FileName, const QString &
         if (!header.isEmpty() && !header.endsWith(u'\n'))
             header += QStringLiteral("\r\n");
         const QString note =
-            OtherSideChanges
-                ? QStringLiteral("-- Nothing to change in %1: this run's changes are all for %2.\r\n").arg(DisplayName, OtherDisplayName)
-                : QStringLiteral("-- No differences found: %1 already matches %2.\r\n").arg(DisplayName, OtherDisplayName);
+            Data ? (OtherSideChanges
+                        ? QStringLiteral("-- No data to change in %1: this run's data changes are all for %2.\r\n")
+                        : QStringLiteral("-- No data differences found: the rows of %1 already match %2.\r\n"))
+                       .arg(DisplayName, OtherDisplayName)
+                 : (OtherSideChanges ? QStringLiteral("-- Nothing to change in %1: this run's changes are all for %2.\r\n")
+                                     : QStringLiteral("-- No differences found: %1 already matches %2.\r\n"))
+                       .arg(DisplayName, OtherDisplayName);
         const QString text = header + QStringLiteral("\r\n") + note +
                              QStringLiteral("-- This script holds no statements.\r\n");
 
@@ -328,8 +342,9 @@ void ComparisonRoad::SaveNoChangeScript(const QString &FileName, const QString &
         m_core.NothingDone = false;
         m_core.LogRunLine(QStringLiteral("Script written: ") +
                           QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath()) +
-                          QStringLiteral(" (no statements: nothing to change in ") + DisplayName +
-                          QStringLiteral(")"));
+                          (Data ? QStringLiteral(" (no statements: no data to change in ")
+                                : QStringLiteral(" (no statements: nothing to change in ")) +
+                          DisplayName + QStringLiteral(")"));
     } catch (const std::exception &e) {
         Success = false;
         StoreErrorDetails(events,

@@ -124,10 +124,10 @@ TEST_F(UnattendedDataRunTest, TheProjectsDirectionAndSelectionDecideWhatIsScript
         data.Selected[0]->Update = row.update;
         ASSERT_TRUE(run()) << reports().join(u'\n').toStdString();
         EXPECT_EQ(core.DataModifiedCount, 3);
-        EXPECT_EQ(QFile::exists(data.Filename), row.written) << row.direction << row.selectAll << row.update;
-        if (row.written) {
-            EXPECT_EQ(statementsOf(data.Filename).size(), 3) << fileText(data.Filename).toStdString();
-        }
+        // The file is written either way: with nothing chosen it holds no
+        // statement.
+        EXPECT_EQ(statementsOf(data.Filename).size(), row.written ? 3 : 0)
+            << row.direction << row.selectAll << row.update << fileText(data.Filename).toStdString();
     }
 }
 

@@ -104,7 +104,11 @@ TEST_F(DataScriptsSqliteTest, TheComparedRowsOfTheSideToUpdateBecomeOneStatement
     road->CreateUpdateDataScript(data, success);
     EXPECT_TRUE(success) << reports().join(u'\n').toStdString();
     EXPECT_FALSE(core.NothingDone);
-    EXPECT_FALSE(QFile::exists(data.FilenameAlt)); // side A has nothing to change
+    // Side A has nothing to change: its file says so, without statements.
+    EXPECT_TRUE(fileText(data.FilenameAlt).contains(QStringLiteral("-- No data to change in ")))
+        << fileText(data.FilenameAlt).toStdString();
+    for (const char *verb : {"UPDATE ", "INSERT INTO ", "DELETE FROM "})
+        EXPECT_FALSE(fileText(data.FilenameAlt).contains(QLatin1String(verb))) << verb;
 
     QFile file(data.Filename);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

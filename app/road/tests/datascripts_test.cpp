@@ -265,9 +265,11 @@ struct FileCase
     QStringList saves;
 };
 
+// A named file whose side has no items still gets this run's script,
+// without statements.
 TEST_F(DataScriptsTest, EachSideWithItemsGetsTheFileItsDirectionNames)
 {
-    const QString f = QStringLiteral("f.sql"), alt = QStringLiteral("alt.sql");
+    const QString f = path(QStringLiteral("f.sql")), alt = path(QStringLiteral("alt.sql"));
     const QString saveA = QStringLiteral("2008 Save(side 1, %1, type 7, rows -1, M -)");
     const QString saveB = QStringLiteral("2008 Save(side 2, %1, type 7, rows -1, - I)");
     const QList<FileCase> cases{
@@ -286,11 +288,20 @@ TEST_F(DataScriptsTest, EachSideWithItemsGetsTheFileItsDirectionNames)
             log->rowsA = {{0, 0}};
         if (c.itemsB)
             log->rowsB = {{1, 1}};
+        QFile::remove(f);
+        QFile::remove(alt);
         EXPECT_TRUE(run(project(c.direction, c.file, c.fileAlt)));
         QStringList expected{QStringLiteral("2008 OrderData")};
         expected << c.saves;
         EXPECT_EQ(log->calls, expected);
-        EXPECT_EQ(core.NothingDone, c.saves.isEmpty());
+        EXPECT_FALSE(core.NothingDone) << "every named file is written";
+        for (const QString &named : {c.file, c.fileAlt}) {
+            const bool saved = !c.saves.filter(QStringLiteral(", ") + named + QStringLiteral(",")).isEmpty();
+            if (named.isEmpty() || saved)
+                continue;
+            EXPECT_TRUE(fileText(named).contains(QStringLiteral("-- This script holds no statements.")))
+                << named.toStdString() << fileText(named).toStdString();
+        }
         EXPECT_EQ(reports(), QStringList());
         TearDown();
     }
