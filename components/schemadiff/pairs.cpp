@@ -38,9 +38,10 @@ template <class Visit>
 void forEachPart(PairState &pair, Visit visit)
 {
     for (int slot = 0; slot < slCount; ++slot) {
-        if (slot == slOrderedColumns || slot == slTriggers || !pair.lists[slot])
+        PairList *list = pair.list(Slot(slot));
+        if (slot == slOrderedColumns || slot == slTriggers || !list)
             continue;
-        for (const PairList::Entry &e : pair.lists[slot]->entries())
+        for (const PairList::Entry &e : list->entries())
             if (e.pair)
                 visit(*e.pair);
     }
@@ -81,10 +82,13 @@ void PairState::clear()
 {
     left = nullptr;
     right = nullptr;
-    for (com::ComPtr<PairList> &l : lists) {
-        if (l)
-            l->clearPairs();
-        l = nullptr;
+    if (lists) {
+        for (com::ComPtr<PairList> &l : *lists) {
+            if (l)
+                l->clearPairs();
+            l = nullptr;
+        }
+        lists.reset();
     }
     for (Single &single : singles) {
         if (single.state)
@@ -97,9 +101,12 @@ void PairState::clear()
 
 PairList &PairState::ensureList(Slot slot)
 {
-    if (!lists[slot])
-        lists[slot] = newPairList(-1, nullptr);
-    return *lists[slot];
+    if (!lists)
+        lists = std::make_unique<SubLists>();
+    com::ComPtr<PairList> &list = (*lists)[slot];
+    if (!list)
+        list = newPairList(-1, nullptr);
+    return *list;
 }
 
 com::ComPtr<IComparisonList> PairState::listAt(Slot slot)

@@ -15,6 +15,7 @@
 #include "ischemadiff.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace tamzo::diff {
@@ -71,7 +72,7 @@ public:
 
     // A sub-list (made empty on first use) as the interface, and as it is.
     com::ComPtr<IComparisonList> listAt(Slot slot);
-    PairList *list(Slot slot) const { return lists[slot].get(); }
+    PairList *list(Slot slot) const { return lists ? (*lists)[slot].get() : nullptr; }
     PairList &ensureList(Slot slot);
     // A list that stays null when the pair does not compare it.
     com::ComPtr<IComparisonList> listIfCompared(Slot slot);
@@ -101,7 +102,9 @@ public:
     // Which sub-lists the pair compares (the others answer null where the
     // interface allows).
     quint16 comparedLists = 0;
-    std::array<com::ComPtr<PairList>, slCount> lists;
+    // Made on first use: most pairs (a column's) hold none.
+    using SubLists = std::array<com::ComPtr<PairList>, slCount>;
+    std::unique_ptr<SubLists> lists;
     struct Single
     {
         com::ComPtr<com::IDispatch> object;
