@@ -671,6 +671,13 @@ void CommandLineRun::xmlProjectGenerateReport(TXMLExec *, const TReport *Report,
         CommandLineError(Title, Text);
         Success = false;
     };
+    // A writer's answer; a writer that failed is noted.
+    bool writerFailed = false;
+    const auto wrote = [&writerFailed](bool Written) {
+        writerFailed = !Written;
+        return Written;
+    };
+    const qsizetype causesBefore = m_errorCauses.size();
     try {
         LogIt(QStringLiteral("Preparing Report ") + report.Filename + QStringLiteral("..."));
         const qsizetype slash = report.Filename.lastIndexOf(u'/');
@@ -717,14 +724,14 @@ void CommandLineRun::xmlProjectGenerateReport(TXMLExec *, const TReport *Report,
         if (name == QLatin1String("detailed comparison report")) {
             matched = true;
             if (m_road.StructureCompared || m_core.DataCompared)
-                Success = m_reports.WriteDetailedComparisonReport(report, true);
+                Success = wrote(m_reports.WriteDetailedComparisonReport(report, true));
             else
                 refuse(QStringLiteral("Cannot generate report "),
                        QStringLiteral("The structure and data must be compare before the report can be generated."));
         } else if (name == QLatin1String("structure compare results")) {
             matched = true;
             if (m_road.StructureCompared)
-                Success = m_reports.WriteStructureCompareResults(report);
+                Success = wrote(m_reports.WriteStructureCompareResults(report));
             else
                 refuse(QStringLiteral("Cannot generate report "),
                        QStringLiteral("The structure must be compare before the report can be generated."));
@@ -732,9 +739,9 @@ void CommandLineRun::xmlProjectGenerateReport(TXMLExec *, const TReport *Report,
             matched = true;
             const QString side = Lower(report.Side, true, false);
             if (side == QLatin1String("a") && m_road.StructureALoaded)
-                Success = m_reports.WriteStructureDetails(report, m_road.LoadA.get());
+                Success = wrote(m_reports.WriteStructureDetails(report, m_road.LoadA.get()));
             else if (side == QLatin1String("b") && m_road.StructureBLoaded)
-                Success = m_reports.WriteStructureDetails(report, m_road.LoadB.get());
+                Success = wrote(m_reports.WriteStructureDetails(report, m_road.LoadB.get()));
             else
                 refuse(QStringLiteral("Cannot generate structure report "),
                        QStringLiteral("Please ensure a <SIDE> is defined in the report part of the project. For "
@@ -745,11 +752,26 @@ void CommandLineRun::xmlProjectGenerateReport(TXMLExec *, const TReport *Report,
                 refuse(QStringLiteral("Cannot generate data report "),
                        QStringLiteral("The data must be compared before the report can be generated."));
             else
-                Success = m_reports.WriteDataCompareResults(report);
+                Success = wrote(m_reports.WriteDataCompareResults(report));
         }
         for (const QString &written : m_reports.WrittenFiles) {
             LogIt(QStringLiteral("Report written: ") + absolutePath(written));
             m_core.NothingDone = false;
+        }
+        // A writer that failed inside a display names no file of its own:
+        // the report's file is named here, with the reason given.
+        if (writerFailed) {
+            const QString where = absolutePath(report.Filename);
+            bool named = false;
+            for (qsizetype i = causesBefore; i < m_errorCauses.size(); ++i)
+                named = named || m_errorCauses.at(i).contains(where);
+            LogIt(QStringLiteral("Report Write Error ") + where);
+            if (!named) {
+                const QString reason =
+                    m_errorCauses.size() > causesBefore ? m_errorCauses.last() : QStringLiteral("no reason was given");
+                refuse(QStringLiteral("Reporting"),
+                       QStringLiteral("The report \"%1\" was not written to \"%2\": %3").arg(report.Name, where, reason));
+            }
         }
     } catch (...) {
         refuse(QStringLiteral("Error creating Reports "), com::currentExceptionMessage());

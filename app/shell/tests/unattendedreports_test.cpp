@@ -693,13 +693,20 @@ TEST_F(UnattendedReportTest, AFailedReportFailsTheRun)
         const char *name;
         std::unique_ptr<TReport> report;
         QString logLine;
+        QString named; // the block naming the report's file
     };
     Case cases[] = {
         {"missing folder", makeReport("detailed comparison report", "HTML", path(QStringLiteral("gone/r.html"))),
          QStringLiteral("Report Directory Error ") + path(QStringLiteral("gone")) + QStringLiteral(" was not found (") +
-             path(QStringLiteral("gone/r.html")) + QStringLiteral(")")},
+             path(QStringLiteral("gone/r.html")) + QStringLiteral(")"),
+         QStringLiteral("The folder \"") + path(QStringLiteral("gone")) + QStringLiteral("\" for the report \"") +
+             path(QStringLiteral("gone/r.html")) + QStringLiteral("\" was not found.")},
+        // The writer fails inside the report library, which names no file:
+        // the handler names it, with the library's reason.
         {"another output type", makeReport("structure compare results", "PDF", path(QStringLiteral("r.pdf"))),
-         QStringLiteral("Preparing Report ") + path(QStringLiteral("r.pdf")) + QStringLiteral("...")},
+         QStringLiteral("Report Write Error ") + path(QStringLiteral("r.pdf")),
+         QStringLiteral("The report \"structure compare results\" was not written to \"") +
+             path(QStringLiteral("r.pdf")) + QStringLiteral("\": ")},
     };
     for (Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -717,7 +724,8 @@ TEST_F(UnattendedReportTest, AFailedReportFailsTheRun)
         EXPECT_TRUE(log.contains(QStringLiteral("Report Defined, 1 Report Items Specified\r\n"))) << log.toStdString();
         EXPECT_TRUE(log.contains(c.logLine + QStringLiteral("\r\n"))) << log.toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral("Report ") + name + QStringLiteral(" failed\r\n"))) << log.toStdString();
-        EXPECT_FALSE(errorTitles().isEmpty());
+        EXPECT_TRUE(errorTitles().contains(QStringLiteral("Reporting"))) << errorTitles().join(u',').toStdString();
+        EXPECT_TRUE(errorFileText().contains(c.named)) << errorFileText().toStdString();
     }
 }
 
