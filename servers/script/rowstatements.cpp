@@ -147,6 +147,18 @@ bool lineBreakAt(const QString &Text, qsizetype Pos)
     return c == u'\r' || c == u'\n';
 }
 
+// Joined pieces none of which is a max type make at most 8,000 bytes
+// (4,000 national characters) on the server, which cuts the rest off
+// without a word: a longer value in pieces starts with an empty max-typed
+// string so that the whole join is of that type.
+constexpr qsizetype kPiecedLimit = 4000;
+
+void appendPiecedHead(QString &Out, qsizetype Length, bool National)
+{
+    if (Length > kPiecedLimit)
+        Out += National ? QLatin1String("CAST(N'' AS NVarChar(max))+") : QLatin1String("CAST('' AS VarChar(max))+");
+}
+
 // The literal of Text in pieces: a character U+0000, and a backslash
 // right before a line break (which the server would drop as a line
 // continuation), each go in as a CHAR piece joined by "+".
@@ -155,6 +167,11 @@ QString quoteLiteral(const QString &Text, bool National)
     const QLatin1String p = National ? QLatin1String("N") : QLatin1String("");
     QString out;
     out.reserve(Text.size() + 8);
+    bool pieced = false;
+    for (qsizetype i = 0; i < Text.size() && !pieced; ++i)
+        pieced = Text.at(i) == QChar(0) || (Text.at(i) == u'\\' && lineBreakAt(Text, i + 1));
+    if (pieced)
+        appendPiecedHead(out, Text.size(), National);
     out += p;
     out += u'\'';
     bool afterPiece = false;
@@ -242,6 +259,7 @@ void appendQuoted(QString &Out, const QString &Text, bool National)
         return;
     }
     const QLatin1String p = National ? QLatin1String("N") : QLatin1String("");
+    appendPiecedHead(Out, n, National);
     Out += p;
     Out += u'\'';
     bool afterPiece = false;

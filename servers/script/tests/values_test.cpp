@@ -246,6 +246,30 @@ TEST_F(ValuesTest, TextLiterals)
         EXPECT_SAME_TEXT(TestScripter::QuoteTextValue(row.text, row.national), row.expected);
 }
 
+// Pieces joined by "+" make at most 4,000 national characters on the
+// server unless one of them is of a max type: a longer value in pieces
+// starts with an empty max-typed string, so nothing of it is cut off.
+TEST_F(ValuesTest, LongValuesInPiecesAreJoinedAsMaxTypes)
+{
+    const QString half(2500, u'x');
+    const QString nul = u(u"\u0000");
+    const struct
+    {
+        QString text;
+        bool national;
+        QString expected;
+    } rows[] = {
+        {half + nul + half, true, "CAST(N'' AS NVarChar(max))+N'" + half + "'+NCHAR(0)+N'" + half + "'"},
+        {half + "\\\r\n" + half, false, "CAST('' AS VarChar(max))+'" + half + "'+CHAR(92)+'\r\n" + half + "'"},
+        // at the limit, and long values without pieces, stay as they were
+        {QString(1999, u'x') + nul + QString(2000, u'x'), true,
+         "N'" + QString(1999, u'x') + "'+NCHAR(0)+N'" + QString(2000, u'x') + "'"},
+        {half + half, true, "N'" + half + half + "'"},
+    };
+    for (const auto &row : rows)
+        EXPECT_SAME_TEXT(TestScripter::QuoteTextValue(row.text, row.national), row.expected);
+}
+
 } // namespace
 
 } // namespace tamzo::script::testing
