@@ -197,6 +197,18 @@ QVariant DataRowsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
+    // A cell's text of a row on screen: straight from its slot (the grid
+    // asks for every cell of every row it paints).
+    if (role == Qt::DisplayRole && !m_cache.empty()) {
+        const Row &slot = m_cache[std::size_t(index.row()) % CachedRows];
+        if (slot.Number == index.row())
+            return displayText(slot, index.column());
+    }
+    return cellData(index, role);
+}
+
+QVariant DataRowsModel::cellData(const QModelIndex &index, int role) const
+{
     if (role != Qt::DisplayRole && role != Qt::CheckStateRole && role != Qt::BackgroundRole &&
         role != Qt::ForegroundRole && role != Qt::TextAlignmentRole && role != Qt::ToolTipRole &&
         role != Qt::DecorationRole)
@@ -245,7 +257,7 @@ QVariant DataRowsModel::displayText(const Row &R, int Column) const
     // Straight from the value: a temporary copy would cost two atomic
     // reference counts a cell.
     const QString &text = R.Values[std::size_t(Column)].Text;
-    if (isNoValue(text))
+    if (text.size() == 1 && isNoValue(text))
         return QString();
     return QVariant(text);
 }

@@ -114,6 +114,8 @@ private:
         FieldList Values;
     };
     Row &row(int Number);
+    // data() but for the text of a row on screen.
+    QVariant cellData(const QModelIndex &index, int role) const;
     int countShownRows() const;
     QVariant displayText(const Row &R, int Column) const;
     QVariant background(const Row &R, int Column) const;

@@ -119,19 +119,31 @@ void copyUnits(char16_t *To, const char16_t *From, qsizetype Count)
 
 } // namespace
 
-bool parseDisplayRow(QStringView Units, bool FullBinary, int Placeholders, FieldList &Out)
+namespace {
+
+// parseDisplayRow into Out's entries; with Slots, value k (placeholders
+// counted) goes to Out[Slots[k]], and past the slots nowhere (Out sized by
+// the caller). Parsed: the values the row held (placeholders counted).
+bool parseRowInto(QStringView Units, bool FullBinary, int Placeholders, const std::vector<int> *Slots, FieldList &Out,
+                  std::size_t &Parsed)
 {
     // Out's entries are reused: their texts keep their buffers when no one
     // else holds them. Filled: the units the current value holds so far.
+    thread_local DisplayValue spare;
     std::size_t k = 0;
     qsizetype filled = 0;
     DisplayValue *current = nullptr;
     const auto next = [&]() {
         if (current && current->Text.size() != filled)
             current->Text.resize(filled);
-        if (k == Out.size())
-            Out.emplace_back();
-        current = &Out[k++];
+        if (!Slots) {
+            if (k == Out.size())
+                Out.emplace_back();
+            current = &Out[k++];
+        } else {
+            const std::size_t value = k++;
+            current = value < Slots->size() ? &Out[std::size_t((*Slots)[value])] : &spare;
+        }
         current->Changed = false;
         filled = 0;
     };
@@ -200,7 +212,17 @@ bool parseDisplayRow(QStringView Units, bool FullBinary, int Placeholders, Field
     }
     if (current->Text.size() != filled)
         current->Text.resize(filled);
-    Out.resize(k);
+    Parsed = k;
+    return whole;
+}
+
+} // namespace
+
+bool parseDisplayRow(QStringView Units, bool FullBinary, int Placeholders, FieldList &Out)
+{
+    std::size_t parsed = 0;
+    const bool whole = parseRowInto(Units, FullBinary, Placeholders, nullptr, Out, parsed);
+    Out.resize(parsed);
     return whole;
 }
 
@@ -315,14 +337,68 @@ QStringView rowOf(DataFileReader &Reader, const TIndexData &Record)
 
 } // namespace
 
+namespace {
+
+// fillTwins' walk over a list of columns, worked out once: the column each
+// value goes to, and for each twin its column, the values before it and
+// the value of B's row it shows.
+struct TwinLayout
+{
+    std::vector<int> tags; // what it was made for
+    std::vector<int> slots;
+    struct Twin
+    {
+        std::size_t slot;
+        std::size_t target;
+    };
+    std::vector<Twin> twins;
+};
+
+const TwinLayout &twinLayout(const std::vector<GridColumn> &Columns)
+{
+    thread_local TwinLayout layout;
+    bool same = layout.tags.size() == Columns.size();
+    for (std::size_t c = 0; same && c < Columns.size(); ++c)
+        same = layout.tags[c] == Columns[c].Tag;
+    if (same)
+        return layout;
+    layout = TwinLayout();
+    std::size_t k = 0;
+    for (std::size_t c = 0; c < Columns.size(); ++c) {
+        const int tag = Columns[c].Tag;
+        layout.tags.push_back(tag);
+        if (tag != 2) {
+            layout.slots.push_back(int(c));
+            if (tag == 0)
+                ++k;
+        } else {
+            layout.twins.push_back({c, k++});
+        }
+    }
+    return layout;
+}
+
+} // namespace
+
 bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode View,
                    const std::vector<GridColumn> &Columns, bool FullBinary, FieldList &Out)
 {
     if (View == vmStandard)
         return parseDisplayRow(rowOf(Reader, Record), FullBinary, fixedColumns(View), Out);
-    // A's and B's values, kept for the next row's.
-    thread_local FieldList source, target;
-    bool whole = parseDisplayRow(rowOf(Reader, Record), FullBinary, fixedColumns(View), source);
+    // Side by side A's values go straight to their columns (fillTwins'
+    // result, without the list in between); then the twins are filled.
+    const TwinLayout &layout = twinLayout(Columns);
+    if (Out.size() < Columns.size())
+        Out.resize(Columns.size());
+    // A twin that shares its column's text lets go of it first, so that
+    // the column's buffer is written in place.
+    for (const TwinLayout::Twin &t : layout.twins)
+        if (!Out[t.slot].Text.isDetached())
+            Out[t.slot].Text.clear();
+    std::size_t parsed = 0;
+    bool whole = parseRowInto(rowOf(Reader, Record), FullBinary, fixedColumns(View), &layout.slots, Out, parsed);
+    // B's values, kept for the next row's.
+    thread_local FieldList target;
     bool withTarget = false;
     if (Record.Status == 3) {
         // The B version is the next record of status 4.
@@ -335,7 +411,32 @@ bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode V
         whole = parseDisplayRow(rowOf(Reader, b), FullBinary, fixedColumns(View), target) && whole;
         withTarget = true;
     }
-    fillTwins(source, withTarget ? &target : nullptr, Columns, Record.Status, Out);
+    // A row short of values ends with its last one.
+    const std::size_t end = parsed < layout.slots.size() ? std::size_t(layout.slots[parsed]) : Columns.size();
+    static constexpr char16_t noValueA[] = {NoValueA}, noValueB[] = {NoValueB};
+    for (const TwinLayout::Twin &t : layout.twins) {
+        if (t.slot >= end)
+            break;
+        DisplayValue &twin = Out[t.slot];
+        DisplayValue &own = Out[t.slot - 1]; // a twin follows its column
+        switch (Record.Status) {
+        case 0:
+            twin = own;
+            break;
+        case 2:
+            twin.Text.swap(own.Text);
+            twin.Changed = own.Changed;
+            copyValue(own, QStringView(noValueA, 1), false);
+            break;
+        default:
+            if (withTarget && t.target < target.size())
+                copyValue(twin, target[t.target].Text, target[t.target].Changed);
+            else
+                copyValue(twin, QStringView(noValueB, 1), false);
+            break;
+        }
+    }
+    Out.resize(end);
     return whole;
 }
 
@@ -359,7 +460,12 @@ void DataRowLookup::reset(const TCompareFilter &Filter, TCalcStyle Style, TViewM
     m_checkpoints.clear();
     // Every row's record while they are few, so that a row passed once is
     // one read away; one in every few beyond.
-    m_spacing = std::clamp<std::int64_t>((m_rows + m_mostKnown - 1) / m_mostKnown, 1, CheckpointRows);
+    // A power of two, so that a row's checkpoint is a shift away.
+    const std::int64_t spacing = std::clamp<std::int64_t>((m_rows + m_mostKnown - 1) / m_mostKnown, 1, CheckpointRows);
+    m_spacingShift = 0;
+    while ((std::int64_t(1) << m_spacingShift) < spacing)
+        ++m_spacingShift;
+    m_spacing = std::int64_t(1) << m_spacingShift;
 }
 
 TIndexData DataRowLookup::read(std::uint32_t Number)
@@ -452,7 +558,7 @@ TIndexData DataRowLookup::first()
 
 void DataRowLookup::passed(std::int64_t Row, const TIndexData &R)
 {
-    if (Row % m_spacing == 0 && Row / m_spacing == std::int64_t(m_checkpoints.size()))
+    if ((Row & (m_spacing - 1)) == 0 && (Row >> m_spacingShift) == std::int64_t(m_checkpoints.size()))
         m_checkpoints.push_back(R.ID);
     m_lastRow = Row;
     m_last = R;
@@ -466,8 +572,8 @@ TIndexData DataRowLookup::record(std::int64_t Row)
         return read(std::uint32_t(Row));
     if (Row == m_lastRow)
         return m_last;
-    if (Row % m_spacing == 0 && Row / m_spacing < std::int64_t(m_checkpoints.size())) {
-        m_last = read(m_checkpoints[std::size_t(Row / m_spacing)]);
+    if ((Row & (m_spacing - 1)) == 0 && (Row >> m_spacingShift) < std::int64_t(m_checkpoints.size())) {
+        m_last = read(m_checkpoints[std::size_t(Row >> m_spacingShift)]);
         m_lastRow = Row;
         return m_last;
     }
@@ -483,7 +589,7 @@ TIndexData DataRowLookup::record(std::int64_t Row)
     // last row when that is nearer.
     std::int64_t at;
     TIndexData r;
-    const std::int64_t known = std::min<std::int64_t>(Row / m_spacing, std::int64_t(m_checkpoints.size()) - 1);
+    const std::int64_t known = std::min<std::int64_t>(Row >> m_spacingShift, std::int64_t(m_checkpoints.size()) - 1);
     if (m_lastRow >= 0 && m_lastRow < Row && (known < 0 || m_lastRow > known * m_spacing)) {
         at = m_lastRow;
         r = m_last;

@@ -144,7 +144,8 @@ private:
     std::int64_t m_lastRow = -1;
     TIndexData m_last;
     std::int64_t m_mostKnown;
-    std::int64_t m_spacing = 1;
+    std::int64_t m_spacing = 1; // a power of two
+    int m_spacingShift = 0;
     std::vector<std::uint32_t> m_checkpoints; // record of rows 0, m_spacing, 2 * m_spacing, ...
     std::int64_t m_reads = 0;
 };

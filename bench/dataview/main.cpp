@@ -13,7 +13,7 @@
 // rows per second, the ratios model / plain peer (the goal, at most 3, for
 // the All page) and model / page peer (the goal for the pages of one kind
 // of row, which show one row in fifty or a hundred) and the process's peak
-// memory.
+// memory. The plain peer and the All pages are the best of three passes.
 
 #include "datacmp.h"
 #include "datafilewriter.h"
@@ -149,8 +149,11 @@ int runSize(std::int64_t rows)
         readRow(model, r);
     std::printf("%lld rows: open and first screen %.2f ms\n", (long long)rows, timer.nsecsElapsed() / 1e6);
 
+    // Best of three: the machine's other work shows in single passes.
     std::int64_t peerRows = 0;
-    const double peer = peerSeconds(name, 0x1F, 0x1F, peerRows);
+    double peer = peerSeconds(name, 0x1F, 0x1F, peerRows);
+    for (int pass = 1; pass < 3; ++pass)
+        peer = std::min(peer, peerSeconds(name, 0x1F, 0x1F, peerRows));
     const double peerRate = peerRows / peer;
     std::printf("%lld rows: peer sequential read %.0f rows/s\n", (long long)rows, peerRate);
 
@@ -163,12 +166,18 @@ int runSize(std::int64_t rows)
     for (TViewMode view : {vmStandard, vmSideBySide}) {
         for (const auto &page : pages) {
             const TCalcStyle style = view == vmSideBySide && page.style == csAll ? csSource : page.style;
-            model.setPage({true, true, true, true}, style, view, header);
+            // The All page, whose goal is against the plain peer, best of
+            // three passes, each from a fresh page.
+            double seconds = 0;
+            for (int pass = 0; pass < (page.style == csAll ? 3 : 1); ++pass) {
+                model.setPage({true, true, true, true}, style, view, header);
+                timer.restart();
+                for (int r = 0; r < model.rowCount(); ++r)
+                    readRow(model, r);
+                const double passSeconds = timer.nsecsElapsed() / 1e9;
+                seconds = pass == 0 ? passSeconds : std::min(seconds, passSeconds);
+            }
             const int count = model.rowCount();
-            timer.restart();
-            for (int r = 0; r < count; ++r)
-                readRow(model, r);
-            const double seconds = timer.nsecsElapsed() / 1e9;
             const double rate = count / std::max(seconds, 1e-9);
             timer.restart();
             for (int j = 0; j < 1000 && count > 0; ++j)

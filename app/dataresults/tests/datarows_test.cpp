@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -164,6 +165,70 @@ TEST(Columns, TwinsFilledByStatus)
     FieldList shortRow(row.begin(), row.begin() + 3);
     fillTwins(shortRow, nullptr, columns, 0, out);
     EXPECT_EQ(texts(out), QStringList({"", "", "1"}));
+}
+
+// Side by side, a row's values read straight into their columns are those
+// of the plain way (the row parsed, then its twins filled), whatever the
+// row: each status, a modified row's B version, rows short of values or
+// with values to spare, changed marks, NULLs, length-prefixed texts, and a
+// grid row's values read again over another row's (in an order that mixes
+// statuses), under column lists with and without twins.
+TEST(ReadRowValues, SideBySideAsThePlainWay)
+{
+    const auto rowText = [](std::size_t i, int status) {
+        QString text;
+        const int values = i % 11 == 5 ? 2 : i % 13 == 7 ? 7 : 5; // short, spare, as many as columns
+        for (int v = 0; v < values; ++v) {
+            if (v > 0)
+                text += u'\u0001';
+            if ((i + std::size_t(v)) % 9 == 0)
+                text += QChar(0x0003);
+            else if (v == 2)
+                text += lengthPrefixed(0x0004, QStringLiteral("n\u0001%1").arg(i));
+            else
+                text += QStringLiteral("%1-%2-%3").arg(status).arg(i).arg(v);
+            if (status >= 3 && (i + std::size_t(v)) % 3 == 0)
+                text += u'\u00FD';
+        }
+        return text + u'\u00FE';
+    };
+    TableFiles files(mixedStatuses(300, 21, true), rowText);
+    DataFileReader reader;
+    reader.open(files.name);
+    const QStringList header = headerList({{"Id", "Id"}, {"Name", "Title"}, {"Note", "Note"}, {"Qty", "Qty"}});
+    TInfoArr twinned{};
+    twinned[0] = 1;
+    markInfoColumn(twinned, 1);
+    markInfoColumn(twinned, 3);
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t n = 0; n < files.statuses.size(); ++n)
+        order.push_back(n);
+    std::mt19937 random(3);
+    std::shuffle(order.begin(), order.end(), random);
+    for (const TInfoArr &info : {twinned, TInfoArr{}}) {
+        const std::vector<GridColumn> columns = gridColumns(header, info, vmSideBySide);
+        FieldList direct; // reused from row to row, as a grid row's are
+        for (std::uint32_t n : order) {
+            TIndexData record;
+            ASSERT_TRUE(reader.readRecord(n, record));
+            if (record.Status == 4)
+                continue;
+            FieldList a, b, plain;
+            QString text;
+            ASSERT_TRUE(reader.rowText(record, text));
+            const bool aWhole = parseDisplayRow(text, false, fixedColumns(vmSideBySide), a);
+            bool bWhole = true;
+            if (record.Status == 3) {
+                TIndexData bRecord;
+                ASSERT_TRUE(reader.readRecord(n + 1, bRecord));
+                ASSERT_TRUE(reader.rowText(bRecord, text));
+                bWhole = parseDisplayRow(text, false, fixedColumns(vmSideBySide), b);
+            }
+            fillTwins(a, record.Status == 3 ? &b : nullptr, columns, record.Status, plain);
+            EXPECT_EQ(readRowValues(reader, record, vmSideBySide, columns, false, direct), aWhole && bWhole) << n;
+            ASSERT_EQ(texts(direct), texts(plain)) << "record " << n << ", status " << record.Status;
+        }
+    }
 }
 
 // ---- files ----------------------------------------------------------------------------
