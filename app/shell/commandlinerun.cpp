@@ -100,9 +100,10 @@ QString stepError(const QString &Buffer, const QString &Message)
     return Buffer + QStringLiteral("\r\n") + Message;
 }
 
-// Why a file named as a project is none: "" when its first element is
-// <Project> (or when it is no XML at all, which the project loader
-// reports itself).
+// Why a file named as a project is none: a schema snapshot (document
+// element <Data>) named by mistake. "" for anything else: a project's
+// document element is not checked, and a file that is no XML at all is
+// reported by the project loader.
 QString notAProject(const QString &FileName)
 {
     QFile file(FileName);
@@ -114,15 +115,12 @@ QString notAProject(const QString &FileName)
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QString root = reader.name().toString();
-        if (root == QLatin1String("Project"))
+        if (root != QLatin1String("Data"))
             return QString();
-        QString text = QStringLiteral("The file ") + absolutePath(FileName) +
-                       QStringLiteral(" is not a SQL Tamzo project: its document element is <") + root +
-                       QStringLiteral(">, where a project has <Project>.");
-        if (root == QLatin1String("Data"))
-            text += QStringLiteral(" It is a schema snapshot, which a project names as the snapshot file of a side "
-                                   "(<Offline>); run the project file instead.");
-        return text;
+        return QStringLiteral("The file ") + absolutePath(FileName) +
+               QStringLiteral(" is not a SQL Tamzo project: its document element is <Data>, where a project has "
+                              "<Project>. It is a schema snapshot, which a project names as the snapshot file of a "
+                              "side (<Offline>); run the project file instead.");
     }
     return QString();
 }
@@ -562,6 +560,7 @@ bool CommandLineRun::LoadProject()
         // folder, wherever the run was started from.
         const QString projectFolder = QFileInfo(m_core.ProjectFile).absolutePath();
         ResolveProjectPaths(*document, projectFolder);
+        LogIt(QStringLiteral("Project file: ") + absolutePath(m_core.ProjectFile));
         LogIt(QStringLiteral("Relative paths of the project are taken from ") +
               QDir::toNativeSeparators(projectFolder));
 
@@ -624,8 +623,12 @@ void CommandLineRun::xmlProjectCompareStructure(TXMLExec *, const TStructureComp
 {
     Success = false;
     m_core.ErrorMsg.clear();
-    if (!ConA && !ConB)
+    if (!ConA && !ConB) {
+        // Nothing to compare: said, so that the run's cause is never empty.
+        m_core.ErrorMsg = QStringLiteral("The project names no connection (no <Connections> item whose <Side> is "
+                                         "A or B): nothing was compared.");
         return;
+    }
     try {
         m_road.KillSchema(m_road.LoadA, true);
         m_road.KillSchema(m_road.LoadB, true);

@@ -122,6 +122,7 @@ TEST_F(RunLogTest, EachOutcomeWritesItsLinesBlocksAndExitCode)
     const QString project = twoSidedProject();
     const QString head = joinLines({"SQL Tamzo Command Line Mode", "Started at: " + FixedTime, "",
                                     "Processing: " + project, "Starting Database Compare - 5.0",
+                                    "Project file: " + project,
                                     "Relative paths of the project are taken from " +
                                         QFileInfo(project).absolutePath()});
     // A failed run ends with where its details are and when it ended.
