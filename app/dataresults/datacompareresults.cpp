@@ -24,6 +24,7 @@
 #include "texthelpers.h"
 
 #include "com/errors.h"
+#include "uikit/splitter.h"
 #include "displaycore/idisplaycore.h"
 #include "shared/ishared.h"
 
@@ -288,10 +289,13 @@ void DisplayRowComparisonResults(TfCompare *Window)
 
         // The data splitter's remembered position, when it leaves the
         // detail tabs in sight.
-        QSplitter *split = Window->ui->sData;
-        const int position = core.LastDataSplit;
-        if (position > 0 && position < split->height() - 6)
-            split->setSizes({position, split->height() - position});
+        TTSplitter *bar = Window->DataBar();
+        const QWidget *details = Window->ui->pDataDetails;
+        const int position = bar->LastManPosition.y();
+        if (position > 0 && position < details->y() + details->height() - 6) {
+            bar->ManualResize(1, position - bar->y() + 1);
+            bar->LastManPosition.setY(0);
+        }
 
         try {
             if (TfDataCompareResults *form = fDataCompareResults; form && form->gridCompare->isVisible())

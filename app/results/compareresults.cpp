@@ -1,4 +1,5 @@
 #include "compareresults.h"
+#include "gridcopy.h"
 
 #include "resultunits.h"
 
@@ -221,6 +222,7 @@ void TfCompareResults::setUpGrid(ResultGrid Which)
     tree->setPalette(palette);
     tree->SetIncrementalSearch(isVisibleOnly);
     tree->SearchOptions()->SetSearch(isVisibleOnly);
+    EnableGridCopy(tree, StructureGridCopyFormats(), DisplayListModel::ItemRole);
 
     QHeaderView *header = tree->header();
     header->setSectionsClickable(true);
@@ -627,6 +629,15 @@ void TfCompareResults::buildPopup()
     mReturnTopB = item(dataB, "mReturnTopB", "Return Top...", -1, [this] { mReturnTopBClick(); });
     mReturnAll = item(view, "mReturnAll", "Return All Rows", -1, [this] { mReturnAllClick(); });
     mReturnTop = item(view, "mReturnTop", "Return Top...", -1, [this] { mReturnTopClick(); });
+    // The selected rows to the clipboard, from the grid shown (Ctrl+C).
+    separator("N4");
+    mCopy = item(popup, "mCopy", "&Copy", -1, [this] {
+        if (TResultTree *tree = VisibleGrid())
+            if (QAction *copy = tree->findChild<QAction *>(QStringLiteral("mCopyRows")))
+                copy->trigger();
+    });
+    mCopy->setShortcut(QKeySequence::Copy);
+    mCopy->setShortcutVisibleInContextMenu(true);
 
     for (TResultTree *tree : {gridCompare, gridStructure}) {
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -1452,6 +1463,18 @@ bool TfCompareResults::eventFilter(QObject *Watched, QEvent *Event)
                 QToolTip::showText(help->globalPos(), hint, tree->viewport());
             return true;
         } else if (which == ResultGrid::Compare && Watched == tree->viewport() &&
+                   (Event->type() == QEvent::MouseMove || Event->type() == QEvent::Leave)) {
+            // Hot tracking: the row under the mouse.
+            const QModelIndex index = Event->type() == QEvent::MouseMove
+                                          ? tree->indexAt(static_cast<QMouseEvent *>(Event)->position().toPoint())
+                                          : QModelIndex();
+            SetHotRow(index.isValid() ? index.row() : -1);
+        } else if (Watched == tree->viewport() && Event->type() == QEvent::MouseButtonDblClick &&
+                   !tree->indexAt(static_cast<QMouseEvent *>(Event)->position().toPoint()).isValid()) {
+            // Below the last row the grid is the window's background.
+            FormDblClick();
+            return true;
+        } else if (which == ResultGrid::Compare && Watched == tree->viewport() &&
                    Event->type() == QEvent::MouseButtonRelease) {
             // The "Update" check turns the row's action off and on.
             const QModelIndex index = tree->indexAt(static_cast<QMouseEvent *>(Event)->position().toPoint());
@@ -1465,6 +1488,25 @@ bool TfCompareResults::eventFilter(QObject *Watched, QEvent *Event)
         }
     }
     return QWidget::eventFilter(Watched, Event);
+}
+
+void TfCompareResults::mouseDoubleClickEvent(QMouseEvent *Event)
+{
+    FormDblClick();
+    Event->accept();
+}
+
+void TfCompareResults::FormDblClick()
+{
+    // The rebuild closes and frees this window: it runs once the event
+    // that asked for it is over.
+    if (TfCompare *main = fMainWindow)
+        QTimer::singleShot(0, main, [main] { main->ResetDisplay(); });
+}
+
+void TfCompareResults::SetHotRow(int Row)
+{
+    compareModel->SetHotRow(Row);
 }
 
 // ---- Module routines ------------------------------------------------------------------------

@@ -147,6 +147,8 @@ public:
     QAction *mMakeBEqualA, *mMakeAEqualB, *mIgnoreAll, *N3;
     QAction *mDataView, *mDataA, *mDataB;
     QAction *mReturnAllA, *mReturnTopA, *mReturnAllRowsB, *mReturnTopB, *mReturnAll, *mReturnTop;
+    // The selected rows of the grid shown, to the clipboard.
+    QAction *mCopy;
     // Prepares the menu for the row Node (its first selected row when
     // Node is invalid) and keeps the main window's view-data button and
     // items in step; nullptr when there is nothing to show. Sender null:
@@ -177,8 +179,17 @@ public:
     // text when it does not compile).
     bool CompareData(const QString &SearchText, const QString &Buffer, bool IsCaseSens);
 
+    // A double click on the window outside the rows: the main window
+    // rebuilds the result views (after this event, which the rebuild
+    // outlives).
+    void FormDblClick();
+    // The comparison grid's row under the mouse (-1: none), painted in the
+    // hot colour.
+    void SetHotRow(int Row);
+
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void mouseDoubleClickEvent(QMouseEvent *Event) override;
 
 private:
     void setUpGrid(ResultGrid Which);

@@ -241,6 +241,17 @@ QColor DisplayListModel::Background(int Row) const
     return NameFixed(Row) ? kNameFixedColor : kIncorrectNameColor;
 }
 
+void DisplayListModel::SetHotRow(int Row)
+{
+    if (Row == m_hotRow)
+        return;
+    const int previous = m_hotRow;
+    m_hotRow = Row;
+    for (const int row : {previous, Row})
+        if (row >= 0 && row < rowCount())
+            Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::BackgroundRole});
+}
+
 int DisplayListModel::ImageIndex(int Row, int Column) const
 {
     if (Column < 0 || size_t(Column) >= m_columns.size())
@@ -395,7 +406,9 @@ QVariant DisplayListModel::data(const QModelIndex &Index, int Role) const
     case Qt::BackgroundRole:
         try {
             const QColor colour = Background(row);
-            return colour.isValid() ? QVariant(colour) : QVariant();
+            if (colour.isValid())
+                return colour;
+            return row == m_hotRow ? QVariant(kHotRowColor) : QVariant();
         } catch (const std::exception &e) {
             report("BeforeCellPaint", e);
             return QVariant();

@@ -123,6 +123,10 @@ public:
     bool NameFixed(int Row) const;
     // The background of row Row, invalid for the window colour.
     QColor Background(int Row) const;
+    // The row under the mouse (-1: none): its cells without a name colour
+    // take the hot colour.
+    void SetHotRow(int Row);
+    int HotRow() const { return m_hotRow; }
     int ImageIndex(int Row, int Column) const;
 
     int rowCount(const QModelIndex &Parent = QModelIndex()) const override;
@@ -140,6 +144,7 @@ private:
     com::ComPtr<IEvents> m_events;
     std::vector<int> m_order;
     int m_sortColumn = -1;
+    int m_hotRow = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 

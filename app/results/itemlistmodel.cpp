@@ -1,5 +1,7 @@
 #include "itemlistmodel.h"
 
+#include "gridcopy.h"
+
 #include "gridheader.h"
 #include "imgmgr.h"
 
@@ -190,6 +192,7 @@ void SetUpItemGrid(QTreeView *Grid, ItemListModel *Model, int AutoSize)
     }
     if (AutoSize >= 0)
         Grid->viewport()->installEventFilter(new AutoSizeFilter(Grid, AutoSize));
+    EnableGridCopy(Grid, ObjectGridCopyFormats());
 }
 
 void FitAutoSizeColumn(QTreeView *Grid, int AutoSize)

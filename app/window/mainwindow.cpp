@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "detailtabs.h"
+#include "ribbongroups.h"
 #include "shellforms.h"
 #include "ui_mainwindow.h"
 #include "zoom.h"
@@ -33,6 +34,7 @@
 #include "registry/registry.h"
 #include "uikit/componentsizestorage.h"
 #include "uikit/generalrescomps.h"
+#include "uikit/splitter.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -91,13 +93,14 @@ void showInformation(const QString &Text)
     DialogService::instance().ShowMsgDialog(QString(), Text, ebOk, itInformation);
 }
 
-// The controls of a tool bar that take an enabled state (labels are left
-// alone).
+// The controls of a tool bar that take an enabled state (labels and the
+// closing group's own panel and button are left alone).
 QList<QWidget *> toolbarControls(QWidget *Toolbar)
 {
     QList<QWidget *> controls;
     for (QWidget *child : Toolbar->findChildren<QWidget *>()) {
-        if (!qobject_cast<QLabel *>(child) && !child->isWindow())
+        if (!qobject_cast<QLabel *>(child) && !child->isWindow() &&
+            !child->property(TRibbonGroups::kGroupPart).toBool())
             controls << child;
     }
     return controls;
@@ -129,6 +132,9 @@ TfCompare::TfCompare(ShellCore &Core, ComparisonRoad &Road, QWidget *Parent)
         QMetaObject::invokeMethod(this, std::move(Run), Qt::QueuedConnection);
     };
     FormCreate();
+    // A narrow window closes ribbon groups rather than cutting captions.
+    m_ribbonGroups = new TRibbonGroups(
+        ui->pager, {QStringLiteral("mPFind"), QStringLiteral("mFind"), QStringLiteral("mDFind")});
 }
 
 TfCompare::~TfCompare()
@@ -415,7 +421,7 @@ void TfCompare::ConnectCommands()
     }
     connect(ui->sData, &QSplitter::splitterMoved, this, [this] {
         if (!ui->pDataDetails->isHidden()) {
-            m_core.LastDataSplit = ui->pDataDetails->y();
+            m_core.LastDataSplit = DataBar()->y();
             m_storage->SaveFormPlacement();
         }
     });
@@ -538,6 +544,13 @@ void TfCompare::CloseActiveData()
     } catch (...) {
         report(QStringLiteral("Close Active"), -200);
     }
+}
+
+void TfCompare::ResetDisplay()
+{
+    if (!m_road.SchemaCompare || !m_road.LoadA || !m_road.LoadB || !m_results->StructureResultsExist())
+        return;
+    m_road.ResetDisplay();
 }
 
 // ---- Frame ---------------------------------------------------------------------------------
@@ -1076,6 +1089,11 @@ bool TfCompare::eventFilter(QObject *Watched, QEvent *Event)
                 if (m_core.GlobalOptions)
                     m_core.GlobalOptions->GeneralOptions()->SetMonitorOvr(com::WordTrue);
                 WarningBeep();
+            } else if (Watched == StatusPanel(3) && !StatusPanel(3)->text().isEmpty() && m_zoom &&
+                       m_zoom->isVisible()) {
+                // The zoom window's panel: that window to the front.
+                m_zoom->raise();
+                m_zoom->activateWindow();
             }
         } catch (...) {
             report(QStringLiteral("PanelClick"));
@@ -1111,22 +1129,14 @@ void TfCompare::RestorePlace()
     }
 }
 
-namespace {
-
-// The splitter's first pane Top pixels high, the second the rest.
-void placeSplitter(QSplitter *Splitter, int Top)
-{
-    Splitter->setSizes({Top, std::max(1, Splitter->height() - Splitter->handleWidth() - Top)});
-}
-
-} // namespace
-
 void TfCompare::SavePlace()
 {
+    // The positions to keep become the bars' remembered ones, which the
+    // store writes.
     if (m_core.LastStruSplit != 0)
-        placeSplitter(ui->StructureSplitter, m_core.LastStruSplit);
+        StructureBar()->LastManPosition.setY(m_core.LastStruSplit);
     if (m_core.LastDataSplit != 0)
-        placeSplitter(ui->sData, m_core.LastDataSplit);
+        DataBar()->LastManPosition.setY(m_core.LastDataSplit);
 }
 
 void TfCompare::PostFindWidth()
@@ -1148,12 +1158,17 @@ void TfCompare::SetFindToolbarWidth()
         // The room the page's other tool bars leave the box.
         int others = 0;
         for (QGroupBox *toolbar : ui->apStructure->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly)) {
+            // A closed group counts open: the box gives way first.
             if (toolbar != ui->mFind && toolbar->isVisibleTo(ui->apStructure))
-                others += toolbar->sizeHint().width() + ui->apStructureLayout->spacing();
+                others += (m_ribbonGroups ? m_ribbonGroups->OpenWidth(toolbar) : toolbar->sizeHint().width()) +
+                          ui->apStructureLayout->spacing();
         }
         const QMargins margins = ui->apStructureLayout->contentsMargins() + ui->mFind->contentsMargins();
         const int room = ui->apStructure->width() - others - margins.left() - margins.right() - 16;
-        const FindToolbarWidth width = FindToolbarWidthFor(ui->pager->width(), room, m_findCompact);
+        FindToolbarWidth width = FindToolbarWidthFor(ui->pager->width(), room, m_findCompact);
+        // No room beside the open groups: the box takes its compact form.
+        if (!width.Compact && room < 97)
+            width = {140, true};
         m_findCompact = width.Compact;
         ui->cbIgnoreOwner->setVisible(!width.Compact);
         ui->cbDeepSearch->setVisible(!width.Compact);
@@ -1275,6 +1290,7 @@ void TfCompare::ShowPanels()
     try {
         showAll({ui->pStructureBase, ui->pInfo, ui->pStructure, ui->pStructureDetails, ui->StructureSplitter}, true);
         UpdateResultsArea();
+        StructureBar()->SetVisibleEx(true);
     } catch (...) {
         report(QStringLiteral("ShowPanels"));
     }
@@ -1285,6 +1301,7 @@ void TfCompare::ShowDataPanels()
     try {
         showAll({ui->pDataBase, ui->pInfoData, ui->pData, ui->pDataDetails, ui->sData}, true);
         UpdateResultsArea();
+        DataBar()->SetVisibleEx(true);
     } catch (...) {
         report(QStringLiteral("ShowDataPanels"));
     }
@@ -1296,6 +1313,7 @@ void TfCompare::HidePanels(bool Special)
         if (Special) {
             showAll({ui->pStructureBase, ui->pInfo, ui->pStructure}, true);
             ui->pStructureDetails->hide();
+            StructureBar()->SetVisibleEx(false);
         } else if (!ui->pStructureBase->isHidden()) {
             ui->pStructureBase->hide();
         }
@@ -1311,6 +1329,7 @@ void TfCompare::HideDataPanels(bool Special)
         if (Special) {
             showAll({ui->pData, ui->pInfoData}, true);
             ui->pDataDetails->hide();
+            DataBar()->SetVisibleEx(false);
         } else {
             ui->pDataBase->hide();
         }
@@ -1919,10 +1938,14 @@ bool TfCompare::IsSmallDisplay()
 
 void TfCompare::RestoreStructureSplitter()
 {
-    if (m_core.LastStruSplit == 0)
+    // The remembered position (kept by the placement store), then
+    // forgotten; a drag while the detail pages are hidden waits for them.
+    TTSplitter *bar = StructureBar();
+    const int position = bar->LastManPosition.y();
+    if (position == 0)
         return;
-    placeSplitter(ui->StructureSplitter, m_core.LastStruSplit);
-    m_core.LastStruSplit = 0;
+    bar->ManualResize(1, position - bar->y() + 1);
+    bar->LastManPosition = QPoint();
 }
 
 void TfCompare::FocusCompareResults()

@@ -58,6 +58,8 @@ struct ILoad;
 class ShellCore;
 class TComponentSizeStorage;
 class TTImgEdit;
+class TTSplitter;
+class TRibbonGroups;
 class TfError;
 class TfStartUp;
 class TfWait;
@@ -146,6 +148,8 @@ public:
     QString CompareKeyTip() const { return m_compareHint.KeyTip; }
     // Finds a ribbon control or tool bar by name.
     QWidget *Control(const QString &Name) const;
+    // The ribbon groups that close when the window is too narrow.
+    TRibbonGroups *RibbonGroups() const { return m_ribbonGroups; }
 
     // ---- Information panels ----
     // With DoData false the structure information panel shows its
@@ -186,6 +190,10 @@ public:
     void aRefreshExecute();
     // The data status panel's close: the data side only.
     void CloseActiveData();
+    // A double click on the structure results window: the result views of
+    // the shown comparison rebuilt (nothing without a comparison of two
+    // sides).
+    void ResetDisplay();
 
     // ---- Frame ----
     // The first show's steps (the splash closed, large-font widening,
@@ -284,6 +292,13 @@ public:
     // The detail pages keep at least 120 pixels; a move is stored.
     bool StructureSplitterCanResize(int NewSize) const;
     void StructureSplitterMoved();
+    // The bars of the structure and data splitters (above the detail
+    // pages): shown and hidden with their panels (VisibleEx, which replays
+    // a drag queued while the pages were hidden), moved to a remembered
+    // position with ManualResize; the placement store keeps their
+    // LastManPosition.
+    TTSplitter *StructureBar() const;
+    TTSplitter *DataBar() const;
     // Sent by the update check as it starts.
     static const QEvent::Type UpdateCheckStarted;
     bool WebUpdateActive = false;
@@ -459,6 +474,7 @@ private:
     // The caption of a side: its schema's display name (empty without one).
     static QString SideName(ILoad *Load);
     TBalloonHintN *m_popUp = nullptr;
+    TRibbonGroups *m_ribbonGroups = nullptr;
     void FormActivate();
     void FormDestroy();
     void RestorePlace();

@@ -14,6 +14,8 @@
 #include "ischemamodel.h"
 #include "projectmanagerform.h"
 #include "uikit/componentsizestorage.h"
+#include "uikit/kitcolors.h"
+#include "uikit/splitter.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -304,6 +306,29 @@ void TfCompare::BuildResultMenus()
     // the height (the detail pages' wish alone would leave it a few rows).
     ui->StructureSplitter->setSizes({400, 600});
     connect(ui->StructureSplitter, &QSplitter::splitterMoved, this, [this] { StructureSplitterMoved(); });
+    // Both bars resize the detail pages below them, replay a drag queued
+    // while the pages were hidden, and take the hover look.
+    for (TTSplitter *bar : {StructureBar(), DataBar()}) {
+        if (!bar)
+            continue;
+        bar->SetAlign(alBottom);
+        bar->SetAllowDelayedSize(true);
+        bar->SetColor(KitColors::clBtnFace);
+        bar->SetColorTo(TColorToQColor(0xF7D9C2));
+        bar->SetMirrorColorFrom(KitColors::clNone);
+        bar->SetDotsColor(TColorToQColor(0xA5A5A5));
+        bar->SetDotsHighColor(TColorToQColor(0x404040));
+    }
+}
+
+TTSplitter *TfCompare::StructureBar() const
+{
+    return static_cast<TSplitterBox *>(ui->StructureSplitter)->Splitter(1);
+}
+
+TTSplitter *TfCompare::DataBar() const
+{
+    return static_cast<TSplitterBox *>(ui->sData)->Splitter(1);
 }
 
 // ---- Structure direction and view data ----

@@ -393,7 +393,8 @@ TfAutoUpdate::TfAutoUpdate(QWidget *Owner) : QDialog(Owner)
     layout->addWidget(lText);
     layout->addStretch();
     layout->addLayout(buttons);
-    resize(486, 348);
+    // The design's width, as high as the text needs.
+    resize(486, std::max(layout->totalHeightForWidth(486), layout->totalMinimumSize().height()));
     connect(bOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
 

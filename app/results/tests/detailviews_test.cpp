@@ -615,7 +615,8 @@ TEST_F(PopupMenuTest, ComparisonRowsByStatusKindAndLiveSides)
         form->SchemaB = side("B", c.liveB);
         QMenu *menu = form->gridCompareGetPopupMenu(form->gridCompare, form->compareModel->index(0, 1));
         ASSERT_EQ(menu, form->popup);
-        EXPECT_EQ(shown(menu).join(QStringLiteral(", ")), QLatin1String(c.menu));
+        // Every menu ends with the copy of the selected rows.
+        EXPECT_EQ(shown(menu).join(QStringLiteral(", ")), QLatin1String(c.menu) + QStringLiteral(", -, &Copy"));
         EXPECT_TRUE(form->PopUpMenuActive);
         EXPECT_EQ(form->FirstSelected(form->gridCompare).row(), 0);
         delete form.data();
@@ -627,7 +628,7 @@ TEST_F(PopupMenuTest, ComparisonRowsByStatusKindAndLiveSides)
     form->SchemaB = side("B", true);
     form->gridCompare->selectAll();
     QMenu *menu = form->gridCompareGetPopupMenu(form->gridCompare, form->compareModel->index(1, 0));
-    EXPECT_EQ(shown(menu), (QStringList{"Make B The Same As A", "Make A The Same As B", "Ignore All"}));
+    EXPECT_EQ(shown(menu), (QStringList{"Make B The Same As A", "Make A The Same As B", "Ignore All", "-", "&Copy"}));
     EXPECT_EQ(form->gridCompare->selectionModel()->selectedRows().size(), 2);
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
@@ -643,14 +644,14 @@ TEST_F(PopupMenuTest, OneDatabaseMenuAndTheQuery)
     ISchema *schema = window->SchemaA.get();
     const int table = rowOf(window->structureModel, QStringLiteral("Customers"), otTable);
     ASSERT_GE(table, 0);
-    // A snapshot offers no data viewing.
-    EXPECT_TRUE(shown(window->gridStructureGetPopupMenu(window->gridStructure, window->structureModel->index(table, 0)))
-                    .isEmpty());
+    // A snapshot offers no data viewing, only the copy.
+    EXPECT_EQ(shown(window->gridStructureGetPopupMenu(window->gridStructure, window->structureModel->index(table, 0))),
+              (QStringList{"-", "&Copy"}));
 
     // A live database: all rows, or the first n once asked.
     schema->SetOffline(false);
     EXPECT_EQ(shown(window->gridStructureGetPopupMenu(window->gridStructure, window->structureModel->index(table, 0))),
-              QStringList{"View Data [Return All Rows, Return Top...]"});
+              (QStringList{"View Data [Return All Rows, Return Top...]", "-", "&Copy"}));
     QStringList queries;
     resultUnitHooks().DataQuery = [&](com::IDispatch *, const QString &Query) { queries << Query; };
     int answer = 0;

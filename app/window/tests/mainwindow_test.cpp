@@ -3,6 +3,7 @@
 // through the road, the progress and problem windows, and the pictures.
 
 #include "mainwindowtestsupport.h"
+#include "ribbongroups.h"
 
 using namespace tamzo;
 using namespace tamzo::roadtest;
@@ -21,7 +22,8 @@ TEST_F(MainWindowTest, ButtonSetsEnableTheirToolbars)
                                 "mFind", "atbDataAction", "atbUpdateFilters", "atbDataSelection", "mDFind", "atbStruc",
                                 "atbDataRep", "atbCombined", "atbLegacy", "atbTools"}) {
         for (QWidget *control : form->Control(QLatin1String(toolbar))->findChildren<QWidget *>()) {
-            if (!qobject_cast<QLabel *>(control)) {
+            // (A group's panel that holds its commands is not a control.)
+            if (!qobject_cast<QLabel *>(control) && !control->property(TRibbonGroups::kGroupPart).toBool()) {
                 EXPECT_FALSE(control->isEnabled()) << toolbar << " " << control->objectName().toStdString();
             }
         }
@@ -1132,7 +1134,11 @@ TEST_F(MainWindowTest, TheUpdatePromptAnswersItsButtons)
             EXPECT_EQ(prompt->lHeading->text(), QStringLiteral("SQL Tamzo Auto Update Check"));
             EXPECT_TRUE(prompt->lText->text().startsWith(
                 QStringLiteral("SQL Tamzo is about to automatically check for updates.<BR><BR>")));
-            EXPECT_EQ(prompt->size(), QSize(486, 348));
+            // The design's width, as high as its text: no empty band.
+            EXPECT_EQ(prompt->width(), 486);
+            EXPECT_LT(prompt->height(), 348);
+            EXPECT_GE(prompt->lText->height(), prompt->lText->heightForWidth(prompt->lText->width()));
+            EXPECT_LE(prompt->bOK->geometry().bottom(), prompt->height());
             if (ok) {
                 tamzo::testing::SaveScreenshot(prompt, QStringLiteral("autoupdate"));
                 prompt->bOK->click();

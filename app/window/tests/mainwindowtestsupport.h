@@ -227,6 +227,11 @@ protected:
         // The sample names its snapshots from the tree's root.
         previous = QDir::currentPath();
         QDir::setCurrent(QStringLiteral(TAMZO_SOURCE_DIR));
+        // A sample that names its snapshots beside itself finds them beside
+        // the copy addSample makes.
+        if (QFile sample(tamzo::testing::SamplePath(QStringLiteral("sample.stp")));
+            sample.open(QIODevice::ReadOnly) && !sample.readAll().contains("<Offline>samples/"))
+            QDir::setCurrent(home.path());
 
         // The program's events object, its sink on the core.
         core.Events = nullptr;
