@@ -18,6 +18,7 @@
 #include "uikit/componentsizestorage.h"
 #include "uikit/editlinks.h"
 #include "uikit/searchtree.h"
+#include "uikit/splitter.h"
 
 #include "com/errors.h"
 
@@ -613,6 +614,12 @@ TfIncorrectNames::TfIncorrectNames(IEvents *Events, IOptions *Options, ISchema *
     m_sides[1].grid = std::make_unique<NameToolGrid>(*m_sides[1].tool, m_ui->gridItems2, true);
     for (int i = 0; i < 2; ++i)
         setupSide(i);
+    // The designer's aid over the two stacked side panels; it changes
+    // nothing while the program runs.
+    auto *finder = new TPanelFinder(this);
+    finder->setObjectName(QStringLiteral("PanelFinder1"));
+    finder->SetActive(m_ui->pDatabaseB);
+    finder->SetActivePanel(m_ui->pDatabaseA);
     m_ui->bFilters->setMenu(m_sides[0].menu);
     m_ui->bFilters2->setMenu(m_sides[1].menu);
 

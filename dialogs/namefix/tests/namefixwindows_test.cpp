@@ -11,6 +11,7 @@
 #include "ui_incorrectnames.h"
 #include "ui_nametool.h"
 #include "uikit/editlinks.h"
+#include "uikit/splitter.h"
 
 #include "comparisonroad.h"
 #include "dialogservice.h"
@@ -251,6 +252,16 @@ TEST_F(NameFixWindowTest, IncorrectNamesKeepTheFocusOnAnEditedRowWhoseSaveFails)
     // proposes side B's file.
     window.Form().pager->setCurrentIndex(1);
     EXPECT_EQ(window.ActiveSide(), 1);
+    // The panel finder over the two side panels is the designer's: naming
+    // a panel to it while the program runs changes nothing shown.
+    auto *finder = window.findChild<TPanelFinder *>(QStringLiteral("PanelFinder1"));
+    ASSERT_NE(finder, nullptr);
+    EXPECT_EQ(finder->ActivePanel(), window.Form().pDatabaseA);
+    EXPECT_EQ(finder->Active(), window.Form().pDatabaseB);
+    finder->SetActivePanel(window.Form().pDatabaseA);
+    finder->SetActive(window.Form().pDatabaseA);
+    EXPECT_TRUE(window.Form().pDatabaseB->isVisible());
+    EXPECT_FALSE(window.Form().pDatabaseA->isVisible());
     EXPECT_TRUE(window.EditorText(1).contains("dbo.Positive"));
     auto &sideB = window.SideOf(1);
     sideB.tool->Item(0)->SetCorrected(com::WordTrue);
