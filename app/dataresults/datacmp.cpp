@@ -201,6 +201,12 @@ QVariant DataRowsModel::data(const QModelIndex &index, int role) const
     // asks for every cell of every row it paints).
     if (role == Qt::DisplayRole && !m_cache.empty()) {
         const Row &slot = m_cache[std::size_t(index.row()) % CachedRows];
+        const std::size_t column = std::size_t(index.column());
+        // A data cell (displayText's last case, the most asked for).
+        if (slot.Number == index.row() && column < slot.Values.size() && (m_view != vmStandard || column != 1)) {
+            const QString &text = slot.Values[column].Text;
+            return text.size() == 1 && isNoValue(text) ? QVariant(QString()) : QVariant(text);
+        }
         if (slot.Number == index.row())
             return displayText(slot, index.column());
     }

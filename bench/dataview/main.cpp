@@ -13,7 +13,9 @@
 // rows per second, the ratios model / plain peer (the goal, at most 3, for
 // the All page) and model / page peer (the goal for the pages of one kind
 // of row, which show one row in fifty or a hundred) and the process's peak
-// memory. The plain peer and the All pages are the best of three passes.
+// memory. The All pages are the best of three passes, each after a pass of
+// the plain peer, whose best of those three is their peer. Passes are
+// timed by the thread's CPU time (the machine is shared).
 
 #include "datacmp.h"
 #include "datafilewriter.h"
@@ -26,12 +28,22 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 using namespace tamzo;
 using namespace tamzo::dataresults;
 
 namespace {
+
+// The thread's CPU time (user and system) in seconds: other work on a
+// shared machine does not show in it, as it does in the time on the clock.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 QString lengthPrefixed(char16_t tag, const QString &text)
 {
@@ -97,8 +109,7 @@ std::size_t readRow(const DataRowsModel &model, int row)
 // rows whose status is in Counted.
 double peerSeconds(const QString &name, std::uint32_t Decoded, std::uint32_t Counted, std::int64_t &rows)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const double started = cpuSeconds();
     QFile index(indexFileNameOf(name));
     QFile data(name);
     index.open(QIODevice::ReadOnly);
@@ -128,7 +139,7 @@ double peerSeconds(const QString &name, std::uint32_t Decoded, std::uint32_t Cou
     }
     if (chars == 0)
         std::printf("peer read nothing\n");
-    return timer.nsecsElapsed() / 1e9;
+    return cpuSeconds() - started;
 }
 
 int runSize(std::int64_t rows)
@@ -168,15 +179,24 @@ int runSize(std::int64_t rows)
             const TCalcStyle style = view == vmSideBySide && page.style == csAll ? csSource : page.style;
             // The All page, whose goal is against the plain peer, best of
             // three passes, each from a fresh page.
+            // A plain peer pass goes before each, so that both meet the
+            // machine alike.
             double seconds = 0;
+            double plainPeer = peer;
             for (int pass = 0; pass < (page.style == csAll ? 3 : 1); ++pass) {
+                if (page.style == csAll) {
+                    std::int64_t plainRows = 0;
+                    const double plain = peerSeconds(name, 0x1F, 0x1F, plainRows);
+                    plainPeer = pass == 0 ? plain : std::min(plainPeer, plain);
+                }
                 model.setPage({true, true, true, true}, style, view, header);
-                timer.restart();
+                const double started = cpuSeconds();
                 for (int r = 0; r < model.rowCount(); ++r)
                     readRow(model, r);
-                const double passSeconds = timer.nsecsElapsed() / 1e9;
+                const double passSeconds = cpuSeconds() - started;
                 seconds = pass == 0 ? passSeconds : std::min(seconds, passSeconds);
             }
+            const double plainRate = peerRows / plainPeer;
             const int count = model.rowCount();
             const double rate = count / std::max(seconds, 1e-9);
             timer.restart();
@@ -195,7 +215,7 @@ int runSize(std::int64_t rows)
                         "ratio model / page peer %.2f%s (page peer %.0f rows/s: %lld rows in %.1f ms); "
                         "1000 random jumps %.1f ms\n",
                         (long long)rows, page.name, view == vmStandard ? "standard" : "side-by-side", count, rate,
-                        peerRate / rate, chained ? "" : " (goal at most 3)", seconds / pagePeer,
+                        plainRate / rate, chained ? "" : " (goal at most 3)", seconds / pagePeer,
                         chained ? " (goal at most 3)" : "", pageRows / pagePeer, (long long)pageRows, pagePeer * 1e3,
                         jumps);
         }
