@@ -320,14 +320,14 @@ void ComparisonRoad::SaveNoChangeScript(const QString &FileName, const QString &
                                            QStringLiteral("nothing"), DisplayName);
         if (!header.isEmpty() && !header.endsWith(u'\n'))
             header += QStringLiteral("\r\n");
+        // Why the script is empty: [data][the other side changes].
+        static const char *const notes[2][2] = {
+            {"-- No differences found: %1 already matches %2.\r\n",
+             "-- Nothing to change in %1: this run's changes are all for %2.\r\n"},
+            {"-- No data differences found: the rows of %1 already match %2.\r\n",
+             "-- No data to change in %1: this run's data changes are all for %2.\r\n"}};
         const QString note =
-            Data ? (OtherSideChanges
-                        ? QStringLiteral("-- No data to change in %1: this run's data changes are all for %2.\r\n")
-                        : QStringLiteral("-- No data differences found: the rows of %1 already match %2.\r\n"))
-                       .arg(DisplayName, OtherDisplayName)
-                 : (OtherSideChanges ? QStringLiteral("-- Nothing to change in %1: this run's changes are all for %2.\r\n")
-                                     : QStringLiteral("-- No differences found: %1 already matches %2.\r\n"))
-                       .arg(DisplayName, OtherDisplayName);
+            QString::fromLatin1(notes[Data ? 1 : 0][OtherSideChanges ? 1 : 0]).arg(DisplayName, OtherDisplayName);
         const QString text = header + QStringLiteral("\r\n") + note +
                              QStringLiteral("-- This script holds no statements.\r\n");
 
