@@ -403,13 +403,13 @@ void TVPanel::keyPressEvent(QKeyEvent *event)
         if (!Multiline() || (event->modifiers() & Qt::ControlModifier)) {
             if (tree) {
                 tree->update(tree->CellRect(FLink->Node(), FLink->Column()));
-                tree->setFocus(Qt::OtherFocusReason);
+                BackToTree();
             }
         }
         return;
     case Qt::Key_Escape:
         if (tree)
-            tree->setFocus(Qt::OtherFocusReason);
+            BackToTree();
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -424,6 +424,18 @@ void TVPanel::keyPressEvent(QKeyEvent *event)
         break;
     }
     QFrame::keyPressEvent(event);
+}
+
+void TVPanel::BackToTree()
+{
+    TCustomVirtualEditTree *tree = FLink ? FLink->Tree() : nullptr;
+    if (!tree)
+        return;
+    tree->setFocus(Qt::OtherFocusReason);
+    // The focus leaving the panel ends nothing (ExitEdit): going back to
+    // the tree is what ends the edit.
+    if (FLink && tree->IsEditing() && tree->EditLinkInUse() == FLink && !FLink->Stopping())
+        tree->EndEditNode();
 }
 
 bool TVPanel::event(QEvent *event)
@@ -503,6 +515,13 @@ void TExpandButtonEditLink::SetBounds(const QRect &r)
     if (FStopping || !FEdit || !FTree)
         return;
     FEdit->setGeometry(ExpandPanelBounds(r, FTree->viewport()->width()));
+}
+
+void TExpandButtonEditLink::ExitEdit()
+{
+    // The panel hosts a whole form, whose drop-down panels, pop-ups and
+    // dialogs take the focus while the edit goes on: leaving the panel
+    // ends nothing.
 }
 
 void TExpandButtonEditLink::StopEdit()

@@ -171,6 +171,8 @@ protected:
 
 private:
     bool Multiline() const;
+    // Enter and Escape: the focus back to the tree, and the edit ended.
+    void BackToTree();
     QPointer<TExpandButtonEditLink> FLink;
     QString FCaption;
 };
@@ -202,6 +204,9 @@ protected:
     void SetEditText(const QString &value) override;
     void PrepareEditControl() override;
     void StopEdit() override;
+    // The focus leaving the panel is ignored: Enter and Escape in the
+    // panel, the tree ending the edit or the window doing so end it.
+    void ExitEdit() override;
     // Keys typed into the merge form's controls are the form's.
     bool WatchesChildKeys() const override { return false; }
     // The panel's own key handling comes first: Enter and Escape hand the

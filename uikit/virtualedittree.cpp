@@ -153,8 +153,11 @@ void TEditTreeDelegate::destroyEditor(QWidget *editor, const QModelIndex &index)
     // The view let go of a running edit on its own (its rows went away):
     // the edit is cancelled. The link keeps its control.
     TCustomEditLink *link = m_tree->FActiveLink;
-    if (link && link->EditControl() == editor && !link->Stopping())
+    if (link && link->EditControl() == editor && !link->Stopping()) {
+        m_tree->FEditorReleased = true;
         link->CancelEdit();
+        m_tree->FEditorReleased = false;
+    }
 }
 
 bool TEditTreeDelegate::eventFilter(QObject *object, QEvent *event)
@@ -602,7 +605,7 @@ void TCustomVirtualEditTree::finishEdit(bool cancelled, QAbstractItemDelegate::E
     FEditor = nullptr;
     FEditNode = QPersistentModelIndex();
     FEditColumn = -1;
-    if (editor)
+    if (editor && !FEditorReleased)
         QTreeView::closeEditor(editor, hint);
     if (cancelled)
         Q_EMIT editCancelled(node, column);

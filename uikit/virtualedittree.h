@@ -304,6 +304,9 @@ private:
     QPointer<QWidget> FEditor;
     QPersistentModelIndex FEditNode;
     int FEditColumn = -1;
+    // The view has already let go of the running edit's control (its rows
+    // went away): ending the edit does not hand it back.
+    bool FEditorReleased = false;
 };
 
 // The form-ready editable tree.

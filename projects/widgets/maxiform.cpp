@@ -105,6 +105,9 @@ TMaxiForm::TMaxiForm(EditorHost *Host, QWidget *PanelParent, QWidget *Parent)
 {
     ui->setupUi(this);
     setAutoFillBackground(true);
+    // Its own green, also where it is hosted in a list's panel (whose
+    // background is the list's base colour).
+    setBackgroundRole(QPalette::Window);
     QPalette P = palette();
     P.setColor(QPalette::Window, QColor(0x7C, 0xDE, 0x81)); // 8510972 as BGR
     setPalette(P);

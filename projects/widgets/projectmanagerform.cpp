@@ -7,6 +7,7 @@
 
 #include "dialogservice.h"
 #include "gridheader.h"
+#include "uikit/comboeditlinks.h"
 #include "uikit/componentsizestorage.h"
 
 #include <QApplication>
@@ -40,6 +41,9 @@ const char *const kColumnCaptions[ProjectColumnCount] = {"", "Project Name", "So
 const char *const kColumnHints[ProjectColumnCount] = {"", "", "Source Connection", "No action will be taken",
                                                       "Target Connection", "Last Compared",
                                                       "Change the project details"};
+
+// The height of a project's row (the closed expanding link's too).
+constexpr int kProjectRowHeight = TExpandButtonEditLink::kClosedRowHeight;
 
 int EditorPanelHeight(bool LargeFonts)
 {
@@ -117,6 +121,8 @@ QVariant ProjectGridModel::data(const QModelIndex &Index, int Role) const
         Font.setItalic(P->Lost);
         return Font;
     }
+    case Qt::SizeHintRole:
+        return QSize(-1, kProjectRowHeight);
     case Qt::TextAlignmentRole:
         if (Column == pcSource)
             return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -143,7 +149,9 @@ Qt::ItemFlags ProjectGridModel::flags(const QModelIndex &Index) const
     if (!Index.isValid())
         return Qt::NoItemFlags;
     if (Index.internalId() != kProjectRowId)
-        return Qt::ItemIsEnabled;
+        // The editor row's expand cell is edited by the expand column's
+        // link: its panel is the editor.
+        return Index.column() == pcExpand ? Qt::ItemIsEnabled | Qt::ItemIsEditable : Qt::ItemIsEnabled;
     Qt::ItemFlags Flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (Index.column() == pcName)
         Flags |= Qt::ItemIsEditable;
@@ -182,7 +190,7 @@ ProjectGrid::ProjectGrid(TMainProjectManagerForm *Form) : TVirtualEditTree(Form)
 void ProjectGrid::keyPressEvent(QKeyEvent *Event)
 {
     const int Row = FForm->Rows().Focused();
-    const bool Usable = FForm->Rows().Visible(Row) && !IsEditing();
+    const bool Usable = FForm->Rows().Visible(Row) && !FForm->NameEditing();
     const Qt::KeyboardModifiers Mods = Event->modifiers() & ~Qt::KeypadModifier;
     if (!Usable) {
         TVirtualEditTree::keyPressEvent(Event);
@@ -304,18 +312,6 @@ void ProjectGrid::resizeEvent(QResizeEvent *Event)
     FForm->GridResized();
 }
 
-void ProjectGrid::updateGeometries()
-{
-    TVirtualEditTree::updateGeometries();
-    FForm->PlaceEditor();
-}
-
-void ProjectGrid::scrollContentsBy(int Dx, int Dy)
-{
-    TVirtualEditTree::scrollContentsBy(Dx, Dy);
-    FForm->PlaceEditor();
-}
-
 // ---- Window ----------------------------------------------------------------------------
 
 TMainProjectManagerForm::TMainProjectManagerForm(QWidget *Parent) : QWidget(Parent)
@@ -376,6 +372,7 @@ TMainProjectManagerForm::TMainProjectManagerForm(QWidget *Parent) : QWidget(Pare
 
     FMaxiForm = new TMaxiForm(this, this, VEd->viewport());
     FMaxiForm->hide();
+    EditorLink()->SetMergeForm(FMaxiForm);
     UseEditor(&FMaxiForm->Editor());
     connect(FMaxiForm, &TMaxiForm::closeRequested, this, [this] { CloseProjectEditor(); });
 
@@ -438,7 +435,12 @@ void TMainProjectManagerForm::BuildGrid()
     VEd->setEditTriggers(QAbstractItemView::EditKeyPressed);
     VEd->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     VEd->setMouseTracking(true); // the row under the mouse is tinted
-    VEd->setStyleSheet(QStringLiteral("QTreeView { background: white; } QTreeView::item { height: 21px; }"));
+    // White under the rows, by the palette: a style sheet here would reach
+    // the editor's controls in the expand column's panel and paint over
+    // their own colours.
+    QPalette GridPalette = VEd->palette();
+    GridPalette.setColor(QPalette::Base, Qt::white);
+    VEd->setPalette(GridPalette);
     QFont Font(QStringLiteral("Tahoma"));
     Font.setPixelSize(12);
     VEd->setFont(Font);
@@ -456,7 +458,7 @@ void TMainProjectManagerForm::BuildGrid()
         TVirtualEditableColumn *Column = VEd->AddColumn();
         Column->SetEditLinkName(QString::fromLatin1(Links[C]));
         Column->SetAlignment(Aligns[C]);
-        Column->SetEditable(C == pcName);
+        Column->SetEditable(C == pcName || C == pcExpand);
         Column->SetOwnerGraphic(C == pcType || C == pcExpand);
     }
     const ColumnWidths Widths = ProjCols;
@@ -518,7 +520,12 @@ void TMainProjectManagerForm::BuildGrid()
             VEd->setColumnWidth(C, ProjCols[std::size_t(C)]);
         FResizing = false;
     });
-    connect(VEd, &TCustomVirtualEditTree::edited, this, [this](const QModelIndex &, int) { FocusGrid(); });
+    connect(VEd, &TCustomVirtualEditTree::edited, this, [this](const QModelIndex &, int Column) {
+        if (Column == pcExpand)
+            EditorClosed();
+        else
+            FocusGrid();
+    });
 }
 
 void TMainProjectManagerForm::SetHotRow(int Row)
@@ -557,42 +564,49 @@ void TMainProjectManagerForm::SyncView()
         return;
     FSyncing = true;
     const TTamzoProject *Expanded = Rows().Record(FExpandedRow);
+    // The reset cancels the editor's panel edit (the view lets go of its
+    // rows); it opens again under the same project's row.
+    const QPointer<QWidget> Focused = QApplication::focusWidget();
     Model->Reset();
     for (int Row = 0; Row < Rows().Count(); ++Row)
         VEd->setRowHidden(Row, QModelIndex(), !Rows().Visible(Row));
     FExpandedRow = Expanded ? Rows().RowOf(Expanded) : -1;
     FHotRow = -1;
     if (FExpandedRow >= 0 && Rows().Visible(FExpandedRow)) {
-        const QModelIndex Parent = IndexOfRow(FExpandedRow);
-        VEd->SetNodeHeight(Model->index(0, 0, Parent), EditorPanelHeight(LargeFontsMode));
-        VEd->setFirstColumnSpanned(0, Parent, true);
-        VEd->expand(Parent);
+        OpenEditorPanel();
+        if (Focused && Focused->isVisible())
+            Focused->setFocus();
     } else {
         FExpandedRow = -1;
-        FMaxiForm->hide();
     }
     if (Rows().Focused() >= 0)
         VEd->setCurrentIndex(IndexOfRow(Rows().Focused(), pcName));
     VEd->header()->setSortIndicator(SortColumn(), SortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
     FSyncing = false;
-    PlaceEditor();
 }
 
-void TMainProjectManagerForm::PlaceEditor()
+TExpandButtonEditLink *TMainProjectManagerForm::EditorLink() const
 {
-    if (!FMaxiForm || FExpandedRow < 0) {
-        if (FMaxiForm)
-            FMaxiForm->hide();
-        return;
-    }
-    const QRect Place = VEd->visualRect(Model->index(0, 0, IndexOfRow(FExpandedRow)));
-    if (!Place.isValid()) {
-        FMaxiForm->hide();
-        return;
-    }
-    FMaxiForm->setGeometry(0, Place.top(), VEd->viewport()->width(), EditorPanelHeight(LargeFontsMode));
-    FMaxiForm->show();
-    FMaxiForm->raise();
+    return qobject_cast<TExpandButtonEditLink *>(VEd->Column(pcExpand)->EditLink());
+}
+
+bool TMainProjectManagerForm::NameEditing() const
+{
+    return VEd->IsEditing() && VEd->EditColumn() != pcExpand;
+}
+
+void TMainProjectManagerForm::OpenEditorPanel()
+{
+    const QModelIndex Parent = IndexOfRow(FExpandedRow);
+    VEd->setFirstColumnSpanned(0, Parent, true);
+    VEd->expand(Parent);
+    const QModelIndex Place = Model->index(0, pcExpand, Parent);
+    if (VEd->IsEditing() && VEd->EditColumn() == pcExpand && VEd->EditNode() == Place.siblingAtColumn(0))
+        return; // open already
+    TExpandButtonEditLink *Link = EditorLink();
+    Link->SetMergeForm(FMaxiForm);
+    Link->SetPanelHeight(EditorPanelHeight(LargeFontsMode));
+    VEd->edit(Place);
 }
 
 bool TMainProjectManagerForm::EditorLoad(const QString &FileName)
@@ -608,14 +622,13 @@ void TMainProjectManagerForm::ShowEditorPanel(int Row, bool Show)
     }
     if (FExpandedRow >= 0 && FExpandedRow != Row)
         CloseProjectEditor();
+    if (NameEditing())
+        VEd->EndEditNode();
     FExpandedRow = Row;
     const QModelIndex Parent = IndexOfRow(Row);
-    VEd->SetNodeHeight(Model->index(0, 0, Parent), EditorPanelHeight(LargeFontsMode));
-    VEd->setFirstColumnSpanned(0, Parent, true);
-    VEd->expand(Parent);
     if (TTamzoProject *P = Rows().Record(Row))
         FMaxiForm->Controls().lDetail->setText(QStringLiteral("Project Name:  ") + P->ProjectName());
-    PlaceEditor();
+    OpenEditorPanel();
     VEd->scrollTo(Parent);
     // The first control of the source side takes the keys.
     Ui::MaxiForm &U = FMaxiForm->Controls();
@@ -631,6 +644,20 @@ void TMainProjectManagerForm::CloseProjectEditor()
 {
     if (FExpandedRow < 0)
         return;
+    const bool HadFocus = FMaxiForm->isAncestorOf(QApplication::focusWidget());
+    // Ending the panel's edit closes the editor (EditorClosed, through the
+    // grid's edited signal).
+    if (VEd->IsEditing() && VEd->EditColumn() == pcExpand)
+        VEd->EndEditNode();
+    EditorClosed();
+    if (HadFocus || !QApplication::focusWidget())
+        FocusGrid();
+}
+
+void TMainProjectManagerForm::EditorClosed()
+{
+    if (FExpandedRow < 0)
+        return;
     const int Row = FExpandedRow;
     FMaxiForm->TPMExit().stop();
     if (FMaxiForm->Controls().eProjectName->isVisible())
@@ -638,7 +665,6 @@ void TMainProjectManagerForm::CloseProjectEditor()
     const QString Name = FMaxiForm->Controls().lDetail->text().mid(15); // after "Project Name:  "
     FExpandedRow = -1;
     VEd->collapse(IndexOfRow(Row));
-    FMaxiForm->hide();
     ProjectEditorClosed(Row, Name);
     VEd->scrollTo(IndexOfRow(Row));
 }
@@ -647,6 +673,8 @@ void TMainProjectManagerForm::EditName(int Row)
 {
     if (!CanEditCell(Row, pcName))
         return;
+    // One edit at a time: the editor's panel closes first.
+    CloseProjectEditor();
     const QModelIndex Index = IndexOfRow(Row, pcName);
     VEd->setCurrentIndex(Index);
     VEd->edit(Index);
@@ -696,6 +724,8 @@ void TMainProjectManagerForm::StoreColumnWidths()
 
 void TMainProjectManagerForm::HideForClosing()
 {
+    if (VEd->IsEditing() && VEd->EditColumn() == pcExpand)
+        VEd->CancelEditNode();
     FMaxiForm->hide();
 }
 
@@ -715,7 +745,6 @@ void TMainProjectManagerForm::GridResized()
         for (int C = 0; C < ProjectColumnCount; ++C)
             VEd->setColumnWidth(C, ProjCols[std::size_t(C)]);
     }
-    PlaceEditor();
 }
 
 void TMainProjectManagerForm::SetStartUpColSizes(bool JustSave)

@@ -1,7 +1,8 @@
 #pragma once
 // The project manager window: the list of projects (an editable tree of
 // the kit over the manager's rows), the find bar, the context menu and the
-// project editor opening under a row. Every operation is the manager's
+// project editor opening under a row (the form of the expand column's
+// expanding edit link, whose panel spans the row's editor row). Every operation is the manager's
 // (TProjectManager, which this window is); the window turns keys, clicks
 // and paint requests into them and shows their rows.
 //
@@ -26,6 +27,7 @@ class QFrame;
 
 namespace tamzo {
 class TComponentSizeStorage;
+class TExpandButtonEditLink;
 }
 
 namespace tamzo::projects {
@@ -80,8 +82,6 @@ protected:
     void drawRow(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
     void currentChanged(const QModelIndex &Current, const QModelIndex &Previous) override;
     void resizeEvent(QResizeEvent *Event) override;
-    void updateGeometries() override;
-    void scrollContentsBy(int Dx, int Dy) override;
 
 private:
     TMainProjectManagerForm *FForm;
@@ -106,6 +106,8 @@ public:
 
     // The editor opened under a row (-1: none).
     int ExpandedRow() const { return FExpandedRow; }
+    // An in-place edit of a name runs (not the editor's panel).
+    bool NameEditing() const;
     // The editor under the expanded row closed (its changes kept).
     void CloseProjectEditor();
     // The row under the mouse (-1 none).
@@ -134,8 +136,9 @@ public:
     // The pictures of the Type column and the expand column.
     static QPixmap TypePicture(int ImageIndex);
     static QPixmap ExpandPicture();
-    // Where the editor panel goes (the editor row's rectangle).
-    void PlaceEditor();
+    // The expand column's edit link: its panel hosts the editor across the
+    // editor row of the expanded project.
+    TExpandButtonEditLink *EditorLink() const;
 
 protected:
     bool EditorLoad(const QString &FileName) override;
@@ -157,6 +160,10 @@ private:
     void BuildGrid();
     void PaintHeader();
     void SyncView();
+    // Opens the expand column's panel with the editor under FExpandedRow.
+    void OpenEditorPanel();
+    // What closing the editor does once its panel's edit has ended.
+    void EditorClosed();
 
     TMaxiForm *FMaxiForm = nullptr;
     int FExpandedRow = -1;

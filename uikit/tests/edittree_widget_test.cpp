@@ -280,6 +280,17 @@ TEST_F(EditTreeTest, ExpandButtonOpensAPanelAndEndsAt21)
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.parentWidget(), panel);
 
+    // The focus going elsewhere in the window (a drop-down panel the form
+    // opens beside itself, say) leaves the edit running.
+    QLineEdit outside(&tree);
+    outside.setGeometry(300, 200, 60, 20);
+    outside.show();
+    outside.setFocus();
+    ProcessEvents();
+    EXPECT_TRUE(outside.hasFocus());
+    EXPECT_TRUE(tree.IsEditing());
+    EXPECT_TRUE(form.isVisible());
+
     // Typing in the form is the form's; Escape there hands the focus back
     // to the tree, which ends the edit.
     line->setFocus();

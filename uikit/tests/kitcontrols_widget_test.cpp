@@ -524,6 +524,7 @@ TEST_F(KitControlsTest, PlaceholderEditDisabledColourAndBack)
     EXPECT_FALSE(edit.EnabledValue());
     edit.resize(100, 22);
     EXPECT_EQ(Pixel(Grab(&edit), 1, 1), KitColors::clSilver);
+    EXPECT_EQ(Pixel(Grab(&edit), 90, 11), KitColors::clSilver);
     edit.SetEnabledValue(true);
     EXPECT_EQ(edit.Color(), KitColors::clCream);
     EXPECT_EQ(Pixel(Grab(&edit), 1, 1), KitColors::clCream);

@@ -14,7 +14,9 @@
 #include "restorebackupform.h"
 #include "ui_maxiform.h"
 
+#include "uikit/comboeditlinks.h"
 #include "uikit/dropdownedit.h"
+#include "uikit/qorvedit.h"
 
 #include "dialogservice.h"
 #include "testsupport/optionsregistration.h"
@@ -260,7 +262,7 @@ TEST_F(ProjectManagerFormTest, HeaderClickSortsAndTheEditorOpensUnderItsRow)
     EXPECT_EQ(form->ExpandedRow(), 0);
     ASSERT_TRUE(form->MaxiForm()->isVisible());
     const QRect row = form->VEd->visualRect(form->IndexOfRow(0, pcName));
-    EXPECT_GE(form->MaxiForm()->geometry().top(), row.bottom());
+    EXPECT_GE(form->MaxiForm()->mapTo(form->VEd->viewport(), QPoint(0, 0)).y(), row.bottom());
     EXPECT_EQ(form->MaxiForm()->height(), 314);
     form->CloseProjectEditor();
     EXPECT_FALSE(form->MaxiForm()->isVisible());
@@ -316,6 +318,7 @@ TEST_F(ProjectManagerFormTest, TheEditorsCreateAndRestoreButtonsOpenTheirDialogs
         script->databases = QStringLiteral("\"master\",\"Sales\",\"Sales Archive\"");
         fDatabaseName->findChild<QPushButton *>(QStringLiteral("bOk"))->click();
     });
+    EXPECT_EQ(editor->DatabaseList()->EntryAt(0).Picture, int(otDB));
     tamzo::testing::MouseClick(create, create->rect().center());
     EXPECT_TRUE(nameShown);
     EXPECT_EQ(script->executed, QStringList{"CREATE DATABASE [Sales Archive]"});
@@ -338,6 +341,122 @@ TEST_F(ProjectManagerFormTest, TheEditorsCreateAndRestoreButtonsOpenTheirDialogs
     tamzo::testing::MouseClick(restore, restore->rect().center());
     EXPECT_EQ(offered, (QStringList{"master", "Sales", "Sales Archive", "<New Database>"}));
     EXPECT_TRUE(script->executed.isEmpty());
+}
+
+// The expand column's button opens the editor in the kit's expanding link:
+// the editor is the link's form, in its panel across the editor row; the
+// editor's own drop-downs beside the panel keep it open; the button again,
+// or Escape in the editor, closes it and the record takes what was typed.
+TEST_F(ProjectManagerFormTest, TheExpandButtonOpensTheEditorInTheKitsPanel)
+{
+    TTamzoProject *p = add("Sales");
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    focus(p);
+    const int row = form->Rows().RowOf(p);
+    const auto expandButton = [&] { return form->VEd->visualRect(form->IndexOfRow(row, pcExpand)).center(); };
+    tamzo::testing::MouseClick(form->VEd->viewport(), expandButton());
+    ASSERT_EQ(form->ExpandedRow(), row);
+    TMaxiForm *editor = form->MaxiForm();
+    ASSERT_TRUE(editor->isVisible());
+    ASSERT_NE(form->EditorLink(), nullptr);
+    EXPECT_EQ(form->VEd->EditLinkInUse(), form->EditorLink());
+    TVPanel *panel = form->EditorLink()->Panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(editor->parentWidget(), panel);
+    const QModelIndex place = form->Model->index(0, pcExpand, form->IndexOfRow(row));
+    EXPECT_EQ(form->VEd->NodeHeight(place.siblingAtColumn(0)), 314);
+    const QRect placeRect = form->VEd->visualRect(place);
+    EXPECT_EQ(panel->geometry(),
+              QRect(QPoint(1, placeRect.top()), QPoint(form->VEd->viewport()->width() - 1, placeRect.bottom())));
+
+    // The server list beside the panel and the saved-connection window
+    // take the keys; the editor stays.
+    Ui::MaxiForm &ui = editor->Controls();
+    ui.ddeServer1->Button()->click();
+    tamzo::testing::ProcessEvents();
+    ASSERT_TRUE(editor->ServerPanel()->isVisible());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(panel->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(form->VEd->IsEditing());
+    EXPECT_TRUE(editor->isVisible());
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("projects-manager-editorpanel"));
+    tamzo::testing::KeyClick(editor->LBServers(), Qt::Key_Escape);
+    EXPECT_FALSE(editor->ServerPanel()->isVisible());
+    EXPECT_TRUE(editor->isVisible());
+
+    // A new server typed, then the expand button again: the editor closes,
+    // the row is a plain row and shows the new server.
+    ui.ddeServer1->setFocus();
+    ui.ddeServer1->selectAll();
+    tamzo::testing::KeyClicks(ui.ddeServer1, QStringLiteral("ARCHIVE"));
+    tamzo::testing::MouseClick(form->VEd->viewport(), expandButton());
+    EXPECT_EQ(form->ExpandedRow(), -1);
+    EXPECT_FALSE(form->VEd->IsEditing());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(form->VEd->NodeHeight(place.siblingAtColumn(0)), TExpandButtonEditLink::kClosedRowHeight);
+    EXPECT_EQ(p->Server1, "ARCHIVE");
+    EXPECT_TRUE(CellText(*p, pcSource).startsWith("ARCHIVE"));
+
+    // Escape in the editor goes back to the list, which closes it.
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(editor->isVisible());
+    ui.cbDisable1->setFocus();
+    tamzo::testing::KeyClick(ui.cbDisable1, Qt::Key_Escape);
+    EXPECT_EQ(form->ExpandedRow(), -1);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(form->focusWidget(), form->VEd);
+}
+
+// The editor's login edits are the kit's bordered edits (placeholder,
+// disabled colour) and its server list the kit's image list box.
+TEST_F(ProjectManagerFormTest, TheEditorsLoginAndServerListAreTheKitsControls)
+{
+    TTamzoProject *p = add("Sales");
+    form->ConnectionManager()->CreateConnectionItemFromInput(stSQLServer2005, 0, "SRV", "", "", "Sales");
+    form->ConnectionManager()->CreateConnectionItemFromInput(stSQLServer2005, 0, "ARCHIVE", "", "", "Sales");
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    focus(p);
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_Return, Qt::ControlModifier);
+    TMaxiForm *editor = form->MaxiForm();
+    ASSERT_TRUE(editor->isVisible());
+    Ui::MaxiForm &ui = editor->Controls();
+
+    // Windows authentication: the login is disabled, in the disabled colour,
+    // its placeholder shown.
+    for (TQORVEdit *login : {ui.eUser1, ui.ePassword1, ui.eUser2, ui.ePassword2}) {
+        SCOPED_TRACE(login->objectName().toStdString());
+        EXPECT_FALSE(login->isEnabled());
+        EXPECT_EQ(login->Color(), login->DisabledColor());
+        EXPECT_EQ(login->grab().toImage().pixelColor(login->width() - 4, login->height() / 2),
+                  login->DisabledColor());
+        EXPECT_TRUE(login->PlaceholderShown());
+    }
+    EXPECT_EQ(ui.eUser1->EmptyText(), "User name");
+    EXPECT_EQ(ui.ePassword1->EmptyText(), "Password");
+
+    // SQL Server authentication: the window colour again; the placeholder
+    // goes when the edit takes the focus.
+    tamzo::testing::MouseClick(ui.rbLSQLAuth, QPoint(8, ui.rbLSQLAuth->height() / 2));
+    ASSERT_TRUE(ui.eUser1->isEnabled());
+    EXPECT_EQ(ui.eUser1->Color(), ui.eUser1->NormalColor());
+    EXPECT_NE(ui.eUser1->Color(), ui.eUser1->DisabledColor());
+    EXPECT_TRUE(ui.eUser1->PlaceholderShown());
+    tamzo::testing::MouseClick(ui.eUser1, QPoint(10, ui.eUser1->height() / 2));
+    EXPECT_FALSE(ui.eUser1->PlaceholderShown());
+    tamzo::testing::KeyClicks(ui.eUser1, QStringLiteral("sa"));
+
+    // The saved servers: 20-pixel entries, each with the server picture.
+    ui.ddeServer1->Button()->click();
+    tamzo::testing::ProcessEvents();
+    TResListBox *servers = editor->LBServers();
+    ASSERT_TRUE(servers->isVisible());
+    ASSERT_EQ(servers->count(), 2);
+    for (int i = 0; i < servers->count(); ++i) {
+        EXPECT_EQ(servers->visualItemRect(servers->item(i)).height(), 20);
+        EXPECT_EQ(servers->EntryAt(i).Picture, 51);
+    }
+    EXPECT_EQ(servers->EntryAt(0).Text, "ARCHIVE");
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("projects-manager-editorlogin"));
 }
 
 // ---- Pictures ----------------------------------------------------------------------------
