@@ -133,6 +133,24 @@ int compareNoCase(const QString &a, const QString &b)
     return exact;
 }
 
+// Appends the case-folded text: ASCII text folded on the way (its
+// letters A to Z), any other by QString.
+void appendFolded(QString &to, const QString &text)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] >= 0x80) {
+            to += text.toCaseFolded();
+            return;
+        }
+    const qsizetype at = to.size();
+    to.resize(at + n);
+    char16_t *d = reinterpret_cast<char16_t *>(to.data()) + at;
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = p[i] >= u'A' && p[i] <= u'Z' ? char16_t(p[i] + 32) : p[i];
+}
+
 // The case-folded text: ASCII text by its letters A to Z (sharing the
 // text when it has none), any other by QString.
 QString foldCase(const QString &text)
@@ -188,11 +206,26 @@ private:
     }
     QString objectKey(int side, const QString &owner, const QString &name) const
     {
-        QString key = ownerKey(side, owner);
-        key.reserve(key.size() + 1 + name.size());
+        QString key;
+        if (m_compareOwners) {
+            const QString mapped = mapOwner(side, owner);
+            key.reserve(mapped.size() + 1 + name.size());
+            appendKeyText(key, mapped);
+        } else {
+            key.reserve(1 + name.size());
+        }
         key += keySeparator;
-        key += fold(name);
+        appendKeyText(key, name);
         return key;
+    }
+    // Appends the text as a key holds it (folded when names are compared
+    // without letter case).
+    void appendKeyText(QString &key, const QString &text) const
+    {
+        if (m_ignoreCase)
+            appendFolded(key, text);
+        else
+            key += text;
     }
 
     QString keyOf(const Plan &plan, int side, void *object, bool byId) const;
@@ -454,12 +487,9 @@ QString Run::keyOf(const Plan &plan, int side, void *object, bool byId) const
                 continue;
             text = mapOwner(side, text);
         }
-        if (key.isEmpty()) {
-            key = fold(text);
-            key.reserve(key.size() + 1);
-        } else {
-            key += fold(text);
-        }
+        if (key.isEmpty() && plan.keyFields.size() == 1)
+            key.reserve(text.size() + 1);
+        appendKeyText(key, text);
         key += keySeparator;
     }
     return key;
@@ -691,6 +721,7 @@ bool Run::columnOrder(PairState &pair, std::vector<Made> &made)
         return xa ? made[x].posA < made[y].posA : made[x].posB < made[y].posB;
     });
     PairList &ordered = pair.ensureList(slOrderedColumns);
+    ordered.entries().reserve(ordered.entries().size() + byA.size());
     for (std::size_t i : byA)
         ordered.append(made[i].pair.object, made[i].pair.state);
     pair.comparedLists |= 1u << slOrderedColumns;
@@ -711,17 +742,24 @@ bool Run::pairParts(PairState &pair, const ChildPlan &cp, const KindRef *a, cons
         load(plan, 1, cp.child->get(b->get()).get(), eb, cp.keyById);
     std::vector<Made> made;
     bool differs = false;
-    for (const auto &[i, j] : match(ea, eb)) {
+    const auto pairs = match(ea, eb);
+    made.reserve(pairs.size());
+    for (const auto &[i, j] : pairs) {
         made.push_back(makePair(plan, i >= 0 ? &ea[std::size_t(i)] : nullptr, j >= 0 ? &eb[std::size_t(j)] : nullptr));
         differs |= made.back().pair.state->status != osSame;
     }
     if (plan.isColumn)
         orderDiffers |= columnOrder(pair, made);
-    std::stable_sort(made.begin(), made.end(),
-                     [](const Made &x, const Made &y) { return compareNoCase(x.sortSecond, y.sortSecond) < 0; });
+    std::vector<std::size_t> order(made.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&made](std::size_t x, std::size_t y) {
+        return compareNoCase(made[x].sortSecond, made[y].sortSecond) < 0;
+    });
     PairList &list = pair.ensureList(Slot(cp.slot));
-    for (Made &m : made)
-        list.append(std::move(m.pair.object), m.pair.state);
+    list.entries().reserve(list.entries().size() + made.size());
+    for (std::size_t i : order)
+        list.append(std::move(made[i].pair.object), made[i].pair.state);
     pair.comparedLists |= 1u << cp.slot;
     return differs;
 }
