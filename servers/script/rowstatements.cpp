@@ -18,6 +18,7 @@
 
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -128,11 +129,13 @@ bool isNumber(const QString &Text)
 // 0x and hexadecimal digits (none is allowed).
 bool isHexBinary(const QString &Text)
 {
-    if (!Text.startsWith(QLatin1String("0x")))
+    const char16_t *const units = reinterpret_cast<const char16_t *>(Text.constData());
+    const qsizetype n = Text.size();
+    if (n < 2 || units[0] != u'0' || units[1] != u'x')
         return false;
-    for (qsizetype i = 2; i < Text.size(); ++i) {
-        const char16_t c = Text.at(i).unicode();
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+    for (qsizetype i = 2; i < n; ++i) {
+        const char16_t c = units[i];
+        if (!((c >= u'0' && c <= u'9') || (char16_t(c | 0x20) >= u'a' && char16_t(c | 0x20) <= u'f')))
             return false;
     }
     return true;
@@ -224,6 +227,14 @@ char16_t *grow(QString &Out, qsizetype Count)
     const qsizetype at = Out.size();
     Out.resize(at + Count);
     return reinterpret_cast<char16_t *>(Out.data()) + at;
+}
+
+// Text appended to Out through grow (cheaper than QString::append for the
+// short texts of a row).
+void appendUnits(QString &Out, const QString &Text)
+{
+    if (!Text.isEmpty())
+        std::memcpy(grow(Out, Text.size()), Text.constData(), std::size_t(Text.size()) * sizeof(char16_t));
 }
 
 // quoteLiteral's text appended to Out, made in place. A value without a
@@ -574,14 +585,14 @@ void ScripterBase::appendValueLiteral(QString &Out, int Form, IColumn *Column, c
         break;
     case ValueForm::Integer:
         if (isInteger(FieldValue))
-            Out += FieldValue;
+            appendUnits(Out, FieldValue);
         else
             national();
         break;
     case ValueForm::Decimal: {
         const qsizetype comma = FieldValue.indexOf(u',');
         if (comma < 0 && isNumber(FieldValue)) {
-            Out += FieldValue;
+            appendUnits(Out, FieldValue);
             break;
         }
         QString number = FieldValue;
@@ -640,7 +651,7 @@ void ScripterBase::appendValueLiteral(QString &Out, int Form, IColumn *Column, c
                 Out += QuotedStr(rest, u'\'');
         } else if (FieldValue.startsWith(QLatin1String("0x"))) {
             if (isHexBinary(FieldValue))
-                Out += FieldValue;
+                appendUnits(Out, FieldValue);
             else
                 national();
         } else {
@@ -896,15 +907,18 @@ bool ScripterBase::preparedInsertRow(IDataCompareItem *Item, IFieldList *Fields,
         // A separator follows a value that wrote something (as the plain
         // way's lists go); a value that wrote nothing before any other is
         // left to the plain way.
-        if (text.size() > values)
-            text += QStringLiteral(", ");
-        else if (&v != &cache.values.front())
+        if (text.size() > values) {
+            char16_t *to = grow(text, 2);
+            to[0] = u',';
+            to[1] = u' ';
+        } else if (&v != &cache.values.front()) {
             return false;
+        }
         if (!fieldInRange(Fields, v.index))
             return false;
         const com::ComPtr<IFieldListItem> field = fieldAt(Fields, v.index);
         if (field->IsNull() != 0)
-            text += QLatin1String("NULL");
+            std::memcpy(grow(text, 4), u"NULL", 4 * sizeof(char16_t));
         else
             appendValueLiteral(text, v.form, v.column.get(), field->Value(), Type);
     }
