@@ -169,12 +169,15 @@ public:
     // side's script header (Scripter's, none without one) and a comment
     // saying that the databases already match, or, when OtherSideChanges,
     // that this run's changes are all for the other side; no statement.
-    // Data: the file of a data script (UTF-16, as the scripters write them,
-    // its comment about the rows). NothingDone becomes false; the run log
-    // names the file. A write failure reports "Saving Script Failed##..."
-    // naming the file (code -15) and makes Success false.
+    // The data kinds write a data script's file (UTF-16, as the scripters
+    // write them, its comment about the rows, or, DataNotChosen, that no
+    // update was chosen for the side). NothingDone becomes false; the run
+    // log names the file. A write failure reports "Saving Script
+    // Failed##..." naming the file (code -15) and makes Success false.
+    enum class NoChangeKind { Structure, Data, DataNotChosen };
     void SaveNoChangeScript(const QString &FileName, const QString &DisplayName, const QString &OtherDisplayName,
-                            bool OtherSideChanges, IScripter *Scripter, bool &Success, bool Data = false);
+                            bool OtherSideChanges, IScripter *Scripter, bool &Success,
+                            NoChangeKind Kind = NoChangeKind::Structure);
 
     // The warnings the scripters left in Warnings (null: none), each once,
     // as lines of the run log: "Warning (" + what precedes the message's
@@ -200,7 +203,8 @@ public:
     void CreateUpdateDataScript(const TData &Data, bool &Success);
     // Writes the data script of the rows selected in Items (Side 1 database
     // A, 2 database B) to FileName. Nothing selected: "No data updates have
-    // been selected to be scripted" (code 0), Success unchanged; a script
+    // been selected to be scripted" (code 0), Success unchanged, and the
+    // file gets a script without statements saying so; a script
     // the scripter could not write makes Success false. DisplayName is not
     // read. Failures (Success false): "Error in MC Save Data Update Script:
     // " (code 0).

@@ -128,14 +128,16 @@ void ComparisonRoad::CreateUpdateDataScript(const TData &Data, bool &Success)
                     SaveDataUpdateScript(fileA, QString(), parts.order.get(), parts.itemsA.get(), LoadA.get(),
                                          parts.scripterA.get(), 1, Success);
                 else
-                    SaveNoChangeScript(fileA, nameA, nameB, hasB, parts.scripterA.get(), Success, true);
+                    SaveNoChangeScript(fileA, nameA, nameB, hasB, parts.scripterA.get(), Success,
+                                       NoChangeKind::Data);
             }
             if (Success && !fileB.isEmpty()) {
                 if (hasB)
                     SaveDataUpdateScript(fileB, QString(), parts.order.get(), parts.itemsB.get(), LoadB.get(),
                                          parts.scripterB.get(), 2, Success);
                 else
-                    SaveNoChangeScript(fileB, nameB, nameA, hasA, parts.scripterB.get(), Success, true);
+                    SaveNoChangeScript(fileB, nameB, nameA, hasA, parts.scripterB.get(), Success,
+                                       NoChangeKind::Data);
             }
         }
 
@@ -176,6 +178,11 @@ void ComparisonRoad::SaveDataUpdateScript(const QString &FileName, const QString
             return;
         if (!selected) {
             StoreErrorDetails(events, QStringLiteral("No data updates have been selected to be scripted"), 0);
+            // The file still holds this run's outcome, not an earlier
+            // run's statements.
+            const com::ComPtr<ISchema> schema = schemaOf(Side == 1 ? LoadA.get() : LoadB.get());
+            SaveNoChangeScript(FileName, schema ? schema->DisplayName() : QString(), QString(), false, Scripter,
+                               Success, NoChangeKind::DataNotChosen);
             return;
         }
         if (!Load || !Scripter)

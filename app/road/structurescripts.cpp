@@ -307,8 +307,9 @@ void ComparisonRoad::LogScriptWarnings(IWarnings *Warnings)
 
 void ComparisonRoad::SaveNoChangeScript(const QString &FileName, const QString &DisplayName,
                                         const QString &OtherDisplayName, bool OtherSideChanges, IScripter *Scripter,
-                                        bool &Success, bool Data)
+                                        bool &Success, NoChangeKind Kind)
 {
+    const bool Data = Kind != NoChangeKind::Structure;
     IEvents *events = m_core.Events.get();
     try {
         IOptions *options = m_core.Options.get();
@@ -327,7 +328,9 @@ void ComparisonRoad::SaveNoChangeScript(const QString &FileName, const QString &
             {"-- No data differences found: the rows of %1 already match %2.\r\n",
              "-- No data to change in %1: this run's data changes are all for %2.\r\n"}};
         const QString note =
-            QString::fromLatin1(notes[Data ? 1 : 0][OtherSideChanges ? 1 : 0]).arg(DisplayName, OtherDisplayName);
+            Kind == NoChangeKind::DataNotChosen
+                ? QStringLiteral("-- No data updates were chosen for %1 in this run.\r\n").arg(DisplayName)
+                : QString::fromLatin1(notes[Data ? 1 : 0][OtherSideChanges ? 1 : 0]).arg(DisplayName, OtherDisplayName);
         const QString text = header + QStringLiteral("\r\n") + note +
                              QStringLiteral("-- This script holds no statements.\r\n");
 

@@ -357,7 +357,7 @@ TEST_F(DataScriptsTest, ASideWithoutSelectedRowsIsReportedButDoesNotFailTheRun)
         QStringList reports;
     };
     const QList<Case> cases{
-        {"a save", QStringLiteral("f.sql"), false,
+        {"a save", path(QStringLiteral("f.sql")), false,
          {QStringLiteral("0|No data updates have been selected to be scripted")}},
         {"a run", QString(), true, {noDifferences}},
     };
@@ -366,10 +366,21 @@ TEST_F(DataScriptsTest, ASideWithoutSelectedRowsIsReportedButDoesNotFailTheRun)
         SetUp();
         // Side A has items, none of them both selected and visible.
         log->rowsA = {{0, 0, false, true}, {1, 1, true, false}};
+        if (!c.file.isEmpty()) {
+            QFile stale(c.file);
+            ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+            stale.write("DELETE FROM [dbo].[Yesterday]\r\n");
+        }
         EXPECT_TRUE(run(project(QStringLiteral("a"), c.file, QString(), c.execute)));
         EXPECT_EQ(log->calls, QStringList{QStringLiteral("2008 OrderData")});
         EXPECT_EQ(reports(), c.reports);
-        EXPECT_TRUE(core.NothingDone);
+        // A named file holds this run's outcome: nothing chosen.
+        EXPECT_EQ(core.NothingDone, c.file.isEmpty());
+        if (!c.file.isEmpty()) {
+            const QString text = fileText(c.file);
+            EXPECT_TRUE(text.contains(QStringLiteral("-- No data updates were chosen for "))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("Yesterday"))) << text.toStdString();
+        }
         EXPECT_EQ(flagsOf(road->DataCompare.get()), QStringLiteral("- -"));
         TearDown();
     }
