@@ -1,5 +1,6 @@
 #include "texthelpers.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QSysInfo>
 
@@ -261,6 +262,25 @@ QString FixFileName(const QString &FileName, const QString &Replacement)
         if (c)
             out.replace(QChar(c), Replacement);
     return out;
+}
+
+QString ShortFileNamePart(const QString &Name, qsizetype MostBytes, const QString &Hashed)
+{
+    if (Name.toUtf8().size() <= MostBytes)
+        return Name;
+    const QString mark =
+        u'~' + QString::fromLatin1(QCryptographicHash::hash(Hashed.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    qsizetype used = mark.size();
+    qsizetype i = 0;
+    while (i < Name.size()) {
+        const qsizetype width = Name.at(i).isHighSurrogate() && i + 1 < Name.size() ? 2 : 1;
+        const qsizetype bytes = QStringView(Name).mid(i, width).toUtf8().size();
+        if (used + bytes > MostBytes)
+            break;
+        used += bytes;
+        i += width;
+    }
+    return Name.left(i) + mark;
 }
 
 // ---- Streams and variants -----------------------------------------------------

@@ -117,6 +117,13 @@ QString QuoteStr(const QString &S);
 // that order.
 QString FixFileName(const QString &FileName, const QString &Replacement);
 
+// Name as a part of a file name of at most MostBytes bytes of UTF-8: Name
+// itself when it fits; else its start (never cut inside a character) and
+// "~" with the first 8 lower-case hexadecimal digits of the SHA-1 of the
+// UTF-8 of Hashed, together MostBytes bytes at most, so that two long names
+// with one start still differ.
+QString ShortFileNamePart(const QString &Name, qsizetype MostBytes, const QString &Hashed);
+
 // ---- Streams and variants -----------------------------------------------------
 
 // Opens FileName for writing through a temporary file beside it; when

@@ -3,6 +3,7 @@
 #include "texthelpers.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -182,6 +183,64 @@ TEST(TextHelpers, CommaText)
     EXPECT_EQ(CommaSeparatedToQuoted(QStringLiteral("it's,\"x y\""), QLatin1Char('\'')),
               QStringLiteral("'it''s', 'x y'"));
     EXPECT_EQ(CommaSeparatedToQuoted(QString(), QLatin1Char('\'')), QString());
+}
+
+// A long name shortened for a file name: it fits the bytes given, keeps
+// its start whole to the last character that fits (a character of two,
+// three or four bytes, a surrogate pair, is never cut), ends in "~" and 8
+// digits of the SHA-1 of the text given to hash, and two long names with
+// one start still differ.
+TEST(TextHelpers, LongNamesShortenedForFileNames)
+{
+    const QString latin = QString(300, u'a');
+    const QString greek = QString(200, QChar(0x03B1));          // 2 bytes each
+    const QString han = QString(100, QChar(0x4E2D));            // 3 bytes each
+    const QString emoji = QStringLiteral("\U0001F600").repeated(80); // 4 bytes each
+    struct Row
+    {
+        const char *name;
+        QString text;
+        qsizetype most;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"short", QStringLiteral("dbo.orders"), 250, true},
+        {"exactly at the limit", latin.left(250), 250, true},
+        {"one byte over", latin.left(251), 250, false},
+        {"long Latin", latin, 230, false},
+        {"two-byte characters", greek, 250, false},
+        {"three-byte characters", han, 250, false},
+        {"surrogate pairs", emoji, 250, false},
+        {"surrogate pairs, odd limit", emoji, 247, false},
+        {"exactly at the limit in three-byte characters", han.left(80), 240, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString part = ShortFileNamePart(row.text, row.most, row.text);
+        EXPECT_LE(part.toUtf8().size(), row.most);
+        if (row.kept) {
+            EXPECT_EQ(part, row.text);
+            continue;
+        }
+        const QString mark = u'~' + QString::fromLatin1(QCryptographicHash::hash(row.text.toUtf8(),
+                                                                                  QCryptographicHash::Sha1)
+                                                            .toHex()
+                                                            .left(8));
+        ASSERT_TRUE(part.endsWith(mark)) << part.toStdString();
+        const QString start = part.chopped(mark.size());
+        EXPECT_TRUE(row.text.startsWith(start));
+        // Whole characters, and no room left for the next one.
+        EXPECT_FALSE(start.back().isHighSurrogate());
+        const qsizetype next = row.text.at(start.size()).isHighSurrogate() ? 2 : 1;
+        EXPECT_GT(row.text.left(start.size() + next).toUtf8().size() + mark.size(), row.most);
+    }
+    // Long names with one start, and the text hashed given apart.
+    const QString one = ShortFileNamePart(latin + u'1', 250, latin + u'1');
+    const QString two = ShortFileNamePart(latin + u'2', 250, latin + u'2');
+    EXPECT_NE(one, two);
+    EXPECT_EQ(one.chopped(9), two.chopped(9));
+    EXPECT_NE(ShortFileNamePart(latin, 250, QStringLiteral("dbo/x")),
+              ShortFileNamePart(latin, 250, QStringLiteral("dbo-x")));
 }
 
 TEST(TextHelpers, FileNamesPathsAndLowerCase)

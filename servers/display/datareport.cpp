@@ -10,8 +10,8 @@
 #include "irowcompare.h"
 #include "schemamodel/ischemamodel.h"
 #include "shared/ishared.h"
+#include "texthelpers.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -472,40 +472,20 @@ qsizetype pageEndBytes(int Pages)
     return Pages > 1 ? QStringLiteral("_%1.html").arg(Pages).size() : 5;
 }
 
-// The leading characters of Text that take at most Bytes bytes in UTF-8
-// (a character is never cut in two).
-QString leadingBytes(const QString &Text, qsizetype Bytes)
-{
-    qsizetype used = 0;
-    qsizetype i = 0;
-    while (i < Text.size()) {
-        const qsizetype width = Text.at(i).isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
-        const qsizetype bytes = QStringView(Text).mid(i, width).toUtf8().size();
-        if (used + bytes > Bytes)
-            break;
-        used += bytes;
-        i += width;
-    }
-    return Text.left(i);
-}
-
 } // namespace
 
 QString dataReportBaseName(const QString &DisplayName, int Pages, QSet<QString> &Used)
 {
     QString name = DisplayName;
     name.replace(u'/', u'-');
-    // A name too long for a file keeps its start and gets the first eight
-    // hexadecimal digits of the SHA-1 of the whole display name, so that
-    // two long names with the same start still differ.
-    const QString mark = u'~' + QString::fromLatin1(
-        QCryptographicHash::hash(DisplayName.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
     for (int suffix = 1;; ++suffix) {
         const QString tail = suffix == 1 ? QString() : QStringLiteral(" (%1)").arg(suffix);
-        QString base = name + tail;
-        if (base.toUtf8().size() + pageEndBytes(Pages) > DataReportPageNameBytes)
-            base = leadingBytes(name, DataReportPageNameBytes - pageEndBytes(Pages) - (mark + tail).toUtf8().size()) +
-                   mark + tail;
+        // A name too long for a file keeps its start and gets the first eight
+        // hexadecimal digits of the SHA-1 of the whole display name, so that
+        // two long names with the same start still differ.
+        const QString base =
+            ShortFileNamePart(name, DataReportPageNameBytes - pageEndBytes(Pages) - tail.toUtf8().size(), DisplayName) +
+            tail;
         const QStringList pages = dataReportPageNames(base, Pages);
         const bool clash = std::any_of(pages.begin(), pages.end(),
                                        [&](const QString &page) { return Used.contains(page.toLower()); });

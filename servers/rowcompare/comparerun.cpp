@@ -27,7 +27,6 @@
 #include "catalogue/catalogue.h"
 #include "com/errors.h"
 
-#include <QCryptographicHash>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -462,34 +461,6 @@ bool TDataCompare::checkDiskSpace()
     }
 }
 
-namespace {
-
-// A table's name as a part of its file names: one too long for a file
-// name (with "_Tamzo", the number and the extension around it) keeps its
-// start, never cut inside a character, and ends in "~" and the first 8
-// hexadecimal digits of its SHA-1, so that two long names still differ.
-QString shortFileNamePart(const QString &Name)
-{
-    constexpr qsizetype MostBytes = 230;
-    if (Name.toUtf8().size() <= MostBytes)
-        return Name;
-    const QString mark =
-        u'~' + QString::fromLatin1(QCryptographicHash::hash(Name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
-    qsizetype used = mark.size();
-    qsizetype i = 0;
-    while (i < Name.size()) {
-        const qsizetype width = Name.at(i).isHighSurrogate() && i + 1 < Name.size() ? 2 : 1;
-        const qsizetype bytes = QStringView(Name).mid(i, width).toUtf8().size();
-        if (used + bytes > MostBytes)
-            break;
-        used += bytes;
-        i += width;
-    }
-    return Name.left(i) + mark;
-}
-
-} // namespace
-
 bool TDataCompare::createTableFiles(IDataCompareItem *Item, TableRun &Run)
 {
     // "_Tamzo" + a number + "_" + the display name made fit for a file
@@ -497,8 +468,12 @@ bool TDataCompare::createTableFiles(IDataCompareItem *Item, TableRun &Run)
     // neither file of a name exists. Both files are created exclusively, so
     // a name taken meanwhile is drawn again; another failure is tried once
     // more under the next name.
-    const QString base = QStringLiteral("_") + shortFileNamePart(FixFileName(Run.name, QStringLiteral("_"))) +
-                         QStringLiteral(".Tmp");
+    // A name too long for a file name (with "_Tamzo", the number and the
+    // extension around it) is shortened with a short hash, so that two long
+    // names still differ.
+    const QString fileName = FixFileName(Run.name, QStringLiteral("_"));
+    const QString base =
+        QStringLiteral("_") + ShortFileNamePart(fileName, 230, fileName) + QStringLiteral(".Tmp");
     std::array<int, 100> drawn{};
     std::iota(drawn.begin(), drawn.end(), 0);
     std::shuffle(drawn.begin(), drawn.end(), *QRandomGenerator::global());

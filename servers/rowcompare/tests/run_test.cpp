@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace tamzo::rowcompare::testing {
 
@@ -873,6 +874,34 @@ TEST_F(RunTest, ClashingFileNamesGetSeparateFiles)
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("kept"));
     }
+}
+
+// Tables whose names are too long for a file name (long Latin names with
+// one start, non-Latin names of three bytes a character) are compared in
+// files of their own whose names fit, instead of failing with "File name
+// too long".
+TEST_F(RunTest, LongTableNamesGetFilesThatFit)
+{
+    const QList<QList<Value>> one = rowsOfKeys(intKey, {1});
+    const QString names[] = {QString(300, u'a') + u'1', QString(300, u'a') + u'2', QString(120, QChar(0x4E2D))};
+    std::vector<ComPtr<IDataCompareItem>> items;
+    for (const QString &name : names) {
+        items.push_back(addItem(name, intKey));
+        serve(items.back().get(), intKey, one, one, 1, 1);
+    }
+    ASSERT_TRUE(compare->CompareData()) << reports().join(u'\n').toStdString();
+    QStringList files;
+    for (const ComPtr<IDataCompareItem> &item : items) {
+        const QString file = item->Filename();
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_LE(QFileInfo(file).fileName().toUtf8().size(), 255);
+        EXPECT_LE(QFileInfo(indexFileNameOf(file)).fileName().toUtf8().size(), 255);
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_TRUE(QFile::exists(indexFileNameOf(file)));
+        files << file;
+    }
+    files.removeDuplicates();
+    EXPECT_EQ(files.size(), 3);
 }
 
 // The unattended flags: the program's set, this server's run still asks its
