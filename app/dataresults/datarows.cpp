@@ -107,7 +107,9 @@ char16_t *sizeText(QString &Text, qsizetype Keep, qsizetype Size)
         grown.append(QStringView(Text.constData(), std::min(Keep, Text.size())));
         Text = std::move(grown);
     }
-    Text.resize(Size);
+    // Rows of a table often hold values of one length: nothing to change then.
+    if (Text.size() != Size)
+        Text.resize(Size);
     return reinterpret_cast<char16_t *>(Text.data());
 }
 
