@@ -208,7 +208,7 @@ bool primaryKeyPair(const PairState &p)
 void fullTextCounts(const PairState &table, int &same, int &deleted, int &added, int &modified)
 {
     same = deleted = added = modified = 0;
-    const PairState *index = table.singles[ssFullTextIndex].state;
+    const PairState *index = table.singles.at(ssFullTextIndex).state;
     if (!index)
         return;
     const auto defined = [](const com::ComPtr<com::IDispatch> &object) {

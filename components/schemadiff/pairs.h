@@ -110,7 +110,31 @@ public:
         com::ComPtr<com::IDispatch> object;
         PairState *state = nullptr;
     };
-    std::array<Single, ssCount> singles;
+    // The single sub-pairs by SingleSlot, made on first write (most pairs
+    // hold none): [] writes, at() reads.
+    class Singles
+    {
+    public:
+        Single &operator[](std::size_t slot)
+        {
+            if (!m_singles)
+                m_singles = std::make_unique<std::array<Single, ssCount>>();
+            return (*m_singles)[slot];
+        }
+        const Single &at(std::size_t slot) const
+        {
+            static const Single none;
+            return m_singles ? (*m_singles)[slot] : none;
+        }
+        Single *begin() { return m_singles ? m_singles->data() : nullptr; }
+        Single *end() { return m_singles ? m_singles->data() + ssCount : nullptr; }
+        const Single *begin() const { return m_singles ? m_singles->data() : nullptr; }
+        const Single *end() const { return m_singles ? m_singles->data() + ssCount : nullptr; }
+
+    private:
+        std::unique_ptr<std::array<Single, ssCount>> m_singles;
+    };
+    Singles singles;
 };
 
 // A comparison list: pairs in the order added. Pairs added from outside
@@ -206,7 +230,7 @@ public:
     com::ComPtr<IComparisonList> PartitionCompares() { return listAt(slPartitions); }
     com::ComPtr<IFullTextIndexCompare> FullTextIndexCompare()
     {
-        return com::queryAs<IFullTextIndexCompare>(singles[ssFullTextIndex].object.get());
+        return com::queryAs<IFullTextIndexCompare>(singles.at(ssFullTextIndex).object.get());
     }
     bool ColumnCounts(int &Same, int &Deleted, int &Added, int &Modified)
     {
@@ -271,7 +295,7 @@ public:
 
     // Other kinds' sub-lists
     com::ComPtr<IComparisonList> NumberedProcedures() { return listIfCompared(slNumbered); }
-    com::ComPtr<ITableCompare> TableCompare() { return com::queryAs<ITableCompare>(singles[ssTable].object.get()); }
+    com::ComPtr<ITableCompare> TableCompare() { return com::queryAs<ITableCompare>(singles.at(ssTable).object.get()); }
     com::ComPtr<IComparisonList> Files() { return listAt(slFiles); }
     com::ComPtr<IComparisonList> Messages() { return listAt(slMessages); }
     com::ComPtr<IComparisonList> Stopwords() { return listAt(slStopwords); }

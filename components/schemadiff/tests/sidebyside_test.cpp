@@ -43,8 +43,8 @@ void dump(PairState *pair, const QString &at, QStringList &out)
             for (std::size_t i = 0; i < list->entries().size(); ++i)
                 dump(list->entries()[i].pair, at + QStringLiteral("/%1:%2").arg(slot).arg(i), out);
     for (int single = 0; single < ssCount; ++single)
-        if (pair->singles[std::size_t(single)].state)
-            dump(pair->singles[std::size_t(single)].state, at + QStringLiteral("/s%1").arg(single), out);
+        if (pair->singles.at(std::size_t(single)).state)
+            dump(pair->singles.at(std::size_t(single)).state, at + QStringLiteral("/s%1").arg(single), out);
 }
 
 QStringList dump(const EngineLists &lists)
