@@ -195,6 +195,13 @@ void TRibbonGroups::Fit(QWidget *Page)
             collapse[i] = true;
             need -= saving(groups[i]);
         }
+        // A closed group that the room left over holds opens again.
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            if (collapse[i] && need + saving(groups[i]) <= available) {
+                collapse[i] = false;
+                need += saving(groups[i]);
+            }
+        }
         for (qsizetype i = 0; i < groups.size(); ++i) {
             const Group &group = groups[i];
             if (collapse[i] && group.Collapsed->icon().isNull()) {

@@ -347,7 +347,8 @@ TfAbout::TfAbout(QWidget *Owner) : QDialog(Owner)
     layout->addWidget(about);
     layout->addStretch();
     layout->addLayout(buttons);
-    resize(400, 200);
+    // The design's width, as high as the text needs.
+    resize(400, std::max(layout->totalHeightForWidth(400), layout->totalMinimumSize().height()));
     connect(bOK, &QPushButton::clicked, this, [this] { accept(); });
 
     m_storage = new TComponentSizeStorage(this);

@@ -1114,6 +1114,10 @@ TEST_F(MainWindowTest, SplashAndAboutPictures)
     tamzo::testing::ProcessEvents();
     EXPECT_EQ(about->bOK->text(), QStringLiteral("&Close"));
     EXPECT_EQ(about->lVersion->text(), QStringLiteral("Version 5.0  Release 1"));
+    // As high as its text: the button right under it.
+    EXPECT_EQ(about->width(), 400);
+    EXPECT_LT(about->height(), 200);
+    EXPECT_GE(about->height() - about->bOK->geometry().bottom(), 0);
     tamzo::testing::SaveScreenshot(about, QStringLiteral("about"));
     about->bOK->click();
     AppVersion = version;

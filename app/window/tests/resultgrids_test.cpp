@@ -344,3 +344,47 @@ TEST_F(ResultGridsTest, TheRibbonKeepsEveryCaptionWholeAtTheSmallestWidth)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ResultGridsTest, TheDataSplitterComesBackWhereTheUserLeftIt)
+{
+    dataresults::DataSummaryViews views;
+    startDataComparison(views, QStringLiteral("sales"));
+    BasicProjectHandle project;
+    project.Document = std::make_unique<TXMLComponent>();
+    core.Project = &project;
+    core.Events->DisplayRowComparisonResults();
+    tamzo::testing::ProcessEvents();
+    ASSERT_NE(dataresults::DataCompareResultsForm(), nullptr);
+    TTSplitter *bar = form->DataBar();
+    ASSERT_TRUE(bar->VisibleEx());
+    EXPECT_EQ(bar->FindControl(), form->ui->pDataDetails);
+
+    // The user drags the bar 60 pixels up.
+    const int before = bar->y();
+    const QPoint grip(bar->width() / 2, bar->height() / 2);
+    tamzo::testing::MouseDrag(bar, grip, grip - QPoint(0, 60));
+    tamzo::testing::ProcessEvents();
+    const int dragged = bar->y();
+    ASSERT_LT(dragged, before - 30);
+    EXPECT_EQ(core.LastDataSplit, dragged);
+    EXPECT_EQ(bar->LastManPosition.y(), dragged);
+
+    // A taller window moves it; the next data results put it back.
+    form->resize(form->width(), 1000);
+    tamzo::testing::ProcessEvents();
+    ASSERT_NE(bar->y(), dragged);
+    core.Events->DisplayRowComparisonResults();
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(bar->y(), dragged);
+    EXPECT_EQ(bar->LastManPosition.y(), 0);
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-data-splitter"));
+
+    core.Events->CloseRowComparisonResults();
+    core.Project = nullptr;
+    core.EventsLink->ClearHandlers();
+    dataresults::SetDataSummaryHost({});
+}
+
+} // namespace
