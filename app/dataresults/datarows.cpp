@@ -392,8 +392,9 @@ bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode V
     const TwinLayout &layout = twinLayout(Columns);
     if (Out.size() < Columns.size())
         Out.resize(Columns.size());
-    // A twin that shares its column's text lets go of it first, so that
-    // the column's buffer is written in place.
+    // A twin that shares its column's text (fillTwins' way for an
+    // identical row) lets go of it first, so that the column's buffer is
+    // written in place.
     for (const TwinLayout::Twin &t : layout.twins)
         if (!Out[t.slot].Text.isDetached())
             Out[t.slot].Text.clear();
@@ -423,7 +424,8 @@ bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode V
         DisplayValue &own = Out[t.slot - 1]; // a twin follows its column
         switch (Record.Status) {
         case 0:
-            twin = own;
+            // A copy into the twin's own buffer: no count shared from row to row.
+            copyValue(twin, own.Text, own.Changed);
             break;
         case 2:
             twin.Text.swap(own.Text);
