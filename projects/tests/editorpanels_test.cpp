@@ -351,8 +351,9 @@ TEST_F(EditorPanelsTest, DatabaseListByWhatTheSideHolds)
             instructions << d.Request.Instruction;
         EXPECT_EQ(instructions, r.message ? QStringList{QStringLiteral("Cannot retrieve a database list")}
                                           : QStringList());
-        if (!r.list.isEmpty())
+        if (!r.list.isEmpty()) {
             EXPECT_EQ(s.ServerKindIndex, ProjectEditor::GetServerType(script->detected));
+        }
     }
 }
 

@@ -85,9 +85,9 @@ public:
 // One connection item of a project file.
 struct Item
 {
-    QString side, server, user, password, database, offline;
+    QString side{}, server{}, user{}, password{}, database{}, offline{};
     int type = 0, port = 0, authMode = 0, compat = -1;
-    QString useAs;
+    QString useAs{};
 };
 
 class ProjectEditorTest : public ::testing::Test

@@ -428,8 +428,9 @@ TEST_F(ProjectManagerTest, AMissingProjectFileIsLookedForRecreatedOrMarkedLost)
             asked << r.Request.Instruction;
         EXPECT_EQ(asked, c.questions);
         EXPECT_EQ(DialogService::instance().quiet().queuedAnswers(), 0);
-        if (QString(c.name) == "recreated from the list")
+        if (QString(c.name) == "recreated from the list") {
             EXPECT_TRUE(exists(path("Sales.stp"))); // written again from the list's details
+        }
         // The next case starts from a fresh record.
         focus(p);
         pm.DeleteProject(pm.Rows().RowOf(p));

@@ -101,8 +101,6 @@ protected:
     QStringList notified;
 };
 
-} // namespace
-
 // Three lists of 39 checkable actions from the table, named with the list's
 // suffix; the main list has a record for every kind but Sequences,
 // Packages and the status actions.
@@ -289,3 +287,5 @@ TEST_F(FilterPanelTest, ScreenshotInReportMode)
     panel->VT()->selectRow(6);
     SaveScreenshot(panel, QStringLiteral("filterpanel"));
 }
+
+} // namespace

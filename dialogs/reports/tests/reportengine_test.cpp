@@ -95,8 +95,6 @@ protected:
     QString folder;
 };
 
-} // namespace
-
 TEST_F(ReportEngineTest, KindsStartPagesAndObjectsStayTogether)
 {
     // Tables: a small one, then objects of 30 columns each (about a third
@@ -286,3 +284,4 @@ TEST_F(ReportEngineTest, PdfPagesOfTheThreeReports)
                                                 date + " Page 1 of 1"}));
 }
 
+} // namespace

@@ -115,8 +115,6 @@ protected:
 
 };
 
-} // namespace
-
 TEST_F(ReportRunTest, DelimiterFormatAndCleanUpOnEveryPath)
 {
     enum Path { Printed, DisplayFails, PrintRaises, BuilderFails };
@@ -247,3 +245,5 @@ TEST_F(ReportRunTest, PrinterThroughTheSetUpAndDeviceNames)
     for (const auto &[name, device] : names)
         EXPECT_EQ(reportDeviceFromName(QLatin1String(name)), device) << name;
 }
+
+} // namespace

@@ -90,8 +90,6 @@ CompareFilterState pressedOnly(std::initializer_list<CompareFilter> Filters)
     return state;
 }
 
-} // namespace
-
 TEST(WizardSets, CodesAsCommaText)
 {
     EXPECT_EQ(statusFilterText({}), QStringLiteral(",0,4,2,1,3,"));
@@ -352,3 +350,5 @@ TEST_F(WizardLogicTest, FailedFilterLeavesLoadingSet)
     lists->clear();
     EXPECT_EQ(broken->clears, 0);
 }
+
+} // namespace
