@@ -7,7 +7,9 @@
 // found against the changes made, and the compare time over the load time
 // of one copy (the faster of the two loads; goal at most 0.5, printed as
 // met or not). Long lists are compared on as many threads as the machine
-// has, as the engine does without converters. Then orders the changes for scripting
+// has, as the engine does without converters; the same comparison is
+// then timed on one thread, and as the program makes it between two SQL
+// Server 2008 databases (the SQL 2008 converters, on one thread). Then orders the changes for scripting
 // (OrderSchema of the dependency engine) and does the same for the whole
 // schema compared with an empty one, where every object is created: the
 // seconds and changes ordered a second beside the compare time. The
@@ -19,6 +21,8 @@
 
 #include "benchschema.h"
 #include "comparer.h"
+#include "converterclasses.h"
+#include "iconverter.h"
 #include "dbxmlschema.h"
 #include "dependencyengine.h"
 #include "ioptions.h"
@@ -246,6 +250,40 @@ int main(int argc, char **argv)
         for (const com::ComPtr<diff::PairList> &list : lists)
             if (list)
                 list->clearPairs();
+    }
+
+    // The same comparison as the program makes it between two SQL Server
+    // 2008 databases: each side through its SQL 2008 converter, with the
+    // settings the converters set, merged. Converters are used on the
+    // thread that made them, so this comparison runs on this thread alone.
+    {
+        com::registerClassesInProcess(convert::converterServerClasses("MsSql2008Converter"));
+        const auto converterA = com::createObject<IConverter>(catalogue::CLASS_SQL2008Converter);
+        const auto converterB = com::createObject<IConverter>(catalogue::CLASS_SQL2008Converter);
+        auto settingsA = CoSQLCompareSettings::Create();
+        auto settingsB = CoSQLCompareSettings::Create();
+        auto merged = CoSQLCompareSettings::Create();
+        settingsA->Initialise();
+        settingsB->Initialise();
+        merged->Initialise();
+        converterA->Initialise(nullptr, options.get(), settingsA.get(), schemaA.get());
+        converterB->Initialise(nullptr, options.get(), settingsB.get(), schemaB.get());
+        if (!converterA->SetCompareRules() || !converterB->SetCompareRules())
+            return 5;
+        merged->MergeSettings(settingsA.get(), settingsB.get(), nullptr);
+        auto converting = CoSQLSchemaCompare::Create();
+        converting->Initialise(nullptr, options.get(), merged.get(), schemaA.get(), schemaB.get(), converterA.get(),
+                               converterB.get());
+        timer.restart();
+        if (!converting->Compare(false))
+            return 5;
+        const double withConverters = seconds(timer);
+        std::printf("with converters   %.2f s on one thread (the program's SQL 2008 pair), %.2f of the load; "
+                    "differences %d tables, %d procedures\n",
+                    withConverters, withConverters / std::min(loadA, loadB),
+                    converting->DifferenceCount(converting->Tables().get()),
+                    converting->DifferenceCount(converting->Procedures().get()));
+        converting->ClearComparison();
     }
 
     auto dependencies = CoSQL2008DependencyEngine::Create();
