@@ -12,6 +12,7 @@
 #include "definitioncompare.h"
 #include "diagramcompare.h"
 #include "diagramdef.h"
+#include "gridcopy.h"
 #include "resultunits.h"
 #include "sqlviewer.h"
 #include "tabledef.h"
@@ -20,10 +21,15 @@
 #include "tamzoconstants.h"
 #include "texthelpers.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -446,6 +452,62 @@ TEST_F(DetailViewsTest, OneDatabaseDefinitionFindAndDiagram)
     EXPECT_FALSE(diagram->model->Text(0, "PropName").isEmpty());
     EXPECT_EQ(diagram->gridProperties->currentIndex().row(), 0);
     tamzo::testing::SaveScreenshot(page.get(), QStringLiteral("diagramdef"));
+}
+
+// The grids of an object's view copy the selected row, with the
+// captions, by Ctrl+C and by the grid's context menu.
+TEST_F(DetailViewsTest, AnObjectViewsGridCopiesItsRowByKeyAndMenu)
+{
+    TfCompareResults *window = sampleStructure();
+    ASSERT_TRUE(window);
+    const int row = rowOf(window->structureModel, QStringLiteral("Customers"), otTable);
+    ASSERT_GE(row, 0);
+    select(window->gridStructure, row);
+    rest();
+    TfTableDef *view = TableDefForm();
+    ASSERT_TRUE(view);
+    DisplayPage(0, page.get());
+    tamzo::testing::ProcessEvents();
+    QTreeView *grid = view->Grids[0];
+    ItemListModel *columns = view->Models[0];
+    ASSERT_GT(columns->rowCount(), 1);
+    grid->selectionModel()->setCurrentIndex(columns->index(1, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid->setFocus();
+    const QString name = columns->index(1, 1).data().toString();
+    ASSERT_FALSE(name.isEmpty());
+
+    const std::function<void()> ways[] = {
+        [&] { tamzo::testing::KeyClick(grid, Qt::Key_C, Qt::ControlModifier); },
+        [&] {
+            QTimer::singleShot(0, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                tamzo::testing::SaveScreenshot(page.get(), {menu}, QStringLiteral("tabledef-copy-menu"));
+                for (QAction *action : menu->actions())
+                    if (action->text() == QStringLiteral("&Copy"))
+                        tamzo::testing::MouseClick(menu, menu->actionGeometry(action).center());
+            });
+            const QPoint at = grid->visualRect(columns->index(1, 1)).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(grid->viewport(), &event);
+        },
+    };
+    for (const auto &copy : ways) {
+        QApplication::clipboard()->clear();
+        copy();
+        tamzo::testing::ProcessEvents();
+        const QMimeData *copied = QApplication::clipboard()->mimeData();
+        ASSERT_NE(copied, nullptr);
+        for (const char *format : {"text/csv", "text/html", "text/plain", "text/rtf"})
+            EXPECT_TRUE(copied->hasFormat(QLatin1String(format))) << format;
+        EXPECT_FALSE(copied->hasFormat(QLatin1String(kVirtualTreeDataMime)));
+        const QStringList lines = copied->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << copied->text().toStdString();
+        EXPECT_EQ(lines[0].section(QLatin1Char('\t'), 1, 1), columns->headerData(1, Qt::Horizontal, Qt::DisplayRole));
+        EXPECT_EQ(lines[1].section(QLatin1Char('\t'), 1, 1), name);
+    }
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
 TEST_F(DetailViewsTest, OneDatabaseTableViewPages)
