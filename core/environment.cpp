@@ -94,9 +94,12 @@ QByteArray versionSectionBytes(QFile &File)
     if (!readAt(File, namesSection.sh_offset, names.data(), quint64(names.size())))
         return {};
     for (const Shdr &section : sections) {
+        // The whole name with its NUL must lie in the table: a name cut off
+        // at the table's end is not the section's.
         const quint64 nameStart = section.sh_name;
-        if (nameStart >= quint64(names.size()) || section.sh_type != SHT_PROGBITS ||
-            std::strncmp(names.constData() + nameStart, versionSection, size_t(quint64(names.size()) - nameStart)) != 0)
+        if (nameStart >= quint64(names.size()) || quint64(names.size()) - nameStart < sizeof versionSection ||
+            section.sh_type != SHT_PROGBITS ||
+            std::memcmp(names.constData() + nameStart, versionSection, sizeof versionSection) != 0)
             continue;
         if (section.sh_size == 0 || section.sh_size > maxVersionSection)
             return {};

@@ -101,6 +101,93 @@ TEST(Environment, VersionInformationOfFilesOnDisk)
     }
 }
 
+namespace {
+
+// Little-endian fields of an ELF image, read and written in place.
+quint64 field(const QByteArray &Image, qsizetype At, int Bytes)
+{
+    quint64 value = 0;
+    for (int k = Bytes; k-- > 0;)
+        value = value << 8 | quint8(Image.at(At + k));
+    return value;
+}
+
+void setField(QByteArray &Image, qsizetype At, int Bytes, quint64 Value)
+{
+    for (int k = 0; k < Bytes; ++k, Value >>= 8)
+        Image[At + k] = char(Value & 0xFF);
+}
+
+} // namespace
+
+// Hostile and damaged ELF files: a built plug-in with one field of its
+// file header or section headers changed. Each is read without a crash or
+// a read past the file, and none answers the version (the section's name
+// cut off at the end of a shortened name table is not the section's).
+TEST(Environment, VersionInformationOfDamagedElfFiles)
+{
+    QFile built(QStringLiteral(TAMZO_BUILT_PLUGIN));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    const QByteArray image = built.readAll();
+    ASSERT_EQ(image.left(5), QByteArray("\x7F" "ELF\x02")) << "a 64-bit ELF file";
+    // The file header's fields, and the section headers (64 bytes each).
+    const quint64 sectionsAt = field(image, 0x28, 8);
+    const int sectionCount = int(field(image, 0x3C, 2));
+    const int namesIndex = int(field(image, 0x3E, 2));
+    const auto header = [&](int Index) { return qsizetype(sectionsAt + quint64(Index) * 64); };
+    const qsizetype names = header(namesIndex);
+    const QByteArray nameTable = image.mid(qsizetype(field(image, names + 24, 8)), qsizetype(field(image, names + 32, 8)));
+    int stamp = -1;
+    for (int k = 0; k < sectionCount; ++k) {
+        if (nameTable.mid(qsizetype(field(image, header(k), 4))).startsWith(QByteArray(".tamzo.version\0", 15)))
+            stamp = k;
+    }
+    ASSERT_GE(stamp, 0);
+    const quint64 stampName = field(image, header(stamp), 4);
+    const quint64 huge = ~quint64(0) - 8;
+
+    struct Row
+    {
+        const char *what;
+        qsizetype at; // the field changed
+        int bytes;
+        quint64 value;
+    };
+    const Row rows[] = {
+        {"section headers past the end", 0x28, 8, huge},
+        {"section headers at the last byte", 0x28, 8, quint64(image.size() - 1)},
+        {"no section count, and a huge one in section 0", 0x3C, 2, 0},
+        {"another size of a section header", 0x3A, 2, 40},
+        {"a name table index past the sections", 0x3E, 2, quint64(sectionCount)},
+        {"the extended name table index, section 0 pointing nowhere", 0x3E, 2, 0xFFFF},
+        {"the name table past the end", names + 24, 8, huge},
+        {"the name table larger than the file", names + 32, 8, quint64(image.size()) + 1},
+        {"the name table cut inside the section's name", names + 32, 8, stampName + 6},
+        {"the name table not a string table", names + 4, 4, 1},
+        {"the section's name past the name table", header(stamp), 4, 0xFFFFFFFF},
+        {"the section past the end", header(stamp) + 24, 8, huge},
+        {"the section larger than any stamp", header(stamp) + 32, 8, 1 << 20},
+        {"the section of no size", header(stamp) + 32, 8, 0},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QByteArray damaged = image;
+        setField(damaged, row.at, row.bytes, row.value);
+        if (row.at == 0x3C) // section 0's size stands for the count
+            setField(damaged, header(0) + 32, 8, huge);
+        if (row.value == 0xFFFF && row.at == 0x3E) // section 0's link stands for the index
+            setField(damaged, header(0) + 40, 4, 0xFFFFFFF0);
+        QFile file(dir.filePath(QStringLiteral("damaged.so")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+        file.close();
+        const auto block = GetFileInfo(file.fileName());
+        EXPECT_EQ(FileInformation(block.get(), QStringLiteral("FileVersion")), QString());
+    }
+}
+
 TEST(Environment, ModuleSnapshotAndLibraryList)
 {
     const QString full = ModuleSnapshot(false);
