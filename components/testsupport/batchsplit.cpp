@@ -25,6 +25,22 @@ QStringList sqlcmdBatches(const QString &Script)
     return batches;
 }
 
+QStringList unparsableGoLines(const QString &Script)
+{
+    static const QRegularExpression goWord(QStringLiteral("^\\s*GO(?![A-Za-z_@#$])"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression goCommand(QStringLiteral("^\\s*GO(\\s+\\d+)?\\s*(--.*)?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList lines;
+    for (QString line : Script.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (goWord.match(line).hasMatch() && !goCommand.match(line).hasMatch())
+            lines << line;
+    }
+    return lines;
+}
+
 QString openAtEnd(const QString &Batch)
 {
     enum class State { Code, Literal, LineComment, BlockComment, Bracketed, Quoted };

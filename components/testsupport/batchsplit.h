@@ -14,6 +14,13 @@ namespace tamzo::testing {
 // its lines joined by LF.
 QStringList sqlcmdBatches(const QString &Script);
 
+// The lines of Script that those tools read as a GO command they cannot
+// parse, and stop the script at with "Incorrect syntax was encountered
+// while parsing GO": the word GO at the start of a line (after blanks; not
+// a longer word such as GOTO) followed by anything but a repeat count and
+// a "--" comment ("GO;", "Go to the next page").
+QStringList unparsableGoLines(const QString &Script);
+
 // What a batch leaves open at its end, as the server reads it: "" when
 // every string literal, bracketed or double-quoted name and block comment
 // it opens is closed again; else "literal", "bracketed name", "quoted

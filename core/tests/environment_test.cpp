@@ -136,7 +136,8 @@ TEST(Environment, VersionInformationOfDamagedElfFiles)
     const int namesIndex = int(field(image, 0x3E, 2));
     const auto header = [&](int Index) { return qsizetype(sectionsAt + quint64(Index) * 64); };
     const qsizetype names = header(namesIndex);
-    const QByteArray nameTable = image.mid(qsizetype(field(image, names + 24, 8)), qsizetype(field(image, names + 32, 8)));
+    const QByteArray nameTable =
+        image.mid(qsizetype(field(image, names + 24, 8)), qsizetype(field(image, names + 32, 8)));
     int stamp = -1;
     for (int k = 0; k < sectionCount; ++k) {
         if (nameTable.mid(qsizetype(field(image, header(k), 4))).startsWith(QByteArray(".tamzo.version\0", 15)))

@@ -171,14 +171,12 @@ bool isBatchEndLine(QStringView Line)
     if (i + 2 > n || Line[i].toLower() != u'g' || Line[i + 1].toLower() != u'o')
         return false;
     i += 2;
-    // The rest: blanks, a repeat count, blanks, a comment.
-    while (i < n && Line[i].isSpace())
-        ++i;
-    while (i < n && Line[i] >= u'0' && Line[i] <= u'9')
-        ++i;
-    while (i < n && Line[i].isSpace())
-        ++i;
-    return i == n || (i + 1 < n && Line[i] == u'-' && Line[i + 1] == u'-');
+    // Whatever follows the word (a repeat count, a comment, or text the
+    // clients fail on), but not a longer word.
+    if (i == n)
+        return true;
+    const QChar next = Line[i];
+    return !next.isLetter() && next != u'_' && next != u'@' && next != u'#' && next != u'$';
 }
 
 void breakBatchEndLines(QString &Text)

@@ -66,12 +66,17 @@ QStringList fillTemplateLines(QStringList Lines, std::initializer_list<TemplateV
 // The batch-splitting clients (sqlcmd, SSMS) end a batch at every line
 // that holds only "GO" (any letter case, blanks around it, optionally a
 // repeat count, optionally a "--" comment after it), whatever quotes the
-// line stands in. Inside a string literal such a line is written with a
-// line continuation between its two letters ("G", backslash, CR LF, "O"):
-// the server drops the backslash with the line break inside a literal, so
-// it receives the same text, and no line of the script holds only "GO".
+// line stands in; a line that starts with the word GO and goes on with
+// anything else ("GO;", "Go to the next page") they read as a GO command
+// they cannot parse, and stop the script with an error. Inside a string
+// literal every such line is written with a line continuation between its
+// two letters ("G", backslash, CR LF, "O"): the server drops the backslash
+// with the line break inside a literal, so it receives the same text, and
+// no line of the script starts with the word GO.
 
-// Whether Line (without its line end) is such a batch-end line.
+// Whether Line (without its line end) starts with the word GO as such a
+// line does: after blanks, "GO" in any letter case that no letter, "_",
+// "@", "#" or "$" follows (so "GOTO" is not one).
 bool isBatchEndLine(QStringView Line);
 
 // Text that is to stand inside a string literal, with each of its lines

@@ -85,6 +85,9 @@ TEST_F(DataBatchEndsTest, RowValuesHoldingGoLinesKeepEveryBatchWhole)
         {"a quote on the line before", "it's\r\ngO\r\n'two'"},
         {"a NUL before it", QStringLiteral("a") + QChar(0) + QStringLiteral("\r\nGO\r\nb")},
         {"a long value sent as an Exec call", "start\r\nGO\r\n" + padding + "\r\nGO\r\nend"},
+        // The word GO and more: a GO command the clients cannot parse.
+        {"GO and a semicolon", "one\r\nGO;\r\ntwo"},
+        {"a sentence starting with Go", "Notes:\r\nGo to the settings page.\r\n  go, then stop"},
     };
     const ColumnSpec code{"Code", "nvarchar", data::adVarWChar};
     const ColumnSpec txt{"Txt", "nvarchar", data::adVarWChar};
@@ -105,6 +108,7 @@ TEST_F(DataBatchEndsTest, RowValuesHoldingGoLinesKeepEveryBatchWhole)
     const QString script = writeScript(mvLeft);
     ASSERT_FALSE(script.isEmpty());
     EXPECT_EQ(::tamzo::testing::firstOpenBatch(script), QString());
+    EXPECT_EQ(::tamzo::testing::unparsableGoLines(script), QStringList());
     EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
 
     const QStringList statements = statementTexts(script);

@@ -25,6 +25,7 @@ namespace {
 using ::tamzo::testing::firstOpenBatch;
 using ::tamzo::testing::sqlcmdBatches;
 using ::tamzo::testing::tsqlStringAfter;
+using ::tamzo::testing::unparsableGoLines;
 
 class BatchEndsTest : public ScripterTest<TSQL2008Scripter>
 {
@@ -50,6 +51,9 @@ const struct
     {"two GO lines in a row", "one\r\nGO\r\nGO\r\ntwo"},
     {"a backslash at the end of the line before", "C:\\\r\nGO\r\ntwo"},
     {"a quote on the line before", "it's\r\ngO\r\n'two'"},
+    // The word GO and more: a GO command the clients cannot parse.
+    {"GO and a semicolon", "one\r\nGO;\r\ntwo"},
+    {"a sentence starting with Go", "Notes:\r\nGo to the settings page.\r\n  go, then stop"},
 };
 
 // The cases of the whole scripts: each makes a script around Text and
@@ -167,6 +171,7 @@ TEST_F(BatchEndsTest, EveryBatchClosesItsLiteralsAndTheServerGetsTheText)
             const QString s = c.script(text.text, received, expected);
             ASSERT_FALSE(s.isEmpty());
             EXPECT_EQ(firstOpenBatch(s), QString()) << s.toStdString();
+            EXPECT_EQ(unparsableGoLines(s), QStringList()) << s.toStdString();
             EXPECT_EQ(received, expected) << s.toStdString();
             EXPECT_GT(sqlcmdBatches(s).size(), 1);
         }
@@ -182,7 +187,8 @@ TEST_F(BatchEndsTest, QuotesBracketsAndCommentsLeaveTheScriptsOwnBatchesAlone)
     const QString name = QStringLiteral("O'Br]ien /* -- [x");
     const QString body = QStringLiteral("CREATE PROCEDURE [dbo].[O'Br]]ien /* -- [x] AS\r\n"
                                         "SELECT 'it''s' AS [a]]'b], N'/*' AS c -- it's\r\n"
-                                        "/* a 'quote /* nested */ still */ SELECT \"x'\" AS d");
+                                        "/* a 'quote /* nested */ still */ SELECT \"x'\" AS d\r\n"
+                                        "GOTO done\r\ndone: RETURN");
     const ComPtr<IComplexDefinition> p = storedCode(otSP, "dbo", name, body);
     addProperty(p.get(), "PROCEDURE", "it's ]odd", "it's [odd -- /*");
     QString s;

@@ -43,7 +43,9 @@ TEST(EscapeLineContinuations, DoublesABackslashThatEndsALine)
          "file.txt'\n"
          "SELECT 'D:\\\\\n\n"
          "x' -- no break after \\ here\r\n"
-         "GO\\"},
+         // The word GO starts the last line: the batch-splitting clients
+         // would stop at it, so it is broken between its letters.
+         "G\\\r\nO\\"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
