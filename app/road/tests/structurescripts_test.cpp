@@ -439,7 +439,9 @@ TEST_F(StructureScriptsTest, TheSampleSnapshotsGiveTwoFilesWithTheForeignKeysLas
 
     // The texts holding a line "GO" of their own (inside a string) each
     // reach the loader as one statement, not cut at that line (a module's
-    // text inside exec(N'...'), its quotes doubled).
+    // text inside exec(N'...'), its quotes doubled); the line is broken by
+    // a line continuation between its letters, which the server drops, so
+    // that sqlcmd does not end a batch there either.
     struct Whole
     {
         const char *what, *text;
@@ -447,9 +449,9 @@ TEST_F(StructureScriptsTest, TheSampleSnapshotsGiveTwoFilesWithTheForeignKeysLas
     const Whole wholes[] = {
         {"the procedure printing a GO line",
          "exec(N'CREATE PROCEDURE Admin.PrintBatchNote\nAS\nBEGIN\n    PRINT ''Scripts separate their batches with a "
-         "line\nGO\nthat stands alone.'';\nEND\n')"},
-        {"the multi-line property", "N'Spring offers.\nGO\nOne line per offer.'"},
-        {"the rule", "exec(N'CREATE RULE dbo.NoSeparatorRule\nAS\n@value NOT LIKE N''%\nGO\n%''')"},
+         "line\nG\\\nO\nthat stands alone.'';\nEND\n')"},
+        {"the multi-line property", "N'Spring offers.\nG\\\nO\nOne line per offer.'"},
+        {"the rule", "exec(N'CREATE RULE dbo.NoSeparatorRule\nAS\n@value NOT LIKE N''%\nG\\\nO\n%''')"},
     };
     for (const Whole &whole : wholes) {
         SCOPED_TRACE(whole.what);
