@@ -71,6 +71,7 @@ public:
 
     void SetDataFileName(const QString &Value) override;
     int GetFileRow(int Mode, int &CurRow, IFieldList *FieldList) override;
+    bool ReadFailed() override { return FReadFailed; }
     int GetDataIndexProp(const QString &PropValue) override;
 
     // ---- the object's own operations ----
@@ -255,6 +256,7 @@ private:
     RowText FRowText;                        // the text of the row being written
     DataFileReader FReader;                  // FS, FIS while reading
     TIndexData IndexData;
+    bool FReadFailed = false; // the last GetFileRow's 0 was a failed read
 };
 
 } // namespace tamzo::rowcompare

@@ -353,6 +353,7 @@ qint64 TDataCompare::TotalSavedRows(const TDataHeader &Hdr, int Style) const
 
 void TDataCompare::SetDataFileName(const QString &Value)
 {
+    FReadFailed = false;
     FReader.close();
     if (Value.isEmpty())
         return;
@@ -375,8 +376,10 @@ bool TDataCompare::ReadIndexRecord(int Mode, int &CurRow)
     } catch (const std::exception &) {
         throw com::ComError(com::E_Fail, FileUnreadable);
     }
-    if (next == DataFileReader::Next::Unreadable)
+    if (next == DataFileReader::Next::Unreadable) {
+        FReadFailed = true;
         reportFailure(IndexUnreadable, 100);
+    }
     return next == DataFileReader::Next::Found;
 }
 
@@ -384,6 +387,7 @@ int TDataCompare::GetFileRow(int Mode, int &CurRow, IFieldList *FieldList)
 {
     if (!FieldList)
         throw com::ComError(com::E_Pointer, QStringLiteral("Internal error - Field List not created, cannot load data"));
+    FReadFailed = false;
     FieldList->Clear();
     if (!ReadIndexRecord(Mode, CurRow))
         return 0;
@@ -392,6 +396,7 @@ int TDataCompare::GetFileRow(int Mode, int &CurRow, IFieldList *FieldList)
     QString text;
     if (!FReader.rowText(IndexData, text)) {
         // The record points outside the data file.
+        FReadFailed = true;
         reportFailure(IndexUnreadable, 100);
         return 0;
     }

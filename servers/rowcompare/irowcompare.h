@@ -245,6 +245,13 @@ struct IDataCompare : com::IDispatch
     // index records counted are those of the categories the Save flags
     // write, so reader and writer must agree on them.
     virtual int GetFileRow(int Mode, int &CurRow, IFieldList *FieldList) = 0;
+    // True when the last GetFileRow answered 0 because the table's files
+    // could not be read (a damaged or cut index record, a record pointing
+    // outside the data file; reported to the events object), not because
+    // no row was left. A caller that reads a table to its end asks this
+    // after a 0 before taking the table as read whole. False again at the
+    // next SetDataFileName or GetFileRow.
+    virtual bool ReadFailed() = 0;
     // "status", "side" or "selected" (any letter case) of the record read
     // last.
     virtual int GetDataIndexProp(const QString &PropValue) = 0;

@@ -401,10 +401,17 @@ ScripterBase::RowLoop::~RowLoop()
     }
 }
 
+// A 0 from a data file that could not be read is no end of the table: the
+// table's rows are not all there, so it fails (the caller rolls it back,
+// or leaves the script file unwritten).
 void ScripterBase::RowLoop::readRows()
 {
-    for (int side = 0; side < m_sides; ++side)
+    for (int side = 0; side < m_sides; ++side) {
         m_results[side] = s.DataCompare->GetFileRow(m_modes[side], m_now.positions[side], m_fields[side].get());
+        if (m_results[side] == 0 && s.DataCompare->ReadFailed())
+            raise(QStringLiteral("The compared rows of ") + m_table + QStringLiteral(" could not be read from ") +
+                  s.CurrentDataFile + QStringLiteral(": its index is damaged. Re-run the comparison."));
+    }
 }
 
 bool ScripterBase::RowLoop::rowsLeft() const
