@@ -11,20 +11,36 @@
 #include "displaydialog.h"
 #include "eventhelpers.h"
 #include "ioptions.h"
+#include "project/projectpaths.h"
 #include "snapshot/dbxmlschema.h"
 
 #include "com/errors.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <stdexcept>
 
 namespace tamzo::projects {
 
+QString ProjectEditor::SnapshotPath(const TTamzoProject *Project, const QString &FileName) const
+{
+    QString Folder;
+    if (Project && Project == Current() && !LoadedProjectFolder.isEmpty())
+        Folder = LoadedProjectFolder;
+    else if (Project && !Project->ProjectPath().isEmpty())
+        Folder = QDir(Project->ProjectPath()).absolutePath();
+    return ProjectRelativePath(Folder, FileName.trimmed());
+}
+
 int ProjectEditor::LoadOffLine(const QString &FileName)
 {
+    return CheckSnapshotFile(SnapshotPath(Current(), FileName));
+}
+
+int ProjectEditor::CheckSnapshotFile(const QString &Name)
+{
     try {
-        const QString Name = FileName.trimmed();
         dbXmlSnapshot = std::make_unique<TDBxmlSchema>();
         if (!QFileInfo::exists(Name))
             return scNotFound;
@@ -54,10 +70,13 @@ void ProjectEditor::SnapshotChanged(int Side, const QString &FileName)
         S.SnapCreatedLabel = SnapCreatedEmpty;
         const QString Name = FileName.trimmed();
         if (!Name.isEmpty()) {
-            switch (LoadOffLine(Name)) {
+            // A relative name is looked for beside the project file and
+            // kept as typed (or as the project file holds it).
+            const QString Found = SnapshotPath(Current(), Name);
+            switch (CheckSnapshotFile(Found)) {
             case scNotFound:
                 ShowMsgDialog(FEvents.get(), nullptr, QStringLiteral("Cannot load the Snapshot"),
-                              QStringLiteral("**\"") + Name +
+                              QStringLiteral("**\"") + QDir::toNativeSeparators(Found) +
                                   QStringLiteral("\" does not exist. Ensure the path is still available and the "
                                                  "file is not in use."),
                               ebOk, itWarning);
@@ -73,8 +92,9 @@ void ProjectEditor::SnapshotChanged(int Side, const QString &FileName)
                 S.SnapDatabaseLabel =
                     QStringLiteral(" Database: <b>") + dbXmlSnapshot->Database() + QStringLiteral("</b>");
                 S.SnapCreatedLabel = QStringLiteral(" Created: <b>") + dbXmlSnapshot->Saved() + QStringLiteral("</b>");
+                // The recent list serves every project: the full path.
                 if (Host)
-                    Host->AddRecentFile(Name);
+                    Host->AddRecentFile(Found);
                 break;
             }
         }
@@ -152,13 +172,15 @@ QString ProjectEditor::IsDatabaseAvail(TTamzoProject *Project, int Side)
             return QStringLiteral("EMPTY");
         RecordSide Rec(*Project, Side == 1 ? 1 : 2);
         if (Rec.OffLine) {
-            switch (LoadOffLine(Rec.SnapShot)) {
+            const QString Found = SnapshotPath(Project, Rec.SnapShot);
+            switch (CheckSnapshotFile(Found)) {
             case scValid:
                 return QStringLiteral("OK");
             case scNotFound:
-                return QStringLiteral("Offline file \"%1\" not found").arg(Rec.SnapShot);
+                return QStringLiteral("Offline file \"%1\" not found").arg(QDir::toNativeSeparators(Found));
             default:
-                return QStringLiteral("Offline file \"%1\" has an invalid format or is corrupt").arg(Rec.SnapShot);
+                return QStringLiteral("Offline file \"%1\" has an invalid format or is corrupt")
+                    .arg(QDir::toNativeSeparators(Found));
             }
         }
         TConnectionManager *Manager = Host ? Host->ConnectionManager() : nullptr;

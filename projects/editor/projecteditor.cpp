@@ -17,6 +17,7 @@
 #include "com/errors.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -197,6 +198,7 @@ bool ProjectEditor::LoadProjectFile(const QString &Filename)
     PreventChangeUpdate = true;
     ItsLost = false;
     State.ModeShown = false;
+    LoadedProjectFolder = Filename.isEmpty() ? QString() : QFileInfo(Filename).absolutePath();
     try {
         ResetControls();
         [&] {
@@ -307,12 +309,15 @@ void ProjectEditor::LoadSide(int Side, TConnectionItem *Item, bool &SnapshotMiss
             S.CompatibilityShown = false;
         }
         ShowPage(S, Side, EditorPage::Snapshot);
-        if (QFileInfo::exists(Item->Offline)) {
+        // A relative name leads from the project file's folder; the side
+        // keeps the name as the file holds it.
+        const QString Found = SnapshotPath(Project, Item->Offline);
+        if (QFileInfo::exists(Found)) {
             SnapshotChanged(Side, Item->Offline);
         } else {
             ShowMsgDialog(FEvents.get(), nullptr, SideName + QStringLiteral(" Snapshot file not found"),
                           QStringLiteral("**Could not find ") + SideName + QStringLiteral(" Snapshot file \"") +
-                              Item->Offline + QStringLiteral("\"."),
+                              QDir::toNativeSeparators(Found) + QStringLiteral("\"."),
                           ebOk, Side == 1 ? itError : itWarning);
             SnapshotMissing = true;
         }

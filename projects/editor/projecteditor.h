@@ -132,8 +132,15 @@ public:
     void PageChanged(int Side, EditorPage Page);
 
     // ---- Snapshots and the connection check ----
-    // Checks a snapshot file and reads its header (SnapshotCheck).
+    // Checks a snapshot file and reads its header (SnapshotCheck); a
+    // relative name is looked for from the current project's folder
+    // (SnapshotPath).
     int LoadOffLine(const QString &FileName);
+    // Where the snapshot FileName of Project is looked for: a relative name
+    // from the folder of the project file (the file this editor loaded for
+    // the current project, else Project's own folder), an absolute name as
+    // it stands. The name the project keeps is not changed by this.
+    QString SnapshotPath(const TTamzoProject *Project, const QString &FileName) const;
     // The snapshot file name of a side changed to FileName.
     void SnapshotChanged(int Side, const QString &FileName);
     // The list of a snapshot edit: the host's recent snapshot files;
@@ -227,6 +234,8 @@ private:
     void ResetControls();
     void ReportError(const QString &Msg, int Code) const;
     void LoadSide(int Side, TConnectionItem *Item, bool &SnapshotMissing);
+    // LoadOffLine on a path already resolved.
+    int CheckSnapshotFile(const QString &Name);
     void SideToRecord(int Side, TTamzoProject *Project);
     QString SideToDocument(int Side, TTamzoProject *Project);
     bool SaveDocument(TTamzoProject *Project, const QString &Filename);
@@ -234,6 +243,9 @@ private:
     EditorHost *Host;
     com::ComPtr<IEvents> FEvents;
     std::unique_ptr<TDBxmlSchema> dbXmlSnapshot;
+    // The absolute folder of the project file last loaded ("" for a new
+    // project): relative snapshot names of the current project lead from it.
+    QString LoadedProjectFolder;
 };
 
 } // namespace tamzo::projects

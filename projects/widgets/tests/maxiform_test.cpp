@@ -548,13 +548,10 @@ protected:
 
 TEST_F(MaxiFormScreenshots, SampleProject)
 {
-    const QString previous = QDir::currentPath();
-    // The editor looks for a relative snapshot from the current folder; the
-    // sample names its snapshots from its own folder.
-    QDir::setCurrent(QStringLiteral(TAMZO_SOURCE_DIR "/samples"));
+    // The sample names its snapshots from its own folder, wherever the
+    // program was started.
     project->SetProjectName(QStringLiteral("sample"));
     ASSERT_TRUE(form->LoadProject(QStringLiteral(TAMZO_SOURCE_DIR "/samples/sample.stp")));
-    QDir::setCurrent(previous);
     form->resize(740, 314);
     ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
     EXPECT_TRUE(ui().lSnapDatabase1->text().contains(QStringLiteral("Wholesale")));

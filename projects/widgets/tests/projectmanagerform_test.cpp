@@ -126,6 +126,67 @@ TEST_F(ProjectManagerFormTest, EnterRunsTheFocusedProject)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("Sales.stp")));
 }
 
+// A project names its snapshots relative to its own file: the bundled
+// sample, loaded from the manager while the program was started in another
+// folder, finds them, checks and runs, and a save keeps the names as the
+// file held them.
+TEST_F(ProjectManagerFormTest, TheSampleLoadedFromAnotherFolderFindsItsSnapshots)
+{
+    // A copy of the sample's folder: saving the project never touches the tree.
+    const QString samples = dir.filePath(QStringLiteral("samples"));
+    ASSERT_TRUE(QDir().mkpath(samples));
+    for (const char *name : {"sample.stp", "wholesale-v1.xml", "wholesale-v2.xml"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAMZO_SOURCE_DIR "/samples/") + QLatin1String(name),
+                                samples + QLatin1Char('/') + QLatin1String(name)));
+    const QString copy = samples + QStringLiteral("/sample.stp");
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(elsewhere);
+    struct Back
+    {
+        QString folder;
+        ~Back() { QDir::setCurrent(folder); }
+    } back{previous};
+
+    form->ChooseProjectFile = [copy](const QString &) { return copy; };
+    ASSERT_TRUE(form->FindProject(false));
+    form->CloseProjectEditor();
+    TTamzoProject *sample = form->WorkProject;
+    ASSERT_NE(sample, nullptr);
+    QStringList shown;
+    for (const auto &r : DialogService::instance().quiet().records())
+        shown << r.Request.Title + QLatin1Char('|') + r.Request.Content;
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+    // Each side stands for its snapshot, named as the project file names it.
+    EXPECT_TRUE(sample->OffLine1 && sample->OffLine2);
+    EXPECT_EQ(sample->SnapShot1, "wholesale-v2.xml");
+    EXPECT_EQ(sample->SnapShot2, "wholesale-v1.xml");
+    EXPECT_TRUE(form->Editor().State.Source.SnapDatabaseLabel.contains("WholesaleDev"))
+        << form->Editor().State.Source.SnapDatabaseLabel.toStdString();
+    EXPECT_EQ(form->Editor().IsDatabaseAvail(sample, 2), "OK");
+
+    // Enter checks both sides and runs the project; the save before the run
+    // keeps the relative names.
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    focus(sample);
+    tamzo::testing::KeyClick(form->VEd, Qt::Key_Return);
+    EXPECT_EQ(runs, QStringList{sample->ProjectName()}) << popups.join('\n').toStdString();
+    EXPECT_TRUE(popups.isEmpty()) << popups.join('\n').toStdString();
+    QFile saved(copy);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    EXPECT_TRUE(text.contains("<Offline>wholesale-v2.xml</Offline>")) << text.toStdString();
+    EXPECT_TRUE(text.contains("<Offline>wholesale-v1.xml</Offline>")) << text.toStdString();
+
+    // A name that leads nowhere from the project's folder is said with the
+    // full path looked at.
+    sample->SnapShot2 = QStringLiteral("old/wholesale-v1.xml");
+    EXPECT_EQ(form->Editor().IsDatabaseAvail(sample, 2),
+              QStringLiteral("Offline file \"%1\" not found").arg(samples + QStringLiteral("/old/wholesale-v1.xml")));
+}
+
 TEST_F(ProjectManagerFormTest, DeleteAsksAndCancelKeepsTheRow)
 {
     TTamzoProject *p = add("Sales");
@@ -468,9 +529,6 @@ protected:
     {
         if (tamzo::testing::ScreenshotDir().isEmpty())
             GTEST_SKIP() << "TAMZO_SCREENSHOT_DIR is not set";
-        // The sample names its snapshots from the tree's root.
-        previous = QDir::currentPath();
-        QDir::setCurrent(QStringLiteral(TAMZO_SOURCE_DIR));
         ProjectManagerFormTest::SetUp();
         const QDateTime now = QDateTime::currentDateTime();
         TTamzoProject *lost = add("Warehouse archive");
@@ -484,9 +542,13 @@ protected:
         active->Database2 = "OrdersLive";
         active->LastCompared = now.addSecs(-3600);
         active->SetActive(true);
-        // A copy of the sample: saving the project never touches the tree.
+        // A copy of the sample beside its snapshots (which it names from its
+        // own folder): saving the project never touches the tree.
+        for (const char *name : {"sample.stp", "wholesale-v1.xml", "wholesale-v2.xml"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TAMZO_SOURCE_DIR "/samples/") + QLatin1String(name),
+                                    dir.filePath(QLatin1String(name))));
         const QString copy = dir.filePath(QStringLiteral("sample.stp"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TAMZO_SOURCE_DIR "/samples/sample.stp"), copy));
+        QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
         form->ChooseProjectFile = [copy](const QString &) { return copy; };
         ASSERT_TRUE(form->FindProject(false));
         form->CloseProjectEditor();
@@ -499,13 +561,6 @@ protected:
         form->resize(960, 300);
         ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
     }
-    void TearDown() override
-    {
-        ProjectManagerFormTest::TearDown();
-        if (!previous.isEmpty())
-            QDir::setCurrent(previous);
-    }
-    QString previous;
     TTamzoProject *sample = nullptr;
 };
 
