@@ -610,6 +610,34 @@ bool CommandLineRun::connectSide(const TConnectionItem *Con, com::ComPtr<ILoad> 
     return false;
 }
 
+bool CommandLineRun::saveSideSnapshot(ILoad *Load, const QString &FileName)
+{
+    const QString title = QStringLiteral("Cannot Save Offline Schema");
+    const QString file = absolutePath(FileName);
+    const QString folder = QFileInfo(FileName).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        const QString text = QStringLiteral("The snapshot file ") + file +
+                             QStringLiteral(" cannot be written: the folder ") + QDir::toNativeSeparators(folder) +
+                             QStringLiteral(" was not found.");
+        CommandLineError(title, text);
+        m_core.ErrorMsg = text;
+        return false;
+    }
+    const int blocksBefore = m_errorBlocks;
+    if (Load->SaveOfflineSchema(FileName)) {
+        LogIt(QStringLiteral("Snapshot written: ") + file);
+        return true;
+    }
+    // The loader's own block names the file and the system's reason (and
+    // is the run's cause); a failure it did not describe still says which
+    // file.
+    if (m_errorBlocks == blocksBefore) {
+        m_core.ErrorMsg = QStringLiteral("The snapshot file ") + file + QStringLiteral(" cannot be written.");
+        CommandLineError(title, m_core.ErrorMsg);
+    }
+    return false;
+}
+
 void CommandLineRun::xmlProjectCompareData(TXMLExec *, const TData *Data, const TConnectionItem *ConA,
                                            const TConnectionItem *ConB, bool &Success)
 {
@@ -647,9 +675,9 @@ void CommandLineRun::xmlProjectCompareStructure(TXMLExec *, const TStructureComp
 
         if (StructureComparison) {
             if (Success && m_road.StructureALoaded && m_road.LoadA && !StructureComparison->SchemaA.isEmpty())
-                Success = m_road.LoadA->SaveOfflineSchema(StructureComparison->SchemaA);
+                Success = saveSideSnapshot(m_road.LoadA.get(), StructureComparison->SchemaA);
             if (Success && m_road.StructureBLoaded && m_road.LoadB && !StructureComparison->SchemaB.isEmpty())
-                Success = m_road.LoadB->SaveOfflineSchema(StructureComparison->SchemaB);
+                Success = saveSideSnapshot(m_road.LoadB.get(), StructureComparison->SchemaB);
         }
     } catch (...) {
         const QString message = com::currentExceptionMessage();

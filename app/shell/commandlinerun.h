@@ -153,6 +153,11 @@ private:
     QString firstParameter() const;
     // Connects one side; false (GlobalErrorBuffer set) when it cannot.
     bool connectSide(const TConnectionItem *Con, com::ComPtr<ILoad> &Load);
+    // Writes the schema Load holds to the snapshot file FileName (the
+    // project's SchemaA or SchemaB) and logs the file; false when it
+    // cannot, with an error block and the run's cause naming the file's
+    // absolute path and the reason (a missing folder said as not found).
+    bool saveSideSnapshot(ILoad *Load, const QString &FileName);
 
     ShellCore &m_core;
     ComparisonRoad &m_road;

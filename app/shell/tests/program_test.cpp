@@ -268,6 +268,15 @@ TEST(ProgramTest, EveryFailureNamesItsCauseAndPath)
          {{"../sample-output/comparison.html", "../sample-output/taken.html"}},
          {logSwitch}, QStringLiteral("samples/sample.stp"), QStringLiteral("sample-output/taken.html"),
          QStringLiteral("Reporting"), QStringLiteral("/sample-output/taken.html"), QStringLiteral("cannot be written")},
+        {"snapshot save folder missing",
+         {{"<SchemaA />", "<SchemaA>../nowhere/dev.xml</SchemaA>"}},
+         {logSwitch}, QStringLiteral("samples/sample.stp"), QString(), QStringLiteral("Cannot Save Offline Schema"),
+         QStringLiteral("/nowhere/dev.xml"), QStringLiteral("/nowhere was not found")},
+        {"snapshot save file is a folder",
+         {{"<SchemaB />", "<SchemaB>../sample-output/taken.xml</SchemaB>"}},
+         {logSwitch}, QStringLiteral("samples/sample.stp"), QStringLiteral("sample-output/taken.xml"),
+         QStringLiteral("Cannot Save Offline Schema"), QStringLiteral("/sample-output/taken.xml"),
+         QStringLiteral("Cannot write")},
         {"log folder missing", {}, {QStringLiteral("/LOG:logs")}, QStringLiteral("samples/sample.stp"), QString(),
          QStringLiteral("Project Log File Error"), QStringLiteral("/logs"), QStringLiteral("was not found")},
         {"log file cannot be made",
@@ -315,7 +324,8 @@ TEST(ProgramTest, RelativePathsLeadFromTheProjectFolder)
     ASSERT_TRUE(root.isValid());
     copySample(root.path(), true);
     const QString absoluteReport = root.filePath(QStringLiteral("elsewhere/details.html"));
-    editProject(root.path(), {{"../sample-output/structure-dev.html", absoluteReport.toUtf8()}});
+    editProject(root.path(), {{"../sample-output/structure-dev.html", absoluteReport.toUtf8()},
+                              {"<SchemaA />", "<SchemaA>../sample-output/dev-snapshot.xml</SchemaA>"}});
     ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("elsewhere"))));
     ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("home/cron"))));
     // Started in another folder, the project named by its full path.
@@ -327,6 +337,10 @@ TEST(ProgramTest, RelativePathsLeadFromTheProjectFolder)
     EXPECT_GT(QFileInfo(output.filePath(QStringLiteral("update-live.sql"))).size(), 0);
     EXPECT_TRUE(QFileInfo::exists(output.filePath(QStringLiteral("comparison.html"))));
     EXPECT_TRUE(QFileInfo::exists(absoluteReport));
+    // The side's snapshot the project asks for, beside the other outputs.
+    EXPECT_GT(QFileInfo(output.filePath(QStringLiteral("dev-snapshot.xml"))).size(), 0);
+    EXPECT_TRUE(logText(root.path()).contains(QStringLiteral("Snapshot written: ") +
+                                              output.filePath(QStringLiteral("dev-snapshot.xml"))));
     EXPECT_TRUE(QDir(root.filePath(QStringLiteral("home/cron"))).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(logText(root.path()).contains(QStringLiteral("Relative paths of the project are taken from ") +
                                               root.filePath(QStringLiteral("samples"))));
