@@ -471,13 +471,17 @@ bool UnattendedReports::WriteDetailedComparisonReport(const TReport &Report, boo
                 withData = true;
         }
         const QString dataFile = withStructure ? DataReportFileName(Report.Filename) : Report.Filename;
-        const bool linked = withStructure && dataRows->Count() > 0;
+        // Once the data was compared the structure report has its data
+        // report beside it, also when this run left no row in it: the file
+        // then holds this run's report without rows, never an earlier
+        // run's rows.
+        const bool linked = withStructure && WithData && m_core.DataCompared;
         if (withStructure) {
             if (!displays.compare->SaveHTMLReport(rows, Report.Filename, linked ? dataFile : QString(), false))
                 return false;
             WrittenFiles << Report.Filename;
         }
-        if (withData && (linked || !withStructure)) {
+        if (linked || (withData && !withStructure)) {
             if (const TDataSetup *setup = Report.DataSetup.get())
                 setRecordFilters(opts->ReportFilters().get(), setup->Identical, setup->Missing, setup->Additional,
                                  setup->Different);

@@ -115,7 +115,8 @@ public:
     // dropped; with no row left, the report without rows. WithData (once the data was
     // compared) adds the data comparison report of the rows KeepDataRows
     // keeps: to the same file when the structure part has no row, else to
-    // DataReportFileName of it, the two files linking each other.
+    // DataReportFileName of it (without rows when none is kept), the two
+    // files linking each other.
     bool WriteDetailedComparisonReport(const TReport &Report, bool WithData);
     // The data comparison report in the report's output type, through a
     // data display of its own: the rows KeepDataRows keeps, the DataSetup's

@@ -129,6 +129,53 @@ TEST_F(DataRunTest, AProjectsDataPartWritesItsScriptAndReportsAndCountsItsDiffer
     EXPECT_TRUE(textOf(path(QStringLiteral("data.htm"))).contains(QStringLiteral("main.orders")));
 }
 
+// A run whose data part leaves no row in the detailed report replaces the
+// data report an earlier run left beside the structure report with this
+// run's report without rows, still linked both ways.
+TEST_F(DataRunTest, ADataPartWithoutRowsReplacesAnEarlierRunsDataReport)
+{
+    TXMLComponent project;
+    project.AddRowComparison(false, true, true, true, path(QStringLiteral("b.sql")), QString(), QStringLiteral("b"),
+                             false, false, true, false, false, false, 0);
+    project.AddDataItem(QStringLiteral("main.orders"), QStringLiteral("main.orders"), true,
+                        QStringLiteral("pk_orders"), QString(), QString(), true, false, QString(), QString(),
+                        QStringLiteral("b"), true, true, true, true, false, false, false);
+    auto detailed = report(QStringLiteral("detailed comparison report"), QStringLiteral("both.htm"));
+    // This run's data report keeps no table.
+    detailed->DataSetup = std::make_unique<TDataSetup>();
+    for (const char *table : {"main.orders", "main.same"}) {
+        auto item = std::make_unique<TSelectedItem>();
+        item->Name = QString::fromUtf8(table);
+        item->Selected = false;
+        detailed->DataSetup->Selected.push_back(std::move(item));
+    }
+    project.ReportItems.push_back(std::move(detailed));
+    ASSERT_TRUE(project.SaveFile(path(QStringLiteral("data.stp"))));
+
+    // What an earlier run left beside the structure report.
+    const QString dataFile = path(QStringLiteral("both_Data.htm"));
+    QFile stale(dataFile);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("<html><body>STALE main.orders 4 rows to delete</body></html>");
+    stale.close();
+
+    run->DataRuns.CompareStructure = [&](const TStructureComparison &, const TConnectionItem *,
+                                         const TConnectionItem *, bool &Success) {
+        compareSides();
+        road->DataCompare = nullptr;
+        road->DataCompareDisplay = nullptr;
+        Success = true;
+    };
+    run->Parameters = {"sqltamzo", path(QStringLiteral("data.stp")), "/LOG:" + logs};
+    EXPECT_EQ(run->RunCommandLine(), 0) << errorFileText().toStdString();
+    const QString data = textOf(dataFile);
+    EXPECT_FALSE(data.contains(QStringLiteral("STALE"))) << data.toStdString();
+    EXPECT_FALSE(data.contains(QStringLiteral("main.orders"))) << data.toStdString();
+    EXPECT_TRUE(data.contains(QStringLiteral("both.htm"))) << data.toStdString();
+    EXPECT_TRUE(textOf(path(QStringLiteral("both.htm"))).contains(QStringLiteral("both_Data.htm")));
+    EXPECT_TRUE(logText().contains(QDir::toNativeSeparators(dataFile))) << logText().toStdString();
+}
+
 TEST_F(DataRunTest, TheDetailedReportWritesTheDataBesideTheStructureAndLinksThemBothWays)
 {
     // A structure difference: a table on side A alone.
@@ -200,10 +247,10 @@ TEST_F(DataRunTest, TheDataSetupChoosesTheTablesOfTheDataReports)
             // The structure part takes the detailed report's own file.
             const QString file = detailed ? DataReportFileName(definition->Filename) : definition->Filename;
             const QString text = textOf(file);
-            // With every table dropped the data compare results report is
-            // still written, without rows; the detailed report writes no
-            // data part beside its structure part.
-            EXPECT_EQ(QFile::exists(file), row.written || !detailed) << row.name << name;
+            // With every table dropped both reports still write their data
+            // part, without rows (the detailed report beside its structure
+            // part).
+            EXPECT_TRUE(QFile::exists(file)) << row.name << name;
             EXPECT_EQ(text.contains(QStringLiteral("main.orders")), row.written) << row.name << name;
             if (row.written) {
                 EXPECT_TRUE(text.contains(QStringLiteral("main.orders"))) << row.name << name;
