@@ -1,7 +1,8 @@
 // Pieces a user reaches only through the main window, driven from it as
 // the program builds it: the project editor's Create Database button in
 // the docked project manager, with the loader class replaced where the
-// program finds it (the class catalogue).
+// program finds it (the class catalogue); the definition view of a
+// procedure whose definitions are long, cancelled while it compares.
 
 #include "mainwindowtestsupport.h"
 
@@ -13,7 +14,10 @@
 
 #include "uikit/dropdownedit.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QListWidget>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,129 @@ TEST_F(ReachableTest, TheDockedEditorsCreateDatabaseButtonAsksForTheNameAndCreat
     ASSERT_NE(editor->DatabaseList()->currentItem(), nullptr);
     EXPECT_EQ(editor->DatabaseList()->currentItem()->text(), name);
     tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-databasecreated"));
+}
+
+// The bundled sample's snapshot From written to To with Lines added to the
+// body of Sales.GetCustomerOrders (after its SET NOCOUNT ON).
+void growProcedure(const QString &From, const QString &To, const QStringList &Lines)
+{
+    QFile in(From);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QString xml = QString::fromUtf8(in.readAll());
+    const qsizetype name = xml.indexOf(QStringLiteral("<Name>GetCustomerOrders</Name>"));
+    ASSERT_GE(name, 0);
+    const qsizetype body = xml.indexOf(QStringLiteral("SET NOCOUNT ON;"), name);
+    ASSERT_GT(body, name);
+    const qsizetype next = xml.indexOf(QLatin1Char('\n'), body) + 1;
+    ASSERT_GT(next, body);
+    ASSERT_LT(next, xml.indexOf(QStringLiteral("</Definition>"), name));
+    // The lines end as the file's do.
+    const QString end = xml.at(next - 2) == QLatin1Char('\r') ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    xml.insert(next, Lines.join(end) + end);
+    QFile out(To);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(out.write(xml.toUtf8()), xml.toUtf8().size());
+}
+
+// The structure results over the sample whose procedure GetCustomerOrders
+// has two definitions of more than 200,000 lines, the second with every
+// hundredth line swapped with the next (a long line difference). Focusing
+// its row shows the definition view, whose comparison lets events run:
+// the user's Cancel in its top strip, or Esc in an editor, delivered by a
+// zero timer (it fires only while the comparison lets the event loop run),
+// stops it, and the panel says so. The next object's definitions compare
+// to the end.
+TEST_F(ReachableTest, CancelInTheDefinitionViewStopsALongComparisonOfAProceduresDefinitions)
+{
+    constexpr int kLines = 200000;
+    QStringList left;
+    left.reserve(kLines);
+    for (int i = 0; i < kLines; ++i)
+        left << QStringLiteral("    SELECT %1 AS Step FROM Orders WHERE OrderId = %1;").arg(i);
+    QStringList right = left;
+    for (int i = 0; i + 1 < kLines; i += 100)
+        right.swapItemsAt(i, i + 1);
+    growProcedure(tamzo::testing::SamplePath(QStringLiteral("wholesale-v1.xml")),
+                  home.filePath(QStringLiteral("wholesale-v1.xml")), right);
+    growProcedure(tamzo::testing::SamplePath(QStringLiteral("wholesale-v2.xml")),
+                  home.filePath(QStringLiteral("wholesale-v2.xml")), left);
+    left.clear();
+    right.clear();
+
+    results::CompareResultViews views;
+    results::TfCompareResults *shown = runSample(views);
+    ASSERT_NE(shown, nullptr);
+    const int procedure = sampleRow(shown, QStringLiteral("GetCustomerOrders"), otSP);
+    const int other = sampleRow(shown, QStringLiteral("PlaceOrder"), otSP);
+    ASSERT_GE(procedure, 0);
+    ASSERT_GE(other, 0);
+
+    const auto clickCancel = [](cmppanel::TTamzoCmpPanel &P) {
+        tamzo::testing::MouseClick(P.CancelBtn(), P.CancelBtn()->rect().center());
+    };
+    struct Control
+    {
+        const char *name;
+        std::function<void(cmppanel::TTamzoCmpPanel &)> cancel;
+    };
+    const Control controls[] = {
+        {"the Cancel button of the top strip", clickCancel},
+        {"Esc in an editor",
+         [](cmppanel::TTamzoCmpPanel &P) {
+             P.SynEditRight()->setFocus();
+             tamzo::testing::KeyClick(P.SynEditRight(), Qt::Key_Escape);
+         }},
+    };
+    for (const Control &control : controls) {
+        SCOPED_TRACE(control.name);
+        int ticks = 0;
+        bool comparingShown = false;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            results::TfDefinitionCompare *view = results::DefinitionCompareForm();
+            if (!view || !view->defCompare->IsComparing())
+                return;
+            if (++ticks != 3)
+                return;
+            ticker.stop();
+            cmppanel::TTamzoCmpPanel *panel = view->defCompare;
+            comparingShown = panel->IsHintVisible() && panel->CancelBtn()->isVisible();
+            tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-definition-comparing"));
+            control.cancel(*panel);
+        });
+        ticker.start();
+        focusSampleRow(shown, procedure);
+        ticker.stop();
+
+        results::TfDefinitionCompare *view = results::DefinitionCompareForm();
+        ASSERT_NE(view, nullptr);
+        cmppanel::TTamzoCmpPanel *panel = view->defCompare;
+        EXPECT_EQ(ticks, 3); // the window ran its events during the comparison
+        EXPECT_TRUE(comparingShown);
+        EXPECT_GT(panel->LeftText().size(), kLines);
+        EXPECT_FALSE(panel->IsComparing());
+        EXPECT_TRUE(panel->CompareCancelled());
+        EXPECT_TRUE(panel->IsHintVisible());
+        auto *hint = panel->findChild<QLabel *>(QStringLiteral("HintStrip"));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->text().trimmed(), QStringLiteral("The comparison was cancelled"));
+        EXPECT_TRUE(panel->CancelBtn()->isHidden());
+        EXPECT_TRUE(panel->SynEditLeft()->text().isEmpty());
+        tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-definition-cancelled"));
+
+        // Another procedure's short definitions compare to the end.
+        focusSampleRow(shown, other);
+        ASSERT_NE(results::DefinitionCompareForm(), nullptr);
+        panel = results::DefinitionCompareForm()->defCompare;
+        EXPECT_FALSE(panel->CompareCancelled());
+        EXPECT_FALSE(panel->IsHintVisible());
+        EXPECT_TRUE(panel->SynEditLeft()->text().contains(QStringLiteral("PlaceOrder")));
+    }
+
+    results::CloseCompareResults(core.Events.get());
+    results::SetResultsMainWindow(nullptr);
+    form->SetResultViews(nullptr);
 }
 
 } // namespace
