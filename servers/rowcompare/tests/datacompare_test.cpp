@@ -9,6 +9,7 @@
 #include "tamzoconstants.h"
 
 #include "catalogue/catalogue.h"
+#include "testsupport/damagedindex.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -595,6 +596,7 @@ TEST_F(DataCompareRowsTest, ARecordOutsideTheDataFileIsACorruptIndex)
     compare->SetDataFileName(fileName);
     int row = 0;
     EXPECT_EQ(readRow(csMissing, row).result, 0);
+    EXPECT_TRUE(compare->ReadFailed()) << "no end of the rows";
     const QStringList r = reports();
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r[0], QStringLiteral("100|Data read error##The index of the file holding your data from your "
@@ -602,6 +604,44 @@ TEST_F(DataCompareRowsTest, ARecordOutsideTheDataFileIsACorruptIndex)
                                    "error or restart SQL Tamzo."));
 
     EXPECT_THROW(compare->SetDataFileName(dir.filePath(QStringLiteral("missing.Tmp"))), com::ComError);
+}
+
+// GetFileRow answers 0 both at the end of the rows and at a record it
+// cannot read; ReadFailed tells them apart for the callers that read a
+// table to its end, and is false again once another file is opened.
+TEST_F(DataCompareRowsTest, AZeroAtADamagedRecordIsAFailedReadNotTheEnd)
+{
+    attach();
+    qint64 rowNum = 0;
+    qint64 bytes = 0;
+    for (int i = 0; i < 3; ++i)
+        object().SaveRow(loaderA.get(), 1, rowNum, bytes, 1);
+    TDataHeader last;
+    last.TotalRows = {0, 3, 0, 0, 0};
+    ASSERT_TRUE(object().SaveHeader(last));
+    object().closeDataFiles();
+
+    compare->SetDataFileName(fileName);
+    int row = 0;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(readRow(csMissing, row).result, 1);
+    EXPECT_EQ(readRow(csMissing, row).result, 0);
+    EXPECT_FALSE(compare->ReadFailed()) << "the end of a sound table";
+
+    for (const tamzo::testing::IndexDamage damage : tamzo::testing::kIndexDamages) {
+        SCOPED_TRACE(tamzo::testing::indexDamageName(damage));
+        ASSERT_TRUE(tamzo::testing::damageLastIndexRecord(fileName, damage));
+        events->clearLog();
+        compare->SetDataFileName(fileName);
+        row = 0;
+        EXPECT_EQ(readRow(csMissing, row).result, 1);
+        EXPECT_EQ(readRow(csMissing, row).result, 1);
+        EXPECT_EQ(readRow(csMissing, row).result, 0);
+        EXPECT_TRUE(compare->ReadFailed());
+        EXPECT_EQ(reports().size(), 1);
+        compare->SetDataFileName(QString());
+        EXPECT_FALSE(compare->ReadFailed());
+    }
 }
 
 TEST_F(DataCompareRowsTest, TotalSavedRowsCountsTheSavedCategories)

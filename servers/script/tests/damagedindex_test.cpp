@@ -7,26 +7,16 @@
 
 #include "datatables.h"
 
-#include "datafiles.h"
 #include "tamzoconstants.h"
 
 #include "dataaccess/datatypes.h"
+#include "testsupport/damagedindex.h"
 
 #include <QFile>
 
 namespace tamzo::script::testing {
 
 namespace {
-
-// Overwrites the ID field of index record Record of DataFileName.
-void damageRecordId(const QString &DataFileName, int Record, quint32 Id)
-{
-    QFile index(indexFileNameOf(DataFileName));
-    ASSERT_TRUE(index.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(index.seek(DataHeaderSize + qint64(IndexDataSize) * Record));
-    const char bytes[4] = {char(Id & 0xFF), char((Id >> 8) & 0xFF), char((Id >> 16) & 0xFF), char(Id >> 24)};
-    ASSERT_EQ(index.write(bytes, 4), 4);
-}
 
 QByteArray fileBytes(const QString &Name)
 {
@@ -38,24 +28,19 @@ class DamagedIndexTest : public DataUpdateTest
 {
 };
 
-// Table A: five rows only in B (inserted into A), its third record damaged;
+// Table A: five rows only in B (inserted into A), its last record damaged;
 // table B after it: one sound row.
 TEST_F(DamagedIndexTest, ADamagedIndexFailsTheScriptFileAndTheRun)
 {
-    const struct
-    {
-        const char *damage;
-        quint32 id; // the ID written into record 2
-    } damages[] = {{"mismatched ID", 4}, {"huge ID", 0xFFFFFF00u}, {"self-loop ID", 1}};
     const struct
     {
         const char *caller;
         bool live;
     } callers[] = {{"script file", false}, {"run against the database", true}};
     const QList<ColumnSpec> columns{{"Id", "int", data::adInteger}};
-    for (const auto &damage : damages) {
+    for (const tamzo::testing::IndexDamage damage : tamzo::testing::kIndexDamages) {
         for (const auto &caller : callers) {
-            SCOPED_TRACE(::testing::Message() << caller.caller << ", " << damage.damage);
+            SCOPED_TRACE(::testing::Message() << caller.caller << ", " << tamzo::testing::indexDamageName(damage));
             order->Clear();
             source->clearLog();
             const ComPtr<IDataCompareItem> a =
@@ -74,7 +59,7 @@ TEST_F(DamagedIndexTest, ADamagedIndexFailsTheScriptFileAndTheRun)
                 previous = fileBytes(fileName);
                 ASSERT_FALSE(previous.isEmpty());
             }
-            damageRecordId(a->Filename(), 2, damage.id);
+            ASSERT_TRUE(tamzo::testing::damageLastIndexRecord(a->Filename(), damage));
             events->clearLog();
             source->clearLog();
 
