@@ -365,6 +365,7 @@ void TfDataBulkExport::bExportClick()
             QApplication::processEvents();
             return CancelExport;
         };
+        bool failed = false;
         for (int i = 0; i < count && !CancelExport; ++i) {
             QApplication::processEvents();
             if (CancelExport)
@@ -384,14 +385,18 @@ void TfDataBulkExport::bExportClick()
                     ShowMsgDialog(Events.get(), this, QString(),
                                   QStringLiteral("Error Saving Comparison Data File##") + done.error, ebOk, itError);
                     CancelExport = true;
+                    failed = true;
                 }
             }
             ShowProgress(i + 1, count, false);
         }
         QApplication::processEvents();
         QApplication::beep();
-        ShowMsgDialog(Events.get(), this, QString(), QStringLiteral("Data has been exported to ") + folder, ebOk,
-                      itInformation);
+        // A file that failed was shown as such: the export is not also
+        // announced as done.
+        if (!failed)
+            ShowMsgDialog(Events.get(), this, QString(), QStringLiteral("Data has been exported to ") + folder, ebOk,
+                          itInformation);
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
         ShowProgress(0, count, true);

@@ -234,6 +234,14 @@ DataExportOutcome ExportData(IEvents *Events, IDataCompare *DataCompare, IDataEx
         int position = 0;
         for (;;) {
             const int read = DataCompare->GetFileRow(mode, position, fields.get());
+            if (read == 0 && DataCompare->ReadFailed())
+                // A damaged index is no end of the rows: no cut-off file
+                // passes for the whole table.
+                throw std::runtime_error((QStringLiteral("The compared rows of ") + Item->DisplayName() +
+                                          QStringLiteral(" could not all be read from ") + Item->Filename() +
+                                          QStringLiteral(", so ") + FileName +
+                                          QStringLiteral(" was not written. Re-run the comparison."))
+                                             .toStdString());
             if (read != 1 && read != 3)
                 break;
             if (read == 1) {

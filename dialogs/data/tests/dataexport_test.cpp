@@ -5,6 +5,7 @@
 
 #include "dataexport.h"
 #include "definitiontestsupport.h"
+#include "testsupport/damagedindex.h"
 
 #include "tamzoconstants.h"
 
@@ -197,6 +198,36 @@ TEST_F(DataExportTest, AFailureKeepsTheEarlierFile)
     QFile in(file);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), QByteArray("earlier"));
+}
+
+// A damaged index is no end of the rows: each kind of file fails naming
+// itself, the rows read before the damage are not left as the whole
+// table, and the file written earlier under that name stays as it was.
+TEST_F(DataExportTest, ADamagedIndexFailsTheFileNamingItAndKeepsTheEarlierOne)
+{
+    const QString file = path(QStringLiteral("kept.csv"));
+    for (const tamzo::testing::IndexDamage damage : tamzo::testing::kIndexDamages) {
+        ASSERT_TRUE(tamzo::testing::damageLastIndexRecord(table->Filename(), damage));
+        for (const int kind : {int(utModified), int(utMissing), int(utAdded), int(utAll)}) {
+            SCOPED_TRACE(::testing::Message() << tamzo::testing::indexDamageName(damage) << ", kind " << kind);
+            {
+                QFile earlier(file);
+                ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+                earlier.write("earlier");
+            }
+            events->clearLog();
+            const DataExportOutcome done =
+                dialogs::ExportData(events->asEvents(), engine.get(), item.get(), kind, file, DataExportFormat{});
+            EXPECT_EQ(done.result, DataExportOutcome::Failed);
+            EXPECT_TRUE(done.error.contains(file)) << done.error.toStdString();
+            EXPECT_TRUE(done.error.contains(QStringLiteral("could not all be read"))) << done.error.toStdString();
+            EXPECT_TRUE(reports().join(u'\n').contains(QStringLiteral("100|Data read error##")))
+                << reports().join(u'\n').toStdString();
+            QFile in(file);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            EXPECT_EQ(in.readAll(), QByteArray("earlier"));
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "dataquery.h"
 #include "dataupdateresults.h"
 #include "definitiontestsupport.h"
+#include "testsupport/damagedindex.h"
 
 #include "datascriptmgrlogic.h"
 #include "datawizardlogic.h"
@@ -612,6 +613,49 @@ TEST_F(DataWindowsTest, TheBulkExportWritesTheTickedFilesOfTwoTables)
     window.bSelectAllClick();
     EXPECT_EQ(window.CellImage(1, 3), dialogs::datawizard::kImageTicked);
     window.close();
+}
+
+// A table whose index is damaged: the bulk export shows the failure naming
+// the file, stops there (no later file of the table), keeps the file an
+// earlier export left under that name and does not also say that the data
+// has been exported.
+TEST_F(DataWindowsTest, TheBulkExportOfADamagedIndexFailsNamingTheFileAndKeepsTheEarlierOne)
+{
+    const ComPtr<IDataCompareItem> table = compare();
+    ASSERT_TRUE(table);
+    const ComPtr<display::TSQL2008DataCompareDisplay> exports = com::makeObject<display::TSQL2008DataCompareDisplay>();
+    exports->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, engine.get());
+    const QString folder = temp.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString modified = QDir(folder).filePath(QStringLiteral("main.orders_Modified.csv"));
+    for (const tamzo::testing::IndexDamage damage : tamzo::testing::kIndexDamages) {
+        SCOPED_TRACE(tamzo::testing::indexDamageName(damage));
+        ASSERT_TRUE(tamzo::testing::damageLastIndexRecord(table->Filename(), damage));
+        {
+            QFile earlier(modified);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        DialogService::instance().quiet().clear();
+        dialogs::TfDataBulkExport window;
+        ASSERT_TRUE(window.Prepare(events->asEvents(), options.get(), engine.get(), exports.get()));
+        window.bSelectNoneClick();
+        window.CellClicked(0, 2); // Modified
+        window.CellClicked(0, 5); // All
+        window.ChooseFolder = [&](const QString &) { return folder; };
+        window.bExportClick();
+
+        const QString asked = DialogService::instance().quiet().texts().join(u'\n');
+        EXPECT_TRUE(asked.contains(QStringLiteral("Error Saving Comparison Data File"))) << asked.toStdString();
+        EXPECT_TRUE(asked.contains(modified)) << asked.toStdString();
+        EXPECT_FALSE(asked.contains(QStringLiteral("Data has been exported to"))) << asked.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("main.orders_Modified.csv")});
+        QFile kept(modified);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
+        EXPECT_FALSE(window.pProgress->isVisible());
+        window.close();
+    }
 }
 
 } // namespace
