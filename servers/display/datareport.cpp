@@ -179,7 +179,8 @@ public:
     DataTablePages(IDataCompare *Compare, IEvents *Events, TSaveFormat Encoding, const QString &Folder,
                    const QString &PageTop, const QString &DisplayName, const QStringList &PageNames,
                    IColumnList *Columns)
-        : m_compare(Compare), m_encoding(Encoding), m_folder(Folder), m_pageTop(PageTop), m_pageNames(PageNames)
+        : m_compare(Compare), m_encoding(Encoding), m_folder(Folder), m_pageTop(PageTop), m_pageNames(PageNames),
+          m_displayName(DisplayName)
     {
         m_sectionStart = QStringLiteral("<P align=\"left\"><div class=\"sectiontxt\">Comparison Results for ") +
                          HtmlEscape(DisplayName) +
@@ -216,8 +217,11 @@ public:
         startPage(1);
         for (;;) {
             const int read = m_compare->GetFileRow(0, position, m_fields[0].get());
-            if (read == 0)
+            if (read == 0) {
+                if (m_compare->ReadFailed())
+                    failRead();
                 break;
+            }
             if (read != 1)
                 continue; // a row the user left out of the synchronisation
             const int status = m_compare->GetDataIndexProp(QStringLiteral("status"));
@@ -244,6 +248,17 @@ public:
     }
 
 private:
+    // A damaged index is no end of the rows: the report fails instead of
+    // showing the rows read so far as the whole table.
+    [[noreturn]] void failRead() const
+    {
+        throw std::runtime_error((QStringLiteral("The compared rows of ") + m_displayName +
+                                  QStringLiteral(" could not all be read, so its page ") +
+                                  QDir(m_folder).filePath(m_pageNames.at(m_page - 1)) +
+                                  QStringLiteral(" was not written. Re-run the comparison."))
+                                     .toStdString());
+    }
+
     void startPage(int Page)
     {
         m_page = Page;
@@ -300,8 +315,10 @@ private:
     {
         openTable();
         const int before = Position;
-        bool haveB = m_compare->GetFileRow(0, Position, m_fields[1].get()) == 1 &&
-                     m_compare->GetDataIndexProp(QStringLiteral("status")) == drModifiedB;
+        const int read = m_compare->GetFileRow(0, Position, m_fields[1].get());
+        if (read == 0 && m_compare->ReadFailed())
+            failRead();
+        bool haveB = read == 1 && m_compare->GetDataIndexProp(QStringLiteral("status")) == drModifiedB;
         if (!haveB)
             Position = before;
         static const QString kPairStart =
@@ -334,6 +351,7 @@ private:
     QString m_folder;
     QString m_pageTop;
     QStringList m_pageNames;
+    QString m_displayName;
     QString m_sectionStart;
     QString m_tableStart;
     QList<com::ComPtr<IColumnListItem>> m_pairs;

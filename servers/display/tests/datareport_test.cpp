@@ -17,6 +17,7 @@
 
 #include "dataaccess/fixture/datafixture.h"
 #include "dataaccess/recordset.h"
+#include "testsupport/damagedindex.h"
 
 #include <QDir>
 #include <QFile>
@@ -803,6 +804,40 @@ TEST_F(DataReportTest, AFolderThatCannotBeMadeWritesNothing)
     EXPECT_TRUE(data->SaveHTMLReport(reportItems({QStringLiteral("dbo.F")}).get(), empty, QString()));
     EXPECT_EQ(parseDataPage(empty).rows.last().first(), QStringLiteral("Name"));
     EXPECT_EQ(pageFiles(QStringLiteral("empty")), QStringList());
+}
+
+// A damaged index is no end of a table's rows: the report fails naming
+// the page it was writing, and the report written earlier under that name
+// (its overview and the table's page) stays as it was instead of being
+// replaced by one that shows the rows read before the damage as all.
+TEST_F(DataReportTest, ADamagedIndexFailsTheReportNamingThePageAndKeepsTheEarlierReport)
+{
+    setShown(true, true, true, true);
+    const ComPtr<IDataCompareItem> item = mixedTable(QStringLiteral("D"), 2, 2, 2, 2);
+    const QString overview = out(QStringLiteral("damaged.html"));
+    const QString page = out(QStringLiteral("damaged/dbo.D.html"));
+    ASSERT_TRUE(data->SaveHTMLReport(reportItems().get(), overview, QString()));
+    const auto bytesOf = [](const QString &Name) {
+        QFile file(Name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray earlierOverview = bytesOf(overview);
+    const QByteArray earlierPage = bytesOf(page);
+    ASSERT_FALSE(earlierPage.isEmpty());
+    for (const tamzo::testing::IndexDamage damage : tamzo::testing::kIndexDamages) {
+        SCOPED_TRACE(tamzo::testing::indexDamageName(damage));
+        ASSERT_TRUE(tamzo::testing::damageLastIndexRecord(item->Filename(), damage));
+        events->clearLog();
+        EXPECT_FALSE(data->SaveHTMLReport(reportItems().get(), overview, QString()));
+        const QString reported = events->callTexts().join(u'\n');
+        EXPECT_TRUE(reported.contains(QStringLiteral("ErrorDetails(Data read error##"))) << reported.toStdString();
+        EXPECT_TRUE(reported.contains(QStringLiteral("Error in DataCompareDisplay.SaveHTMLReport: The compared rows "
+                                                     "of dbo.D could not all be read, so its page ") +
+                                      page + QStringLiteral(" was not written.")))
+            << reported.toStdString();
+        EXPECT_EQ(bytesOf(overview), earlierOverview);
+        EXPECT_EQ(bytesOf(page), earlierPage);
+    }
 }
 
 } // namespace data_report_tests
