@@ -17,6 +17,7 @@
 #include "warnings.h"
 
 #include "catalogue/catalogue.h"
+#include "testsupport/damagedindex.h"
 #include "dataaccess/dataaccess.h"
 #include "schemamodel/ischemamodel.h"
 
@@ -59,6 +60,52 @@ protected:
         schema->SetDisplayName(File);
         loader->SetSchema(schema.get());
         return loader;
+    }
+
+    // Compares orders of a.db (1 one, 2 two, 3 three) and b.db (1 one, 2
+    // TWO, 4 four) for the road, every kind of row of database B to be
+    // made to match A; answers the table's item.
+    ComPtr<IDataCompareItem> compareOrders()
+    {
+        loaderA = side(QStringLiteral("a.db"),
+                       {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'two')"), QStringLiteral("(3, 'three')")});
+        loaderB = side(QStringLiteral("b.db"),
+                       {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'TWO')"), QStringLiteral("(4, 'four')")});
+        road->LoadA = loaderA;
+        road->LoadB = loaderB;
+        road->DataCompare = CoDataCompare::Create<IDataCompare>();
+        road->DataCompare->Initialise(events->asEvents(), options.get(), loaderA->Schema().get(),
+                                      loaderB->Schema().get(), nullptr, loaderA.get(), loaderB.get());
+        const ComPtr<datatest::DisplayDouble> display(new datatest::DisplayDouble);
+        display->Initialise(events->asEvents(), options.get(), loaderA->Schema().get(), loaderB->Schema().get(),
+                            nullptr, road->DataCompare.get());
+        datatest::WizardTables(events->asEvents(), options.get()).offer(*display, {datatest::WizardTable{}});
+        road->DataCompareDisplay = display;
+        EXPECT_TRUE(dialogs::ExecuteRowComparison(events->asEvents(), options.get(), road->DataCompare.get(),
+                                                  display.get(), loaderA.get(), loaderB.get()))
+            << reports().join(u'\n').toStdString();
+        const ComPtr<IComparisonList> list = road->DataCompare->ComparisonList();
+        EXPECT_EQ(list->Count(), 1);
+        ComPtr<com::IDispatch> entry;
+        list->GetItem(0, entry);
+        const ComPtr<IDataCompareItem> item = entry.query<IDataCompareItem>();
+        if (!item)
+            return item;
+        item->SetDirection(mvRight);
+        item->SetUpdateModified(com::WordTrue);
+        item->SetUpdateMissing(com::WordTrue);
+        item->SetUpdateAdded(com::WordTrue);
+        return item;
+    }
+
+    // The rows of orders in database B that meet Where.
+    int countInB(const QString &Where)
+    {
+        int count = -1;
+        EXPECT_TRUE(loaderB->OpenConnection());
+        EXPECT_TRUE(loaderB->GetRecordCount(QStringLiteral("SELECT COUNT(*) FROM orders WHERE ") + Where, count));
+        loaderB->CloseConnection();
+        return count;
     }
 
     ComPtr<ILoad> loaderA, loaderB;
@@ -128,6 +175,49 @@ TEST_F(DataScriptsSqliteTest, TheComparedRowsOfTheSideToUpdateBecomeOneStatement
                                        QStringLiteral("UPDATE main.orders SET txt = 'two' WHERE id = 2"),
                                        QStringLiteral("INSERT INTO main.orders (id, txt) VALUES (3, 'three')")}))
         << text.toStdString();
+}
+
+// A damaged index of the compared table (a crash mid-write or a disk error
+// left a record numbered other than its place) fails the project run's data
+// step instead of ending the table early: the named script file keeps the
+// previous run's script whole, the update of the database changes nothing,
+// and the run fails with the reader's and the table's messages.
+TEST_F(DataScriptsSqliteTest, ADamagedIndexFailsTheDataStepAndLeavesTheScriptAndTheDatabaseAsTheyWere)
+{
+    const ComPtr<IDataCompareItem> item = compareOrders();
+    ASSERT_TRUE(item);
+    const QString script = path(QStringLiteral("b.sql"));
+    {
+        QFile previous(script);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("yesterday's script");
+    }
+    for (const tamzo::testing::IndexDamage damage : tamzo::testing::kIndexDamages) {
+        ASSERT_TRUE(tamzo::testing::damageLastIndexRecord(item->Filename(), damage));
+        for (const bool execute : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << tamzo::testing::indexDamageName(damage) << ", "
+                                              << (execute ? "executed" : "script file"));
+            TData data;
+            data.Direction = QStringLiteral("b");
+            if (execute)
+                data.Execute = true;
+            else
+                data.Filename = script;
+            events->clearLog();
+            bool success = true;
+            road->CreateUpdateDataScript(data, success);
+            EXPECT_FALSE(success);
+            const QString reported = reports().join(u'\n');
+            EXPECT_TRUE(reported.contains(QStringLiteral("Data read error##"))) << reported.toStdString();
+            EXPECT_TRUE(reported.contains(QStringLiteral("The compared rows of main.orders could not be read from ") +
+                                          item->Filename()))
+                << reported.toStdString();
+            EXPECT_EQ(fileText(script), QStringLiteral("yesterday's script"));
+            EXPECT_EQ(countInB(QStringLiteral("id = 4")), 1) << "not deleted";
+            EXPECT_EQ(countInB(QStringLiteral("id = 3")), 0) << "not inserted";
+            EXPECT_EQ(countInB(QStringLiteral("txt = 'TWO'")), 1) << "not updated";
+        }
+    }
 }
 
 } // namespace
