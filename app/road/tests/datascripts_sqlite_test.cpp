@@ -17,9 +17,9 @@
 #include "warnings.h"
 
 #include "catalogue/catalogue.h"
-#include "testsupport/damagedindex.h"
 #include "dataaccess/dataaccess.h"
 #include "schemamodel/ischemamodel.h"
+#include "testsupport/damagedindex.h"
 
 #include <QFile>
 
@@ -63,14 +63,15 @@ protected:
     }
 
     // Compares orders of a.db (1 one, 2 two, 3 three) and b.db (1 one, 2
-    // TWO, 4 four) for the road, every kind of row of database B to be
-    // made to match A; answers the table's item.
+    // TWO, 4 four, 5 five) for the road, every kind of row of database B
+    // to be made to match A; answers the table's item.
     ComPtr<IDataCompareItem> compareOrders()
     {
         loaderA = side(QStringLiteral("a.db"),
                        {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'two')"), QStringLiteral("(3, 'three')")});
         loaderB = side(QStringLiteral("b.db"),
-                       {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'TWO')"), QStringLiteral("(4, 'four')")});
+                       {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'TWO')"), QStringLiteral("(4, 'four')"),
+                        QStringLiteral("(5, 'five')")});
         road->LoadA = loaderA;
         road->LoadB = loaderB;
         road->DataCompare = CoDataCompare::Create<IDataCompare>();
@@ -213,7 +214,9 @@ TEST_F(DataScriptsSqliteTest, ADamagedIndexFailsTheDataStepAndLeavesTheScriptAnd
                                           item->Filename()))
                 << reported.toStdString();
             EXPECT_EQ(fileText(script), QStringLiteral("yesterday's script"));
-            EXPECT_EQ(countInB(QStringLiteral("id = 4")), 1) << "not deleted";
+            // Row 4's delete came before the damaged record (row 5's): the
+            // table was rolled back, not left half done.
+            EXPECT_EQ(countInB(QStringLiteral("id IN (4, 5)")), 2) << "not deleted";
             EXPECT_EQ(countInB(QStringLiteral("id = 3")), 0) << "not inserted";
             EXPECT_EQ(countInB(QStringLiteral("txt = 'TWO'")), 1) << "not updated";
         }
