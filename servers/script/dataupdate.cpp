@@ -163,6 +163,14 @@ RowErrorChoice rowErrorChoice(int Answer)
     return RowErrorChoice::Continue;
 }
 
+// A table's data file that could not be read to the end of its rows: the
+// table fails with this text under its own heading, not that of a
+// statement the database refused.
+struct UnreadableRows
+{
+    QString message;
+};
+
 // The report of a Process operation that failed.
 QString rowsFailureText(DataRowKind Kind, const QString &TableName, const QString &Message)
 {
@@ -409,8 +417,9 @@ void ScripterBase::RowLoop::readRows()
     for (int side = 0; side < m_sides; ++side) {
         m_results[side] = s.DataCompare->GetFileRow(m_modes[side], m_now.positions[side], m_fields[side].get());
         if (m_results[side] == 0 && s.DataCompare->ReadFailed())
-            raise(QStringLiteral("The compared rows of ") + m_table + QStringLiteral(" could not be read from ") +
-                  s.CurrentDataFile + QStringLiteral(": its index is damaged. Re-run the comparison."));
+            throw UnreadableRows{QStringLiteral("The compared rows of ") + m_table +
+                                 QStringLiteral(" could not be read from ") + s.CurrentDataFile +
+                                 QStringLiteral(": its index is damaged. Re-run the comparison.")};
     }
 }
 
@@ -635,6 +644,9 @@ ScripterBase::RowLoop::End ScripterBase::RowLoop::pass()
             return End::Done;
         s.Cancelled(QLatin1String(m_row.sendingFinal) + m_table, -1, -1, -1);
         return sendBatch(true, m_now.positions);
+    } catch (const UnreadableRows &failure) {
+        s.ReportError(QStringLiteral("Data read error##") + failure.message, -15);
+        return End::CancelRun;
     } catch (...) {
         // The data file, the script file or a dialog failed: the update
         // cannot go on.

@@ -210,8 +210,9 @@ TEST_F(DataScriptsSqliteTest, ADamagedIndexFailsTheDataStepAndLeavesTheScriptAnd
             EXPECT_FALSE(success);
             const QString reported = reports().join(u'\n');
             EXPECT_TRUE(reported.contains(QStringLiteral("Data read error##"))) << reported.toStdString();
-            EXPECT_TRUE(reported.contains(QStringLiteral("The compared rows of main.orders could not be read from ") +
-                                          item->Filename()))
+            EXPECT_TRUE(reported.contains(
+                QStringLiteral("Data read error##The compared rows of main.orders could not be read from ") +
+                item->Filename()))
                 << reported.toStdString();
             EXPECT_EQ(fileText(script), QStringLiteral("yesterday's script"));
             // Row 4's delete came before the damaged record (row 5's): the

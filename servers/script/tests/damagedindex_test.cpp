@@ -82,7 +82,8 @@ TEST_F(DamagedIndexTest, ADamagedIndexFailsTheScriptFileAndTheRun)
             EXPECT_TRUE(all.contains("100|Data read error##The index of the file holding your data from your "
                                      "comparison is corrupt"))
                 << all.toStdString();
-            EXPECT_TRUE(all.contains("The compared rows of [dbo].[A] could not be read from " + a->Filename()))
+            EXPECT_TRUE(all.contains("-15|Data read error##The compared rows of [dbo].[A] could not be read from " +
+                                     a->Filename() + ": its index is damaged."))
                 << all.toStdString();
         }
     }
