@@ -12,6 +12,7 @@
 #include "diffkinds.h"
 #include "diffrules.h"
 
+#include "iconverter.h"
 #include "ioptions.h"
 #include "isettings.h"
 #include "tamzoconstants.h"
@@ -987,10 +988,36 @@ bool Run::execute(EngineLists &lists)
     return true;
 }
 
+// Holds a batch open on each converter that offers one for the length of
+// a run: the run reads its options once, and so may the converters.
+class ConverterBatches
+{
+public:
+    explicit ConverterBatches(const std::array<IConverter *, 2> &converters)
+    {
+        for (IConverter *converter : converters)
+            if (com::ComPtr<IConverterBatch> batch = converter ? com::queryAs<IConverterBatch>(converter) : nullptr) {
+                batch->BeginBatch();
+                m_open.push_back(std::move(batch));
+            }
+    }
+    ~ConverterBatches()
+    {
+        for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
+            (*it)->EndBatch();
+    }
+    ConverterBatches(const ConverterBatches &) = delete;
+    ConverterBatches &operator=(const ConverterBatches &) = delete;
+
+private:
+    std::vector<com::ComPtr<IConverterBatch>> m_open;
+};
+
 } // namespace
 
 bool compareSchemas(const CompareInput &input, EngineLists &lists)
 {
+    const ConverterBatches batches(input.converters);
     Run run(input);
     return run.execute(lists);
 }

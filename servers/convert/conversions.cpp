@@ -14,13 +14,13 @@ bool prepareDefinition(const ConverterReferences &references, const ConverterCla
     const QString prefix = QLatin1String(converterClass.prepareError);
     try {
         DefinitionOptions options;
-        options.IgnoreObjectNameCase = references.option("IgnoreObjectNameCase");
-        options.IgnoreCRLF = references.option("IgnoreCRLF");
-        options.IgnoreSETStatements = references.option("IgnoreSETStatements");
-        options.IgnoreCase = references.option("IgnoreCase");
-        options.IgnoreSpaces = references.option("IgnoreSpaces");
-        options.IgnoreTabs = references.option("IgnoreTabs");
-        options.IgnoreComments = references.option("IgnoreComments");
+        options.IgnoreObjectNameCase = references.option(ConverterOption::IgnoreObjectNameCase);
+        options.IgnoreCRLF = references.option(ConverterOption::IgnoreCRLF);
+        options.IgnoreSETStatements = references.option(ConverterOption::IgnoreSETStatements);
+        options.IgnoreCase = references.option(ConverterOption::IgnoreCase);
+        options.IgnoreSpaces = references.option(ConverterOption::IgnoreSpaces);
+        options.IgnoreTabs = references.option(ConverterOption::IgnoreTabs);
+        options.IgnoreComments = references.option(ConverterOption::IgnoreComments);
         PreparedDefinition prepared = PrepareDefinition(Definition, Arguments, options);
         if (prepared.Success) {
             Result = std::move(prepared.Result);
@@ -71,7 +71,7 @@ void setOwnerArguments(const ConverterReferences &references, IBaseObject *objec
         else
             ownerMode = omLeave;
     }
-    if (references.option("CompareOwners")
+    if (references.option(ConverterOption::CompareOwners)
         && (!other || Lower(object->Owner(), lowerNames, false) == Lower(other->Owner(), lowerNames, false))) {
         arguments.ReplaceOwner = false;
         arguments.OwnerMode = omCompare;
@@ -112,6 +112,16 @@ std::optional<QString> alignedText(const QString &text, const QString &reference
     if (AlignParentheses(aligned, reference) && SameExpression(aligned, text))
         return aligned;
     return std::nullopt;
+}
+
+// Lower(text, toLower, removeSpaces), sharing the text itself when that
+// would change nothing (no copy made).
+QString lowered(const QString &text, bool toLower, bool removeSpaces)
+{
+    for (const QChar c : text)
+        if ((removeSpaces && c == u' ') || (toLower && LowerChar(c.unicode()) != c.unicode()))
+            return Lower(text, toLower, removeSpaces);
+    return text;
 }
 
 QString lowerAToZ(QString text)
@@ -194,22 +204,29 @@ void adjustColumn(const ConverterReferences &references, const ColumnForm &form,
                     created->SetSize(QStringLiteral("-1"));
             }
         }
-        const bool lower = references.option("IgnoreObjectNameCase");
-        const bool spaces = form.ignoreSpaces && references.option("IgnoreSpaces");
+        const bool lower = references.option(ConverterOption::IgnoreObjectNameCase);
+        const bool spaces = form.ignoreSpaces && references.option(ConverterOption::IgnoreSpaces);
 
         // A default only when both columns have one: aligning with an
         // empty text would leave a stray parenthesis or take one away.
-        const QString text = Lower(created->DefaultValue(), lower, spaces);
-        const QString reference = Lower(other->DefaultValue(), lower, spaces);
-        if (!text.isEmpty() && !reference.isEmpty() && text != reference)
-            if (const auto aligned = alignedText(text, reference))
-                created->SetDefaultValue(*aligned);
+        // (An empty text stays empty when lowered.)
+        const QString defaultValue = created->DefaultValue();
+        const QString otherDefault = other->DefaultValue();
+        if (!defaultValue.isEmpty() && !otherDefault.isEmpty()) {
+            const QString text = lowered(defaultValue, lower, spaces);
+            const QString reference = lowered(otherDefault, lower, spaces);
+            if (!text.isEmpty() && !reference.isEmpty() && text != reference)
+                if (const auto aligned = alignedText(text, reference))
+                    created->SetDefaultValue(*aligned);
+        }
 
-        const QString computed = Lower(created->ComputedValue(), lower, spaces);
-        const QString otherComputed = Lower(other->ComputedValue(), lower, spaces);
-        if (created->Computed() && other->Computed() && computed != otherComputed)
-            if (const auto aligned = alignedText(computed, otherComputed))
-                created->SetComputedValue(*aligned);
+        if (created->Computed() && other->Computed()) {
+            const QString computed = lowered(created->ComputedValue(), lower, spaces);
+            const QString otherComputed = lowered(other->ComputedValue(), lower, spaces);
+            if (computed != otherComputed)
+                if (const auto aligned = alignedText(computed, otherComputed))
+                    created->SetComputedValue(*aligned);
+        }
     }
     if (form.clearUDTOwner)
         created->SetUDTOwner(QString());
@@ -229,7 +246,7 @@ void adjustConstraint(const ConverterReferences &references, ConstraintForm form
         return;
     QString text = created->CheckClause();
     QString reference = other->CheckClause();
-    if (references.option("IgnoreObjectNameCase")) {
+    if (references.option(ConverterOption::IgnoreObjectNameCase)) {
         if (prepared) {
             text = lowerAToZ(text);
             reference = lowerAToZ(reference);
@@ -239,7 +256,7 @@ void adjustConstraint(const ConverterReferences &references, ConstraintForm form
             reference = Lower(reference, true, false);
         }
     }
-    if (references.option("IgnoreSpaces")) {
+    if (references.option(ConverterOption::IgnoreSpaces)) {
         text = Lower(text, false, true);
         reference = Lower(reference, false, true);
         created->SetCheckClause(text);

@@ -267,7 +267,7 @@ bool convertObject(const ConverterReferences &references, const ConverterClass &
     constexpr bool ownerRules =
         kind.adjustment == Adjustment::NamedDefinition || kind.adjustment == Adjustment::OwnedDefinition;
     try {
-        const bool lowerNames = ownerRules && references.option("IgnoreObjectNameCase");
+        const bool lowerNames = ownerRules && references.option(ConverterOption::IgnoreObjectNameCase);
         newObject = nullptr;
         newObject = detail::createKindObject(kind).template query<T>();
         if (!newObject)

@@ -119,6 +119,26 @@ protected:
     ~IConverter() = default;
 };
 
+// Answered by this program's converters beside IConverter (no catalogue
+// entry). Between BeginBatch and the EndBatch that matches it the caller
+// promises not to change the options object: the converter reads the
+// options it uses once, at BeginBatch (and again at an Initialise within
+// the batch), instead of by name at each object. Outside a batch every
+// option is read afresh at each use. Batches nest; BeginBatch and
+// EndBatch come in pairs on the thread that uses the converter.
+struct IConverterBatch : com::IUnknown
+{
+    static constexpr com::Guid iid = com::guidFromString("{3D0C5E2A-8F41-4B6E-9C17-52A4E0B7D913}");
+    using Base = com::IUnknown;
+    static constexpr const char *interfaceName() { return "IConverterBatch"; }
+
+    virtual void BeginBatch() = 0;
+    virtual void EndBatch() = 0;
+
+protected:
+    ~IConverterBatch() = default;
+};
+
 // The interfaces of the converter libraries: each derives from IConverter
 // and adds nothing. TAMZO_CONVERT_SELECT_<Library>(...) keeps its argument
 // for those libraries only (IConverter itself is written above).

@@ -343,6 +343,55 @@ TEST_F(ConversionTest, PermissionActionNames)
     EXPECT_EQ(errorTexts(*m_events), QStringList());
 }
 
+// Within a batch the options are those read when it opened (or at an
+// Initialise within it); outside one, and after the last batch closes,
+// each conversion reads them afresh. A batch opened without an options
+// object reads nothing: each conversion fails as it does outside one.
+TEST_F(ColumnTest, OptionsOfABatch)
+{
+    const auto batchOf = [](IConverter *c) { return com::queryAs<IConverterBatch>(c); };
+    const auto source = column({"int", "4", "( 0 )"});
+    const auto other = column({"int", "4", "((0))"});
+    const auto defaultMade = [&](IConverter *c) {
+        ComPtr<IColumn> made;
+        EXPECT_TRUE(c->ConvertColumn(source.get(), other.get(), made));
+        return made ? made->DefaultValue() : QStringLiteral("(none)");
+    };
+    const ConverterClass &stripping = converterClassOf(catalogue::IID_ISQL2005To2000Converter);
+    setTextOptions(false, true);
+    const QString withSpaces = defaultMade(converter(stripping).get());
+    setTextOptions(false, false);
+    const QString withoutSpaces = defaultMade(converter(stripping).get());
+    ASSERT_NE(withSpaces, withoutSpaces);
+
+    const auto c = converter(stripping);
+    const auto batch = batchOf(c.get());
+    ASSERT_TRUE(batch);
+    batch->BeginBatch(); // read now: blanks kept
+    setTextOptions(false, true);
+    EXPECT_EQ(defaultMade(c.get()), withoutSpaces);
+    batch->BeginBatch();
+    batch->EndBatch(); // the outer batch still open
+    EXPECT_EQ(defaultMade(c.get()), withoutSpaces);
+    c->Initialise(m_events->asEvents(), m_options.get(), nullptr, nullptr); // read again
+    EXPECT_EQ(defaultMade(c.get()), withSpaces);
+    setTextOptions(false, false);
+    EXPECT_EQ(defaultMade(c.get()), withSpaces);
+    batch->EndBatch();
+    EXPECT_EQ(defaultMade(c.get()), withoutSpaces);
+    batch->EndBatch(); // one too many: nothing
+    setTextOptions(false, true);
+    EXPECT_EQ(defaultMade(c.get()), withSpaces);
+    EXPECT_EQ(errorTexts(*m_events), QStringList());
+
+    const auto bare = converter(stripping, false);
+    batchOf(bare.get())->BeginBatch();
+    ComPtr<IColumn> made;
+    EXPECT_FALSE(bare->ConvertColumn(source.get(), other.get(), made));
+    batchOf(bare.get())->EndBatch();
+    EXPECT_EQ(errorTexts(*m_events), QStringList{"Error in ConvertColumn: Options object not assigned"});
+}
+
 // Raised errors are reported under the member's name; the new object
 // stays as far as it was filled.
 TEST_F(ConversionTest, ColumnAndConstraintErrors)
