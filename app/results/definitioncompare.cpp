@@ -135,9 +135,14 @@ void ShowDefinitionCompare(IEvents *Events, IOptions *Options, const QString &Na
                                   QString::fromUtf8(e.what()),
                               -200);
         }
-        form->defCompare->Compare();
+        // The names head the texts while they are compared: a long
+        // comparison lets events run, and the view may be closed meanwhile.
         form->lObjectNameA->setText(NameA);
         form->lObjectNameB->setText(NameB);
+        const QPointer<TfDefinitionCompare> alive(form);
+        form->defCompare->Compare();
+        if (!alive)
+            return;
         if (shown && Events)
             Events->UpdateStructureComparisonTabs(QLatin1Char('"') + ObjectTypeName(kind) +
                                                   QStringLiteral(" Comparison\""));

@@ -116,8 +116,8 @@ void growProcedure(const QString &From, const QString &To, const QStringList &Li
 // its row shows the definition view, whose comparison lets events run:
 // the user's Cancel in its top strip, or Esc in an editor, delivered by a
 // zero timer (it fires only while the comparison lets the event loop run),
-// stops it, and the panel says so. The next object's definitions compare
-// to the end.
+// stops it, and the panel says so; the object's names head the view
+// meanwhile. The next object's definitions compare to the end.
 TEST_F(ReachableTest, CancelInTheDefinitionViewStopsALongComparisonOfAProceduresDefinitions)
 {
     constexpr int kLines = 200000;
@@ -163,6 +163,7 @@ TEST_F(ReachableTest, CancelInTheDefinitionViewStopsALongComparisonOfAProcedures
         SCOPED_TRACE(control.name);
         int ticks = 0;
         bool comparingShown = false;
+        QStringList namesShown;
         QTimer ticker;
         ticker.setInterval(0);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
@@ -174,6 +175,7 @@ TEST_F(ReachableTest, CancelInTheDefinitionViewStopsALongComparisonOfAProcedures
             ticker.stop();
             cmppanel::TTamzoCmpPanel *panel = view->defCompare;
             comparingShown = panel->IsHintVisible() && panel->CancelBtn()->isVisible();
+            namesShown = {view->lObjectNameA->text(), view->lObjectNameB->text()};
             tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-definition-comparing"));
             control.cancel(*panel);
         });
@@ -186,6 +188,9 @@ TEST_F(ReachableTest, CancelInTheDefinitionViewStopsALongComparisonOfAProcedures
         cmppanel::TTamzoCmpPanel *panel = view->defCompare;
         EXPECT_EQ(ticks, 3); // the window ran its events during the comparison
         EXPECT_TRUE(comparingShown);
+        // The object compared is named above its texts meanwhile.
+        EXPECT_EQ(namesShown, (QStringList{QStringLiteral("SAMPLE.WholesaleDev.Sales.GetCustomerOrders"),
+                                           QStringLiteral("SAMPLE.WholesaleLive.Sales.GetCustomerOrders")}));
         EXPECT_GT(panel->LeftText().size(), kLines);
         EXPECT_FALSE(panel->IsComparing());
         EXPECT_TRUE(panel->CompareCancelled());
