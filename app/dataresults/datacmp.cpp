@@ -109,6 +109,7 @@ void DataRowsModel::setPage(const TCompareFilter &Filter, TCalcStyle Style, TVie
     } else {
         m_columns.clear();
     }
+    m_layout = rowLayout(m_columns, View);
     m_shownRows = countShownRows();
     endResetModel();
 }
@@ -122,7 +123,7 @@ DataRowsModel::Row &DataRowsModel::row(int Number)
         return r;
     r.Number = -1;
     r.Record = m_lookup.record(pageRow(Number));
-    if (!readRowValues(m_reader, r.Record, m_view, m_columns, m_fullBinary, r.Values) && !m_cutReported) {
+    if (!readRowValues(m_reader, r.Record, m_layout, m_fullBinary, r.Values) && !m_cutReported) {
         m_cutReported = true;
         if (OnValueCut)
             OnValueCut(r.Record);

@@ -129,6 +129,7 @@ private:
     TViewMode m_view = vmStandard;
     TCalcStyle m_style = csAll;
     std::vector<GridColumn> m_columns;
+    RowLayout m_layout; // m_columns' in m_view
     // Row n in slot n % CachedRows: the rows on screen each have their own.
     std::vector<Row> m_cache;
     bool m_fullBinary = false;

@@ -96,27 +96,57 @@ std::uint32_t WhatStyle(TCalcStyle Style)
 
 namespace {
 
-// Text sized to Size units in its own buffer, its first Keep units kept;
-// the buffer to write the rest into. A row read again into the same values
-// allocates nothing.
-char16_t *sizeText(QString &Text, qsizetype Keep, qsizetype Size)
+// sizeText's way when the text's buffer is shared or too small: a buffer
+// of its own with room to spare, the first Keep units copied.
+[[gnu::noinline]] char16_t *regrowText(QString &Text, qsizetype Keep, qsizetype Size)
 {
-    if (!Text.isDetached() || Text.capacity() < Size) {
-        QString grown;
-        grown.reserve(std::max<qsizetype>(Size + Size / 2, 32));
-        grown.append(QStringView(Text.constData(), std::min(Keep, Text.size())));
-        Text = std::move(grown);
-    }
-    // Rows of a table often hold values of one length: nothing to change then.
-    if (Text.size() != Size)
-        Text.resize(Size);
+    QString grown;
+    grown.reserve(std::max<qsizetype>(Size + Size / 2, 32));
+    grown.append(QStringView(Text.constData(), std::min(Keep, Text.size())));
+    Text = std::move(grown);
+    Text.resize(Size);
     return reinterpret_cast<char16_t *>(Text.data());
 }
 
-void copyUnits(char16_t *To, const char16_t *From, qsizetype Count)
+// Text sized to Size units in its own buffer, its first Keep units kept;
+// the buffer to write the rest into. A row read again into the same values
+// allocates nothing. Inline: it is called for every value of every row.
+[[gnu::always_inline]] inline char16_t *sizeText(QString &Text, qsizetype Keep, qsizetype Size)
 {
-    if (Count > 0)
+    if (!Text.isDetached() || Text.capacity() < Size) [[unlikely]]
+        return regrowText(Text, Keep, Size);
+    // Rows of a table often hold values of one length: nothing to change then.
+    if (Text.size() != Size)
+        Text.resize(Size);
+    // Its own buffer (checked above): no second look at the count.
+    return const_cast<char16_t *>(reinterpret_cast<const char16_t *>(Text.constData()));
+}
+
+// Count units from From to To (apart). Both ends' Width units read, then
+// written: any count from Width to 2 * Width in two moves.
+template<std::size_t Width>
+[[gnu::always_inline]] inline void copyEnds(char16_t *To, const char16_t *From, qsizetype Count)
+{
+    char head[Width * sizeof(char16_t)], tail[Width * sizeof(char16_t)];
+    std::memcpy(head, From, sizeof head);
+    std::memcpy(tail, From + Count - qsizetype(Width), sizeof tail);
+    std::memcpy(To, head, sizeof head);
+    std::memcpy(To + Count - qsizetype(Width), tail, sizeof tail);
+}
+
+// Most values are short: up to 16 units are copied in place, without a call.
+[[gnu::always_inline]] inline void copyUnits(char16_t *To, const char16_t *From, qsizetype Count)
+{
+    if (Count > 16)
         std::memcpy(To, From, std::size_t(Count) * sizeof(char16_t));
+    else if (Count >= 8)
+        copyEnds<8>(To, From, Count);
+    else if (Count >= 4)
+        copyEnds<4>(To, From, Count);
+    else if (Count >= 2)
+        copyEnds<2>(To, From, Count);
+    else if (Count == 1)
+        To[0] = From[0];
 }
 
 } // namespace
@@ -132,6 +162,8 @@ bool parseRowInto(QStringView Units, bool FullBinary, int Placeholders, const st
     // Out's entries are reused: their texts keep their buffers when no one
     // else holds them. Filled: the units the current value holds so far.
     thread_local DisplayValue spare;
+    const int *const slotAt = Slots ? Slots->data() : nullptr;
+    const std::size_t slotCount = Slots ? Slots->size() : 0;
     std::size_t k = 0;
     qsizetype filled = 0;
     DisplayValue *current = nullptr;
@@ -144,7 +176,7 @@ bool parseRowInto(QStringView Units, bool FullBinary, int Placeholders, const st
             current = &Out[k++];
         } else {
             const std::size_t value = k++;
-            current = value < Slots->size() ? &Out[std::size_t((*Slots)[value])] : &spare;
+            current = value < slotCount ? &Out[std::size_t(slotAt[value])] : &spare;
         }
         current->Changed = false;
         filled = 0;
@@ -156,12 +188,12 @@ bool parseRowInto(QStringView Units, bool FullBinary, int Placeholders, const st
     const char16_t *const units = Units.utf16();
     const qsizetype n = Units.size();
     qsizetype i = 0;
-    bool ended = false;
-    while (i < n && !ended) {
+    while (i < n) {
         const char16_t unit = units[i++];
+        if (unit == RowEndTag)
+            break;
         switch (unit) {
         case FieldSep: next(); break;
-        case RowEndTag: ended = true; break;
         case TypeTag: ++i; break;
         case NullTag: {
             static constexpr char16_t null[] = u"(Null)";
@@ -172,8 +204,14 @@ bool parseRowInto(QStringView Units, bool FullBinary, int Placeholders, const st
         case BinaryTag:
         case TextTag: {
             std::uint32_t length = 0;
-            for (int b = 0; b < 4 && i < n; ++b, ++i)
-                length |= std::uint32_t(units[i] & 0xFF) << (8 * b);
+            if (n - i >= 4) {
+                length = std::uint32_t(units[i] & 0xFF) | std::uint32_t(units[i + 1] & 0xFF) << 8 |
+                         std::uint32_t(units[i + 2] & 0xFF) << 16 | std::uint32_t(units[i + 3] & 0xFF) << 24;
+                i += 4;
+            } else {
+                for (int b = 0; b < 4 && i < n; ++b, ++i)
+                    length |= std::uint32_t(units[i] & 0xFF) << (8 * b);
+            }
             qsizetype take = qsizetype(length);
             if (take > n - i) {
                 // A length past the row's end: the value stops at the end.
@@ -207,7 +245,7 @@ bool parseRowInto(QStringView Units, bool FullBinary, int Placeholders, const st
             break;
         }
         }
-        if (!ended && i < n && units[i] == ChangedTag) {
+        if (i < n && units[i] == ChangedTag) {
             current->Changed = true;
             ++i;
         }
@@ -339,67 +377,66 @@ QStringView rowOf(DataFileReader &Reader, const TIndexData &Record)
 
 } // namespace
 
-namespace {
-
-// fillTwins' walk over a list of columns, worked out once: the column each
-// value goes to, and for each twin its column, the values before it and
-// the value of B's row it shows.
-struct TwinLayout
+RowLayout rowLayout(const std::vector<GridColumn> &Columns, TViewMode View)
 {
-    std::vector<int> tags; // what it was made for
-    std::vector<int> slots;
-    struct Twin
-    {
-        std::size_t slot;
-        std::size_t target;
-    };
-    std::vector<Twin> twins;
-};
-
-const TwinLayout &twinLayout(const std::vector<GridColumn> &Columns)
-{
-    thread_local TwinLayout layout;
-    bool same = layout.tags.size() == Columns.size();
-    for (std::size_t c = 0; same && c < Columns.size(); ++c)
-        same = layout.tags[c] == Columns[c].Tag;
-    if (same)
+    RowLayout layout;
+    layout.View = View;
+    layout.Columns = Columns.size();
+    if (View == vmStandard)
         return layout;
-    layout = TwinLayout();
+    // fillTwins' walk over the columns.
     std::size_t k = 0;
     for (std::size_t c = 0; c < Columns.size(); ++c) {
         const int tag = Columns[c].Tag;
-        layout.tags.push_back(tag);
         if (tag != 2) {
-            layout.slots.push_back(int(c));
+            layout.Slots.push_back(int(c));
             if (tag == 0)
                 ++k;
         } else {
-            layout.twins.push_back({c, k++});
+            layout.Twins.push_back({c, k++});
         }
     }
     return layout;
 }
-
-} // namespace
 
 bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode View,
                    const std::vector<GridColumn> &Columns, bool FullBinary, FieldList &Out)
 {
     if (View == vmStandard)
         return parseDisplayRow(rowOf(Reader, Record), FullBinary, fixedColumns(View), Out);
+    // The last columns' layout, kept for the next call with the same ones.
+    thread_local std::vector<int> tags;
+    thread_local RowLayout layout;
+    bool same = layout.View == vmSideBySide && tags.size() == Columns.size();
+    for (std::size_t c = 0; same && c < Columns.size(); ++c)
+        same = tags[c] == Columns[c].Tag;
+    if (!same) {
+        layout = rowLayout(Columns, View);
+        tags.clear();
+        for (const GridColumn &column : Columns)
+            tags.push_back(column.Tag);
+    }
+    return readRowValues(Reader, Record, layout, FullBinary, Out);
+}
+
+bool readRowValues(DataFileReader &Reader, const TIndexData &Record, const RowLayout &Layout, bool FullBinary,
+                   FieldList &Out)
+{
+    if (Layout.View == vmStandard)
+        return parseDisplayRow(rowOf(Reader, Record), FullBinary, fixedColumns(vmStandard), Out);
     // Side by side A's values go straight to their columns (fillTwins'
     // result, without the list in between); then the twins are filled.
-    const TwinLayout &layout = twinLayout(Columns);
-    if (Out.size() < Columns.size())
-        Out.resize(Columns.size());
+    if (Out.size() < Layout.Columns)
+        Out.resize(Layout.Columns);
     // A twin that shares its column's text (fillTwins' way for an
     // identical row) lets go of it first, so that the column's buffer is
     // written in place.
-    for (const TwinLayout::Twin &t : layout.twins)
-        if (!Out[t.slot].Text.isDetached())
-            Out[t.slot].Text.clear();
+    for (const RowLayout::Twin &t : Layout.Twins)
+        if (!Out[t.Slot].Text.isDetached())
+            Out[t.Slot].Text.clear();
     std::size_t parsed = 0;
-    bool whole = parseRowInto(rowOf(Reader, Record), FullBinary, fixedColumns(View), &layout.slots, Out, parsed);
+    bool whole =
+        parseRowInto(rowOf(Reader, Record), FullBinary, fixedColumns(vmSideBySide), &Layout.Slots, Out, parsed);
     // B's values, kept for the next row's.
     thread_local FieldList target;
     bool withTarget = false;
@@ -411,17 +448,17 @@ bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode V
             if (number == UINT32_MAX || !Reader.readRecord(++number, b))
                 throw DataFileError(QStringLiteral("Failure to read index"));
         } while (b.Status != 4);
-        whole = parseDisplayRow(rowOf(Reader, b), FullBinary, fixedColumns(View), target) && whole;
+        whole = parseDisplayRow(rowOf(Reader, b), FullBinary, fixedColumns(vmSideBySide), target) && whole;
         withTarget = true;
     }
     // A row short of values ends with its last one.
-    const std::size_t end = parsed < layout.slots.size() ? std::size_t(layout.slots[parsed]) : Columns.size();
+    const std::size_t end = parsed < Layout.Slots.size() ? std::size_t(Layout.Slots[parsed]) : Layout.Columns;
     static constexpr char16_t noValueA[] = {NoValueA}, noValueB[] = {NoValueB};
-    for (const TwinLayout::Twin &t : layout.twins) {
-        if (t.slot >= end)
+    for (const RowLayout::Twin &t : Layout.Twins) {
+        if (t.Slot >= end)
             break;
-        DisplayValue &twin = Out[t.slot];
-        DisplayValue &own = Out[t.slot - 1]; // a twin follows its column
+        DisplayValue &twin = Out[t.Slot];
+        DisplayValue &own = Out[t.Slot - 1]; // a twin follows its column
         switch (Record.Status) {
         case 0:
             // A copy into the twin's own buffer: no count shared from row to row.
@@ -433,8 +470,8 @@ bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode V
             copyValue(own, QStringView(noValueA, 1), false);
             break;
         default:
-            if (withTarget && t.target < target.size())
-                copyValue(twin, target[t.target].Text, target[t.target].Changed);
+            if (withTarget && t.Target < target.size())
+                copyValue(twin, target[t.Target].Text, target[t.Target].Changed);
             else
                 copyValue(twin, QStringView(noValueB, 1), false);
             break;
@@ -582,6 +619,20 @@ TIndexData DataRowLookup::record(std::int64_t Row)
         return m_last;
     }
     if (m_lastRow >= 0 && Row == m_lastRow + 1) {
+        if (!m_chained) {
+            // forward's walk without a chain, read straight into place: the
+            // records after the last row's, in order, up to the next wanted.
+            TIndexData r;
+            std::uint32_t number = m_last.ID;
+            do {
+                ++number;
+                ++m_reads;
+                if (std::int64_t(number) >= m_records || !m_reader.readRecord(number, r))
+                    throw DataFileError(QStringLiteral("Failure to read index"));
+            } while (!wanted(r));
+            passed(Row, r);
+            return r;
+        }
         passed(Row, forward(m_last));
         return m_last;
     }

@@ -102,6 +102,26 @@ void fillTwins(FieldList &Values, const FieldList *Target, const std::vector<Gri
 bool readRowValues(DataFileReader &Reader, const TIndexData &Record, TViewMode View,
                    const std::vector<GridColumn> &Columns, bool FullBinary, FieldList &Out);
 
+// A view's columns worked out once, so that readRowValues has nothing to
+// work out per row: the grid column each value of a row goes to and, side
+// by side, each twin's column and the value of B's row it shows.
+struct RowLayout
+{
+    TViewMode View = vmStandard;
+    std::size_t Columns = 0;
+    std::vector<int> Slots; // side by side
+    struct Twin
+    {
+        std::size_t Slot;
+        std::size_t Target;
+    };
+    std::vector<Twin> Twins;
+};
+RowLayout rowLayout(const std::vector<GridColumn> &Columns, TViewMode View);
+// readRowValues under a layout made by rowLayout (the same values).
+bool readRowValues(DataFileReader &Reader, const TIndexData &Record, const RowLayout &Layout, bool FullBinary,
+                   FieldList &Out);
+
 // The grid row -> index record map of a page in a view.
 class DataRowLookup
 {

@@ -110,6 +110,37 @@ TEST(ParseDisplayRow, TagsAtEveryPlaceOfARun)
     }
 }
 
+// Values are copied in a few moves by their length: every length, as a
+// plain run, a length-prefixed text and binary digits, whole and in order,
+// each row read over a row of other lengths.
+TEST(ParseDisplayRow, ValuesOfEveryLength)
+{
+    const auto value = [](qsizetype length, int salt) {
+        QString text;
+        for (qsizetype k = 0; k < length; ++k)
+            text += QChar(char16_t(u'A' + (k * 7 + salt) % 26));
+        return text;
+    };
+    const auto prefixed = [](char16_t tag, const QString &text) {
+        const auto n = std::uint32_t(text.size());
+        return units({tag, char16_t(n & 0xFF), char16_t((n >> 8) & 0xFF), char16_t((n >> 16) & 0xFF),
+                      char16_t(n >> 24)}) +
+               text;
+    };
+    FieldList values; // reused from row to row
+    for (qsizetype length = 0; length <= 40; ++length) {
+        for (const qsizetype other : {qsizetype(40) - length, length / 2, length + 3}) {
+            const QString plain = value(length, 1), text = value(other, 2), digits = value(length, 3);
+            const QString row = plain + u'\u0001' + prefixed(0x0004, text) + u'\u0001' + prefixed(0x0002, digits) +
+                                u'\u0001' + value(other, 4) + u'\u00FE';
+            EXPECT_TRUE(parseDisplayRow(row, false, 1, values));
+            EXPECT_EQ(texts(values), QStringList({"", plain, text, digits.isEmpty() ? QString() : "0x" + digits,
+                                                  value(other, 4)}))
+                << length << " " << other;
+        }
+    }
+}
+
 TEST(Columns, CaptionsTagsAndTwins)
 {
     const QStringList header = headerList({{"Id", " ID "}, {"Name", "Title"}, {"Qty", "qty"}, {"Note", "Note"}});
@@ -207,7 +238,9 @@ TEST(ReadRowValues, SideBySideAsThePlainWay)
     std::shuffle(order.begin(), order.end(), random);
     for (const TInfoArr &info : {twinned, TInfoArr{}}) {
         const std::vector<GridColumn> columns = gridColumns(header, info, vmSideBySide);
-        FieldList direct; // reused from row to row, as a grid row's are
+        // The grid's way: the columns' layout worked out once for the page.
+        const RowLayout layout = rowLayout(columns, vmSideBySide);
+        FieldList direct, laidOut; // reused from row to row, as a grid row's are
         for (std::uint32_t n : order) {
             TIndexData record;
             ASSERT_TRUE(reader.readRecord(n, record));
@@ -227,6 +260,8 @@ TEST(ReadRowValues, SideBySideAsThePlainWay)
             fillTwins(a, record.Status == 3 ? &b : nullptr, columns, record.Status, plain);
             EXPECT_EQ(readRowValues(reader, record, vmSideBySide, columns, false, direct), aWhole && bWhole) << n;
             ASSERT_EQ(texts(direct), texts(plain)) << "record " << n << ", status " << record.Status;
+            EXPECT_EQ(readRowValues(reader, record, layout, false, laidOut), aWhole && bWhole) << n;
+            ASSERT_EQ(texts(laidOut), texts(plain)) << "record " << n << ", status " << record.Status;
         }
     }
 }
