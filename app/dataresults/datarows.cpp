@@ -305,7 +305,7 @@ std::vector<GridColumn> gridColumns(const QStringList &HeaderList, const TInfoAr
 namespace {
 
 // To takes From's text and mark into its own buffer.
-void copyValue(DisplayValue &To, QStringView Text, bool Changed)
+[[gnu::always_inline]] inline void copyValue(DisplayValue &To, QStringView Text, bool Changed)
 {
     copyUnits(sizeText(To.Text, 0, Text.size()), Text.utf16(), Text.size());
     To.Changed = Changed;
@@ -366,12 +366,17 @@ void fillTwins(FieldList &Values, const FieldList *Target, const std::vector<Gri
 
 namespace {
 
+[[noreturn, gnu::noinline, gnu::cold]] void rowNotRead(std::uint32_t ID)
+{
+    throw DataFileError(QStringLiteral("Failure to read row %1").arg(ID));
+}
+
 // Valid until the reader reads again.
-QStringView rowOf(DataFileReader &Reader, const TIndexData &Record)
+[[gnu::always_inline]] inline QStringView rowOf(DataFileReader &Reader, const TIndexData &Record)
 {
     QStringView text;
-    if (!Reader.rowView(Record, text))
-        throw DataFileError(QStringLiteral("Failure to read row %1").arg(Record.ID));
+    if (!Reader.rowView(Record, text)) [[unlikely]]
+        rowNotRead(Record.ID);
     return text;
 }
 
