@@ -167,7 +167,8 @@ TIndexData DataRowsModel::record(int Row)
 
 QModelIndex DataRowsModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (parent.isValid() || row < 0 || column < 0 || row >= m_shownRows || std::size_t(column) >= m_columns.size())
+    // A negative column is out of range as an unsigned number too.
+    if (row < 0 || row >= m_shownRows || unsigned(column) >= m_columns.size() || parent.isValid())
         return {};
     return createIndex(row, column);
 }
