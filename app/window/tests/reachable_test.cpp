@@ -2,12 +2,15 @@
 // the program builds it: the project editor's Create Database button in
 // the docked project manager, with the loader class replaced where the
 // program finds it (the class catalogue); the definition view of a
-// procedure whose definitions are long, cancelled while it compares.
+// procedure whose definitions are long, cancelled while it compares, and
+// the HTML comparison report of it, cancelled in the progress window.
 
 #include "mainwindowtestsupport.h"
 
 #include "connectpop.h"
 #include "databasenameform.h"
+#include "programdialogs.h"
+#include "reportwizardwindow.h"
 #include "loaddouble.h"
 #include "maxiform.h"
 #include "ui_maxiform.h"
@@ -118,25 +121,46 @@ void growProcedure(const QString &From, const QString &To, const QStringList &Li
 // zero timer (it fires only while the comparison lets the event loop run),
 // stops it, and the panel says so; the object's names head the view
 // meanwhile. The next object's definitions compare to the end.
-TEST_F(ReachableTest, CancelInTheDefinitionViewStopsALongComparisonOfAProceduresDefinitions)
+// The window's fixture with the sample's procedure GetCustomerOrders grown
+// to two definitions of more than kLines lines, the second with every
+// hundredth line swapped with the next (a long line difference).
+class LongDefinitionTest : public MainWindowTest
 {
-    constexpr int kLines = 200000;
-    QStringList left;
-    left.reserve(kLines);
-    for (int i = 0; i < kLines; ++i)
-        left << QStringLiteral("    SELECT %1 AS Step FROM Orders WHERE OrderId = %1;").arg(i);
-    QStringList right = left;
-    for (int i = 0; i + 1 < kLines; i += 100)
-        right.swapItemsAt(i, i + 1);
-    growProcedure(tamzo::testing::SamplePath(QStringLiteral("wholesale-v1.xml")),
-                  home.filePath(QStringLiteral("wholesale-v1.xml")), right);
-    growProcedure(tamzo::testing::SamplePath(QStringLiteral("wholesale-v2.xml")),
-                  home.filePath(QStringLiteral("wholesale-v2.xml")), left);
-    left.clear();
-    right.clear();
+protected:
+    static constexpr int kLines = 200000;
 
+    // The sample's comparison shown with the grown snapshots beside its copy.
+    results::TfCompareResults *runLongSample(results::CompareResultViews &Views)
+    {
+        QStringList left;
+        left.reserve(kLines);
+        for (int i = 0; i < kLines; ++i)
+            left << QStringLiteral("    SELECT %1 AS Step FROM Orders WHERE OrderId = %1;").arg(i);
+        QStringList right = left;
+        for (int i = 0; i + 1 < kLines; i += 100)
+            right.swapItemsAt(i, i + 1);
+        growProcedure(tamzo::testing::SamplePath(QStringLiteral("wholesale-v1.xml")),
+                      home.filePath(QStringLiteral("wholesale-v1.xml")), right);
+        growProcedure(tamzo::testing::SamplePath(QStringLiteral("wholesale-v2.xml")),
+                      home.filePath(QStringLiteral("wholesale-v2.xml")), left);
+        if (::testing::Test::HasFatalFailure())
+            return nullptr;
+        return runSample(Views);
+    }
+
+    void TearDown() override
+    {
+        results::CloseCompareResults(core.Events.get());
+        results::SetResultsMainWindow(nullptr);
+        form->SetResultViews(nullptr);
+        MainWindowTest::TearDown();
+    }
+};
+
+TEST_F(LongDefinitionTest, CancelInTheDefinitionViewStopsALongComparisonOfAProceduresDefinitions)
+{
     results::CompareResultViews views;
-    results::TfCompareResults *shown = runSample(views);
+    results::TfCompareResults *shown = runLongSample(views);
     ASSERT_NE(shown, nullptr);
     const int procedure = sampleRow(shown, QStringLiteral("GetCustomerOrders"), otSP);
     const int other = sampleRow(shown, QStringLiteral("PlaceOrder"), otSP);
@@ -210,10 +234,66 @@ TEST_F(ReachableTest, CancelInTheDefinitionViewStopsALongComparisonOfAProcedures
         EXPECT_FALSE(panel->IsHintVisible());
         EXPECT_TRUE(panel->SynEditLeft()->text().contains(QStringLiteral("PlaceOrder")));
     }
+}
 
-    results::CloseCompareResults(core.Events.get());
-    results::SetResultsMainWindow(nullptr);
-    form->SetResultViews(nullptr);
+// The combined comparison report of the Reports page, in the report
+// wizard the program binds, saved as HTML: aligning the long procedure's
+// definitions opens the progress window, whose Cancel, clicked while the
+// report runs, stops it; no file is made and the progress window closes.
+TEST_F(LongDefinitionTest, CancelInTheProgressWindowStopsTheHtmlComparisonReport)
+{
+    ProgramDialogs programDialogs;
+    results::CompareResultViews views;
+    ASSERT_NE(runLongSample(views), nullptr);
+    form->ui->pager->setCurrentWidget(form->ui->apReports);
+    tamzo::testing::ProcessEvents();
+    QToolButton *button = form->ui->bCombinedComparisonReport;
+    ASSERT_TRUE(button->isEnabled());
+
+    const QString file = home.filePath(QStringLiteral("Long Report.html"));
+    quiet().queueSaveFile(file);
+    bool wizardShown = false, progressShown = false, cancelled = false, progressClosed = false;
+    int ticks = 0;
+    QString progressText;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto *wizard = qobject_cast<reports::TfReportWizard *>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        wizardShown = true;
+        auto *save = wizard->findChild<QPushButton *>(QStringLiteral("bSave"));
+        ASSERT_NE(save, nullptr);
+        // The user's Cancel: a zero timer fires only while the report lets
+        // the event loop run.
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            TfWait *wait = form->WaitWindow();
+            if (!wait || !wait->isVisible() || ++ticks < 3)
+                return;
+            ticker.stop();
+            progressShown = true;
+            progressText = wait->lProcessing->text();
+            tamzo::testing::SaveScreenshot(wait, QStringLiteral("mainwindow-report-progress"));
+            tamzo::testing::MouseClick(wait->bCancel, wait->bCancel->rect().center());
+            cancelled = true;
+        });
+        ticker.start();
+        tamzo::testing::MouseClick(save, save->rect().center());
+        ticker.stop();
+        progressClosed = !form->WaitWindow() || !form->WaitWindow()->isVisible();
+        wizard->reject();
+    });
+    EXPECT_EQ(errorsOf([&] { tamzo::testing::MouseClick(button, button->rect().center()); }), QStringList());
+    EXPECT_TRUE(wizardShown);
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(progressText, QStringLiteral("Comparing the definitions of Sales.GetCustomerOrders..."));
+    EXPECT_TRUE(cancelled);
+    // The report was asked for where to go, and said nothing more.
+    ASSERT_EQ(quiet().records().size(), 1);
+    EXPECT_EQ(quiet().records().first().Request.Title, QStringLiteral("Save Web (HTML) File to Disk"));
+    EXPECT_TRUE(progressClosed);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(reports.sent.size(), 0);
 }
 
 } // namespace
