@@ -86,7 +86,9 @@ struct DataExportOutcome
 
 // Writes the rows of UpdateType of Item's table into FileName. Stop is
 // asked after every row read (it may let waiting messages run); true
-// ends the file there, keeping the rows written so far. The engine is
+// ends the file there, keeping the rows written so far. A table whose
+// rows cannot all be read (a damaged index) fails, naming FileName, and a
+// file written earlier under that name stays as it was. The engine is
 // left pointing at no file.
 DataExportOutcome ExportData(IEvents *Events, IDataCompare *DataCompare, IDataExportItem *Item, int UpdateType,
                              const QString &FileName, const DataExportFormat &Format,

@@ -43,7 +43,9 @@ inline constexpr int DataReportPageNameBytes = 250;
 // cannot be made gives "Preparing HTML Output##Directory "<folder>" could
 // not be created, please ensure you have rights to the location." (code
 // 100) and writes nothing; any other failure "Error in
-// DataCompareDisplay.SaveHTMLReport: <message>" (code 0).
+// DataCompareDisplay.SaveHTMLReport: <message>" (code 0), among them a
+// table whose rows cannot all be read (a damaged index), which names the
+// page being written; the overview written earlier then stays as it was.
 bool saveDataHtmlReport(IEvents *Events, IOptions *Options, ISchema *SchemaA, ISchema *SchemaB,
                         IDataCompare *DataCompare, IDisplayList *DataObjects, const QString &FileName,
                         const QString &StructureReportFileName);
