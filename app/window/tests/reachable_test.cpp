@@ -11,6 +11,7 @@
 #include "databasenameform.h"
 #include "programdialogs.h"
 #include "reportwizardwindow.h"
+#include "restorebackupform.h"
 #include "loaddouble.h"
 #include "maxiform.h"
 #include "ui_maxiform.h"
@@ -19,6 +20,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QPointer>
 
@@ -37,8 +39,9 @@ using ReachableTest = MainWindowTest;
 // its database list dropped down and Create Database clicked: the dialog
 // asks for the name, and the loader the program makes for the server runs
 // the statement with the name quoted; the new database is chosen in the
-// list.
-TEST_F(ReachableTest, TheDockedEditorsCreateDatabaseButtonAsksForTheNameAndCreatesIt)
+// list. Restore Database beside it opens its dialog over the server's
+// databases.
+TEST_F(ReachableTest, TheDockedEditorsCreateAndRestoreDatabaseButtonsOpenTheirDialogs)
 {
     // The SQL Server 2005 loader class, as the connection manager makes it.
     auto script = std::make_shared<LoadScript>();
@@ -89,6 +92,26 @@ TEST_F(ReachableTest, TheDockedEditorsCreateDatabaseButtonAsksForTheNameAndCreat
     ASSERT_NE(editor->DatabaseList()->currentItem(), nullptr);
     EXPECT_EQ(editor->DatabaseList()->currentItem()->text(), name);
     tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-databasecreated"));
+
+    // Restore Database beside it: its dialog offers the server's databases;
+    // cancelled, nothing runs.
+    auto *restore = editor->DatabasePanel()->findChild<QPushButton *>(QStringLiteral("bRestore"));
+    ASSERT_NE(restore, nullptr);
+    script->executed.clear();
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<projects::TfRestoreBackup *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *target = dialog->findChild<QComboBox *>(QStringLiteral("cbDatabase"));
+        ASSERT_NE(target, nullptr);
+        for (int i = 0; i < target->count(); ++i)
+            offered << target->itemText(i);
+        tamzo::testing::SaveScreenshot(dialog, QStringLiteral("mainwindow-restoredatabase"));
+        dialog->reject();
+    });
+    tamzo::testing::MouseClick(restore, restore->rect().center());
+    EXPECT_EQ(offered, (QStringList{"master", "Sales", "Sales ]Archive", "<New Database>"}));
+    EXPECT_TRUE(script->executed.isEmpty());
 }
 
 // The bundled sample's snapshot From written to To with Lines added to the
