@@ -7,9 +7,10 @@
 // found against the changes made, and the compare time over the load time
 // of one copy (the faster of the two loads; goal at most 0.5, printed as
 // met or not). Long lists are compared on as many threads as the machine
-// has, as the engine does without converters; the same comparison is
+// has, as the engine does; the same comparison is
 // then timed on one thread, and as the program makes it between two SQL
-// Server 2008 databases (the SQL 2008 converters, on one thread). Then orders the changes for scripting
+// Server 2008 databases (the SQL 2008 converters; on the workers too, and
+// on one thread; goal at most 0.5 of the load too). Then orders the changes for scripting
 // (OrderSchema of the dependency engine) and does the same for the whole
 // schema compared with an empty one, where every object is created: the
 // seconds and changes ordered a second beside the compare time. The
@@ -254,8 +255,9 @@ int main(int argc, char **argv)
 
     // The same comparison as the program makes it between two SQL Server
     // 2008 databases: each side through its SQL 2008 converter, with the
-    // settings the converters set, merged. Converters are used on the
-    // thread that made them, so this comparison runs on this thread alone.
+    // settings the converters set, merged. The converters share their
+    // batch of the run, so the workers call them too; the same comparison
+    // is then timed on this thread alone.
     {
         com::registerClassesInProcess(convert::converterServerClasses("MsSql2008Converter"));
         const auto converterA = com::createObject<IConverter>(catalogue::CLASS_SQL2008Converter);
@@ -278,12 +280,30 @@ int main(int argc, char **argv)
         if (!converting->Compare(false))
             return 5;
         const double withConverters = seconds(timer);
-        std::printf("with converters   %.2f s on one thread (the program's SQL 2008 pair), %.2f of the load; "
+        const double convertingRatio = withConverters / std::min(loadA, loadB);
+        std::printf("with converters   %.2f s (the program's SQL 2008 pair), %.2f of the load (goal <= 0.5): %s; "
                     "differences %d tables, %d procedures\n",
-                    withConverters, withConverters / std::min(loadA, loadB),
+                    withConverters, convertingRatio, convertingRatio <= 0.5 ? "goal met" : "goal not met",
                     converting->DifferenceCount(converting->Tables().get()),
                     converting->DifferenceCount(converting->Procedures().get()));
         converting->ClearComparison();
+
+        diff::EngineLists lists;
+        for (std::size_t type = 0; type < lists.size(); ++type)
+            if (type != 30 && type != 31)
+                lists[type] = diff::newPairList(int(type), nullptr);
+        diff::CompareInput input{options.get(), merged.get(), {schemaA.get(), schemaB.get()},
+                                 {converterA.get(), converterB.get()}, nullptr};
+        input.threads = 1;
+        timer.restart();
+        if (!diff::compareSchemas(input, lists))
+            return 5;
+        const double convertingAlone = seconds(timer);
+        std::printf("  converting alone %.2f s on one thread; %.1f x that with %d threads\n", convertingAlone,
+                    convertingAlone / withConverters, std::max(QThread::idealThreadCount(), 1));
+        for (const com::ComPtr<diff::PairList> &list : lists)
+            if (list)
+                list->clearPairs();
     }
 
     auto dependencies = CoSQL2008DependencyEngine::Create();

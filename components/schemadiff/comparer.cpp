@@ -182,10 +182,102 @@ QString sortText(const FieldDef &field, void *object)
     return model::fieldText(field, object);
 }
 
+// A converter's report made during the comparison of a pair on a worker,
+// kept until the pair's turn comes on the caller's thread.
+struct KeptReport
+{
+    IConverterBatch *from;
+    QString message;
+};
+
+// Where the reports of shared converters go on this thread: the list of
+// the pair being compared, or none (sent at once; on the caller's thread).
+thread_local std::vector<KeptReport> *t_keeping = nullptr;
+
+// Sets where this thread's reports go for the length of a scope.
+class KeepingScope
+{
+public:
+    explicit KeepingScope(std::vector<KeptReport> *into) : m_before(t_keeping) { t_keeping = into; }
+    ~KeepingScope() { t_keeping = m_before; }
+    KeepingScope(const KeepingScope &) = delete;
+    KeepingScope &operator=(const KeepingScope &) = delete;
+
+private:
+    std::vector<KeptReport> *m_before;
+};
+
+class ReportKeeper final : public IConverterReports
+{
+public:
+    void Keep(IConverterBatch *From, const QString &Msg) override
+    {
+        if (t_keeping)
+            t_keeping->push_back({From, Msg});
+        else
+            From->SendReport(Msg);
+    }
+};
+
+// Holds a batch open on each converter that offers one for the length of
+// a run: the run reads its options once, and so may the converters. When
+// every converter's batch can be shared, the run's workers may call them
+// too.
+class ConverterBatches
+{
+public:
+    explicit ConverterBatches(const std::array<IConverter *, 2> &converters)
+    {
+        for (IConverter *converter : converters) {
+            if (!converter)
+                continue;
+            com::ComPtr<IConverterBatch> batch = com::queryAs<IConverterBatch>(converter);
+            if (!batch) {
+                m_allBatched = false;
+                continue;
+            }
+            batch->BeginBatch();
+            m_open.push_back(std::move(batch));
+        }
+    }
+    ~ConverterBatches()
+    {
+        for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
+            if (m_shared)
+                (*it)->ShareBatch(nullptr);
+            (*it)->EndBatch();
+        }
+    }
+    ConverterBatches(const ConverterBatches &) = delete;
+    ConverterBatches &operator=(const ConverterBatches &) = delete;
+
+    // Shares every converter's batch with the reports going to `reports`;
+    // false (none shared) when one cannot be.
+    bool share(IConverterReports *reports)
+    {
+        if (!m_allBatched)
+            return false;
+        for (std::size_t i = 0; i < m_open.size(); ++i) {
+            if (!m_open[i]->ShareBatch(reports)) {
+                for (std::size_t j = 0; j < i; ++j)
+                    m_open[j]->ShareBatch(nullptr);
+                return false;
+            }
+        }
+        m_shared = true;
+        return true;
+    }
+
+private:
+    std::vector<com::ComPtr<IConverterBatch>> m_open;
+    bool m_allBatched = true;
+    bool m_shared = false;
+};
+
 class Run
 {
 public:
-    explicit Run(const CompareInput &input) : m_in(input) {}
+    explicit Run(const CompareInput &input) : m_in(input), m_batches(input.converters) {}
 
     bool execute(EngineLists &lists);
 
@@ -249,11 +341,14 @@ private:
 
     bool compareList(const Plan &plan, PairList &out);
     bool sideBySide(std::size_t count, const std::function<void(std::size_t)> &work,
-                    const std::function<bool(std::size_t)> &done);
+                    const std::function<void(std::size_t)> &finish, const std::function<bool(std::size_t)> &done);
     void indexTables();
     void attachTriggers(PairList &triggers);
 
     const CompareInput &m_in;
+    ReportKeeper m_reports; // outlives the sharing of the batches
+    ConverterBatches m_batches;
+    bool m_shared = false; // the converters are called on the workers too
     bool m_ignoreCase = false;
     bool m_compareOwners = true;
     bool m_useMapping = false;
@@ -797,12 +892,24 @@ bool Run::compareList(const Plan &plan, PairList &out)
     const auto pairs = match(a, b);
     std::vector<Made> made(pairs.size());
     std::vector<QString> keys(pairs.size());
+    const bool parallel = m_threads > 1 && pairs.size() >= 2 * kPairsPerTask;
+    // The converters' reports of each pair compared on a worker.
+    std::vector<std::vector<KeptReport>> kept(parallel && m_shared ? pairs.size() : 0);
     const auto makeAt = [&](std::size_t k) {
         const auto [i, j] = pairs[k];
         Entry *ea = i >= 0 ? &a[std::size_t(i)] : nullptr;
         Entry *eb = j >= 0 ? &b[std::size_t(j)] : nullptr;
+        const KeepingScope keeping(kept.empty() ? nullptr : &kept[k]);
         made[k] = makePair(plan, ea, eb);
         keys[k] = ea ? ea->key : eb->key;
+    };
+    // Sends a pair's kept reports, on this thread, in the order made.
+    const auto finishAt = [&](std::size_t k) {
+        if (kept.empty())
+            return;
+        for (const KeptReport &report : kept[k])
+            report.from->SendReport(report.message);
+        std::vector<KeptReport>().swap(kept[k]);
     };
     // Counts the objects of a pair made; true when the run is to stop.
     const auto madeAt = [&](std::size_t k) {
@@ -814,10 +921,10 @@ bool Run::compareList(const Plan &plan, PairList &out)
         }
         return false;
     };
-    if (m_threads > 1 && pairs.size() >= 2 * kPairsPerTask) {
+    if (parallel) {
         if (!m_tablesIndexed)
             indexTables();
-        if (!sideBySide(pairs.size(), makeAt, madeAt))
+        if (!sideBySide(pairs.size(), makeAt, finishAt, madeAt))
             return false;
     } else {
         for (std::size_t k = 0; k < pairs.size(); ++k) {
@@ -844,13 +951,13 @@ bool Run::compareList(const Plan &plan, PairList &out)
 }
 
 // Runs work(0) to work(count - 1) on this thread and the workers, a task
-// of kPairsPerTask at a time, and calls done(k) on this thread for each k
-// in order as soon as the tasks up to it are finished. When done answers
-// true the workers stop after their current task and so does this;
-// false then. The first failure of work, in order, is raised after the
-// done calls of the ones before it.
+// of kPairsPerTask at a time, and calls finish(k) and then done(k) on this
+// thread for each k in order as soon as the tasks up to it are finished.
+// When done answers true the workers stop after their current task and so
+// does this; false then. The first failure of work, in order, is raised
+// after the done calls of the ones before it and its own finish call.
 bool Run::sideBySide(std::size_t count, const std::function<void(std::size_t)> &work,
-                     const std::function<bool(std::size_t)> &done)
+                     const std::function<void(std::size_t)> &finish, const std::function<bool(std::size_t)> &done)
 {
     const std::size_t tasks = (count + kPairsPerTask - 1) / kPairsPerTask;
     const std::unique_ptr<std::atomic<bool>[]> finished(new std::atomic<bool>[tasks]);
@@ -884,6 +991,7 @@ bool Run::sideBySide(std::size_t count, const std::function<void(std::size_t)> &
         for (; reported < tasks && finished[reported].load(std::memory_order_acquire); ++reported) {
             const std::size_t from = reported * kPairsPerTask;
             for (std::size_t k = from, end = std::min(count, from + kPairsPerTask); k < end; ++k) {
+                finish(k);
                 if (k == failedAt[reported] || done(k)) {
                     stop.store(true, std::memory_order_relaxed);
                     return false;
@@ -958,9 +1066,14 @@ void Run::attachTriggers(PairList &triggers)
 
 bool Run::execute(EngineLists &lists)
 {
-    if (!m_in.converters[0] && !m_in.converters[1])
-        m_threads = m_in.threads > 0 ? std::size_t(m_in.threads)
-                                     : std::size_t(std::max(QThread::idealThreadCount(), 1));
+    const std::size_t threads =
+        m_in.threads > 0 ? std::size_t(m_in.threads) : std::size_t(std::max(QThread::idealThreadCount(), 1));
+    if (!m_in.converters[0] && !m_in.converters[1]) {
+        m_threads = threads;
+    } else if (threads > 1 && m_batches.share(&m_reports)) {
+        m_shared = true;
+        m_threads = threads;
+    }
     readOptions();
     buildPlans();
     for (const Plan &plan : m_plans) {
@@ -988,36 +1101,10 @@ bool Run::execute(EngineLists &lists)
     return true;
 }
 
-// Holds a batch open on each converter that offers one for the length of
-// a run: the run reads its options once, and so may the converters.
-class ConverterBatches
-{
-public:
-    explicit ConverterBatches(const std::array<IConverter *, 2> &converters)
-    {
-        for (IConverter *converter : converters)
-            if (com::ComPtr<IConverterBatch> batch = converter ? com::queryAs<IConverterBatch>(converter) : nullptr) {
-                batch->BeginBatch();
-                m_open.push_back(std::move(batch));
-            }
-    }
-    ~ConverterBatches()
-    {
-        for (auto it = m_open.rbegin(); it != m_open.rend(); ++it)
-            (*it)->EndBatch();
-    }
-    ConverterBatches(const ConverterBatches &) = delete;
-    ConverterBatches &operator=(const ConverterBatches &) = delete;
-
-private:
-    std::vector<com::ComPtr<IConverterBatch>> m_open;
-};
-
 } // namespace
 
 bool compareSchemas(const CompareInput &input, EngineLists &lists)
 {
-    const ConverterBatches batches(input.converters);
     Run run(input);
     return run.execute(lists);
 }

@@ -31,8 +31,11 @@ struct CompareInput
     // the kind being compared; true stops the run.
     std::function<bool(int done, int total, const QString &kind)> cancelled;
     // The threads a long list's pairs are compared on: 0 as many as the
-    // machine has, 1 the caller's alone. Converters are only ever called
-    // on the caller's thread: a run with one compares there alone.
+    // machine has, 1 the caller's alone. Converters are called on the
+    // workers only when each shares its batch (IConverterBatch), their
+    // reports sent on the caller's thread in the order a run there alone
+    // makes them; otherwise a run with one compares on the caller's
+    // thread alone.
     int threads = 0;
 };
 

@@ -54,11 +54,36 @@ void ConverterReferences::beginBatch()
 
 void ConverterReferences::endBatch()
 {
-    if (FBatchDepth > 0 && --FBatchDepth == 0)
+    if (FBatchDepth > 0 && --FBatchDepth == 0) {
         FOptionsRead = false;
+        FReports = nullptr;
+        FBatch = nullptr;
+    }
+}
+
+bool ConverterReferences::shareBatch(IConverterReports *Reports, IConverterBatch *Self)
+{
+    if (!Reports) {
+        FReports = nullptr;
+        FBatch = nullptr;
+        return true;
+    }
+    if (FBatchDepth == 0 || !FOptionsRead)
+        return false;
+    FReports = Reports;
+    FBatch = Self;
+    return true;
 }
 
 void ConverterReferences::report(const QString &Msg) const
+{
+    if (FReports)
+        FReports->Keep(FBatch, Msg);
+    else
+        send(Msg);
+}
+
+void ConverterReferences::send(const QString &Msg) const
 {
     StoreErrorDetails(FEvents.get(), Msg, 0);
 }

@@ -58,12 +58,19 @@ struct ConverterReferences
     int FBatchDepth = 0;
     bool FOptionsRead = false;
     std::array<bool, std::size_t(ConverterOption::Count)> FOptionValues{};
+    // Where the reports go while the batch is shared, and the converter
+    // they are kept as from.
+    IConverterReports *FReports = nullptr;
+    IConverterBatch *FBatch = nullptr;
     void readBatchOptions();
     void beginBatch();
     void endBatch();
+    bool shareBatch(IConverterReports *Reports, IConverterBatch *Self);
     // Sends Msg with code 0 to the events object (nothing when there is
-    // none).
+    // none); while the batch is shared, hands it to FReports instead.
     void report(const QString &Msg) const;
+    // Sends Msg with code 0 to the events object.
+    void send(const QString &Msg) const;
 };
 
 #define TAMZO_CONVERTER_DEFAULT_MEMBER(Form, Member, Type)                                         \
@@ -85,6 +92,8 @@ public:
 
     void BeginBatch() override { beginBatch(); }
     void EndBatch() override { endBatch(); }
+    bool ShareBatch(IConverterReports *Reports) override { return shareBatch(Reports, this); }
+    void SendReport(const QString &Msg) override { send(Msg); }
 
     TAMZO_CONVERTER_MEMBERS(TAMZO_CONVERTER_DEFAULT_MEMBER)
 

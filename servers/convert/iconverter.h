@@ -22,7 +22,7 @@
 // object. No member changes the objects it is given.
 //
 // Threading: apartment model; a converter is used on the thread that made
-// it.
+// it (but see IConverterBatch::ShareBatch).
 
 #include "catalogue/catalogue.h"
 #include "com/unknown.h"
@@ -119,13 +119,25 @@ protected:
     ~IConverter() = default;
 };
 
+struct IConverterBatch;
+
+// Takes the reports of converters whose batch is shared (see ShareBatch),
+// on whichever thread the member that made the report runs.
+struct IConverterReports
+{
+    virtual void Keep(IConverterBatch *From, const QString &Msg) = 0;
+
+protected:
+    ~IConverterReports() = default;
+};
+
 // Answered by this program's converters beside IConverter (no catalogue
 // entry). Between BeginBatch and the EndBatch that matches it the caller
 // promises not to change the options object: the converter reads the
 // options it uses once, at BeginBatch (and again at an Initialise within
 // the batch), instead of by name at each object. Outside a batch every
 // option is read afresh at each use. Batches nest; BeginBatch and
-// EndBatch come in pairs on the thread that uses the converter.
+// EndBatch come in pairs on the thread that made the converter.
 struct IConverterBatch : com::IUnknown
 {
     static constexpr com::Guid iid = com::guidFromString("{3D0C5E2A-8F41-4B6E-9C17-52A4E0B7D913}");
@@ -134,6 +146,19 @@ struct IConverterBatch : com::IUnknown
 
     virtual void BeginBatch() = 0;
     virtual void EndBatch() = 0;
+    // Within a batch whose options were all read: from now until
+    // ShareBatch(nullptr) or the last EndBatch, the Convert members read
+    // and write nothing of the converter's own and may be called on
+    // several threads at once, and every report they make (on any thread)
+    // goes to Reports->Keep instead of the events object. True when
+    // shared; false, and nothing changed, outside a batch or when the
+    // batch's options could not be read. ShareBatch(nullptr) ends the
+    // sharing (true). Called on the thread that made the converter, with
+    // no member running.
+    virtual bool ShareBatch(IConverterReports *Reports) = 0;
+    // Sends a kept report to the events object as the member that made it
+    // would have (on the thread that made the converter).
+    virtual void SendReport(const QString &Msg) = 0;
 
 protected:
     ~IConverterBatch() = default;

@@ -7,10 +7,18 @@
 
 #include "benchschema.h"
 #include "comparer.h"
+#include "converterclasses.h"
+#include "iconverter.h"
 #include "schemacompare.h"
+#include "schemamodelserver.h"
 #include "tamzoconstants.h"
 
+#include "com/classes.h"
+
 #include <QThread>
+
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -132,6 +140,206 @@ TEST_F(SideBySide, SameResultAsOnTheCallersThreadAlone)
         EXPECT_EQ(dump(engine.get()), expected);
         EXPECT_EQ(engine->DifferenceCount(engine->Tables().get()), made.tables);
         EXPECT_EQ(engine->DifferenceCount(engine->Procedures().get()), made.procedures);
+        engine->ClearComparison();
+    }
+    schemaA->Clear();
+    schemaB->Clear();
+}
+
+// A converter as seen by a caller that knows no batch: every member
+// passed on to the converter given, IConverterBatch not answered, so the
+// run reads the options afresh at each object and calls the converters on
+// the caller's thread alone.
+#define TAMZO_PLAIN_ARGS_Copy Object, NewObject
+#define TAMZO_PLAIN_ARGS_Pair Object, OtherObject, NewObject
+#define TAMZO_PLAIN_ARGS_Text Object, OtherObject, NewObject, ConvertOnly
+#define TAMZO_PLAIN_ARGS_Owned Object, OtherObject, NewObject, ConvertOnly, OwnerMode
+#define TAMZO_PLAIN_ARGS_CopyText Object, NewObject, ConvertOnly
+#define TAMZO_PLAIN_ARGS_Rules
+#define TAMZO_PLAIN_MEMBER(Form, Member, Type)                                                                        \
+    bool Member(TAMZO_CONVERT_PARAMS(Form, Type)) override                                                            \
+    {                                                                                                                 \
+        seen();                                                                                                       \
+        return m_inner->Member(TAMZO_PLAIN_ARGS_##Form);                                                              \
+    }
+
+template <class... Batch>
+class ForwardingConverter : public com::ComObject<IConverter, Batch...>
+{
+public:
+    explicit ForwardingConverter(com::ComPtr<IConverter> inner) : m_inner(std::move(inner)) {}
+    void Initialise(IEvents *Events, IOptions *Options, ICompareSettings *Settings, ISchema *Schema) override
+    {
+        m_inner->Initialise(Events, Options, Settings, Schema);
+    }
+    TAMZO_CONVERTER_MEMBERS(TAMZO_PLAIN_MEMBER)
+
+    // The threads the members were called on.
+    std::size_t threadsSeen()
+    {
+        const std::lock_guard lock(m_lock);
+        return m_threads.size();
+    }
+
+protected:
+    com::ComPtr<IConverter> m_inner;
+
+private:
+    void seen()
+    {
+        const std::lock_guard lock(m_lock);
+        m_threads.insert(QThread::currentThread());
+    }
+    std::mutex m_lock;
+    std::set<QThread *> m_threads;
+};
+
+#undef TAMZO_PLAIN_MEMBER
+
+using PlainConverter = ForwardingConverter<>;
+
+// The converter given, its batch passed on too; it counts the threads.
+class WatchedConverter final : public ForwardingConverter<IConverterBatch>
+{
+public:
+    using ForwardingConverter::ForwardingConverter;
+    void BeginBatch() override { batch()->BeginBatch(); }
+    void EndBatch() override { batch()->EndBatch(); }
+    bool ShareBatch(IConverterReports *Reports) override { return batch()->ShareBatch(Reports); }
+    void SendReport(const QString &Msg) override { batch()->SendReport(Msg); }
+
+private:
+    com::ComPtr<IConverterBatch> batch() { return com::queryAs<IConverterBatch>(m_inner.get()); }
+};
+
+// The SQL 2008 converters of both sides as the program makes them, and
+// the settings they set, merged.
+struct Sql2008Pair
+{
+    com::ComPtr<IConverter> a, b;
+    com::ComPtr<ISQLCompareSettings> merged;
+};
+
+Sql2008Pair sql2008Pair(IEvents *events, IOptions *options, ISchema *schemaA, ISchema *schemaB)
+{
+    com::registerClassesInProcess(convert::converterServerClasses("MsSql2008Converter"));
+    Sql2008Pair pair{com::createObject<IConverter>(catalogue::CLASS_SQL2008Converter),
+                     com::createObject<IConverter>(catalogue::CLASS_SQL2008Converter), CoSQLCompareSettings::Create()};
+    const com::ComPtr<ISQLCompareSettings> settingsA = CoSQLCompareSettings::Create();
+    const com::ComPtr<ISQLCompareSettings> settingsB = CoSQLCompareSettings::Create();
+    settingsA->Initialise();
+    settingsB->Initialise();
+    pair.merged->Initialise();
+    pair.a->Initialise(events, options, settingsA.get(), schemaA);
+    pair.b->Initialise(events, options, settingsB.get(), schemaB);
+    EXPECT_TRUE(pair.a->SetCompareRules());
+    EXPECT_TRUE(pair.b->SetCompareRules());
+    pair.merged->MergeSettings(settingsA.get(), settingsB.get(), nullptr);
+    return pair;
+}
+
+// The generated schemas of the benchmark compared through the SQL 2008
+// converters as the program runs them (the converters called on the
+// workers too, their options read once) and as a caller that knows no
+// batch gets it on its own thread (options read at each object): the same
+// result pair for pair, and the same error reports at the same points of
+// the progress calls - also when every procedure's conversion fails.
+TEST_F(SideBySide, SameResultThroughTheConvertersAsOnTheCallersThreadAlone)
+{
+    const int tables = 300, procedures = 140;
+    const com::ComPtr<ISQLSchema> schemaA = bench::generateSchema(tables, procedures);
+    const com::ComPtr<ISQLSchema> schemaB = bench::generateSchema(tables, procedures);
+    const bench::SchemaChanges made = bench::changeSchema(schemaB.get(), tables, procedures);
+    ASSERT_GT(made.parts, 0);
+
+    struct Case
+    {
+        const char *what;
+        bool ignoreCase, ignoreSpaces, failProcedures;
+    };
+    const Case cases[] = {
+        {"names without letter case", true, false, false},
+        {"names with letter case, blanks ignored", false, true, false},
+        {"procedures not convertible", true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        options->GeneralOptions()->SetIgnoreObjectNameCase(c.ignoreCase ? com::WordTrue : com::WordFalse);
+        options->DefinitionCompareOptions()->SetIgnoreSpaces(c.ignoreSpaces ? com::WordTrue : com::WordFalse);
+        // Each run: the pairs, and at each progress call the objects done
+        // and the reports made so far.
+        struct Result
+        {
+            QStringList pairs;
+            std::vector<std::pair<int, qsizetype>> progress;
+            QStringList reports;
+        };
+        const auto run = [&](bool plain, int threads) {
+            const Sql2008Pair converters = sql2008Pair(events->asEvents(), options.get(), schemaA.get(), schemaB.get());
+            events->clearLog();
+            if (c.failProcedures) // the class answers no object
+                com::registerClassObject(catalogue::CLASS_SQLStoredProcedure,
+                                         com::makeClassFactory([] { return com::ComPtr<com::IUnknown>(); }));
+            com::ComPtr<IConverter> a, b;
+            com::ComPtr<WatchedConverter> watched;
+            if (plain) {
+                a = com::makeObject<PlainConverter, IConverter>(converters.a);
+                b = com::makeObject<PlainConverter, IConverter>(converters.b);
+            } else {
+                watched = com::makeObject<WatchedConverter>(converters.a);
+                a = com::ComPtr<IConverter>(static_cast<IConverter *>(watched.get()));
+                b = converters.b;
+            }
+            Result result;
+            CompareInput input{options.get(), converters.merged.get(), {schemaA.get(), schemaB.get()},
+                               {a.get(), b.get()}, nullptr};
+            input.threads = threads;
+            input.cancelled = [&](int done, int, const QString &) {
+                result.progress.emplace_back(done, events->calls().size());
+                return false;
+            };
+            EngineLists lists = emptyLists();
+            EXPECT_TRUE(compareSchemas(input, lists));
+            if (c.failProcedures)
+                registerSchemaModelClassesInProcess();
+            result.pairs = dump(lists);
+            clear(lists);
+            // The workers called the converters too.
+            if (watched) {
+                EXPECT_EQ(watched->threadsSeen() > 1, threads > 1);
+            }
+
+            for (const auto &call : events->callsOf(EventsMember::ErrorDetails))
+                result.reports << call.args.join(QLatin1Char('|'));
+            return result;
+        };
+        const Result expected = run(true, 1);
+        ASSERT_GT(expected.pairs.size(), tables + procedures);
+        EXPECT_GE(expected.progress.size(), std::size_t(5));
+        // Both sides of every procedure pair (those added or dropped are
+        // not converted).
+        if (c.failProcedures) {
+            EXPECT_GT(expected.reports.size(), procedures);
+        } else {
+            EXPECT_EQ(expected.reports, QStringList());
+        }
+
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            const Result result = run(false, threads);
+            EXPECT_EQ(result.pairs, expected.pairs);
+            EXPECT_EQ(result.progress, expected.progress);
+            EXPECT_EQ(result.reports, expected.reports);
+        }
+
+        // As the program runs it.
+        if (c.failProcedures)
+            continue;
+        const Sql2008Pair converters = sql2008Pair(events->asEvents(), options.get(), schemaA.get(), schemaB.get());
+        engine->Initialise(events->asEvents(), options.get(), converters.merged.get(), schemaA.get(), schemaB.get(),
+                           converters.a.get(), converters.b.get());
+        ASSERT_TRUE(engine->Compare(false));
+        EXPECT_EQ(dump(engine.get()), expected.pairs);
         engine->ClearComparison();
     }
     schemaA->Clear();
