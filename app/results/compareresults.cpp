@@ -1001,11 +1001,16 @@ void TfCompareResults::FocusTimeChangeElapsed()
     if (DoingFocus)
         return;
     DoingFocus = true;
+    // A long definition comparison lets events run: the user may close the
+    // results meanwhile, and nothing of them is touched afterwards.
+    const QPointer<TfCompareResults> alive(this);
     try {
         if (gridCompare->isVisible())
             ChangeStructureCompareFocus();
         else if (gridStructure->isVisible())
             ChangeStructureFocus();
+        if (!alive)
+            return;
         if (!WantFocus && FocusTimer)
             FocusTimer->stop();
     } catch (const std::exception &e) {
@@ -1027,6 +1032,7 @@ QModelIndex TfCompareResults::FirstSelected(TResultTree *Tree) const
 
 void TfCompareResults::ChangeStructureCompareFocus()
 {
+    const QPointer<TfCompareResults> alive(this);
     int step = 1;
     try {
         const QModelIndex node = FirstSelected(gridCompare);
@@ -1089,7 +1095,8 @@ void TfCompareResults::ChangeStructureCompareFocus()
                               QStringLiteral(": ") + QString::fromUtf8(e.what()),
                           0);
     }
-    PopUpMenuActive = false;
+    if (alive)
+        PopUpMenuActive = false;
 }
 
 void TfCompareResults::ChangeStructureFocus()

@@ -2,8 +2,9 @@
 // the program builds it: the project editor's Create Database button in
 // the docked project manager, with the loader class replaced where the
 // program finds it (the class catalogue); the definition view of a
-// procedure whose definitions are long, cancelled while it compares, and
-// the HTML comparison report of it, cancelled in the progress window.
+// procedure whose definitions are long, cancelled or closed while it
+// compares, and the HTML comparison report of it, cancelled in the
+// progress window.
 
 #include "mainwindowtestsupport.h"
 
@@ -20,6 +21,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPointer>
@@ -257,6 +259,47 @@ TEST_F(LongDefinitionTest, CancelInTheDefinitionViewStopsALongComparisonOfAProce
         EXPECT_FALSE(panel->IsHintVisible());
         EXPECT_TRUE(panel->SynEditLeft()->text().contains(QStringLiteral("PlaceOrder")));
     }
+}
+
+// The info panel's close button clicked while the long definitions are
+// compared (delivered by a zero timer, as in the test above): the
+// comparison stops, the results and their definition view close, and the
+// window goes on without an error.
+TEST_F(LongDefinitionTest, ClosingTheResultsDuringALongDefinitionComparisonClosesThem)
+{
+    results::CompareResultViews views;
+    results::TfCompareResults *shown = runLongSample(views);
+    ASSERT_NE(shown, nullptr);
+    const int procedure = sampleRow(shown, QStringLiteral("GetCustomerOrders"), otSP);
+    ASSERT_GE(procedure, 0);
+    int ticks = 0;
+    QString clicked;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        results::TfDefinitionCompare *view = results::DefinitionCompareForm();
+        if (!view || !view->defCompare->IsComparing() || ++ticks != 3)
+            return;
+        ticker.stop();
+        for (QAbstractButton *button : form->findChildren<QAbstractButton *>())
+            if (button->objectName().startsWith(QStringLiteral("bCloseComp")) && button->isVisible()) {
+                clicked = button->objectName();
+                tamzo::testing::MouseClick(button, button->rect().center());
+                break;
+            }
+    });
+    ticker.start();
+    const QStringList errors = errorsOf([&] {
+        focusSampleRow(shown, procedure);
+        QTest::qWait(300);
+    });
+    ticker.stop();
+    EXPECT_FALSE(clicked.isEmpty());
+    EXPECT_EQ(results::CompareResultsForm(), nullptr);
+    EXPECT_EQ(results::DefinitionCompareForm(), nullptr);
+    EXPECT_EQ(errors, QStringList());
+    EXPECT_EQ(reports.sent.size(), 0);
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-results-closed-while-comparing"));
 }
 
 // The combined comparison report of the Reports page, in the report
