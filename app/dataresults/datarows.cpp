@@ -162,8 +162,10 @@ bool parseRowInto(QStringView Units, bool FullBinary, int Placeholders, const st
     // Out's entries are reused: their texts keep their buffers when no one
     // else holds them. Filled: the units the current value holds so far.
     thread_local DisplayValue spare;
+    // Out is not resized with slots: its entries stay where they are.
     const int *const slotAt = Slots ? Slots->data() : nullptr;
     const std::size_t slotCount = Slots ? Slots->size() : 0;
+    DisplayValue *const slotted = Slots ? Out.data() : nullptr;
     std::size_t k = 0;
     qsizetype filled = 0;
     DisplayValue *current = nullptr;
@@ -176,7 +178,7 @@ bool parseRowInto(QStringView Units, bool FullBinary, int Placeholders, const st
             current = &Out[k++];
         } else {
             const std::size_t value = k++;
-            current = value < slotCount ? &Out[std::size_t(slotAt[value])] : &spare;
+            current = value < slotCount ? slotted + slotAt[value] : &spare;
         }
         current->Changed = false;
         filled = 0;
@@ -602,7 +604,7 @@ TIndexData DataRowLookup::first()
     return wanted(r) ? r : forward(r);
 }
 
-void DataRowLookup::passed(std::int64_t Row, const TIndexData &R)
+[[gnu::always_inline]] inline void DataRowLookup::passed(std::int64_t Row, const TIndexData &R)
 {
     if ((Row & (m_spacing - 1)) == 0 && (Row >> m_spacingShift) == std::int64_t(m_checkpoints.size()))
         m_checkpoints.push_back(R.ID);
