@@ -293,10 +293,6 @@ private:
             return owner;
         return m_mapping.value(owner.toCaseFolded(), owner);
     }
-    QString ownerKey(int side, const QString &owner) const
-    {
-        return m_compareOwners ? fold(mapOwner(side, owner)) : QString();
-    }
     QString objectKey(int side, const QString &owner, const QString &name) const
     {
         QString key;
