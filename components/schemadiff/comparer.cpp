@@ -267,6 +267,8 @@ public:
         m_shared = true;
         return true;
     }
+    // The batches are shared: the converters are called on the workers too.
+    bool shared() const { return m_shared; }
 
 private:
     std::vector<com::ComPtr<IConverterBatch>> m_open;
@@ -344,7 +346,6 @@ private:
     const CompareInput &m_in;
     ReportKeeper m_reports; // outlives the sharing of the batches
     ConverterBatches m_batches;
-    bool m_shared = false; // the converters are called on the workers too
     bool m_ignoreCase = false;
     bool m_compareOwners = true;
     bool m_useMapping = false;
@@ -890,7 +891,7 @@ bool Run::compareList(const Plan &plan, PairList &out)
     std::vector<QString> keys(pairs.size());
     const bool parallel = m_threads > 1 && pairs.size() >= 2 * kPairsPerTask;
     // The converters' reports of each pair compared on a worker.
-    std::vector<std::vector<KeptReport>> kept(parallel && m_shared ? pairs.size() : 0);
+    std::vector<std::vector<KeptReport>> kept(parallel && m_batches.shared() ? pairs.size() : 0);
     const auto makeAt = [&](std::size_t k) {
         const auto [i, j] = pairs[k];
         Entry *ea = i >= 0 ? &a[std::size_t(i)] : nullptr;
@@ -1067,7 +1068,6 @@ bool Run::execute(EngineLists &lists)
     if (!m_in.converters[0] && !m_in.converters[1]) {
         m_threads = threads;
     } else if (threads > 1 && m_batches.share(&m_reports)) {
-        m_shared = true;
         m_threads = threads;
     }
     readOptions();
