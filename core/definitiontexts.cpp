@@ -402,7 +402,7 @@ private:
     qsizetype m_at = -1;
 };
 
-// One part of a dotted name as written: [start, end) in its line and its
+// One segment of a dotted name as written: [start, end) in its line and its
 // opening mark ("[", a double quote or none).
 struct NamePart
 {
@@ -411,14 +411,14 @@ struct NamePart
     QChar open;
 
     QChar close() const { return open == u'[' ? QChar(u']') : open; }
-    // What stands between its marks (the whole part when it has none).
+    // What stands between its marks (the whole segment when it has none).
     QStringView content(QStringView line) const
     {
         return open.isNull() ? line.mid(start, end - start) : line.mid(start + 1, end - start - 2);
     }
 };
 
-// The part as it names: its doubled closing marks made single.
+// The name a segment spells: its doubled closing marks made single.
 QString partText(QStringView line, const NamePart &part)
 {
     const QStringView content = part.content(line);
@@ -435,7 +435,7 @@ QString partText(QStringView line, const NamePart &part)
     return out;
 }
 
-// Whether the part names `name`, ASCII capitals lowered on both sides.
+// Whether the segment names `name`, ASCII capitals lowered on both sides.
 bool partIs(QStringView line, const NamePart &part, QStringView name)
 {
     const QStringView content = part.content(line);
@@ -462,13 +462,13 @@ bool endsPlainName(QStringView line, qsizetype at)
     return (c == u'-' && d == u'-') || (c == u'/' && d == u'*');
 }
 
-// A dotted name (owner.name, or a name alone): the number of its parts
-// (0: none), where it starts, and its last two parts.
+// A dotted name (owner.name, or a name alone): the number of its segments
+// (0: none), where it starts, and its last two segments.
 struct DottedName
 {
     int parts = 0;
     qsizetype start = 0;
-    NamePart owner; // the part before the last, when there are two or more
+    NamePart owner; // the segment before the last, when there are two or more
     NamePart last;
 };
 
@@ -624,7 +624,7 @@ NamePlace findName(const QString &definition, const QString &name)
     place.bracketed = dotted.last.open == u'[';
     place.quoted = dotted.last.open == u'"';
     if (dotted.parts > 1) {
-        // The owner, its dot and every part before them go.
+        // The owner, its dot and every segment before them go.
         place.qualified = true;
         place.owner = partText(line, dotted.owner);
         place.text = rewritten(definition, place.line, dotted.start, dotted.last.start, {});

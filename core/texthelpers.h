@@ -117,7 +117,7 @@ QString QuoteStr(const QString &S);
 // that order.
 QString FixFileName(const QString &FileName, const QString &Replacement);
 
-// Name as a part of a file name of at most MostBytes bytes of UTF-8: Name
+// Name as a piece of a file name of at most MostBytes bytes of UTF-8: Name
 // itself when it fits; else its start (never cut inside a character) and
 // "~" with the first 8 lower-case hexadecimal digits of the SHA-1 of the
 // UTF-8 of Hashed, together MostBytes bytes at most, so that two long names

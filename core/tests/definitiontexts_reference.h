@@ -1,6 +1,6 @@
 // The definition text routines as they were written before they read
 // lines and comment spans in place: each line split off and lowered, its
-// spans listed, every part of a dotted name copied. Kept only as the
+// spans listed, every segment of a dotted name copied. Kept only as the
 // reference the tests compare the present routines with.
 
 #pragma once
@@ -195,8 +195,8 @@ private:
     qsizetype m_at = -1;
 };
 
-// One part of a dotted name as written: [start, end) in its line, the
-// part itself (brackets or quotes gone, doubled closing marks single) and
+// One segment of a dotted name as written: [start, end) in its line, the
+// segment itself (brackets or quotes gone, doubled closing marks single) and
 // its opening mark ("[", a double quote or none).
 struct NamePart
 {
@@ -215,7 +215,7 @@ inline bool endsPlainName(QStringView line, qsizetype at)
 }
 
 // The dotted name (owner.name, or a name alone) that starts at `at` of
-// the line: its parts, blanks and tabs allowed around the dots; none when
+// the line: its segments, blanks and tabs allowed around the dots; none when
 // no name stands there or a bracket or quote is not closed on the line.
 inline QList<NamePart> readDottedName(QStringView line, qsizetype at)
 {
