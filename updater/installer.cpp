@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <iterator>
 #include <utility>
 
 #include <unistd.h>
@@ -90,11 +91,11 @@ struct Installer::Stage
 {
     QString Target;
     std::unique_ptr<QTemporaryFile> File;
-    std::vector<int> Rows; // the rows installing this target (the last one's file)
-    QString Backup; // its name once the run is done
+    int Row = -1;   // the row whose file it takes (the last one naming it)
+    QString Backup; // the old file's name once the run is done; empty when there was none
     QString Hold;   // the old file's second name during the run
-    bool HadOld = false;
-    bool Swapped = false;
+
+    bool HadOld() const { return !Backup.isEmpty(); }
 };
 
 // What a run has staged, and how it failed.
@@ -266,11 +267,11 @@ bool Installer::stageRow(Run &State, int Row, bool Beta)
     for (auto &[target, file] : staged) {
         Stage *stage = State.Find(target);
         if (!stage) {
-            State.Stages.push_back(Stage{target, nullptr, {}, {}, {}, false, false});
+            State.Stages.push_back(Stage{target, nullptr, -1, {}, {}});
             stage = &State.Stages.back();
         }
         stage->File = std::move(file);
-        stage->Rows.push_back(Row);
+        stage->Row = Row;
     }
     State.Rows.push_back(Row);
     return true;
@@ -283,8 +284,7 @@ bool Installer::swapAll(Run &State)
     for (const Stage &stage : State.Stages)
         taken << stage.Target;
     for (Stage &stage : State.Stages) {
-        stage.HadOld = nameExists(stage.Target);
-        if (!stage.HadOld)
+        if (!nameExists(stage.Target))
             continue;
         QString backup = BackupName(stage.Target);
         for (int n = 1; taken.contains(backup); ++n)
@@ -293,35 +293,36 @@ bool Installer::swapAll(Run &State)
         taken << backup;
     }
 
-    Stage *failed = nullptr;
+    // The stages before `failed` are the ones swapped.
+    auto failed = State.Stages.end();
     QString reason;
-    for (Stage &stage : State.Stages) {
-        stage.File->setPermissions(modeFor(stage.Target));
-        if (stage.HadOld) {
+    for (auto stage = State.Stages.begin(); stage != State.Stages.end(); ++stage) {
+        stage->File->setPermissions(modeFor(stage->Target));
+        if (stage->HadOld()) {
             // The old file keeps a second name beside the staged one until
             // the run is done: the target is never missing, putting it back
             // is one rename, and an older backup stays until then.
-            stage.Hold = stage.File->fileName() + QStringLiteral(".old");
-            if (::link(QFile::encodeName(stage.Target).constData(), QFile::encodeName(stage.Hold).constData()) != 0) {
+            stage->Hold = stage->File->fileName() + QStringLiteral(".old");
+            if (::link(QFile::encodeName(stage->Target).constData(), QFile::encodeName(stage->Hold).constData()) !=
+                0) {
                 reason = errnoText(errno);
-                failed = &stage;
+                failed = stage;
                 break;
             }
         }
-        if (Rename(stage.File->fileName(), stage.Target) != 0) {
+        if (Rename(stage->File->fileName(), stage->Target) != 0) {
             reason = errnoText(errno);
-            if (stage.HadOld)
-                QFile::remove(stage.Hold);
-            failed = &stage;
+            if (stage->HadOld())
+                QFile::remove(stage->Hold);
+            failed = stage;
             break;
         }
-        stage.File->setAutoRemove(false);
-        stage.Swapped = true;
+        stage->File->setAutoRemove(false);
     }
-    if (!failed) {
+    if (failed == State.Stages.end()) {
         // Done: each old file becomes its backup (an older one replaced).
         for (Stage &stage : State.Stages) {
-            if (stage.HadOld && Rename(stage.Hold, stage.Backup) != 0)
+            if (stage.HadOld() && Rename(stage.Hold, stage.Backup) != 0)
                 QFile::remove(stage.Hold);
         }
         return true;
@@ -329,15 +330,11 @@ bool Installer::swapAll(Run &State)
 
     // Everything swapped goes back, last first.
     QStringList notPutBack;
-    for (auto stage = State.Stages.rbegin(); stage != State.Stages.rend(); ++stage) {
-        if (!stage->Swapped)
-            continue;
-        if (stage->HadOld ? Rename(stage->Hold, stage->Target) != 0 : !QFile::remove(stage->Target))
-            notPutBack << (stage->HadOld ? stage->Target + QStringLiteral(" (the previous file is ") + stage->Hold +
-                                               u')'
-                                         : stage->Target);
-        else
-            stage->Swapped = false;
+    for (auto stage = std::make_reverse_iterator(failed); stage != State.Stages.rend(); ++stage) {
+        if (stage->HadOld() ? Rename(stage->Hold, stage->Target) != 0 : !QFile::remove(stage->Target))
+            notPutBack << (stage->HadOld() ? stage->Target + QStringLiteral(" (the previous file is ") + stage->Hold +
+                                                 u')'
+                                           : stage->Target);
     }
     QString text = cannotAccessText(failed->Target, reason);
     if (notPutBack.isEmpty())
@@ -345,7 +342,7 @@ bool Installer::swapAll(Run &State)
     else
         text += QStringLiteral("\r\n\r\nThe update has been cancelled, but these files could not be put back:\r\n") +
                 notPutBack.join(QStringLiteral("\r\n"));
-    State.Fail(failed->Rows.back(), InstallFailedStatus(reason), text);
+    State.Fail(failed->Row, InstallFailedStatus(reason), text);
     return false;
 }
 
