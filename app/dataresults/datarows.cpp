@@ -313,60 +313,6 @@ namespace {
     To.Changed = Changed;
 }
 
-} // namespace
-
-void fillTwins(FieldList &Values, const FieldList *Target, const std::vector<GridColumn> &Columns, int Status,
-               FieldList &Out)
-{
-    // Out keeps an entry per column from row to row, each with its own
-    // buffer, so that nothing is allocated: A's values are swapped in, the
-    // twins of identical rows share A's value, the others copy theirs.
-    if (Out.size() < Columns.size())
-        Out.resize(Columns.size());
-    std::size_t n = 0; // Out's entries filled
-    std::size_t v = 0; // Values' entry for the next column that is no twin
-    std::size_t k = 0; // Target's entry for the next column it supplies
-    static constexpr char16_t noValueA[] = {NoValueA}, noValueB[] = {NoValueB};
-    for (const GridColumn &column : Columns) {
-        if (column.Tag != 2) {
-            // A row cut short ends with its last value.
-            if (v == Values.size())
-                break;
-            Out[n].Text.swap(Values[v].Text);
-            Out[n].Changed = Values[v].Changed;
-            ++n;
-            ++v;
-            if (column.Tag == 0)
-                ++k;
-            continue;
-        }
-        DisplayValue &twin = Out[n];
-        DisplayValue &own = Out[n - 1]; // a twin follows its column
-        switch (Status) {
-        case 0:
-            // Shared: the twin lets go of it when the slot's next row is
-            // filled, before the parse writes into it again.
-            twin = own;
-            break;
-        case 2:
-            twin.Text.swap(own.Text);
-            twin.Changed = own.Changed;
-            copyValue(own, QStringView(noValueA, 1), false);
-            break;
-        default:
-            if (Target && k < Target->size())
-                copyValue(twin, (*Target)[k].Text, (*Target)[k].Changed);
-            else
-                copyValue(twin, QStringView(noValueB, 1), false);
-            ++k;
-            break;
-        }
-        ++n;
-    }
-    Out.resize(n);
-}
-
-namespace {
 
 [[noreturn, gnu::noinline, gnu::cold]] void rowNotRead(std::uint32_t ID)
 {
@@ -391,7 +337,8 @@ RowLayout rowLayout(const std::vector<GridColumn> &Columns, TViewMode View)
     layout.Columns = Columns.size();
     if (View == vmStandard)
         return layout;
-    // fillTwins' walk over the columns.
+    // B's row has an entry per column that is no twin; a twin takes the
+    // entry of the column it follows.
     std::size_t k = 0;
     for (std::size_t c = 0; c < Columns.size(); ++c) {
         const int tag = Columns[c].Tag;
@@ -431,12 +378,12 @@ bool readRowValues(DataFileReader &Reader, const TIndexData &Record, const RowLa
 {
     if (Layout.View == vmStandard)
         return parseDisplayRow(rowOf(Reader, Record), FullBinary, fixedColumns(vmStandard), Out);
-    // Side by side A's values go straight to their columns (fillTwins'
-    // result, without the list in between); then the twins are filled.
+    // Side by side A's values go straight to their columns, without a list
+    // in between; then the twins are filled.
     if (Out.size() < Layout.Columns)
         Out.resize(Layout.Columns);
-    // A twin that shares its column's text (fillTwins' way for an
-    // identical row) lets go of it first, so that the column's buffer is
+    // A twin whose text is shared (with its column, or a copy kept
+    // elsewhere) lets go of it first, so that the column's buffer is
     // written in place.
     for (const RowLayout::Twin &t : Layout.Twins)
         if (!Out[t.Slot].Text.isDetached())

@@ -83,15 +83,6 @@ std::vector<GridColumn> gridColumns(const QStringList &HeaderList, const TInfoAr
 // Number of fixed columns before the data columns of a view.
 constexpr int fixedColumns(TViewMode View) { return View == vmStandard ? 3 : 2; }
 
-// Side by side: Out gets from Values (parsed with fixedColumns
-// placeholders) an entry per grid column by the row's status: identical
-// rows repeat A's value in each twin; added rows move it to the twin
-// (NoValueA in A's place); missing and modified rows take the twin from
-// Target, B's row (NoValueB without one). A row short of values ends with
-// its last one. Out's entries are reused; Values' texts are swapped into
-// them (Values keeps Out's old buffers).
-void fillTwins(FieldList &Values, const FieldList *Target, const std::vector<GridColumn> &Columns, int Status,
-               FieldList &Out);
 
 // The values of Record's row as View shows it (Columns: the view's
 // columns): placeholders for the fixed columns, then the row's values;

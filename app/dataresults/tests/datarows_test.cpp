@@ -165,6 +165,53 @@ TEST(Columns, CaptionsTagsAndTwins)
               QStringList({"Inc0", "Status0", "Id0", "Name/Title0", "Qty0", "Note0"}));
 }
 
+// The plain way of filling a side-by-side row, kept as the reference the
+// direct reading is compared with: Out gets from Values (parsed with
+// fixedColumns placeholders) an entry per grid column by the row's status:
+// identical rows repeat A's value in each twin; added rows move it to the
+// twin (NoValueA in A's place); missing and modified rows take the twin from
+// Target, B's row (NoValueB without one). A row short of values ends with
+// its last one.
+void fillTwins(const FieldList &Values, const FieldList *Target, const std::vector<GridColumn> &Columns, int Status,
+               FieldList &Out)
+{
+    Out.assign(Columns.size(), {});
+    std::size_t n = 0; // Out's entries filled
+    std::size_t v = 0; // Values' entry for the next column that is no twin
+    std::size_t k = 0; // Target's entry for the next column it supplies
+    for (const GridColumn &column : Columns) {
+        if (column.Tag != 2) {
+            // A row cut short ends with its last value.
+            if (v == Values.size())
+                break;
+            Out[n++] = Values[v++];
+            if (column.Tag == 0)
+                ++k;
+            continue;
+        }
+        DisplayValue &twin = Out[n];
+        DisplayValue &own = Out[n - 1]; // a twin follows its column
+        switch (Status) {
+        case 0:
+            twin = own;
+            break;
+        case 2:
+            twin = own;
+            own = {QString(QChar(NoValueA)), false};
+            break;
+        default:
+            if (Target && k < Target->size())
+                twin = (*Target)[k];
+            else
+                twin = {QString(QChar(NoValueB)), false};
+            ++k;
+            break;
+        }
+        ++n;
+    }
+    Out.resize(n);
+}
+
 TEST(Columns, TwinsFilledByStatus)
 {
     TInfoArr info{};
