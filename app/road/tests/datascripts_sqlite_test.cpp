@@ -62,16 +62,17 @@ protected:
         return loader;
     }
 
-    // Compares orders of a.db (1 one, 2 two, 3 three) and b.db (1 one, 2
-    // TWO, 4 four, 5 five) for the road, every kind of row of database B
-    // to be made to match A; answers the table's item.
-    ComPtr<IDataCompareItem> compareOrders()
+    // Compares orders of a.db (1 one, 2 two, 3 three) and b.db (RowsB,
+    // by default 1 one, 2 TWO, 4 four, 5 five) for the road, every kind of
+    // row of database B to be made to match A; answers the table's item.
+    ComPtr<IDataCompareItem> compareOrders(const QStringList &RowsB = {QStringLiteral("(1, 'one')"),
+                                                                      QStringLiteral("(2, 'TWO')"),
+                                                                      QStringLiteral("(4, 'four')"),
+                                                                      QStringLiteral("(5, 'five')")})
     {
         loaderA = side(QStringLiteral("a.db"),
                        {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'two')"), QStringLiteral("(3, 'three')")});
-        loaderB = side(QStringLiteral("b.db"),
-                       {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'TWO')"), QStringLiteral("(4, 'four')"),
-                        QStringLiteral("(5, 'five')")});
+        loaderB = side(QStringLiteral("b.db"), RowsB);
         road->LoadA = loaderA;
         road->LoadB = loaderB;
         road->DataCompare = CoDataCompare::Create<IDataCompare>();
@@ -114,34 +115,9 @@ protected:
 
 TEST_F(DataScriptsSqliteTest, TheComparedRowsOfTheSideToUpdateBecomeOneStatementEachInItsScriptFile)
 {
-    loaderA = side(QStringLiteral("a.db"),
-                   {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'two')"), QStringLiteral("(3, 'three')")});
-    loaderB = side(QStringLiteral("b.db"),
-                   {QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'TWO')"), QStringLiteral("(4, 'four')")});
-    road->LoadA = loaderA;
-    road->LoadB = loaderB;
-    road->DataCompare = CoDataCompare::Create<IDataCompare>();
-    road->DataCompare->Initialise(events->asEvents(), options.get(), loaderA->Schema().get(),
-                                  loaderB->Schema().get(), nullptr, loaderA.get(), loaderB.get());
-    const ComPtr<datatest::DisplayDouble> display(new datatest::DisplayDouble);
-    display->Initialise(events->asEvents(), options.get(), loaderA->Schema().get(), loaderB->Schema().get(), nullptr,
-                        road->DataCompare.get());
-    datatest::WizardTables(events->asEvents(), options.get()).offer(*display, {datatest::WizardTable{}});
-    road->DataCompareDisplay = display;
-
-    ASSERT_TRUE(dialogs::ExecuteRowComparison(events->asEvents(), options.get(), road->DataCompare.get(),
-                                              display.get(), loaderA.get(), loaderB.get()))
-        << reports().join(u'\n').toStdString();
-    const ComPtr<IComparisonList> list = road->DataCompare->ComparisonList();
-    ASSERT_EQ(list->Count(), 1);
-    ComPtr<com::IDispatch> entry;
-    list->GetItem(0, entry);
-    const ComPtr<IDataCompareItem> item = entry.query<IDataCompareItem>();
-    // Database B is made to match A, every kind of row.
-    item->SetDirection(mvRight);
-    item->SetUpdateModified(com::WordTrue);
-    item->SetUpdateMissing(com::WordTrue);
-    item->SetUpdateAdded(com::WordTrue);
+    const ComPtr<IDataCompareItem> item =
+        compareOrders({QStringLiteral("(1, 'one')"), QStringLiteral("(2, 'TWO')"), QStringLiteral("(4, 'four')")});
+    ASSERT_TRUE(item);
 
     TData data;
     data.Direction = QStringLiteral("b");
