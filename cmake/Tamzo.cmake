@@ -101,22 +101,14 @@ endfunction()
 # (NUL-separated "name=value" strings), written from the one project
 # version. GetFileInfo (core/environment.h) reads it from the file's section
 # headers without loading the file; a file without it has no version.
-set(TAMZO_VERSION_STAMP ${CMAKE_BINARY_DIR}/versionstamp/versionstamp.cpp)
-file(CONFIGURE OUTPUT ${TAMZO_VERSION_STAMP} CONTENT [[
+# The stamp is compiled once, into one object every such file links.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/versionstamp/versionstamp.cpp CONTENT [[
 // Written by the build: the version information of this file.
 __attribute__((used, section(".tamzo.version"))) static const char tamzoVersionStamp[] =
     "ProductName=SQL Tamzo\0ProductVersion=@PROJECT_VERSION@\0FileVersion=@PROJECT_VERSION@\0";
 ]] @ONLY)
-
-# tamzo_stamp_version(<target>...)
-function(tamzo_stamp_version)
-  foreach(target IN LISTS ARGN)
-    target_sources(${target} PRIVATE ${TAMZO_VERSION_STAMP})
-    # Compiled on its own, outside the target's unity batches.
-    set_source_files_properties(${TAMZO_VERSION_STAMP} TARGET_DIRECTORY ${target}
-      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  endforeach()
-endfunction()
+add_library(TamzoVersionStamp OBJECT ${CMAKE_BINARY_DIR}/versionstamp/versionstamp.cpp)
+set_target_properties(TamzoVersionStamp PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # tamzo_stamp_versions(<dir>)
 # Stamps every executable, plug-in and shared library defined in <dir> and
@@ -126,7 +118,7 @@ function(tamzo_stamp_versions dir)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type MATCHES "^(EXECUTABLE|MODULE_LIBRARY|SHARED_LIBRARY)$")
-      tamzo_stamp_version(${target})
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:TamzoVersionStamp>)
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
