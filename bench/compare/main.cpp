@@ -55,6 +55,26 @@ namespace {
 
 double seconds(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e9; }
 
+// The comparison of input on this thread alone, into lists of its own:
+// the seconds taken, or -1 when it failed.
+double compareAlone(diff::CompareInput input)
+{
+    diff::EngineLists lists;
+    for (std::size_t type = 0; type < lists.size(); ++type)
+        if (type != 30 && type != 31)
+            lists[type] = diff::newPairList(int(type), nullptr);
+    input.threads = 1;
+    QElapsedTimer timer;
+    timer.start();
+    if (!diff::compareSchemas(input, lists))
+        return -1;
+    const double alone = seconds(timer);
+    for (const com::ComPtr<diff::PairList> &list : lists)
+        if (list)
+            list->clearPairs();
+    return alone;
+}
+
 // Reads the snapshot's tables and procedures into a new schema root: the
 // seconds taken.
 double load(const QString &file, ISQLSchema *root)
@@ -235,22 +255,12 @@ int main(int argc, char **argv)
 
     // The same comparison on this thread alone, for the gain of the threads.
     {
-        diff::EngineLists lists;
-        for (std::size_t type = 0; type < lists.size(); ++type)
-            if (type != 30 && type != 31)
-                lists[type] = diff::newPairList(int(type), nullptr);
-        diff::CompareInput input{options.get(), settings.get(), {schemaA.get(), schemaB.get()}, {nullptr, nullptr},
-                                 nullptr};
-        input.threads = 1;
-        timer.restart();
-        if (!diff::compareSchemas(input, lists))
+        const double alone =
+            compareAlone({options.get(), settings.get(), {schemaA.get(), schemaB.get()}, {nullptr, nullptr}, nullptr});
+        if (alone < 0)
             return 5;
-        const double alone = seconds(timer);
         std::printf("compare alone     %.2f s on one thread; %.1f x that with %d threads\n", alone,
                     alone / compareSeconds, std::max(QThread::idealThreadCount(), 1));
-        for (const com::ComPtr<diff::PairList> &list : lists)
-            if (list)
-                list->clearPairs();
     }
 
     // The same comparison as the program makes it between two SQL Server
@@ -288,22 +298,12 @@ int main(int argc, char **argv)
                     converting->DifferenceCount(converting->Procedures().get()));
         converting->ClearComparison();
 
-        diff::EngineLists lists;
-        for (std::size_t type = 0; type < lists.size(); ++type)
-            if (type != 30 && type != 31)
-                lists[type] = diff::newPairList(int(type), nullptr);
-        diff::CompareInput input{options.get(), merged.get(), {schemaA.get(), schemaB.get()},
-                                 {converterA.get(), converterB.get()}, nullptr};
-        input.threads = 1;
-        timer.restart();
-        if (!diff::compareSchemas(input, lists))
+        const double convertingAlone = compareAlone({options.get(), merged.get(), {schemaA.get(), schemaB.get()},
+                                                     {converterA.get(), converterB.get()}, nullptr});
+        if (convertingAlone < 0)
             return 5;
-        const double convertingAlone = seconds(timer);
         std::printf("  converting alone %.2f s on one thread; %.1f x that with %d threads\n", convertingAlone,
                     convertingAlone / withConverters, std::max(QThread::idealThreadCount(), 1));
-        for (const com::ComPtr<diff::PairList> &list : lists)
-            if (list)
-                list->clearPairs();
     }
 
     auto dependencies = CoSQL2008DependencyEngine::Create();
