@@ -66,15 +66,9 @@ double round(const Dimension &d, const Input &input, int calls)
 int callsFor(const Dimension &d, const Input &input)
 {
     int calls = 1;
-    for (;;) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int k = 0; k < calls; ++k)
-            g_sink = g_sink + d.run(input);
-        if (timer.nsecsElapsed() >= 2'000'000 || calls >= (1 << 20))
-            return calls;
+    while (round(d, input, calls) * calls < 2e-3 && calls < (1 << 20))
         calls *= 2;
-    }
+    return calls;
 }
 
 QString repeated(const char *piece, int k)
