@@ -408,6 +408,18 @@ com::ComPtr<IColumn> ScripterBase::changedColumn(IDataCompareItem *Item, IColumn
     return column;
 }
 
+template <class Visit>
+void ScripterBase::forEachWrittenColumn(IDataCompareItem *Item, IColumnList *Columns, Visit &&Visitor)
+{
+    const int count = Columns->Count();
+    for (int i = 0; i < count; ++i) {
+        const com::ComPtr<IColumnListItem> pair = columnItemAt(Columns, i);
+        const com::ComPtr<IColumn> column = changedColumn(Item, pair.get());
+        if (!column->Computed() && !isTimestamp(column.get()))
+            Visitor(pair.get(), column.get());
+    }
+}
+
 QString ScripterBase::QuoteTextValue(const QString &Text, bool National)
 {
     // A value marked as binary digits goes in as a binary literal, but only
@@ -788,16 +800,11 @@ bool ScripterBase::ScriptUpdateRow(IDataCompareItem *Item, IFieldList *FieldsA, 
     QString setList;
     QString extra;
     bool force = false;
-    const int count = Columns->Count();
-    for (int i = 0; i < count; ++i) {
-        const com::ComPtr<IColumnListItem> pair = columnItemAt(Columns, i);
-        const com::ComPtr<IColumn> column = changedColumn(Item, pair.get());
-        if (column->Computed() || isTimestamp(column.get()))
-            continue;
+    forEachWrittenColumn(Item, Columns, [&](IColumnListItem *pair, IColumn *column) {
         const int index = pair->FieldIndex();
         if ((fieldInRange(FieldsA, index) && fieldAt(FieldsA, index)->Modified() == 0) ||
             (fieldInRange(FieldsB, index) && fieldAt(FieldsB, index)->Modified() == 0))
-            continue;
+            return;
         if (!setList.isEmpty())
             setList += QStringLiteral(", ");
         if (!fieldInRange(values, index))
@@ -806,14 +813,14 @@ bool ScripterBase::ScriptUpdateRow(IDataCompareItem *Item, IFieldList *FieldsA, 
         const com::ComPtr<IFieldListItem> field = fieldAt(values, index);
         QString name;
         QString literal;
-        FormatFieldValue(pair.get(), column.get(), name, field->Value(), field->IsNull() != 0, literal);
+        FormatFieldValue(pair, column, name, field->Value(), field->IsNull() != 0, literal);
         if (type == stOracle && !SplitValue.isEmpty()) {
             literal = QuotedStr(SplitValue.first(), u'\'');
-            extra += largeValueText(column.get(), TableName, QStringLiteral("%INSERTWHERE%"));
+            extra += largeValueText(column, TableName, QStringLiteral("%INSERTWHERE%"));
         }
         setList += name + QStringLiteral(" = ") + literal;
         force = force || literal.startsWith(QLatin1String("0x")) || literal.startsWith(QLatin1String("CONVERT"));
-    }
+    });
     if (setList.isEmpty())
         return true;
 
@@ -879,17 +886,12 @@ bool ScripterBase::preparedInsertRow(IDataCompareItem *Item, IFieldList *Fields,
         cache.built = false;
         RowStatementCache made;
         QString columnList;
-        const int count = Columns->Count();
-        for (int i = 0; i < count; ++i) {
-            const com::ComPtr<IColumnListItem> pair = columnItemAt(Columns, i);
-            const com::ComPtr<IColumn> column = changedColumn(Item, pair.get());
-            if (column->Computed() || isTimestamp(column.get()))
-                continue;
+        forEachWrittenColumn(Item, Columns, [&](IColumnListItem *pair, IColumn *column) {
             if (!made.values.empty())
                 columnList += QStringLiteral(", ");
             appendDelimitedName(columnList, column->ColName(), ColDelimLeft, ColDelimRight);
-            made.values.push_back({pair->FieldIndex(), literalFormOf(pair.get(), column.get(), Type), column});
-        }
+            made.values.push_back({pair->FieldIndex(), literalFormOf(pair, column, Type), com::ComPtr<IColumn>(column)});
+        });
         made.head = QStringLiteral("INSERT INTO ") + TableName + QStringLiteral(" (") + columnList +
                     QStringLiteral(") VALUES (");
         made.item = com::ComPtr<IDataCompareItem>(Item);
@@ -962,11 +964,7 @@ bool ScripterBase::ScriptInsertRow(IDataCompareItem *Item, IFieldList *Fields, I
     const int count = Columns->Count();
     columnList.reserve(16 * count);
     valueList.reserve(24 * count);
-    for (int i = 0; i < count; ++i) {
-        const com::ComPtr<IColumnListItem> pair = columnItemAt(Columns, i);
-        const com::ComPtr<IColumn> column = changedColumn(Item, pair.get());
-        if (column->Computed() || isTimestamp(column.get()))
-            continue;
+    forEachWrittenColumn(Item, Columns, [&](IColumnListItem *pair, IColumn *column) {
         if (!valueList.isEmpty()) {
             columnList += QStringLiteral(", ");
             valueList += QStringLiteral(", ");
@@ -977,16 +975,16 @@ bool ScripterBase::ScriptInsertRow(IDataCompareItem *Item, IFieldList *Fields, I
                   QStringLiteral(" field missing."));
         const com::ComPtr<IFieldListItem> field = fieldAt(Fields, index);
         QString literal;
-        FormatFieldValue(pair.get(), column.get(), columnList, field->Value(), field->IsNull() != 0, literal);
+        FormatFieldValue(pair, column, columnList, field->Value(), field->IsNull() != 0, literal);
         if (type == stOracle) {
             literal = SplitLongValue(literal);
             if (!SplitValue.isEmpty()) {
                 literal = QuotedStr(SplitValue.first(), u'\'');
-                extra += largeValueText(column.get(), TableName, oracleWhere);
+                extra += largeValueText(column, TableName, oracleWhere);
             }
         }
         valueList += literal;
-    }
+    });
 
     const QString statement = ShortScriptLines(QStringLiteral("INSERT INTO ") + TableName + QStringLiteral(" (") +
                                                    columnList + QStringLiteral(") VALUES (") + valueList + u')',

@@ -296,6 +296,11 @@ private:
     // The column of the changed side (by the item's Direction) of a column
     // pair; raises when it has none.
     static com::ComPtr<IColumn> changedColumn(IDataCompareItem *Item, IColumnListItem *Pair);
+    // Calls Visitor(pair, column) for each column pair of Columns a row
+    // statement writes (neither computed nor a timestamp), in list order,
+    // with the pair's column of the changed side (rowstatements.cpp).
+    template <class Visit>
+    static void forEachWrittenColumn(IDataCompareItem *Item, IColumnList *Columns, Visit &&Visitor);
     // The settings every data operation starts from (the delimiters of the
     // loader's server type, no row limit for a run, statements sent or
     // written to a file), the loader and data comparison kept, the warnings
