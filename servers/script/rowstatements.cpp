@@ -237,73 +237,32 @@ void appendUnits(QString &Out, const QString &Text)
         std::memcpy(grow(Out, Text.size()), Text.constData(), std::size_t(Text.size()) * sizeof(char16_t));
 }
 
-// quoteLiteral's text appended to Out, made in place. A value without a
-// line break cannot hold a batch-end line, nor a backslash the server
-// would drop; without a U+0000 either it is its characters with each quote
-// doubled, written at once.
+// quoteLiteral's text appended to Out. A value without a line break
+// cannot hold a batch-end line, nor a backslash the server would drop;
+// without a U+0000 either it is its characters with each quote doubled,
+// written in place at once. Any other goes through quoteLiteral.
 void appendQuoted(QString &Out, const QString &Text, bool National)
 {
     const char16_t *const units = reinterpret_cast<const char16_t *>(Text.constData());
     const qsizetype n = Text.size();
     qsizetype quotes = 0;
-    bool pieces = false;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = units[i];
         if (c == u'\'')
             ++quotes;
-        else if (c == u'\r' || c == u'\n')
+        else if (c == u'\r' || c == u'\n' || c == 0)
             return void(Out += quoteLiteral(Text, National));
-        else if (c == 0)
-            pieces = true;
     }
-    if (!pieces) {
-        char16_t *to = grow(Out, n + quotes + (National ? 3 : 2));
-        if (National)
-            *to++ = u'N';
-        *to++ = u'\'';
-        for (qsizetype i = 0; i < n; ++i) {
-            *to++ = units[i];
-            if (units[i] == u'\'')
-                *to++ = u'\'';
-        }
-        *to = u'\'';
-        return;
-    }
-    const QLatin1String p = National ? QLatin1String("N") : QLatin1String("");
-    appendPiecedHead(Out, n, National);
-    Out += p;
-    Out += u'\'';
-    bool afterPiece = false;
-    qsizetype run = 0; // the first character not yet written
+    char16_t *to = grow(Out, n + quotes + (National ? 3 : 2));
+    if (National)
+        *to++ = u'N';
+    *to++ = u'\'';
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = units[i];
-        if (c != 0 && c != u'\'' && !afterPiece)
-            continue;
-        Out.append(Text.constData() + run, i - run);
-        run = i + 1;
-        if (afterPiece) {
-            Out += u'+';
-            Out += p;
-            Out += u'\'';
-        }
-        afterPiece = c == 0;
-        if (afterPiece) {
-            Out += QLatin1String("'+");
-            Out += p;
-            Out += QLatin1String("CHAR(0)");
-        } else if (c == u'\'') {
-            Out += QLatin1String("''");
-        } else {
-            Out += QChar(c);
-        }
+        *to++ = units[i];
+        if (units[i] == u'\'')
+            *to++ = u'\'';
     }
-    Out.append(Text.constData() + run, n - run);
-    if (afterPiece) {
-        Out += u'+';
-        Out += p;
-        Out += u'\'';
-    }
-    Out += u'\'';
+    *to = u'\'';
 }
 
 // QuoteTextValue's literal appended to Out.
