@@ -78,6 +78,17 @@ protected:
         ASSERT_TRUE(core.DataCompared);
     }
 
+    // A project's data segment: main.orders by its key, database B made to
+    // match A, the script written to b.sql.
+    void addOrdersDataPart(TXMLComponent &Project)
+    {
+        Project.AddRowComparison(false, true, true, true, path(QStringLiteral("b.sql")), QString(),
+                                 QStringLiteral("b"), false, false, true, false, false, false, 0);
+        Project.AddDataItem(QStringLiteral("main.orders"), QStringLiteral("main.orders"), true,
+                            QStringLiteral("pk_orders"), QString(), QString(), true, false, QString(), QString(),
+                            QStringLiteral("b"), true, true, true, true, false, false, false);
+    }
+
     std::unique_ptr<TReport> report(const QString &Name, const QString &File, const QString &Type = "HTML")
     {
         auto made = TXMLComponent::CreateReport();
@@ -91,11 +102,7 @@ protected:
 TEST_F(DataRunTest, AProjectsDataPartWritesItsScriptAndReportsAndCountsItsDifferences)
 {
     TXMLComponent project;
-    project.AddRowComparison(false, true, true, true, path(QStringLiteral("b.sql")), QString(), QStringLiteral("b"),
-                             false, false, true, false, false, false, 0);
-    project.AddDataItem(QStringLiteral("main.orders"), QStringLiteral("main.orders"), true,
-                        QStringLiteral("pk_orders"), QString(), QString(), true, false, QString(), QString(),
-                        QStringLiteral("b"), true, true, true, true, false, false, false);
+    addOrdersDataPart(project);
     project.ReportItems.push_back(report(QStringLiteral("detailed comparison report"), QStringLiteral("both.htm")));
     project.ReportItems.push_back(report(QStringLiteral("data compare results"), QStringLiteral("data.htm")));
     ASSERT_TRUE(project.SaveFile(path(QStringLiteral("data.stp"))));
@@ -135,11 +142,7 @@ TEST_F(DataRunTest, AProjectsDataPartWritesItsScriptAndReportsAndCountsItsDiffer
 TEST_F(DataRunTest, ADataPartWithoutRowsReplacesAnEarlierRunsDataReport)
 {
     TXMLComponent project;
-    project.AddRowComparison(false, true, true, true, path(QStringLiteral("b.sql")), QString(), QStringLiteral("b"),
-                             false, false, true, false, false, false, 0);
-    project.AddDataItem(QStringLiteral("main.orders"), QStringLiteral("main.orders"), true,
-                        QStringLiteral("pk_orders"), QString(), QString(), true, false, QString(), QString(),
-                        QStringLiteral("b"), true, true, true, true, false, false, false);
+    addOrdersDataPart(project);
     auto detailed = report(QStringLiteral("detailed comparison report"), QStringLiteral("both.htm"));
     // This run's data report keeps no table.
     detailed->DataSetup = std::make_unique<TDataSetup>();
