@@ -171,16 +171,13 @@ QString CommandLineErrorBlock(const QDateTime &When, const QString &Title, const
 
 void RenderMessageMarkup(const QString &Title, const QString &Text, QString &RenderedTitle, QString &RenderedText)
 {
-    RenderedTitle = Title;
-    RenderedText = Text;
-    static const QRegularExpression markup(QStringLiteral("##|\\*\\*|\\?\\?|<<|\\||<br>"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    if (!Text.contains(markup))
-        return;
+    // A text without markup comes out of the markup's own reader as it
+    // went in: its content alone, no caption or instruction.
     QString caption, footer, checkBox;
     DialogRequest request;
     FixDialogData(Text, caption, request.Instruction, request.Content, request.Details, footer, checkBox);
     RenderedText = dialogText(request);
+    RenderedTitle = Title;
     if (RenderedTitle.isEmpty())
         RenderedTitle = caption.isEmpty() ? request.Instruction : caption;
 }
