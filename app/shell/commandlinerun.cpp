@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -319,7 +320,6 @@ int CommandLineRun::RunCommandLine()
     m_logFileName.clear();
     m_core.DoLog = true;
     bool loaded = false;
-    const auto logLine = [this](const QString &Line) { LogIt(Line); };
     try {
         const CommandLineSwitches switches = ReadCommandLineSwitches(Parameters);
         m_core.DoLog = switches.DoLog;
@@ -438,12 +438,8 @@ int CommandLineRun::RunCommandLine()
         ProcessMessages();
 
         // The road's steps name the files they write in the log.
-        m_core.RunLog = logLine;
-        struct Unhook
-        {
-            ShellCore &core;
-            ~Unhook() { core.RunLog = nullptr; }
-        } unhook{m_core};
+        m_core.RunLog = [this](const QString &Line) { LogIt(Line); };
+        const auto unhook = qScopeGuard([this] { m_core.RunLog = nullptr; });
         loaded = LoadProject();
         logOutcome(loaded);
         closeLog();
