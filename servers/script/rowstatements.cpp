@@ -808,11 +808,10 @@ bool ScripterBase::ScriptUpdateRow(IDataCompareItem *Item, IFieldList *FieldsA, 
 struct ScripterBase::RowStatementCache
 {
     // What the INSERT head was made for (held, so that no other list or
-    // item can come to lie where they lay).
+    // item can come to lie where they lay); no item before the first.
     com::ComPtr<IDataCompareItem> item;
     com::ComPtr<IColumnList> columns;
     QString table;
-    bool built = false;
     // "INSERT INTO <table> (<columns>) VALUES ("
     QString head;
     struct Value
@@ -839,10 +838,9 @@ bool ScripterBase::preparedInsertRow(IDataCompareItem *Item, IFieldList *Fields,
     if (!RowStatements || Type == stOracle)
         return false;
     RowStatementCache &cache = *RowStatements;
-    if (!cache.built || cache.item.get() != Item || cache.columns.get() != Columns || cache.table != TableName) {
+    if (cache.item.get() != Item || cache.columns.get() != Columns || cache.table != TableName) {
         // The columns as ScriptInsertRow takes them, once for the table. A
         // failure raises as it would at the row, and nothing is kept.
-        cache.built = false;
         RowStatementCache made;
         QString columnList;
         forEachWrittenColumn(Item, Columns, [&](IColumnListItem *pair, IColumn *column) {
@@ -857,7 +855,6 @@ bool ScripterBase::preparedInsertRow(IDataCompareItem *Item, IFieldList *Fields,
         made.columns = com::ComPtr<IColumnList>(Columns);
         made.table = TableName;
         made.statement = std::move(cache.statement);
-        made.built = true;
         cache = std::move(made);
     }
     QString &text = cache.statement;
