@@ -190,10 +190,7 @@ TEST_F(FrameCommandsTest, TheDataPageShowsTheRowViewerUnderItsTabs)
     EXPECT_EQ(viewer->parentWidget()->objectName(), QStringLiteral("pDataPage2Base"));
     EXPECT_EQ(viewer->CurPageIndex(), 1);
 
-    core.Events->CloseRowComparisonResults();
-    core.Project = nullptr;
-    core.EventsLink->ClearHandlers();
-    dataresults::SetDataSummaryHost({});
+    closeDataResults();
     EXPECT_EQ(reports.sent.size(), 0);
 }
 

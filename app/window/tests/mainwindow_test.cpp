@@ -1160,14 +1160,8 @@ TEST_F(MainWindowTest, TheUpdatePromptAnswersItsButtons)
 TEST_F(MainWindowTest, DataResultRequestsShowStoreAndClose)
 {
     dataresults::DataSummaryViews views;
-    startDataComparison(views, QStringLiteral("sales"));
     BasicProjectHandle project;
-    project.Document = std::make_unique<TXMLComponent>();
-    core.Project = &project;
-
-    core.Events->DisplayRowComparisonResults();
-    tamzo::testing::ProcessEvents();
-    ASSERT_NE(dataresults::DataCompareResultsForm(), nullptr);
+    ASSERT_NE(showDataResults(views, project), nullptr);
     EXPECT_EQ(form->ui->pager->currentIndex(), 2);
     TData *record = nullptr;
     ASSERT_TRUE(project.Document->GetRowComparison(record));

@@ -347,6 +347,30 @@ protected:
         return item;
     }
 
+    // startDataComparison against "sales", then its results shown for
+    // Project (given a document) as the run shows them: the data results
+    // form, null when none came.
+    dataresults::TfDataCompareResults *showDataResults(dataresults::DataSummaryViews &Views,
+                                                       BasicProjectHandle &Project)
+    {
+        startDataComparison(Views, QStringLiteral("sales"));
+        Project.Document = std::make_unique<TXMLComponent>();
+        core.Project = &Project;
+        core.Events->DisplayRowComparisonResults();
+        tamzo::testing::ProcessEvents();
+        return dataresults::DataCompareResultsForm();
+    }
+
+    // The data results closed and the window let go of the project and of
+    // the data summary.
+    void closeDataResults()
+    {
+        core.Events->CloseRowComparisonResults();
+        core.Project = nullptr;
+        core.EventsLink->ClearHandlers();
+        dataresults::SetDataSummaryHost({});
+    }
+
     // A loader over the snapshot File with its schema read back, or null
     // when it cannot be read.
     com::ComPtr<ILoad> loadSnapshot(const QString &File)

@@ -350,13 +350,8 @@ namespace {
 TEST_F(ResultGridsTest, TheDataSplitterComesBackWhereTheUserLeftIt)
 {
     dataresults::DataSummaryViews views;
-    startDataComparison(views, QStringLiteral("sales"));
     BasicProjectHandle project;
-    project.Document = std::make_unique<TXMLComponent>();
-    core.Project = &project;
-    core.Events->DisplayRowComparisonResults();
-    tamzo::testing::ProcessEvents();
-    ASSERT_NE(dataresults::DataCompareResultsForm(), nullptr);
+    ASSERT_NE(showDataResults(views, project), nullptr);
     TTSplitter *bar = form->DataBar();
     ASSERT_TRUE(bar->VisibleEx());
     EXPECT_EQ(bar->FindControl(), form->ui->pDataDetails);
@@ -381,10 +376,7 @@ TEST_F(ResultGridsTest, TheDataSplitterComesBackWhereTheUserLeftIt)
     EXPECT_EQ(bar->LastManPosition.y(), 0);
     tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-data-splitter"));
 
-    core.Events->CloseRowComparisonResults();
-    core.Project = nullptr;
-    core.EventsLink->ClearHandlers();
-    dataresults::SetDataSummaryHost({});
+    closeDataResults();
 }
 
 } // namespace
