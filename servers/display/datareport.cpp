@@ -484,10 +484,11 @@ QStringList dataReportPageNames(const QString &Base, int Pages)
 
 namespace {
 
-// The UTF-8 length of the last (longest) page name's part after the base.
+// The UTF-8 length of the last (longest) page name's part after the base
+// (ASCII, as dataReportPageNames writes it).
 qsizetype pageEndBytes(int Pages)
 {
-    return Pages > 1 ? QStringLiteral("_%1.html").arg(Pages).size() : 5;
+    return dataReportPageNames(QString(), std::max(Pages, 1)).constLast().size();
 }
 
 } // namespace
