@@ -1,18 +1,12 @@
 #include "damagedindex.h"
 
+#include "datafiles.h"
+
 #include <QFile>
-#include <QFileInfo>
+
+#include <cstdint>
 
 namespace tamzo::testing {
-
-namespace {
-
-// The index file's layout: a header, then fixed-size records whose first
-// field is the record's ID (32-bit, little-endian).
-constexpr qint64 kHeaderBytes = 184;
-constexpr qint64 kRecordBytes = 56;
-
-} // namespace
 
 const char *indexDamageName(IndexDamage Damage)
 {
@@ -29,19 +23,22 @@ const char *indexDamageName(IndexDamage Damage)
 
 bool damageLastIndexRecord(const QString &DataFileName, IndexDamage Damage)
 {
-    const QFileInfo data(DataFileName);
-    QFile index(data.path() + u'/' + data.completeBaseName() + QStringLiteral(".dex"));
+    QFile index(indexFileNameOf(DataFileName));
     if (!index.open(QIODevice::ReadWrite))
         return false;
-    const qint64 records = (index.size() - kHeaderBytes) / kRecordBytes;
+    const qint64 records = (index.size() - DataHeaderSize) / IndexDataSize;
     if (records < 2)
         return false;
-    const qint64 last = records - 1;
-    const quint32 id = Damage == IndexDamage::OtherRowsId ? 0u
-                       : Damage == IndexDamage::HugeId    ? 0xFFFFFF00u
-                                                          : quint32(last - 1);
-    const char bytes[4] = {char(id & 0xFF), char((id >> 8) & 0xFF), char((id >> 16) & 0xFF), char(id >> 24)};
-    return index.seek(kHeaderBytes + kRecordBytes * last) && index.write(bytes, 4) == 4;
+    const auto last = std::uint32_t(records - 1);
+    TIndexData record;
+    if (!index.seek(indexRecordPosition(last)) || !decodeIndexData(index.read(IndexDataSize), record))
+        return false;
+    record.ID = Damage == IndexDamage::OtherRowsId ? 0u
+                : Damage == IndexDamage::HugeId    ? 0xFFFFFF00u
+                                                   : last - 1;
+    const IndexDataBytes bytes = encodeIndexData(record);
+    return index.seek(indexRecordPosition(last)) &&
+           index.write(reinterpret_cast<const char *>(bytes.data()), IndexDataSize) == IndexDataSize;
 }
 
 } // namespace tamzo::testing
