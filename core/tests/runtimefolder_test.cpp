@@ -2,6 +2,8 @@
 
 #include "runtimefolder.h"
 
+#include "testsupport/scopedenv.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,23 +16,9 @@
 #include <unistd.h>
 
 using namespace tamzo;
+using tamzo::testing::ScopedEnv;
 
 namespace {
-
-// Restores an environment variable on leaving the test.
-struct SavedVariable {
-    explicit SavedVariable(const char *Name) : name(Name), had(qEnvironmentVariableIsSet(Name)), value(qgetenv(Name)) {}
-    ~SavedVariable()
-    {
-        if (had)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    const char *name;
-    bool had;
-    QByteArray value;
-};
 
 enum class Before { Nothing, PrivateFolder, OpenFolder, LinkToFolder, PlainFile };
 
@@ -52,8 +40,8 @@ const RuntimeCase runtimeCases[] = {
 
 TEST(RuntimeFolder, UnsetVariableGetsAPrivateFolderOrNone)
 {
-    SavedVariable runtime("XDG_RUNTIME_DIR");
-    SavedVariable temp("TMPDIR");
+    ScopedEnv runtime("XDG_RUNTIME_DIR");
+    ScopedEnv temp("TMPDIR");
     for (const RuntimeCase &c : runtimeCases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir tempDir;
@@ -101,7 +89,7 @@ TEST(RuntimeFolder, UnsetVariableGetsAPrivateFolderOrNone)
 
 TEST(RuntimeFolder, SetVariableIsLeftAlone)
 {
-    SavedVariable runtime("XDG_RUNTIME_DIR");
+    ScopedEnv runtime("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", "/somewhere/else");
     EXPECT_TRUE(EnsurePrivateRuntimeFolder().isEmpty());
     EXPECT_EQ(qgetenv("XDG_RUNTIME_DIR"), QByteArray("/somewhere/else"));

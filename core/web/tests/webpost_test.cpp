@@ -5,6 +5,7 @@
 #include "web/webpost.h"
 
 #include "testsupport/httpsresponder.h"
+#include "testsupport/scopedenv.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 using namespace tamzo;
 using tamzo::testing::HttpsAnswer;
 using tamzo::testing::HttpsResponder;
+using tamzo::testing::ScopedEnv;
 using tamzo::testing::ThrowAwayCertificate;
 
 namespace {
@@ -41,29 +43,6 @@ WebPost postTo(const HttpsResponder &server, const QString &path)
     post.Timeout = 20;
     return post;
 }
-
-// An environment variable set for the life of the object.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_old = qgetenv(name);
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            qputenv(m_name, *m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    std::optional<QByteArray> m_old;
-};
 
 } // namespace
 
