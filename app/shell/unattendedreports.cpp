@@ -426,9 +426,11 @@ bool isHtml(const TReport &Report)
     return Report.OutputType.toUpper() == QLatin1String("HTML");
 }
 
-bool isPrinter(const TReport &Report)
+// Whether a report of the report library's output types leaves a file:
+// a named one, not sent to the printer.
+bool writesFile(const TReport &Report)
 {
-    return Report.OutputType.toUpper() == QLatin1String("PRINTER");
+    return !Report.Filename.isEmpty() && Report.OutputType.toUpper() != QLatin1String("PRINTER");
 }
 
 } // namespace
@@ -510,7 +512,7 @@ bool UnattendedReports::WriteStructureCompareResults(const TReport &Report)
             result = ReportDisplay::WriteStructureComparisonReport(
                 nullptr, m_core.Events.get(), opts, displays.schemaA.get(), displays.schemaB.get(),
                 m_road.SchemaCompare.get(), displays.compare.get(), Report.OutputType, Report.Filename);
-            if (result && !Report.Filename.isEmpty() && !isPrinter(Report))
+            if (result && writesFile(Report))
                 WrittenFiles << Report.Filename;
         } else
             result = WriteDetailedComparisonReport(Report, false);
@@ -534,7 +536,7 @@ bool UnattendedReports::WriteStructureDetails(const TReport &Report, ILoad *Load
             com::ComPtr<ISchema> schema;
             result = ReportDisplay::WriteStructureReport(nullptr, m_core.Events.get(), opts, schemaOf(Load, schema),
                                                          displays.display.get(), Report.OutputType, Report.Filename);
-            if (result && !Report.Filename.isEmpty() && !isPrinter(Report))
+            if (result && writesFile(Report))
                 WrittenFiles << Report.Filename;
         } else {
             result = WriteStructureDetailsHTML(Report, Load);
@@ -597,21 +599,19 @@ bool UnattendedReports::WriteDataCompareResults(const TReport &Report)
             if (!display->DisplayDataCompare(rows))
                 return false;
             KeepDataRows(rows, Report, ignoreCase);
-            // Also without rows: the file holds this run's report.
-            {
-                // Here a set field leaves that kind of row out.
-                if (const TDataSetup *setup = Report.DataSetup.get())
-                    setRecordFilters(opts->ReportFilters().get(), !setup->Identical, !setup->Missing,
-                                     !setup->Additional, !setup->Different);
-                if (!isHtml(Report))
-                    result = ReportDisplay::WriteDataReport(nullptr, events, opts, schemaA.get(), schemaB.get(),
-                                                            m_road.SchemaCompare.get(), m_road.DataCompare.get(),
-                                                            display.get(), rows, Report.OutputType, Report.Filename);
-                else if (!display->SaveHTMLReport(rows, Report.Filename, QString()))
-                    result = false;
-                if (result && !Report.Filename.isEmpty() && !isPrinter(Report))
-                    WrittenFiles << Report.Filename;
-            }
+            // Also without rows: the file holds this run's report. Here a
+            // set field leaves that kind of row out.
+            if (const TDataSetup *setup = Report.DataSetup.get())
+                setRecordFilters(opts->ReportFilters().get(), !setup->Identical, !setup->Missing,
+                                 !setup->Additional, !setup->Different);
+            if (!isHtml(Report))
+                result = ReportDisplay::WriteDataReport(nullptr, events, opts, schemaA.get(), schemaB.get(),
+                                                        m_road.SchemaCompare.get(), m_road.DataCompare.get(),
+                                                        display.get(), rows, Report.OutputType, Report.Filename);
+            else if (!display->SaveHTMLReport(rows, Report.Filename, QString()))
+                result = false;
+            if (result && writesFile(Report))
+                WrittenFiles << Report.Filename;
         }
     } catch (...) {
         result = false;
