@@ -4,15 +4,27 @@
 
 namespace tamzo::testing {
 
+namespace {
+
+// The lines of Script, cut at LF, each without the CR before its LF.
+QStringList scriptLines(const QString &Script)
+{
+    QStringList lines = Script.split(u'\n');
+    for (QString &line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    return lines;
+}
+
+} // namespace
+
 QStringList sqlcmdBatches(const QString &Script)
 {
     static const QRegularExpression goLine(QStringLiteral("^\\s*GO(\\s+\\d+)?\\s*$"),
                                            QRegularExpression::CaseInsensitiveOption);
     QStringList batches;
     QStringList current;
-    for (QString line : Script.split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    for (const QString &line : scriptLines(Script)) {
         if (goLine.match(line).hasMatch()) {
             batches << current.join(u'\n');
             current.clear();
@@ -32,9 +44,7 @@ QStringList unparsableGoLines(const QString &Script)
     static const QRegularExpression goCommand(QStringLiteral("^\\s*GO(\\s+\\d+)?\\s*(--.*)?$"),
                                               QRegularExpression::CaseInsensitiveOption);
     QStringList lines;
-    for (QString line : Script.split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    for (const QString &line : scriptLines(Script)) {
         if (goWord.match(line).hasMatch() && !goCommand.match(line).hasMatch())
             lines << line;
     }
