@@ -68,6 +68,21 @@ Finished runProgram(const QString &root, const QStringList &arguments, const QSt
     return done;
 }
 
+// The sample project of a copy with each pair of texts replaced.
+void editProject(const QString &root, const QList<QPair<QByteArray, QByteArray>> &edits)
+{
+    QFile project(root + QStringLiteral("/samples/sample.stp"));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    QByteArray text = project.readAll();
+    project.close();
+    for (const auto &[from, to] : edits) {
+        ASSERT_TRUE(text.contains(from)) << from.toStdString();
+        text.replace(from, to);
+    }
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    project.write(text);
+}
+
 // The error file's text wherever the project list folder lies in the home.
 QString errorFileText(const QString &root)
 {
@@ -143,16 +158,10 @@ TEST(ProgramTest, AnUnattendedPdfReportIsWritten)
     ASSERT_TRUE(root.isValid());
     copySample(root.path(), true);
     // The sample with a third report: the comparison printed to a PDF file.
-    QFile project(root.filePath(QStringLiteral("samples/sample.stp")));
-    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
-    QByteArray text = project.readAll();
-    project.close();
-    ASSERT_TRUE(text.contains("<Reports>"));
-    text.replace("<Reports>", "<Reports><RItem><Name>structure compare results</Name><OutputType>PDF</OutputType>"
-                              "<Filename>../sample-output/compared.pdf</Filename><Side /></RItem>");
-    ASSERT_TRUE(project.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    project.write(text);
-    project.close();
+    editProject(root.path(), {{"<Reports>", "<Reports><RItem><Name>structure compare results</Name>"
+                                            "<OutputType>PDF</OutputType><Filename>../sample-output/compared.pdf"
+                                            "</Filename><Side /></RItem>"}});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     const Finished done =
         runProgram(root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
@@ -171,21 +180,6 @@ TEST(ProgramTest, AnUnattendedPdfReportIsWritten)
 }
 
 namespace {
-
-// The sample project of a copy with each pair of texts replaced.
-void editProject(const QString &root, const QList<QPair<QByteArray, QByteArray>> &edits)
-{
-    QFile project(root + QStringLiteral("/samples/sample.stp"));
-    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
-    QByteArray text = project.readAll();
-    project.close();
-    for (const auto &[from, to] : edits) {
-        ASSERT_TRUE(text.contains(from)) << from.toStdString();
-        text.replace(from, to);
-    }
-    ASSERT_TRUE(project.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    project.write(text);
-}
 
 // The run log written anywhere under root ("" when none).
 QString logText(const QString &root)
