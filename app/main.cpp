@@ -33,6 +33,12 @@ bool startedWithProject(int argc, char **argv)
     return argc > 1 && QString::fromLocal8Bit(argv[1]).toUpper() != QLatin1String("/L");
 }
 
+// Whether the session names a display (X or Wayland).
+bool displayNamed()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 // Whether the desktop program can open a window: a display is named, or
 // the platform chosen needs none (offscreen, minimal, vnc ...).
 bool displayReachable()
@@ -40,7 +46,7 @@ bool displayReachable()
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
         return true;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return displayNamed();
 }
 
 const char NoDisplayText[] =
@@ -61,8 +67,7 @@ int main(int argc, char **argv)
 
     // A project run on a machine without a display still paints its report
     // outputs: offscreen, decided before the application exists.
-    if (startedWithProject(argc, argv) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") &&
-        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (startedWithProject(argc, argv) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !displayNamed())
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     // Qt's runtime files go to a private folder of the user's when no
