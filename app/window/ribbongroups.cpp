@@ -118,23 +118,20 @@ void TRibbonGroups::fillMenu(const Group &G, QMenu *Menu) const
         if (button->isHidden())
             continue;
         const QString text = button->text().isEmpty() ? button->toolTip() : button->text();
-        if (button->menu() && button->popupMode() == QToolButton::InstantPopup) {
-            QMenu *sub = button->menu();
-            sub->setTitle(text);
-            sub->setIcon(button->icon());
-            Menu->addMenu(sub)->setEnabled(button->isEnabled());
-            continue;
+        // A button that only opens its menu is that menu; one with a click
+        // of its own is an item, followed by its menu when it has one.
+        if (!button->menu() || button->popupMode() != QToolButton::InstantPopup) {
+            QAction *action = Menu->addAction(button->icon(), text);
+            action->setEnabled(button->isEnabled());
+            action->setCheckable(button->isCheckable());
+            action->setChecked(button->isChecked());
+            action->setToolTip(button->toolTip());
+            QPointer<QToolButton> target(button);
+            connect(action, &QAction::triggered, button, [target] {
+                if (target)
+                    target->click();
+            });
         }
-        QAction *action = Menu->addAction(button->icon(), text);
-        action->setEnabled(button->isEnabled());
-        action->setCheckable(button->isCheckable());
-        action->setChecked(button->isChecked());
-        action->setToolTip(button->toolTip());
-        QPointer<QToolButton> target(button);
-        connect(action, &QAction::triggered, button, [target] {
-            if (target)
-                target->click();
-        });
         if (button->menu()) {
             QMenu *sub = button->menu();
             sub->setTitle(text);
@@ -144,13 +141,19 @@ void TRibbonGroups::fillMenu(const Group &G, QMenu *Menu) const
     }
 }
 
-QToolButton *TRibbonGroups::CollapsedButton(const QGroupBox *Box) const
+const TRibbonGroups::Group *TRibbonGroups::groupOf(const QGroupBox *Box) const
 {
     for (const auto &page : m_pages)
         for (const Group &group : page.second)
             if (group.Box == Box)
-                return group.Collapsed;
+                return &group;
     return nullptr;
+}
+
+QToolButton *TRibbonGroups::CollapsedButton(const QGroupBox *Box) const
+{
+    const Group *group = groupOf(Box);
+    return group ? group->Collapsed : nullptr;
 }
 
 bool TRibbonGroups::IsCollapsed(const QGroupBox *Box) const
@@ -161,11 +164,10 @@ bool TRibbonGroups::IsCollapsed(const QGroupBox *Box) const
 
 int TRibbonGroups::OpenWidth(const QGroupBox *Box) const
 {
-    for (const auto &page : m_pages)
-        for (const Group &group : page.second)
-            if (group.Box == Box && !group.Collapsed->isHidden())
-                return Box->sizeHint().width() +
-                       std::max(0, group.Content->sizeHint().width() - group.Collapsed->sizeHint().width());
+    const Group *group = groupOf(Box);
+    if (group && !group->Collapsed->isHidden())
+        return Box->sizeHint().width() +
+               std::max(0, group->Content->sizeHint().width() - group->Collapsed->sizeHint().width());
     return Box->sizeHint().width();
 }
 

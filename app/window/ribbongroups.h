@@ -52,6 +52,8 @@ private:
         QWidget *Content = nullptr;
         QToolButton *Collapsed = nullptr;
     };
+    // The group of Box, null for a fixed group.
+    const Group *groupOf(const QGroupBox *Box) const;
     void prepare(QWidget *Page);
     void schedule(QWidget *Page);
     void fillMenu(const Group &G, QMenu *Menu) const;
