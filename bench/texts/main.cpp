@@ -173,7 +173,7 @@ std::vector<Dimension> dimensions()
     d.push_back({"fixName", "comment lines before the keyword",
                  [](int k) { return Input{repeated("-- create view dbo.V\r\n", k) + "CREATE VIEW dbo.V AS SELECT 1"}; },
                  fixName, 22});
-    d.push_back({"fixName", "parts before the owner",
+    d.push_back({"fixName", "segments before the owner",
                  [](int k) { return Input{"CREATE VIEW " + repeated("a . ", k) + "dbo.V AS SELECT 1"}; }, fixName, 4});
     d.push_back({"fixName", "text after the name",
                  [](int k) { return Input{"CREATE VIEW dbo.V AS SELECT " + repeated("a, ", k) + "1"}; }, fixName, 3});
@@ -233,7 +233,7 @@ std::vector<Dimension> dimensions()
                  [](int k) { return Input{repeated("[ \" ' */ ", k)}; }, scanComments, 9});
 
     // SameExpression: a text with parentheses against the same without them.
-    d.push_back({"SameExpression", "a dotted name's parts and parentheses around it",
+    d.push_back({"SameExpression", "a dotted name's segments and parentheses around it",
                  [](int k) {
                      const QString name = 'a' + repeated(".b", k / 2);
                      return Input{QString(k / 2, u'(') + name + QString(k / 2, u')'), name + ' '};
@@ -252,7 +252,7 @@ std::vector<Dimension> dimensions()
                      return Input{a + ')', b};
                  },
                  sameExpression, 12});
-    d.push_back({"SameExpression", "a dotted name's parts",
+    d.push_back({"SameExpression", "a dotted name's segments",
                  [](int k) { return Input{"(a" + repeated(".b", k) + ')', 'a' + repeated(" . b", k)}; }, sameExpression, 2});
     d.push_back({"SameExpression", "calls with grouped arguments",
                  [](int k) {

@@ -365,7 +365,7 @@ inline NamePlace findName(const QString &definition, const QString &name)
     place.quoted = found.open == u'"';
     const qsizetype start = parts.first().start;
     if (parts.size() > 1) {
-        // The owner, its dot and every part before them go.
+        // The owner, its dot and every segment before them go.
         place.qualified = true;
         place.owner = parts[parts.size() - 2].text;
         QString &line = lines[place.line];

@@ -128,7 +128,7 @@ qsizetype readDelimited(QStringView line, qsizetype at, QChar open, QChar close,
 
 // The header line without the delimiters of the owner-qualified name that
 // opens at the one-based `ownerPos`; unchanged unless the name has the
-// form <open>Owner<close>.<open>Name<close> there and both parts could
+// form <open>Owner<close>.<open>Name<close> there and both names could
 // stand undelimited.
 QString fixHeader(QStringView line, int ownerPos, QChar open, QChar close)
 {

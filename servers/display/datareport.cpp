@@ -484,7 +484,7 @@ QStringList dataReportPageNames(const QString &Base, int Pages)
 
 namespace {
 
-// The UTF-8 length of the last (longest) page name's part after the base
+// The UTF-8 length of the last (longest) page name's ending after the base
 // (ASCII, as dataReportPageNames writes it).
 qsizetype pageEndBytes(int Pages)
 {

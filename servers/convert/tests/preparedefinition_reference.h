@@ -94,7 +94,7 @@ inline qsizetype readDelimited(QStringView line, qsizetype at, QChar open, QChar
 
 // The header line without the delimiters of the owner-qualified name that
 // opens at the one-based `ownerPos`; unchanged unless the name has the
-// form <open>Owner<close>.<open>Name<close> there and both parts could
+// form <open>Owner<close>.<open>Name<close> there and both names could
 // stand undelimited.
 inline QString fixHeader(QStringView line, int ownerPos, QChar open, QChar close)
 {

@@ -152,7 +152,7 @@ TEST(SameExpression, DeepNesting)
 namespace {
 
 // An expression written at random: `shape` draws what it is, `style`
-// the extra parentheses and blanks around its parts, so that two writings
+// the extra parentheses and blanks around its segments, so that two writings
 // from equal shapes are the same expression written two ways.
 QString expression(std::mt19937 &shape, std::mt19937 &style, int depth)
 {
