@@ -217,6 +217,11 @@ QRect SummaryCountBox(const QRect &Cell, int Column, int Count, int TextWidth)
                  QPoint(Cell.left() + offset + TextWidth + 8 - 1, Cell.bottom()));
 }
 
+QRect SummaryTextRect(const QRect &Cell, int Column)
+{
+    return Column >= 1 && Column <= 4 ? Cell.adjusted(kSummaryIconWidth, 0, 0, 0) : Cell;
+}
+
 int SummaryIconTop(const QRect &Cell)
 {
     return Cell.top() + std::max(0, (Cell.height() - 16) / 2);
@@ -299,9 +304,11 @@ public:
         QStyleOptionViewItem option(Option);
         option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         const int column = Index.column();
+        // The text and its count box take the part of the cell right of the icon.
+        option.rect = SummaryTextRect(Option.rect, column);
         try {
             const QVariant background = Index.data(Qt::BackgroundRole);
-            Painter->fillRect(option.rect, background.isValid() ? background.value<QColor>() : kCream);
+            Painter->fillRect(Option.rect, background.isValid() ? background.value<QColor>() : kCream);
             const int count = column >= 2 ? m_model->Count(Index.row(), column) : 0;
             const QRect box = SummaryCountBox(option.rect, column, count,
                                               option.fontMetrics.horizontalAdvance(QString::number(count)));
@@ -320,7 +327,7 @@ public:
         option.backgroundBrush = Qt::NoBrush;
         RowDelegate::paint(Painter, option, Index);
         if (column >= 1 && column <= 4)
-            Painter->drawPixmap(option.rect.left(), SummaryIconTop(option.rect), summaryIcon(column));
+            Painter->drawPixmap(Option.rect.left(), SummaryIconTop(Option.rect), summaryIcon(column));
     }
 
     void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override

@@ -351,6 +351,39 @@ TEST_F(TableCompareTest, SummaryCellsTheirColoursBoxesAndIcons)
     EXPECT_EQ(SummaryIconTop(QRect(0, 10, 75, 12)), 10);
 }
 
+// The icon at the left of the Summary's count cells keeps to its own strip:
+// no count box lies under it and every count is drawn right of it.
+TEST_F(TableCompareTest, SummaryIconsLeaveTheCountsReadable)
+{
+    fake()->summary[0] = {4, 12, 345, 6};
+    TfTableCompare *form = showDouble();
+    ASSERT_TRUE(form);
+    ShowTableComparePage(tpSummary, host.get());
+    tamzo::testing::ProcessEvents();
+    TResultTree *grid = form->gridSummary;
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QColor box(134, 249, 121);
+    for (int column = 2; column <= 4; ++column) {
+        SCOPED_TRACE(column);
+        const QRect cell = grid->visualRect(form->summaryModel->index(0, column));
+        ASSERT_FALSE(cell.isEmpty());
+        const QRect icon(cell.left(), SummaryIconTop(cell), 16, 16);
+        int boxUnderIcon = 0, boxBesideIcon = 0, inkBesideIcon = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                if (pixel == box)
+                    (x <= icon.right() ? boxUnderIcon : boxBesideIcon) += 1;
+                else if (x > icon.right() && pixel.lightness() < 100)
+                    ++inkBesideIcon;
+            }
+        EXPECT_EQ(boxUnderIcon, 0);
+        EXPECT_GT(boxBesideIcon, 100);
+        EXPECT_GT(inkBesideIcon, 10) << "the count is drawn right of the icon";
+        EXPECT_FALSE(SummaryCountBox(SummaryTextRect(cell, column), column, 345, 30).intersects(icon));
+    }
+}
+
 TEST_F(TableCompareTest, PairedRowsColoursImagesAndDifferingCells)
 {
     fake()->lists[tpColumns] = {{column("Id", "INT", osModified), column("Gone", "int", osDeleted, false),

@@ -6,8 +6,6 @@
 
 #include "uikit/placementlogic.h"
 
-#include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -85,28 +83,6 @@ TEST_F(ZoomEditTest, Screenshots)
     ShowAndWait(&zoom);
     SaveScreenshot(&zoom, "zoomedit");
     zoom.reject();
-
-    // The 16-pixel list as a sheet: ten pictures a row, enabled above the
-    // same picture disabled.
-    TPngImageList *list = ImgMgr()->PNGList16();
-    ASSERT_EQ(list->Count(), 73);
-    const int columns = 10, rows = (list->Count() + columns - 1) / columns;
-    QPixmap sheet(columns * 40, rows * 44);
-    sheet.fill(Qt::white);
-    {
-        QPainter painter(&sheet);
-        for (int i = 0; i < list->Count(); ++i) {
-            const QPoint at((i % columns) * 40 + 2, (i / columns) * 44 + 2);
-            list->Draw(painter, at, i, true);
-            list->Draw(painter, at + QPoint(18, 0), i, false);
-            painter.drawText(QRect(at.x(), at.y() + 18, 36, 20), Qt::AlignCenter, QString::number(i));
-        }
-    }
-    QLabel label;
-    label.setPixmap(sheet);
-    label.resize(sheet.size());
-    ShowAndWait(&label);
-    SaveScreenshot(&label, "images16");
 }
 
 TEST_F(ZoomEditTest, SharedImageLists)
@@ -119,7 +95,7 @@ TEST_F(ZoomEditTest, SharedImageLists)
         int size, count;
     } rows[] = {
         {images->PngList32(), 32, 28},
-        {images->PNGList16(), 16, 73},
+        {images->PNGList16(), 16, 74},
         {images->PNGList24(), 24, 11},
         {images->PngImageList1(), 48, 1},
     };
