@@ -33,8 +33,11 @@ struct StatusRow
     const char *ManyText, *ManyHint; // after the count
 };
 
+// The shared list's picture of rows that are the same (two bars).
+constexpr int kImageSame = 50;
+
 const StatusRow kStatusRows[DataStatusLabelCount] = {
-    {"lEqual", 12, "No matching records ", "No equal records were found", "No matching records were found",
+    {"lEqual", kImageSame, "No matching records ", "No equal records were found", "No matching records were found",
      "No equal records were found", "1 matching record was found", "1 equal record was found",
      " matching records were found", " equal records were found"},
     {"lModified", 42, "No modified records ", "No modified records were found", "No modified records were found",
@@ -47,7 +50,7 @@ const StatusRow kStatusRows[DataStatusLabelCount] = {
      "No missing or deleted records", "No missing or deleted records were found", "1 missing or deleted record",
      "1 missing or deleted record was found", " missing or deleted records",
      " missing or deleted records were found"},
-    {"lEqualSml", 12, nullptr, "No table has the same data", nullptr, "No matching records were found", nullptr,
+    {"lEqualSml", kImageSame, nullptr, "No table has the same data", nullptr, "No matching records were found", nullptr,
      "1 matching record was found", nullptr, " matching records were found"},
     {"lModifiedSml", 42, nullptr, "No modified records found", nullptr, "No modified records were found", nullptr,
      "1 modified record was found", nullptr, " modified records were found"},

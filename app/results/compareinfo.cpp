@@ -408,7 +408,7 @@ void TfCompareInfo::DisplayDirectionInfo()
         }
 
         ProjectHandle *project = host ? host->Project() : nullptr;
-        const QString compatibility = QStringLiteral(" <IMG src=\"IDX:6\"> Compatibility Mode</FONT></P>");
+        const QString compatibility = QStringLiteral(" <IMG src=\"IDX:52\"> Compatibility Mode</FONT></P>");
         const QString compatibilitySml = QStringLiteral(" (<IMG src=\"IDX:52\"> Compatibility Mode)</FONT></P>");
         if (project && project->ServerCompat1() >= 0) {
             lDatabaseA->SetHTMLText(join({rightP, changesA, green, a.Server, close + green, a.Db, compatibility}));

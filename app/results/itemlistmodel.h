@@ -54,9 +54,10 @@ ItemReader itemReader()
             }};
 }
 
-// The pictures of a flag column.
-constexpr int kFlagOffImage = 22;
-constexpr int kFlagOnImage = 23;
+// The pictures of a flag column: an empty and a ticked box of the shared
+// list, as the two-database table view shows the same flags.
+constexpr int kFlagOffImage = 35;
+constexpr int kFlagOnImage = 36;
 
 class ItemListModel : public QAbstractTableModel
 {

@@ -16,6 +16,10 @@ class QTabWidget;
 
 namespace tamzo {
 
+// The picture of the shared 16-pixel list that marks a tab with
+// differences (the table view's "modified" brackets).
+inline constexpr int kDetailTabMarkerImage = 63;
+
 struct DetailTabsStyle
 {
     // The marker of a tab whose count is not zero.

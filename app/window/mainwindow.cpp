@@ -87,6 +87,10 @@ constexpr int kImageSearch = 54;
 constexpr int kImageClear = 55;
 // The monitor icon of status panel 2.
 constexpr int kImageMonitor = 51;
+// The ribbon's hide button: collapse while the ribbon shows, expand while
+// it is hidden.
+constexpr int kImageCollapse = 49;
+constexpr int kImageExpand = 53;
 
 void showInformation(const QString &Text)
 {
@@ -675,7 +679,7 @@ void TfCompare::FormResize()
 void TfCompare::bHideClick()
 {
     m_ribbonExpanded = !m_ribbonExpanded;
-    const int image = m_ribbonExpanded ? 54 : 53;
+    const int image = m_ribbonExpanded ? kImageCollapse : kImageExpand;
     const QString title = m_ribbonExpanded ? QStringLiteral("Hide the Toolbar") : QStringLiteral("Display Toolbar");
     const QString note = m_ribbonExpanded ? QStringLiteral("Hide the toolbar and icons")
                                           : QStringLiteral("Display the toolbar and icons");
@@ -696,7 +700,7 @@ void TfCompare::UpdStructureComparisonTabs(const QString &Tabs)
             m_zoom->UpdStructureComparisonTabs(this, Tabs);
         } else {
             LockWindow();
-            const QIcon marker(ImgMgr()->PNGList16()->Picture(15));
+            const QIcon marker(ImgMgr()->PNGList16()->Picture(kDetailTabMarkerImage));
             ApplyDetailTabs(ui->pagerStructure, Tabs, m_core.LastTablePage, {&marker, true},
                             [this] { pagerStructureChange(); });
         }

@@ -55,7 +55,7 @@ void TfZoom::UpdStructureComparisonTabs(QObject *, const QString &Tabs)
 {
     setUpdatesEnabled(false);
     try {
-        const QIcon marker(ImgMgr()->PNGList16()->Picture(15));
+        const QIcon marker(ImgMgr()->PNGList16()->Picture(kDetailTabMarkerImage));
         ApplyDetailTabs(pagerStructure, Tabs, LastTablePage, {&marker, false}, [this] { pagerStructureChange(); });
     } catch (...) {
         setUpdatesEnabled(true);
@@ -67,7 +67,7 @@ void TfZoom::UpdStructureComparisonTabs(QObject *, const QString &Tabs)
 void TfZoom::ShowTabs(const QString &Tabs, int Index)
 {
     const QSignalBlocker hold(pagerStructure);
-    const QIcon marker(ImgMgr()->PNGList16()->Picture(15));
+    const QIcon marker(ImgMgr()->PNGList16()->Picture(kDetailTabMarkerImage));
     ApplyDetailTabs(pagerStructure, Tabs, LastTablePage, {&marker, false}, [] {});
     if (Index < pagerStructure->count() && pagerStructure->isTabVisible(Index))
         pagerStructure->setCurrentIndex(Index);

@@ -155,10 +155,10 @@ TEST(DataStatusLabels, TextsBeforeAndAfterTheCounts)
         int label, n;
         const char *text, *hint;
     } rows[] = {
-        {0, -1, "<IMG src=\"IDX:12\">   No matching records ", "No equal records were found"},
-        {0, 0, "<IMG src=\"IDX:12\">   No matching records were found", "No equal records were found"},
-        {0, 1, "<IMG src=\"IDX:12\">   1 matching record was found", "1 equal record was found"},
-        {0, 7, "<IMG src=\"IDX:12\">   7 matching records were found", "7 equal records were found"},
+        {0, -1, "<IMG src=\"IDX:50\">   No matching records ", "No equal records were found"},
+        {0, 0, "<IMG src=\"IDX:50\">   No matching records were found", "No equal records were found"},
+        {0, 1, "<IMG src=\"IDX:50\">   1 matching record was found", "1 equal record was found"},
+        {0, 7, "<IMG src=\"IDX:50\">   7 matching records were found", "7 equal records were found"},
         {1, -1, "<IMG src=\"IDX:42\">   No modified records ", "No modified records were found"},
         {1, 2, "<IMG src=\"IDX:42\">   2 modified records were found", "2 modified records were found"},
         {2, -1, "<IMG src=\"IDX:37\">   No additional records", "No additional records were found"},
@@ -169,9 +169,9 @@ TEST(DataStatusLabels, TextsBeforeAndAfterTheCounts)
         {3, 0, "<IMG src=\"IDX:38\">   No missing or deleted records", "No missing or deleted records were found"},
         {3, 1, "<IMG src=\"IDX:38\">   1 missing or deleted record", "1 missing or deleted record was found"},
         {3, 3, "<IMG src=\"IDX:38\">   3 missing or deleted records", "3 missing or deleted records were found"},
-        {4, -1, "<IMG src=\"IDX:12\">   0", "No table has the same data"},
-        {4, 0, "<IMG src=\"IDX:12\">   0", "No matching records were found"},
-        {4, 5, "<IMG src=\"IDX:12\">   5", "5 matching records were found"},
+        {4, -1, "<IMG src=\"IDX:50\">   0", "No table has the same data"},
+        {4, 0, "<IMG src=\"IDX:50\">   0", "No matching records were found"},
+        {4, 5, "<IMG src=\"IDX:50\">   5", "5 matching records were found"},
         {5, -1, "<IMG src=\"IDX:42\">   0", "No modified records found"},
         {5, 1, "<IMG src=\"IDX:42\">   1", "1 modified record was found"},
         {6, -1, "<IMG src=\"IDX:37\">   0", "No additional records found"},
@@ -192,11 +192,11 @@ TEST_F(DataCompareInfoTest, StatusLabelsFromTheCounts)
     TfDataCompareInfo *form = show();
     ASSERT_NE(form, nullptr);
     // No table: every count 0.
-    EXPECT_EQ(form->lEqual->HTMLText(), QStringLiteral("<IMG src=\"IDX:12\">   No matching records were found"));
+    EXPECT_EQ(form->lEqual->HTMLText(), QStringLiteral("<IMG src=\"IDX:50\">   No matching records were found"));
     add({3, 1, 0, 0, mvSame, false});
     add({4, 0, 1, 2, mvSame, false});
     DisplayDataCompareInfo();
-    EXPECT_EQ(form->lEqual->HTMLText(), QStringLiteral("<IMG src=\"IDX:12\">   7 matching records were found"));
+    EXPECT_EQ(form->lEqual->HTMLText(), QStringLiteral("<IMG src=\"IDX:50\">   7 matching records were found"));
     EXPECT_EQ(form->lModified->HTMLText(), QStringLiteral("<IMG src=\"IDX:42\">   1 modified record was found"));
     EXPECT_EQ(form->lAdded->HTMLText(), QStringLiteral("<IMG src=\"IDX:37\">   2 added records"));
     EXPECT_EQ(form->lDeletedSml->HTMLText(), QStringLiteral("<IMG src=\"IDX:38\">   1"));

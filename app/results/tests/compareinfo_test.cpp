@@ -315,7 +315,7 @@ TEST_F(CompareInfoTest, DatabaseLabelsChangeLinesSnapshotsAndCompatibility)
     EXPECT_EQ(form->lDatabaseSmlA->HTMLText(),
               "<P align=\"right\"> <FONT color=\"#008040\">SRV&lt;B&gt;</FONT>.<FONT color=\"#375A82\">a&amp;b &lt;IMG "
               "src=&quot;IDX:3&quot;&gt; (<IMG src=\"IDX:52\"> Compatibility Mode)</FONT></P>");
-    EXPECT_TRUE(form->lDatabaseA->HTMLText().endsWith(" <IMG src=\"IDX:6\"> Compatibility Mode</FONT></P>"));
+    EXPECT_TRUE(form->lDatabaseA->HTMLText().endsWith(" <IMG src=\"IDX:52\"> Compatibility Mode</FONT></P>"));
     EXPECT_FALSE(form->lDatabaseA->HTMLText().contains("Saved"));
     EXPECT_EQ(form->lDatabaseA->Hint(), form->HintHelp());
     EXPECT_TRUE(form->lDatabaseA->Hint().startsWith("The Target Database can use all of the features of "));
@@ -325,7 +325,7 @@ TEST_F(CompareInfoTest, DatabaseLabelsChangeLinesSnapshotsAndCompatibility)
     form = show(engine.get());
     EXPECT_EQ(form->lDatabaseB->HTMLText(),
               "<P align=\"left\"><FONT color=\"#808080\">2 changes will be made to...</FONT><BR><FONT "
-              "color=\"#008040\">BETA<BR><FONT color=\"#008040\">Sales2 <IMG src=\"IDX:6\"> Compatibility "
+              "color=\"#008040\">BETA<BR><FONT color=\"#008040\">Sales2 <IMG src=\"IDX:52\"> Compatibility "
               "Mode</FONT></P>");
     EXPECT_TRUE(form->lDatabaseSmlB->Hint().startsWith("Both databases are running in the same compatibility mode of "));
     EXPECT_TRUE(form->lDatabaseSmlB->ShowHint());

@@ -525,7 +525,8 @@ TEST_F(DetailViewsTest, OneDatabaseTableViewPages)
     TfTableDef *view = TableDefForm();
     ASSERT_TRUE(view);
 
-    // The columns page: read once, the flag pictures 23 and 22.
+    // The columns page: read once, the flags as a ticked (36) and an empty
+    // box (35).
     DisplayPage(0, page.get());
     tamzo::testing::ProcessEvents();
     ItemListModel *columns = view->Models[0];
@@ -534,11 +535,11 @@ TEST_F(DetailViewsTest, OneDatabaseTableViewPages)
     EXPECT_TRUE(view->Pages[0]->isVisible());
     QSet<int> pictures;
     for (int r = 0; r < columns->rowCount(); ++r) {
-        EXPECT_EQ(columns->ImageIndex(r, 2), columns->Flag(r, "Nullable") ? 23 : 22);
+        EXPECT_EQ(columns->ImageIndex(r, 2), columns->Flag(r, "Nullable") ? 36 : 35);
         EXPECT_TRUE(columns->data(columns->index(r, 2), Qt::DisplayRole).toString().isEmpty());
         pictures << columns->ImageIndex(r, 2);
     }
-    EXPECT_EQ(pictures, (QSet<int>{22, 23}));
+    EXPECT_EQ(pictures, (QSet<int>{35, 36}));
     EXPECT_EQ(columns->ImageIndex(0, 0), -1);
     EXPECT_EQ(view->Labels[0]->text(), window->structureModel->Text(row, "DisplayName"));
     tamzo::testing::SaveScreenshot(page.get(), QStringLiteral("tabledef-columns"));
