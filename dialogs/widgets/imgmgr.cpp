@@ -830,10 +830,10 @@ void drawMotif(QPainter &P, Motif What)
         break;
     case M::Program:
         // Database A and database B, brought together.
-        cylinder(P, QRectF(0.5, 4, 6, 10), QColor(60, 160, 60));
-        cylinder(P, QRectF(9.5, 4, 6, 10), QColor(70, 120, 210));
-        arrow(P, QPointF(6.8, 6.5), QPointF(9.3, 6.5), kDark, 0.8, 1.7);
-        arrow(P, QPointF(9.3, 11), QPointF(6.8, 11), kDark, 0.8, 1.7);
+        cylinder(P, QRectF(0.5, 3, 5, 10), QColor(60, 160, 60));
+        cylinder(P, QRectF(10.5, 3, 5, 10), QColor(70, 120, 210));
+        arrow(P, QPointF(6.2, 6.5), QPointF(9.8, 6.5), kBlue, 0.9, 2.0);
+        arrow(P, QPointF(9.8, 10), QPointF(6.2, 10), kGreen, 0.9, 2.0);
         break;
     case M::Count: break;
     }
