@@ -657,12 +657,12 @@ void drawMotif(QPainter &P, Motif What)
         break;
     case M::Owner: person(P, 8, 1.5, 1.1, kGrey); break;
     case M::OwnerFilter:
-        person(P, 6, 1.5, 1.0, kGrey);
-        funnel(P, QRectF(9, 6, 6.5, 8.5), kSky);
+        person(P, 5.5, 1.5, 1.0, kGrey);
+        funnel(P, QRectF(8.5, 5.5, 7, 9), QColor(90, 110, 140));
         break;
     case M::OwnerFilterActive:
-        person(P, 6, 1.5, 1.0, kBlue);
-        funnel(P, QRectF(9, 6, 6.5, 8.5), kAmber);
+        person(P, 5.5, 1.5, 1.0, kBlue);
+        funnel(P, QRectF(8.5, 5.5, 7, 9), kAmber);
         break;
     case M::Compare:
         sheet(P, QRectF(0.5, 1, 7, 10), 3, kGreen);
