@@ -143,6 +143,19 @@ void polyline(QPainter &P, std::initializer_list<QPointF> Points, const QPen &Pe
     P.drawPolyline(QPolygonF(QList<QPointF>(Points)));
 }
 
+// Text in bold, centred in Rect; Serif italic for a formula.
+void text(QPainter &P, const QRectF &Rect, const QString &Text, int PixelSize, const QColor &Colour,
+          bool Formula = false)
+{
+    QFont font = Formula ? QFont(QStringLiteral("Serif")) : P.font();
+    font.setPixelSize(PixelSize);
+    font.setBold(true);
+    font.setItalic(Formula);
+    P.setFont(font);
+    P.setPen(Colour);
+    P.drawText(Rect, Qt::AlignCenter, Text);
+}
+
 // A round mark with a sign drawn as text: the outcomes.
 void signDisc(QPainter &P, const QColor &Colour, const QString &Sign)
 {
@@ -150,12 +163,7 @@ void signDisc(QPainter &P, const QColor &Colour, const QString &Sign)
     P.setPen(line(Colour.darker(140), 0.8));
     P.setBrush(Colour);
     P.drawEllipse(disc);
-    QFont font = P.font();
-    font.setPixelSize(11);
-    font.setBold(true);
-    P.setFont(font);
-    P.setPen(Qt::white);
-    P.drawText(disc, Qt::AlignCenter, Sign);
+    text(P, disc, Sign, 11, Qt::white);
 }
 
 void disc(QPainter &P, const QColor &Colour, const QRectF &Rect = QRectF(1, 1, 14, 14))
@@ -389,19 +397,12 @@ void drawMotif(QPainter &P, Motif What)
         gear(P, QPointF(11, 11), 3.8, kGrey);
         break;
     case M::Trigger: bolt(P, 3, 0.5, 1.0, kAmber); break;
-    case M::Function: {
+    case M::Function:
         P.setPen(line(kPurple.darker(120), 0.8));
         P.setBrush(QColor(240, 230, 245));
         P.drawRoundedRect(QRectF(1, 2, 14, 12), 2, 2);
-        QFont font(QStringLiteral("Serif"));
-        font.setPixelSize(10);
-        font.setItalic(true);
-        font.setBold(true);
-        P.setFont(font);
-        P.setPen(kPurple);
-        P.drawText(QRectF(1, 2, 14, 12), Qt::AlignCenter, QStringLiteral("fx"));
+        text(P, QRectF(1, 2, 14, 12), QStringLiteral("fx"), 10, kPurple, true);
         break;
-    }
     case M::Default:
         // A field holding a preset value: the box with a star.
         P.setPen(line(kDark, 0.8));
@@ -425,17 +426,11 @@ void drawMotif(QPainter &P, Motif What)
             P.drawLine(QPointF(i, -2.5), QPointF(i, i % 4 == 0 ? 0.5 : -0.8));
         P.restore();
         break;
-    case M::UserType: {
-        QFont font = P.font();
-        font.setPixelSize(12);
-        font.setBold(true);
-        P.setFont(font);
-        P.setPen(kPurple);
-        P.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("{ }"));
+    case M::UserType:
+        text(P, QRectF(0, 0, 16, 16), QStringLiteral("{ }"), 12, kPurple);
         P.setBrush(kPurple);
         P.drawEllipse(QPointF(8, 8.5), 1.4, 1.4);
         break;
-    }
     case M::User: person(P, 8, 1.5, 1.1, kBlue); break;
     case M::Roles:
         person(P, 10.5, 1.5, 0.95, kGreen);
@@ -670,16 +665,10 @@ void drawMotif(QPainter &P, Motif What)
         arrow(P, QPointF(3, 13.5), QPointF(7.5, 13.5), kDark, 1.0, 2.2);
         arrow(P, QPointF(13, 2.5), QPointF(8.5, 2.5), kDark, 1.0, 2.2);
         break;
-    case M::Script: {
+    case M::Script:
         sheet(P, QRectF(1.5, 1, 13, 14));
-        QFont font = P.font();
-        font.setPixelSize(5);
-        font.setBold(true);
-        P.setFont(font);
-        P.setPen(kBlue);
-        P.drawText(QRectF(1.5, 6, 13, 6), Qt::AlignCenter, QStringLiteral("SQL"));
+        text(P, QRectF(1.5, 6, 13, 6), QStringLiteral("SQL"), 5, kBlue);
         break;
-    }
     case M::Report:
         sheet(P, QRectF(1.5, 1, 13, 14), 1);
         P.setPen(Qt::NoPen);
