@@ -49,6 +49,9 @@ struct FieldPlan
     const FieldDef *field;
     bool ownerRef; // names an owner: mapped from A to B, compared only with owners
     bool foldable; // a name: compared without letter case when names are
+    // An expression a converter may rewrite to meet the other side's text
+    // (a column's default or computed text, a check clause).
+    bool expression;
     ColumnGroup group;
 };
 
@@ -328,7 +331,10 @@ private:
 
     Made makePair(const Plan &plan, Entry *a, Entry *b);
     void compare(PairState &pair, const Plan &plan, const KindRef *a, const KindRef *b);
-    bool sameFields(const Plan &plan, void *a, void *b, quint8 *columnChecks) const;
+    bool sameFields(const Plan &plan, void *a, void *b, void *loadedA, void *loadedB, quint8 *columnChecks) const;
+    QString expressionForm(const QString &text) const { return Lower(text, m_ignoreCase, m_ignoreSpaces); }
+    void compareExpressions(const FieldDef &field, const QString &x, const QString &y, void *loadedA, void *loadedB,
+                            bool &exact, bool &noCase) const;
     bool sameValueList(const ChildPlan &cp, const KindRef &a, const KindRef &b);
     QString refTableName(int side, void *key) const;
     com::ComPtr<com::IDispatch> converted(int side, const Plan &plan, com::IDispatch *object,
@@ -347,6 +353,10 @@ private:
     ReportKeeper m_reports; // outlives the sharing of the batches
     ConverterBatches m_batches;
     bool m_ignoreCase = false;
+    bool m_ignoreSpaces = false;
+    // The two databases are of different server versions: their
+    // converters bring expressions into one form (compareExpressions).
+    bool m_versionsDiffer = false;
     bool m_compareOwners = true;
     bool m_useMapping = false;
     QHash<QString, QString> m_mapping; // folded owner of A -> owner of B
@@ -372,6 +382,13 @@ void Run::readOptions()
     IOptions *o = m_in.options;
     const auto on = [o](const char *id) { return o->GetColumnBoolValue(QString::fromLatin1(id)) != 0; };
     m_ignoreCase = on("ignoreobjectnamecase");
+    m_ignoreSpaces = on("ignorespaces");
+    // SQL Server 7.0 and 2000 write expressions alike.
+    const auto versionOf = [](ISchema *schema) {
+        const int version = schema ? schema->ServerVersion() : sv8;
+        return version == sv9 || version == sv10 ? version : int(sv8);
+    };
+    m_versionsDiffer = versionOf(m_in.schemas[0]) != versionOf(m_in.schemas[1]);
     m_compareOwners = on("compareowners");
     m_useMapping = on("useownermapping");
     if (m_useMapping) {
@@ -478,6 +495,8 @@ void Run::buildPlan(std::size_t index)
 
     static const QSet<QString> defaultFields = {QStringLiteral("DefaultName"), QStringLiteral("DefaultOwner"),
                                                 QStringLiteral("DefaultValue")};
+    static const QSet<QString> expressionFields = {QStringLiteral("DefaultValue"), QStringLiteral("ComputedValue"),
+                                                   QStringLiteral("CheckClause")};
     static const QSet<QString> columnOther = {QStringLiteral("NotForReplication"), QStringLiteral("GUIDCol"),
                                               QStringLiteral("IsSparse"), QStringLiteral("RuleName"),
                                               QStringLiteral("RuleOwner")};
@@ -487,7 +506,7 @@ void Run::buildPlan(std::size_t index)
         if (keyFields.contains(int(i)) || isNeverCompared(plan.kindName, name) || removed.contains(name) ||
             !settingsOn(name))
             continue;
-        FieldPlan fp{&field, name.endsWith(QLatin1String("Owner")), false, cgNone};
+        FieldPlan fp{&field, name.endsWith(QLatin1String("Owner")), false, expressionFields.contains(name), cgNone};
         if (fp.ownerRef && !m_compareOwners)
             continue;
         fp.foldable = field.type == FieldType::Text && (fp.ownerRef || name.endsWith(QLatin1String("Name")));
@@ -661,7 +680,31 @@ com::ComPtr<com::IDispatch> Run::converted(int side, const Plan &plan, com::IDis
     return plan.row->convert(converter, object, other);
 }
 
-bool Run::sameFields(const Plan &plan, void *a, void *b, quint8 *columnChecks) const
+// Between databases of different versions, the converter of the side whose
+// version differs rewrites its copy of an expression: lower-cased under
+// "IgnoreObjectNameCase", without blanks under "IgnoreSpaces", and with its
+// parentheses and blanks aligned with the other side's text, while the
+// other side's converter may keep its text as loaded or align it the other
+// way. So both texts are compared in that one form, and two texts are the
+// same when the copies meet each other, or when either side's copy meets
+// the other side's text as loaded. Texts of one version are compared as
+// they stand.
+void Run::compareExpressions(const FieldDef &field, const QString &x, const QString &y, void *loadedA,
+                             void *loadedB, bool &exact, bool &noCase) const
+{
+    const QString formX = expressionForm(x);
+    const QString formY = expressionForm(y);
+    const QString loadedFormA = loadedA ? expressionForm(field.get.Text(loadedA)) : formX;
+    const QString loadedFormB = loadedB ? expressionForm(field.get.Text(loadedB)) : formY;
+    const auto meet = [&](Qt::CaseSensitivity cs) {
+        return QString::compare(formX, formY, cs) == 0 || QString::compare(formX, loadedFormB, cs) == 0 ||
+               QString::compare(loadedFormA, formY, cs) == 0;
+    };
+    exact = meet(Qt::CaseSensitive);
+    noCase = exact || meet(Qt::CaseInsensitive);
+}
+
+bool Run::sameFields(const Plan &plan, void *a, void *b, void *loadedA, void *loadedB, quint8 *columnChecks) const
 {
     bool same = true;
     for (const FieldPlan &fp : plan.fields) {
@@ -676,6 +719,8 @@ bool Run::sameFields(const Plan &plan, void *a, void *b, quint8 *columnChecks) c
                 x = mapOwner(0, x);
             exact = x == y;
             noCase = exact || QString::compare(x, y, Qt::CaseInsensitive) == 0;
+            if (!exact && fp.expression && m_versionsDiffer)
+                compareExpressions(field, x, y, loadedA, loadedB, exact, noCase);
             break;
         }
         case FieldType::Integer: exact = noCase = field.get.Integer(a) == field.get.Integer(b); break;
@@ -725,8 +770,9 @@ bool Run::sameValueList(const ChildPlan &cp, const KindRef &a, const KindRef &b)
         const KindRef rb(cb ? cb.get() : ib.get(), plan.row->model());
         if (!ra || !rb)
             return bool(ra) == bool(rb);
+        // (Entries of value lists hold no expressions.)
         if (keyOf(plan, 0, ra.get(), false) != keyOf(plan, 1, rb.get(), false) ||
-            !sameFields(plan, ra.get(), rb.get(), nullptr))
+            !sameFields(plan, ra.get(), rb.get(), nullptr, nullptr, nullptr))
             return false;
     }
     return true;
@@ -770,7 +816,7 @@ void Run::compare(PairState &pair, const Plan &plan, const KindRef *a, const Kin
         const KindRef rb(cb.get(), plan.row->model());
         void *va = ra ? ra.get() : a->get();
         void *vb = rb ? rb.get() : b->get();
-        own = !sameFields(plan, va, vb, plan.isColumn ? &pair.columnChecks : nullptr);
+        own = !sameFields(plan, va, vb, a->get(), b->get(), plan.isColumn ? &pair.columnChecks : nullptr);
         if (plan.refTable && !own)
             own = refTableName(0, va) != refTableName(1, vb);
         for (const ChildPlan &cp : plan.children)

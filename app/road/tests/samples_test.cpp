@@ -8,6 +8,7 @@
 
 #include "dependencyengine.h"
 #include "iload.h"
+#include "sql2000load.h"
 #include "sql2008server.h"
 #include "warnings.h"
 #include "tamzoconstants.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 
 using namespace tamzo;
 using namespace tamzo::roadtest;
@@ -359,4 +361,136 @@ TEST_F(SamplesTest, TheSampleProjectsStructureStepUnattended)
         EXPECT_TRUE(otherText.contains(QStringLiteral("-- This script holds no statements."))) << otherText.toStdString();
         EXPECT_FALSE(otherText.contains(QStringLiteral("\r\nGO\r\n"))) << otherText.toStdString();
     }
+}
+
+// ---- Server versions --------------------------------------------------------------------------------
+
+namespace {
+
+struct SampleVersion
+{
+    const char *name;
+    int serverType;
+    int serverVersion;
+};
+
+const SampleVersion SampleVersions[] = {
+    {"2000", stSQLServer, sv8}, {"2005", stSQLServer2005, sv9}, {"2008", stSQLServer2008, sv10}};
+
+// A snapshot of the sample relabelled as a database of another version.
+// SQL Server 2000 holds it as that version writes it: an unlimited size as
+// the largest limited one, a number in a default in one pair of
+// parentheses and in a check clause in none, blanks around the
+// comparisons of a check clause.
+QByteArray relabelledSnapshot(const QString &file, const SampleVersion &version)
+{
+    QString text = QString::fromUtf8(fileBytes(file));
+    const QString header = QStringLiteral("<ServerType>7</ServerType><ServerVersion>3</ServerVersion>");
+    EXPECT_TRUE(text.contains(header)) << file.toStdString();
+    text.replace(header, QStringLiteral("<ServerType>%1</ServerType><ServerVersion>%2</ServerVersion>")
+                             .arg(version.serverType)
+                             .arg(version.serverVersion));
+    if (version.serverType == stSQLServer) {
+        static const QRegularExpression unlimited(
+            QStringLiteral("<DataType>(n?)(varchar|varbinary)</DataType>(<BaseType>[^<]*</BaseType>)<Size>-1</Size>"));
+        text.replace(unlimited, QStringLiteral("<DataType>\\1\\2</DataType>\\3<Size>\\1\\2</Size>"));
+        text.replace(QStringLiteral("<Size>nvarchar</Size>"), QStringLiteral("<Size>4000</Size>"));
+        text.replace(QStringLiteral("<Size>varchar</Size>"), QStringLiteral("<Size>8000</Size>"));
+        text.replace(QStringLiteral("<Size>varbinary</Size>"), QStringLiteral("<Size>8000</Size>"));
+        static const QRegularExpression defaultNumber(QStringLiteral("<DefaultValue>\\(\\((\\d+)\\)\\)</DefaultValue>"));
+        text.replace(defaultNumber, QStringLiteral("<DefaultValue>(\\1)</DefaultValue>"));
+        static const QRegularExpression clause(QStringLiteral("<CheckClause>([^<]*)</CheckClause>"));
+        static const QRegularExpression number(QStringLiteral("\\((\\d+)\\)"));
+        static const QRegularExpression comparison(QStringLiteral("(&gt;=|&lt;=|&gt;(?!=)|&lt;(?!=))"));
+        QString rewritten;
+        qsizetype done = 0;
+        for (const QRegularExpressionMatch &m : clause.globalMatch(text)) {
+            QString check = m.captured(1);
+            check.replace(number, QStringLiteral("\\1"));
+            check.replace(comparison, QStringLiteral(" \\1 "));
+            rewritten += text.mid(done, m.capturedStart(1) - done) + check;
+            done = m.capturedEnd(1);
+        }
+        text = rewritten + text.mid(done);
+    }
+    return text.toUtf8();
+}
+
+} // namespace
+
+namespace tamzo::roadtest {
+
+class SampleVersionsTest : public SamplesTest
+{
+protected:
+    void SetUp() override
+    {
+        SamplesTest::SetUp();
+        com::registerClassesInProcess(load::sql2000LoadClasses());
+    }
+    void TearDown() override
+    {
+        com::revokeClassObject(catalogue::CLASS_SQLLoad);
+        SamplesTest::TearDown();
+    }
+
+    // The side of `file` relabelled as `version`, connected as the program
+    // connects a snapshot side of that server type.
+    void connect(const QString &file, const SampleVersion &version, const QString &side, com::ComPtr<ILoad> &load)
+    {
+        const QString relabelled = path(side + u'-' + QFileInfo(file).fileName());
+        QFile out(relabelled);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(relabelledSnapshot(file, version));
+        out.close();
+        const TConnectionItem item = snapshotSide(relabelled, version.serverType);
+        QString errorText;
+        ASSERT_TRUE(road->ConnectLoader(&item, QString(), errorText, load)) << errorText.toStdString();
+    }
+};
+
+} // namespace tamzo::roadtest
+
+// Every pair of server versions, under the default options: the
+// development snapshot against itself finds no difference, and against
+// the live snapshot exactly the recorded changes that both versions hold.
+// A side of an older version compares through the converter that brings
+// its texts into the newer side's form: the same expression in another
+// form, or in the normalised form of that converter, is no difference.
+TEST_F(SampleVersionsTest, EveryVersionPairFindsTheRecordedChangesAlone)
+{
+    CommandLineMode = true;
+    DialogService::instance().setUnattended(true);
+    // What SQL Server 2000 cannot hold: the kinds that came with SQL
+    // Server 2005 (from synonyms on), and two changes made only of its
+    // properties (a catalog's accent sensitivity, a user's default schema).
+    QStringList newerKinds;
+    for (int kind = otSynonym; kind <= otBrokerPriority; ++kind)
+        newerKinds << ObjectTypeName(kind);
+    const QStringList newerProperties{QStringLiteral("Full-Text Catalog\tWholesaleCatalog\tchanged"),
+                                      QStringLiteral("User\tWebShop\tchanged")};
+    const QStringList recorded = recordedSampleChanges();
+    QStringList heldBy2000;
+    for (const QString &change : recorded)
+        if (!newerKinds.contains(change.section(u'\t', 0, 0)) && !newerProperties.contains(change))
+            heldBy2000 << change;
+    ASSERT_EQ(heldBy2000.size(), 33);
+
+    const QString dev = SamplesDir.filePath(samples::SnapshotV2File);
+    const QString live = SamplesDir.filePath(samples::SnapshotV1File);
+    for (const SampleVersion &a : SampleVersions) {
+        for (const SampleVersion &b : SampleVersions) {
+            const bool with2000 = a.serverType == stSQLServer || b.serverType == stSQLServer;
+            for (const bool itself : {true, false}) {
+                SCOPED_TRACE(std::string(a.name) + " against " + b.name + (itself ? ", itself" : ", the live side"));
+                connect(dev, a, QStringLiteral("A"), road->LoadA);
+                connect(itself ? dev : live, b, QStringLiteral("B"), road->LoadB);
+                ASSERT_TRUE(road->RunStructureCompare(true)) << reports().join('\n').toStdString();
+                EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+                EXPECT_EQ(foundChanges(road->SchemaCompare.get()),
+                          itself ? QStringList() : with2000 ? heldBy2000 : recorded);
+            }
+        }
+    }
+    EXPECT_TRUE(quiet().records().isEmpty());
 }
