@@ -68,10 +68,10 @@ Finished runProgram(const QString &root, const QStringList &arguments, const QSt
     return done;
 }
 
-// The sample project of a copy with each pair of texts replaced.
-void editProject(const QString &root, const QList<QPair<QByteArray, QByteArray>> &edits)
+// A file of the sample's copy with each pair of texts replaced.
+void editSampleFile(const QString &root, const QString &name, const QList<QPair<QByteArray, QByteArray>> &edits)
 {
-    QFile project(root + QStringLiteral("/samples/sample.stp"));
+    QFile project(root + QStringLiteral("/samples/") + name);
     ASSERT_TRUE(project.open(QIODevice::ReadOnly));
     QByteArray text = project.readAll();
     project.close();
@@ -81,6 +81,12 @@ void editProject(const QString &root, const QList<QPair<QByteArray, QByteArray>>
     }
     ASSERT_TRUE(project.open(QIODevice::WriteOnly | QIODevice::Truncate));
     project.write(text);
+}
+
+// The sample project of a copy with each pair of texts replaced.
+void editProject(const QString &root, const QList<QPair<QByteArray, QByteArray>> &edits)
+{
+    editSampleFile(root, QStringLiteral("sample.stp"), edits);
 }
 
 // The error file's text wherever the project list folder lies in the home.
@@ -368,6 +374,74 @@ TEST(ProgramTest, ColumnChangeWarningsReachTheLog)
         QStringLiteral("Warning (Column Change): Column [FirstName] of table [HR].[Employees] changes from [nvarchar] "
                        "(50) to [nvarchar] (20): some of its values can be lost or changed.\r\n")))
         << logText(root.path()).toStdString();
+}
+
+// A side of another server version: the comparison finds the recorded
+// changes and the two edited here, none of the check clauses that both
+// databases hold alike, and the script carries each changed text as its
+// database holds it, not in the form it was compared in (lower-cased,
+// without blanks, with the other side's parentheses).
+TEST(ProgramTest, AnotherServerVersionComparesAndScriptsTheDatabasesOwnTexts)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray side, serverType, serverVersion, snapshot, direction;
+        QList<QPair<QByteArray, QByteArray>> changes; // made in the side's snapshot
+        QString found;                                // the log's line of what was found
+        QStringList scripted, notScripted;
+    };
+    const Case cases[] = {
+        {"development as SQL Server 2005",
+         "A",
+         "2",
+         "2",
+         "wholesale-v2.xml",
+         "b",
+         {{"([Rating]&gt;=(1) AND [Rating]&lt;=(5))", "([Rating]&gt;=(1) AND [Rating]&lt;=(10))"},
+          {"<DefaultValue>((7))</DefaultValue>", "<DefaultValue>((14))</DefaultValue>"}},
+         QStringLiteral("\r\n54 structure differences found\r\n"),
+         {QStringLiteral("ADD CONSTRAINT [CK_Suppliers_Rating] CHECK ([Rating]>=(1) AND [Rating]<=(10))\r\n"),
+          QStringLiteral("ADD CONSTRAINT [DF_SupplierProducts_LeadDays] DEFAULT ((14)) FOR [LeadDays]\r\n")},
+         {QStringLiteral("CK_Invoices_Due"), QStringLiteral("CK_Inventory_Quantity"), QStringLiteral("[rating]")}},
+        // SQL Server 2000 writes a check clause with blanks and without the
+        // parentheses around numbers.
+        {"live as SQL Server 2000",
+         "B",
+         "1",
+         "1",
+         "wholesale-v1.xml",
+         "a",
+         {{"([Rating]&gt;=(1) AND [Rating]&lt;=(5))", "([Rating] &gt;= 1 AND [Rating] &lt;= 9)"}},
+         QStringLiteral("\r\n34 structure differences found\r\n"),
+         {QStringLiteral("ADD CONSTRAINT [CK_Suppliers_Rating] CHECK ([Rating] >= 1 AND [Rating] <= 9)\r\n")},
+         {QStringLiteral("CK_Invoices_Due"), QStringLiteral("CK_Inventory_Quantity"), QStringLiteral("[rating]")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        copySample(root.path(), true);
+        editProject(root.path(), {{"<Side>" + c.side + "</Side>\n      <Connect />\n      <ServerType>7</ServerType>",
+                                   "<Side>" + c.side + "</Side>\n      <Connect />\n      <ServerType>" + c.serverType +
+                                       "</ServerType>"},
+                                  {"<Direction>b</Direction>", "<Direction>" + c.direction + "</Direction>"}});
+        editSampleFile(root.path(), QString::fromLatin1(c.snapshot),
+                       QList<QPair<QByteArray, QByteArray>>{
+                           {"<ServerType>7</ServerType><ServerVersion>3</ServerVersion>",
+                            "<ServerType>" + c.serverType + "</ServerType><ServerVersion>" + c.serverVersion +
+                                "</ServerVersion>"}} +
+                           c.changes);
+        const Finished done =
+            runProgram(root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
+        EXPECT_EQ(done.exitCode, 0) << done.output.toStdString() << errorFileText(root.path()).toStdString();
+        EXPECT_TRUE(logText(root.path()).contains(c.found)) << logText(root.path()).toStdString();
+        const QString script = fileText(root.filePath(QStringLiteral("sample-output/update-live.sql")));
+        for (const QString &text : c.scripted)
+            EXPECT_TRUE(script.contains(text)) << text.toStdString() << "\n" << script.toStdString();
+        for (const QString &text : c.notScripted)
+            EXPECT_FALSE(script.contains(text)) << text.toStdString();
+    }
 }
 
 // Every file the project names holds this run's outcome, whatever an
