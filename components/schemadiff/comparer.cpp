@@ -495,6 +495,8 @@ void Run::buildPlan(std::size_t index)
 
     static const QSet<QString> defaultFields = {QStringLiteral("DefaultName"), QStringLiteral("DefaultOwner"),
                                                 QStringLiteral("DefaultValue")};
+    // The texts the converters align with the other side's.
+    const bool expressionKind = plan.isColumn || plan.kindName == QLatin1String("SQLConstraint");
     static const QSet<QString> expressionFields = {QStringLiteral("DefaultValue"), QStringLiteral("ComputedValue"),
                                                    QStringLiteral("CheckClause")};
     static const QSet<QString> columnOther = {QStringLiteral("NotForReplication"), QStringLiteral("GUIDCol"),
@@ -506,7 +508,8 @@ void Run::buildPlan(std::size_t index)
         if (keyFields.contains(int(i)) || isNeverCompared(plan.kindName, name) || removed.contains(name) ||
             !settingsOn(name))
             continue;
-        FieldPlan fp{&field, name.endsWith(QLatin1String("Owner")), false, expressionFields.contains(name), cgNone};
+        FieldPlan fp{&field, name.endsWith(QLatin1String("Owner")), false,
+                     expressionKind && expressionFields.contains(name), cgNone};
         if (fp.ownerRef && !m_compareOwners)
             continue;
         fp.foldable = field.type == FieldType::Text && (fp.ownerRef || name.endsWith(QLatin1String("Name")));
