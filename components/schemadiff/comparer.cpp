@@ -354,8 +354,7 @@ private:
     ConverterBatches m_batches;
     bool m_ignoreCase = false;
     bool m_ignoreSpaces = false;
-    // The two databases are of different server versions: their
-    // converters bring expressions into one form (compareExpressions).
+    // The two databases are of different server versions (compareExpressions).
     bool m_versionsDiffer = false;
     bool m_compareOwners = true;
     bool m_useMapping = false;
@@ -683,22 +682,29 @@ com::ComPtr<com::IDispatch> Run::converted(int side, const Plan &plan, com::IDis
     return plan.row->convert(converter, object, other);
 }
 
-// Between databases of different versions, the converter of the side whose
-// version differs rewrites its copy of an expression: lower-cased under
+// The converters rewrite their copies of these texts to meet the other
+// side's: between databases of different versions, the converter of the
+// side whose version differs writes its copy lower-cased under
 // "IgnoreObjectNameCase", without blanks under "IgnoreSpaces", and with its
 // parentheses and blanks aligned with the other side's text, while the
-// other side's converter may keep its text as loaded or align it the other
-// way. So both texts are compared in that one form, and two texts are the
-// same when the copies meet each other, or when either side's copy meets
-// the other side's text as loaded. Texts of one version are compared as
-// they stand.
+// other side's converter may keep its text as loaded; between databases
+// of one version, both converters align a column's texts, each with the
+// other's. So when the versions differ, or a converter rewrote its copy,
+// both texts are compared in that one form, and two texts are the same
+// when the copies meet each other, or when either side's copy meets the
+// other side's text as loaded. Texts that no converter touched between
+// databases of one version are compared as they stand.
 void Run::compareExpressions(const FieldDef &field, const QString &x, const QString &y, void *loadedA,
                              void *loadedB, bool &exact, bool &noCase) const
 {
+    const QString textA = loadedA ? field.get.Text(loadedA) : x;
+    const QString textB = loadedB ? field.get.Text(loadedB) : y;
+    if (!m_versionsDiffer && x == textA && y == textB)
+        return;
     const QString formX = expressionForm(x);
     const QString formY = expressionForm(y);
-    const QString loadedFormA = loadedA ? expressionForm(field.get.Text(loadedA)) : formX;
-    const QString loadedFormB = loadedB ? expressionForm(field.get.Text(loadedB)) : formY;
+    const QString loadedFormA = expressionForm(textA);
+    const QString loadedFormB = expressionForm(textB);
     const auto meet = [&](Qt::CaseSensitivity cs) {
         return QString::compare(formX, formY, cs) == 0 || QString::compare(formX, loadedFormB, cs) == 0 ||
                QString::compare(loadedFormA, formY, cs) == 0;
@@ -722,7 +728,7 @@ bool Run::sameFields(const Plan &plan, void *a, void *b, void *loadedA, void *lo
                 x = mapOwner(0, x);
             exact = x == y;
             noCase = exact || QString::compare(x, y, Qt::CaseInsensitive) == 0;
-            if (!exact && fp.expression && m_versionsDiffer)
+            if (!exact && fp.expression)
                 compareExpressions(field, x, y, loadedA, loadedB, exact, noCase);
             break;
         }

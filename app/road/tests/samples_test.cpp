@@ -381,8 +381,9 @@ const SampleVersion SampleVersions[] = {
 // SQL Server 2000 holds it as that version writes it: an unlimited size as
 // the largest limited one, a number in a default in one pair of
 // parentheses and in a check clause in none, blanks around the
-// comparisons of a check clause.
-QByteArray relabelledSnapshot(const QString &file, const SampleVersion &version)
+// comparisons of a check clause. A database upgraded from SQL Server 2000
+// keeps its defaults as that version wrote them.
+QByteArray relabelledSnapshot(const QString &file, const SampleVersion &version, bool upgradedFrom2000 = false)
 {
     QString text = QString::fromUtf8(fileBytes(file));
     const QString header = QStringLiteral("<ServerType>7</ServerType><ServerVersion>3</ServerVersion>");
@@ -397,8 +398,6 @@ QByteArray relabelledSnapshot(const QString &file, const SampleVersion &version)
         text.replace(QStringLiteral("<Size>nvarchar</Size>"), QStringLiteral("<Size>4000</Size>"));
         text.replace(QStringLiteral("<Size>varchar</Size>"), QStringLiteral("<Size>8000</Size>"));
         text.replace(QStringLiteral("<Size>varbinary</Size>"), QStringLiteral("<Size>8000</Size>"));
-        static const QRegularExpression defaultNumber(QStringLiteral("<DefaultValue>\\(\\((\\d+)\\)\\)</DefaultValue>"));
-        text.replace(defaultNumber, QStringLiteral("<DefaultValue>(\\1)</DefaultValue>"));
         static const QRegularExpression clause(QStringLiteral("<CheckClause>([^<]*)</CheckClause>"));
         static const QRegularExpression number(QStringLiteral("\\((\\d+)\\)"));
         static const QRegularExpression comparison(QStringLiteral("(&gt;=|&lt;=|&gt;(?!=)|&lt;(?!=))"));
@@ -412,6 +411,10 @@ QByteArray relabelledSnapshot(const QString &file, const SampleVersion &version)
             done = m.capturedEnd(1);
         }
         text = rewritten + text.mid(done);
+    }
+    if (version.serverType == stSQLServer || upgradedFrom2000) {
+        static const QRegularExpression defaultNumber(QStringLiteral("<DefaultValue>\\(\\((\\d+)\\)\\)</DefaultValue>"));
+        text.replace(defaultNumber, QStringLiteral("<DefaultValue>(\\1)</DefaultValue>"));
     }
     return text.toUtf8();
 }
@@ -436,12 +439,13 @@ protected:
 
     // The side of `file` relabelled as `version`, connected as the program
     // connects a snapshot side of that server type.
-    void connect(const QString &file, const SampleVersion &version, const QString &side, com::ComPtr<ILoad> &load)
+    void connect(const QString &file, const SampleVersion &version, const QString &side, com::ComPtr<ILoad> &load,
+                 bool upgradedFrom2000 = false)
     {
         const QString relabelled = path(side + u'-' + QFileInfo(file).fileName());
         QFile out(relabelled);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(relabelledSnapshot(file, version));
+        out.write(relabelledSnapshot(file, version, upgradedFrom2000));
         out.close();
         const TConnectionItem item = snapshotSide(relabelled, version.serverType);
         QString errorText;
@@ -493,4 +497,24 @@ TEST_F(SampleVersionsTest, EveryVersionPairFindsTheRecordedChangesAlone)
         }
     }
     EXPECT_TRUE(quiet().records().isEmpty());
+}
+
+// Between databases of one version each side's converter aligns a
+// column's default with the other side's: a database upgraded from SQL
+// Server 2000, whose defaults read (0) where the other's read ((0)), holds
+// the same defaults.
+TEST_F(SampleVersionsTest, ADatabaseUpgradedFrom2000HoldsTheSameDefaults)
+{
+    CommandLineMode = true;
+    DialogService::instance().setUnattended(true);
+    const QString dev = SamplesDir.filePath(samples::SnapshotV2File);
+    ASSERT_TRUE(relabelledSnapshot(dev, SampleVersions[2], true).contains("<DefaultValue>(7)</DefaultValue>"));
+    for (const SampleVersion &version : {SampleVersions[1], SampleVersions[2]}) {
+        SCOPED_TRACE(version.name);
+        connect(dev, version, QStringLiteral("A"), road->LoadA);
+        connect(dev, version, QStringLiteral("B"), road->LoadB, true);
+        ASSERT_TRUE(road->RunStructureCompare(true)) << reports().join('\n').toStdString();
+        EXPECT_EQ(foundChanges(road->SchemaCompare.get()), QStringList());
+    }
+    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
 }
