@@ -455,9 +455,10 @@ protected:
 
 } // namespace tamzo::roadtest
 
-// Every pair of server versions, under the default options: the
-// development snapshot against itself finds no difference, and against
-// the live snapshot exactly the recorded changes that both versions hold.
+// Every pair of server versions, under the default options and with
+// object names compared with their case: the development snapshot against
+// itself finds no difference, and against the live snapshot exactly the
+// recorded changes that both versions hold.
 // A side of an older version compares through the converter that brings
 // its texts into the newer side's form: the same expression in another
 // form, or in the normalised form of that converter, is no difference.
@@ -482,17 +483,22 @@ TEST_F(SampleVersionsTest, EveryVersionPairFindsTheRecordedChangesAlone)
 
     const QString dev = SamplesDir.filePath(samples::SnapshotV2File);
     const QString live = SamplesDir.filePath(samples::SnapshotV1File);
-    for (const SampleVersion &a : SampleVersions) {
-        for (const SampleVersion &b : SampleVersions) {
-            const bool with2000 = a.serverType == stSQLServer || b.serverType == stSQLServer;
-            for (const bool itself : {true, false}) {
-                SCOPED_TRACE(std::string(a.name) + " against " + b.name + (itself ? ", itself" : ", the live side"));
-                connect(dev, a, QStringLiteral("A"), road->LoadA);
-                connect(itself ? dev : live, b, QStringLiteral("B"), road->LoadB);
-                ASSERT_TRUE(road->RunStructureCompare(true)) << reports().join('\n').toStdString();
-                EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
-                EXPECT_EQ(foundChanges(road->SchemaCompare.get()),
-                          itself ? QStringList() : with2000 ? heldBy2000 : recorded);
+    for (const bool ignoreCase : {true, false}) {
+        options->GeneralOptions()->SetIgnoreObjectNameCase(ignoreCase ? com::WordTrue : com::WordFalse);
+        for (const SampleVersion &a : SampleVersions) {
+            for (const SampleVersion &b : SampleVersions) {
+                const bool with2000 = a.serverType == stSQLServer || b.serverType == stSQLServer;
+                for (const bool itself : {true, false}) {
+                    SCOPED_TRACE(std::string(a.name) + " against " + b.name +
+                                 (itself ? ", itself" : ", the live side") +
+                                 (ignoreCase ? "" : ", object names compared with their case"));
+                    connect(dev, a, QStringLiteral("A"), road->LoadA);
+                    connect(itself ? dev : live, b, QStringLiteral("B"), road->LoadB);
+                    ASSERT_TRUE(road->RunStructureCompare(true)) << reports().join('\n').toStdString();
+                    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+                    EXPECT_EQ(foundChanges(road->SchemaCompare.get()),
+                              itself ? QStringList() : with2000 ? heldBy2000 : recorded);
+                }
             }
         }
     }
