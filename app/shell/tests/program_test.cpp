@@ -392,6 +392,9 @@ TEST(ProgramTest, AnotherServerVersionComparesAndScriptsTheDatabasesOwnTexts)
         QStringList scripted, notScripted;
     };
     const Case cases[] = {
+        // The live side brought up to the development side, whose
+        // converter compares its check clauses lower-cased and without
+        // blanks.
         {"development as SQL Server 2005",
          "A",
          "2",
@@ -404,8 +407,11 @@ TEST(ProgramTest, AnotherServerVersionComparesAndScriptsTheDatabasesOwnTexts)
          {QStringLiteral("ADD CONSTRAINT [CK_Suppliers_Rating] CHECK ([Rating]>=(1) AND [Rating]<=(10))\r\n"),
           QStringLiteral("ADD CONSTRAINT [DF_SupplierProducts_LeadDays] DEFAULT ((14)) FOR [LeadDays]\r\n")},
          {QStringLiteral("CK_Invoices_Due"), QStringLiteral("CK_Inventory_Quantity"), QStringLiteral("[rating]")}},
-        // SQL Server 2000 writes a check clause with blanks and without the
-        // parentheses around numbers.
+        // The development side brought up to the live side (the script
+        // file the project names first), whose converter aligns its check
+        // clauses with the development side's; SQL Server 2000 writes a
+        // check clause with blanks and without the parentheses around
+        // numbers.
         {"live as SQL Server 2000",
          "B",
          "1",
