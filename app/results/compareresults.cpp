@@ -256,8 +256,12 @@ void TfCompareResults::setUpGrid(ResultGrid Which)
         else
             gridStructureFocusChanged(node);
     };
+    // The detail views follow the first selected row: every change of the
+    // selection asks for them, and so does a refilled list, whose reset
+    // clears the selection without a word.
     connect(tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, focusChanged);
     connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, focusChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, focusChanged);
     connect(tree, &TCustomVirtualEditTree::incrementalSearchStateChanged, this,
             [this, Which](bool Active) { searchStateChange(Which, Active); });
     tree->AfterPaint = [this, Which, tree](QPainter &Painter) {
@@ -454,7 +458,7 @@ void TfCompareResults::GotoObject(int ObjectType, const QPoint &Pt, int Mode)
             tree->selectionModel()->setCurrentIndex(node, QItemSelectionModel::Select | QItemSelectionModel::Rows);
             tree->scrollTo(node, QAbstractItemView::PositionAtCenter);
             if (Mode == 0)
-                CurrentNode = node;
+                GridFocusChange(node);
             return;
         }
         PopUpMsg(pInfo, Pt, 6500, QStringLiteral("Object not found"),
@@ -567,7 +571,8 @@ void TfCompareResults::focusFirstVisible(TResultTree *Tree)
     if (first < rows) {
         const QModelIndex node = model->index(first, 0);
         Tree->selectionModel()->setCurrentIndex(node, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        CurrentNode = node;
+        // The row may be the one selected before the filter: asked for in
+        // any case, its details follow unless they show it already.
         GridFocusChange(node);
         if (pDetails)
             pDetails->setVisible(true);
@@ -959,10 +964,12 @@ void TfCompareResults::mReturnTopClick()
         viewData(SchemaA.get(), owner, name, true);
 }
 
+// Asked for by the grid in use, also while the window is not on screen
+// yet: a new window is docked after its filters chose the first row.
 void TfCompareResults::gridCompareFocusChanged(const QModelIndex &)
 {
     try {
-        if (gridCompare->isVisible())
+        if (!gridCompare->isHidden())
             StartFocusTimer();
     } catch (const std::exception &e) {
         report(QStringLiteral("Error in gridCompareFocusChanged: "), e);
@@ -972,7 +979,7 @@ void TfCompareResults::gridCompareFocusChanged(const QModelIndex &)
 void TfCompareResults::gridStructureFocusChanged(const QModelIndex &)
 {
     try {
-        if (gridStructure->isVisible())
+        if (!gridStructure->isHidden())
             StartFocusTimer();
     } catch (const std::exception &e) {
         report(QStringLiteral("Error in gridStructureFocusChanged: "), e);
@@ -1030,6 +1037,18 @@ QModelIndex TfCompareResults::FirstSelected(TResultTree *Tree) const
     return first;
 }
 
+namespace {
+
+// The detail area that no focused row left hidden comes back for the
+// details of a row.
+void showDetailArea(QWidget *Details)
+{
+    if (fMainWindow && Details && Details->isHidden())
+        fMainWindow->ShowPanels();
+}
+
+} // namespace
+
 void TfCompareResults::ChangeStructureCompareFocus()
 {
     const QPointer<TfCompareResults> alive(this);
@@ -1059,6 +1078,7 @@ void TfCompareResults::ChangeStructureCompareFocus()
             if (!PopUpMenuActive)
                 gridCompareGetPopupMenu(nullptr, CurrentNode);
             step = 7;
+            showDetailArea(pDetails);
             const QString nameA = compareModel->Text(row, "DisplayNameA");
             const QString nameB = compareModel->Text(row, "DisplayNameB");
             const auto object = item->CompareObject();
@@ -1117,6 +1137,7 @@ void TfCompareResults::ChangeStructureFocus()
                 if (!PopUpMenuActive)
                     gridStructureGetPopupMenu(nullptr, CurrentNode);
                 ObjectType = structureModel->Integer(row, "ObjectType");
+                showDetailArea(pDetails);
                 const QString name = structureModel->Text(row, "DisplayName");
                 const auto object = item->SchemaObject();
                 if (ObjectType == otTable) {

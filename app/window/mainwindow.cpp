@@ -1641,14 +1641,25 @@ void TfCompare::eFindClear()
 {
     m_results->CancelFilter();
     ProcessMessages();
-    ui->eFind->RightButton()->SetImageIndex(kImageSearch);
-    ui->eFind->StopProgress();
     if (m_road.SchemaCompare)
         m_results->ClearCompareFilters(false);
     else if (m_road.LoadA || m_road.LoadB)
         m_results->ClearCompareFilters(true);
+    findBoxIdle();
+}
+
+void TfCompare::findBoxIdle()
+{
+    ui->eFind->RightButton()->SetImageIndex(kImageSearch);
+    ui->eFind->StopProgress();
     m_core.FindFilterActive = false;
     ShowFilterText();
+}
+
+void TfCompare::findBoxFollowsResults()
+{
+    if (ui->eFind->Active() && !m_results->IsFindActive())
+        findBoxIdle();
 }
 
 void TfCompare::eFindRightButtonClick(QObject *Sender)
@@ -1898,12 +1909,14 @@ void TfCompare::ShowCompareResults(const CompareResultsRequest &Request, com::Co
 {
     ShowPanels();
     m_results->ShowCompareResults(Hosts(), Request, CompareDisplay);
+    findBoxFollowsResults();
 }
 
 void TfCompare::ShowStructureResults(IEvents *Events, IOptions *Options, ISchema *Schema, int Value)
 {
     ShowPanels();
     m_results->ShowStructureResults(Hosts(), Events, Options, Schema, Value);
+    findBoxFollowsResults();
 }
 
 void TfCompare::CloseCompareResults(IEvents *Events)

@@ -486,7 +486,13 @@ private:
     // it otherwise.
     void UpdateResultsArea();
     void ePFindClear();
+    // Removes the search filter of the results and sets the find box idle.
     void eFindClear();
+    // The find box idle: its magnifier back, no search filter noted.
+    void findBoxIdle();
+    // Results built anew carry no search filter: a find box still in force
+    // goes idle, so that box and list say the same.
+    void findBoxFollowsResults();
     bool HelpAvailable() const;
     void ShowHelp(int Context);
     void report(const QString &Place, int Code = 0);
