@@ -188,8 +188,11 @@ TfCompareResults::TfCompareResults(QWidget *Parent) : QWidget(Parent)
 
 TfCompareResults::~TfCompareResults()
 {
-    // The close: both grids emptied, the list and displays released.
+    // The close: both grids emptied, the list and displays released; no
+    // detail view is asked for any more.
     try {
+        for (DisplayListModel *model : {compareModel, structureModel})
+            disconnect(model, nullptr, this, nullptr);
         compareModel->SetList(nullptr);
         structureModel->SetList(nullptr);
         if (grid)

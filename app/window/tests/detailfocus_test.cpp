@@ -229,6 +229,19 @@ TEST_F(DetailFocusTest, TheDetailViewNamesTheFocusedRowAfterEveryAction)
     EXPECT_NE(focusedNames(), Names());
     EXPECT_EQ(detailNames(), focusedNames());
     expectFindBoxAgrees(views);
+
+    // The focused row let go (Ctrl+click): nothing shows; clicked again,
+    // its details come back.
+    results::TfCompareResults *window = shown();
+    const QPoint row = window->gridCompare->visualRect(window->gridCompare->currentIndex().siblingAtColumn(1)).center();
+    tamzo::testing::MouseClick(window->gridCompare->viewport(), row, Qt::LeftButton, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(focusedNames(), Names());
+    EXPECT_EQ(detailNames(), Names());
+    tamzo::testing::MouseClick(window->gridCompare->viewport(), row);
+    settle();
+    EXPECT_NE(focusedNames(), Names());
+    EXPECT_EQ(detailNames(), focusedNames());
     EXPECT_EQ(reports.sent.size(), 0);
 
     results::CloseCompareResults(core.Events.get());
