@@ -1,5 +1,6 @@
 #include "tamzocmppanel.h"
 
+#include "definitiontexts.h"
 #include "diff.h"
 
 #include <Qsci/qscilexersql.h>
@@ -296,6 +297,12 @@ void TTamzoCmpPanel::setupEditor(QsciScintilla *editor, QsciLexer *lexer, int ta
 }
 
 // ---- comparison -----------------------------------------------------------------------
+
+void TTamzoCmpPanel::SetTexts(const QString &Left, const QString &Right)
+{
+    m_leftText = definitions::splitLines(Left);
+    m_rightText = definitions::splitLines(Right);
+}
 
 bool TTamzoCmpPanel::Compare()
 {

@@ -54,6 +54,10 @@ public:
     QStringList &RightText() { return m_rightText; }
     void SetLeftText(const QStringList &lines) { m_leftText = lines; }
     void SetRightText(const QStringList &lines) { m_rightText = lines; }
+    // Both texts whole, cut into lines at CR LF, CR or LF as the system
+    // reads definitions (no break is kept in a line, and a break at the
+    // very end makes no empty last row).
+    void SetTexts(const QString &Left, const QString &Right);
 
     // Compares LeftText with RightText and fills both editors; true (also
     // when a comparison is already running: that one stops and the texts are

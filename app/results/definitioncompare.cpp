@@ -122,8 +122,7 @@ void ShowDefinitionCompare(IEvents *Events, IOptions *Options, const QString &Na
         // object's texts under the new row.
         if (!shown)
             textA.clear(), textB.clear();
-        form->defCompare->SetLeftText(textA.isEmpty() ? QStringList() : textA.split(QLatin1Char('\n')));
-        form->defCompare->SetRightText(textB.isEmpty() ? QStringList() : textB.split(QLatin1Char('\n')));
+        form->defCompare->SetTexts(textA, textB);
         try {
             ApplyComparisonOptions(form->defCompare, Options);
         } catch (const std::exception &e) {

@@ -880,15 +880,10 @@ void TfTableCompare::LoadScriptPage()
     QString a, b;
     if (!CompareDisplay->DisplayTableDefintion(TableCompare.get(), a, b))
         return;
-    const auto lines = [](QString Text) {
-        Text.remove(QLatin1Char('\r'));
-        return Text.split(QLatin1Char('\n'));
-    };
-    DefinitionA = lines(a);
-    DefinitionB = lines(b);
+    defCompare->SetTexts(a, b);
+    DefinitionA = defCompare->LeftText();
+    DefinitionB = defCompare->RightText();
     HasScript = true;
-    defCompare->SetLeftText(DefinitionA);
-    defCompare->SetRightText(DefinitionB);
     ApplyComparisonOptions(defCompare, Options.get());
     defCompare->Compare();
 }

@@ -1,8 +1,9 @@
-// The panel on screen (offscreen): synchronized scrolling, the keys of the
-// navigation, the differences-only view, a long comparison that the user
+// The panel on screen (offscreen): texts with any line break on their rows,
+// synchronized scrolling, the keys of the navigation, the differences-only view, a long comparison that the user
 // or the host stops while it runs, the overview bar of a short text, and
 // the screenshots.
 
+#include "panelrows.h"
 #include "tamzocmppanel.h"
 
 #include "testsupport/widgets/widgettestsupport.h"
@@ -95,6 +96,64 @@ struct DuringTheRun
 };
 
 } // namespace
+
+// Texts as servers and snapshots give them (lines ended by CR LF), and by
+// CR or LF alone, with lines of unequal length: every row of both editors
+// holds its own line, the rows are numbered alike, and copying an editor
+// gives its rows back.
+TEST_F(CmpPanelTest, TextsWithAnyLineBreakStayOnTheirRows)
+{
+    struct Pair
+    {
+        const char *name;
+        QStringList left, right;
+        QList<int> kinds;
+    };
+    const Pair pairs[] = {
+        {"a trigger that lost DELETE",
+         {"CREATE TRIGGER Sales.trOrders_Audit ON Sales.Orders", "AFTER INSERT, UPDATE, DELETE", "AS",
+          "INSERT INTO Admin.AuditLog (EventData)", "SELECT (SELECT OrderId FROM inserted FOR XML PATH('order'), TYPE)",
+          "UNION ALL", "SELECT (SELECT OrderId FROM deleted FOR XML PATH('removed'), TYPE)", "GO"},
+         {"CREATE TRIGGER Sales.trOrders_Audit ON Sales.Orders", "AFTER INSERT, UPDATE", "AS",
+          "INSERT INTO Admin.AuditLog (EventData)", "SELECT (SELECT OrderId FROM inserted FOR XML PATH('order'), TYPE)",
+          "GO"},
+         {rkSame, rkModified, rkSame, rkSame, rkSame, rkOnlyLeft, rkOnlyLeft, rkSame}},
+        {"a longer line and a line only on the right",
+         {"SELECT a", "FROM t", "WHERE x = 1", ""},
+         {"SELECT a, b, c", "FROM t", "JOIN u ON u.id = t.id", "WHERE x = 1", ""},
+         {rkModified, rkSame, rkOnlyRight, rkSame, rkSame}},
+    };
+    struct Breaks
+    {
+        const char *name;
+        const char *left, *right;
+    };
+    const Breaks breaks[] = {
+        {"CR LF", "\r\n", "\r\n"}, {"CR", "\r", "\r"}, {"LF", "\n", "\n"}, {"CR LF beside LF", "\r\n", "\n"}};
+    for (const Pair &pair : pairs) {
+        for (const Breaks &brk : breaks) {
+            SCOPED_TRACE(std::string(pair.name) + ", " + brk.name);
+            TTamzoCmpPanel panel;
+            panel.resize(1000, 400);
+            ASSERT_TRUE(ShowAndWait(&panel));
+            // Every line ended by its break, the last one included.
+            const auto text = [](const QStringList &Lines, const char *Break) {
+                QString joined;
+                for (const QString &line : Lines)
+                    joined += line + QLatin1String(Break);
+                return joined;
+            };
+            panel.SetTexts(text(pair.left, brk.left), text(pair.right, brk.right));
+            ASSERT_TRUE(panel.Compare());
+            ProcessEvents();
+            QList<int> kinds;
+            for (const TDiffEntry &row : panel.DiffList())
+                kinds << row.Kind;
+            EXPECT_EQ(kinds, pair.kinds);
+            tamzo::cmppanel::testing::ExpectRowsHoldTheirLines(panel, pair.left, pair.right);
+        }
+    }
+}
 
 TEST_F(CmpPanelTest, ALongComparisonStaysResponsiveAndStopsWhenTheUserCancels)
 {
