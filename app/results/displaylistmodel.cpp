@@ -1,6 +1,7 @@
 #include "displaylistmodel.h"
 
 #include "imgmgr.h"
+#include "reportlines.h"
 #include "reportwizardwindow.h"
 
 #include "eventhelpers.h"
@@ -112,6 +113,15 @@ QString updateCheckCode(int FixStatus)
     case fxSame: return QStringLiteral("2");
     case fxIgnore: return QStringLiteral("0");
     default: return QStringLiteral("1");
+    }
+}
+
+QString updateText(int FixStatus)
+{
+    switch (FixStatus & 0xFF) {
+    case fxSame: return QStringLiteral("N/A");
+    case fxIgnore: return QStringLiteral("No");
+    default: return QStringLiteral("Yes");
     }
 }
 
@@ -276,6 +286,18 @@ int DisplayListModel::ImageIndex(int Row, int Column) const
     return -1;
 }
 
+QString DisplayListModel::PictureText(int Row, int Column) const
+{
+    if (Column < 0 || size_t(Column) >= m_columns.size() || m_columns[size_t(Column)].TextKey)
+        return QString();
+    switch (m_columns[size_t(Column)].Image) {
+    case ImageRule::Kind: return ObjectTypeName(Integer(Row, "ObjectType"));
+    case ImageRule::Status: return reports::comparisonStatusText(Integer(Row, "Status"));
+    case ImageRule::Update: return updateText(Integer(Row, "FixStatus"));
+    default: return QString();
+    }
+}
+
 int DisplayListModel::CompareItems(int ItemA, int ItemB, int Column) const
 {
     if (!m_list || Column < 0 || size_t(Column) >= m_columns.size())
@@ -365,6 +387,14 @@ QVariant DisplayListModel::data(const QModelIndex &Index, int Role) const
     case Qt::DisplayRole:
         try {
             return column.TextKey ? QVariant(Text(row, column.TextKey)) : QVariant();
+        } catch (const std::exception &e) {
+            report("GetText", e);
+            return QVariant();
+        }
+    case Qt::AccessibleTextRole:
+        try {
+            const QString text = PictureText(row, Index.column());
+            return text.isEmpty() ? QVariant() : QVariant(text);
         } catch (const std::exception &e) {
             report("GetText", e);
             return QVariant();

@@ -74,6 +74,9 @@ inline const QColor kResultsFormColor(191, 218, 255);
 // "2", "0", "1".
 int updateImage(int FixStatus);
 QString updateCheckCode(int FixStatus);
+// What the "Update" picture says in words: "Yes" (ticked), "No"
+// (ignored) or "N/A" (nothing to update).
+QString updateText(int FixStatus);
 
 // A display list made and initialised with Events.
 com::ComPtr<IDisplayList> newDisplayList(IEvents *Events);
@@ -128,6 +131,10 @@ public:
     void SetHotRow(int Row);
     int HotRow() const { return m_hotRow; }
     int ImageIndex(int Row, int Column) const;
+    // The text a picture-only cell stands for (the kind, the status, the
+    // update choice), answered as the cell's Qt::AccessibleTextRole: what
+    // a copy of the row writes in its place. Empty for other cells.
+    QString PictureText(int Row, int Column) const;
 
     int rowCount(const QModelIndex &Parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &Parent = QModelIndex()) const override;

@@ -46,8 +46,13 @@ Table selectedTable(const QTreeView *Grid, int ItemRole)
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (const int row : rows) {
         QStringList cells;
-        for (const int column : columns)
-            cells << model->index(row, column).data(Qt::DisplayRole).toString();
+        for (const int column : columns) {
+            // A cell that shows a picture alone is copied as the text the
+            // picture stands for.
+            const QModelIndex cell = model->index(row, column);
+            const QString text = cell.data(Qt::DisplayRole).toString();
+            cells << (text.isEmpty() ? cell.data(Qt::AccessibleTextRole).toString() : text);
+        }
         table.Rows << cells;
         const QVariant item = ItemRole >= 0 ? model->index(row, 0).data(ItemRole) : QVariant();
         table.Items << (item.isValid() ? item.toInt() : row);

@@ -2,7 +2,8 @@
 // Copying the selected rows of a result grid to the clipboard: Ctrl+C in
 // the grid and the "Copy" item of its context menu put the rows, with the
 // captions of the visible columns as the first line, on the clipboard in
-// each format the grid offers:
+// each format the grid offers (a cell that shows only a picture as the text
+// its model answers for Qt::AccessibleTextRole):
 //
 //   "CSV"                               text/csv (comma-separated, quoted
 //                                       where a field needs it)
