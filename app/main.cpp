@@ -74,8 +74,10 @@ int main(int argc, char **argv)
     // session set one (cron, ssh).
     tamzo::EnsurePrivateRuntimeFolder();
     tamzo::TamzoApplication app(argc, argv);
+    // The name only, not a display name: Qt would add a display name to
+    // every window title that does not end with it, and the main window's
+    // caption already begins with the program's name.
     QApplication::setApplicationName(QStringLiteral("SQL Tamzo"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("SQL Tamzo"));
 
     // Questions reach a user only where windows can show them.
     const QString platform = QGuiApplication::platformName();
@@ -138,7 +140,6 @@ int main(int argc, char **argv)
                 openWindow();
                 core.AlertUserSaveFormat = alert;
                 window->StartInteractive(ProjectFile, {});
-                QGuiApplication::setApplicationDisplayName(QStringLiteral("SQL Tamzo"));
                 QApplication::exec();
                 return true;
             };

@@ -14,7 +14,8 @@
 
 namespace tamzo {
 
-Q_LOGGING_CATEGORY(lcBalloonHint, "tamzo.uikit.balloonhint")
+// Its debug lines only when asked for (QT_LOGGING_RULES).
+Q_LOGGING_CATEGORY(lcBalloonHint, "tamzo.uikit.balloonhint", QtInfoMsg)
 
 namespace {
 

@@ -78,7 +78,9 @@ SaveFileAnswer WidgetPresenter::AskSaveFile(const SaveFileRequest &Request)
             encodings->addItems(Request.Encodings);
             encodings->setCurrentIndex(qBound(0, Request.EncodingIndex, int(Request.Encodings.size()) - 1));
             const int row = grid->rowCount();
-            grid->addWidget(new QLabel(QStringLiteral("&Encoding:"), &dialog), row, 0);
+            auto *label = new QLabel(QStringLiteral("&Encoding:"), &dialog);
+            label->setBuddy(encodings); // Alt+E, and no literal "&" shown
+            grid->addWidget(label, row, 0);
             grid->addWidget(encodings, row, 1);
         }
     }

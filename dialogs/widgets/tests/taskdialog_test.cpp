@@ -232,6 +232,17 @@ TEST_F(TaskDialogTest, TheSaveChooserOffersTheEncodings)
             auto *encodings = dialog->findChild<QComboBox *>("encodings");
             ASSERT_NE(encodings, nullptr);
             offered = encodings->currentIndex();
+            // The caption's "&" is the combo box's key, not a character.
+            QLabel *caption = nullptr;
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                if (label->text() == QStringLiteral("&Encoding:"))
+                    caption = label;
+            ASSERT_NE(caption, nullptr);
+            EXPECT_EQ(caption->buddy(), encodings);
+            dialog->activateWindow();
+            tamzo::testing::ProcessEvents();
+            tamzo::testing::KeyClick(dialog, Qt::Key_E, Qt::AltModifier);
+            EXPECT_TRUE(encodings->hasFocus());
             encodings->setCurrentIndex(row.encoding);
             if (row.accept)
                 static_cast<QDialog *>(dialog)->accept(); // the file dialog's own check runs
