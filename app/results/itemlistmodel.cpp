@@ -133,6 +133,13 @@ QVariant ItemListModel::data(const QModelIndex &Index, int Role) const
         } catch (const std::exception &e) {
             report("GetText", e);
         }
+    } else if (Role == Qt::AccessibleTextRole && info.FlagKey) {
+        // The flag's picture in words, for a copy of the row.
+        try {
+            return Flag(row, info.FlagKey) ? QStringLiteral("Yes") : QStringLiteral("No");
+        } catch (const std::exception &e) {
+            report("GetText", e);
+        }
     } else if (Role == Qt::DecorationRole && info.FlagKey) {
         try {
             return QIcon(ImgMgr()->PNGList16()->Picture(ImageIndex(row, column)));

@@ -17,6 +17,7 @@
 #include "sqlviewer.h"
 #include "tabledef.h"
 
+#include "definitiontexts.h"
 #include "displaycore/idisplaycore.h"
 #include "tamzoconstants.h"
 #include "texthelpers.h"
@@ -319,7 +320,7 @@ TEST_F(DetailViewsTest, ChangedProcedureComparisonAndAFailingDisplay)
     const auto dbItem = window->compareModel->Item(dbRow).query<ICompareItem>();
     ASSERT_TRUE(window->CompareDisplay->DisplayDatabaseProperties(
         dbItem->CompareObject().query<IComparisonList>().get(), a, b));
-    EXPECT_EQ(view->defCompare->LeftText().join('\n'), a);
+    EXPECT_EQ(view->defCompare->LeftText(), definitions::splitLines(a));
     EXPECT_EQ(tabs().last(), QLatin1Char('"') + ObjectTypeName(otDB) + QStringLiteral(" Comparison\""));
 
     // Closing withdraws the caption; closing again sends nothing.
@@ -455,7 +456,8 @@ TEST_F(DetailViewsTest, OneDatabaseDefinitionFindAndDiagram)
 }
 
 // The grids of an object's view copy the selected row, with the
-// captions, by Ctrl+C and by the grid's context menu.
+// captions and a flag's picture in words, by Ctrl+C and by the grid's
+// context menu.
 TEST_F(DetailViewsTest, AnObjectViewsGridCopiesItsRowByKeyAndMenu)
 {
     TfCompareResults *window = sampleStructure();
@@ -506,6 +508,9 @@ TEST_F(DetailViewsTest, AnObjectViewsGridCopiesItsRowByKeyAndMenu)
         ASSERT_EQ(lines.size(), 2) << copied->text().toStdString();
         EXPECT_EQ(lines[0].section(QLatin1Char('\t'), 1, 1), columns->headerData(1, Qt::Horizontal, Qt::DisplayRole));
         EXPECT_EQ(lines[1].section(QLatin1Char('\t'), 1, 1), name);
+        // The "Nullable" picture in words.
+        EXPECT_EQ(lines[1].section(QLatin1Char('\t'), 2, 2),
+                  columns->Flag(1, "Nullable") ? QStringLiteral("Yes") : QStringLiteral("No"));
     }
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
