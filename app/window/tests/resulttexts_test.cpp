@@ -65,8 +65,8 @@ TEST_F(ResultTextsTest, ADefinitionFromTheSampleKeepsEveryLineOnItsRow)
               "AFTER INSERT, UPDATE");
     for (QsciScintilla *editor : {panel->SynEditLeft(), panel->SynEditRight()})
         EXPECT_EQ(tamzo::cmppanel::testing::EditorLine(editor, row + 1).toStdString(), "AS");
-    tamzo::cmppanel::testing::ExpectRowsHoldTheirLines(*panel, left, right);
     tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("definition-trigger-rows"));
+    tamzo::cmppanel::testing::ExpectRowsHoldTheirLines(*panel, left, right);
     closeResults();
 }
 
@@ -96,6 +96,8 @@ TEST_F(ResultTextsTest, CopiedRowsCarryTheWordsOfTheirPictures)
         {"Settings", otTable, false, {"Table", "Added", "Yes"}},
         {"GetCustomerOrders", otSP, true, {"Procedure", "Different", "No"}},
         {"trOrders_Audit", otTrigger, false, {"Trigger", "Different", "Yes"}},
+        // The same on both sides: nothing to update.
+        {"AllCustomers", otView, false, {"View", "Equal", "N/A"}},
     };
     for (const Row &row : rows) {
         const int r = sampleRow(shown, QString::fromLatin1(row.name), row.kind);
