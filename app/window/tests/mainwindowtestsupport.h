@@ -306,6 +306,14 @@ protected:
         return results::CompareResultsForm();
     }
 
+    // The structure results closed and let go by the window.
+    void closeResults()
+    {
+        results::CloseCompareResults(core.Events.get());
+        results::SetResultsMainWindow(nullptr);
+        form->SetResultViews(nullptr);
+    }
+
     // The window started over a comparison, its result views recording.
     void startCompared(RecordingResults &Results)
     {

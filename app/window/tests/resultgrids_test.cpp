@@ -34,13 +34,6 @@ protected:
         Shown->gridCompare->setFocus();
         QTest::qWait(150);
     }
-
-    void closeResults()
-    {
-        results::CloseCompareResults(core.Events.get());
-        results::SetResultsMainWindow(nullptr);
-        form->SetResultViews(nullptr);
-    }
 };
 
 // The commonest colour of a rectangle of an image.

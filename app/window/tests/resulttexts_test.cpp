@@ -22,13 +22,6 @@ namespace {
 
 class ResultTextsTest : public MainWindowTest
 {
-protected:
-    void closeResults()
-    {
-        results::CloseCompareResults(core.Events.get());
-        results::SetResultsMainWindow(nullptr);
-        form->SetResultViews(nullptr);
-    }
 };
 
 // Sales.trOrders_Audit lost DELETE between the two snapshots, whose texts
