@@ -19,7 +19,9 @@
 #include "widgetpresenter.h"
 
 #include "com/errors.h"
+#include "environment.h"
 
+#include <QDir>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -54,10 +56,55 @@ const char NoDisplayText[] =
     "To run a saved project unattended, without a display, name its file:\n"
     "    sqltamzo PROJECT.stp [/LOG:folder] [/LOGNAME:name] [NOLOG]\n";
 
+const char UsageText[] =
+    "Usage: sqltamzo                         start the desktop program\n"
+    "       sqltamzo /L                      start it with the data comparison log on\n"
+    "       sqltamzo PROJECT.stp [SWITCH...] run a saved project unattended, then end\n"
+    "\n"
+    "Switches of an unattended run, each a parameter of its own, in any case:\n"
+    "  /LOG:folder     where the run log \"CmdLog yymmdd-hhmmss.txt\" goes (the project\n"
+    "                  list folder when missing)\n"
+    "  /LOGNAME:name   the run log's file name, overwritten at each run\n"
+    "  NOLOG, /NOLOG   no run log\n"
+    "  /DR             ask before the silent run (without a display: No, and the run ends)\n"
+    "  /CR             offer to save the component registration list (RegTamzo.sh)\n"
+    "\n"
+    "  -h, --help      print this text\n"
+    "  --version       print the program's version\n"
+    "\n"
+    "Exit codes: 0 the project ran without an error, 1 it did not (each cause is\n"
+    "printed on stderr), 101 a component server or the options are missing.\n"
+    "Errors are appended to CommandLineErrors.txt (UTF-16) in the project list folder.\n";
+
+// What the program says of itself when asked (-h, --help, --version as
+// the only parameter): printed on stdout; false for anything else.
+bool answeredQuestion(int argc, char **argv)
+{
+    if (argc != 2)
+        return false;
+    const QByteArray parameter(argv[1]);
+    if (parameter == "-h" || parameter == "--help") {
+        std::fputs(UsageText, stdout);
+        return true;
+    }
+    if (parameter == "--version") {
+        // The version the build wrote into this program.
+        const auto info = tamzo::GetFileInfo(QStringLiteral("/proc/self/exe"));
+        const QString version = tamzo::FileInformation(info.get(), QStringLiteral("ProductVersion"));
+        std::fprintf(stdout, "sqltamzo (SQL Tamzo) %s\n",
+                     version.isEmpty() ? "(no version recorded)" : version.toLocal8Bit().constData());
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (answeredQuestion(argc, argv))
+        return 0;
+
     // The desktop program without a display: said plainly, before Qt tries
     // to open one and aborts.
     if (!startedWithProject(argc, argv) && !displayReachable()) {
@@ -145,6 +192,14 @@ int main(int argc, char **argv)
             };
         }
         exitCode = startup.Run();
+        // An unattended run that failed says why on stderr too, one line
+        // per cause, wherever it was started from.
+        if (core.CommandLine && exitCode != 0) {
+            for (const QString &cause : run.FailureCauses())
+                std::fprintf(stderr, "sqltamzo: %s\n", cause.toLocal8Bit().constData());
+            std::fprintf(stderr, "sqltamzo: details: %s\n",
+                         QDir::toNativeSeparators(run.ErrorFilePath()).toLocal8Bit().constData());
+        }
         dataRuns.reset();
         app.OnException = nullptr;
         core.ErrorReports = nullptr;

@@ -7,6 +7,7 @@
 #include "iload.h"
 #include "ioptions.h"
 #include "passwords.h"
+#include "scriptfile.h"
 #include "tamzoconstants.h"
 #include "texthelpers.h"
 #include "project/datetimeformat.h"
@@ -29,6 +30,8 @@
 #include <QXmlStreamReader>
 
 #include <stdexcept>
+
+#include <sys/file.h>
 
 namespace tamzo {
 
@@ -126,6 +129,16 @@ QString notAProject(const QString &FileName)
     return QString();
 }
 
+// A file name with " (Number)" before its extension: "CmdLog 261218-101500
+// (2).txt", "run (3)".
+QString numberedFileName(const QString &FileName, int Number)
+{
+    const QFileInfo info(FileName);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? FileName : FileName.left(FileName.size() - suffix.size() - 1);
+    return base + QStringLiteral(" (%1)").arg(Number) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
 } // namespace
 
 // ---- Switches, times and blocks ------------------------------------------------------
@@ -208,6 +221,7 @@ CommandLineRun::CommandLineRun(ShellCore &Core, ComparisonRoad &Road)
                                           const TConnectionItem *ConA, const TConnectionItem *ConB, bool &Success) {
             xmlProjectCompareStructure(Sender, Structure, ConA, ConB, Success);
         };
+        exec->OnStepsEnded = [this](TXMLExec *, bool Success) { settleOutputs(Success); };
         exec->OnCompareData = [this](TXMLExec *Sender, const TData *Data, const TConnectionItem *ConA,
                                      const TConnectionItem *ConB, bool &Success) {
             xmlProjectCompareData(Sender, Data, ConA, ConB, Success);
@@ -231,6 +245,7 @@ CommandLineRun::~CommandLineRun()
     if (TXMLExec *exec = m_core.XMLExec.get()) {
         exec->OnCompareStructure = nullptr;
         exec->OnCompareData = nullptr;
+        exec->OnStepsEnded = nullptr;
         exec->OnGenerateReport = nullptr;
         exec->OnError = nullptr;
         exec->OnSetupEmail = nullptr;
@@ -249,18 +264,47 @@ QString CommandLineRun::ErrorFilePath() const
     return QDir(folder).filePath(ErrorFileName);
 }
 
-bool CommandLineRun::openLog(const QString &FileName, QString &Error)
+bool CommandLineRun::openLog(const QString &FileName, bool Named, QString &Error)
 {
-    auto log = std::make_unique<QFile>(FileName);
-    if (!log->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const QString folder = QFileInfo(FileName).absolutePath();
-        Error = QFileInfo(folder).isDir() ? log->errorString()
+    // The reason a file cannot be made: the system's, or the missing folder.
+    const auto failed = [&Error](const QString &Name, const QFile &File) {
+        const QString folder = QFileInfo(Name).absolutePath();
+        Error = QFileInfo(folder).isDir() ? File.errorString()
                                           : QStringLiteral("the folder ") + QDir::toNativeSeparators(folder) +
                                                 QStringLiteral(" was not found");
         return false;
+    };
+    if (Named) {
+        // The name the switch gives is this run's log, overwritten: unless
+        // another run writes it right now (it holds the file's lock), when
+        // this run takes a free name beside it.
+        auto log = std::make_unique<QFile>(FileName);
+        if (!log->open(QIODevice::ReadWrite))
+            return failed(FileName, *log);
+        if (::flock(log->handle(), LOCK_EX | LOCK_NB) == 0) {
+            if (!log->resize(0))
+                return failed(FileName, *log);
+            m_log = std::move(log);
+            m_logFileName = FileName;
+            return true;
+        }
     }
-    m_log = std::move(log);
-    return true;
+    // A new file only: a log another run started in the same second is
+    // never opened again; this run takes the next free name.
+    for (int number = Named ? 2 : 1; number < 1000; ++number) {
+        const QString name = number == 1 ? FileName : numberedFileName(FileName, number);
+        auto log = std::make_unique<QFile>(name);
+        if (log->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            m_log = std::move(log);
+            m_logFileName = name;
+            return true;
+        }
+        if (!QFileInfo::exists(name))
+            return failed(name, *log);
+    }
+    Error = QStringLiteral("every name from ") + QFileInfo(numberedFileName(FileName, 2)).fileName() +
+            QStringLiteral(" to ") + QFileInfo(numberedFileName(FileName, 999)).fileName() + QStringLiteral(" is taken");
+    return false;
 }
 
 void CommandLineRun::closeLog()
@@ -317,6 +361,7 @@ int CommandLineRun::RunCommandLine()
     const QString first = firstParameter();
     m_errorBlocks = 0;
     m_errorCauses.clear();
+    m_outcomeCauses.clear();
     m_logFileName.clear();
     m_core.DoLog = true;
     bool loaded = false;
@@ -374,7 +419,7 @@ int CommandLineRun::RunCommandLine()
                                      : switches.LogName;
             m_logFileName = folder.isEmpty() ? name : QDir(folder).filePath(name);
             QString error;
-            if (!openLog(m_logFileName, error)) {
+            if (!openLog(m_logFileName, !switches.LogName.isEmpty(), error)) {
                 const bool switched = !switches.LogFolderSwitch.isEmpty() || !switches.LogName.isEmpty();
                 CommandLineError(QStringLiteral("Project Log File Error"),
                                  QStringLiteral("Cannot create the log file ") + absolutePath(m_logFileName) +
@@ -464,6 +509,90 @@ int CommandLineRun::RunCommandLine()
     return loaded && m_errorBlocks == 0 ? 0 : 1;
 }
 
+QStringList CommandLineRun::failureCauses(bool StepFailed) const
+{
+    if (!StepFailed)
+        return m_errorCauses;
+    QString title, cause;
+    RenderMessageMarkup(QString(), stepError(GlobalErrorBuffer, m_core.ErrorMsg), title, cause);
+    cause = oneLine(cause);
+    // The step's own words, then every block the run wrote; a failed step
+    // is never reported without a reason.
+    QStringList causes;
+    if (!cause.isEmpty())
+        causes << cause;
+    for (const QString &c : m_errorCauses)
+        if (!causes.contains(c) && !c.contains(cause.isEmpty() ? QStringLiteral("\x01") : cause))
+            causes << c;
+    if (causes.isEmpty())
+        causes << QStringLiteral("A step of the project failed without giving a reason.");
+    return causes;
+}
+
+void CommandLineRun::settleOutputs(bool Success)
+{
+    if (m_outputsSettled)
+        return;
+    m_outputsSettled = true;
+    if (Success && m_errorBlocks == 0)
+        return;
+    const QList<RunOutputs::File> files = m_outputs.Unwritten();
+    if (files.isEmpty())
+        return;
+    const FailedRunNote note{absolutePath(m_core.ProjectFile), CommandLineTimeText(Now()), failureCauses(!Success),
+                             absolutePath(ErrorFilePath())};
+    for (const RunOutputs::File &file : files) {
+        const QString where = absolutePath(file.Path);
+        QString error;
+        switch (file.FileKind) {
+        case RunOutputs::Kind::StructureScript:
+        case RunOutputs::Kind::DataScript: {
+            // Data scripts are UTF-16, as the scripters write them;
+            // structure scripts as the options say.
+            IOptions *options = m_core.Options.get();
+            const int format = file.FileKind == RunOutputs::Kind::DataScript ? 1
+                               : options ? options->GetColumnIntValue(QStringLiteral("SaveFormat"))
+                                         : 0;
+            dialogs::ScriptFile script;
+            if (script.Open(file.Path, format) && script.Write(FailedRunScript(note)) && script.Commit())
+                LogIt(QStringLiteral("Script written: ") + where + QStringLiteral(" (no statements: this run failed)"));
+            else
+                error = script.ErrorString();
+            break;
+        }
+        case RunOutputs::Kind::HtmlReport: {
+            QSaveFile page(file.Path);
+            if (page.open(QIODevice::WriteOnly) && page.write(FailedRunPage(note)) >= 0 && page.commit())
+                LogIt(QStringLiteral("Report written: ") + where + QStringLiteral(" (this run failed)"));
+            else
+                error = page.errorString();
+            break;
+        }
+        case RunOutputs::Kind::OtherReport: {
+            QFile report(file.Path);
+            if (!report.exists())
+                break;
+            if (report.remove())
+                LogIt(QStringLiteral("Report removed: ") + where +
+                      QStringLiteral(" (an earlier run's report; this run failed)"));
+            else
+                error = report.errorString();
+            break;
+        }
+        }
+        if (error.isEmpty())
+            continue;
+        // A file that keeps an earlier run's output is an error of its own;
+        // one that is not there leaves nothing stale.
+        if (QFileInfo::exists(file.Path))
+            CommandLineError(QStringLiteral("Cannot Replace An Earlier Run's File"),
+                             QStringLiteral("The file ") + where +
+                                 QStringLiteral(" still holds an earlier run's output, and this run failed: ") + error);
+        else
+            LogIt(QStringLiteral("Cannot write ") + where + QStringLiteral(": ") + error);
+    }
+}
+
 void CommandLineRun::logOutcome(bool Loaded)
 {
     if (Loaded) {
@@ -495,6 +624,7 @@ void CommandLineRun::logOutcome(bool Loaded)
         LogIt(QStringLiteral("\r\nThe run failed: %1 error%2 occurred.")
                   .arg(m_errorBlocks)
                   .arg(m_errorBlocks > 1 ? QStringLiteral("s") : QString()));
+        m_outcomeCauses = m_errorCauses;
         for (const QString &cause : m_errorCauses)
             LogIt(QStringLiteral("Cause: ") + cause);
         LogIt(QStringLiteral("Details: ") + absolutePath(ErrorFilePath()));
@@ -503,19 +633,8 @@ void CommandLineRun::logOutcome(bool Loaded)
     }
 
     LogIt(QStringLiteral("The Compare completed with errors."));
-    QString title, cause;
-    RenderMessageMarkup(QString(), stepError(GlobalErrorBuffer, m_core.ErrorMsg), title, cause);
-    cause = oneLine(cause);
-    // The step's own words, then every block the run wrote; a failed step
-    // is never reported without a reason.
-    QStringList causes;
-    if (!cause.isEmpty())
-        causes << cause;
-    for (const QString &c : m_errorCauses)
-        if (!causes.contains(c) && !c.contains(cause.isEmpty() ? QStringLiteral("\x01") : cause))
-            causes << c;
-    if (causes.isEmpty())
-        causes << QStringLiteral("A step of the project failed without giving a reason.");
+    const QStringList causes = failureCauses(true);
+    m_outcomeCauses = causes;
     for (const QString &c : causes)
         LogIt(QStringLiteral("Cause: ") + c);
     LogIt(QStringLiteral("Details: ") + absolutePath(ErrorFilePath()));
@@ -583,7 +702,11 @@ bool CommandLineRun::LoadProject()
             throw std::runtime_error("The project runner is missing");
         exec->XMLComp = document.get();
         exec->DefaultPath = m_core.DefaultProjectPath;
+        // The files this run must leave holding its own outcome.
+        m_outputs.Note(*document, m_core.DefaultProjectPath);
+        m_outputsSettled = false;
         result = exec->ProcessXML();
+        settleOutputs(result);
         LogIt(exec->LogMsg);
     } catch (...) {
         m_core.StoreError(QStringLiteral("Error in LoadProject: ") + com::currentExceptionMessage(), 0);

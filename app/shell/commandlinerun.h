@@ -11,12 +11,13 @@
 // replaceable for tests.
 //
 // Run log: the locale's 8-bit text, each line ended by CR LF, created anew
-// per run. Error file "CommandLineErrors.txt": UTF-16 little-endian; only
+// per run, never shared with another run (openLog). Error file "CommandLineErrors.txt": UTF-16 little-endian; only
 // the run that creates it writes the byte-order mark.
 //
 // Threading: main thread only.
 
 #include "datacompareruns.h"
+#include "runoutputs.h"
 #include "shellhooks.h"
 #include "unattendedreports.h"
 
@@ -123,6 +124,10 @@ public:
     // One line per error block written since the run began: its title and
     // text (markup rendered) joined on one line.
     QStringList ErrorCauses() const { return m_errorCauses; }
+    // Why the run failed, one line each, as its log's "Cause:" lines say
+    // (the error blocks' when the run ended before the project ran); ""
+    // after a run without an error.
+    QStringList FailureCauses() const { return m_outcomeCauses.isEmpty() ? m_errorCauses : m_outcomeCauses; }
 
     // ---- The runner's handlers ----
     void xmlProjectCompareStructure(TXMLExec *Sender, const TStructureComparison *StructureComparison,
@@ -144,11 +149,25 @@ public:
                               bool &Execute, bool &Errors);
 
 private:
-    bool openLog(const QString &FileName, QString &Error);
+    // Opens the run log FileName and sets LogFileName. Never another
+    // run's log: a generated name is made new only, a name another run
+    // holds gets " (2)", " (3)" ... before its extension. A Named file
+    // (the switch's) is overwritten when no run holds it.
+    bool openLog(const QString &FileName, bool Named, QString &Error);
     // The lines that close the log of a run whose project loaded: what
     // was found, then "Compare Complete", or, when error blocks were
     // written, that the run failed and why.
     void logOutcome(bool Loaded);
+    // Why the run failed, one line each: with StepFailed the failed step's
+    // own words first, then every error block's (never none); else the
+    // blocks'.
+    QStringList failureCauses(bool StepFailed) const;
+    // Once the steps have run (before the e-mails, which may attach the
+    // files): when the run failed, every script and report file the
+    // project names that this run did not write is replaced, whole, by a
+    // script without statements or a page saying that the run failed and
+    // why (a report of another output type is removed). Once per run.
+    void settleOutputs(bool Success);
     void closeLog();
     QString firstParameter() const;
     // Connects one side; false (GlobalErrorBuffer set) when it cannot.
@@ -163,10 +182,13 @@ private:
     ComparisonRoad &m_road;
     UnattendedReports m_reports;
     CommandLineErrors *m_previousHook = nullptr;
+    RunOutputs m_outputs;
+    bool m_outputsSettled = true;
     std::unique_ptr<QFile> m_log;
     QString m_logFileName;
     int m_errorBlocks = 0;
     QStringList m_errorCauses;
+    QStringList m_outcomeCauses;
 };
 
 } // namespace tamzo

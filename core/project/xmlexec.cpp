@@ -118,6 +118,8 @@ bool TXMLExec::ProcessXML()
         }
 
         step = 7;
+        if (OnStepsEnded)
+            OnStepsEnded(this, success);
         if (OnSetupEmail) {
             step = 8;
             SetLog(QStringLiteral("Email Defined, %1 Email Items Specified").arg(XMLComp->EmailItems.size()));

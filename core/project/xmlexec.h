@@ -44,6 +44,9 @@ using TGenerateReportEvent = std::function<void(TXMLExec *Sender, const TReport 
 using TSetupEmailEvent = std::function<void(TXMLExec *Sender, QString &Subject, QString &Body, bool &Changes,
                                             bool &Script, bool &Execute, bool &Errors)>;
 using TErrorEvent = std::function<void(TXMLExec *Sender, const QString &ErrorMsg)>;
+// Called once the comparisons and reports have run, before the e-mails:
+// Success is the run's outcome so far.
+using TStepsEndedEvent = std::function<void(TXMLExec *Sender, bool Success)>;
 
 // How a sound is played (a file name); blocks until it has ended.
 using TSoundPlayer = std::function<void(const QString &Sound)>;
@@ -60,6 +63,7 @@ public:
     TGenerateReportEvent OnGenerateReport;
     TSetupEmailEvent OnSetupEmail;
     TErrorEvent OnError;
+    TStepsEndedEvent OnStepsEnded;
     // The loaded project; not owned, replaced by the caller for each run.
     TXMLComponent *XMLComp = nullptr;
     // The caller's default project folder; kept for the caller.
