@@ -3,6 +3,7 @@
 // its run log and ends with 0; a sample with a snapshot missing, and a
 // project that is not there, end with 1 and a block in the error file.
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -35,8 +36,9 @@ struct Finished
     QByteArray output;
 };
 
-// Runs the program in `root` with its own home and no display.
-Finished runProgram(const QString &root, const QStringList &arguments, const QString &workingDirectory = QString())
+// Starts the program in `root` with its own home and no display.
+void startProgram(QProcess &program, const QString &root, const QStringList &arguments,
+                  const QString &workingDirectory = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -45,8 +47,6 @@ Finished runProgram(const QString &root, const QStringList &arguments, const QSt
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/home/.config"));
     env.remove(QStringLiteral("TAMZO_REGISTRY_FILE"));
     env.remove(QStringLiteral("TAMZO_PASSWORD_KEY_FILE"));
-    QProcess program;
-    program.setProcessEnvironment(env);
     program.setWorkingDirectory(workingDirectory.isEmpty() ? root : workingDirectory);
     program.setProcessChannelMode(QProcess::MergedChannels);
     // A copy of another name, with the build's plug-ins: the updater's
@@ -57,6 +57,11 @@ Finished runProgram(const QString &root, const QStringList &arguments, const QSt
     if (!QFileInfo::exists(copy))
         QFile::copy(QStringLiteral(TAMZO_PROGRAM), copy);
     program.start(copy, arguments);
+}
+
+// Waits for a started program to end.
+Finished finishProgram(QProcess &program)
+{
     Finished done;
     if (!program.waitForStarted() || !program.waitForFinished(300000)) {
         program.kill();
@@ -66,6 +71,14 @@ Finished runProgram(const QString &root, const QStringList &arguments, const QSt
     done.output = program.readAll();
     done.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
     return done;
+}
+
+// Runs the program in `root` with its own home and no display.
+Finished runProgram(const QString &root, const QStringList &arguments, const QString &workingDirectory = QString())
+{
+    QProcess program;
+    startProgram(program, root, arguments, workingDirectory);
+    return finishProgram(program);
 }
 
 // A file of the sample's copy with each pair of texts replaced.
@@ -142,10 +155,14 @@ TEST(ProgramTest, AMissingSnapshotOrProjectEndsWithOne)
         bool liveSnapshot;
         QString project;
         QString title;
+        QString cause; // its line on stderr, after "sqltamzo: "
     };
     const Case cases[] = {
-        {"snapshot missing", false, QStringLiteral("samples/sample.stp"), QStringLiteral("  -  Project Error\r\n")},
-        {"project missing", true, QStringLiteral("missing.stp"), QStringLiteral("  -  Project Load Error\r\n")},
+        {"snapshot missing", false, QStringLiteral("samples/sample.stp"), QStringLiteral("  -  Project Error\r\n"),
+         QStringLiteral("The snapshot file @/samples/wholesale-v1.xml was not found.\n")},
+        {"project missing", true, QStringLiteral("missing.stp"), QStringLiteral("  -  Project Load Error\r\n"),
+         QStringLiteral("Project Load Error: The project file could not be located. Try adding the path to the "
+                        "filename and confirming the file exists. Filename: missing.stp. Not found: @/missing.stp")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +172,13 @@ TEST(ProgramTest, AMissingSnapshotOrProjectEndsWithOne)
         const Finished done = runProgram(root.path(), {c.project});
         EXPECT_EQ(done.exitCode, 1) << done.output.toStdString();
         EXPECT_TRUE(errorFileText(root.path()).contains(c.title)) << errorFileText(root.path()).toStdString();
+        // The cause on stderr too, one line, and where the details are.
+        const QString output = QString::fromLocal8Bit(done.output);
+        EXPECT_TRUE(output.contains(QStringLiteral("sqltamzo: ") + QString(c.cause).replace(u'@', root.path())))
+            << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("\nsqltamzo: details: ") + root.path() +
+                                    QStringLiteral("/home/Documents/SQL Tamzo/CommandLineErrors.txt\n")))
+            << output.toStdString();
     }
 }
 
@@ -568,4 +592,174 @@ TEST(ProgramTest, WithoutADisplayOrAProjectTheProgramSaysSo)
     EXPECT_TRUE(done.output.contains("the desktop program needs a display")) << done.output.toStdString();
     EXPECT_TRUE(done.output.contains("sqltamzo PROJECT.stp")) << done.output.toStdString();
     EXPECT_FALSE(done.output.contains("could not connect to display")) << done.output.toStdString();
+}
+
+// A run that fails leaves no file the project names looking like its own
+// output while it holds the run before's: each file this run did not write
+// becomes, whole, a script without statements or a page saying that the
+// run failed and why, and the PDF report is removed; a file the failing
+// run did write stays its own. Nothing is cut off.
+TEST(ProgramTest, AFailedRunLeavesNoNamedFileOfTheRunBefore)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QPair<QByteArray, QByteArray>> edits; // of the project, for the failing run
+        bool removeLiveSnapshot;
+        QStringList writtenAgain; // files the failing run writes itself
+        QString cause;            // "@" stands for the copy's root
+    };
+    const QStringList scripts{QStringLiteral("update-live.sql"), QStringLiteral("update-dev.sql")};
+    const QStringList pages{QStringLiteral("comparison.html"), QStringLiteral("structure-dev.html")};
+    const Case cases[] = {
+        {"snapshot missing", {}, true, {}, QStringLiteral("The snapshot file @/samples/wholesale-v1.xml was not found.")},
+        // The scripts are written before the side's snapshot fails.
+        {"snapshot save folder missing",
+         {{"<SchemaA />", "<SchemaA>../nowhere/dev.xml</SchemaA>"}},
+         false,
+         scripts,
+         QStringLiteral("@/nowhere was not found")},
+    };
+    const QStringList arguments{QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        copySample(root.path(), true);
+        // The sample with a third report, printed to a PDF file.
+        editProject(root.path(), {{"<Reports>", "<Reports><RItem><Name>structure compare results</Name>"
+                                                "<OutputType>PDF</OutputType><Filename>../sample-output/compared.pdf"
+                                                "</Filename><Side /></RItem>"}});
+        const QDir output(root.filePath(QStringLiteral("sample-output")));
+        const Finished first = runProgram(root.path(), arguments);
+        ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+        ASSERT_TRUE(fileText(output.filePath(QStringLiteral("update-live.sql"))).contains(QStringLiteral("ALTER TABLE")));
+        ASSERT_TRUE(QFileInfo::exists(output.filePath(QStringLiteral("compared.pdf"))));
+
+        editProject(root.path(), c.edits);
+        if (c.removeLiveSnapshot) {
+            ASSERT_TRUE(QFile::remove(root.filePath(QStringLiteral("samples/wholesale-v1.xml"))));
+        }
+        const Finished failed = runProgram(root.path(), arguments);
+        EXPECT_EQ(failed.exitCode, 1) << failed.output.toStdString();
+        const QString cause = QString(c.cause).replace(u'@', root.path());
+        // The cause on stderr, on a line of its own.
+        const QString said = QString::fromLocal8Bit(failed.output);
+        const qsizetype at = said.indexOf(cause);
+        EXPECT_GE(at, 0) << said.toStdString();
+        EXPECT_GE(said.lastIndexOf(QStringLiteral("sqltamzo: "), at), said.lastIndexOf(u'\n', at)) << said.toStdString();
+
+        for (const QString &name : scripts + pages) {
+            SCOPED_TRACE(name.toStdString());
+            const QString text = fileText(output.filePath(name));
+            if (c.writtenAgain.contains(name)) {
+                EXPECT_FALSE(text.contains(QStringLiteral("this run failed"))) << text.toStdString();
+                continue;
+            }
+            EXPECT_FALSE(text.contains(QStringLiteral("ALTER TABLE"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("WholesaleDev"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(cause)) << text.toStdString();
+            if (name.endsWith(QStringLiteral(".sql"))) {
+                EXPECT_TRUE(text.startsWith(QStringLiteral("-- SQL Tamzo: this run failed"))) << text.toStdString();
+                EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n-- This script holds no statements.\r\n")))
+                    << text.toStdString();
+                for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+                    EXPECT_TRUE(line.startsWith(QStringLiteral("--"))) << line.toStdString();
+            } else {
+                EXPECT_TRUE(text.contains(QStringLiteral("<h1>The run failed</h1>"))) << text.toStdString();
+                EXPECT_TRUE(text.endsWith(QStringLiteral("</html>\r\n"))) << text.toStdString();
+            }
+        }
+        EXPECT_FALSE(QFileInfo::exists(output.filePath(QStringLiteral("compared.pdf"))));
+    }
+}
+
+// Two runs started in the same second never share a log: a log name that
+// is taken (here by files made beforehand for every second of the runs) is
+// left as it is and each run takes the next free one, so a failing run and
+// a clean run leave two whole logs, each with its own ending.
+TEST(ProgramTest, TwoRunsStartedTogetherLeaveTwoWholeLogs)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    copySample(root.path(), true);
+    const QString failing = root.filePath(QStringLiteral("samples/failing.stp"));
+    ASSERT_TRUE(QFile::copy(root.filePath(QStringLiteral("samples/sample.stp")), failing));
+    {
+        QFile project(failing);
+        ASSERT_TRUE(project.open(QIODevice::ReadWrite));
+        QByteArray text = project.readAll();
+        text.replace("<Offline>wholesale-v1.xml", "<Offline>gone.xml");
+        ASSERT_TRUE(project.resize(0));
+        project.write(text);
+    }
+    const QDir logs(root.filePath(QStringLiteral("sample-output")));
+    QStringList taken;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = -2; second < 300; ++second) {
+        const QString name =
+            now.addSecs(second).toString(QStringLiteral("'CmdLog 'yyMMdd-HHmmss'.txt'"));
+        QFile file(logs.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("another run's log\r\n");
+        taken << name;
+    }
+
+    QProcess clean, failed;
+    startProgram(clean, root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
+    startProgram(failed, root.path(), {failing, QStringLiteral("/LOG:sample-output")});
+    EXPECT_EQ(finishProgram(clean).exitCode, 0);
+    EXPECT_EQ(finishProgram(failed).exitCode, 1);
+
+    QStringList written;
+    for (const QString &name : logs.entryList({QStringLiteral("CmdLog *.txt")}, QDir::Files)) {
+        if (!taken.contains(name))
+            written << name;
+        else
+            EXPECT_EQ(fileText(logs.filePath(name)), QStringLiteral("another run's log\r\n")) << name.toStdString();
+    }
+    ASSERT_EQ(written.size(), 2) << written.join(u',').toStdString();
+    int completed = 0, failures = 0;
+    for (const QString &name : written) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(name.endsWith(QStringLiteral(" (2).txt")) || name.endsWith(QStringLiteral(" (3).txt")));
+        const QString text = fileText(logs.filePath(name));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("SQL Tamzo Command Line Mode\r\n"))) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("SQL Tamzo Command Line Mode")), 1) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("\r\nEnded at: ")), 1) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << text.toStdString();
+        const bool complete = text.contains(QStringLiteral("\r\nCompare Complete\r\n"));
+        const bool errors = text.contains(QStringLiteral("\r\nThe Compare completed with errors.\r\n"));
+        EXPECT_NE(complete, errors) << text.toStdString();
+        completed += complete;
+        failures += errors;
+        if (errors) {
+            EXPECT_TRUE(text.contains(QStringLiteral("gone.xml was not found"))) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(failures, 1);
+}
+
+// A Linux user's questions: -h and --help print the command line's usage
+// with every switch, --version the version the build stamped; all end
+// with 0 and run nothing.
+TEST(ProgramTest, HelpAndVersionAreAnswered)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    for (const char *question : {"-h", "--help"}) {
+        SCOPED_TRACE(question);
+        const Finished done = runProgram(root.path(), {QString::fromLatin1(question)});
+        EXPECT_EQ(done.exitCode, 0);
+        const QString text = QString::fromLocal8Bit(done.output);
+        for (const char *named : {"sqltamzo PROJECT.stp", "/LOG:folder", "/LOGNAME:name", "NOLOG, /NOLOG", "/DR",
+                                  "/CR", "--version", "Exit codes: 0"})
+            EXPECT_TRUE(text.contains(QLatin1String(named))) << named << "\n" << text.toStdString();
+    }
+    const Finished version = runProgram(root.path(), {QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, QByteArray("sqltamzo (SQL Tamzo) " TAMZO_VERSION "\n"));
+    // No project was looked for, no error file written.
+    EXPECT_TRUE(errorFileText(root.path()).isEmpty());
 }
