@@ -221,7 +221,10 @@ CommandLineRun::CommandLineRun(ShellCore &Core, ComparisonRoad &Road)
                                           const TConnectionItem *ConA, const TConnectionItem *ConB, bool &Success) {
             xmlProjectCompareStructure(Sender, Structure, ConA, ConB, Success);
         };
-        exec->OnStepsEnded = [this](TXMLExec *, bool Success) { settleOutputs(Success); };
+        exec->OnStepsEnded = [this](TXMLExec *, bool Success) {
+            m_stepsFailed = !Success;
+            settleOutputs(Success);
+        };
         exec->OnCompareData = [this](TXMLExec *Sender, const TData *Data, const TConnectionItem *ConA,
                                      const TConnectionItem *ConB, bool &Success) {
             xmlProjectCompareData(Sender, Data, ConA, ConB, Success);
@@ -705,6 +708,7 @@ bool CommandLineRun::LoadProject()
         // The files this run must leave holding its own outcome.
         m_outputs.Note(*document, m_core.DefaultProjectPath);
         m_outputsSettled = false;
+        m_stepsFailed = false;
         result = exec->ProcessXML();
         settleOutputs(result);
         LogIt(exec->LogMsg);
@@ -946,7 +950,9 @@ void CommandLineRun::xmlProjectSetupEmail(TXMLExec *, QString &Subject, QString 
             bool changes, script, execute, errors;
         };
         Case chosen;
-        if (m_core.ErrorEncountered)
+        // A step that failed is an error of the run even before its block
+        // is written (at the run's end).
+        if (m_core.ErrorEncountered || m_stepsFailed)
             chosen = {"Preparing Error Email...", "Errors Encountered", false, false, false, true};
         else if (m_core.ScriptExecuted)
             chosen = {"Preparing Script Executed Email...", "Script Executed", m_core.ChangesFound, false, true, false};

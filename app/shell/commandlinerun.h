@@ -184,6 +184,8 @@ private:
     CommandLineErrors *m_previousHook = nullptr;
     RunOutputs m_outputs;
     bool m_outputsSettled = true;
+    // A step of the project failed (told before the e-mails).
+    bool m_stepsFailed = false;
     std::unique_ptr<QFile> m_log;
     QString m_logFileName;
     int m_errorBlocks = 0;

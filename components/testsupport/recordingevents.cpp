@@ -103,6 +103,8 @@ QString RecordingEvents::memberName(EventsMember member)
 int RecordingEvents::record(EventsMember member, QStringList args)
 {
     m_calls.push_back({member, std::move(args)});
+    if (OnCall)
+        OnCall(m_calls.back());
     if (const auto f = m_failures.find(member); f != m_failures.end())
         throw com::ComError(com::E_Fail, f->second);
     if (auto q = m_queued.find(member); q != m_queued.end() && !q->second.empty()) {

@@ -28,6 +28,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <map>
 
 namespace tamzo::testing {
@@ -72,6 +73,9 @@ public:
     QList<Call> callsOf(EventsMember member) const;
     int count(EventsMember member) const;
     void clearLog() { m_calls.clear(); }
+    // Called with every call as it is logged, before it is answered (a
+    // test's step at a point of the caller's work); unset: nothing.
+    std::function<void(const Call &)> OnCall;
 
     // The name of a member ("UpdateProgress").
     static QString memberName(EventsMember member);

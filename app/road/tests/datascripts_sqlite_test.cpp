@@ -156,9 +156,11 @@ TEST_F(DataScriptsSqliteTest, TheComparedRowsOfTheSideToUpdateBecomeOneStatement
 
 // A damaged index of the compared table (a crash mid-write or a disk error
 // left a record numbered other than its place) fails the project run's data
-// step instead of ending the table early: the named script file keeps the
-// previous run's script whole, the update of the database changes nothing,
-// and the run fails with the reader's and the table's messages.
+// step instead of ending the table early: the step writes no part of a
+// script over the named file, the update of the database changes nothing,
+// and the step fails with the reader's and the table's messages. The
+// unattended run then replaces that file, whole, by a script without
+// statements saying that the run failed (the shell's run tests).
 TEST_F(DataScriptsSqliteTest, ADamagedIndexFailsTheDataStepAndLeavesTheScriptAndTheDatabaseAsTheyWere)
 {
     const ComPtr<IDataCompareItem> item = compareOrders();

@@ -14,6 +14,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include <sys/file.h>
+
 using namespace tamzo;
 using namespace tamzo::cmdtest;
 
@@ -286,6 +288,110 @@ TEST_F(RunLogTest, WhereTheLogGoesAndNoLog)
     run->Parameters = {"sqltamzo", "nothere.stp", "/NOLOG"};
     EXPECT_EQ(run->RunCommandLine(), 1);
     EXPECT_EQ(errorTitles(), QStringList{"Project Load Error"});
+}
+
+// The log never takes another run's file: a generated name that is taken
+// (two runs started in the same second) and a named log another run is
+// writing (it holds the file's lock) are left as they are, this run's log
+// taking " (2)" before the extension; a named log of an earlier run is
+// overwritten.
+TEST_F(RunLogTest, TheLogNeverTakesAnotherRunsFile)
+{
+    compareAs({true, 0, 0});
+    const QString project = twoSidedProject();
+    struct Case
+    {
+        const char *name;
+        QStringList switches;
+        QString taken;   // the file there before, holding "another run"
+        bool held;       // another run holds its lock
+        QString logFile; // this run's log
+    };
+    const Case cases[] = {
+        {"generated name taken", {"/LOG:" + logs}, "CmdLog 261217-150405.txt", false, "CmdLog 261217-150405 (2).txt"},
+        {"named log another run writes", {"/LOG:" + logs, "/LOGNAME:run.txt"}, "run.txt", true, "run (2).txt"},
+        {"named log without extension held", {"/LOG:" + logs, "/LOGNAME:run"}, "run", true, "run (2)"},
+        {"named log of an earlier run", {"/LOG:" + logs, "/LOGNAME:run.txt"}, "run.txt", false, "run.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : QDir(logs).entryList(QDir::Files))
+            QFile::remove(QDir(logs).filePath(name));
+        const QString taken = QDir(logs).filePath(c.taken);
+        QFile other(taken);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("another run\r\n");
+        other.flush();
+        if (c.held) {
+            ASSERT_EQ(::flock(other.handle(), LOCK_EX | LOCK_NB), 0);
+        }
+        run->Parameters = QStringList{"sqltamzo", project} + c.switches;
+        EXPECT_EQ(run->RunCommandLine(), 0) << errorFileText().toStdString();
+        other.close();
+        const QString log = QDir(logs).filePath(c.logFile);
+        EXPECT_EQ(run->LogFileName(), log);
+        const QString text = roadtest::fileText(log);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("SQL Tamzo Command Line Mode\r\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\nCompare Complete\r\n"))) << text.toStdString();
+        if (c.logFile != c.taken) {
+            EXPECT_EQ(roadtest::fileText(taken), QStringLiteral("another run\r\n"));
+        }
+    }
+}
+
+// A failed run's e-mail attaches what the run leaves: the named script and
+// report of the run before are replaced, whole, before the e-mails go, by a
+// script without statements and a page saying the run failed and why.
+TEST_F(RunLogTest, AFailedRunsMailAttachesItsFailureNotes)
+{
+    compareAs({false, 0, 0, false, QStringLiteral("The engine stopped")});
+    const QString project = twoSidedProject();
+    const QString script = path(QStringLiteral("live.sql"));
+    const QString page = path(QStringLiteral("compared.html"));
+    {
+        TXMLComponent document;
+        ASSERT_TRUE(document.LoadFile(project));
+        document.StructureComparison->Filename = script;
+        auto report = TXMLComponent::CreateReport();
+        report->Name = QStringLiteral("structure compare results");
+        report->OutputType = QStringLiteral("HTML");
+        report->Filename = page;
+        document.ReportItems.push_back(std::move(report));
+        auto email = TXMLComponent::CreateEmail();
+        email->SendTo = QStringLiteral("ops@example.com");
+        email->Host = QStringLiteral("mail.example.com");
+        email->Port = 25;
+        email->NotifyErrors = true;
+        email->Files = {script, page};
+        document.EmailItems.push_back(std::move(email));
+        ASSERT_TRUE(document.SaveFile(project));
+    }
+    for (const QString &file : {script, page}) {
+        QFile yesterday(file);
+        ASSERT_TRUE(yesterday.open(QIODevice::WriteOnly));
+        yesterday.write("ALTER TABLE [dbo].[T] ADD [Yesterday] int\r\nGO\r\n");
+    }
+    QStringList attached;
+    core.XMLExec->SendMail = [&](const TSmtpSettings &, const TMailMessage &Message, QString &) {
+        for (const QString &file : Message.Attachments)
+            attached << roadtest::fileText(file);
+        return SmtpResult::Sent;
+    };
+    run->Parameters = {"sqltamzo", project, "/LOG:" + logs};
+    EXPECT_EQ(run->RunCommandLine(), 1);
+    ASSERT_EQ(attached.size(), 2);
+    for (const QString &text : attached) {
+        EXPECT_FALSE(text.contains(QStringLiteral("Yesterday"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("The engine stopped"))) << text.toStdString();
+    }
+    EXPECT_TRUE(attached[0].startsWith(QStringLiteral("-- SQL Tamzo: this run failed, so this file holds no script")));
+    EXPECT_TRUE(attached[1].contains(QStringLiteral("<h1>The run failed</h1>")));
+    // Both named in the log, before the e-mail.
+    const QString log = logText();
+    const qsizetype mail = log.indexOf(QStringLiteral("Preparing Error Email..."));
+    EXPECT_GT(mail, log.indexOf(QStringLiteral("Script written: ") + script + QStringLiteral(" (no statements: this run failed)")));
+    EXPECT_GT(mail, log.indexOf(QStringLiteral("Report written: ") + page + QStringLiteral(" (this run failed)")));
+    EXPECT_GT(log.indexOf(QStringLiteral("Report written: ") + page), 0) << log.toStdString();
 }
 
 TEST_F(RunLogTest, DRAnsweredYesRunsSilently)

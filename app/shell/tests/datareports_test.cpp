@@ -8,6 +8,7 @@
 #include "unattendedreports.h"
 
 #include "displaycore/idisplaycore.h"
+#include "testsupport/damagedindex.h"
 #include "project/xmlcomponent.h"
 
 #include <QDir>
@@ -177,6 +178,73 @@ TEST_F(DataRunTest, ADataPartWithoutRowsReplacesAnEarlierRunsDataReport)
     EXPECT_TRUE(data.contains(QStringLiteral("both.htm"))) << data.toStdString();
     EXPECT_TRUE(textOf(path(QStringLiteral("both.htm"))).contains(QStringLiteral("both_Data.htm")));
     EXPECT_TRUE(logText().contains(QDir::toNativeSeparators(dataFile))) << logText().toStdString();
+}
+
+// A data step that fails on a damaged index of the compared table (a crash
+// mid-write or a disk error left a record numbered other than its place)
+// after a clean run: the named data script and report no longer hold the
+// clean run's statements and rows, but say, whole, that this run failed
+// and why.
+TEST_F(DataRunTest, ADamagedIndexLeavesTheNamedFilesSayingTheRunFailed)
+{
+    TXMLComponent project;
+    addOrdersDataPart(project);
+    project.ReportItems.push_back(report(QStringLiteral("data compare results"), QStringLiteral("data.htm")));
+    ASSERT_TRUE(project.SaveFile(path(QStringLiteral("data.stp"))));
+    run->DataRuns.CompareStructure = [&](const TStructureComparison &, const TConnectionItem *,
+                                         const TConnectionItem *, bool &Success) {
+        compareSides();
+        road->DataCompare = nullptr;
+        road->DataCompareDisplay = nullptr;
+        Success = true;
+    };
+    run->Parameters = {"sqltamzo", path(QStringLiteral("data.stp")), "/LOG:" + logs};
+    ASSERT_EQ(run->RunCommandLine(), 0) << errorFileText().toStdString();
+    const QString script = path(QStringLiteral("b.sql"));
+    ASSERT_TRUE(roadtest::fileText(script).contains(QStringLiteral("DELETE FROM main.orders WHERE id = 4")));
+    ASSERT_TRUE(textOf(path(QStringLiteral("data.htm"))).contains(QStringLiteral("main.orders")));
+
+    for (const tamzo::testing::IndexDamage damage : tamzo::testing::kIndexDamages) {
+        SCOPED_TRACE(tamzo::testing::indexDamageName(damage));
+        // Once the rows were compared and chosen, before the script reads
+        // them: the last record of each compared table's index damaged.
+        // Sides made afresh.
+        for (const char *file : {"a.db", "b.db"})
+            QFile::remove(path(QString::fromLatin1(file)));
+        bool damaged = false;
+        events->OnCall = [&](const tamzo::testing::RecordingEvents::Call &) {
+            if (damaged || !core.DataCompared || !road->DataCompare)
+                return;
+            damaged = true;
+            const ComPtr<IComparisonList> list = road->DataCompare->ComparisonList();
+            for (int i = 0; i < list->Count(); ++i) {
+                ComPtr<com::IDispatch> entry;
+                list->GetItem(i, entry);
+                if (const ComPtr<IDataCompareItem> item = entry.query<IDataCompareItem>())
+                    tamzo::testing::damageLastIndexRecord(item->Filename(), damage);
+            }
+        };
+        events->clearLog();
+        EXPECT_EQ(run->RunCommandLine(), 1);
+        events->OnCall = nullptr;
+        EXPECT_TRUE(damaged);
+        const QString text = roadtest::fileText(script);
+        EXPECT_FALSE(text.contains(QStringLiteral("main.orders WHERE"))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("-- SQL Tamzo: this run failed"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("-- Cause: "))) << text.toStdString();
+        // The reader's message (here recorded by the fixture's events
+        // object, in the program written to the error file, whose causes
+        // the note repeats).
+        EXPECT_TRUE(reports().join(u'\n').contains(QStringLiteral("The compared rows of main.orders could not be read")))
+            << reports().join(u'\n').toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("-- This script holds no statements.\r\n"))) << text.toStdString();
+        const QString page = textOf(path(QStringLiteral("data.htm")));
+        EXPECT_TRUE(page.contains(QStringLiteral("<h1>The run failed</h1>"))) << page.toStdString();
+        EXPECT_TRUE(page.endsWith(QStringLiteral("</html>\r\n"))) << page.toStdString();
+        EXPECT_TRUE(logText().contains(QStringLiteral("Script written: ") + script +
+                                       QStringLiteral(" (no statements: this run failed)")))
+            << logText().toStdString();
+    }
 }
 
 TEST_F(DataRunTest, TheDetailedReportWritesTheDataBesideTheStructureAndLinksThemBothWays)
