@@ -54,7 +54,8 @@ bool displayReachable()
 const char NoDisplayText[] =
     "SQL Tamzo: the desktop program needs a display, and none is set (DISPLAY and WAYLAND_DISPLAY are empty).\n"
     "To run a saved project unattended, without a display, name its file:\n"
-    "    sqltamzo PROJECT.stp [/LOG:folder] [/LOGNAME:name] [NOLOG]\n";
+    "    sqltamzo PROJECT.stp [/LOG:folder] [/LOGNAME:name] [NOLOG]\n"
+    "(sqltamzo --help lists every switch.)\n";
 
 const char UsageText[] =
     "Usage: sqltamzo                         start the desktop program\n"

@@ -587,7 +587,7 @@ void CommandLineRun::settleOutputs(bool Success)
             continue;
         // A file that keeps an earlier run's output is an error of its own;
         // one that is not there leaves nothing stale.
-        if (QFileInfo::exists(file.Path))
+        if (QFileInfo(file.Path).isFile())
             CommandLineError(QStringLiteral("Cannot Replace An Earlier Run's File"),
                              QStringLiteral("The file ") + where +
                                  QStringLiteral(" still holds an earlier run's output, and this run failed: ") + error);

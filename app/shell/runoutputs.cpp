@@ -88,6 +88,9 @@ void RunOutputs::add(const QString &Path, Kind FileKind)
     if (Path.trimmed().isEmpty())
         return;
     const QString path = QFileInfo(Path).absoluteFilePath();
+    // A folder in a file's place holds no output of a run.
+    if (QFileInfo(path).isDir())
+        return;
     for (const Noted &noted : m_files)
         if (noted.file.Path == path)
             return;

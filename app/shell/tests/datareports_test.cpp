@@ -79,6 +79,19 @@ protected:
         ASSERT_TRUE(core.DataCompared);
     }
 
+    // The run's structure step makes the sides and compares them, for the
+    // data run to make its own data objects.
+    void structureStepComparesSides()
+    {
+        run->DataRuns.CompareStructure = [this](const TStructureComparison &, const TConnectionItem *,
+                                                const TConnectionItem *, bool &Success) {
+            compareSides();
+            road->DataCompare = nullptr;
+            road->DataCompareDisplay = nullptr;
+            Success = true;
+        };
+    }
+
     // A project's data segment: main.orders by its key, database B made to
     // match A, the script written to b.sql.
     void addOrdersDataPart(TXMLComponent &Project)
@@ -163,13 +176,7 @@ TEST_F(DataRunTest, ADataPartWithoutRowsReplacesAnEarlierRunsDataReport)
     stale.write("<html><body>STALE main.orders 4 rows to delete</body></html>");
     stale.close();
 
-    run->DataRuns.CompareStructure = [&](const TStructureComparison &, const TConnectionItem *,
-                                         const TConnectionItem *, bool &Success) {
-        compareSides();
-        road->DataCompare = nullptr;
-        road->DataCompareDisplay = nullptr;
-        Success = true;
-    };
+    structureStepComparesSides();
     run->Parameters = {"sqltamzo", path(QStringLiteral("data.stp")), "/LOG:" + logs};
     EXPECT_EQ(run->RunCommandLine(), 0) << errorFileText().toStdString();
     const QString data = textOf(dataFile);
@@ -191,13 +198,7 @@ TEST_F(DataRunTest, ADamagedIndexLeavesTheNamedFilesSayingTheRunFailed)
     addOrdersDataPart(project);
     project.ReportItems.push_back(report(QStringLiteral("data compare results"), QStringLiteral("data.htm")));
     ASSERT_TRUE(project.SaveFile(path(QStringLiteral("data.stp"))));
-    run->DataRuns.CompareStructure = [&](const TStructureComparison &, const TConnectionItem *,
-                                         const TConnectionItem *, bool &Success) {
-        compareSides();
-        road->DataCompare = nullptr;
-        road->DataCompareDisplay = nullptr;
-        Success = true;
-    };
+    structureStepComparesSides();
     run->Parameters = {"sqltamzo", path(QStringLiteral("data.stp")), "/LOG:" + logs};
     ASSERT_EQ(run->RunCommandLine(), 0) << errorFileText().toStdString();
     const QString script = path(QStringLiteral("b.sql"));

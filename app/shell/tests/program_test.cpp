@@ -102,6 +102,15 @@ void editProject(const QString &root, const QList<QPair<QByteArray, QByteArray>>
     editSampleFile(root, QStringLiteral("sample.stp"), edits);
 }
 
+// The sample project of a copy with a third report: the comparison printed
+// to a PDF file, sample-output/compared.pdf.
+void addPdfReport(const QString &root)
+{
+    editProject(root, {{"<Reports>", "<Reports><RItem><Name>structure compare results</Name>"
+                                     "<OutputType>PDF</OutputType><Filename>../sample-output/compared.pdf"
+                                     "</Filename><Side /></RItem>"}});
+}
+
 // The error file's text wherever the project list folder lies in the home.
 QString errorFileText(const QString &root)
 {
@@ -187,10 +196,7 @@ TEST(ProgramTest, AnUnattendedPdfReportIsWritten)
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     copySample(root.path(), true);
-    // The sample with a third report: the comparison printed to a PDF file.
-    editProject(root.path(), {{"<Reports>", "<Reports><RItem><Name>structure compare results</Name>"
-                                            "<OutputType>PDF</OutputType><Filename>../sample-output/compared.pdf"
-                                            "</Filename><Side /></RItem>"}});
+    addPdfReport(root.path());
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     const Finished done =
@@ -626,10 +632,7 @@ TEST(ProgramTest, AFailedRunLeavesNoNamedFileOfTheRunBefore)
         QTemporaryDir root;
         ASSERT_TRUE(root.isValid());
         copySample(root.path(), true);
-        // The sample with a third report, printed to a PDF file.
-        editProject(root.path(), {{"<Reports>", "<Reports><RItem><Name>structure compare results</Name>"
-                                                "<OutputType>PDF</OutputType><Filename>../sample-output/compared.pdf"
-                                                "</Filename><Side /></RItem>"}});
+        addPdfReport(root.path());
         const QDir output(root.filePath(QStringLiteral("sample-output")));
         const Finished first = runProgram(root.path(), arguments);
         ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
