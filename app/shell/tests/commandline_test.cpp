@@ -179,6 +179,8 @@ TEST_F(RunLogTest, EachOutcomeWritesItsLinesBlocksAndExitCode)
         EXPECT_EQ(errorTitles(), c.titles);
         EXPECT_EQ(calls, QStringList({"Sleep(1000)", "ShutDown"}));
         EXPECT_TRUE(CommandLineMode);
+        // The next run at the same fixed time would take another name.
+        QFile::remove(run->LogFileName());
     }
     // The last case's block names the project and the cause.
     EXPECT_TRUE(errorFileText().endsWith(QStringLiteral("The project file was completed with errors.\r\n\r\nFilename: ") +
