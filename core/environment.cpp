@@ -13,6 +13,7 @@
 
 #include <cfenv>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <elf.h>
@@ -67,11 +68,11 @@ bool readAt(QFile &File, quint64 Offset, void *Into, quint64 Size)
     return File.seek(qint64(Offset)) && File.read(static_cast<char *>(Into), qint64(Size)) == qint64(Size);
 }
 
-// The bytes of the version section of an ELF file of this machine's byte
-// order, found through its section headers (nothing is loaded or run).
-// Empty when the file is not such a file or has no such section.
+// The section headers of an ELF file of this machine's byte order, read
+// from the file (nothing is loaded or run), and the index of the section
+// names' table; empty when the file is not such a file.
 template <typename Ehdr, typename Shdr>
-QByteArray versionSectionBytes(QFile &File)
+std::vector<Shdr> sectionHeaders(QFile &File, quint64 &NamesIndex)
 {
     Ehdr header{};
     if (!readAt(File, 0, &header, sizeof header) || header.e_shoff == 0 || header.e_shentsize != sizeof(Shdr))
@@ -81,18 +82,39 @@ QByteArray versionSectionBytes(QFile &File)
     if (!readAt(File, header.e_shoff, &first, sizeof first))
         return {};
     const quint64 count = header.e_shnum != 0 ? header.e_shnum : quint64(first.sh_size);
-    const quint64 namesIndex = header.e_shstrndx != SHN_XINDEX ? header.e_shstrndx : quint64(first.sh_link);
-    if (count == 0 || count > quint64(File.size()) / sizeof(Shdr) || namesIndex >= count)
+    NamesIndex = header.e_shstrndx != SHN_XINDEX ? header.e_shstrndx : quint64(first.sh_link);
+    if (count == 0 || count > quint64(File.size()) / sizeof(Shdr) || NamesIndex >= count)
         return {};
     std::vector<Shdr> sections(count);
     if (!readAt(File, header.e_shoff, sections.data(), count * sizeof(Shdr)))
         return {};
+    return sections;
+}
+
+// The bytes of one section; empty when it is larger than Limit or lies
+// outside the file.
+template <typename Shdr>
+QByteArray sectionBytes(QFile &File, const Shdr &Section, quint64 Limit)
+{
+    if (Section.sh_size > Limit || Section.sh_size > quint64(File.size()))
+        return {};
+    QByteArray bytes(qsizetype(Section.sh_size), Qt::Uninitialized);
+    return readAt(File, Section.sh_offset, bytes.data(), quint64(bytes.size())) ? bytes : QByteArray();
+}
+
+// The bytes of the version section of an ELF file of this machine's byte
+// order. Empty when the file is not such a file or has no such section.
+template <typename Ehdr, typename Shdr>
+QByteArray versionSectionBytes(QFile &File)
+{
+    quint64 namesIndex = 0;
+    const std::vector<Shdr> sections = sectionHeaders<Ehdr, Shdr>(File, namesIndex);
+    if (sections.empty())
+        return {};
     const Shdr &namesSection = sections[namesIndex];
-    if (namesSection.sh_type != SHT_STRTAB || namesSection.sh_size > quint64(File.size()))
+    if (namesSection.sh_type != SHT_STRTAB)
         return {};
-    QByteArray names(qsizetype(namesSection.sh_size), Qt::Uninitialized);
-    if (!readAt(File, namesSection.sh_offset, names.data(), quint64(names.size())))
-        return {};
+    const QByteArray names = sectionBytes(File, namesSection, quint64(File.size()));
     for (const Shdr &section : sections) {
         // The whole name with its NUL must lie in the table: a name cut off
         // at the table's end is not the section's.
@@ -101,12 +123,63 @@ QByteArray versionSectionBytes(QFile &File)
             section.sh_type != SHT_PROGBITS ||
             std::memcmp(names.constData() + nameStart, versionSection, sizeof versionSection) != 0)
             continue;
-        if (section.sh_size == 0 || section.sh_size > maxVersionSection)
+        if (section.sh_size == 0)
             return {};
-        QByteArray bytes(qsizetype(section.sh_size), Qt::Uninitialized);
-        return readAt(File, section.sh_offset, bytes.data(), quint64(bytes.size())) ? bytes : QByteArray();
+        return sectionBytes(File, section, maxVersionSection);
     }
     return {};
+}
+
+// The text of the dynamic section's RUNPATH (its RPATH when it has none);
+// empty when there is neither.
+template <typename Ehdr, typename Shdr, typename Dyn>
+QByteArray runPathBytes(QFile &File)
+{
+    quint64 namesIndex = 0;
+    const std::vector<Shdr> sections = sectionHeaders<Ehdr, Shdr>(File, namesIndex);
+    for (const Shdr &section : sections) {
+        if (section.sh_type != SHT_DYNAMIC || section.sh_link >= sections.size())
+            continue;
+        const Shdr &stringsSection = sections[section.sh_link];
+        if (stringsSection.sh_type != SHT_STRTAB)
+            return {};
+        const QByteArray dynamic = sectionBytes(File, section, quint64(File.size()));
+        const QByteArray strings = sectionBytes(File, stringsSection, quint64(File.size()));
+        std::optional<quint64> runPath;
+        std::optional<quint64> rPath;
+        for (qsizetype at = 0; at + qsizetype(sizeof(Dyn)) <= dynamic.size(); at += qsizetype(sizeof(Dyn))) {
+            Dyn entry{};
+            std::memcpy(&entry, dynamic.constData() + at, sizeof entry);
+            if (entry.d_tag == DT_NULL)
+                break;
+            if (entry.d_tag == DT_RUNPATH)
+                runPath = quint64(entry.d_un.d_val);
+            else if (entry.d_tag == DT_RPATH)
+                rPath = quint64(entry.d_un.d_val);
+        }
+        const std::optional<quint64> offset = runPath ? runPath : rPath;
+        if (!offset || *offset >= quint64(strings.size()))
+            return {};
+        // The text must end with its NUL inside the table.
+        const char *start = strings.constData() + *offset;
+        const qsizetype room = strings.size() - qsizetype(*offset);
+        const qsizetype length = qsizetype(qstrnlen(start, size_t(room)));
+        return length < room ? QByteArray(start, length) : QByteArray();
+    }
+    return {};
+}
+
+// The ELF class (ELFCLASS64, ELFCLASS32) of an open file of this
+// machine's byte order; 0 for anything else.
+int elfClass(QFile &File)
+{
+    unsigned char ident[EI_NIDENT] = {};
+    if (!readAt(File, 0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0)
+        return 0;
+    const unsigned char ownOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? ELFDATA2LSB : ELFDATA2MSB;
+    if (ident[EI_DATA] != ownOrder)
+        return 0;
+    return ident[EI_CLASS] == ELFCLASS64 || ident[EI_CLASS] == ELFCLASS32 ? ident[EI_CLASS] : 0;
 }
 
 } // namespace
@@ -118,17 +191,11 @@ std::unique_ptr<VersionInfoBlock> GetFileInfo(const QString &FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
-    unsigned char ident[EI_NIDENT] = {};
-    if (!readAt(file, 0, ident, sizeof ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0)
+    const int kind = elfClass(file);
+    if (kind == 0)
         return nullptr;
-    const unsigned char ownOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? ELFDATA2LSB : ELFDATA2MSB;
-    if (ident[EI_DATA] != ownOrder)
-        return nullptr;
-    QByteArray bytes;
-    if (ident[EI_CLASS] == ELFCLASS64)
-        bytes = versionSectionBytes<Elf64_Ehdr, Elf64_Shdr>(file);
-    else if (ident[EI_CLASS] == ELFCLASS32)
-        bytes = versionSectionBytes<Elf32_Ehdr, Elf32_Shdr>(file);
+    const QByteArray bytes = kind == ELFCLASS64 ? versionSectionBytes<Elf64_Ehdr, Elf64_Shdr>(file)
+                                                : versionSectionBytes<Elf32_Ehdr, Elf32_Shdr>(file);
     auto block = std::make_unique<VersionInfoBlock>();
     for (const QByteArray &entry : bytes.split('\0')) {
         const qsizetype equals = entry.indexOf('=');
@@ -145,6 +212,19 @@ QString FileInformation(const VersionInfoBlock *Block, const QString &Key)
     if (!Block)
         return QString();
     return Block->strings.value(Key);
+}
+
+QStringList LibrarySearchPath(const QString &FileName)
+{
+    QFile file(FileName);
+    if (FileName.isEmpty() || !QFileInfo(FileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const int kind = elfClass(file);
+    if (kind == 0)
+        return {};
+    const QByteArray text = kind == ELFCLASS64 ? runPathBytes<Elf64_Ehdr, Elf64_Shdr, Elf64_Dyn>(file)
+                                               : runPathBytes<Elf32_Ehdr, Elf32_Shdr, Elf32_Dyn>(file);
+    return QFile::decodeName(text).split(u':', Qt::SkipEmptyParts);
 }
 
 // ---- Modules -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -39,6 +40,13 @@ struct VersionInfoBlock
 std::unique_ptr<VersionInfoBlock> GetFileInfo(const QString &FileName);
 // A value of the block; "" for a null block or a key it lacks.
 QString FileInformation(const VersionInfoBlock *Block, const QString &Key);
+
+// The folders a program or library names for the dynamic linker to find
+// its libraries in: its RUNPATH (or, when it has none, its older RPATH),
+// entry by entry as written ("$ORIGIN" not expanded), read from the file
+// without loading it. Empty when it names none or is not an ELF file of
+// this machine.
+QStringList LibrarySearchPath(const QString &FileName);
 
 // One line per module loaded in this process, in the dynamic linker's
 // order: the module's full path (only its file name when NamesOnly), "==",

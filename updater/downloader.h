@@ -53,7 +53,6 @@ inline const QString StatusSaveFailed = QStringLiteral("Save Failed");
 inline const QString StatusExtracting = QStringLiteral("Extracting...");
 inline const QString StatusUpdated = QStringLiteral("Updated");
 inline const QString StatusHashFailed = QStringLiteral("HASH Failed - File corrupt");
-inline const QString StatusNoDigest = QStringLiteral("HASH Failed - No digest");
 
 class Downloader
 {

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,10 +28,6 @@
 namespace tamzo::updater {
 
 namespace {
-
-// The shared libraries every edition folder holds a copy of (compared
-// lower-cased).
-const QStringList sharedLibraryNames = {QStringLiteral("libstdqorvlib.so"), QStringLiteral("libstdqorvkit.so")};
 
 const QString cancelledText = QStringLiteral("\r\n\r\nThe update has been cancelled: no installed file has been "
                                              "changed.");
@@ -171,19 +168,9 @@ bool Installer::InsideFolder(const QString &Target, const QString &Folder)
 
 QStringList Installer::Targets(const TFileDetails &Row) const
 {
-    if (Row.InstallType < 1 || Row.InstallType > 3)
-        return {};
-    const QString folder = m_settings.InstallFolder(Row.InstallType);
-    QStringList targets{AddBackslash(folder) + Row.Filename};
-    if (sharedLibraryNames.contains(Row.Filename.toLower())) {
-        for (const QString &edition : {m_settings.PVRSPath, m_settings.KWBPath}) {
-            if (edition.isEmpty())
-                continue;
-            const QString copy = AddBackslash(edition) + Row.Filename;
-            if (!targets.contains(copy))
-                targets << copy;
-        }
-    }
+    QStringList targets;
+    for (const QString &folder : m_settings.InstallFolders(Row.InstallType, Row.Filename))
+        targets << folder + Row.Filename;
     return targets;
 }
 
@@ -218,13 +205,6 @@ bool Installer::stageRow(Run &State, int Row, bool Beta)
     row.Status = StatusExtracting;
     repaint(Row);
 
-    // Only a file whose digest is known can be verified; such a row is
-    // left out of the run.
-    if (!IsDigest(row.Hash)) {
-        row.Status = StatusNoDigest;
-        return true;
-    }
-
     const GzipOutcome check = InflateGzipFile(source, nullptr);
     if (!check.Ok) {
         State.Fail(Row, InstallFailedStatus(check.Error),
@@ -252,7 +232,10 @@ bool Installer::stageRow(Run &State, int Row, bool Beta)
             return false;
         }
         file->close();
-        if (UpdateManifest::GenLocalHash(file->fileName()).compare(row.Hash, Qt::CaseInsensitive) != 0) {
+        // A row without a digest gets here only when the user chose to
+        // install it unchecked.
+        if (IsDigest(row.Hash) &&
+            UpdateManifest::GenLocalHash(file->fileName()).compare(row.Hash, Qt::CaseInsensitive) != 0) {
             State.Fail(Row, StatusHashFailed,
                        QStringLiteral("The file ") + shownName +
                            QStringLiteral(" does not match its digest: the download is damaged. Retry the download "
@@ -344,6 +327,35 @@ bool Installer::swapAll(Run &State)
                 notPutBack.join(QStringLiteral("\r\n"));
     State.Fail(failed->Row, InstallFailedStatus(reason), text);
     return false;
+}
+
+std::vector<int> Installer::consentedRows(const std::vector<int> &Rows) const
+{
+    QStringList unchecked;
+    for (const int row : Rows) {
+        const TFileDetails &file = *m_manifest.Files.at(size_t(row));
+        if (!IsDigest(file.Hash))
+            unchecked << (file.Appname.isEmpty() || file.Appname == file.Filename
+                              ? file.Filename
+                              : file.Appname + QStringLiteral(" (") + file.Filename + u')');
+    }
+    if (unchecked.isEmpty())
+        return Rows;
+    const bool agreed =
+        showUpdateBox(TaskDialogIcon::Warning,
+                      QStringLiteral("These files come without a digest, so the update program cannot check that "
+                                     "they are complete and are the files the service published:\r\n\r\n") +
+                          unchecked.join(QStringLiteral("\r\n")) +
+                          QStringLiteral("\r\n\r\nInstall them unchecked? No leaves them ready to install."),
+                      {IdYes, IdNo}, IdNo) == IdYes;
+    if (agreed)
+        return Rows;
+    std::vector<int> checked;
+    for (const int row : Rows) {
+        if (IsDigest(m_manifest.Files.at(size_t(row))->Hash))
+            checked.push_back(row);
+    }
+    return checked;
 }
 
 bool Installer::install(const std::vector<int> &Rows, bool Beta)
@@ -447,9 +459,12 @@ void Installer::InstallAll()
         if (m_manifest.Files[row]->Status == StatusReadyToInstall)
             ready.push_back(int(row));
     }
-    if (install(ready, m_service.DownloadBeta)) {
-        // Nothing waits any more.
-        QFile::remove(AddBackslash(m_settings.DownloadFolder) + ActiveFileName);
+    if (install(consentedRows(ready), m_service.DownloadBeta)) {
+        // The downloads stay on offer while any of them waits.
+        const bool waiting = std::any_of(m_manifest.Files.begin(), m_manifest.Files.end(),
+                                         [](const auto &Row) { return Row->Status == StatusReadyToInstall; });
+        if (!waiting)
+            QFile::remove(AddBackslash(m_settings.DownloadFolder) + ActiveFileName);
         if (!Registered.isEmpty())
             registerPlugins(Registered);
     }
@@ -462,7 +477,12 @@ void Installer::InstallFile(int Row)
         m_manifest.Files[size_t(Row)]->Status != StatusReadyToInstall)
         return;
     Registered.clear();
-    if (install({Row}, false) && !Registered.isEmpty())
+    const std::vector<int> rows = consentedRows({Row});
+    if (rows.empty())
+        return;
+    // The file is where the download put it (the beta form when beta
+    // downloads are chosen).
+    if (install(rows, m_service.DownloadBeta) && !Registered.isEmpty())
         registerPlugins(Registered);
 }
 

@@ -9,8 +9,10 @@
 //          inflated whole (gzipfile.h) into a temporary file created
 //          exclusively beside its target, and its RIPEMD-256 compared with
 //          the row's digest. No installed file is touched. A row without a
-//          64-digit digest (every beta row) is left out of the run ("HASH
-//          Failed - No digest").
+//          64-digit digest (every beta row) cannot be checked: before the
+//          run the user is asked, naming those files, whether to install
+//          them unchecked; without a Yes they stay "Ready to Install" and
+//          the run goes on without them.
 //   swap   only when every target staged: each old file gets a second
 //          name by a hard link (so the target never goes missing) and the
 //          staged file is renamed onto the target, one atomic rename each,
@@ -28,8 +30,12 @@
 // appended (and a number before ".bk" when that is taken too). A target
 // named by two rows is installed once, from the later row.
 //
-// The shared libraries ("libStdQorvLib.so", "libStdQorvKit.so") are also
-// staged and swapped into each edition folder that is set.
+// A shared library goes where the programs load it from
+// (UpdateSettings::InstallFolders): the kit libraries ("libStdQorvLib.so",
+// "libStdQorvKit.so") into the library folder of each edition that is set.
+//
+// "Active.Txt" (downloads wait) is deleted only when a run of "Install
+// Updates" succeeded and left no row "Ready to Install".
 //
 // Every installed plug-in (".so" in the common folder) is registered again
 // at the end of a successful run by the update program itself, started as
@@ -101,6 +107,9 @@ private:
     // Installs Rows (indexes of ready rows) as one release; false when the
     // run failed (nothing changed).
     bool install(const std::vector<int> &Rows, bool Beta);
+    // Rows without those lacking a digest, unless the user agrees to
+    // install them unchecked (one question naming them).
+    std::vector<int> consentedRows(const std::vector<int> &Rows) const;
     bool stageRow(Run &State, int Row, bool Beta);
     bool swapAll(Run &State);
     int Rename(const QString &From, const QString &To);

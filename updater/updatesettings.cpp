@@ -2,6 +2,7 @@
 
 #include "updatemessages.h"
 
+#include "environment.h"
 #include "texthelpers.h"
 #include "web/webservicesettings.h"
 
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace tamzo::updater {
@@ -90,6 +92,7 @@ UpdaterPlaces UpdaterPlaces::current()
     UpdaterPlaces places;
     places.ProgramFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     places.PluginFolder = com::pluginFolder();
+    places.DownloadsFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     places.DesktopFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     places.ProgramFilesFolder = QStringLiteral("/opt");
     places.RootFolder = QStringLiteral("/");
@@ -208,8 +211,71 @@ QString UpdateSettings::InstallFolder(int InstallType) const
     }
 }
 
+QStringList UpdateSettings::InstallFolders(int InstallType, const QString &Filename) const
+{
+    const QString folder = InstallFolder(InstallType);
+    if (folder.isEmpty())
+        return {};
+    if (IsKitLibrary(Filename)) {
+        QStringList folders;
+        const std::pair<QString, QString> editions[] = {{PVRSPath, MainProgramName}, {KWBPath, OracleProgramName}};
+        for (const auto &[edition, program] : editions) {
+            if (edition.isEmpty())
+                continue;
+            const QString libraries = LibraryFolder(edition, program, Filename);
+            if (!folders.contains(libraries))
+                folders << libraries;
+        }
+        if (!folders.isEmpty())
+            return folders;
+    } else if ((InstallType == 2 || InstallType == 3) && IsSharedLibrary(Filename)) {
+        return {LibraryFolder(folder, InstallType == 2 ? MainProgramName : OracleProgramName, Filename)};
+    }
+    return {AddBackslash(folder)};
+}
+
+QString UpdateSettings::LibraryFolder(const QString &EditionFolder, const QString &Program, const QString &Filename)
+{
+    const QString edition = AddBackslash(EditionFolder);
+    QStringList candidates;
+    for (const QString &entry : LibrarySearchPath(edition + Program)) {
+        // "$ORIGIN" or "${ORIGIN}", then nothing or a "/" and the rest.
+        qsizetype skip = 0;
+        if (entry.startsWith(QLatin1String("${ORIGIN}")))
+            skip = 9;
+        else if (entry.startsWith(QLatin1String("$ORIGIN")))
+            skip = 7;
+        if (skip == 0 || (entry.size() > skip && entry.at(skip) != u'/'))
+            continue;
+        candidates << AddBackslash(QDir::cleanPath(edition + entry.mid(skip)));
+    }
+    for (const QString &candidate : candidates) {
+        if (QFileInfo(candidate + Filename).isFile())
+            return candidate;
+    }
+    for (const QString &candidate : candidates) {
+        if (isFolder(candidate))
+            return candidate;
+    }
+    return edition;
+}
+
+bool UpdateSettings::IsSharedLibrary(const QString &Filename)
+{
+    static const QRegularExpression library(QStringLiteral("\\.so(\\.[0-9]+)*$"));
+    return library.match(Filename).hasMatch();
+}
+
+bool UpdateSettings::IsKitLibrary(const QString &Filename)
+{
+    const QString name = Filename.toLower();
+    return name == QLatin1String("libstdqorvlib.so") || name == QLatin1String("libstdqorvkit.so");
+}
+
 QString UpdateSettings::DefaultDownloadFolder() const
 {
+    if (!Places.DownloadsFolder.isEmpty())
+        return AddBackslash(Places.DownloadsFolder) + QStringLiteral("SQLTamzo/");
     QString base = Places.DesktopFolder;
     const qsizetype desktop = base.toLower().indexOf(QStringLiteral("desktop"));
     if (desktop >= 0)

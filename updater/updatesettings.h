@@ -21,8 +21,10 @@
 //
 // Folders on this platform (every folder here ends with "/"):
 //   CommonPath  the plug-in folder: the component servers
-//   PVRSPath    the program folder: sqltamzo, the update program and
-//               their libraries
+//   PVRSPath    the program folder: sqltamzo and the update program;
+//               their shared libraries are in the folder the programs'
+//               library search path names relative to them (the build's
+//               lib/ beside bin/), which InstallFolders gives
 //   KWBPath     the Oracle edition's folder; that edition does not exist
 //               here, so no search finds one
 // When "CommonPath" is not stored, the installer's uninstall entries of the
@@ -59,6 +61,7 @@ struct UpdaterPlaces
 {
     QString ProgramFolder;      // the update program's own folder
     QString PluginFolder;       // com::pluginFolder()
+    QString DownloadsFolder;    // the user's download folder (XDG)
     QString DesktopFolder;      // the user's desktop
     QString ProgramFilesFolder; // where installations go: "/opt"
     QString RootFolder;         // the file system's root, "/"
@@ -81,6 +84,14 @@ public:
     // The folder a manifest row's install type names: 1 CommonPath,
     // 2 PVRSPath, 3 KWBPath; empty for any other type.
     QString InstallFolder(int InstallType) const;
+    // The folders a row's file is installed into, each ending with "/"
+    // (the first holds the installed copy a check compares): the folder
+    // of its install type, but for a shared library the folder the
+    // programs load it from (LibraryFolder). A kit library
+    // (IsKitLibrary) goes to the library folder of every edition's
+    // programs; any other shared library of an edition folder (install
+    // type 2 or 3) to its edition's. Empty for an unknown install type.
+    QStringList InstallFolders(int InstallType, const QString &Filename) const;
     bool AlwaysCheck = true;
     QString DownloadFolder;
     // No download folder was stored: a default was proposed and the user
@@ -134,8 +145,24 @@ public:
     // "DownloadFolder" and "AlwaysCheck". Shows the message of a failure.
     SaveOutcome SaveSettings(const LocatedFolders &Located = {});
 
-    // The default download folder for a desktop folder (see Load).
+    // The download folder proposed when none is stored: "SQLTamzo/" in
+    // the user's download folder (made when the settings are saved); when
+    // there is none, the search from the desktop folder (see Load).
     QString DefaultDownloadFolder() const;
+
+    // Where the programs of an edition folder load the shared library
+    // Filename from: the first folder of Program's library search path
+    // (LibrarySearchPath, environment.h) relative to the program
+    // ("$ORIGIN"...) that holds such a file, as the dynamic linker finds
+    // it, else the first such folder that exists. Absolute entries are
+    // not the installation's and are never taken. Without any, the edition
+    // folder itself. Ends with "/".
+    static QString LibraryFolder(const QString &EditionFolder, const QString &Program, const QString &Filename);
+    // A shared library by its name: "….so" or "….so.N…".
+    static bool IsSharedLibrary(const QString &Filename);
+    // The libraries of the user-interface kit every edition's programs
+    // load (compared without regard to case).
+    static bool IsKitLibrary(const QString &Filename);
 
     // "Last Check": the moment of a check plus 24 hours.
     static void WriteLastCheck(const QDateTime &CheckedAt);

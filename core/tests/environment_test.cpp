@@ -101,6 +101,38 @@ TEST(Environment, VersionInformationOfFilesOnDisk)
     }
 }
 
+// The library folders a built file names for the dynamic linker: relative
+// to the file itself, so that the build's folders can be moved as a whole;
+// files without such a path, or no ELF file at all, name none.
+TEST(Environment, LibrarySearchPathOfBuiltFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("RUNPATH $ORIGIN/../lib");
+    notes.close();
+    struct Row
+    {
+        QString file;
+        QStringList path;
+    };
+    const Row rows[] = {
+        // A test program in bin/ and a plug-in in plugins/, both loading
+        // the project's libraries from lib/.
+        {QStringLiteral("/proc/self/exe"), {QStringLiteral("$ORIGIN/../lib")}},
+        {QStringLiteral(TAMZO_BUILT_PLUGIN), {QStringLiteral("$ORIGIN/../lib")}},
+        {text, {}},
+        {dir.path(), {}},
+        {QStringLiteral("/nonexistent/file.so"), {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.file.toStdString());
+        EXPECT_EQ(LibrarySearchPath(row.file), row.path);
+    }
+}
+
 namespace {
 
 // Little-endian fields of an ELF image, read and written in place.

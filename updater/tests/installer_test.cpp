@@ -7,10 +7,17 @@
 #include "updaterunfixture.h"
 
 #include "com/classes.h"
+#include "environment.h"
 #include "testinterfaces.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tamzo;
 using namespace tamzo::updater;
@@ -38,7 +45,155 @@ const QString damagedText = QStringLiteral("The file tool.gz does not match its 
 const QString cancelledText =
     QStringLiteral("\r\n\r\nThe update has been cancelled: no installed file has been changed.");
 
+// A second name of a file (a copy where a link cannot be made): the
+// build's files are never written through it, as the installation
+// replaces a file by renaming another onto its name.
+bool placeFile(const QString &From, const QString &To)
+{
+    QDir().mkpath(QFileInfo(To).absolutePath());
+    return ::link(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0 ||
+           QFile::copy(From, To);
+}
+
+// A file mapped into a running process: its path and inode.
+struct Mapped
+{
+    QString path;
+    quint64 inode = 0;
+};
+
+// The files a process has mapped, from /proc/<pid>/maps ("address perms
+// offset device inode path").
+QList<Mapped> mappedFiles(qint64 Pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(Pid));
+    QList<Mapped> files;
+    if (!maps.open(QIODevice::ReadOnly))
+        return files;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[5].startsWith('/'))
+            files.append({QFile::decodeName(fields.mid(5).join(' ')), fields[4].toULongLong()});
+    }
+    return files;
+}
+
+// The environment of the program under test: its own home and registry,
+// no display, and the plug-ins beside it (no plug-in folder named).
+QProcessEnvironment programEnvironment(const QString &Home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TAMZO_PLUGIN_DIR",
+                             "TAMZO_REGISTRY_FILE", "TAMZO_PASSWORD_KEY_FILE", "LD_LIBRARY_PATH"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("HOME"), Home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), Home + QStringLiteral("/.config"));
+    return env;
+}
+
 } // namespace tamzo::updatertest
+
+// The build's program, libraries and plug-ins copied elsewhere as a whole
+// still run: the programs and plug-ins find the libraries relative to
+// themselves. An update of a kit library goes where the programs load it
+// from, and a program started afterwards runs the new library.
+TEST_F(InstallerTest, AnUpdatedLibraryIsWhatAProgramStartedAfterwardsLoads)
+{
+    const QString program = QStringLiteral(TAMZO_MAIN_PROGRAM);
+    const QDir build(QFileInfo(program).absolutePath() + QStringLiteral("/.."));
+    const QString moved = folder(QStringLiteral("moved"));
+    for (const QString &sub : {QStringLiteral("lib"), QStringLiteral("plugins")}) {
+        const QDir from(build.filePath(sub));
+        for (const QString &name : from.entryList({QStringLiteral("*.so")}, QDir::Files))
+            ASSERT_TRUE(placeFile(from.filePath(name), moved + sub + u'/' + name)) << name.toStdString();
+    }
+    // The program by its own name (what the installation reads) and by a
+    // second name to run: other tests look for running "sqltamzo".
+    ASSERT_TRUE(placeFile(program, moved + QStringLiteral("bin/sqltamzo")));
+    const QString runnable = moved + QStringLiteral("bin/tamzo-under-test");
+    ASSERT_TRUE(placeFile(program, runnable));
+    const QString home = folder(QStringLiteral("home"));
+
+    // The moved copy runs the bundled sample.
+    const QString run = folder(QStringLiteral("run"));
+    folder(QStringLiteral("run/sample-output"));
+    for (const QString &name :
+         {QStringLiteral("sample.stp"), QStringLiteral("wholesale-v1.xml"), QStringLiteral("wholesale-v2.xml")})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAMZO_SAMPLES_DIR "/") + name, folder(QStringLiteral("run/samples")) + name));
+    {
+        QProcess sample;
+        sample.setProcessEnvironment(programEnvironment(home));
+        sample.setWorkingDirectory(run);
+        sample.setProcessChannelMode(QProcess::MergedChannels);
+        sample.start(runnable, {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
+        ASSERT_TRUE(sample.waitForStarted());
+        ASSERT_TRUE(sample.waitForFinished(300000));
+        EXPECT_EQ(sample.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(sample.exitCode(), 0) << sample.readAll().toStdString();
+        EXPECT_GT(QFileInfo(run + QStringLiteral("sample-output/update-live.sql")).size(), 0);
+    }
+
+    // A newer build of the kit library: the same file with another version.
+    const QString library = QStringLiteral("libStdQorvLib.so");
+    const QString installed = moved + QStringLiteral("lib/") + library;
+    QByteArray image = readBytes(installed);
+    const QByteArray stamp = QByteArray("FileVersion=") + TAMZO_VERSION;
+    QByteArray newer = TAMZO_VERSION;
+    newer.back() = newer.back() == '7' ? '8' : '7';
+    ASSERT_EQ(image.count(stamp), 1);
+    image.replace(stamp, QByteArray("FileVersion=") + newer);
+
+    settings.PVRSPath = moved + QStringLiteral("bin/");
+    settings.CommonPath = moved + QStringLiteral("plugins/");
+    // A check compares the copy the programs load.
+    EXPECT_EQ(manifest.InstalledFile(2, library), installed);
+    readyRow(library, 2, image);
+    installer.InstallAll();
+    EXPECT_EQ(statuses(), QStringList{StatusUpdated});
+    EXPECT_EQ(askedTexts(), QStringList());
+    EXPECT_EQ(readBytes(installed), image);
+    EXPECT_FALSE(QFileInfo::exists(settings.PVRSPath + library));
+    EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("lib/libStdQorvLib.bk")));
+
+    // A program started now: the libraries are mapped before its own code
+    // runs, so they are read from its map once they show.
+    QProcess desktop;
+    QProcessEnvironment env = programEnvironment(home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    desktop.setProcessEnvironment(env);
+    desktop.setWorkingDirectory(run);
+    desktop.setProcessChannelMode(QProcess::MergedChannels);
+    desktop.start(runnable, {});
+    ASSERT_TRUE(desktop.waitForStarted());
+    QList<Mapped> mapped;
+    const auto loaded = [&] {
+        for (const Mapped &file : mapped)
+            if (QFileInfo(file.path).fileName() == library)
+                return file;
+        return Mapped{};
+    };
+    while (loaded().path.isEmpty() && desktop.state() == QProcess::Running) {
+        mapped = mappedFiles(desktop.processId());
+        if (loaded().path.isEmpty())
+            desktop.waitForFinished(50);
+    }
+    const QByteArray output = desktop.state() == QProcess::Running ? QByteArray() : desktop.readAll();
+    desktop.kill();
+    desktop.waitForFinished();
+
+    const Mapped file = loaded();
+    ASSERT_FALSE(file.path.isEmpty()) << "the program ended: " << output.toStdString();
+    EXPECT_EQ(file.path, QFileInfo(installed).canonicalFilePath());
+    struct stat now{};
+    ASSERT_EQ(::stat(QFile::encodeName(installed).constData(), &now), 0);
+    EXPECT_EQ(file.inode, quint64(now.st_ino)); // the file installed, not a replaced one
+    const auto version = GetFileInfo(file.path);
+    EXPECT_EQ(FileInformation(version.get(), QStringLiteral("FileVersion")), QString::fromLatin1(newer));
+    // Nothing is loaded from the build's own folders.
+    const QString buildRoot = build.canonicalPath() + u'/';
+    for (const Mapped &each : mapped)
+        EXPECT_FALSE(each.path.startsWith(buildRoot)) << each.path.toStdString();
+}
 
 TEST_F(InstallerTest, OnlyVerifiedFilesReplaceInstalledOnes)
 {
@@ -64,8 +219,6 @@ TEST_F(InstallerTest, OnlyVerifiedFilesReplaceInstalledOnes)
         // Not the digest: the status says what it was.
         {"a truncated gzip", good.left(good.size() - 10), {}, true, failedPrefix, oldContent, {}, corruptText},
         {"not gzip", "<html>error</html>", {}, true, failedPrefix, oldContent, {}, corruptText},
-        {"a beta row without digest", good, QStringLiteral("N/A"), true, StatusNoDigest, oldContent, {}, {}},
-        {"a short digest", good, QStringLiteral("abc"), true, StatusNoDigest, oldContent, {}, {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -103,6 +256,54 @@ TEST_F(InstallerTest, OnlyVerifiedFilesReplaceInstalledOnes)
         // No staged file is left behind.
         for (const QString &name : QDir(settings.PVRSPath).entryList(QDir::Files | QDir::Hidden))
             EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
+    }
+}
+
+// A row without a digest (every beta row) cannot be checked: one question
+// names those files before anything is installed. No leaves them ready to
+// install and the downloads on offer; Yes installs them unchecked with the
+// rest of the release. Either way the rows with a digest are installed.
+TEST_F(InstallerTest, RowsWithoutADigestAreInstalledOnlyWhenTheUserAgrees)
+{
+    struct Row
+    {
+        const char *name;
+        int answer;
+        QStringList statuses;
+        QByteArray unchecked; // both unchecked files afterwards
+        bool stillOffered;    // "Active.Txt" kept
+    };
+    const Row rows[] = {
+        {"No", IdNo, {StatusReadyToInstall, StatusUpdated, StatusReadyToInstall}, oldContent, true},
+        {"Yes", IdYes, QStringList(3, StatusUpdated), newContent, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        quiet().clear();
+        manifest.ClearFiles();
+        writeFile(settings.DownloadFolder + ActiveFileName, "waiting");
+        for (const QString &name : {QStringLiteral("beta-tool"), QStringLiteral("checked"), QStringLiteral("short")})
+            writeFile(settings.PVRSPath + name, oldContent);
+        readyRow(QStringLiteral("beta-tool"), 2, newContent).Hash = QStringLiteral("N/A");
+        readyRow(QStringLiteral("checked"), 2, newContent);
+        TFileDetails &shortDigest = readyRow(QStringLiteral("short"), 2, newContent);
+        shortDigest.Hash = QStringLiteral("abc");
+        shortDigest.Appname = QStringLiteral("Short digest tool");
+        quiet().queueAnswer(row.answer);
+        installer.InstallAll();
+
+        EXPECT_EQ(statuses(), row.statuses);
+        const QStringList asked = askedTexts();
+        ASSERT_EQ(asked.size(), 1) << qPrintable(asked.join(u'\n'));
+        EXPECT_TRUE(asked[0].contains(QStringLiteral("cannot check"))) << qPrintable(asked[0]);
+        EXPECT_TRUE(asked[0].contains(QStringLiteral("\r\nbeta-tool\r\nShort digest tool (short)\r\n")))
+            << qPrintable(asked[0]);
+        EXPECT_FALSE(asked[0].contains(QStringLiteral("checked\r\n"))) << qPrintable(asked[0]);
+        EXPECT_EQ(quiet().records().first().Request.CommonButtons, (QList<int>{IdYes, IdNo}));
+        EXPECT_EQ(readBytes(settings.PVRSPath + QStringLiteral("beta-tool")), row.unchecked);
+        EXPECT_EQ(readBytes(settings.PVRSPath + QStringLiteral("short")), row.unchecked);
+        EXPECT_EQ(readBytes(settings.PVRSPath + QStringLiteral("checked")), newContent);
+        EXPECT_EQ(QFileInfo::exists(settings.DownloadFolder + ActiveFileName), row.stillOffered);
     }
 }
 

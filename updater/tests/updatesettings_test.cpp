@@ -24,6 +24,7 @@ protected:
         UpdateSettings made;
         made.Places.ProgramFolder = folder(QStringLiteral("bin"));
         made.Places.PluginFolder = folder(QStringLiteral("bin/plugins"));
+        made.Places.DownloadsFolder = path(QStringLiteral("home/Downloads"));
         made.Places.DesktopFolder = path(QStringLiteral("home/Desktop"));
         made.Places.ProgramFilesFolder = folder(QStringLiteral("opt"));
         made.Places.RootFolder = folder(QStringLiteral("root"));
@@ -109,7 +110,8 @@ TEST_F(UpdateSettingsTest, StoredValues)
     EXPECT_TRUE(first.AlwaysCheck);
     EXPECT_TRUE(first.FirstDownloadSet);
     EXPECT_TRUE(first.SettingsNeeded());
-    EXPECT_EQ(first.DownloadFolder, first.Places.RootFolder); // no Downloads folder anywhere
+    // The user's download folder, even before it exists (saving makes it).
+    EXPECT_EQ(first.DownloadFolder, path(QStringLiteral("home/Downloads/SQLTamzo/")));
 }
 
 // The folders of the editions when "CommonPath" is not stored: the
@@ -191,17 +193,25 @@ TEST_F(UpdateSettingsTest, DefaultDownloadFolder)
     struct Row
     {
         const char *name;
+        const char *downloads; // the user's download folder; null: none known
         const char *desktop;
         QStringList folders; // made before the search
         const char *expected; // relative to the test folder
     };
     const Row rows[] = {
-        {"the profile's Downloads", "home/Desktop", {"home/Downloads"}, "home/Downloads/SQLTamzo/"},
-        {"any letter case of desktop", "home/DeskTop", {"home/Downloads"}, "home/Downloads/SQLTamzo/"},
-        {"a desktop path without the word", "home/work", {"home/work/Downloads"}, "home/work/Downloads/SQLTamzo/"},
-        {"download on the root", "home/Desktop", {"root/download", "root/downloads"}, "root/download/SQLTamzo/"},
-        {"downloads on the root", "home/Desktop", {"root/downloads"}, "root/downloads/SQLTamzo/"},
-        {"the root alone", "home/Desktop", {}, "root/"},
+        // The user's download folder wins, made or not, wherever it is.
+        {"the user's download folder", "home/Fetched", "home/Desktop", {"home/Downloads"}, "home/Fetched/SQLTamzo/"},
+        {"the user's download folder not made yet", "home/Downloads", "home/Desktop", {},
+         "home/Downloads/SQLTamzo/"},
+        // Without one, the search from the desktop.
+        {"the profile's Downloads", nullptr, "home/Desktop", {"home/Downloads"}, "home/Downloads/SQLTamzo/"},
+        {"any letter case of desktop", nullptr, "home/DeskTop", {"home/Downloads"}, "home/Downloads/SQLTamzo/"},
+        {"a desktop path without the word", nullptr, "home/work", {"home/work/Downloads"},
+         "home/work/Downloads/SQLTamzo/"},
+        {"download on the root", nullptr, "home/Desktop", {"root/download", "root/downloads"},
+         "root/download/SQLTamzo/"},
+        {"downloads on the root", nullptr, "home/Desktop", {"root/downloads"}, "root/downloads/SQLTamzo/"},
+        {"the root alone", nullptr, "home/Desktop", {}, "root/"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -209,6 +219,7 @@ TEST_F(UpdateSettingsTest, DefaultDownloadFolder)
         for (const QString &made : row.folders)
             QDir().mkpath(place.filePath(made));
         UpdateSettings s;
+        s.Places.DownloadsFolder = row.downloads ? place.filePath(QString::fromLatin1(row.downloads)) : QString();
         s.Places.DesktopFolder = place.filePath(QString::fromLatin1(row.desktop));
         s.Places.RootFolder = place.filePath(QStringLiteral("root"));
         EXPECT_EQ(s.DefaultDownloadFolder(), place.filePath(QString::fromLatin1(row.expected)));
