@@ -237,10 +237,10 @@ void UpdateManifest::ClearFiles()
 
 QString UpdateManifest::InstalledFile(int InstallType, const QString &Filename) const
 {
-    const QString folder = m_settings.InstallFolder(InstallType);
-    if (folder.isEmpty() || !IsPlainFileName(Filename))
+    const QStringList folders = m_settings.InstallFolders(InstallType, Filename);
+    if (folders.isEmpty() || !IsPlainFileName(Filename))
         return {};
-    const QString path = AddBackslash(folder) + Filename;
+    const QString path = folders.first() + Filename;
     return QFileInfo(path).isFile() ? path : QString();
 }
 
@@ -377,8 +377,10 @@ bool UpdateManifest::WebCheck()
     try {
         int code = 0;
         QString payload = m_service.AskWeb(QStringLiteral("getmanifest"), m_settings.TheProductType, code);
-        if (code != 0 || payload.isEmpty())
+        if (code != 0)
             return false;
+        if (payload.isEmpty())
+            return true;
 
         BetaMsg.clear();
         const qsizetype split = payload.indexOf(QLatin1String("||"));

@@ -127,7 +127,9 @@ public:
     // installed file; by default the file's version information.
     std::function<QString(const QString &File, const QString &Name)> ReadVersion;
 
-    // Fetches the manifest and rebuilds the rows. The result means nothing.
+    // Fetches the manifest and rebuilds the rows (an empty answer keeps
+    // them). True when the service answered; false when it could not be
+    // asked, refused or the rows could not be built, each said in one box.
     bool WebCheck();
     // Rebuilds the rows from "Manifest.txt" in the download folder; true
     // when they were rebuilt.

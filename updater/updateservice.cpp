@@ -17,14 +17,18 @@ const QString alertAction = QStringLiteral("systemerror.php");
 const QString serviceAgent = QStringLiteral("TWebPost");
 const QString getAFile = QStringLiteral("getafile");
 
-QString notSentMessage(const QString &Site)
+// The failed post's one message, with the client's reason when it gave one.
+QString notSentMessage(const QString &Site, const QString &Reason)
 {
-    return QStringLiteral("The server cannot process your request. There are a few possible causes for this error, "
-                          "the two most common are there is no internet access or our server cannot be contacted. "
-                          "Try visit ") +
-           Site +
-           QStringLiteral(" with your standard browser (ideally internet explorer) to see if you can see our web "
-                          "site.\r\n\r\nOf course web update does require internet access.");
+    QString text = QStringLiteral("The server cannot process your request. There are a few possible causes for this "
+                                  "error, the two most common are there is no internet access or our server cannot "
+                                  "be contacted. Try visit ") +
+                   Site +
+                   QStringLiteral(" with a web browser to see if you can see our web site.\r\n\r\nOf course web "
+                                  "update does require internet access.");
+    if (!Reason.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + Reason;
+    return text;
 }
 
 } // namespace
@@ -120,7 +124,12 @@ QString UpdateService::AskWeb(const QString &Cmd, int ProdType, int &ResponseCod
     }
     try {
         prepare(serviceAction, Config.UpdateToken);
-        WebPost.OnError = [this](const QString &ErrorStr, int ErrorCode) { WebPostError(ErrorStr, ErrorCode); };
+        // A file transfer's failure is the post's own box; a question's is
+        // said once, in the message below.
+        if (file)
+            WebPost.OnError = [this](const QString &ErrorStr, int ErrorCode) { WebPostError(ErrorStr, ErrorCode); };
+        else
+            WebPost.OnError = nullptr;
         WebPost.AddItem(QStringLiteral("action"), Cmd);
         if (DownloadBeta)
             WebPost.AddItem(QStringLiteral("BETA"), QStringLiteral("1"));
@@ -148,7 +157,7 @@ QString UpdateService::AskWeb(const QString &Cmd, int ProdType, int &ResponseCod
         WebPost.AddItem(QStringLiteral("producttype"), EditionCode(ProdType));
         if (!WebPost.Execute()) {
             ResponseCode = 2;
-            errorBox(notSentMessage(Config.SiteHost));
+            errorBox(notSentMessage(Config.SiteHost, WebPost.ErrorStr));
             return result;
         }
 

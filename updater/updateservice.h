@@ -18,8 +18,9 @@
 //   failed (a status outside 200-299 included) or the file download failed,
 //   3 an exception during a file download, 4 the service is on hold or
 //   refused ("failed").
-// The user agent sent is "TWebPost". Tokens and bodies never appear in a
-// message.
+// A question that cannot be sent shows one error box: why it may have
+// failed, and the client's reason. The user agent sent is "TWebPost".
+// Tokens and bodies never appear in a message.
 //
 // Threading: main thread; a request blocks while it runs (a file transfer
 // calls WebPost.OnProgress after every block).

@@ -129,7 +129,6 @@ TEST(UpdateServiceReply, RulesInOrder)
 TEST_F(UpdateServiceTest, RepliesAndFailures)
 {
     const QString notSent = QStringLiteral("The server cannot process your request. There are a few possible causes");
-    const QString webError = QStringLiteral("There was a problem processing the web request.\r\n\r\n");
     struct Row
     {
         const char *name;
@@ -150,8 +149,9 @@ TEST_F(UpdateServiceTest, RepliesAndFailures)
          "secureinfo=12345678&action=updatesalert&msg=Update+server+has+a+problem&mode=1"},
         {"HTTP 500", {500, "OK |an error page"}, false, false, 2, "", {notSent}, nullptr},
         {"HTTP 404", {404, ""}, false, false, 2, "", {notSent}, nullptr},
-        {"untrusted certificate", {200, "OK |x"}, true, false, 2, "", {webError, notSent}, nullptr},
-        {"refused connection", {200, "OK |x"}, false, true, 2, "", {webError, notSent}, nullptr},
+        // One box, the client's reason in it.
+        {"untrusted certificate", {200, "OK |x"}, true, false, 2, "", {notSent}, nullptr},
+        {"refused connection", {200, "OK |x"}, false, true, 2, "", {notSent}, nullptr},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -181,7 +181,13 @@ TEST_F(UpdateServiceTest, RepliesAndFailures)
             EXPECT_FALSE(boxes[i].contains(QLatin1String(UpdateToken)));
         }
         if (!boxes.isEmpty() && boxes.last().startsWith(notSent)) {
-            EXPECT_TRUE(boxes.last().contains(QStringLiteral("Try visit 127.0.0.1 with your standard browser")));
+            EXPECT_TRUE(boxes.last().contains(QStringLiteral("Try visit 127.0.0.1 with a web browser to see")));
+            // After the advice, the reason the post failed.
+            const QString advice = QStringLiteral("Of course web update does require internet access.\r\n\r\n");
+            const qsizetype reason = boxes.last().indexOf(advice);
+            ASSERT_GE(reason, 0) << qPrintable(boxes.last());
+            EXPECT_GT(boxes.last().size(), reason + advice.size()) << qPrintable(boxes.last());
+            EXPECT_FALSE(boxes.last().contains(QLatin1String("There was a problem processing the web request.")));
         }
         const auto requests = server.requests();
         if (row.alert) {

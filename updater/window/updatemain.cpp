@@ -349,10 +349,15 @@ void TfUpdateMain::bWebCheckClick()
     }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (web) {
-        Manifest.WebCheck();
-        lGetHistoryAnchorClick();
+        // A service that did not answer has said so once: the history is
+        // not asked of it again.
+        if (Manifest.WebCheck())
+            lGetHistoryAnchorClick();
+        if (!Manifest.VersionHint.isEmpty())
+            ui->lVersion->setToolTip(QString(Manifest.VersionHint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     } else {
         Manifest.LocalCheck();
+        showBetaChoice();
     }
     m_model->reset();
     QGuiApplication::restoreOverrideCursor();
@@ -449,9 +454,20 @@ void TfUpdateMain::lOracleAnchorClick()
         lGetHistoryAnchorClick();
 }
 
+void TfUpdateMain::showBetaChoice()
+{
+    // A local check of a beta manifest chooses beta downloads.
+    if (Service.DownloadBeta && !ui->cbBeta->isChecked()) {
+        ui->cbBeta->setEnabled(true);
+        ui->cbBeta->setChecked(true);
+    }
+}
+
 void TfUpdateMain::lActiveDownAnchorClick()
 {
-    if (Manifest.LocalCheck()) {
+    const bool checked = Manifest.LocalCheck();
+    showBetaChoice();
+    if (checked) {
         m_model->reset();
         CloseActiveDown();
         Commands.Install = true;

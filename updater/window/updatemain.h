@@ -98,6 +98,7 @@ private:
     QString historyCache(int Mode) const;
     void endProgram(int Code);
     void placeNoUpdates();
+    void showBetaChoice();
 
     std::unique_ptr<Ui::TfUpdateMain> ui;
     std::unique_ptr<ProgramWatcher> m_watcher;

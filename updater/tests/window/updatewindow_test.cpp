@@ -17,6 +17,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTextBrowser>
 
 using namespace tamzo;
@@ -126,6 +129,8 @@ TEST_F(UpdateWindowTest, CheckDownloadAndInstallARelease)
     EXPECT_EQ(buttons(*window), (Buttons{true, false, false}));
 
     window->bWebCheckClick();
+    // The version label's hint: the common folder and the download folder.
+    EXPECT_EQ(window->form()->lVersion->toolTip(), plugins + u'\n' + downloads);
     ASSERT_EQ(window->filesModel()->rowCount(), 3);
     EXPECT_EQ(window->filesModel()->index(0, 0).data().toString(), QStringLiteral("The tool"));
     EXPECT_EQ(window->filesModel()->index(0, 3).data().toString(), QStringLiteral("12-31-2010"));
@@ -255,6 +260,101 @@ TEST_F(UpdateWindowTest, BetaAnswers)
         EXPECT_EQ(askedTexts(), QStringList{row.shown});
         EXPECT_EQ(window->form()->cbBeta->isEnabled(), row.enabled);
     }
+}
+
+// A check the service does not answer says so in one box, and the
+// version history is not asked of it as well.
+TEST_F(UpdateWindowTest, AFailedCheckShowsOneBox)
+{
+    struct Row
+    {
+        const char *name;
+        bool refused; // nobody listens
+        QString box;  // the start of the one box
+    };
+    const Row rows[] = {
+        {"no connection", true, QStringLiteral("The server cannot process your request. There are a few possible")},
+        {"on hold", false, QStringLiteral("The update server is \"on hold\"")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        HttpsResponder server(serviceCertificate());
+        configureService(server);
+        server.answer("/checkforupdates.php", {200, "OnHold|later"});
+        auto window = makeWindow();
+        window->Service.Config = UpdateServiceConfig::read();
+        QTcpServer probe; // a port nobody listens on (taken and given back)
+        if (row.refused) {
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+            window->Service.Config.Port = probe.serverPort();
+            probe.close();
+        }
+        quiet().clear();
+        window->bWebCheckClick();
+        const QStringList asked = askedTexts();
+        ASSERT_EQ(asked.size(), 1) << qPrintable(asked.join(QStringLiteral("\n---\n")));
+        EXPECT_TRUE(asked[0].startsWith(row.box)) << qPrintable(asked[0]);
+        EXPECT_EQ(server.requests().size(), row.refused ? 0 : 1);
+        EXPECT_EQ(window->filesModel()->rowCount(), 0);
+    }
+}
+
+// A local check of a beta manifest chooses beta downloads, and the
+// "Download Beta Updates" box shows it: through the check answered
+// locally and through the recent-downloads link.
+TEST_F(UpdateWindowTest, ALocalBetaManifestTicksTheBetaBox)
+{
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "the recent-downloads link" : "the check, answered locally");
+        openKey(UpdaterKey)->writeInteger(QStringLiteral("AlwaysCheck"), 0);
+        auto window = makeWindow();
+        ASSERT_FALSE(window->form()->cbBeta->isChecked());
+        window->Manifest.Manifest = QStringList{QStringLiteral("BETA MANIFEST 5.2"),
+                                                QStringLiteral("Tool,tool,5.2,5.2.1,2,1/2/2011,tool-beta.gz")};
+        window->Manifest.SaveManifest();
+        writeFile(downloads + QStringLiteral("tool-beta.gz"), GzipBytes("beta tool"));
+        quiet().clear();
+        if (link) {
+            quiet().queueAnswer(IdYes); // "This is a BETA MANIFEST 5.2. Continue?"
+            window->lActiveDownAnchorClick();
+        } else {
+            quiet().queueAnswer(IdNo);  // not the web
+            quiet().queueAnswer(IdYes); // the beta manifest
+            window->bWebCheckClick();
+        }
+        EXPECT_EQ(askedTexts().last(), QStringLiteral("This is a BETA MANIFEST 5.2. Continue?"));
+        EXPECT_EQ(window->filesModel()->rowCount(), 1);
+        EXPECT_TRUE(window->Service.DownloadBeta);
+        EXPECT_TRUE(window->form()->cbBeta->isEnabled());
+        EXPECT_TRUE(window->form()->cbBeta->isChecked());
+    }
+}
+
+// The first start proposes the user's own download folder (made when the
+// settings are saved), never the file system's root.
+TEST_F(UpdateWindowTest, TheFirstStartProposesTheUsersDownloadFolder)
+{
+    // A home of the test's own: saving makes the folder.
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(folder(QStringLiteral("home"))));
+    const auto restore = qScopeGuard([&] { qputenv("HOME", realHome); });
+    openKey(UpdaterKey)->deleteValue(QStringLiteral("DownloadFolder"));
+    auto window = makeWindow();
+    EXPECT_EQ(askedTexts().first(), QStringLiteral("You have not set your downloads folder. This must be set before "
+                                                   "SQL Tamzo Update can run"));
+    const QString proposed =
+        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QStringLiteral("/SQLTamzo/");
+    EXPECT_TRUE(proposed.startsWith(path(QStringLiteral("home/")))) << proposed.toStdString();
+    EXPECT_EQ(window->form()->eDownloadFolder->text(), proposed);
+    EXPECT_EQ(window->Settings.DownloadFolder, proposed);
+    EXPECT_EQ(window->form()->Pager->currentWidget(), window->form()->pOptions);
+    // Saving it is the user's confirmation.
+    EXPECT_TRUE(window->form()->bSave->isEnabled());
+    window->bSaveClick();
+    EXPECT_TRUE(QFileInfo(proposed).isDir());
+    platform::Registry reg;
+    ASSERT_TRUE(reg.openKeyReadOnly(UpdaterKey));
+    EXPECT_EQ(reg.tryString(QStringLiteral("DownloadFolder")).value_or(QString()), proposed);
 }
 
 TEST_F(UpdateWindowTest, HistorySwitchUsesTheCacheOrFetchesOneEdition)
