@@ -53,9 +53,15 @@ void startProgram(QProcess &program, const QString &root, const QStringList &arg
     // tests look for running processes called sqltamzo.
     env.insert(QStringLiteral("TAMZO_PLUGIN_DIR"), QStringLiteral(TAMZO_PLUGINS));
     program.setProcessEnvironment(env);
-    const QString copy = root + QStringLiteral("/tamzo-under-test");
-    if (!QFileInfo::exists(copy))
+    // It sits in a bin/ folder with the build's libraries beside it: the
+    // program finds them relative to itself.
+    const QString copy = root + QStringLiteral("/bin/tamzo-under-test");
+    if (!QFileInfo::exists(copy)) {
+        QDir().mkpath(root + QStringLiteral("/bin"));
+        QFile::link(QDir::cleanPath(QFileInfo(QStringLiteral(TAMZO_PROGRAM)).absolutePath() + QStringLiteral("/../lib")),
+                    root + QStringLiteral("/lib"));
         QFile::copy(QStringLiteral(TAMZO_PROGRAM), copy);
+    }
     program.start(copy, arguments);
 }
 
