@@ -255,9 +255,8 @@ void TfUpdateMain::FormShow()
     ui->eDownloadFolder->setText(AddBackslash(Settings.DownloadFolder));
     ui->cbAlwaysWebCheck->setChecked(Settings.AlwaysCheck);
     m_filling = false;
-    if (Settings.SettingsNeeded())
-        QTimer::singleShot(0, this, &TfUpdateMain::DoSettings);
-    else if (Settings.DownloadsWaiting())
+    const bool settingsNeeded = Settings.SettingsNeeded();
+    if (!settingsNeeded && Settings.DownloadsWaiting())
         ui->lActiveDown->setVisible(true);
     for (const QString &name : {QStringLiteral("PVRSVersionHistory.Txt"), QStringLiteral("KWBVersionHistory.Txt")}) {
         QFile cache(AddBackslash(Settings.DownloadFolder) + name);
@@ -267,11 +266,21 @@ void TfUpdateMain::FormShow()
         }
     }
     ui->lOracle->setVisible(!Settings.KWBPath.isEmpty());
+    bool running = false;
     try {
-        if (AppRunningWait::ProgramsRunning(*m_watcher))
-            QTimer::singleShot(0, this, &TfUpdateMain::AppRunning);
+        running = AppRunningWait::ProgramsRunning(*m_watcher);
     } catch (const std::exception &) {
         // The process list cannot be read: the wait would fail the same way.
+    }
+    // After the show, one after the other: the wait's question comes once
+    // the settings' messages have been answered, not stacked on them.
+    if (settingsNeeded || running) {
+        QTimer::singleShot(0, this, [this, settingsNeeded, running] {
+            if (settingsNeeded)
+                DoSettings();
+            if (running && !JustStop)
+                AppRunning();
+        });
     }
     ui->bSave->setEnabled(false);
     Shown = true;

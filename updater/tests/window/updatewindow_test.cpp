@@ -348,6 +348,10 @@ TEST_F(UpdateWindowTest, TheFirstStartProposesTheUsersDownloadFolder)
     EXPECT_EQ(window->form()->eDownloadFolder->text(), proposed);
     EXPECT_EQ(window->Settings.DownloadFolder, proposed);
     EXPECT_EQ(window->form()->Pager->currentWidget(), window->form()->pOptions);
+    if (!tamzo::testing::ScreenshotDir().isEmpty()) {
+        ASSERT_TRUE(tamzo::testing::ShowAndWait(window.get()));
+        EXPECT_TRUE(tamzo::testing::SaveScreenshot(window.get(), QStringLiteral("update-window-first-start")));
+    }
     // Saving it is the user's confirmation.
     EXPECT_TRUE(window->form()->bSave->isEnabled());
     window->bSaveClick();
