@@ -108,11 +108,7 @@ TEST(Environment, LibrarySearchPathOfBuiltFiles)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString text = dir.filePath(QStringLiteral("notes.txt"));
-    QFile notes(text);
-    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-    notes.write("RUNPATH $ORIGIN/../lib");
-    notes.close();
+    const QString text = QStringLiteral(__FILE__); // this test's source, which names "$ORIGIN/../lib"
     struct Row
     {
         QString file;
