@@ -119,7 +119,8 @@ TEST_F(InstallerTest, AnUpdatedLibraryIsWhatAProgramStartedAfterwardsLoads)
     folder(QStringLiteral("run/sample-output"));
     for (const QString &name :
          {QStringLiteral("sample.stp"), QStringLiteral("wholesale-v1.xml"), QStringLiteral("wholesale-v2.xml")})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TAMZO_SAMPLES_DIR "/") + name, folder(QStringLiteral("run/samples")) + name));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(TAMZO_SAMPLES_DIR "/") + name, folder(QStringLiteral("run/samples")) + name));
     {
         QProcess sample;
         sample.setProcessEnvironment(programEnvironment(home));

@@ -363,7 +363,8 @@ void TfUpdateMain::bWebCheckClick()
         if (Manifest.WebCheck())
             lGetHistoryAnchorClick();
         if (!Manifest.VersionHint.isEmpty())
-            ui->lVersion->setToolTip(QString(Manifest.VersionHint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            ui->lVersion->setToolTip(
+                QString(Manifest.VersionHint).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     } else {
         Manifest.LocalCheck();
         showBetaChoice();

@@ -58,8 +58,9 @@ void startProgram(QProcess &program, const QString &root, const QStringList &arg
     const QString copy = root + QStringLiteral("/bin/tamzo-under-test");
     if (!QFileInfo::exists(copy)) {
         QDir().mkpath(root + QStringLiteral("/bin"));
-        QFile::link(QDir::cleanPath(QFileInfo(QStringLiteral(TAMZO_PROGRAM)).absolutePath() + QStringLiteral("/../lib")),
-                    root + QStringLiteral("/lib"));
+        const QString builtLibraries =
+            QDir::cleanPath(QFileInfo(QStringLiteral(TAMZO_PROGRAM)).absolutePath() + QStringLiteral("/../lib"));
+        QFile::link(builtLibraries, root + QStringLiteral("/lib"));
         QFile::copy(QStringLiteral(TAMZO_PROGRAM), copy);
     }
     program.start(copy, arguments);
