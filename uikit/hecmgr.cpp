@@ -2,6 +2,8 @@
 
 // MD2, MD4, MD5 and the Panama hash live in Crypto++'s "Weak" namespace.
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include "olderhashes.h"
+
 #include <cryptopp/blowfish.h>
 #include <cryptopp/cast.h>
 #include <cryptopp/md2.h>
@@ -336,8 +338,11 @@ struct HashName
     THashClass hashClass;
 };
 
-// Names without an implementation here (Haval*, Snefru*, Square, Sapphire,
-// Whirlpool1) are left out, so selecting them changes nothing.
+// Two names have no implementation here, so selecting them changes nothing:
+// "Square" names a block cipher, and no hash built on it has a published
+// definition or reference digests; "Sapphire" names the hash mode of the
+// Sapphire II stream cipher, published as its author's source code without
+// reference digests (nor a digest length) to check a rebuilt one against.
 constexpr HashName kHashNames[] = {
     {"MD2", THashClass::MD2},
     {"MD4", THashClass::MD4},
@@ -354,6 +359,14 @@ constexpr HashName kHashNames[] = {
     {"Tiger", THashClass::Tiger},
     {"Panama", THashClass::Panama},
     {"Whirlpool", THashClass::Whirlpool},
+    {"Whirlpool1", THashClass::Whirlpool1},
+    {"Haval128", THashClass::Haval128},
+    {"Haval160", THashClass::Haval160},
+    {"Haval192", THashClass::Haval192},
+    {"Haval224", THashClass::Haval224},
+    {"Haval256", THashClass::Haval256},
+    {"Snefru128", THashClass::Snefru128},
+    {"Snefru256", THashClass::Snefru256},
 };
 
 std::atomic<THashClass> g_defaultHashClass{THashClass::SHA1};
@@ -375,9 +388,8 @@ std::unique_ptr<CryptoPP::HashTransformation> makeHash(THashClass hashClass)
         return std::make_unique<CryptoPP::RIPEMD256>();
     case THashClass::RipeMD320:
         return std::make_unique<CryptoPP::RIPEMD320>();
-    // "SHA" names the original Secure Hash Algorithm (SHA-0), which Crypto++
-    // does not offer; it is computed as SHA-1.
     case THashClass::SHA:
+        return olderhashes::makeSha0();
     case THashClass::SHA1:
         return std::make_unique<CryptoPP::SHA1>();
     case THashClass::SHA256:
@@ -394,6 +406,24 @@ std::unique_ptr<CryptoPP::HashTransformation> makeHash(THashClass hashClass)
     // other digests.
     case THashClass::Whirlpool:
         return std::make_unique<CryptoPP::Whirlpool>();
+    case THashClass::Whirlpool1:
+        return olderhashes::makeWhirlpoolT();
+    // HAVAL with the passes the names have always meant: three up to 160
+    // bits, four up to 224, five for 256.
+    case THashClass::Haval128:
+        return olderhashes::makeHaval(128, 3);
+    case THashClass::Haval160:
+        return olderhashes::makeHaval(160, 3);
+    case THashClass::Haval192:
+        return olderhashes::makeHaval(192, 4);
+    case THashClass::Haval224:
+        return olderhashes::makeHaval(224, 4);
+    case THashClass::Haval256:
+        return olderhashes::makeHaval(256, 5);
+    case THashClass::Snefru128:
+        return olderhashes::makeSnefru(128);
+    case THashClass::Snefru256:
+        return olderhashes::makeSnefru(256);
     case THashClass::None:
         break;
     }

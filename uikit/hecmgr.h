@@ -59,9 +59,8 @@ QByteArray decode(Format format, const QByteArray &text);
 QByteArray toAnsi(const QString &text);
 
 // Hash classes that can be selected. Of the names the hash manager knows,
-// "Haval128".."Haval256", "Snefru128", "Snefru256", "Square", "Sapphire" and
-// "Whirlpool1" have no implementation here; selecting them by name changes
-// nothing.
+// "Square" and "Sapphire" have no implementation here (see hecmgr.cpp);
+// selecting them by name changes nothing.
 enum class THashClass {
     None,
     MD2,
@@ -71,14 +70,22 @@ enum class THashClass {
     RipeMD160,
     RipeMD256,
     RipeMD320,
-    SHA, // computed as SHA-1: the library has no SHA-0
+    SHA, // SHA-0, the first Secure Hash Algorithm
     SHA1,
     SHA256,
     SHA384,
     SHA512,
     Tiger,
     Panama,
-    Whirlpool
+    Whirlpool,  // the final (2003) version
+    Whirlpool1, // Whirlpool-T, the 2001 revision
+    Haval128,   // 3 passes
+    Haval160,   // 3 passes
+    Haval192,   // 4 passes
+    Haval224,   // 4 passes
+    Haval256,   // 5 passes
+    Snefru128,  // 8 passes
+    Snefru256   // 8 passes
 };
 
 // Block ciphers of the cipher manager.

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -344,30 +345,106 @@ TEST(Formats, InvalidTextRaises)
     }
 }
 
+// One row per name the manager knows, with the digests its definition's
+// authors or a second, independent implementation published:
+// - MD5, SHA-1, SHA-256, RIPEMD-160/256: the designers' own examples;
+// - SHA-0: FIPS 180 (1993), appendices A and B, and the million "a" of its
+//   appendix C;
+// - Whirlpool and Whirlpool-T: the NESSIE test vectors of each version
+//   (Whirlpool-Tweak-512 for Whirlpool1);
+// - HAVAL: the designers' digests of "" (HAVAL-128/3, HAVAL-256/5) and PHP's
+//   hash extension's tests of "The quick brown fox jumped over the lazy
+//   dog." for every size and pass count the names use;
+// - Snefru: the digests of Merkle's Snefru 2.5a package (8 passes) and
+//   PHP's test of the fox sentence for Snefru-256;
+// - MD2, MD4, RIPEMD-128/320, SHA-384/512, Tiger, Panama: RFC 1319 and
+//   1320, the RIPEMD and Tiger designers' pages, FIPS 180-2, and the
+//   Panama vectors Crypto++ ships (TestVectors/panama.txt).
 TEST(HashManager, KnownDigests)
 {
+    const QByteArray fox = "The quick brown fox jumped over the lazy dog.";
+    const QByteArray alphabet = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
     struct Case
     {
-        const char *name, *input, *digest;
-    } cases[] = {
-        {"SHA1", "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
-        {"SHA", "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        const char *name;
+        QByteArray input;
+        const char *digest;
+    };
+    const Case cases[] = {
+        {"MD2", "abc", "da853b0d3f88d99b30283a69e6ded6bb"},
+        {"MD4", "abc", "a448017aaf21d8525fc10ae87aa6729d"},
         {"MD5", "abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"MD5", "", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"RipeMD128", "abc", "c14a12199c66e4ba84636b0f69144c77"},
         {"RipeMD160", "abc", "8eb208f7e05d987a9b044a8e98c6b087f15a0bfc"},
         {"RipeMD256", "abc", "afbd6e228b9d8cbbcef5ca2d03e6dba10ac0bc7dcbe4680e1e42d2e975459b65"},
         {"RipeMD256", "", "02ba4c4e5f8ecd1877fc52d64d30e37a2d9774fb1e5d026380ae0168e3c5522d"},
         {"", "abc", "afbd6e228b9d8cbbcef5ca2d03e6dba10ac0bc7dcbe4680e1e42d2e975459b65"},
+        {"RipeMD320", "abc",
+         "de4c01b3054f8930a79d09ae738e92301e5a17085beffdc1b8d116713e74f82fa942d64cdbc4682d"},
+        {"SHA", "abc", "0164b8a914cd2a5e74c4f7ff082c4d97f1edf880"},
+        {"SHA", alphabet, "d2516ee1acfa5baf33dfc1c471e438449ef134c8"},
+        {"SHA", QByteArray(1000000, 'a'), "3232affa48628a26653b5aaa44541fd90d690603"},
+        {"SHA1", "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"SHA1", alphabet, "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
         {"SHA256", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"SHA384", "abc",
+         "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7"},
+        {"SHA512", "abc",
+         "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd"
+         "454d4423643ce80e2a9ac94fa54ca49f"},
+        {"Haval128", "", "c68f39913f901f3ddf44c707357a7d70"},
+        {"Haval128", fox, "aa517f0b69b75146a39384ec92a02877"},
+        {"Haval160", fox, "d9f46869ef2bf66602a0725c079d35a9f3ac6dd0"},
+        {"Haval192", fox, "1568ff7e99ca98fbeb9a2d4c0318dcc290d0eb10d064d0f6"},
+        {"Haval224", fox, "94656ade22076dd122714b4168a2ed8228b554f70eca5728c5038579"},
+        {"Haval256", "", "be417bb4dd5cfb76c7126f4f8eeb1553a449039307b1a3cd451dbfdc0fbbe330"},
+        {"Haval256", fox, "16e1688c75cf09338fce299455ec0f6f783ca1cbb2006203ae6ae98b23f9294a"},
+        {"Tiger", "abc", "2aab1484e8c158f2bfb8c5ff41b57a525129131c957b5f93"},
+        {"Panama", "The quick brown fox jumps over the lazy dog",
+         "5f5ca355b90ac622b0aa7e654ef5f27e9e75111415b48b8afe3add1c6b89cba1"},
+        {"Whirlpool", "abc",
+         "4e2448a4c6f486bb16b6562c73b4020bf3043e3a731bce721ae1b303d97e6d4c7181eebdb6c57e277d0e34957114cbd6c7"
+         "97fc9d95d8b582d225292076d4eef5"},
+        {"Whirlpool1", "",
+         "470f0409abaa446e49667d4ebe12a14387cedbd10dd17b8243cad550a089dc0feea7aa40f6c2aaab71c6ebd076e43c7c"
+         "fca0ad32567897dcb5969861049a0f5a"},
+        {"Whirlpool1", "abc",
+         "8afc0527dcc0a19623860ef2369d0e25de8ebe2abaa40f598afaf6b07c002ed73e4fc0fc220fd4f54f74b5d6b07aa577"
+         "64c3dbdcc2cdd919d89fa8155a34b841"},
+        {"Whirlpool1", "The quick brown fox jumps over the lazy dog",
+         "3ccf8252d8bbb258460d9aa999c06ee38e67cb546cffcf48e91f700f6fc7c183ac8cc3d3096dd30a35b01f4620a1e3a2"
+         "0d79cd5168544d9e1b7cdf49970e87f1"},
+        {"Snefru128", "", "8617f366566a011837f4fb4ba5bedea2"},
+        {"Snefru128", "\n", "d9fcb3171c097fbba8c8f12aa0906bad"},
+        {"Snefru128", "1\n", "44ec420ce99c1f62feb66c53c24ae453"},
+        {"Snefru256", "", "8617f366566a011837f4fb4ba5bedea2b892f3ed8b894023d16ae344b2be5881"},
+        {"Snefru256", fox, "1d4ca34cc860789a2a63fab87cd6a2c3ae5ecb1df8bd3cce605ffa2de1fbd73b"},
     };
+    QSet<QString> named;
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " of '" + c.input + "'");
+        SCOPED_TRACE(std::string(c.name) + " of '" + c.input.left(60).toStdString() + "'");
+        named << QString::fromLatin1(c.name);
         THashManager mgr;
         mgr.SetDefaultHashStr(c.name);
-        mgr.CalcString(c.input);
+        mgr.CalcBuffer(c.input.constData(), int(c.input.size()));
         EXPECT_EQ(mgr.GetDigestString(3), QString(c.digest));
         EXPECT_EQ(mgr.DigestSize(), int(strlen(c.digest)) / 2);
+        // Read from a stream piece by piece, the digest is the same.
+        QBuffer stream;
+        stream.setData(c.input);
+        ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+        THashManager pieces;
+        pieces.SetDefaultHashStr(c.name);
+        pieces.CalcStream(stream, -1);
+        EXPECT_EQ(pieces.GetDigestString(3), QString(c.digest));
     }
+    // Every name the manager implements has a row; "SHA" is SHA-0, not SHA-1.
+    for (const char *name : {"MD2", "MD4", "MD5", "RipeMD128", "RipeMD160", "RipeMD256", "RipeMD320", "SHA",
+                             "SHA1", "SHA256", "SHA384", "SHA512", "Haval128", "Haval160", "Haval192",
+                             "Haval224", "Haval256", "Tiger", "Panama", "Whirlpool", "Whirlpool1", "Snefru128",
+                             "Snefru256"})
+        EXPECT_TRUE(named.contains(QString::fromLatin1(name))) << name;
 }
 
 TEST(HashManager, SelectionAndFormats)
@@ -388,7 +465,7 @@ TEST(HashManager, SelectionAndFormats)
         EXPECT_FALSE(mgr.GetDigestString(format).isEmpty()) << format;
 
     mgr.SetDefaultHashStr("MD5");
-    for (const char *ignored : {"sha1", "Haval128", "Snefru256", "Whirlpool1", "nonsense"}) {
+    for (const char *ignored : {"sha1", "haval128", "Square", "Sapphire", "nonsense"}) {
         mgr.SetDefaultHashStr(ignored);
         EXPECT_EQ(mgr.GetClass(), THashClass::MD5) << ignored;
     }
