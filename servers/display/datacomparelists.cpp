@@ -40,9 +40,15 @@ com::ComPtr<IBaseObject> sideTable(const com::ComPtr<com::IDispatch> &Side)
 }
 
 // The previous item's choices carried over to the first matching wizard
-// item that can take them; see LoadItemList.
+// item that can take them; see LoadItemList. When the stored key is gone
+// (its index or constraint no longer exists, a key column is missing, or
+// no key was stored at all) and no other item of that name takes the
+// choices, the first such item stays chosen without a key: the comparison
+// then stops with "Comparison Key Missing" naming the table, where a
+// silently dropped table would let it end without that table.
 void carryOver(IDataCompareItem *Previous, IDisplayList *Items, const ColumnTypeFilter &Filter)
 {
+    com::ComPtr<IDataWizardItem> keyMissing;
     const QString name = Previous->DisplayName();
     const QString indexName = Previous->IndexName();
     const com::ComPtr<IColumnList> keyCols = Previous->KeyCols();
@@ -73,14 +79,18 @@ void carryOver(IDataCompareItem *Previous, IDisplayList *Items, const ColumnType
                     found = true;
                 }
             }
-            if (!found)
+            if (!found) {
+                if (!keyMissing)
+                    keyMissing = item;
                 continue;
+            }
         }
-        // The key's columns are looked up before anything changes: a key
-        // that cannot be carried over leaves the item with its own default
-        // key instead of an empty user key.
-        if (keyCols->Count() == 0)
+        // The key's columns are looked up before anything changes.
+        if (keyCols->Count() == 0) {
+            if (!keyMissing && indexName.isEmpty())
+                keyMissing = item;
             continue;
+        }
         QList<com::ComPtr<IColumnListItem>> keyPairs;
         const com::ComPtr<IColumnList> available = item->Columns();
         for (int k = 0, m = keyCols->Count(); k < m; ++k) {
@@ -90,8 +100,11 @@ void carryOver(IDataCompareItem *Previous, IDisplayList *Items, const ColumnType
                 break;
             keyPairs << pair;
         }
-        if (keyPairs.size() != keyCols->Count())
+        if (keyPairs.size() != keyCols->Count()) {
+            if (!keyMissing)
+                keyMissing = item;
             continue;
+        }
         if (indexName.isEmpty())
             item->SetKeyType(0);
         const com::ComPtr<IPropertyList> keyColumns = item->KeyColumns();
@@ -120,6 +133,16 @@ void carryOver(IDataCompareItem *Previous, IDisplayList *Items, const ColumnType
         item->SetSelected(com::WordTrue);
         return;
     }
+    if (!keyMissing)
+        return;
+    keyMissing->SetKeyType(0);
+    keyMissing->SetSelectedKey(nullptr);
+    keyMissing->KeyColumns()->Clear();
+    keyMissing->CompareColumns()->Clear();
+    keyMissing->SetInsertAll(Previous->InsertAll());
+    keyMissing->SetFilterA(Previous->FilterA());
+    keyMissing->SetFilterB(Previous->FilterB());
+    keyMissing->SetSelected(com::WordTrue);
 }
 
 } // namespace

@@ -274,14 +274,15 @@ TEST_F(DataListTest, OwnersDifferingInCaseByTheOption)
     }
 }
 
-// A previous comparison's choices: key kept, key gone, compare columns of
-// an excluded type, key columns no longer there (the item keeps its own
-// default key).
+// A previous comparison's choices: key kept, compare columns of an
+// excluded type, a user key; a stored key that is gone (index renamed, key
+// column no longer there, no key stored) keeps the table chosen without a
+// key, so that the comparison stops and names it.
 TEST_F(DataListTest, LoadItemListCarriesPreviousChoicesOver)
 {
     for (ISQLSchema *s : {a.get(), b.get()}) {
         for (const QString &name : {QStringLiteral("Kept"), QStringLiteral("Gone"), QStringLiteral("User"),
-                                    QStringLiteral("Lost")}) {
+                                    QStringLiteral("Lost"), QStringLiteral("NoKey")}) {
             auto t = table(s, name);
             column(t.get(), QStringLiteral("c1"));
             column(t.get(), QStringLiteral("v"));
@@ -306,14 +307,16 @@ TEST_F(DataListTest, LoadItemListCarriesPreviousChoicesOver)
         previous(QStringLiteral("User"), QString(), {QStringLiteral("v")}, {QStringLiteral("c1")}).get(), index);
     previousItems->Add(
         previous(QStringLiteral("Lost"), QString(), {QStringLiteral("zz")}, {QStringLiteral("c1")}).get(), index);
+    previousItems->Add(previous(QStringLiteral("NoKey"), QString(), {}, {QStringLiteral("v")}).get(), index);
     const auto items = newList();
     ASSERT_TRUE(data->LoadItemList(items.get(), previousItems.get()));
     QStringList rows = wizardRows(items.get());
     rows.sort();
     EXPECT_EQ(rows, (QStringList{
-                        QStringLiteral("dbo.Gone|2|UX_Gone|c1,v,ts||0|0"),
+                        QStringLiteral("dbo.Gone|0||c1,v,ts||1|1"),
                         QStringLiteral("dbo.Kept|2|UX_Kept|c1,v,ts|c1,v|1|1"),
-                        QStringLiteral("dbo.Lost|2|UX_Lost|c1,v,ts||0|0"),
+                        QStringLiteral("dbo.Lost|0||c1,v,ts||1|1"),
+                        QStringLiteral("dbo.NoKey|0||c1,v,ts||1|1"),
                         QStringLiteral("dbo.User|0|v|c1,v,ts|v,c1|1|1"),
                     }));
     EXPECT_EQ(wizardItem(items.get(), QStringLiteral("Kept"))->FilterA(), QStringLiteral("x > 1"));
