@@ -257,6 +257,40 @@ void expectNoRawMarkupOrEmptyCause(const QString &errors, const QString &log)
 
 } // namespace
 
+// A stored data comparison whose table's key was renamed since it was
+// saved: the run stops before comparing anything, names the table and
+// ends with 1, alone or beside a table whose key is still there.
+TEST(ProgramTest, AStoredTableWhoseKeyIsGoneFailsTheRunNamingIt)
+{
+    const auto table = [](const char *name, const char *key) {
+        return QByteArray("<SItem><LeftItemName>") + name + "</LeftItemName><RightItemName>" + name +
+               "</RightItemName><Key>" + key + "</Key><AllColumnsSelected>true</AllColumnsSelected></SItem>";
+    };
+    const QByteArray renamed = table("Sales.Invoices", "PK_Invoices_Renamed");
+    const QByteArray kept = table("Stock.Inventory", "PK_Inventory");
+    for (const QByteArray &tables : {renamed, kept + renamed, renamed + kept}) {
+        SCOPED_TRACE(tables.toStdString());
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        copySample(root.path(), true);
+        editProject(root.path(), {{"<Reports>", "<Data><Filename>../sample-output/data-live.sql</Filename>"
+                                                "<Direction>b</Direction><Selected>" +
+                                                    tables + "</Selected></Data><Reports>"}});
+        const Finished done =
+            runProgram(root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
+        EXPECT_EQ(done.exitCode, 1) << done.output.toStdString();
+        const QString missing = QStringLiteral("Comparison Key Missing: [Sales].[Invoices] requires a comparison "
+                                               "key, normally a primary key which is missing in this case.");
+        const QString errors = errorFileText(root.path());
+        const QString log = logText(root.path());
+        EXPECT_TRUE(errors.contains(missing)) << errors.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Cause: ")) && log.contains(missing)) << log.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("[Stock].[Inventory] requires"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("no longer available"))) << errors.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Compare Complete"))) << log.toStdString();
+    }
+}
+
 // Every way a run can fail says what failed and where: the error file's
 // block under its title names the absolute path tried and the reason, the
 // run log names the same path, and the run ends with 1.
