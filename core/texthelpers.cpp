@@ -257,10 +257,10 @@ QString QuoteStr(const QString &S)
 
 QString FixFileName(const QString &FileName, const QString &Replacement)
 {
+    static constexpr char16_t Unsafe[] = {u'\\', u'<', u'>', u':', u'"', u'|', u'/', u'*', u'?', u'\'', u'\0'};
     QString out = FileName;
-    for (char16_t c : u"\\<>:\"|/*?'")
-        if (c)
-            out.replace(QChar(c), Replacement);
+    for (const char16_t c : Unsafe)
+        out.replace(QChar(c), Replacement);
     return out;
 }
 

@@ -112,7 +112,7 @@ QString QuoteName(const QString &S);
 // literals).
 QString QuoteStr(const QString &S);
 
-// Every occurrence of each of \ < > : " | / * ? and ' replaced by
+// Every occurrence of each of \ < > : " | / * ? ' and U+0000 replaced by
 // Replacement (may be empty or longer), one character after the other in
 // that order.
 QString FixFileName(const QString &FileName, const QString &Replacement);

@@ -249,6 +249,8 @@ TEST(TextHelpers, FileNamesPathsAndLowerCase)
     EXPECT_EQ(FixFileName(QStringLiteral("\\<>:\"|/*?'x"), QString()), QStringLiteral("x"));
     EXPECT_EQ(FixFileName(QStringLiteral("dbo/t*"), QStringLiteral("--")), QStringLiteral("dbo--t--"));
     EXPECT_EQ(FixFileName(QStringLiteral("../x"), QString()), QStringLiteral("..x"));
+    EXPECT_EQ(FixFileName(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), QStringLiteral("_")),
+              QStringLiteral("a_b"));
 
     EXPECT_EQ(AddBackslash(QString()), QString());
     EXPECT_EQ(AddBackslash(QStringLiteral("/tmp")), QStringLiteral("/tmp/"));

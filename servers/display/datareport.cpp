@@ -496,7 +496,7 @@ qsizetype pageEndBytes(int Pages)
 QString dataReportBaseName(const QString &DisplayName, int Pages, QSet<QString> &Used)
 {
     QString name = DisplayName;
-    name.replace(u'/', u'-');
+    name.replace(u'/', u'-').replace(QChar(u'\0'), u'-');
     for (int suffix = 1;; ++suffix) {
         const QString tail = suffix == 1 ? QString() : QStringLiteral(" (%1)").arg(suffix);
         // A name too long for a file keeps its start and gets the first eight

@@ -54,7 +54,8 @@ bool saveDataHtmlReport(IEvents *Events, IOptions *Options, ISchema *SchemaA, IS
 // base name is Base: Base.html, Base_2.html ...
 QStringList dataReportPageNames(const QString &Base, int Pages);
 
-// Chooses the base name of a table's pages: DisplayName with "/" as "-",
+// Chooses the base name of a table's pages: DisplayName with "/" and U+0000
+// (neither can be in a file name) as "-",
 // followed by " (2)", " (3)" ... when any of its Pages page names was
 // used already (Used holds the lower-case page names used so far; the
 // chosen names are added to it). When a page name would take more than

@@ -675,6 +675,21 @@ TEST_F(DataReportTest, CollidingTableNamesGetPagesOfTheirOwn)
     EXPECT_EQ(dataReportBaseName(QStringLiteral("x-y (2)"), 1, used), QStringLiteral("x-y (2) (2)"));
 }
 
+// A table name holding U+0000, which no file name can hold, gets a page
+// whose name writes it as "-", as it writes "/".
+TEST_F(DataReportTest, ATableNameHoldingNulGetsItsPage)
+{
+    setShown(true, true, true, true);
+    mixedTable(QStringLiteral("n") + QChar(u'\0') + QStringLiteral("ul"), 0, 0, 0, 2);
+    const QString overview = out(QStringLiteral("nul.html"));
+    ASSERT_TRUE(data->SaveHTMLReport(reportItems().get(), overview, QString()))
+        << events->callTexts().join(u'\n').toStdString();
+    EXPECT_EQ(pageFiles(QStringLiteral("nul")), QStringList({"dbo.n-ul.html"}));
+    const ReportRead read = readReport(overview);
+    EXPECT_EQ(read.brokenLinks, QStringList());
+    EXPECT_EQ(read.dataRows.size(), 2);
+}
+
 TEST_F(DataReportTest, LongTableNamesGetPageNamesThatFitAFile)
 {
     // Names a fuzz run found too long for a page file (kept beside the

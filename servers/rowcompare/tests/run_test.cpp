@@ -876,6 +876,22 @@ TEST_F(RunTest, ClashingFileNamesGetSeparateFiles)
     }
 }
 
+// A table name holding U+0000, which no file name can hold, is compared in
+// files whose names write it as "_", as they write the other unsafe
+// characters.
+TEST_F(RunTest, ATableNameHoldingNulGetsFilesOfItsOwn)
+{
+    const QList<QList<Value>> one = rowsOfKeys(intKey, {1});
+    const ComPtr<IDataCompareItem> item =
+        addItem(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), intKey);
+    serve(item.get(), intKey, one, one, 1, 1);
+    ASSERT_TRUE(compare->CompareData()) << reports().join(u'\n').toStdString();
+    const QString file = item->Filename();
+    EXPECT_TRUE(QFileInfo(file).fileName().endsWith(QLatin1String("_dbo.a_b.Tmp"))) << file.toStdString();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(indexFileNameOf(file)));
+}
+
 // Tables whose names are too long for a file name (long Latin names with
 // one start, non-Latin names of three bytes a character) are compared in
 // files of their own whose names fit, instead of failing with "File name
