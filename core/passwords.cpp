@@ -267,35 +267,61 @@ QString EncodePassword(const QString &Password, bool)
     }
 }
 
+namespace {
+
+// Deciphers Stored into Result; raises whatever the key file or the cipher
+// raise, with Result holding what was decoded so far.
+void decodeStored(const QString &Stored, QString &Result)
+{
+    if (Stored.isEmpty() || Stored == QStringLiteral("!"))
+        return;
+    const QString key = workingKey();
+    if (Stored.startsWith(QLatin1Char('!'))) {
+        TCipherManager cm;
+        Result = cm.DecodeString(Stored.mid(1), key, kMime32, true);
+        return;
+    }
+    // The older form: Base64 of Blowfish cipher text keyed with the Base64
+    // MD5 digest of the working key; deciphered, hexadecimal digit pairs.
+    // Only the steps we know are rebuilt here: the older cipher interface's
+    // own key set-up is not, so such texts from another installation do not
+    // decode to their passwords.
+    THashManager hm;
+    hm.SetDefaultHashStr(QStringLiteral("MD5"));
+    hm.CalcString(key);
+    const QString password = hm.GetDigestString(5);
+    TCipherManager cm;
+    cm.SetDefault(0);
+    const int size = int(QByteArray::fromBase64(Stored.toLatin1()).size());
+    QByteArray plain(size, '\0');
+    if (size > 0)
+        cm.DecodeBuffer(Stored, password, plain.data(), size, 3, false);
+    Result = passwords_detail::charactersFromHexPairs(QString::fromLatin1(plain));
+}
+
+} // namespace
+
 QString DecodePassword(const QString &Stored, bool)
 {
     QString result;
-    if (Stored.isEmpty() || Stored == QStringLiteral("!"))
-        return result;
     try {
-        const QString key = workingKey();
-        if (Stored.startsWith(QLatin1Char('!'))) {
-            TCipherManager cm;
-            result = cm.DecodeString(Stored.mid(1), key, kMime32, true);
-            return result;
-        }
-        // The older form: Base64 of Blowfish cipher text keyed with the
-        // Base64 MD5 digest of the working key; deciphered, hexadecimal
-        // digit pairs. Only the steps we know are rebuilt here: the older
-        // cipher interface's own key set-up is not, so such texts from
-        // another installation do not decode to their passwords.
-        THashManager hm;
-        hm.SetDefaultHashStr(QStringLiteral("MD5"));
-        hm.CalcString(key);
-        const QString password = hm.GetDigestString(5);
-        TCipherManager cm;
-        cm.SetDefault(0);
-        const int size = int(QByteArray::fromBase64(Stored.toLatin1()).size());
-        QByteArray plain(size, '\0');
-        if (size > 0)
-            cm.DecodeBuffer(Stored, password, plain.data(), size, 3, false);
-        result = passwords_detail::charactersFromHexPairs(QString::fromLatin1(plain));
+        decodeStored(Stored, result);
     } catch (...) {
+    }
+    return result;
+}
+
+QString ReadStoredPassword(const QString &Stored)
+{
+    QString result;
+    try {
+        decodeStored(Stored, result);
+    } catch (const EPasswordError &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw EPasswordError(QStringLiteral("The stored password cannot be deciphered with the key of the password "
+                                            "key file \"%1\": %2")
+                                 .arg(passwordKeyFile(), QString::fromUtf8(e.what())));
     }
     return result;
 }

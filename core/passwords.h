@@ -42,6 +42,13 @@ QString EncodePassword(const QString &Password, bool Flag = false);
 // when something fails. `Flag` has no effect.
 QString DecodePassword(const QString &Stored, bool Flag = false);
 
+// The password of a stored form, for a caller that must know when it
+// cannot be read: raises EPasswordError, whose message names the key file
+// and the reason, when the key file cannot be read or made, does not hold
+// a usable key (damaged), or the cipher fails. "" for "" and "!". A form
+// stored with another key file deciphers without an error, to another text.
+QString ReadStoredPassword(const QString &Stored);
+
 // Deciphers / enciphers a text with the outer key (lower-case hexadecimal
 // cipher text, the outer key's own bytes as the key). "..." on failure.
 QString GenProcess(const QString &S);

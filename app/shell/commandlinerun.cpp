@@ -723,7 +723,23 @@ bool CommandLineRun::LoadProject()
 
 bool CommandLineRun::connectSide(const TConnectionItem *Con, com::ComPtr<ILoad> &Load)
 {
-    const QString password = Con->PassIsClear ? Con->Password : DecodePassword(Con->Password);
+    QString password = Con->PassIsClear ? Con->Password : QString();
+    // A stored password that cannot be read ends the side here: connecting
+    // without it would only give a login failure that never names the key
+    // file. A snapshot side needs no password.
+    if (!Con->PassIsClear && Con->Offline.isEmpty()) {
+        try {
+            password = ReadStoredPassword(Con->Password);
+        } catch (const EPasswordError &e) {
+            m_core.ErrorMsg = QStringLiteral("The stored password of the %1 connection could not be read. %2.")
+                                  .arg(Con->Side.compare(u"B", Qt::CaseInsensitive) == 0 ? QStringLiteral("target")
+                                                                                          : QStringLiteral("source"),
+                                       e.message());
+            CommandLineError(QStringLiteral("Cannot Read Stored Password"), m_core.ErrorMsg);
+            GlobalErrorBuffer = m_core.ErrorMsg;
+            return false;
+        }
+    }
     if (m_road.ConnectLoader(Con, password, m_core.ErrorMsg, Load))
         return true;
     GlobalErrorBuffer = m_core.ErrorMsg;

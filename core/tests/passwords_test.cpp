@@ -277,7 +277,14 @@ TEST_F(PasswordsTest, ADamagedKeyFileRaisesThePasswordErrorNamingIt)
         } catch (const std::exception &e) {
             ADD_FAILURE() << "not the password error: " << e.what();
         }
-        // Reading never raises, and the damaged file is left as it was.
+        // Reading a stored password for a run raises the same error.
+        try {
+            const QString read = ReadStoredPassword(QStringLiteral("!abc"));
+            ADD_FAILURE() << "read " << read.toStdString();
+        } catch (const EPasswordError &e) {
+            EXPECT_TRUE(e.message().contains(damaged)) << e.message().toStdString();
+        }
+        // Decoding never raises, and the damaged file is left as it was.
         EXPECT_NO_THROW(DecodePassword(QStringLiteral("!abc")));
         QFile f(damaged);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

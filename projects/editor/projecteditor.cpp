@@ -328,13 +328,23 @@ void ProjectEditor::LoadSide(int Side, TConnectionItem *Item, bool &SnapshotMiss
     S.Server = CheckEmpty(Item->ServerName);
     S.ServerKindIndex = GetServerType(Item->ServerType);
     S.User = Item->User;
-    const QString Decoded = DecodePassword(Item->Password);
-    if (!Item->Password.isEmpty() && Item->Password != QStringLiteral("!") && !readablePassword(Decoded)) {
-        // Enciphered elsewhere: keep the stored form for the next save.
+    QString Decoded, Why;
+    try {
+        Decoded = ReadStoredPassword(Item->Password);
+    } catch (const EPasswordError &E) {
+        Why = E.message() + u'.';
+    }
+    if (!Item->Password.isEmpty() && Item->Password != QStringLiteral("!") &&
+        (!Why.isEmpty() || !readablePassword(Decoded))) {
+        // Enciphered elsewhere, or the key file is damaged: keep the stored
+        // form for the next save, and say which key file was used.
         S.Password.clear();
         S.UnreadStoredPassword = Item->Password;
-        appendAlert(ShowAlert, QStringLiteral("The saved password of the %1 could not be read on this machine.")
-                                   .arg(Side == 1 ? QStringLiteral("source") : QStringLiteral("target")));
+        if (Why.isEmpty())
+            Why = QStringLiteral("It was saved with another key than the one of the password key file \"%1\".")
+                      .arg(QDir::toNativeSeparators(passwordKeyFile()));
+        appendAlert(ShowAlert, QStringLiteral("The saved password of the %1 could not be read on this machine. %2")
+                                   .arg(Side == 1 ? QStringLiteral("source") : QStringLiteral("target"), Why));
     } else {
         S.Password = Decoded;
     }

@@ -565,6 +565,51 @@ TEST_F(ProjectEditorTest, ASavedStateLoadsBackTheSame)
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
+// Whatever keeps a stored password from being read, the warning names the
+// key file it was read with: a damaged key file, and another machine's.
+TEST_F(ProjectEditorTest, AnUnreadablePasswordsWarningNamesTheKeyFile)
+{
+    // Long enough that another key's noise never passes for a password.
+    const QString stored = EncodePassword(QString(64, u'p'));
+    struct Case
+    {
+        const char *name;
+        QByteArray keyText; // the key file's content
+        QString reason;
+    };
+    const Case cases[] = {
+        {"damaged", "OuterKey=broken\n", "does not hold an outer key and a working key"},
+        {"another machine's", QByteArray(), "It was saved with another key than the one of the password key file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("TAMZO_PASSWORD_KEY_FILE", QFile::encodeName(path("password.key")));
+        const QString file = writeProject(QStringLiteral("keys-%1.stp").arg(&c - cases),
+                                          {{"A", "SRV", "sa", stored, "Sales"}, {"B", "SRV2", "sb", stored, "Sales2"}});
+        const QString keyFile = path(QStringLiteral("other-%1.key").arg(&c - cases));
+        qputenv("TAMZO_PASSWORD_KEY_FILE", QFile::encodeName(keyFile));
+        if (c.keyText.isEmpty()) {
+            EncodePassword("made"); // a fresh key file of its own
+        } else {
+            QFile key(keyFile);
+            ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+            key.write(c.keyText);
+        }
+        auto record = std::make_unique<TTamzoProject>(nullptr, events->asEvents());
+        host.project = record.get();
+        ProjectEditor fresh(&host);
+        fresh.Initialise(events->asEvents());
+        EXPECT_TRUE(fresh.LoadProjectFile(file));
+        EXPECT_TRUE(fresh.State.Source.Password.isEmpty());
+        EXPECT_TRUE(fresh.ShowAlert.startsWith("The saved password of the source could not be read on this machine. "))
+            << fresh.ShowAlert.toStdString();
+        EXPECT_TRUE(fresh.ShowAlert.contains(u'"' + keyFile + u'"')) << fresh.ShowAlert.toStdString();
+        EXPECT_TRUE(fresh.ShowAlert.contains(c.reason)) << fresh.ShowAlert.toStdString();
+    }
+    qputenv("TAMZO_PASSWORD_KEY_FILE", QFile::encodeName(path("password.key")));
+    host.project = project.get();
+}
+
 TEST_F(ProjectEditorTest, APasswordSavedElsewhereIsKeptUntilANewOneIsTyped)
 {
     const QString stored = EncodePassword("pw");
@@ -580,8 +625,12 @@ TEST_F(ProjectEditorTest, APasswordSavedElsewhereIsKeptUntilANewOneIsTyped)
     const EditorSide &s = editor.State.Source;
     EXPECT_TRUE(s.Password.isEmpty());
     EXPECT_TRUE(s.SavePassword);
-    EXPECT_EQ(editor.ShowAlert, "The saved password of the source could not be read on this machine.\\n\\n"
-                                "The saved password of the target could not be read on this machine.");
+    const QString keyFile = path("plain/password.key");
+    EXPECT_EQ(editor.ShowAlert,
+              "The saved password of the source could not be read on this machine. Cannot create the folder of "
+              "the password key file \"" + keyFile + "\": Not a directory.\\n\\n"
+              "The saved password of the target could not be read on this machine. Cannot create the folder of "
+              "the password key file \"" + keyFile + "\": Not a directory.");
 
     // Saved untouched: the stored form goes back as it was.
     qputenv("TAMZO_PASSWORD_KEY_FILE", QFile::encodeName(path("password.key")));

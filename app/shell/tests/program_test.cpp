@@ -12,7 +12,11 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "passwords.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -287,6 +291,72 @@ TEST(ProgramTest, AStoredTableWhoseKeyIsGoneFailsTheRunNamingIt)
         EXPECT_TRUE(log.contains(QStringLiteral("Cause: ")) && log.contains(missing)) << log.toStdString();
         EXPECT_FALSE(errors.contains(QStringLiteral("[Stock].[Inventory] requires"))) << errors.toStdString();
         EXPECT_FALSE(errors.contains(QStringLiteral("no longer available"))) << errors.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Compare Complete"))) << log.toStdString();
+    }
+}
+
+// A live side whose stored password cannot be read because the password
+// key file is damaged: the run connects to nothing, and the log and the
+// error file name the key file and say that the stored password could not
+// be read.
+TEST(ProgramTest, ADamagedPasswordKeyFileIsNamedByTheRun)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QByteArray(const QByteArray &)> damage; // of a sound key file's text
+        QString reason;
+    };
+    const Case cases[] = {
+        {"cut off", [](const QByteArray &sound) { return sound.left(sound.indexOf("WorkingKey")); },
+         QStringLiteral("does not hold an outer key and a working key")},
+        {"working key changed",
+         [](const QByteArray &sound) {
+             QByteArray text = sound;
+             const qsizetype at = text.indexOf("WorkingKey=") + 11;
+             for (qsizetype i = at; i < at + 16; ++i)
+                 text[i] = text[i] == '0' ? '1' : '0';
+             return text;
+         },
+         QStringLiteral("holds no usable working key")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        copySample(root.path(), true);
+        // The key file where the program looks for it in its home.
+        const QString keyFile = root.filePath(QStringLiteral("home/.config/sqltamzo/password.key"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(keyFile).absolutePath()));
+        qputenv("TAMZO_PASSWORD_KEY_FILE", QFile::encodeName(keyFile));
+        const QByteArray stored = tamzo::EncodePassword(QStringLiteral("Secret-42")).toUtf8();
+        qunsetenv("TAMZO_PASSWORD_KEY_FILE");
+        QFile key(keyFile);
+        ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+        const QByteArray damaged = c.damage(key.readAll());
+        key.close();
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write(damaged);
+        key.close();
+        // The live database stands for side B with a user and a stored password.
+        editProject(root.path(), {{"<Offline>wholesale-v1.xml</Offline>", "<Offline />"},
+                                  {"<Password />", "<Password>" + stored + "</Password>"},
+                                  {"<User />", "<User>tamzo</User>"}});
+
+        const Finished done =
+            runProgram(root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
+        EXPECT_EQ(done.exitCode, 1) << done.output.toStdString();
+        const QString said = QStringLiteral("The stored password of the target connection could not be read.");
+        const QString errors = errorFileText(root.path());
+        const qsizetype block = errors.indexOf(QStringLiteral("  -  Cannot Read Stored Password\r\n"));
+        ASSERT_GE(block, 0) << errors.toStdString();
+        const QString text = errors.mid(block);
+        EXPECT_TRUE(text.contains(said)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u'"' + keyFile + u'"')) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        const QString log = logText(root.path());
+        EXPECT_TRUE(log.contains(QStringLiteral("Cause: ") + said)) << log.toStdString();
+        EXPECT_TRUE(log.contains(u'"' + keyFile + u'"')) << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("Compare Complete"))) << log.toStdString();
     }
 }
