@@ -19,6 +19,7 @@
 #include "uikit/qorvedit.h"
 
 #include "dialogservice.h"
+#include "passwords.h"
 #include "testsupport/optionsregistration.h"
 #include "testsupport/recordingevents.h"
 #include "testsupport/scopedregistryfile.h"
@@ -64,8 +65,10 @@ protected:
         form->FGeneralProjectPath = dir.path();
         form->CreateLoader = [this](int cls) { return com::makeObject<LoadDouble, ILoad>(cls, script); };
         form->OnRun = [this](TProjectManager *, TTamzoProject *p) { runs << p->ProjectName(); };
-        form->OnPopup = [this](TProjectManager *, int, const QString &title, const QString &, int, const QPoint &) {
+        form->OnPopup = [this](TProjectManager *, int, const QString &title, const QString &text, int,
+                               const QPoint &) {
             popups << title;
+            popupTexts << text;
         };
         form->InitProjects();
         form->FillwithProjects();
@@ -113,7 +116,7 @@ protected:
     com::ComPtr<RecordingEvents> events = RecordingEvents::create();
     std::shared_ptr<LoadScript> script = std::make_shared<LoadScript>();
     std::unique_ptr<TMainProjectManagerForm> form;
-    QStringList runs, popups;
+    QStringList runs, popups, popupTexts;
 };
 
 TEST_F(ProjectManagerFormTest, EnterRunsTheFocusedProject)
@@ -185,6 +188,47 @@ TEST_F(ProjectManagerFormTest, TheSampleLoadedFromAnotherFolderFindsItsSnapshots
     sample->SnapShot2 = QStringLiteral("old/wholesale-v1.xml");
     EXPECT_EQ(form->Editor().IsDatabaseAvail(sample, 2),
               QStringLiteral("Offline file \"%1\" not found").arg(samples + QStringLiteral("/old/wholesale-v1.xml")));
+}
+
+// A project whose stored password cannot be read because the key file is
+// damaged: opening it in the manager warns that the saved password could
+// not be read, naming the key file and what is wrong with it.
+TEST_F(ProjectManagerFormTest, OpeningAProjectWithADamagedKeyFileNamesTheKeyFile)
+{
+    const QString stored = EncodePassword(QStringLiteral("Secret-42"));
+    const QString samples = dir.filePath(QStringLiteral("samples"));
+    ASSERT_TRUE(QDir().mkpath(samples));
+    for (const char *name : {"wholesale-v1.xml", "wholesale-v2.xml"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAMZO_SOURCE_DIR "/samples/") + QLatin1String(name),
+                                samples + QLatin1Char('/') + QLatin1String(name)));
+    QFile original(QStringLiteral(TAMZO_SOURCE_DIR "/samples/sample.stp"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray text = original.readAll();
+    // Side B is the live database, with a user and a stored password.
+    text.replace("<Offline>wholesale-v1.xml</Offline>", "<Offline />")
+        .replace("<Password />", "<Password>" + stored.toUtf8() + "</Password>")
+        .replace("<User />", "<User>tamzo</User>");
+    const QString copy = samples + QStringLiteral("/sample.stp");
+    QFile project(copy);
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(text);
+    project.close();
+    // The key file the password was stored with, damaged since.
+    const QString keyFile = dir.filePath(QStringLiteral("password.key"));
+    QFile key(keyFile);
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write("# SQL Tamzo password key\nOuterKey=\n");
+    key.close();
+
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
+    form->ChooseProjectFile = [copy](const QString &) { return copy; };
+    ASSERT_TRUE(form->FindProject(false));
+    ASSERT_EQ(popups, QStringList{"Problem Loading Project Data"});
+    EXPECT_EQ(popupTexts.first(),
+              QStringLiteral("The saved password of the target could not be read on this machine. The password key "
+                             "file \"%1\" does not hold an outer key and a working key.")
+                  .arg(keyFile));
+    form->CloseProjectEditor();
 }
 
 TEST_F(ProjectManagerFormTest, DeleteAsksAndCancelKeepsTheRow)
