@@ -5,9 +5,10 @@
 // THashManager digests texts, buffers, files and streams and renders the
 // digest as text; TCipherManager enciphers and deciphers texts and buffers
 // with a password and renders the cipher text as text. The primitives come
-// from Crypto++; the block cipher modes and the text formats are our own and
-// follow the Delphi Encryption Compendium (DEC 5), whose numbering of modes
-// and formats the callers use.
+// from Crypto++, HAVAL and Snefru from mhash, and SHA-0 and Whirlpool-T are
+// built from their definitions (olderhashes.h); the block cipher modes and
+// the text formats are our own and follow the Delphi Encryption Compendium
+// (DEC 5), whose numbering of modes and formats the callers use.
 //
 // Errors are never caught here: an unreadable file, text that is not valid
 // in the chosen format or a bad argument raises std::runtime_error (or
