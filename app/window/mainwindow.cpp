@@ -902,7 +902,9 @@ void TfCompare::ShowStartUpPM(const QString &ProjectFileName)
         };
         manager->OnPopup = [this](projects::TProjectManager *, int, const QString &Title, const QString &Msg,
                                   int Interval, const QPoint &At) {
-            QString text = Msg;
+            // The message is plain text (it can name files); its "\\n" marks
+            // break the lines.
+            QString text = Msg.toHtmlEscaped();
             text.replace(QLatin1String("\\n"), QLatin1String("<br>"));
             QToolTip::showText(At, QStringLiteral("<b>") + Title.toHtmlEscaped() + QStringLiteral("</b><br>") + text,
                                this, QRect(), Interval);

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QToolTip>
 
 using namespace tamzo;
@@ -449,6 +450,26 @@ TEST_F(FrameCommandsTest, TheProjectManagerCancelsTheBalloon)
     ASSERT_TRUE(manager->OnCancelPopUp);
     manager->OnCancelPopUp(manager);
     EXPECT_FALSE(form->PopUp()->Active());
+}
+
+// The project manager's warnings are plain text: a file name they give is
+// shown as it is, and their "\\n" marks break the lines.
+TEST_F(FrameCommandsTest, TheProjectManagersWarningShowsFileNamesAsTheyAre)
+{
+    startUp();
+    TMainProjectManagerForm *manager = form->ProjectManager();
+    ASSERT_TRUE(manager->OnPopup);
+    QToolTip::hideText();
+    manager->OnPopup(manager, -3, QStringLiteral("Problem Loading Project Data"),
+                     QStringLiteral("The password key file \"/tmp/<b>a&b</b>/password.key\" is damaged.\\nSecond line"),
+                     5000, QPoint(10, 10));
+    ASSERT_TRUE(QToolTip::isVisible());
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    EXPECT_EQ(shown.toPlainText(),
+              QStringLiteral("Problem Loading Project Data\nThe password key file \"/tmp/<b>a&b</b>/password.key\" is "
+                             "damaged.\nSecond line"));
+    QToolTip::hideText();
 }
 
 TEST_F(FrameCommandsTest, NoHintOverAButtonWhoseMenuIsOpen)
