@@ -17,7 +17,17 @@ function(tamzo_add_test name)
   # store of its own: the program registers its servers in the user's store
   # at every start, and what a test finds (registry, password key, Qt's
   # settings) must not depend on what another program wrote there.
+  # A test program that runs longer than its limit has hung (a walk that
+  # loops) and fails, instead of holding the run until CTest's own limit of
+  # 1,500 s. The slowest program, mainwindow_tests, takes about 170 s on two
+  # cores (about 330 s in the sanitizer build).
+  if(TAMZO_SANITIZE)
+    set(timeout 900)
+  else()
+    set(timeout 600)
+  endif()
   set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${timeout}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAMZO_PLUGIN_DIR=${TAMZO_PLUGIN_DIR};TAMZO_REGISTRY_FILE=${CMAKE_BINARY_DIR}/Testing/registry/${name}.ini;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-config")
 endfunction()
 
