@@ -469,6 +469,11 @@ TEST_F(FrameCommandsTest, TheProjectManagersWarningShowsFileNamesAsTheyAre)
     EXPECT_EQ(shown.toPlainText(),
               QStringLiteral("Problem Loading Project Data\nThe password key file \"/tmp/<b>a&b</b>/password.key\" is "
                              "damaged.\nSecond line"));
+    QList<QWidget *> tips;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QTipLabel"))
+            tips << w;
+    tamzo::testing::SaveScreenshot(form.get(), tips, QStringLiteral("mainwindow-projectmanager-warning"));
     QToolTip::hideText();
 }
 
