@@ -152,6 +152,9 @@ struct TEmail
     QString Host;
     int Port = 0;
     QString User, Password, SendTo, CC, BCC, SendAs;
+    // Why the stored password could not be read on this machine (empty when
+    // it was read, or none was stored); the item is then not sent.
+    QString PasswordError;
     bool ShowErrors = false, NotifyChanges = false, NotifyScript = false, NotifyExecute = false,
          NotifyErrors = false, NotifyAlways = false;
     QString Subject, Body;

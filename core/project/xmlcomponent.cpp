@@ -680,7 +680,15 @@ void TXMLComponent::LoadEmailData()
         e->User = readText(n, "User");
         const QString password = readText(n, "Password");
         // Older files hold the password in clear text.
-        e->Password = password.startsWith(u'!') ? DecodePassword(password) : password;
+        if (!password.startsWith(u'!')) {
+            e->Password = password;
+        } else {
+            try {
+                e->Password = ReadStoredPassword(password);
+            } catch (const EPasswordError &error) {
+                e->PasswordError = error.message();
+            }
+        }
         e->SendTo = readText(n, "To");
         e->CC = readText(n, "CC");
         e->BCC = readText(n, "BCC");

@@ -189,6 +189,12 @@ void TXMLExec::processEmail(const TEmail &Email, int Number, int &Step)
                     + QStringLiteral("Email %1: the port %2 is outside 0 to 65535").arg(Number).arg(Email.Port));
             return;
         }
+        if (!Email.PasswordError.isEmpty()) {
+            // Never a login with an empty password in place of the stored one.
+            DoError(SendFailedText + QLatin1String("\r\n")
+                    + QStringLiteral("Email %1: the stored password could not be read. %2.").arg(Number).arg(Email.PasswordError));
+            return;
+        }
         TSmtpSettings settings;
         settings.Host = Email.Host;
         settings.Port = Email.Port;

@@ -320,8 +320,22 @@ TEST(ProgramTest, ADamagedPasswordKeyFileIsNamedByTheRun)
          },
          QStringLiteral("holds no usable working key")},
     };
+    // Where the password is stored: the live side's connection, or the
+    // login of a notification e-mail (both snapshots compared).
+    struct Place
+    {
+        const char *name;
+        QString said;
+        QString title;
+    };
+    const Place places[] = {
+        {"connection", QStringLiteral("The stored password of the target connection could not be read."),
+         QStringLiteral("  -  Cannot Read Stored Password\r\n")},
+        {"e-mail", QStringLiteral("Email 1: the stored password could not be read."), QString()},
+    };
+    for (const Place &place : places)
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(place.name) + ", " + c.name);
         QTemporaryDir root;
         ASSERT_TRUE(root.isValid());
         copySample(root.path(), true);
@@ -338,24 +352,33 @@ TEST(ProgramTest, ADamagedPasswordKeyFileIsNamedByTheRun)
         ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
         key.write(damaged);
         key.close();
-        // The live database stands for side B with a user and a stored password.
-        editProject(root.path(), {{"<Offline>wholesale-v1.xml</Offline>", "<Offline />"},
-                                  {"<Password />", "<Password>" + stored + "</Password>"},
-                                  {"<User />", "<User>tamzo</User>"}});
+        if (place.title.isEmpty()) {
+            // Port 1 of this machine: a login attempt would fail to connect.
+            editProject(root.path(), {{"</Project>", "<Emails><EItem><Host>127.0.0.1</Host><Port>1</Port>"
+                                                     "<User>tamzo</User><Password>" + stored + "</Password>"
+                                                     "<To>dba@example.com</To><From>tamzo@example.com</From></EItem>"
+                                                     "</Emails></Project>"}});
+        } else {
+            // The live database stands for side B with a user and a stored password.
+            editProject(root.path(), {{"<Offline>wholesale-v1.xml</Offline>", "<Offline />"},
+                                      {"<Password />", "<Password>" + stored + "</Password>"},
+                                      {"<User />", "<User>tamzo</User>"}});
+        }
 
         const Finished done =
             runProgram(root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
         EXPECT_EQ(done.exitCode, 1) << done.output.toStdString();
-        const QString said = QStringLiteral("The stored password of the target connection could not be read.");
+        const QString &said = place.said;
         const QString errors = errorFileText(root.path());
-        const qsizetype block = errors.indexOf(QStringLiteral("  -  Cannot Read Stored Password\r\n"));
+        const qsizetype block = errors.indexOf(place.title.isEmpty() ? said : place.title);
         ASSERT_GE(block, 0) << errors.toStdString();
         const QString text = errors.mid(block);
         EXPECT_TRUE(text.contains(said)) << text.toStdString();
         EXPECT_TRUE(text.contains(u'"' + keyFile + u'"')) << text.toStdString();
         EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
         const QString log = logText(root.path());
-        EXPECT_TRUE(log.contains(QStringLiteral("Cause: ") + said)) << log.toStdString();
+        EXPECT_TRUE(log.contains(said)) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Unable to connect"))) << log.toStdString();
         EXPECT_TRUE(log.contains(u'"' + keyFile + u'"')) << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("Compare Complete"))) << log.toStdString();
     }
