@@ -1,5 +1,7 @@
 #include "dialogservice.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <utility>
@@ -285,6 +287,26 @@ SaveFileAnswer DialogService::AskSaveFile(const SaveFileRequest &Request)
 bool DialogService::OpenDocument(const QString &Location)
 {
     return presenter().OpenDocument(Location);
+}
+
+bool DialogService::ShowSavedFile(const QString &FileName, QObject *Parent)
+{
+    if (OpenDocument(FileName))
+        return true;
+    const QString suffix = QFileInfo(FileName).suffix();
+    DialogRequest request;
+    request.Title = QStringLiteral("SQL Tamzo");
+    request.Instruction = QStringLiteral("The file cannot be displayed");
+    request.Content = (suffix.isEmpty() ? QStringLiteral("No program on this system opens this file.")
+                                        : QStringLiteral("No program on this system is set up to open .%1 files.")
+                                              .arg(suffix)) +
+                      QStringLiteral("\r\n\r\nThe file was saved as:\r\n") + QDir::toNativeSeparators(FileName) +
+                      QStringLiteral("\r\n\r\nOpen it with a program of your choice.");
+    request.Icon = TaskDialogIcon::Warning;
+    request.CommonButtons = {IdOK};
+    request.Parent = Parent;
+    Ask(request);
+    return false;
 }
 
 bool DialogService::ShowPrinterSetup(const QString &Title, QObject *Parent)

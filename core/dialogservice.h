@@ -285,6 +285,10 @@ public:
     SaveFileAnswer AskSaveFile(const SaveFileRequest &Request);
     bool OpenDocument(const QString &Location);
     bool ShowPrinterSetup(const QString &Title, QObject *Parent = nullptr);
+    // A file the user just saved and asked to see, handed to the desktop;
+    // when nothing opens it (no program is set up for its kind of file),
+    // a warning says so and names the file. True when it was handed on.
+    bool ShowSavedFile(const QString &FileName, QObject *Parent = nullptr);
 
     // The response dialog. Title, Instruct, Content, Footer and CheckBoxText
     // as given, except: Instruct "%%" makes Content a markup message whose

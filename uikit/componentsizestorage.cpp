@@ -2,12 +2,16 @@
 
 #include "uikit/splitter.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -56,7 +60,139 @@ QString ValueOf(const QString &key, const char *name)
     return key + QStringLiteral("\\") + QLatin1String(name);
 }
 
+// The frame the window manager put around a window, when it did.
+QMargins OwnFrame(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle && handle->isVisible() ? handle->frameMargins() : QMargins();
+}
+
+bool Frameless(const QWidget *window)
+{
+    return window->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+// The window's frame: its own, else that of another framed window of the
+// program (the window manager frames them alike), else none.
+QMargins FrameOf(const QWidget *window)
+{
+    if (Frameless(window))
+        return {};
+    const QMargins own = OwnFrame(window);
+    if (!own.isNull())
+        return own;
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        if (other == window || !other->isVisible() || Frameless(other))
+            continue;
+        const QMargins frame = OwnFrame(other);
+        if (!frame.isNull())
+            return frame;
+    }
+    return {};
+}
+
+// Windows the store and the guard place: framed windows of their own.
+bool Placeable(const QWidget *window)
+{
+    if (!window || !window->isWindow() || Frameless(window))
+        return false;
+    switch (window->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::Desktop:
+        return false;
+    default:
+        return !(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
+}
+
+// Every top-level window brought inside the screen when shown, and once
+// more when its frame first becomes known (the window manager frames a
+// window only after it is mapped).
+class TScreenGuard final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show) {
+            auto *window = qobject_cast<QWidget *>(watched);
+            if (!window || event->spontaneous() || !Placeable(window))
+                return false;
+            KeepOnScreen(window);
+            if (OwnFrame(window).isNull() && !FAwaitingFrame.contains(window))
+                FAwaitingFrame.append(window);
+            return false;
+        }
+        // The frame shows by the time the window is painted, moved or
+        // made active; a window hidden meanwhile waits for its next show.
+        if (FAwaitingFrame.isEmpty() || !watched->isWidgetType())
+            return false;
+        if (type != QEvent::Paint && type != QEvent::Move && type != QEvent::Resize &&
+            type != QEvent::WindowActivate && type != QEvent::Hide)
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (!FAwaitingFrame.contains(window))
+            return false;
+        if (type == QEvent::Hide) {
+            FAwaitingFrame.removeAll(window);
+        } else if (!OwnFrame(window).isNull()) {
+            FAwaitingFrame.removeAll(window);
+            // Not inside the window manager's own move of the window.
+            QTimer::singleShot(0, window, [window] { KeepOnScreen(window); });
+        }
+        FAwaitingFrame.removeAll(nullptr);
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> FAwaitingFrame;
+};
+
 } // namespace
+
+void KeepOnScreen(QWidget *window)
+{
+    if (!Placeable(window))
+        return;
+    const QMargins frame = FrameOf(window);
+    QRect outer = window->geometry().marginsAdded(frame);
+    QScreen *screen = QGuiApplication::screenAt(outer.center());
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    if (FittedInArea(outer, area) == outer)
+        return;
+    if (!window->testAttribute(Qt::WA_Moved)) {
+        // Never placed: over its parent window, else in the middle.
+        const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        outer.moveCenter(parent && parent->isVisible() ? parent->frameGeometry().center() : area.center());
+    }
+    const QRect inner = FittedInArea(outer, area).marginsRemoved(frame);
+    window->setGeometry(inner);
+    // A window that cannot be made that small shows its top left corner.
+    if (window->size() != inner.size()) {
+        const QPoint corner = FittedInArea(window->geometry().marginsAdded(frame), area).marginsRemoved(frame).topLeft();
+        window->setGeometry(QRect(corner, window->size()));
+    }
+}
+
+void KeepWindowsOnScreen()
+{
+    static QPointer<TScreenGuard> guard;
+    QCoreApplication *application = QCoreApplication::instance();
+    if (guard || !application)
+        return;
+    guard = new TScreenGuard(application);
+    application->installEventFilter(guard);
+}
 
 // --- The owner widget ---------------------------------------------------
 
@@ -149,6 +285,12 @@ void TWidgetPlacementWindow::Update()
 {
     if (FWidget)
         FWidget->update();
+}
+
+void TWidgetPlacementWindow::KeepOnScreen()
+{
+    if (FWidget)
+        tamzo::KeepOnScreen(FWidget);
 }
 
 // --- The store ----------------------------------------------------------
@@ -325,6 +467,9 @@ void TComponentSizeStorage::RestoreFormPlacement()
     if (OnRestorePlacement)
         OnRestorePlacement(this);
     UpdatePlacement();
+    // Designed or remembered, the window fits the screen it opens on.
+    if (TPlacementWindow *window = Window())
+        window->KeepOnScreen();
 }
 
 void TComponentSizeStorage::UpdatePlacement()

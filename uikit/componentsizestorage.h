@@ -32,6 +32,12 @@
 // the stored rectangle is applied as the window's normal geometry (its
 // client rectangle), and the state after it.
 //
+// Every window fits the screen: the store brings its window inside the
+// available area of its screen after each restore (KeepOnScreen), whether
+// the size is the designed one or a remembered one, and
+// KeepWindowsOnScreen does the same for every window of the program when
+// it is shown, windows without a store included.
+//
 // Main thread only.
 
 #include "uikit/kittypes.h"
@@ -73,6 +79,8 @@ public:
     virtual void SetSplitterTop(int index, int top) = 0;
     // Repaints the window.
     virtual void Update() = 0;
+    // Brings the window inside the screen's available area.
+    virtual void KeepOnScreen() {}
 };
 
 // A top-level widget as a placement window (its client geometry; its
@@ -97,10 +105,28 @@ public:
     QList<TSplitterPosition> Splitters() const override;
     void SetSplitterTop(int index, int top) override;
     void Update() override;
+    void KeepOnScreen() override;
 
 private:
     QPointer<QWidget> FWidget;
 };
+
+// Brings a top-level window, its frame included, inside the available
+// area of its screen (the screen under its centre, else its own, else the
+// primary one): no larger than the area, moved in as little as it takes.
+// A window that was never placed (neither moved by the program nor
+// positioned by Qt, as a dialog over its parent is) is centred over its
+// parent window, else on the screen, once it had to change. The frame is
+// the window's own once the window manager has put it around the window;
+// before that, that of another framed window of the program. Maximised,
+// minimised and full-screen windows, pop-ups, tool tips and frameless
+// drop-down panels are left alone.
+void KeepOnScreen(QWidget *window);
+
+// Keeps every top-level window of the application on the screen: each is
+// brought inside (KeepOnScreen) when it is shown, and once more when its
+// frame first becomes known. Installed once; later calls change nothing.
+void KeepWindowsOnScreen();
 
 // The primary screen: its size in device pixels (for the resolution
 // suffix) and its logical dots per inch.

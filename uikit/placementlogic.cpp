@@ -402,4 +402,15 @@ int SplitterTopFromText(const QString &text, const QString &name, int current)
     return ok ? value : current;
 }
 
+QRect FittedInArea(const QRect &outer, const QRect &area)
+{
+    if (area.isEmpty())
+        return outer;
+    const int width = std::min(outer.width(), area.width());
+    const int height = std::min(outer.height(), area.height());
+    const int left = std::clamp(outer.left(), area.left(), area.left() + area.width() - width);
+    const int top = std::clamp(outer.top(), area.top(), area.top() + area.height() - height);
+    return QRect(left, top, width, height);
+}
+
 } // namespace tamzo

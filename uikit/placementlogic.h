@@ -24,6 +24,7 @@
 #include "platform/registry/registry.h"
 
 #include <QByteArray>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -182,5 +183,11 @@ QString SplitterText(const QList<TSplitterPosition> &splitters);
 // occurrence on; `current` when the name does not occur or the word is no
 // number.
 int SplitterTopFromText(const QString &text, const QString &name, int current);
+
+// A window's outer rectangle (its frame included) brought inside a
+// screen's available area: no wider and no higher than the area, then
+// moved in as little as it takes. A rectangle that lies inside comes back
+// unchanged.
+QRect FittedInArea(const QRect &outer, const QRect &area);
 
 } // namespace tamzo

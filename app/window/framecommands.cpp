@@ -81,6 +81,29 @@ QString frameSupportSetting(const QString &Name)
     return reg.tryString(Name).value_or(QString()).trimmed();
 }
 
+// The support forum the installation names: a web address, else none.
+QUrl frameForumAddress()
+{
+    const QUrl forum(frameSupportSetting(QStringLiteral("SupportForum")), QUrl::StrictMode);
+    if (forum.isValid() && (forum.scheme() == QLatin1String("https") || forum.scheme() == QLatin1String("http")))
+        return forum;
+    return QUrl();
+}
+
+// The support e-mail the installation names as a mail link: one plain
+// address, nothing that would add headers or recipients; else none.
+QUrl frameEmailAddress()
+{
+    const QString address = frameSupportSetting(QStringLiteral("SupportEmail"));
+    if (address.isEmpty() || address.contains(QRegularExpression(QStringLiteral("[\\s?&,;<>\"]"))) ||
+        address.count(QLatin1Char('@')) != 1)
+        return QUrl();
+    QUrl mail;
+    mail.setScheme(QStringLiteral("mailto"));
+    mail.setPath(address);
+    return mail;
+}
+
 // Runs a handler, reporting a failure as Text + the message with Code.
 template <class Body>
 void frameGuarded(ShellCore &Core, const QString &Text, int Code, Body &&Run)
@@ -303,8 +326,7 @@ void TfCompare::bForumClick()
 {
     frameGuarded(m_core, QStringLiteral("Error in Forum Click: "), 0, [] {
         // Only a web address is handed to the desktop.
-        const QUrl forum(frameSupportSetting(QStringLiteral("SupportForum")), QUrl::StrictMode);
-        if (forum.isValid() && (forum.scheme() == QLatin1String("https") || forum.scheme() == QLatin1String("http")))
+        if (const QUrl forum = frameForumAddress(); !forum.isEmpty())
             DialogService::instance().OpenDocument(forum.toString(QUrl::FullyEncoded));
     });
 }
@@ -312,16 +334,31 @@ void TfCompare::bForumClick()
 void TfCompare::bEmailClick()
 {
     frameGuarded(m_core, QStringLiteral("Error in Email Click: "), 0, [] {
-        const QString address = frameSupportSetting(QStringLiteral("SupportEmail"));
-        // One plain address: nothing that would add headers or recipients.
-        if (address.isEmpty() || address.contains(QRegularExpression(QStringLiteral("[\\s?&,;<>\"]"))) ||
-            address.count(QLatin1Char('@')) != 1)
-            return;
-        QUrl mail;
-        mail.setScheme(QStringLiteral("mailto"));
-        mail.setPath(address);
-        DialogService::instance().OpenDocument(mail.toString(QUrl::FullyEncoded));
+        if (const QUrl mail = frameEmailAddress(); !mail.isEmpty())
+            DialogService::instance().OpenDocument(mail.toString(QUrl::FullyEncoded));
     });
+}
+
+void TfCompare::ShowSupportButtons()
+{
+    const struct
+    {
+        QToolButton *Button;
+        bool Set;
+        const char *Missing;
+    } buttons[] = {
+        {ui->bForum, !frameForumAddress().isEmpty(),
+         "No support forum is set up for this installation (the web address \"SupportForum\" of the "
+         "options is empty)."},
+        {ui->bEmail, !frameEmailAddress().isEmpty(),
+         "No support e-mail address is set up for this installation (the address \"SupportEmail\" of the "
+         "options is empty)."},
+    };
+    for (const auto &entry : buttons) {
+        entry.Button->setEnabled(entry.Set);
+        if (!entry.Set)
+            entry.Button->setToolTip(QString::fromLatin1(entry.Missing));
+    }
 }
 
 void TfCompare::bAboutClick()

@@ -163,6 +163,8 @@ void TfCompare::FormCreate()
     m_road.View = this;
     m_appTitle = QGuiApplication::applicationDisplayName();
 
+    // Every window of the program fits the screen it opens on.
+    KeepWindowsOnScreen();
     m_storage = new TComponentSizeStorage(this);
     m_storage->SetAppStoragePath(kScreensPath);
     m_storage->SetFormStorageKey(QStringLiteral("fCompare"));
@@ -824,6 +826,8 @@ void TfCompare::InitMainWindow()
         ui->pHelp->setVisible(help);
         SetHelpContextHandler(help ? HelpContextHandler([this](int Context) { ShowHelp(Context); })
                                    : HelpContextHandler());
+        ShowHelpAvailability(findChild<QToolButton *>(QStringLiteral("pagerHelp")));
+        ShowSupportButtons();
     }
 
     m_core.FirstActivate = true;

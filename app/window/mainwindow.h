@@ -431,9 +431,12 @@ public:
     void pDataBaseResize();
     // The Help page's support commands: the forum and the e-mail address
     // are the installation's settings "SupportForum" (a web address) and
-    // "SupportEmail"; without them the buttons do nothing.
+    // "SupportEmail"; without them the buttons are off.
     void bForumClick();
     void bEmailClick();
+    // Forum and Email are off, and say why, while the installation names
+    // no forum or address.
+    void ShowSupportButtons();
     void bAboutClick();
     void bUpdatesClick();
     void bDataNoneClick();

@@ -2,9 +2,12 @@
 // The help hook of every window's help button: ShowHelpContext(topic)
 // hands the topic number to the function the main window installs (it
 // opens the help pages in the system browser). Until one is installed it
-// does nothing. Main thread only.
+// does nothing, and the help buttons say so (ShowHelpAvailability). Main
+// thread only.
 
 #include <functional>
+
+class QObject;
 
 namespace tamzo {
 
@@ -14,5 +17,11 @@ using HelpContextHandler = std::function<void(int Context)>;
 void SetHelpContextHandler(HelpContextHandler Handler);
 // Shows the help of a topic; nothing without a handler.
 void ShowHelpContext(int Context);
+// Whether a handler is installed (the program found its help pages).
+bool HelpContextAvailable();
+// A help button (any object with the "enabled" and "toolTip" properties)
+// enabled while help is available; otherwise disabled, its hint saying
+// why. Its own hint comes back once help is there.
+void ShowHelpAvailability(QObject *Button);
 
 } // namespace tamzo

@@ -212,6 +212,7 @@ TfDataScriptMgr::TfDataScriptMgr(QWidget *Owner)
     };
     AddPagerHelp(ui->pager, [showHelp] { showHelp(kPagerHelpTopic); });
     connect(ui->bHelp, &QPushButton::clicked, this, [showHelp] { showHelp(kHelpTopic); });
+    ShowHelpAvailability(ui->bHelp);
     connect(ui->pager, &QTabWidget::currentChanged, this, &TfDataScriptMgr::PagerChange);
     connect(ui->bRun, &QPushButton::clicked, this, &TfDataScriptMgr::bRunClick);
     connect(ui->bSave, &QPushButton::clicked, this, &TfDataScriptMgr::bSaveClick);
@@ -721,7 +722,7 @@ void TfDataScriptMgr::bSaveClick()
             return;
         if (DialogService::instance().ShowYesNoBox(QStringLiteral("SQL Tamzo"),
                                                    QStringLiteral("Display the script in notepad?"), this) == IdYes)
-            DialogService::instance().OpenDocument(answer.FileName);
+            DialogService::instance().ShowSavedFile(answer.FileName, this);
         markPage(shown, kSavedMark);
     } catch (const std::exception &Error) {
         report(QStringLiteral("Error in bSaveClick: "), Error);

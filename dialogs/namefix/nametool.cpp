@@ -189,6 +189,17 @@ bool NameFixTool::Run(const std::function<void(const QList<int> &)> &ShowUpdate)
 {
     if (!HasEligibleRows())
         return false;
+    // A snapshot has no database behind it to change.
+    if (m_schema && m_schema->Offline() != com::WordFalse) {
+        DialogService::instance().ShowMsgDialog(
+            QStringLiteral("Live Database Required"),
+            QStringLiteral("This tool changes the database itself and needs a live connection to it, but ") +
+                DisplayName() +
+                QStringLiteral(" was loaded from a snapshot.<BR>Save the script to run it later, or compare "
+                               "against the live database to run it from here."),
+            ebOk, itWarning);
+        return false;
+    }
     const int answer = DialogService::instance().ShowMsgDialog(
         QStringLiteral("Database Backup"),
         QStringLiteral("Before any updates are applied the database should be backed up.<BR>Do you wish to continue?"),

@@ -95,7 +95,9 @@ public:
     QString Preview(int Row) const;
 
     // ---- commands ----
-    // "No Updates Selected" without eligible rows; then the backup question
+    // "No Updates Selected" without eligible rows; "Live Database
+    // Required" (nothing run) when the schema was loaded from a snapshot;
+    // then the backup question
     // (OK goes on); then ShowUpdate with the eligible rows' order. True
     // when ShowUpdate was called.
     bool Run(const std::function<void(const QList<int> &VisibleOrder)> &ShowUpdate);

@@ -3,10 +3,12 @@
 #include "ui_doptions.h"
 
 #include "eventhelpers.h"
+#include "helpcontext.h"
 #include "imgmgr.h"
 
 #include "com/errors.h"
 
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPalette>
@@ -122,6 +124,7 @@ TfOptions::TfOptions(IOptions *Options, IEvents *Events, bool Global, QWidget *P
     connect(m_ui->bCancel, &QPushButton::clicked, this, &TfOptions::bCancelClick);
     connect(m_ui->bRestoreDefaults, &QPushButton::clicked, this, &TfOptions::bRestoreDefaultsClick);
     connect(m_ui->bHelp, &QPushButton::clicked, this, &TfOptions::bHelpClick);
+    ShowHelpAvailability(m_ui->bHelp);
     connect(m_ui->pager, &QTabWidget::currentChanged, this, &TfOptions::pagerChange);
     connect(m_ui->eConnectionTimeout, &QLineEdit::editingFinished, this,
             [this] { eNumberExit(QStringLiteral("eConnectionTimeout")); });
@@ -162,6 +165,14 @@ void TfOptions::SetMode(bool Global)
     for (QWidget *widget : std::initializer_list<QWidget *>{m_ui->eScriptHeader, m_ui->lScriptHeader,
                                                            m_ui->eDataScriptHeader, m_ui->lDataScriptHeader})
         widget->setVisible(!Global);
+    // The header memos take the room left below the options; without them
+    // (global mode) the space under the last option stays empty, and the
+    // headings keep their own height.
+    for (QGridLayout *grid : {m_ui->glStructure, m_ui->glData}) {
+        const int memoRow = grid->rowCount() - 2;
+        grid->setRowStretch(memoRow, Global ? 0 : 1);
+        grid->setRowStretch(memoRow + 1, Global ? 1 : 0);
+    }
 }
 
 bool TfOptions::LargeFontsOn() const
@@ -380,6 +391,11 @@ void TfOptions::bDeleteClick()
 {
     m_logic.Owners().Delete();
     PushOwners();
+}
+
+void TfOptions::bHelpClick()
+{
+    ShowHelpContext(0);
 }
 
 bool ShowOptions(QObject *Owner, IOptions *Options, IEvents *Events, bool Global)

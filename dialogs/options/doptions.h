@@ -54,7 +54,8 @@ public:
     void bOkClick();
     void bCancelClick();
     void bRestoreDefaultsClick();
-    void bHelpClick() {}
+    // The help pages (their index); off without them.
+    void bHelpClick();
     void pagerChange(int Page);
     void eNumberExit(const QString &Control);
     void eTempDataChange();

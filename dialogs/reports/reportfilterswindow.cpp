@@ -74,6 +74,7 @@ TfReportFilters::TfReportFilters(QWidget *Parent) : QDialog(Parent), m_ui(std::m
     help->setAutoRaise(true);
     m_ui->pager->setCornerWidget(help);
     connect(help, &QToolButton::clicked, this, &TfReportFilters::pagerHelpClick);
+    ShowHelpAvailability(help);
 
     connect(m_ui->bPreview, &QPushButton::clicked, this, &TfReportFilters::bPreviewClick);
     connect(m_ui->bPrint, &QPushButton::clicked, this, &TfReportFilters::bPrintClick);

@@ -331,6 +331,7 @@ TfReportWizard::TfReportWizard(QWidget *Parent)
     help->setAutoRaise(true);
     m_ui->pager->setCornerWidget(help);
     connect(help, &QToolButton::clicked, this, [] { ShowHelpContext(kReportWizardHelpContext); });
+    ShowHelpAvailability(help);
 
     m_placement = new TComponentSizeStorage(this);
     m_placement->setObjectName(QStringLiteral("ComponentSizeStorage1"));

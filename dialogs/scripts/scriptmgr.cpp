@@ -170,6 +170,7 @@ void AddPagerHelp(QTabWidget *Pager, const std::function<void()> &Help)
     help->setToolTip(QStringLiteral("Help"));
     Pager->setCornerWidget(help, Qt::TopRightCorner);
     QObject::connect(help, &QToolButton::clicked, Pager, Help);
+    ShowHelpAvailability(help);
 }
 
 void LinkListPanels(QSplitter *A, QSplitter *B)
@@ -794,7 +795,7 @@ void TfScriptMgr::bSaveClick()
             markPage(shown, kSavedMark);
             if (DialogService::instance().ShowYesNoBox(QStringLiteral("SQL Tamzo"),
                                                        QStringLiteral("Display the script in notepad?"), this) == IdYes)
-                DialogService::instance().OpenDocument(answer.FileName);
+                DialogService::instance().ShowSavedFile(answer.FileName, this);
             break;
         case JoinEnd::Cancelled:
         case JoinEnd::Failed:

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -13,6 +14,9 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 namespace tamzo {
@@ -100,9 +104,45 @@ SaveFileAnswer WidgetPresenter::AskSaveFile(const SaveFileRequest &Request)
 
 bool WidgetPresenter::OpenDocument(const QString &Location)
 {
-    const QUrl url = QFileInfo::exists(Location) ? QUrl::fromLocalFile(QFileInfo(Location).absoluteFilePath())
-                                                 : QUrl::fromUserInput(Location);
+    if (QFileInfo::exists(Location)) {
+        // The desktop's opener says whether a program took the file, which
+        // Qt's hand-over does not: it only starts the opener.
+        const QString file = QFileInfo(Location).absoluteFilePath();
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (!opener.isEmpty())
+            return OpenWithDesktop(opener, file);
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    }
+    const QUrl url = QUrl::fromUserInput(Location);
     return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool WidgetPresenter::OpenWithDesktop(const QString &Opener, const QString &File) const
+{
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(Opener, {File});
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    // The opener ends at once when nothing opens the file; a program it
+    // keeps running is left to run, and the opener goes when it ends.
+    QEventLoop wait;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::finished, &wait, &QEventLoop::quit);
+    limit.start(OpenerWait);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process->state() != QProcess::NotRunning) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return opened;
 }
 
 QPrinter &WidgetPresenter::Printer()

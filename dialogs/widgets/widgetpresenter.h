@@ -48,6 +48,10 @@ public:
     int ShowYesNoBox(const QString &Title, const QString &Text, QObject *Parent) override;
     void ShowPlainBox(const QString &Title, const QString &Text, QObject *Parent) override;
     SaveFileAnswer AskSaveFile(const SaveFileRequest &Request) override;
+    // A local file goes to the desktop's opener (xdg-open), and counts as
+    // opened unless the opener fails within OpenerWait milliseconds (it
+    // ends at once when no program opens the file); a web address goes to
+    // Qt's hand-over.
     bool OpenDocument(const QString &Location) override;
     bool ShowPrinterSetup(const QString &Title, QObject *Parent) override;
 
@@ -60,7 +64,10 @@ public:
     // widget, else the active window (may be null).
     static QWidget *DialogParent(QObject *Parent);
 
+    int OpenerWait = 5000;
+
 private:
+    bool OpenWithDesktop(const QString &Opener, const QString &File) const;
     std::unique_ptr<QPrinter> m_printer;
 };
 
