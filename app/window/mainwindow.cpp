@@ -168,6 +168,9 @@ void TfCompare::FormCreate()
     m_storage = new TComponentSizeStorage(this);
     m_storage->SetAppStoragePath(kScreensPath);
     m_storage->SetFormStorageKey(QStringLiteral("fCompare"));
+    // The splitters' positions are kept with the placement (a drag saves
+    // it at once); the close leaves them out again.
+    m_storage->SetOptions(m_storage->Options() | fpSplitters);
     m_storage->OnRestorePlacement = [this](QObject *) { RestorePlace(); };
     m_storage->OnSavePlacement = [this](QObject *) { SavePlace(); };
     m_storage->Loaded();
@@ -1121,6 +1124,12 @@ void TfCompare::RestorePlace()
             m_core.GlobalOptions ? m_core.GlobalOptions->GeneralOptions() : nullptr;
         if (general)
             general->SetMonitorOvr(com::WordFalse);
+        // The positions read back are the ones to keep until a bar moves,
+        // so that a save before then writes them again.
+        if (const int top = StructureBar()->LastManPosition.y())
+            m_core.LastStruSplit = top;
+        if (const int top = DataBar()->LastManPosition.y())
+            m_core.LastDataSplit = top;
         if (isMinimized())
             showNormal();
         const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();

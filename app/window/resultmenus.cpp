@@ -308,6 +308,9 @@ void TfCompare::BuildResultMenus()
     connect(ui->StructureSplitter, &QSplitter::splitterMoved, this, [this] { StructureSplitterMoved(); });
     // Both bars resize the detail pages below them, replay a drag queued
     // while the pages were hidden, and take the hover look.
+    // The bars are stored by name with the window's placement.
+    StructureBar()->setObjectName(QStringLiteral("StructureSplitter"));
+    DataBar()->setObjectName(QStringLiteral("sData"));
     for (TTSplitter *bar : {StructureBar(), DataBar()}) {
         if (!bar)
             continue;

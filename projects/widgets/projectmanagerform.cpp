@@ -18,6 +18,7 @@
 #include <QStyleOptionHeader>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -740,6 +741,25 @@ void TMainProjectManagerForm::GridResized()
     for (int C = 0; C < ProjectColumnCount; ++C)
         PastColsW[std::size_t(C)] = VEd->columnWidth(C);
     const int Available = VEd->viewport()->width();
+    // Only a change of width shares the columns out again: a grid that
+    // only grew or shrank in height (rows, an editor, a scroll bar's
+    // coming and going) keeps the widths it has, the stored ones included.
+    if (Available == FColumnsWidth)
+        return;
+    // A width the grid had before (it is squeezed for a moment while a
+    // comparison's panels open) gets back the widths it had then.
+    if (FColumnsWidth > 0) {
+        if (FWidthsAt.size() >= 16)
+            FWidthsAt.clear();
+        FWidthsAt.insert(FColumnsWidth, PastColsW);
+    }
+    FColumnsWidth = Available;
+    if (const auto Kept = FWidthsAt.constFind(Available); Kept != FWidthsAt.constEnd()) {
+        ProjCols = *Kept;
+        for (int C = 0; C < ProjectColumnCount; ++C)
+            VEd->setColumnWidth(C, ProjCols[std::size_t(C)]);
+        return;
+    }
     if (Available > 0) {
         ProjCols = ResizedColumnWidths(PastColsW, ProjCols, Available, true);
         for (int C = 0; C < ProjectColumnCount; ++C)
@@ -749,6 +769,16 @@ void TMainProjectManagerForm::GridResized()
 
 void TMainProjectManagerForm::SetStartUpColSizes(bool JustSave)
 {
+    // The widths are fitted to the grid's room, which the windows' layouts
+    // give it only once the manager shows: they are settled first, from
+    // the window down, or the stored widths would be cut to a grid of the
+    // default size (and, on a later start, stored so).
+    QList<QLayout *> Layouts;
+    for (QWidget *W = VEd; W; W = W->isWindow() ? nullptr : W->parentWidget())
+        if (W->layout())
+            Layouts.prepend(W->layout());
+    for (QLayout *L : Layouts)
+        L->activate();
     ColumnWidths Current;
     for (int C = 0; C < ProjectColumnCount; ++C)
         Current[std::size_t(C)] = VEd->columnWidth(C);
@@ -758,7 +788,9 @@ void TMainProjectManagerForm::SetStartUpColSizes(bool JustSave)
         if (!Text.isEmpty())
             Stored = Text;
     }
-    const ColumnWidths W = TProjectManager::SetStartUpColSizes(Current, Stored, VEd->viewport()->width(), JustSave);
+    FColumnsWidth = VEd->viewport()->width();
+    FWidthsAt.clear();
+    const ColumnWidths W = TProjectManager::SetStartUpColSizes(Current, Stored, FColumnsWidth, JustSave);
     for (int C = 0; C < ProjectColumnCount; ++C)
         VEd->setColumnWidth(C, W[std::size_t(C)]);
 }

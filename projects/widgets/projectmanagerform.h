@@ -17,6 +17,7 @@
 #include "uikit/virtualedittree.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -113,7 +114,7 @@ public:
     // The row under the mouse (-1 none).
     int HotRow() const { return FHotRow; }
     void SetHotRow(int Row);
-    // The grid changed size: the columns share its width again.
+    // The grid changed width: the columns share it out again.
     void GridResized();
     // The grid's current row moved (the focus follows it).
     void CurrentRowChanged(int Row);
@@ -170,6 +171,10 @@ private:
     bool FSyncing = false;
     int FHotRow = -1;
     bool FResizing = false; // the columns are being set after a drag
+    // The grid's width the columns were last shared out over (-1 none),
+    // and the widths they had at the widths the grid had before.
+    int FColumnsWidth = -1;
+    QHash<int, ColumnWidths> FWidthsAt;
 };
 
 // The program's one project manager window (null until it is made).
