@@ -197,6 +197,11 @@ void TfCompare::BuildFrameCommands()
 
     connect(ui->bHelp, &QToolButton::clicked, this, [this] { bHelpClick(); });
     connect(ui->bForum, &QToolButton::clicked, this, [this] { bForumClick(); });
+    // The installation's settings as they stand when the Help page opens.
+    connect(ui->pager, &QTabWidget::currentChanged, this, [this] {
+        if (ui->pager->currentWidget() == ui->apHelp)
+            ShowSupportButtons();
+    });
     connect(ui->bEmail, &QToolButton::clicked, this, [this] { bEmailClick(); });
     connect(ui->bAbout, &QToolButton::clicked, this, [this] { bAboutClick(); });
     connect(ui->bContactDetails, &QToolButton::clicked, this, [this] { bAboutClick(); });
@@ -354,11 +359,8 @@ void TfCompare::ShowSupportButtons()
          "No support e-mail address is set up for this installation (the address \"SupportEmail\" of the "
          "options is empty)."},
     };
-    for (const auto &entry : buttons) {
-        entry.Button->setEnabled(entry.Set);
-        if (!entry.Set)
-            entry.Button->setToolTip(QString::fromLatin1(entry.Missing));
-    }
+    for (const auto &entry : buttons)
+        ShowCommandAvailability(entry.Button, entry.Set, QString::fromLatin1(entry.Missing));
 }
 
 void TfCompare::bAboutClick()

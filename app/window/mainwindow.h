@@ -435,7 +435,7 @@ public:
     void bForumClick();
     void bEmailClick();
     // Forum and Email are off, and say why, while the installation names
-    // no forum or address.
+    // no forum or address (looked at when the Help page opens).
     void ShowSupportButtons();
     void bAboutClick();
     void bUpdatesClick();

@@ -36,21 +36,24 @@ bool HelpContextAvailable()
 
 void ShowHelpAvailability(QObject *Button)
 {
+    ShowCommandAvailability(Button, HelpContextAvailable(),
+                            QStringLiteral("Help is not installed: there is no help folder with its pages beside "
+                                           "the program."));
+}
+
+void ShowCommandAvailability(QObject *Button, bool Available, const QString &Why)
+{
     if (!Button)
         return;
-    static const char OwnHint[] = "tamzoHelpHint";
-    const bool available = HelpContextAvailable();
+    static const char OwnHint[] = "tamzoOwnHint";
     const QVariant own = Button->property(OwnHint);
-    if (!available && !own.isValid())
+    if (!Available && !own.isValid())
         Button->setProperty(OwnHint, Button->property("toolTip"));
-    Button->setProperty("enabled", available);
-    if (available) {
-        if (own.isValid())
-            Button->setProperty("toolTip", own);
-    } else {
-        Button->setProperty("toolTip", QStringLiteral("Help is not installed: there is no help folder with its "
-                                                      "pages beside the program."));
-    }
+    Button->setProperty("enabled", Available);
+    if (!Available)
+        Button->setProperty("toolTip", Why);
+    else if (own.isValid())
+        Button->setProperty("toolTip", own);
 }
 
 } // namespace tamzo

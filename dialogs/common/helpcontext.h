@@ -8,6 +8,7 @@
 #include <functional>
 
 class QObject;
+class QString;
 
 namespace tamzo {
 
@@ -23,5 +24,9 @@ bool HelpContextAvailable();
 // enabled while help is available; otherwise disabled, its hint saying
 // why. Its own hint comes back once help is there.
 void ShowHelpAvailability(QObject *Button);
+// The rule of it for any command: a button (any object with the
+// "enabled" and "toolTip" properties) on while Available; otherwise off,
+// its hint Why. Its own hint comes back once it is on again.
+void ShowCommandAvailability(QObject *Button, bool Available, const QString &Why);
 
 } // namespace tamzo

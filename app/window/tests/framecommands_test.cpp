@@ -352,6 +352,16 @@ TEST_F(FrameCommandsTest, SupportCommandsOpenOnlyTheInstallationsAddresses)
         SCOPED_TRACE(row.forum.toStdString());
         writeSupportSettings(row.forum, row.email);
         quiet().clear();
+        // The Help page opened: a button with nothing to open is off and
+        // its hint says why.
+        form->ui->pager->setCurrentWidget(form->ui->apProjects);
+        form->ui->pager->setCurrentWidget(form->ui->apHelp);
+        EXPECT_EQ(form->ui->bForum->isEnabled(), !row.opened.isEmpty());
+        EXPECT_EQ(form->ui->bEmail->isEnabled(), !row.opened.isEmpty());
+        if (row.opened.isEmpty()) {
+            EXPECT_TRUE(form->ui->bForum->toolTip().contains(QStringLiteral("No support forum")))
+                << form->ui->bForum->toolTip().toStdString();
+        }
         form->ui->bForum->click();
         form->ui->bEmail->click();
         EXPECT_EQ(openedDocuments(), row.opened);

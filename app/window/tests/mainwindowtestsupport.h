@@ -261,6 +261,26 @@ protected:
         RoadTest::TearDown();
     }
 
+    // The window closed from its close box (unsaved projects discarded),
+    // the program's objects made again as a new start makes them, and a
+    // fresh window made over the same registry file (not yet started).
+    void reopenWindow()
+    {
+        quiet().clear();
+        quiet().queueAnswer(IdFirstCustom + 1);
+        form->close();
+        quiet().clear();
+        form.reset();
+        tamzo::testing::ProcessEvents();
+        core.DisconnectEvents();
+        core.ConnectEvents(CoTEvents::Create<IEvents>().get());
+        core.GlobalOptions = CoOptions::Create();
+        ASSERT_TRUE(core.GlobalOptions->Initialise(core.Events.get()));
+        ASSERT_TRUE(core.GlobalOptions->LoadOptions(ShellCore::OptionsKey, QString()));
+        core.Options = nullptr;
+        form = std::make_unique<TfCompare>(core, *road);
+    }
+
     // The window's start-up steps and its first show.
     void startUp()
     {
@@ -288,6 +308,22 @@ protected:
         manager->SaveProjectList();
         EXPECT_EQ(manager->Rows().Record(manager->Rows().Focused()), manager->WorkProject);
         return manager->WorkProject;
+    }
+
+    // The bundled sample, already in the project list, compared again.
+    void runListedSample()
+    {
+        TMainProjectManagerForm *manager = form->ProjectManager();
+        ASSERT_NE(manager, nullptr);
+        int row = -1;
+        for (int r = 0; r < manager->Rows().Count(); ++r)
+            if (const auto *project = manager->Rows().Record(r);
+                project && project->ProjectFileName().compare(QStringLiteral("sample.stp"), Qt::CaseInsensitive) == 0)
+                row = r;
+        ASSERT_GE(row, 0);
+        manager->FocusChanged(row);
+        manager->RunCurrentProject();
+        tamzo::testing::ProcessEvents();
     }
 
     // The window started with the structure result views over the bundled

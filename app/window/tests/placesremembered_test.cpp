@@ -19,46 +19,14 @@ namespace {
 class PlacesRememberedTest : public MainWindowTest
 {
 protected:
-    // The window closed from its close box (unsaved projects discarded)
-    // and a fresh one made and started, as the program makes it.
+    // The program closed and started again.
     void restart()
     {
-        quiet().clear();
-        quiet().queueAnswer(IdFirstCustom + 1);
-        ASSERT_TRUE(form->close());
-        quiet().clear();
-        form.reset();
-        tamzo::testing::ProcessEvents();
-        // The program's objects made again, as a new start makes them.
-        core.DisconnectEvents();
-        core.ConnectEvents(CoTEvents::Create<IEvents>().get());
-        core.GlobalOptions = CoOptions::Create();
-        ASSERT_TRUE(core.GlobalOptions->Initialise(core.Events.get()));
-        ASSERT_TRUE(core.GlobalOptions->LoadOptions(ShellCore::OptionsKey, QString()));
-        core.Options = nullptr;
-        form = std::make_unique<TfCompare>(core, *road);
+        reopenWindow();
         form->SetResultViews(&views);
         results::SetResultsMainWindow(form.get());
         startUp();
         tamzo::testing::ProcessEvents();
-    }
-
-    // The bundled sample compared again from the project list.
-    void compareSample()
-    {
-        TMainProjectManagerForm *manager = form->ProjectManager();
-        ASSERT_NE(manager, nullptr);
-        int row = -1;
-        for (int r = 0; r < manager->Rows().Count(); ++r)
-            if (const auto *project = manager->Rows().Record(r);
-                project && project->ProjectFileName().compare(QStringLiteral("sample.stp"), Qt::CaseInsensitive) == 0)
-                row = r;
-        for (int r = 0; r < manager->Rows().Count(); ++r)
-        ASSERT_GE(row, 0);
-        manager->FocusChanged(row);
-        manager->RunCurrentProject();
-        tamzo::testing::ProcessEvents();
-        ASSERT_TRUE(form->ui->StructureSplitter->isVisible());
     }
 
     QList<int> columnWidths() const
@@ -112,7 +80,8 @@ TEST_F(PlacesRememberedTest, TheSplitterAndTheProjectColumnsComeBackAfterARestar
         SCOPED_TRACE(start);
         restart();
         EXPECT_EQ(columnWidths(), widths);
-        compareSample();
+        runListedSample();
+        ASSERT_TRUE(form->ui->StructureSplitter->isVisible());
         EXPECT_EQ(form->ui->StructureSplitter->sizes().value(0), dragged);
         // Back on the Projects page after the comparison's panels opened.
         form->ui->pager->setCurrentIndex(0);
