@@ -255,3 +255,28 @@ TEST(PlacementTexts, SplitterTextAndMarker)
     EXPECT_EQ(ResolveFormStorageKey("ProjectDesk", "fMain"), "ProjectDesk");
     EXPECT_EQ(ResolutionSuffix(QSize(1920, 1080)), "(1920x1080)");
 }
+
+// A window's outer rectangle brought inside an available area (a task bar
+// of 40 pixels at the bottom of a 1024 x 768 screen).
+TEST(PlacementFit, AWindowIsShrunkToTheAreaAndMovedIntoIt)
+{
+    const QRect area(0, 0, 1024, 728);
+    const struct
+    {
+        QRect outer, fitted;
+    } rows[] = {
+        {{100, 100, 600, 400}, {100, 100, 600, 400}},     // inside: unchanged
+        {{0, 0, 1182, 785}, {0, 0, 1024, 728}},           // larger both ways
+        {{600, 500, 600, 400}, {424, 328, 600, 400}},     // past right and bottom
+        {{-40, -16, 800, 600}, {0, 0, 800, 600}},         // past left and top
+        {{-40, 300, 1600, 1100}, {0, 0, 1024, 728}},      // a remembered giant
+        {{200, 700, 900, 15}, {124, 700, 900, 15}},       // only moved across
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.outer.x());
+        EXPECT_EQ(tamzo::FittedInArea(row.outer, area), row.fitted);
+    }
+    // A second screen right of the first.
+    EXPECT_EQ(tamzo::FittedInArea({1900, 50, 400, 300}, {1024, 0, 1280, 1024}), QRect(1900, 50, 400, 300));
+    EXPECT_EQ(tamzo::FittedInArea({2200, 50, 400, 300}, {1024, 0, 1280, 1024}), QRect(1904, 50, 400, 300));
+}

@@ -280,6 +280,22 @@ TEST_F(DataScriptMgrTest, PreviewsEachRowOnceAndAgainWithoutTheLimitThenSavesOnl
         << asked[0].Request.Content.toStdString();
     EXPECT_EQ(asked[1].Request.Content, QStringLiteral("Display the script in notepad?"));
 
+    // Answered Yes where no program opens .sql files (the quiet desktop
+    // opens nothing): a warning says so and names the saved file.
+    DialogService::instance().quiet().clear();
+    DialogService::instance().quiet().queueSaveFile(saved);
+    DialogService::instance().quiet().queueAnswer(IdYes);
+    form->bSave->click();
+    const auto &shown = DialogService::instance().quiet().records();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown[2].Request.Question, DialogQuestion::OpenDocument);
+    EXPECT_EQ(shown[3].Request.Instruction, QStringLiteral("The file cannot be displayed"));
+    EXPECT_TRUE(shown[3].Request.Content.contains(QStringLiteral(".sql files")))
+        << shown[3].Request.Content.toStdString();
+    EXPECT_TRUE(shown[3].Request.Content.contains(QDir::toNativeSeparators(saved)))
+        << shown[3].Request.Content.toStdString();
+    EXPECT_EQ(shown[3].Request.Icon, TaskDialogIcon::Warning);
+
     // "None" then leaves nothing to save.
     form->bSelectNone->click();
     DialogService::instance().quiet().clear();

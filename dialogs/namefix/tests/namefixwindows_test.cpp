@@ -192,9 +192,11 @@ TEST_F(NameFixWindowTest, QualifyNamesFiltersAndPreviews)
     window.Grid().Focus(0);
     tamzo::testing::SaveScreenshot(&window, "qualifynames");
 
-    // Run asks first; the quiet answer (Cancel) stops before any window.
+    // Run on the snapshot says the tool needs a live database and opens
+    // no window.
     window.Form().bRun->click();
-    EXPECT_EQ(questions().value(0).left(15), "Database Backup");
+    EXPECT_EQ(questions().value(0).left(22), "Live Database Required");
+    EXPECT_EQ(questions().size(), 1);
     EXPECT_FALSE(window.Tool().RefreshResults);
 }
 

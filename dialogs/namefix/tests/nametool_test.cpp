@@ -187,6 +187,24 @@ TEST_F(NameToolTest, RunAsksBeforeTheUpdateWindowAndCloseRefreshesAfterARun)
     }
 }
 
+// A schema read from a snapshot has no database to change: Run says the
+// tool needs a live one, asks nothing else and opens no update window.
+TEST_F(NameToolTest, RunOnASnapshotSaysThatTheToolNeedsALiveDatabase)
+{
+    add(otView, "V1", "CREATE VIEW V1 AS SELECT a FROM T");
+    side.schema->SetOffline(com::WordTrue);
+    for (const FixKind kind : {FixKind::QualifyName, FixKind::StarView, FixKind::IncorrectName}) {
+        quiet().clear();
+        NameFixTool t = tool(kind);
+        bool shown = false;
+        EXPECT_FALSE(t.Run([&](const QList<int> &) { shown = true; }));
+        EXPECT_FALSE(shown);
+        ASSERT_EQ(questions().size(), 1);
+        EXPECT_TRUE(questions()[0].startsWith("Live Database Required: ")) << questions()[0].toStdString();
+        EXPECT_TRUE(questions()[0].contains("was loaded from a snapshot")) << questions()[0].toStdString();
+    }
+}
+
 TEST_F(NameToolTest, SaveProposesTheSidesNameAndSideBUsesItsOwnObjects)
 {
     FixSide b = makeSide(QStringLiteral("Other:DB"));

@@ -81,6 +81,43 @@ TEST_F(OptionsWindowTest, TheModesSetCaptionPanelsAndMemos)
     }
 }
 
+// The Structure and Data pages in both modes: each heading keeps the
+// height it asks for (no tall empty block), and the room below the options
+// goes to the script header memo, or stays empty when the global mode
+// hides it.
+TEST_F(OptionsWindowTest, TheStructureAndDataPagesKeepTheirHeadingsInBothModes)
+{
+    for (const bool global : {true, false}) {
+        SCOPED_TRACE(global ? "global" : "project");
+        auto dialog = opened(global);
+        dialog->resize(800, 640);
+        ASSERT_TRUE(ShowAndWait(dialog.get()));
+        const struct
+        {
+            OptionPage Page;
+            QList<QWidget *> Headings;
+            QPlainTextEdit *Memo;
+        } pages[] = {
+            {OptionPage::Structure,
+             {dialog->Form().lComparisonOptions, dialog->Form().lScriptActionOptions}, dialog->Form().eScriptHeader},
+            {OptionPage::Data,
+             {dialog->Form().lDataComparisonOptions, dialog->Form().lDataScriptOptions, dialog->Form().lDisplayOptions},
+             dialog->Form().eDataScriptHeader},
+        };
+        for (const auto &page : pages) {
+            dialog->Form().pager->setCurrentIndex(int(page.Page));
+            ProcessEvents();
+            for (QWidget *heading : page.Headings)
+                EXPECT_LE(heading->height(), heading->sizeHint().height() + 4) << heading->objectName().toStdString();
+            if (!global)
+                EXPECT_GT(page.Memo->height(), 100);
+            else
+                SaveScreenshot(dialog.get(), page.Page == OptionPage::Data ? QStringLiteral("options-global-data")
+                                                                           : QStringLiteral("options-global-structure"));
+        }
+    }
+}
+
 // OK on an untouched dialog keeps every option, values outside the lists
 // included; Cancel after changes writes nothing.
 TEST_F(OptionsWindowTest, UntouchedOkAndCancelKeepEveryOption)

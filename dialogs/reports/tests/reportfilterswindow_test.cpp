@@ -256,6 +256,10 @@ TEST_F(ReportFiltersWindowTest, ShowRoutinesOpenTheWindowModally)
 // opens topic 5500.
 TEST_F(ReportFiltersWindowTest, PageFocusAndHelp)
 {
+    // The help pages are there (their handler installed before the window
+    // opens, as the program does at its start).
+    int topic = 0;
+    SetHelpContextHandler([&topic](int Context) { topic = Context; });
     ASSERT_TRUE(openStructure());
     EXPECT_TRUE(window->StartUp());
     ASSERT_TRUE(tamzo::testing::ShowAndWait(window.get()));
@@ -266,9 +270,8 @@ TEST_F(ReportFiltersWindowTest, PageFocusAndHelp)
     window->Form().pager->setCurrentIndex(int(ReportFiltersPage::ObjectFilters));
     EXPECT_EQ(QApplication::focusWidget(), kindBox(1));
 
-    int topic = 0;
-    SetHelpContextHandler([&topic](int Context) { topic = Context; });
     window->findChild<QToolButton *>(QStringLiteral("bHelp"))->click();
+    SetHelpContextHandler(nullptr);
     EXPECT_EQ(topic, 5500);
 }
 

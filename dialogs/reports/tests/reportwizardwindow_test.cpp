@@ -318,12 +318,15 @@ TEST(WizardGridPictures, Codes)
 // printed); a quick output that cannot be written shows its own message.
 TEST_F(ReportWizardWindowTest, HelpFindPrintAndAFailedQuickOutput)
 {
+    // The help pages are there (the program installs their handler at its
+    // start, before any window opens).
+    int topic = 0;
+    SetHelpContextHandler([&topic](int Context) { topic = Context; });
     window = wizard::OpenRowComparisonReportWizard(events->asEvents(), options.get(), nullptr, nullptr, nullptr,
                                                    nullptr, data.get(), false, true);
     ASSERT_TRUE(window);
-    int topic = 0;
-    SetHelpContextHandler([&topic](int Context) { topic = Context; });
     window->findChild<QToolButton *>(QStringLiteral("bHelp"))->click();
+    SetHelpContextHandler(nullptr);
     EXPECT_EQ(topic, kReportWizardHelpContext);
 
     ASSERT_FALSE(window->Form().gridData->actions().isEmpty());

@@ -265,6 +265,10 @@ TEST_F(ScriptMgrWindowTest, PagesFollowTheSidesWithChanges)
 
 TEST_F(ScriptMgrWindowTest, EveryStatusHiddenEmptiesTheSide)
 {
+    // The help pages are there (their handler installed before the window
+    // opens, as the program does at its start).
+    int helpTopic = 0;
+    SetHelpContextHandler([&helpTopic](int Context) { helpTopic = Context; });
     ASSERT_TRUE(open(Sides::BOnly));
     ASSERT_GT(visibleRows(ScriptSide::B), 0);
     window->SetAllStatusHidden(ScriptSide::B, true);
@@ -279,8 +283,6 @@ TEST_F(ScriptMgrWindowTest, EveryStatusHiddenEmptiesTheSide)
     EXPECT_EQ(options->GeneralOptions()->RefreshAfterUpdate(),
               ui()->cbRefresh->isChecked() ? com::WordTrue : com::WordFalse);
     // The pager's help button asks for topic 510.
-    int helpTopic = 0;
-    SetHelpContextHandler([&helpTopic](int Context) { helpTopic = Context; });
     window->findChild<QToolButton *>(QStringLiteral("pagerHelp"))->click();
     SetHelpContextHandler(nullptr);
     EXPECT_EQ(helpTopic, 510);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -201,6 +202,34 @@ TEST_F(TaskDialogTest, Screenshots)
     SaveScreenshot(&response, "respdialog");
     response.Button(101)->click();
     EXPECT_EQ(response.ClickedButton(), 101);
+}
+
+// A saved file goes to the desktop's opener, which says whether a program
+// took it: an opener that fails (no program opens such files) answers
+// false, so the caller can say so; one that succeeds answers true.
+TEST_F(TaskDialogTest, AFileNoProgramOpensIsNotTakenForOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("script.sql"));
+    QFile script(file);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("SELECT 1\n");
+    script.close();
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    const QByteArray path = qgetenv("PATH");
+    for (const int exitCode : {3, 0}) {
+        SCOPED_TRACE(exitCode);
+        QFile opener(dir.filePath(QStringLiteral("bin/xdg-open")));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        opener.write("#!/bin/sh\nexit " + QByteArray::number(exitCode) + "\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(dir.filePath(QStringLiteral("bin"))) + ":" + path);
+        WidgetPresenter presenter;
+        EXPECT_EQ(presenter.OpenDocument(file), exitCode == 0);
+    }
+    qputenv("PATH", path);
 }
 
 TEST_F(TaskDialogTest, TheSaveChooserOffersTheEncodings)
