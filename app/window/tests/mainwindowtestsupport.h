@@ -272,6 +272,8 @@ protected:
         quiet().clear();
         form.reset();
         tamzo::testing::ProcessEvents();
+        // The project records went with the window's project list.
+        core.Project = nullptr;
         core.DisconnectEvents();
         core.ConnectEvents(CoTEvents::Create<IEvents>().get());
         core.GlobalOptions = CoOptions::Create();

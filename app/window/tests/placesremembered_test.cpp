@@ -65,6 +65,8 @@ TEST_F(PlacesRememberedTest, TheSplitterAndTheProjectColumnsComeBackAfterARestar
     const QList<int> startWidths = columnWidths();
     const int divider = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
     // The list shares out the width only for a drag under the mouse.
+    QCursor::setPos(form->mapToGlobal(QPoint(form->width() / 2, form->height() - 10)));
+    tamzo::testing::ProcessEvents();
     QCursor::setPos(header->viewport()->mapToGlobal(QPoint(divider, header->height() / 2)));
     tamzo::testing::ProcessEvents();
     ASSERT_TRUE(header->viewport()->underMouse());
