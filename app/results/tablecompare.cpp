@@ -304,7 +304,7 @@ public:
         QStyleOptionViewItem option(Option);
         option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         const int column = Index.column();
-        // The text and its count box take the part of the cell right of the icon.
+        // The text and its count box take what lies right of the icon.
         option.rect = SummaryTextRect(Option.rect, column);
         try {
             const QVariant background = Index.data(Qt::BackgroundRole);

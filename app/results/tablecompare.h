@@ -319,7 +319,7 @@ QRect SummaryCountBox(const QRect &Cell, int Column, int Count, int TextWidth);
 // The top of a Summary cell's icon.
 int SummaryIconTop(const QRect &Cell);
 // The width the icon at the left edge of Summary columns 1 to 4 keeps for
-// itself, and the part of such a cell right of it, which holds the text
+// itself, and the rest of such a cell right of it, which holds the text
 // and its count box (SummaryCountBox is measured from its left), so that
 // the icon never covers a count. Other columns keep the whole cell.
 inline constexpr int kSummaryIconWidth = 18;
