@@ -864,7 +864,7 @@ void CommandLineRun::xmlProjectGenerateReport(TXMLExec *, const TReport *Report,
                                                        "the project.")));
             return;
         }
-        report.Filename = folder + report.Filename.mid(slash + 1);
+        report.Filename = CompletedReportFileName(report.Filename, m_core.DefaultProjectPath);
         // A file that cannot be written is said so, with its path and the
         // system's reason, before any report is made.
         if (report.OutputType.toUpper() != QLatin1String("PRINTER")) {

@@ -61,7 +61,6 @@ public:
     // The noted files the run has not written since Note: unchanged, or
     // still missing.
     QList<File> Unwritten() const;
-    void Clear() { m_files.clear(); }
 
 private:
     struct Stamp
