@@ -3,6 +3,7 @@
 
 #include "environment.h"
 #include "tamzoconstants.h"
+#include "testsupport/handmadeelf.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,40 @@ TEST(Environment, LibrarySearchPathOfBuiltFiles)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.file.toStdString());
         EXPECT_EQ(LibrarySearchPath(row.file), row.path);
+    }
+}
+
+// The path the dynamic linker follows: RUNPATH wherever it stands among
+// the entries, the older RPATH only when there is no RUNPATH; every entry
+// of the text, absolute ones included, in their order.
+TEST(Environment, LibrarySearchPathOfHandMadeFiles)
+{
+    using testsupport::ElfDynamicEntry;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Row
+    {
+        const char *what;
+        std::vector<ElfDynamicEntry> entries;
+        QStringList path;
+    };
+    const Row rows[] = {
+        {"RUNPATH alone", {{DT_RUNPATH, "$ORIGIN/../lib"}}, {QStringLiteral("$ORIGIN/../lib")}},
+        {"RPATH alone", {{DT_RPATH, "$ORIGIN/lib"}}, {QStringLiteral("$ORIGIN/lib")}},
+        {"RPATH before RUNPATH", {{DT_RPATH, "/old/lib"}, {DT_RUNPATH, "$ORIGIN/../lib"}},
+         {QStringLiteral("$ORIGIN/../lib")}},
+        {"RUNPATH before RPATH", {{DT_RUNPATH, "$ORIGIN/../lib"}, {DT_RPATH, "/old/lib"}},
+         {QStringLiteral("$ORIGIN/../lib")}},
+        {"several entries, an absolute one among them",
+         {{DT_RUNPATH, "/opt/other/lib:$ORIGIN/../lib::${ORIGIN}/lib64"}},
+         {QStringLiteral("/opt/other/lib"), QStringLiteral("$ORIGIN/../lib"), QStringLiteral("${ORIGIN}/lib64")}},
+        {"neither", {}, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString file = dir.filePath(QStringLiteral("program"));
+        ASSERT_TRUE(testsupport::WriteHandMadeElf(file, row.entries));
+        EXPECT_EQ(LibrarySearchPath(file), row.path);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "updatertestsupport.h"
 
 #include "automationdate.h"
+#include "testsupport/handmadeelf.h"
 
 #include <QFileInfo>
 
@@ -310,4 +311,48 @@ TEST_F(UpdateSettingsTest, LastCheckIsADayAfterTheCheck)
     const QByteArray bytes = reg.readBinary(QStringLiteral("Last Check"));
     ASSERT_EQ(bytes.size(), 8);
     EXPECT_EQ(toAutomationDate(automationDateFromBytes(bytes)), 40607.75);
+}
+
+// The folder a shared library is installed into is the one the edition's
+// program loads it from: of its RUNPATH (RPATH only without one), the
+// first entry relative to the program that holds the library, else the
+// first such entry that exists; an absolute entry is never the
+// installation's, even when it holds the library.
+TEST_F(UpdateSettingsTest, LibraryFolderFollowsTheProgramsSearchPath)
+{
+    using testsupport::ElfDynamicEntry;
+    const QByteArray outside = QFile::encodeName(folder(QStringLiteral("outside/lib")));
+    writeFile(path(QStringLiteral("outside/lib/libTamzoLib.so")), "elsewhere");
+    struct Row
+    {
+        const char *what;
+        std::vector<ElfDynamicEntry> entries;
+        QStringList folders;  // made in the edition folder
+        QStringList holding;  // of those, the folders holding the library
+        QString expected;     // relative to the edition folder
+    };
+    const Row rows[] = {
+        {"the first entry holds it", {{DT_RUNPATH, "$ORIGIN/lib:$ORIGIN/lib2"}}, {"lib", "lib2"}, {"lib", "lib2"}, "lib/"},
+        {"only the second entry holds it", {{DT_RUNPATH, "$ORIGIN/lib:${ORIGIN}/lib2"}}, {"lib", "lib2"}, {"lib2"},
+         "lib2/"},
+        {"none holds it: the first that exists", {{DT_RUNPATH, "$ORIGIN/missing:$ORIGIN/lib"}}, {"lib"}, {}, "lib/"},
+        {"an absolute entry holding it comes first", {{DT_RUNPATH, outside + ":$ORIGIN/lib"}}, {"lib"}, {}, "lib/"},
+        {"only absolute entries", {{DT_RUNPATH, outside}}, {}, {}, ""},
+        {"RPATH holds it, RUNPATH does not", {{DT_RPATH, "$ORIGIN/old"}, {DT_RUNPATH, "$ORIGIN/lib"}},
+         {"old", "lib"}, {"old"}, "lib/"},
+        {"RPATH alone", {{DT_RPATH, "$ORIGIN/old"}}, {"old"}, {"old"}, "old/"},
+        {"not $ORIGIN itself", {{DT_RUNPATH, "$ORIGINAL/lib:$ORIGIN/lib"}}, {"lib"}, {}, "lib/"},
+    };
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString edition = folder(QStringLiteral("edition%1").arg(++n));
+        ASSERT_TRUE(testsupport::WriteHandMadeElf(edition + MainProgramName, row.entries));
+        for (const QString &made : row.folders)
+            QDir().mkpath(edition + made);
+        for (const QString &holder : row.holding)
+            writeFile(edition + holder + QStringLiteral("/libTamzoLib.so"), "library");
+        EXPECT_EQ(UpdateSettings::LibraryFolder(edition, MainProgramName, QStringLiteral("libTamzoLib.so")),
+                  edition + row.expected);
+    }
 }
