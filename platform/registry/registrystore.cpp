@@ -27,8 +27,9 @@
 // process sees it) and is remembered as pending. The pending changes are
 // written when a handle that made changes closes its key (closeKey,
 // setRootKey to another root, destruction): the whole store goes to a
-// temporary file in the same folder that then replaces the store (QSaveFile),
-// mode 0600, under an exclusive flock() of "<store>.lock" so that two
+// temporary file in the same folder that then replaces the store (SaveFile:
+// every byte checked and synced before the rename, so a full disk leaves the
+// earlier store whole), mode 0600, under an exclusive flock() of "<store>.lock" so that two
 // processes do not overwrite each other's changes (the kernel drops the
 // lock of a killed writer; QLockFile's lock file, left behind by a writer
 // killed while making it, would block every writer for its stale time). So
@@ -45,11 +46,12 @@
 
 #include "registry.h"
 
+#include "files/savefile.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -730,7 +732,7 @@ struct Store
                 error = fileLock.error();
             } else {
                 refresh(); // another process may have written since
-                QSaveFile out(file);
+                tamzo::SaveFile out(file);
                 if (unreadable)
                     error = QStringLiteral("the file exists but cannot be read; it is left as it is");
                 else if (!out.open(QIODevice::WriteOnly))

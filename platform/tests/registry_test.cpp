@@ -1,14 +1,15 @@
 // Tests of the registry store: typed values, case-insensitive names, key
 // paths, the text file behind the store, other writers and killed writers.
 
+#include "files/savefile.h"
 #include "registry/registry.h"
+#include "testsupport/fulldisk.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <climits>
@@ -55,10 +56,8 @@ private:
 // Replaces the file at once, as another program writing the store would.
 void replaceFile(const QString &path, const QByteArray &text)
 {
-    QSaveFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-    ASSERT_TRUE(f.commit());
+    QString error;
+    ASSERT_TRUE(tamzo::WriteFileWhole(path, text, &error)) << error.toStdString();
 }
 
 // Each test gets a registry store of its own.
@@ -628,6 +627,78 @@ TEST_F(RegistryTest, AStoreThatCannotBeWrittenRaisesOnTheNextWrite)
     EXPECT_EQ(reg.readInteger(QStringLiteral("A")), 1); // still there for this process
     EXPECT_THROW(reg.writeInteger(QStringLiteral("B"), 2), RegistryError);
 }
+
+// Where a full disk stops the write of the store: its first byte, the
+// middle of a store larger than a write buffer, and the last buffered
+// piece that only the commit writes.
+struct RegistryFullDiskCase
+{
+    const char *name;
+    qint64 limit;
+    int valueBytes; // the size of the value that makes the store grow
+};
+
+class RegistryOnAFullDisk : public RegistryTest, public ::testing::WithParamInterface<RegistryFullDiskCase>
+{
+};
+
+// The earlier store stays byte for byte, a warning names the file with
+// the system's words, the next write raises with them, and nothing is left
+// beside the store; once there is room again the change is written.
+TEST_P(RegistryOnAFullDisk, KeepsTheEarlierStoreAndSaysWhy)
+{
+    const RegistryFullDiskCase c = GetParam();
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(kOptions, true));
+        reg.writeString(QStringLiteral("Kept"), QStringLiteral("the earlier value"));
+        reg.closeKey();
+    }
+    QFile stored(file());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray earlier = stored.readAll();
+    stored.close();
+    ASSERT_TRUE(earlier.contains("the earlier value"));
+
+    WarningCatcher warnings;
+    Registry reg;
+    QString raised;
+    {
+        tamzo::testsupport::FileSizeLimit full(c.limit);
+        ASSERT_TRUE(reg.openKey(kOptions, true));
+        reg.writeString(QStringLiteral("Big"), QString(c.valueBytes, QLatin1Char('b')));
+        reg.closeKey();
+        ASSERT_TRUE(reg.openKey(kOptions, true));
+        try {
+            reg.writeInteger(QStringLiteral("Next"), 1);
+        } catch (const RegistryError &e) {
+            raised = QString::fromUtf8(e.what());
+        }
+    }
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(stored.readAll() == earlier) << "the store was changed on a full disk";
+    stored.close();
+    ASSERT_FALSE(warnings.messages.isEmpty());
+    EXPECT_EQ(warnings.messages.first().toStdString(),
+              QStringLiteral("Cannot write the registry file %1: File too large").arg(file()).toStdString());
+    EXPECT_TRUE(raised.endsWith(QStringLiteral(": File too large"))) << raised.toStdString();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("registry.ini"), QStringLiteral("registry.ini.lock")}))
+        << "no temporary file is left";
+
+    reg.writeInteger(QStringLiteral("Next"), 2);
+    reg.closeKey();
+    Registry::reloadStore();
+    ASSERT_TRUE(reg.openKeyReadOnly(kOptions));
+    EXPECT_EQ(reg.readString(QStringLiteral("Big")), QString(c.valueBytes, QLatin1Char('b')));
+    EXPECT_EQ(reg.readString(QStringLiteral("Kept")), QStringLiteral("the earlier value"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, RegistryOnAFullDisk,
+                         ::testing::Values(RegistryFullDiskCase{"AtTheStart", 0, 300000},
+                                           RegistryFullDiskCase{"InTheMiddle", 100000, 300000},
+                                           RegistryFullDiskCase{"AtCommit", 4000, 10000}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A child process rewrites the store in a tight loop and is killed at some
 // moment; the store must then hold one whole write of the child.
