@@ -17,7 +17,6 @@
 #include <cryptopp/sha.h>
 #include <cryptopp/tiger.h>
 #include <cryptopp/twofish.h>
-#include <cryptopp/whrlpool.h>
 
 #include <QFile>
 #include <QIODevice>
@@ -338,11 +337,6 @@ struct HashName
     THashClass hashClass;
 };
 
-// Two names have no implementation here, so selecting them changes nothing:
-// "Square" names a block cipher, and no hash built on it has a published
-// definition or reference digests; "Sapphire" names the hash mode of the
-// Sapphire II stream cipher, published as its author's source code without
-// reference digests (nor a digest length) to check a rebuilt one against.
 constexpr HashName kHashNames[] = {
     {"MD2", THashClass::MD2},
     {"MD4", THashClass::MD4},
@@ -360,6 +354,8 @@ constexpr HashName kHashNames[] = {
     {"Panama", THashClass::Panama},
     {"Whirlpool", THashClass::Whirlpool},
     {"Whirlpool1", THashClass::Whirlpool1},
+    {"Square", THashClass::Square},
+    {"Sapphire", THashClass::Sapphire},
     {"Haval128", THashClass::Haval128},
     {"Haval160", THashClass::Haval160},
     {"Haval192", THashClass::Haval192},
@@ -402,12 +398,16 @@ std::unique_ptr<CryptoPP::HashTransformation> makeHash(THashClass hashClass)
         return std::make_unique<CryptoPP::Tiger>();
     case THashClass::Panama:
         return std::make_unique<CryptoPP::Weak::PanamaHash<CryptoPP::LittleEndian>>();
-    // The final (2003) revision of Whirlpool; its earlier revisions give
-    // other digests.
+    // The name "Whirlpool" has always meant the first version of 2000, not
+    // the final one of 2003, which gives other digests.
     case THashClass::Whirlpool:
-        return std::make_unique<CryptoPP::Whirlpool>();
+        return olderhashes::makeWhirlpool0();
     case THashClass::Whirlpool1:
         return olderhashes::makeWhirlpoolT();
+    case THashClass::Square:
+        return olderhashes::makeSquare();
+    case THashClass::Sapphire:
+        return olderhashes::makeSapphire();
     // HAVAL with the passes the names have always meant: three up to 160
     // bits, four up to 224, five for 256.
     case THashClass::Haval128:

@@ -5,8 +5,9 @@
 // THashManager digests texts, buffers, files and streams and renders the
 // digest as text; TCipherManager enciphers and deciphers texts and buffers
 // with a password and renders the cipher text as text. The primitives come
-// from Crypto++, HAVAL and Snefru from mhash, and SHA-0 and Whirlpool-T are
-// built from their definitions (olderhashes.h); the block cipher modes and
+// from Crypto++, HAVAL and Snefru from mhash, and SHA-0, Whirlpool-0,
+// Whirlpool-T and the Square and Sapphire hashes are built from their
+// definitions (olderhashes.h); the block cipher modes and
 // the text formats are our own and follow the Delphi Encryption Compendium
 // (DEC 5), whose numbering of modes and formats the callers use.
 //
@@ -59,9 +60,7 @@ QByteArray decode(Format format, const QByteArray &text);
 // above U+00FF (a surrogate pair gives one '?').
 QByteArray toAnsi(const QString &text);
 
-// Hash classes that can be selected. Of the names the hash manager knows,
-// "Square" and "Sapphire" have no implementation here (see hecmgr.cpp);
-// selecting them by name changes nothing.
+// Hash classes that can be selected.
 enum class THashClass {
     None,
     MD2,
@@ -78,8 +77,10 @@ enum class THashClass {
     SHA512,
     Tiger,
     Panama,
-    Whirlpool,  // the final (2003) version
+    Whirlpool,  // Whirlpool-0, the first version (2000)
     Whirlpool1, // Whirlpool-T, the 2001 revision
+    Square,     // 16 bytes, on the Square block cipher
+    Sapphire,   // 64 bytes, the Sapphire II stream cipher's hash mode
     Haval128,   // 3 passes
     Haval160,   // 3 passes
     Haval192,   // 4 passes
@@ -101,7 +102,7 @@ public:
 
     // Selects the hash class by its exact, case-sensitive name ("MD5",
     // "RipeMD256", "SHA1", ...). An empty name selects RipeMD256; an unknown
-    // name, or one without an implementation, leaves the selection unchanged.
+    // name leaves the selection unchanged.
     void SetDefaultHashStr(const QString &name);
     // Selects SHA1.
     void SetDefault();

@@ -350,8 +350,12 @@ TEST(Formats, InvalidTextRaises)
 // - MD5, SHA-1, SHA-256, RIPEMD-160/256: the designers' own examples;
 // - SHA-0: FIPS 180 (1993), appendices A and B, and the million "a" of its
 //   appendix C;
-// - Whirlpool and Whirlpool-T: the NESSIE test vectors of each version
-//   (Whirlpool-Tweak-512 for Whirlpool1);
+// - Whirlpool-0 and Whirlpool-T: the NESSIE test vectors of each version
+//   (the submission's own for Whirlpool, Whirlpool-Tweak-512 for
+//   Whirlpool1);
+// - Square (its Matyas-Meyer-Oseas hash) and Sapphire (the Sapphire II
+//   hash mode): the digests published with the cipher library whose names
+//   these are; of Sapphire's 64 bytes they give the first 36;
 // - HAVAL: the designers' digests of "" (HAVAL-128/3, HAVAL-256/5) and PHP's
 //   hash extension's tests of "The quick brown fox jumped over the lazy
 //   dog." for every size and pass count the names use;
@@ -369,6 +373,7 @@ TEST(HashManager, KnownDigests)
         const char *name;
         QByteArray input;
         const char *digest;
+        int digestSize = 0; // when not 0, `digest` is the start of a digest this long
     };
     const Case cases[] = {
         {"MD2", "abc", "da853b0d3f88d99b30283a69e6ded6bb"},
@@ -403,9 +408,12 @@ TEST(HashManager, KnownDigests)
         {"Tiger", "abc", "2aab1484e8c158f2bfb8c5ff41b57a525129131c957b5f93"},
         {"Panama", "The quick brown fox jumps over the lazy dog",
          "5f5ca355b90ac622b0aa7e654ef5f27e9e75111415b48b8afe3add1c6b89cba1"},
+        {"Whirlpool", "",
+         "b3e1ab6eaf640a34f784593f2074416accd3b8e62c620175fca0997b1ba2347339aa0d79e754c308209ea36811dfa40c"
+         "1c32f1a2b9004725d987d3635165d3c8"},
         {"Whirlpool", "abc",
-         "4e2448a4c6f486bb16b6562c73b4020bf3043e3a731bce721ae1b303d97e6d4c7181eebdb6c57e277d0e34957114cbd6c7"
-         "97fc9d95d8b582d225292076d4eef5"},
+         "54ee18b0bbd4dd38a211699f2829793156e5842df502a2a25995c6c541f28cc050ff57d4af772dee7cedcc4c34c3b8ec"
+         "06446c6657f2f36c2c06464399879b86"},
         {"Whirlpool1", "",
          "470f0409abaa446e49667d4ebe12a14387cedbd10dd17b8243cad550a089dc0feea7aa40f6c2aaab71c6ebd076e43c7c"
          "fca0ad32567897dcb5969861049a0f5a"},
@@ -415,6 +423,12 @@ TEST(HashManager, KnownDigests)
         {"Whirlpool1", "The quick brown fox jumps over the lazy dog",
          "3ccf8252d8bbb258460d9aa999c06ee38e67cb546cffcf48e91f700f6fc7c183ac8cc3d3096dd30a35b01f4620a1e3a2"
          "0d79cd5168544d9e1b7cdf49970e87f1"},
+        {"Square", "", "417b878eaf7d8ca82414e6e4c4a95149"},
+        {"Square", "a", "62148aad7927998c545c6f0e5feca9f0"},
+        {"Square", "abc", "931b73d1a404f6f18880068056f6fc12"},
+        {"Square", "message digest", "2068598052889ea245b4906f621f398c"},
+        {"Sapphire", "", "c1e0df6ce706a32fb7b25b7ac55f436ad29c9fe54b096f54a2a128bb08c9651f34606520", 64},
+        {"Sapphire", "abc", "4acf17d911781571f053ce82e2f70cce5470f410b717b9a699063814b6df1f327c766773", 64},
         {"Snefru128", "", "8617f366566a011837f4fb4ba5bedea2"},
         {"Snefru128", "\n", "d9fcb3171c097fbba8c8f12aa0906bad"},
         {"Snefru128", "1\n", "44ec420ce99c1f62feb66c53c24ae453"},
@@ -428,8 +442,10 @@ TEST(HashManager, KnownDigests)
         THashManager mgr;
         mgr.SetDefaultHashStr(c.name);
         mgr.CalcBuffer(c.input.constData(), int(c.input.size()));
-        EXPECT_EQ(mgr.GetDigestString(3), QString(c.digest));
-        EXPECT_EQ(mgr.DigestSize(), int(strlen(c.digest)) / 2);
+        const int size = c.digestSize != 0 ? c.digestSize : int(strlen(c.digest)) / 2;
+        EXPECT_EQ(mgr.GetDigestString(3).left(int(strlen(c.digest))), QString(c.digest));
+        EXPECT_EQ(mgr.GetDigestString(3).size(), 2 * size);
+        EXPECT_EQ(mgr.DigestSize(), size);
         // Read from a stream piece by piece, the digest is the same.
         QBuffer stream;
         stream.setData(c.input);
@@ -437,13 +453,14 @@ TEST(HashManager, KnownDigests)
         THashManager pieces;
         pieces.SetDefaultHashStr(c.name);
         pieces.CalcStream(stream, -1);
-        EXPECT_EQ(pieces.GetDigestString(3), QString(c.digest));
+        EXPECT_EQ(pieces.GetDigestString(3), mgr.GetDigestString(3));
     }
-    // Every name the manager implements has a row; "SHA" is SHA-0, not SHA-1.
+    // Every name the manager knows has a row; "SHA" is SHA-0, not SHA-1, and
+    // "Whirlpool" Whirlpool-0, not the final version.
     for (const char *name : {"MD2", "MD4", "MD5", "RipeMD128", "RipeMD160", "RipeMD256", "RipeMD320", "SHA",
                              "SHA1", "SHA256", "SHA384", "SHA512", "Haval128", "Haval160", "Haval192",
-                             "Haval224", "Haval256", "Tiger", "Panama", "Whirlpool", "Whirlpool1", "Snefru128",
-                             "Snefru256"})
+                             "Haval224", "Haval256", "Tiger", "Panama", "Whirlpool", "Whirlpool1", "Square",
+                             "Snefru128", "Snefru256", "Sapphire"})
         EXPECT_TRUE(named.contains(QString::fromLatin1(name))) << name;
 }
 
@@ -465,9 +482,25 @@ TEST(HashManager, SelectionAndFormats)
         EXPECT_FALSE(mgr.GetDigestString(format).isEmpty()) << format;
 
     mgr.SetDefaultHashStr("MD5");
-    for (const char *ignored : {"sha1", "haval128", "Square", "Sapphire", "nonsense"}) {
+    for (const char *ignored : {"sha1", "haval128", "square", "SAPPHIRE", "nonsense"}) {
         mgr.SetDefaultHashStr(ignored);
         EXPECT_EQ(mgr.GetClass(), THashClass::MD5) << ignored;
+    }
+    // Every known name replaces the hash chosen before, "Square" and
+    // "Sapphire" too.
+    const struct
+    {
+        const char *name;
+        THashClass hashClass;
+        int size;
+    } selected[] = {{"Square", THashClass::Square, 16},
+                    {"Sapphire", THashClass::Sapphire, 64},
+                    {"Whirlpool", THashClass::Whirlpool, 64}};
+    for (const auto &s : selected) {
+        mgr.SetDefaultHashStr("MD5");
+        mgr.SetDefaultHashStr(s.name);
+        EXPECT_EQ(mgr.GetClass(), s.hashClass) << s.name;
+        EXPECT_EQ(mgr.DigestSize(), s.size) << s.name;
     }
     mgr.SetDefault();
     EXPECT_EQ(mgr.GetClass(), THashClass::SHA1);
