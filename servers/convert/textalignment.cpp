@@ -60,18 +60,18 @@ bool AlignParentheses(QString &Text, const QString &Reference)
                 break;
             }
         }
+        // The insertions can leave characters of Text after the walk has
+        // used up Reference ("([a]>(0))" against "([a] > 0)" ends with a
+        // closing parenthesis too many); they are dealt with as below.
     } else {
-        while (next < textLength) {
-            const QChar d = Text.at(next);
-            if (out.size() < referenceLength) {
-                step(Reference.at(out.size()), d);
-            } else if (IsAlignmentMark(d)) {
-                ++next;
-                changed = true;
-            } else {
-                break;
-            }
-        }
+        while (next < textLength && out.size() < referenceLength)
+            step(Reference.at(out.size()), Text.at(next));
+    }
+    // Past the end of Reference, Text's marks up to its first other
+    // character are ones Reference lacks.
+    while (next < textLength && IsAlignmentMark(Text.at(next))) {
+        ++next;
+        changed = true;
     }
     if (changed)
         Text = out.append(QStringView(Text).mid(next));

@@ -27,8 +27,10 @@ namespace tamzo::convert {
 // characters that are no marks are passed over. When Reference is at
 // least as long as Text at the start, the walk runs over Reference and,
 // past the end of Text, appends Reference's marks up to the first other
-// character; otherwise it runs over Text as it changes and, past the end
-// of Reference, deletes Text's marks up to the first other character.
+// character; otherwise it runs over Text as it changes. Either way, once
+// Reference is used up, Text's marks left up to its first other
+// character are deleted, so "([a]>(0))" against "([a] > 0)" gives
+// "([a] > 0)", not "([a] > 0))".
 bool AlignParentheses(QString &Text, const QString &Reference);
 
 // Whether two texts are the same expression: equal as token sequences

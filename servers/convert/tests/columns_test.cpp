@@ -153,7 +153,8 @@ TEST_F(ColumnTest, DefaultAndComputedTexts)
         {"equal once lower-cased, kept as copied", def("(N'ABC')"), &dn, true, false, "(N'ABC')", "(N'ABC')", "", ""},
         {"aligned and lower-cased", def("(N'ABC')"), &dnn, true, false, "((n'abc'))", "((n'abc'))", "", ""},
         {"blanks", def("( 0 )"), &d0p, false, true, "(0)", "( 0 )", "", ""},
-        {"blanks and parentheses", def("( 0 )"), &d0, false, true, "( 0 )", "((0))", "", ""},
+        {"blanks and parentheses", def("( 0 )"), &d0, false, true, "((0))", "((0))", "", ""},
+        {"blanks and parentheses, blanks counted", def("( 0 )"), &d0, false, false, "((0))", "((0))", "", ""},
         {"other digits", def("((1))"), &d2, false, false, "(1)", "(1)", "", ""},
         {"fewer parentheses", def("(getdate())"), &dCall, false, false, "getdate()", "getdate()", "", ""},
         {"lower-cased call", def("(GetDate())"), &dCallLower, true, false, "((getdate()))", "((getdate()))", "", ""},
@@ -240,6 +241,20 @@ TEST_F(ConstraintTest, CheckClauseInEachForm)
          "([NullCount]>(0))"},
         {"regrouping", "(([a]+[b])*[c]>(0))", "([a]+([b]*[c])>(0))", false, false, "(([a]+[b])*[c]>(0))",
          "(([a]+[b])*[c]>(0))"},
+        // The forms of the two versions with blanks counted: SQL Server
+        // 2000's blanks and bare numbers against the later parentheses,
+        // either way round, and with the names' case.
+        {"2005 form against 2000 form", "([a]>(0))", "([a] > 0)", false, false, "([a] > 0)", "([a] > 0)"},
+        {"2000 form against 2005 form", "([a] > 0)", "([a]>(0))", false, false, "([a]>(0))", "([a]>(0))"},
+        {"two comparisons, 2005 against 2000", "([Rating]>=(1) AND [Rating]<=(5))",
+         "([Rating] >= 1 AND [Rating] <= 5)", false, false, "([Rating] >= 1 AND [Rating] <= 5)",
+         "([Rating] >= 1 AND [Rating] <= 5)"},
+        {"two comparisons, 2000 against 2005", "([Rating] >= 1 AND [Rating] <= 5)",
+         "([Rating]>=(1) AND [Rating]<=(5))", false, false, "([Rating]>=(1) AND [Rating]<=(5))",
+         "([Rating]>=(1) AND [Rating]<=(5))"},
+        {"two comparisons, names' case ignored", "([Rating]>=(1) AND [Rating]<=(5))",
+         "([rating] >= 1 and [rating] <= 5)", true, false, "([rating] >= 1 and [rating] <= 5)",
+         "([rating] >= 1 and [rating] <= 5)"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -350,8 +365,9 @@ TEST_F(ConversionTest, PermissionActionNames)
 TEST_F(ColumnTest, OptionsOfABatch)
 {
     const auto batchOf = [](IConverter *c) { return com::queryAs<IConverterBatch>(c); };
-    const auto source = column({"int", "4", "( 0 )"});
-    const auto other = column({"int", "4", "((0))"});
+    // A blank inside a literal is taken over only when blanks are ignored.
+    const auto source = column({"int", "4", "('a b')"});
+    const auto other = column({"int", "4", "(('ab'))"});
     const auto defaultMade = [&](IConverter *c) {
         ComPtr<IColumn> made;
         EXPECT_TRUE(c->ConvertColumn(source.get(), other.get(), made));

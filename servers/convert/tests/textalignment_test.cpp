@@ -32,6 +32,12 @@ TEST(AlignParentheses, Table)
         {"(0)", "", "0)", true},
         {"[a]+[b]", "([a]+[b])", "([a]+[b])", true},
         {"[a] > 0", "([a] > (0))", "([a] > (0))", true},
+        // Once the reference is used up, the marks the text has left up to
+        // its first other character go, whichever text was the longer.
+        {"([a]>(0))", "([a] > 0)", "([a] > 0)", true},
+        {"([a]>=(1) AND [a]<=(5))", "([a] >= 1 AND [a] <= 5)", "([a] >= 1 AND [a] <= 5)", true},
+        {"( 0 )", "((0))", "((0))", true},
+        {"(0) ", "((0))", "((0))", true},
         // Trailing blanks: deleted when the reference lacks them, appended
         // when it has them.
         {"(0) ", "(0)", "(0)", true},
