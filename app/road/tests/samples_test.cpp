@@ -26,6 +26,10 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 using namespace tamzo;
 using namespace tamzo::roadtest;
 
@@ -365,7 +369,7 @@ TEST_F(SamplesTest, TheSampleProjectsStructureStepUnattended)
 
 // ---- Server versions --------------------------------------------------------------------------------
 
-namespace {
+namespace tamzo::roadtest {
 
 struct SampleVersion
 {
@@ -376,6 +380,24 @@ struct SampleVersion
 
 const SampleVersion SampleVersions[] = {
     {"2000", stSQLServer, sv8}, {"2005", stSQLServer2005, sv9}, {"2008", stSQLServer2008, sv10}};
+
+// One comparison: the versions of the two sides and the two options that
+// decide how the converters prepare the texts they align.
+struct VersionCase
+{
+    SampleVersion a, b;
+    bool ignoreSpaces, ignoreNameCase;
+};
+
+void PrintTo(const VersionCase &c, std::ostream *os)
+{
+    *os << c.a.name << " against " << c.b.name << ", IgnoreSpaces " << c.ignoreSpaces << ", IgnoreObjectNameCase "
+        << c.ignoreNameCase;
+}
+
+} // namespace tamzo::roadtest
+
+namespace {
 
 // A snapshot of the sample relabelled as a database of another version.
 // SQL Server 2000 holds it as that version writes it: an unlimited size as
@@ -455,55 +477,91 @@ protected:
 
 } // namespace tamzo::roadtest
 
-// Every pair of server versions, under the default options and with
-// object names compared with their case: the development snapshot against
-// itself finds no difference, and against the live snapshot exactly the
-// recorded changes that both versions hold.
-// A side of an older version compares through the converter that brings
-// its texts into the newer side's form: the same expression in another
-// form, or in the normalised form of that converter, is no difference.
-TEST_F(SampleVersionsTest, EveryVersionPairFindsTheRecordedChangesAlone)
+namespace {
+
+// What SQL Server 2000 cannot hold of the recorded changes: the kinds
+// that came with SQL Server 2005 (from synonyms on), and two changes made
+// only of its properties (a catalog's accent sensitivity, a user's
+// default schema). The rest is what a pair with a 2000 side finds.
+QStringList changesHeldBy2000()
 {
-    CommandLineMode = true;
-    DialogService::instance().setUnattended(true);
-    // What SQL Server 2000 cannot hold: the kinds that came with SQL
-    // Server 2005 (from synonyms on), and two changes made only of its
-    // properties (a catalog's accent sensitivity, a user's default schema).
     QStringList newerKinds;
     for (int kind = otSynonym; kind <= otBrokerPriority; ++kind)
         newerKinds << ObjectTypeName(kind);
     const QStringList newerProperties{QStringLiteral("Full-Text Catalog\tWholesaleCatalog\tchanged"),
                                       QStringLiteral("User\tWebShop\tchanged")};
-    const QStringList recorded = recordedSampleChanges();
-    QStringList heldBy2000;
-    for (const QString &change : recorded)
+    QStringList held;
+    for (const QString &change : recordedSampleChanges())
         if (!newerKinds.contains(change.section(u'\t', 0, 0)) && !newerProperties.contains(change))
-            heldBy2000 << change;
+            held << change;
+    return held;
+}
+
+// Every pair of versions (each with itself too) under every setting of
+// the two options.
+std::vector<VersionCase> versionCases()
+{
+    std::vector<VersionCase> cases;
+    for (const SampleVersion &a : SampleVersions)
+        for (const SampleVersion &b : SampleVersions)
+            for (const bool spaces : {true, false})
+                for (const bool nameCase : {true, false})
+                    cases.push_back({a, b, spaces, nameCase});
+    return cases;
+}
+
+std::string versionCaseName(const ::testing::TestParamInfo<VersionCase> &info)
+{
+    const VersionCase &c = info.param;
+    return std::string("A") + c.a.name + "_B" + c.b.name + (c.ignoreSpaces ? "_BlanksIgnored" : "_BlanksCounted") +
+           (c.ignoreNameCase ? "_NameCaseIgnored" : "_NameCaseCounted");
+}
+
+} // namespace
+
+namespace tamzo::roadtest {
+
+class SampleVersionPairTest : public SampleVersionsTest, public ::testing::WithParamInterface<VersionCase>
+{
+};
+
+} // namespace tamzo::roadtest
+
+// A pair of server versions under one setting of "IgnoreSpaces" and
+// "IgnoreObjectNameCase": the development snapshot against itself finds no
+// difference, and against the live snapshot exactly the recorded changes
+// that both versions hold. A side of an older version compares through the
+// converter that brings its texts into the newer side's form (or, for 2005
+// against 2000, both into SQL Server 2000's): the same expression in
+// another version's parentheses and blanks is no difference, whether or
+// not blanks count.
+TEST_P(SampleVersionPairTest, FindsTheRecordedChangesAlone)
+{
+    const VersionCase &c = GetParam();
+    CommandLineMode = true;
+    DialogService::instance().setUnattended(true);
+    options->DefinitionCompareOptions()->SetIgnoreSpaces(c.ignoreSpaces ? com::WordTrue : com::WordFalse);
+    options->GeneralOptions()->SetIgnoreObjectNameCase(c.ignoreNameCase ? com::WordTrue : com::WordFalse);
+    const QStringList heldBy2000 = changesHeldBy2000();
     ASSERT_EQ(heldBy2000.size(), 33);
+    const bool with2000 = c.a.serverType == stSQLServer || c.b.serverType == stSQLServer;
 
     const QString dev = SamplesDir.filePath(samples::SnapshotV2File);
     const QString live = SamplesDir.filePath(samples::SnapshotV1File);
-    for (const bool ignoreCase : {true, false}) {
-        options->GeneralOptions()->SetIgnoreObjectNameCase(ignoreCase ? com::WordTrue : com::WordFalse);
-        for (const SampleVersion &a : SampleVersions) {
-            for (const SampleVersion &b : SampleVersions) {
-                const bool with2000 = a.serverType == stSQLServer || b.serverType == stSQLServer;
-                for (const bool itself : {true, false}) {
-                    SCOPED_TRACE(std::string(a.name) + " against " + b.name +
-                                 (itself ? ", itself" : ", the live side") +
-                                 (ignoreCase ? "" : ", object names compared with their case"));
-                    connect(dev, a, QStringLiteral("A"), road->LoadA);
-                    connect(itself ? dev : live, b, QStringLiteral("B"), road->LoadB);
-                    ASSERT_TRUE(road->RunStructureCompare(true)) << reports().join('\n').toStdString();
-                    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
-                    EXPECT_EQ(foundChanges(road->SchemaCompare.get()),
-                              itself ? QStringList() : with2000 ? heldBy2000 : recorded);
-                }
-            }
-        }
+    for (const bool itself : {true, false}) {
+        SCOPED_TRACE(itself ? "against itself" : "against the live side");
+        connect(dev, c.a, QStringLiteral("A"), road->LoadA);
+        connect(itself ? dev : live, c.b, QStringLiteral("B"), road->LoadB);
+        ASSERT_TRUE(road->RunStructureCompare(true)) << reports().join('\n').toStdString();
+        EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+        EXPECT_EQ(foundChanges(road->SchemaCompare.get()),
+                  itself ? QStringList() : with2000 ? heldBy2000 : recordedSampleChanges());
     }
     EXPECT_TRUE(quiet().records().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPairAndSetting, SampleVersionPairTest, ::testing::ValuesIn(versionCases()),
+                         versionCaseName);
 
 // Between databases of one version each side's converter aligns a
 // column's default with the other side's: a database upgraded from SQL
