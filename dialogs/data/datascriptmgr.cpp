@@ -721,7 +721,7 @@ void TfDataScriptMgr::bSaveClick()
         if (!written)
             return;
         if (DialogService::instance().ShowYesNoBox(QStringLiteral("SQL Tamzo"),
-                                                   QStringLiteral("Display the script in notepad?"), this) == IdYes)
+                                                   QStringLiteral("Display the script in a text editor?"), this) == IdYes)
             DialogService::instance().ShowSavedFile(answer.FileName, this);
         markPage(shown, kSavedMark);
     } catch (const std::exception &Error) {

@@ -20,7 +20,7 @@ const FilterActionRow kActions[kFilterActionCount] = {
     {"afUsers", "Users", 9, 8, 8, "Filter Users"},
     {"afRoles", "Roles", 10, 9, 9, "Filter Roles"},
     {"afDatabaseProperties", "Database Properties", 12, 10, 10, ""},
-    {"afCatalogs", "Catlogs", 11, 11, 11, "Filter Catalogs"},
+    {"afCatalogs", "Catalogs", 11, 11, 11, "Filter Catalogs"},
     {"afDiagrams", "Diagrams", 13, 12, 12, "Filter Diagrams"},
     {"afSynonyms", "Synonyms", 14, 13, 13, ""},
     {"afDDLTriggers", "DDL Triggers", 15, 14, 14, ""},

@@ -25,7 +25,7 @@ namespace filters {
 struct FilterActionRow
 {
     const char *name;    // "afTables"; the second and third list add "2" and "3"
-    const char *caption; // as the panel spells it ("Catlogs", "SymmetricKeys")
+    const char *caption; // as the panel spells it ("Catalogs", "SymmetricKeys")
     int tag;
     int kind;
     int image; // in the shared 16-pixel image list

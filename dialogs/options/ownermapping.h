@@ -12,7 +12,7 @@
 // is shown as one empty row.
 //
 // Owner names are compared without regard to letter case unless the
-// dialog's "Objects names are case sensitive" box is ticked
+// dialog's "Object names are case sensitive" box is ticked
 // (SetCaseSensitive), through core's Lower.
 //
 // Main thread only.

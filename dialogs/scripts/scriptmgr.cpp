@@ -794,7 +794,7 @@ void TfScriptMgr::bSaveClick()
         case JoinEnd::Done:
             markPage(shown, kSavedMark);
             if (DialogService::instance().ShowYesNoBox(QStringLiteral("SQL Tamzo"),
-                                                       QStringLiteral("Display the script in notepad?"), this) == IdYes)
+                                                       QStringLiteral("Display the script in a text editor?"), this) == IdYes)
                 DialogService::instance().ShowSavedFile(answer.FileName, this);
             break;
         case JoinEnd::Cancelled:

@@ -278,7 +278,7 @@ TEST_F(DataScriptMgrTest, PreviewsEachRowOnceAndAgainWithoutTheLimitThenSavesOnl
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[0].Request.Content.endsWith(QStringLiteral("/a.db.data.sql")))
         << asked[0].Request.Content.toStdString();
-    EXPECT_EQ(asked[1].Request.Content, QStringLiteral("Display the script in notepad?"));
+    EXPECT_EQ(asked[1].Request.Content, QStringLiteral("Display the script in a text editor?"));
 
     // Answered Yes where no program opens .sql files (the quiet desktop
     // opens nothing): a warning says so and names the saved file.

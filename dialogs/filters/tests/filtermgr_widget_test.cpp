@@ -117,7 +117,7 @@ TEST_F(FilterPanelTest, ActionListsComeFromTheOneTable)
         const std::vector<QAction *> &actions = panel->Actions(l.list);
         ASSERT_EQ(actions.size(), size_t(kFilterActionCount));
         EXPECT_EQ(actions[11]->objectName(), QStringLiteral("afCatalogs") + QLatin1String(l.suffix));
-        EXPECT_EQ(actions[11]->text(), "Catlogs");
+        EXPECT_EQ(actions[11]->text(), "Catalogs");
         EXPECT_EQ(actions[0]->toolTip(), "Filter out Tables");
         EXPECT_TRUE(actions[30]->isCheckable());
     }

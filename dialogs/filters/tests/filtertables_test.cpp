@@ -54,7 +54,7 @@ TEST(FilterTables, ActionTable)
     } rows[] = {
         {"afTables", 1, 0, 0, "Tables"},
         {"afDatabaseProperties", 12, 10, 10, "Database Properties"},
-        {"afCatalogs", 11, 11, 11, "Catlogs"},
+        {"afCatalogs", 11, 11, 11, "Catalogs"},
         {"afStopLists", 31, 32, 57, "Stop Lists"},
         {"afBrokerPriorities", 33, 34, 59, "Broker Priorities"},
         {"afSequences", 0, 30, 5, "Sequences"},
