@@ -4,6 +4,7 @@
 #include "ui_incorrectnames.h"
 #include "ui_nametool.h"
 
+#include "dialogservice.h"
 #include "eventhelpers.h"
 #include "formutils.h"
 #include "imgmgr.h"
@@ -31,6 +32,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QSyntaxHighlighter>
+#include <QToolTip>
 
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
@@ -285,6 +287,10 @@ NameToolGrid::NameToolGrid(NameFixTool &Tool, TSearchTree *Grid, bool TypeColumn
     connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &Index) {
         if (Index.column() != SelectColumn() || FocusedRow() < 0)
             return;
+        // A box that cannot be ticked yet says at once what comes first.
+        if (const QString hint = m_tool.SelectHint(FocusedRow()); !hint.isEmpty())
+            QToolTip::showText(m_grid->viewport()->mapToGlobal(m_grid->visualRect(Index).bottomLeft()), hint,
+                               m_grid->viewport());
         m_tool.ToggleSelected(FocusedRow());
         Refresh(FocusedRow());
     });
@@ -330,6 +336,7 @@ void NameToolGrid::Refresh(int Row)
         m_model->item(row, column + 1)->setText(object->Owner());
         m_model->item(row, column + 1)->setToolTip(object->Owner());
         m_model->item(row, column + 2)->setIcon(listIcon(item->Selected() ? 36 : 35));
+        m_model->item(row, column + 2)->setToolTip(m_tool.SelectHint(row));
         QColor background;
         switch (m_tool.Shade(row)) {
         case RowShade::Fixed:
@@ -702,8 +709,18 @@ void TfIncorrectNames::setupSide(int Index)
     QToolButton *selectAll = Index == 0 ? m_ui->bSelectAll : m_ui->bSelectAll2;
     QToolButton *selectNone = Index == 0 ? m_ui->bSelectNone : m_ui->bSelectNone2;
     connect(selectAll, &QToolButton::clicked, this, [this, Index] {
-        m_sides[Index].tool->SelectAll();
+        const int refused = m_sides[Index].tool->SelectAll();
         m_sides[Index].grid->Refresh();
+        if (refused > 0)
+            DialogService::instance().ShowMsgDialog(
+                QStringLiteral("Objects Not Selected"),
+                (refused == 1 ? QStringLiteral("1 object could not be selected: its name must be corrected first.")
+                              : QStringLiteral("%1 objects could not be selected: their names must be corrected "
+                                               "first.")
+                                    .arg(refused)) +
+                    QStringLiteral("<BR>For each yellow row, change the CREATE statement on the right to the "
+                                   "object's name and click Save Changes; the row is then selected."),
+                ebOk, itInformation);
     });
     connect(selectNone, &QToolButton::clicked, this, [this, Index] {
         m_sides[Index].tool->SelectNone();

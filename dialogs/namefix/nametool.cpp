@@ -133,13 +133,33 @@ void NameFixTool::ShowAll()
         visible = true;
 }
 
-void NameFixTool::SelectAll()
+bool NameFixTool::Selectable(int Row) const
 {
+    const auto item = Item(Row);
+    return item && (!CorrectedOnly() || item->Corrected());
+}
+
+QString NameFixTool::SelectHint(int Row) const
+{
+    if (!Item(Row) || Selectable(Row))
+        return QString();
+    return QStringLiteral("Correct the name first: change the CREATE statement on the right to this object's name "
+                          "and click Save Changes. Only a corrected object can be selected.");
+}
+
+int NameFixTool::SelectAll()
+{
+    int refused = 0;
     for (const int row : VisibleRows()) {
         const auto item = Item(row);
-        if (item && !item->Selected() && (!CorrectedOnly() || item->Corrected()))
+        if (!item || item->Selected())
+            continue;
+        if (Selectable(row))
             item->SetSelected(com::WordTrue);
+        else
+            ++refused;
     }
+    return refused;
 }
 
 void NameFixTool::SelectNone()
@@ -156,8 +176,7 @@ void NameFixTool::ToggleSelected(int Row)
     const auto item = Item(Row);
     if (!item)
         return;
-    const bool allowed = !CorrectedOnly() || item->Corrected();
-    item->SetSelected(allowed && !item->Selected() ? com::WordTrue : com::WordFalse);
+    item->SetSelected(Selectable(Row) && !item->Selected() ? com::WordTrue : com::WordFalse);
 }
 
 bool NameFixTool::Script(int Row, QString &Text) const

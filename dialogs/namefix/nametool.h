@@ -84,7 +84,14 @@ public:
     // ---- ticks ----
     // Only corrected items can be ticked (the incorrect-names tool).
     bool CorrectedOnly() const { return m_kind == FixKind::IncorrectName; }
-    void SelectAll();
+    // Whether Row's item can be ticked now.
+    bool Selectable(int Row) const;
+    // The hint of Row's tick box: what to do before it can be ticked, empty
+    // when it can be.
+    QString SelectHint(int Row) const;
+    // Ticks every visible row that can be ticked; answers how many visible,
+    // unticked rows could not be (uncorrected ones).
+    int SelectAll();
     void SelectNone();
     void ToggleSelected(int Row);
 

@@ -1,12 +1,20 @@
 #include "testsupport/widgets/widgettestsupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace tamzo::testing {
 
@@ -188,6 +196,61 @@ bool SaveScreenshot(QWidget *window, const QList<QWidget *> &overlays, const QSt
     }
     painter.end();
     return picture.save(QDir(dir).filePath(name + QStringLiteral(".png")), "PNG");
+}
+
+QStringList CutCaptions(QWidget *window)
+{
+    QStringList cut;
+    const auto visibleText = [](QString Text) {
+        // "&&" shows one "&"; a single "&" marks the mnemonic.
+        Text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        Text.remove(QLatin1Char('&'));
+        Text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+        return Text;
+    };
+    const auto note = [&cut](const QWidget *Widget, const QString &Text, int Width, int Needed) {
+        cut << QStringLiteral("%1: %2 (%3 of %4 pixels)").arg(Widget->objectName(), Text).arg(Width).arg(Needed);
+    };
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->window() != window || widget->width() <= 0)
+            continue;
+        if (auto *tool = qobject_cast<QToolButton *>(widget)) {
+            // Icon only: the text shows only while there is no icon.
+            const bool iconOnly = tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull();
+            if (tool->text().isEmpty() || iconOnly)
+                continue;
+            if (tool->width() < tool->sizeHint().width())
+                note(tool, tool->text(), tool->width(), tool->sizeHint().width());
+        } else if (auto *push = qobject_cast<QPushButton *>(widget)) {
+            if (push->text().isEmpty())
+                continue;
+            const QStyle *style = push->style();
+            int needed = push->fontMetrics().horizontalAdvance(visibleText(push->text())) +
+                         style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, push) +
+                         2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, push);
+            if (!push->icon().isNull())
+                needed += push->iconSize().width() + 4;
+            if (push->width() < needed)
+                note(push, push->text(), push->width(), needed);
+        } else if (qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget)) {
+            auto *box = static_cast<QAbstractButton *>(widget);
+            if (!box->text().isEmpty() && box->width() < box->sizeHint().width())
+                note(box, box->text(), box->width(), box->sizeHint().width());
+        } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+            if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText ||
+                (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+                continue;
+            // A label shows "&" as it stands unless it marks its buddy's key.
+            const QString shown = label->buddy() ? visibleText(label->text()) : label->text();
+            int needed = 0;
+            for (const QString &line : shown.split(QLatin1Char('\n')))
+                needed = std::max(needed, label->fontMetrics().horizontalAdvance(line));
+            needed += std::max(0, label->indent());
+            if (label->contentsRect().width() < needed)
+                note(label, label->text(), label->contentsRect().width(), needed);
+        }
+    }
+    return cut;
 }
 
 QString SamplePath(const QString &file)

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,13 @@ bool SaveScreenshot(QWidget *widget, const QString &name);
 // screen, clipped to its mask, over the window's picture; the picture
 // grows to hold them all.
 bool SaveScreenshot(QWidget *window, const QList<QWidget *> &overlays, const QString &name);
+
+// The captions inside `window` that do not show whole, as
+// "objectName: caption"; empty when every one does. Looked at: the shown
+// tool buttons, push buttons, check boxes, radio buttons and one-line
+// labels with a text (a tool button narrower than its size hint elides its
+// text; a push button, box or label narrower than its text cuts it).
+QStringList CutCaptions(QWidget *window);
 
 // The path of `file` inside the repository's samples/ folder.
 QString SamplePath(const QString &file);

@@ -11,6 +11,7 @@
 #include "ui_incorrectnames.h"
 #include "ui_nametool.h"
 #include "uikit/editlinks.h"
+#include "uikit/searchtree.h"
 #include "uikit/splitter.h"
 
 #include "comparisonroad.h"
@@ -34,6 +35,8 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QToolButton>
+#include <QToolTip>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -281,6 +284,102 @@ TEST_F(NameFixWindowTest, IncorrectNamesKeepTheFocusOnAnEditedRowWhoseSaveFails)
     EXPECT_TRUE(rules->isChecked());
     EXPECT_TRUE(window.Form().bRules2->isChecked());
     EXPECT_TRUE(window.Form().gridItems2->isRowHidden(0, QModelIndex()));
+}
+
+// An uncorrected row's tick box says what comes first: its hint, shown at
+// once when it is clicked, and "All" counts the rows it could not select.
+TEST_F(NameFixWindowTest, IncorrectNamesSayWhyARowCannotBeSelected)
+{
+    FixSide a = sample();
+    FixSide b = makeSide(QStringLiteral("WholesaleLive"));
+    add(a, otSP, "Sales", "GetOrders", "CREATE PROCEDURE Sales.GetOrdersOld AS SELECT OrderId FROM Sales.Orders", false);
+    add(a, otView, "Sales", "ActiveCustomers", "CREATE VIEW Sales.Customers2 AS SELECT CustomerId FROM Sales.Customers", false);
+    add(a, otDefault, "dbo", "ZeroDefault", "CREATE DEFAULT dbo.Zero AS 0", false);
+    TfIncorrectNames window(events->asEvents(), options.get(), a.schema.get(), b.schema.get(), a.list.get(),
+                            b.list.get(), a.scripter.get(), b.scripter.get());
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(&window));
+    auto &sideA = window.SideOf(0);
+    TSearchTree *grid = window.Form().gridItems;
+    const int select = sideA.grid->SelectColumn();
+    const auto selectCell = [&](int Row) { return grid->model()->index(Row, select); };
+    const QString hint = sideA.tool->SelectHint(0);
+    EXPECT_TRUE(hint.contains(QStringLiteral("Save Changes"))) << hint.toStdString();
+
+    // A click on the focused row's box: not ticked, the hint shown there.
+    ASSERT_EQ(sideA.grid->FocusedRow(), 0);
+    EXPECT_EQ(grid->model()->data(selectCell(0), Qt::ToolTipRole).toString(), hint);
+    tamzo::testing::MouseClick(grid->viewport(), grid->visualRect(selectCell(0)).center());
+    EXPECT_FALSE(sideA.tool->Item(0)->Selected());
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), hint);
+    QToolTip::hideText();
+
+    struct Step
+    {
+        const char *what;
+        bool correctFirst;      // row 0 corrected and saved before "All"
+        QString question;       // what "All" says, empty for nothing
+        QList<bool> selected;   // the rows' ticks afterwards
+    } steps[] = {
+        {"nothing corrected", false,
+         QStringLiteral("Objects Not Selected: 3 objects could not be selected: their names must be corrected first."),
+         {false, false, false}},
+        {"one corrected", true,
+         QStringLiteral("Objects Not Selected: 2 objects could not be selected: their names must be corrected first."),
+         {true, false, false}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.correctFirst) {
+            sideA.editor->setText("CREATE PROCEDURE Sales.GetOrders AS SELECT OrderId FROM Sales.Orders");
+            sideA.saveChanges->click();
+            ASSERT_TRUE(sideA.tool->Item(0)->Corrected());
+            // A corrected row's box needs no hint.
+            EXPECT_EQ(grid->model()->data(selectCell(0), Qt::ToolTipRole).toString(), QString());
+            window.Form().bSelectNone->click();
+        }
+        DialogService::instance().quiet().clear();
+        window.Form().bSelectAll->click();
+        ASSERT_EQ(questions().size(), 1);
+        EXPECT_TRUE(questions().first().startsWith(step.question)) << questions().first().toStdString();
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(bool(sideA.tool->Item(row)->Selected()), step.selected[row]) << row;
+    }
+    EXPECT_EQ(grid->model()->data(selectCell(1), Qt::ToolTipRole).toString(), hint);
+    tamzo::testing::SaveScreenshot(&window, "incorrectnames-uncorrected");
+
+    // One row left uncorrected says it in the singular.
+    sideA.grid->Focus(1);
+    sideA.editor->setText("CREATE VIEW Sales.ActiveCustomers AS SELECT CustomerId FROM Sales.Customers");
+    sideA.saveChanges->click();
+    DialogService::instance().quiet().clear();
+    window.Form().bSelectAll->click();
+    ASSERT_EQ(questions().size(), 1);
+    EXPECT_TRUE(questions().first().startsWith(
+        QStringLiteral("Objects Not Selected: 1 object could not be selected: its name must be corrected first.")))
+        << questions().first().toStdString();
+}
+
+// The filter buttons and every other caption of the window show whole at
+// its designed size.
+TEST_F(NameFixWindowTest, IncorrectNamesCaptionsShowWholeAtTheDesignedSize)
+{
+    FixSide a = sample();
+    FixSide b = makeSide(QStringLiteral("WholesaleLive"));
+    add(a, otSP, "Sales", "GetOrders", "CREATE PROCEDURE Sales.GetOrdersOld AS SELECT OrderId FROM Sales.Orders", false);
+    add(b, otRule, "dbo", "PositiveRule", "CREATE RULE dbo.Positive AS @v > 0", false);
+    TfIncorrectNames window(events->asEvents(), options.get(), a.schema.get(), b.schema.get(), a.list.get(),
+                            b.list.get(), a.scripter.get(), b.scripter.get());
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(&window));
+    for (int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        window.Form().pager->setCurrentIndex(page);
+        tamzo::testing::ProcessEvents();
+        EXPECT_EQ(tamzo::testing::CutCaptions(&window), QStringList());
+        QToolButton *procedures = page == 0 ? window.Form().bStoredProcedures : window.Form().bStoredProcedures2;
+        EXPECT_GE(procedures->width(), procedures->sizeHint().width());
+    }
+    tamzo::testing::SaveScreenshot(&window, "incorrectnames-designed");
 }
 
 } // namespace
