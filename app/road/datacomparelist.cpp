@@ -125,6 +125,14 @@ QString missingObjectText(const QString &Heading, const QString &Object)
                           "Tamzo and if the problem persists you may need to reinstall SQL Tamzo.");
 }
 
+QString keyColumnMissingText(const QString &Owner, const QString &Table, const QString &Column)
+{
+    return QStringLiteral("Comparison Key Missing: [") + Owner + QStringLiteral("].[") + Table +
+           QStringLiteral("] requires a comparison key, normally a primary key which is missing in this case. Its "
+                          "stored comparison key names the column [") +
+           Column + QStringLiteral("], which the table no longer has.");
+}
+
 namespace {
 
 // One pair's build, under the mode's rules.
@@ -319,6 +327,22 @@ public:
         }
     }
 
+    // The first of Names that no available column bears; empty when all
+    // are there.
+    QString firstMissing(IColumnList *Available, const QStringList &Names)
+    {
+        for (const QString &name : Names) {
+            bool found = false;
+            for (int c = 0, n = Available->Count(); c < n && !found; ++c) {
+                const auto column = entryOf<IColumnListItem>(Available, c);
+                found = column && same(columnName(column->ColumnA()), name);
+            }
+            if (!found)
+                return name;
+        }
+        return {};
+    }
+
     // The columns a stored list names into Target.
     void addListed(IColumnList *Available, const QString &List, IColumnList *Target)
     {
@@ -409,8 +433,20 @@ bool ComparisonRoad::BuildDataCompareList(DataListMode Mode, const TData &Data, 
                 item->SetIndexName(QString());
                 pair.Key = quotedNameList(pair.Key);
                 const QStringList names = CommaTextToList(pair.Key);
-                for (int k = 0; k < names.size(); ++k)
-                    build.addNamed(available.get(), names.at(k), policy.EveryKeyColumnMatch, k, keys.get());
+                // A stored key of several columns that lacks one of them
+                // (renamed or dropped since) is no key at all: rows matched
+                // on the others could pair wrongly and updates land on the
+                // wrong rows. The item stays without a key, so the wizard
+                // asks for one; the unattended run stops here naming the
+                // table and the column.
+                const QString gone = names.size() > 1 ? build.firstMissing(available.get(), names) : QString();
+                if (gone.isEmpty()) {
+                    for (int k = 0; k < names.size(); ++k)
+                        build.addNamed(available.get(), names.at(k), policy.EveryKeyColumnMatch, k, keys.get());
+                } else if (Mode == DataListMode::Unattended) {
+                    StoreErrorDetails(events, keyColumnMissingText(left->Owner(), left->Name(), gone), 0);
+                    return false;
+                }
             }
 
             // The compared and the read columns.

@@ -28,6 +28,10 @@ struct DataListPolicy
 
 const DataListPolicy &dataListPolicy(DataListMode Mode);
 
+// The unattended run's error for a stored key of several columns of which
+// Column is gone from the table Owner.Table.
+QString keyColumnMissingText(const QString &Owner, const QString &Table, const QString &Column);
+
 // One stored name list made safe to read back by CommaTextToList: a text
 // that begins with a double quote is kept; any other is split at the commas
 // outside square brackets, each item trimmed and stripped of one enclosing

@@ -108,13 +108,13 @@ void DataCompareRuns::copyStoreFlags(const TData &Data)
     engine->SetSaveAdded(wordBool(Data.StoreAdded));
 }
 
-void DataCompareRuns::rebuildList(const TData &Data, bool Unattended)
+bool DataCompareRuns::rebuildList(const TData &Data, bool Unattended)
 {
     m_road.DataCompare->ComparisonList()->Clear();
     const bool ignore = ignoreCase();
     copyStoreFlags(Data);
-    if (!Data.Selected.empty())
-        m_road.BuildDataCompareList(Unattended ? DataListMode::Unattended : DataListMode::Refresh, Data, ignore);
+    return Data.Selected.empty() ||
+           m_road.BuildDataCompareList(Unattended ? DataListMode::Unattended : DataListMode::Refresh, Data, ignore);
 }
 
 // ---- The wizard run ----------------------------------------------------------------------
@@ -275,7 +275,10 @@ void DataCompareRuns::xmlProjectCompareData(const TData &Data, const TConnection
             return;
         if (!m_road.DataCompare)
             makeObjects(false);
-        rebuildList(Data, true);
+        if (!rebuildList(Data, true)) {
+            Success = false;
+            return;
+        }
 
         m_core.DataModifiedCount = 0;
         if (!dialogs::ExecuteRowComparison(m_core.Events.get(), m_core.Options.get(), m_road.DataCompare.get(),

@@ -122,7 +122,8 @@ private:
     // The project's four Store flags into the data comparison's Save flags.
     void copyStoreFlags(const TData &Data);
     // The comparison list emptied and rebuilt from Data (refresh rules).
-    void rebuildList(const TData &Data, bool Unattended);
+    // False when the unattended build stopped (it reported why).
+    bool rebuildList(const TData &Data, bool Unattended);
     // The update choices of the unattended run on the compared tables.
     bool applySelections(const TData &Data);
     bool ignoreCase();

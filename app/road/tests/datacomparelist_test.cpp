@@ -79,7 +79,9 @@ TEST_F(DataCompareListTest, TheKeyIsAUniqueIndexAUniqueConstraintOrTheColumnsThe
         // A unique constraint whose columns differ between the sides.
         {"uq_diff", "", "", "\"uq_diff\""},
         {"qty, id", "", "qty,id@1", "\"qty\",\"id\""},
-        {"qty,nope,id", "", "qty,id@2", "\"qty\",\"nope\",\"id\""},
+        // A list lacking one of its columns is no key: matching rows on
+        // the others could pair them wrongly.
+        {"qty,nope,id", "", "", "\"qty\",\"nope\",\"id\""},
         {"", "", "", ""},
     };
     const auto [a, b] = orders();
@@ -108,6 +110,31 @@ TEST_F(DataCompareListTest, TheKeyIsAUniqueIndexAUniqueConstraintOrTheColumnsThe
         }
     }
     EXPECT_EQ(reports(), QStringList());
+}
+
+// The unattended build stops at a stored key of several columns that
+// lacks one, naming the table and the column, instead of comparing rows on
+// the columns left; a whole key's columns, or a single name that is no
+// column (a renamed key), build as before.
+TEST_F(DataCompareListTest, TheUnattendedBuildStopsAtAKeyLackingOneOfItsColumns)
+{
+    orders();
+    compareStructure();
+    struct Row
+    {
+        const char *key;
+        bool built;
+    };
+    const Row rows[] = {{"qty,nope,id", false}, {"nope,qty", false}, {"qty,id", true}, {"PK_orders_renamed", true}};
+    for (const Row &row : rows) {
+        data.Selected.clear();
+        road->DataCompare->ComparisonList()->Clear();
+        pair(QStringLiteral("main.orders")).Key = QString::fromUtf8(row.key);
+        EXPECT_EQ(build(DataListMode::Unattended), row.built) << row.key;
+    }
+    const QString missing = QStringLiteral("0|") + keyColumnMissingText(QStringLiteral("main"), QStringLiteral("orders"),
+                                                                        QStringLiteral("nope"));
+    EXPECT_EQ(reports(), QStringList(2, missing));
 }
 
 TEST_F(DataCompareListTest, ThePairsSettingsGoToTheItemAndItsDisplayNameNamesBothOwnersWhenTheyDiffer)

@@ -384,6 +384,52 @@ TEST(ProgramTest, ADamagedPasswordKeyFileIsNamedByTheRun)
     }
 }
 
+// A stored key of two columns of which one was renamed since it was saved:
+// the run stops before comparing anything, naming the table and the
+// column, and ends with 1. With both columns there the key check passes
+// (the run then fails only at the data sides, which are snapshots here).
+TEST(ProgramTest, AStoredKeyLackingOneOfItsColumnsFailsTheRunNamingIt)
+{
+    struct Row
+    {
+        const char *key;
+        bool missing;
+    };
+    const Row rows[] = {{"[InvoiceId],[InvoiceNo]", true}, {"[InvoiceNo],[InvoiceId]", true},
+                        {"[InvoiceId],[OrderId]", false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        copySample(root.path(), true);
+        editProject(root.path(),
+                    {{"<Reports>", QByteArray("<Data><Filename>../sample-output/data-live.sql</Filename>"
+                                              "<Direction>b</Direction><Selected><SItem><LeftItemName>Sales.Invoices"
+                                              "</LeftItemName><RightItemName>Sales.Invoices</RightItemName><Key>") +
+                                       row.key +
+                                       "</Key><AllColumnsSelected>true</AllColumnsSelected></SItem></Selected>"
+                                       "</Data><Reports>"}});
+        const Finished done =
+            runProgram(root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
+        EXPECT_EQ(done.exitCode, 1) << done.output.toStdString();
+        const QString missing = QStringLiteral("Comparison Key Missing: [Sales].[Invoices] requires a comparison "
+                                               "key, normally a primary key which is missing in this case. Its "
+                                               "stored comparison key names the column [InvoiceNo], which the table "
+                                               "no longer has.");
+        const QString errors = errorFileText(root.path());
+        const QString log = logText(root.path());
+        const QString output = QString::fromLocal8Bit(done.output);
+        if (row.missing) {
+            EXPECT_TRUE(errors.contains(missing)) << errors.toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral("Cause: ")) && log.contains(missing)) << log.toStdString();
+            EXPECT_TRUE(output.contains(missing)) << output.toStdString();
+            EXPECT_FALSE(log.contains(QStringLiteral("Compare Complete"))) << log.toStdString();
+        } else {
+            EXPECT_FALSE(errors.contains(QStringLiteral("Comparison Key Missing"))) << errors.toStdString();
+        }
+    }
+}
+
 // Every way a run can fail says what failed and where: the error file's
 // block under its title names the absolute path tried and the reason, the
 // run log names the same path, and the run ends with 1.
