@@ -220,7 +220,7 @@ void TfReportFilters::bSaveClick()
         output.printDialog = false;
         output.parent = this;
         if (RunReport(output))
-            DialogService::instance().OpenDocument(fileName);
+            DialogService::instance().ShowSavedFile(fileName, this);
     } catch (const std::exception &e) {
         reportButtonFailure(QStringLiteral("Error Saving PDF Report"), e);
     }

@@ -25,7 +25,8 @@ QString askHtmlLocation(const WizardHtmlSave &Save, const QString &FileName)
     return askReportLocation(Save.Options, request);
 }
 
-// Runs Write under the hourglass and opens FileName when it succeeded.
+// Runs Write under the hourglass and, when it succeeded, opens FileName
+// (or, where no program opens it, says so naming the file).
 template <class Write>
 HtmlSaveOutcome writeAndOpen(const WizardHtmlSave &Save, const QString &FileName, Write &&write)
 {
@@ -43,7 +44,7 @@ HtmlSaveOutcome writeAndOpen(const WizardHtmlSave &Save, const QString &FileName
         Save.Busy(false);
     if (!written)
         return HtmlSaveOutcome::NotWritten;
-    DialogService::instance().OpenDocument(FileName);
+    DialogService::instance().ShowSavedFile(FileName, Save.Parent);
     return HtmlSaveOutcome::Opened;
 }
 

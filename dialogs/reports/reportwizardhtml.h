@@ -68,7 +68,8 @@ struct WizardHtmlSave
 };
 
 enum class HtmlSaveOutcome {
-    Opened,          // written and handed to the desktop
+    Opened,          // written and handed to the desktop (a warning names the
+                     // file when no program opens it)
     NotWritten,      // a writer failed: nothing opened
     Cancelled,       // the chooser was cancelled
     NothingSelected, // the warning shown

@@ -95,7 +95,7 @@ QString saveWizardPdf(const WizardReportRun &Run)
     output.parent = Run.Parent;
     if (!runShown(Run, output, QStringLiteral("Error Saving PDF Report")))
         return QString();
-    DialogService::instance().OpenDocument(fileName);
+    DialogService::instance().ShowSavedFile(fileName, Run.Parent);
     return fileName;
 }
 

@@ -18,6 +18,7 @@
 #include "uikit/htmlcheckbox.h"
 #include "uikit/imgbutton.h"
 
+#include <QDir>
 #include <QPrintPreviewDialog>
 #include <QTimer>
 #include <QToolButton>
@@ -176,6 +177,12 @@ TEST_F(ReportFiltersWindowTest, SaveWritesThePdfAndOpensIt)
     const QList<DialogRequest> opened = asked(DialogQuestion::OpenDocument);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().Content, file);
+    // No program here opens it (the quiet desktop opens nothing): a
+    // warning says so and names the file.
+    const QList<DialogRequest> warned = asked(DialogQuestion::TaskDialog);
+    ASSERT_EQ(warned.size(), 1);
+    EXPECT_EQ(warned.first().Instruction, "The file cannot be displayed");
+    EXPECT_TRUE(warned.first().Content.contains(QDir::toNativeSeparators(file))) << warned.first().Content.toStdString();
     EXPECT_EQ(options->GeneralOptions()->SaveDirectory(), temp.filePath(QStringLiteral("out")));
     EXPECT_EQ(options->GeneralOptions()->SaveFormat(), 0);
 

@@ -19,6 +19,8 @@
 #include "uikit/editlinks.h"
 #include "uikit/searchtree.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QToolButton>
 
@@ -114,6 +116,20 @@ protected:
         return out;
     }
 
+    // The last message said that no program opens the saved File, naming
+    // it.
+    static void expectNotDisplayed(const QString &File)
+    {
+        const auto &records = DialogService::instance().quiet().records();
+        ASSERT_FALSE(records.isEmpty());
+        const DialogRequest &shown = records.last().Request;
+        EXPECT_EQ(shown.Instruction, QStringLiteral("The file cannot be displayed"));
+        EXPECT_TRUE(shown.Content.contains(QStringLiteral(".") + QFileInfo(File).suffix() + QStringLiteral(" files")))
+            << shown.Content.toStdString();
+        EXPECT_TRUE(shown.Content.contains(QDir::toNativeSeparators(File))) << shown.Content.toStdString();
+        EXPECT_EQ(shown.Icon, TaskDialogIcon::Warning);
+    }
+
     com::ComPtr<IDataCompareDisplay> data;
     std::unique_ptr<TfReportWizard> window;
 };
@@ -186,6 +202,9 @@ TEST_F(ReportWizardWindowTest, CombinedComparisonReport)
     EXPECT_EQ(made()->pages, QStringList{QStringLiteral("Both_Data.html>Both.html")});
     EXPECT_TRUE(QFile::exists(temp.filePath(QStringLiteral("Both.html"))));
     EXPECT_EQ(opened(), QStringList{QStringLiteral("Both.html")});
+    // No program here opens the page (the quiet desktop opens nothing): a
+    // warning says so and names the saved file.
+    expectNotDisplayed(temp.filePath(QStringLiteral("Both.html")));
 }
 
 // The structure report over side A: no status or action columns, no
@@ -276,6 +295,7 @@ TEST_F(ReportWizardWindowTest, DataComparisonReports)
     form.bSave->click();
     EXPECT_FALSE(pdfPages(temp.filePath(QStringLiteral("Saved.pdf"))).isEmpty());
     EXPECT_TRUE(opened().contains(QStringLiteral("Saved.pdf")));
+    expectNotDisplayed(temp.filePath(QStringLiteral("Saved.pdf")));
 
     window = wizard::OpenRowComparisonReportWizard(events->asEvents(), options.get(), nullptr, nullptr, nullptr,
                                                    nullptr, data.get(), false, false);
