@@ -178,9 +178,12 @@ QString FixScriptRun::SaveErrors()
     QString folder = m_options ? m_options->GetColumnValue(QStringLiteral("ProjectListLocation")) : QString();
     if (folder.isEmpty())
         folder = GetHomePath();
-    if (!SaveErrorList(folder, m_errors))
-        return QString();
     const QString file = ErrorListFileName(folder);
+    QString error;
+    if (!SaveErrorList(folder, m_errors, &error)) {
+        ShowErrorListNotSaved(file, error);
+        return QString();
+    }
     DialogService::instance().OpenDocument(file);
     return file;
 }

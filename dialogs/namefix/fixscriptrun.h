@@ -96,7 +96,8 @@ public:
     // What closing does: when Errors holds lines, writes them as
     // "Tamzo.txt" in the project list folder (the home folder when that
     // option is empty) and hands the file to the desktop. Answers the file
-    // written, else empty.
+    // written, else empty; a list that cannot be written is said so, with
+    // the system's reason, and an earlier file stays as it was.
     QString SaveErrors();
 
 private:

@@ -1,8 +1,11 @@
 #include "runlog.h"
 
+#include "dialogservice.h"
+#include "tamzoconstants.h"
 #include "texthelpers.h"
 
-#include <QSaveFile>
+#include "files/savefile.h"
+
 #include <QStringEncoder>
 
 namespace tamzo::dialogs {
@@ -21,21 +24,21 @@ QString ErrorListFileName(const QString &Folder)
     return AddBackslash(Folder) + QStringLiteral("Tamzo.txt");
 }
 
-bool SaveErrorList(const QString &Folder, const QStringList &Errors)
+bool SaveErrorList(const QString &Folder, const QStringList &Errors, QString *Error)
 {
     QString text;
     for (const QString &entry : Errors)
         text += entry + QLatin1StringView("\r\n");
     QStringEncoder encoder(QStringConverter::System);
-    const QByteArray bytes = encoder.encode(text);
-    QSaveFile file(ErrorListFileName(Folder));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileWhole(ErrorListFileName(Folder), encoder.encode(text), Error);
+}
+
+void ShowErrorListNotSaved(const QString &FileName, const QString &Error)
+{
+    DialogService::instance().ShowMsgDialog(QStringLiteral("Error List Not Saved"),
+                                            QStringLiteral("The errors of this run cannot be saved to ") + FileName +
+                                                QStringLiteral(": ") + Error,
+                                            ebOk, itWarning);
 }
 
 } // namespace tamzo::dialogs

@@ -46,7 +46,13 @@ QString ErrorListFileName(const QString &Folder);
 
 // Writes Errors to ErrorListFileName(Folder), each entry followed by CR
 // LF, in the locale's encoding, replacing the file as a whole (a failed
-// write leaves the old file). False when the file could not be written.
-bool SaveErrorList(const QString &Folder, const QStringList &Errors);
+// write, a full disk included, leaves the old file). False when the file
+// could not be written, with the system's reason in Error when given.
+bool SaveErrorList(const QString &Folder, const QStringList &Errors, QString *Error = nullptr);
+
+// Says that the error list could not be saved as FileName, and why: the
+// errors of a run are seen only through that file, so they may not go
+// unsaid.
+void ShowErrorListNotSaved(const QString &FileName, const QString &Error);
 
 } // namespace tamzo::dialogs

@@ -29,7 +29,7 @@ QString ProposedStructureScriptName(const QString &DisplayName, const QString &F
 bool ScriptFile::Open(const QString &FileName, int SaveFormat)
 {
     m_unicode = IsUnicodeFormat(SaveFormat);
-    m_file = std::make_unique<QSaveFile>(FileName);
+    m_file = std::make_unique<tamzo::SaveFile>(FileName);
     if (!m_file->open(QIODevice::WriteOnly))
         return false;
     if (m_unicode) {
@@ -42,7 +42,7 @@ bool ScriptFile::Open(const QString &FileName, int SaveFormat)
 
 bool ScriptFile::Write(const QString &Text)
 {
-    if (!m_file || !m_file->isOpen())
+    if (!m_file || !m_file->isOpen() || m_file->hasFailed())
         return false;
     if (Text.isEmpty())
         return true;
@@ -51,7 +51,7 @@ bool ScriptFile::Write(const QString &Text)
     } catch (const std::exception &) {
         return false;
     }
-    return m_file->error() == QFileDevice::NoError;
+    return !m_file->hasFailed();
 }
 
 bool ScriptFile::Commit()

@@ -1,16 +1,18 @@
 #pragma once
 // The structure script file: its proposed name and the file itself.
 //
-// The file is written through QSaveFile: pieces go to a temporary file
-// beside the target, and only Commit puts it in place, so a cancelled or
-// failed save leaves an earlier file as it was (or none) rather than half
-// a script that someone may run. "SaveFormat" 1 writes UTF-16
+// The file is written through tamzo::SaveFile: pieces go to a temporary
+// file beside the target, every write is checked, and only Commit puts it
+// in place once the last byte is on the disk, so a cancelled or failed
+// save (a full disk included) leaves an earlier file as it was (or none)
+// rather than half a script that someone may run. "SaveFormat" 1 writes UTF-16
 // little-endian after the byte-order mark FF FE; any other value writes
 // the locale's 8-bit text, as the scripters write their own files.
 
 #include "scriptjoiner.h"
 
-#include <QSaveFile>
+#include "files/savefile.h"
+
 #include <QString>
 
 #include <memory>
@@ -39,8 +41,9 @@ public:
     // Appends Text; an empty text writes nothing. False on a write failure.
     bool Write(const QString &Text);
 
-    // Puts the written file in place. False when that fails (the earlier
-    // file is kept).
+    // Writes what is still buffered, syncs and puts the file in place.
+    // False when any of that fails, and after any failed Write: the earlier
+    // file is kept and ErrorString says why in the system's words.
     bool Commit();
 
     // Drops what was written; the earlier file is kept. Also what happens
@@ -50,7 +53,7 @@ public:
     QString ErrorString() const;
 
 private:
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<tamzo::SaveFile> m_file;
     bool m_unicode = false;
 };
 

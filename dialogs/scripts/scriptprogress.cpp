@@ -225,8 +225,11 @@ void TfScriptProgress::done(int Result)
             IOptions *options = m_runner->Options();
             if (!errors.isEmpty() && options) {
                 const QString folder = options->GetColumnValue(QStringLiteral("ProjectListLocation"));
-                if (SaveErrorList(folder, errors))
+                QString error;
+                if (SaveErrorList(folder, errors, &error))
                     DialogService::instance().OpenDocument(ErrorListFileName(folder));
+                else
+                    ShowErrorListNotSaved(ErrorListFileName(folder), error);
             }
         } catch (const std::exception &) {
             // A failure while closing is ignored.

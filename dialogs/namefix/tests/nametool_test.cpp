@@ -1,7 +1,8 @@
 // The name-fixing tools without a window: the kind filter, which rows Run,
 // Save and Copy act on, the saved file in both encodings, failures that
 // leave the file and the clipboard alone, Run's questions, the refresh on
-// close, and the incorrect-names editor.
+// close, the incorrect-names editor, and the saved script and the fix
+// run's error list on a full disk.
 
 #include "namefixtestsupport.h"
 
@@ -9,9 +10,11 @@
 #include "dialogservice.h"
 #include "ioptions.h"
 #include "tamzoconstants.h"
+#include "testsupport/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -301,6 +304,104 @@ TEST_F(NameToolTest, PagesFollowWhichListsHoldItems)
         EXPECT_EQ(pages.ActivePage, c.page);
     }
 }
+
+
+// ---- A full disk ---------------------------------------------------------------
+
+// Where a full disk stops the write: at its first byte, in the middle of a
+// file larger than the write buffer, and at commit, where only the last
+// piece of a small file is written (the piece QSaveFile's commit let go
+// unchecked).
+enum class NameFixFullAt { Start, Middle, Commit };
+
+struct NameFixDiskCase
+{
+    const char *Name;
+    bool ErrorList; // the fix run's "Tamzo.txt", else the tool's saved script
+    NameFixFullAt At;
+};
+
+class NameFixFullDiskTest : public NameToolTest, public ::testing::WithParamInterface<NameFixDiskCase>
+{
+protected:
+    bool large() const { return GetParam().At != NameFixFullAt::Commit; }
+    QString fileName() const { return GetParam().ErrorList ? QStringLiteral("Tamzo.txt") : QStringLiteral("fix.sql"); }
+    // The objects the case's file is made of: large, or small enough to
+    // stay in the write buffer until commit.
+    void addObjects()
+    {
+        const int count = large() ? 150 : 6;
+        const QString padding(2000, u'x');
+        for (int i = 0; i < count; ++i)
+            add(otView, QStringLiteral("V%1").arg(i),
+                QStringLiteral("CREATE VIEW dbo.V%1 AS SELECT * FROM T /* %2 */").arg(i).arg(padding));
+        if (GetParam().ErrorList)
+            // Every batch fails, with a long reason.
+            for (int batch = 1; batch <= count * 4; ++batch)
+                side.record->failBatches.insert(batch, QStringLiteral("Boom ") + padding);
+    }
+    // Writes the file into Folder as closing the fix window or the tool's
+    // Save does; answers whether the caller was told it was written.
+    bool write(NameFixTool &Tool, FixScriptRun &Run, const QString &Folder)
+    {
+        if (!GetParam().ErrorList)
+            return Tool.SaveTo(QDir(Folder).filePath(fileName()), 0);
+        options->GeneralOptions()->SetProjectListLocation(Folder);
+        return !Run.SaveErrors().isEmpty();
+    }
+};
+
+TEST_P(NameFixFullDiskTest, KeepsTheEarlierFileAndSaysWhy)
+{
+    addObjects();
+    NameFixTool tool = this->tool(FixKind::StarView);
+    FixScriptRun run(runSetup(FixKind::StarView, nullptr));
+    if (GetParam().ErrorList)
+        run.Run(tool.EligibleRows());
+
+    // The file's size, from a write on a disk with room.
+    QTemporaryDir roomy;
+    ASSERT_TRUE(write(tool, run, roomy.path())) << questions().join(u'\n').toStdString();
+    const qint64 size = QFileInfo(roomy.filePath(fileName())).size();
+    ASSERT_TRUE(large() ? size > 128 * 1024 : size < 64 * 1024) << size;
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(fileName());
+    const QByteArray earlier = QByteArray("-- the earlier good file\r\n").repeated(1000);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(earlier), earlier.size());
+    }
+    quiet().clear();
+    const NameFixFullAt at = GetParam().At;
+    bool written = true;
+    {
+        const tamzo::testsupport::FileSizeLimit full(at == NameFixFullAt::Start    ? 0
+                                                     : at == NameFixFullAt::Middle ? size / 2
+                                                                                   : size - 1);
+        written = write(tool, run, dir.path());
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(read(file), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{fileName()});
+    const QString said = GetParam().ErrorList ? QStringLiteral("Error List Not Saved: The errors of this run cannot be "
+                                                               "saved to ") +
+                                                    file + QStringLiteral(": File too large")
+                                              : QStringLiteral("Script Save Failed: Save failed with error: File too large");
+    EXPECT_EQ(questions(), QStringList{said});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, NameFixFullDiskTest,
+    ::testing::Values(NameFixDiskCase{"ScriptAtTheStart", false, NameFixFullAt::Start},
+                      NameFixDiskCase{"ScriptInTheMiddle", false, NameFixFullAt::Middle},
+                      NameFixDiskCase{"ScriptAtCommit", false, NameFixFullAt::Commit},
+                      NameFixDiskCase{"ErrorListAtTheStart", true, NameFixFullAt::Start},
+                      NameFixDiskCase{"ErrorListInTheMiddle", true, NameFixFullAt::Middle},
+                      NameFixDiskCase{"ErrorListAtCommit", true, NameFixFullAt::Commit}),
+    [](const auto &Info) { return std::string(Info.param.Name); });
 
 } // namespace
 } // namespace tamzo::dialogs::testing

@@ -1,17 +1,21 @@
 // The structure script file: the proposed name, both encodings byte for
-// byte, a cancelled save keeping the earlier file, and a join written
-// through it.
+// byte, a cancelled save keeping the earlier file, a join written through
+// it, and the run's files on a full disk.
 
+#include "runlog.h"
 #include "scriptfile.h"
 
 #include "tamzoconstants.h"
+#include "testsupport/fulldisk.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <stdexcept>
 
 namespace tamzo::dialogs {
@@ -166,6 +170,97 @@ TEST(ScriptFileTest, WriteJoinedScriptPutsOnlyADoneJoinInPlace)
     EXPECT_EQ(result.End, JoinEnd::WriteFailed);
     EXPECT_EQ(result.FailedPass, 0);
     EXPECT_FALSE(error.isEmpty());
+}
+
+
+// ---- A full disk ---------------------------------------------------------------
+
+// Where a full disk stops a write: at its first byte, in the middle of an
+// output larger than the write buffer, and at commit, where only the last
+// piece of a small output is written (the piece that QSaveFile's commit
+// let go unchecked, emptying the earlier file).
+enum class FullAt { Start, Middle, Commit };
+
+qint64 limitFor(FullAt At, qint64 Size)
+{
+    return At == FullAt::Start ? 0 : At == FullAt::Middle ? Size / 2 : Size - 1;
+}
+
+// A writer of the script windows and of the unattended run, driven as its
+// callers drive it: Write puts its output (large or small) into Folder and
+// answers the failure its caller is given, empty when it reports success.
+struct RunFileWriter
+{
+    const char *Name;
+    QString FileName;
+    std::function<QString(const QString &Folder, const QString &FileName, bool Large)> Write;
+};
+
+TEST(ScriptFileTest, AFullDiskKeepsTheEarlierFileAndTheCallerHearsWhy)
+{
+    const RunFileWriter writers[] = {
+        {"the saved or unattended script", QStringLiteral("update-live.sql"),
+         [](const QString &Folder, const QString &FileName, bool Large) {
+             ScriptJoiner joiner{JoinOptions()};
+             JoinSource source;
+             source.Count = Large ? 300 : 20;
+             source.Kind = [](int) { return int(otView); };
+             source.Script = [](int Index, ObjectScript &Result) {
+                 Result.Script = QStringLiteral("CREATE VIEW dbo.V%1 AS SELECT 1 AS A -- ").arg(Index) +
+                                 QString(960, u'x');
+                 return ScriptAnswer::Written;
+             };
+             QString error;
+             const JoinResult result = WriteJoinedScript(QDir(Folder).filePath(FileName), 0, joiner, source, error);
+             return result.End == JoinEnd::Done ? QString() : error.isEmpty() ? QStringLiteral("?") : error;
+         }},
+        {"the error list", QStringLiteral("Tamzo.txt"),
+         [](const QString &Folder, const QString &, bool Large) {
+             QStringList errors;
+             for (int i = 0; i < (Large ? 5000 : 300); ++i)
+                 errors << QStringLiteral("//**** Failed To Add dbo.T%1 Table ****// Invalid object name").arg(i);
+             QString error;
+             return SaveErrorList(Folder, errors, &error) ? QString() : error.isEmpty() ? QStringLiteral("?") : error;
+         }},
+    };
+    const struct
+    {
+        const char *Name;
+        FullAt At;
+    } points[] = {{"at the start", FullAt::Start}, {"in the middle", FullAt::Middle}, {"at commit", FullAt::Commit}};
+
+    for (const RunFileWriter &writer : writers) {
+        for (const auto &point : points) {
+            SCOPED_TRACE(std::string(writer.Name) + ", " + point.Name);
+            const bool large = point.At != FullAt::Commit;
+            // The output's size, from a run on a disk with room.
+            QTemporaryDir roomy;
+            ASSERT_TRUE(roomy.isValid());
+            ASSERT_EQ(writer.Write(roomy.path(), writer.FileName, large), QString());
+            const qint64 size = QFileInfo(roomy.filePath(writer.FileName)).size();
+            ASSERT_TRUE(large ? size > 128 * 1024 : size < 64 * 1024) << size;
+
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString name = dir.filePath(writer.FileName);
+            const QByteArray earlier = QByteArray("-- the earlier run's good file\r\n").repeated(900);
+            {
+                QFile file(name);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                ASSERT_EQ(file.write(earlier), earlier.size());
+            }
+            QString reported;
+            {
+                const tamzo::testsupport::FileSizeLimit full(limitFor(point.At, size));
+                reported = writer.Write(dir.path(), writer.FileName, large);
+            }
+            EXPECT_EQ(reported, QStringLiteral("File too large"));
+            EXPECT_EQ(readAll(name), earlier);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{writer.FileName})
+                << "no temporary file is left";
+        }
+    }
 }
 
 } // namespace
