@@ -120,7 +120,7 @@ QString columnName(const com::ComPtr<com::IDispatch> &Column)
 
 QString missingObjectText(const QString &Heading, const QString &Object)
 {
-    return Heading + QStringLiteral("##The ") + Object +
+    return Heading + QStringLiteral("##") + Object +
            QStringLiteral(" object is unexpectedly empty and is required for the data compare. Please restart SQL "
                           "Tamzo and if the problem persists you may need to reinstall SQL Tamzo.");
 }
@@ -377,7 +377,7 @@ bool ComparisonRoad::BuildDataCompareList(DataListMode Mode, const TData &Data, 
 
             const auto item = build.created<IDataCompareItem>(
                 [] { return CoDataCompareItem::Create<IDataCompareItem>(); },
-                missingObjectText(QStringLiteral("Unexpected missing object"), QStringLiteral("Item Compare")));
+                missingObjectText(QStringLiteral("Unexpected missing object"), QStringLiteral("The Item Compare")));
             item->Initialise(events);
 
             const QString loadFailure =
@@ -408,7 +408,7 @@ bool ComparisonRoad::BuildDataCompareList(DataListMode Mode, const TData &Data, 
             const auto available = build.created<IColumnList>(
                 [] { return CoColumnList::Create<IColumnList>(); },
                 missingObjectText(QStringLiteral("Unexpected Column List object is undefined"),
-                                  QStringLiteral("Column List")));
+                                  QStringLiteral("The Column List")));
             available->Initialise(events);
             if (!DataCompareDisplay->AvailableColumns(IgnoreCase, table.get(), available.get()) &&
                 policy.SkipWithoutColumns)

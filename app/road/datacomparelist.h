@@ -44,7 +44,8 @@ QString quotedNameList(const QString &Text);
 QString unbracketedName(const QString &Text);
 
 // The report of a data comparison object that could not be made: Heading,
-// "##The ", Object, " object is unexpectedly empty and is required ...".
+// "##", Object (with its article: "The compare", "A Load"), " object is
+// unexpectedly empty and is required ...".
 QString missingObjectText(const QString &Heading, const QString &Object);
 
 } // namespace tamzo

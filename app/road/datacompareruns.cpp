@@ -82,7 +82,7 @@ bool DataCompareRuns::makeObjects(bool Check)
     } catch (const com::ComError &) {
         if (!Check)
             throw;
-        return missing(QStringLiteral("compare"));
+        return missing(QStringLiteral("The compare"));
     }
     m_road.DataCompare->Initialise(events, options, schemaA.get(), schemaB.get(), m_road.SchemaCompare.get(),
                                    m_road.LoadA.get(), m_road.LoadB.get());
@@ -92,7 +92,7 @@ bool DataCompareRuns::makeObjects(bool Check)
     } catch (const com::ComError &) {
         if (!Check)
             throw;
-        return missing(QStringLiteral("display"));
+        return missing(QStringLiteral("The display"));
     }
     m_road.DataCompareDisplay->Initialise(events, options, schemaA.get(), schemaB.get(), m_road.SchemaCompare.get(),
                                           m_road.DataCompare.get());

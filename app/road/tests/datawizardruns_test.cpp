@@ -167,8 +167,8 @@ TEST_F(DataWizardRunTest, EachMissingObjectEndsTheWizardRunWithItsMessage)
     };
     const Row rows[] = {
         {"A Load", [this] { road->LoadA->SetSchema(nullptr); }},
-        {"compare", [] { com::revokeClassObject(catalogue::CLASS_DataCompare); }},
-        {"display", [] { com::revokeClassObject(catalogue::CLASS_SQL2008DataCompareDisplay); }},
+        {"The compare", [] { com::revokeClassObject(catalogue::CLASS_DataCompare); }},
+        {"The display", [] { com::revokeClassObject(catalogue::CLASS_SQL2008DataCompareDisplay); }},
     };
     for (const Row &row : rows) {
         events->clearLog();
@@ -176,7 +176,7 @@ TEST_F(DataWizardRunTest, EachMissingObjectEndsTheWizardRunWithItsMessage)
         bareLoaders();
         row.breakIt();
         runs->bDataWizardClick();
-        EXPECT_EQ(reports(), QStringList{QStringLiteral("-15|Unexpected missing object##The ") +
+        EXPECT_EQ(reports(), QStringList{QStringLiteral("-15|Unexpected missing object##") +
                                          QString::fromUtf8(row.object) + QString::fromUtf8(MissingText)});
         EXPECT_FALSE(view.log.contains(QStringLiteral("ShowDataCompare"))) << row.object;
         registerProgramClasses();
