@@ -10,10 +10,12 @@
 #include "schemamodel/ischemamodel.h"
 #include "shared/ishared.h"
 
-#include <QSaveFile>
+#include "files/savefile.h"
+
 #include <QSysInfo>
 
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 namespace tamzo::dialogs {
@@ -190,7 +192,12 @@ DataExportOutcome ExportData(IEvents *Events, IDataCompare *DataCompare, IDataEx
                              const std::function<bool()> &Stop)
 {
     DataExportOutcome outcome;
-    QSaveFile file(FileName);
+    SaveFile file(FileName);
+    // A file that cannot be written is named with the system's reason.
+    const auto cannotWrite = [&file, &FileName] {
+        return std::runtime_error(
+            (QStringLiteral("Cannot write ") + FileName + QStringLiteral(": ") + file.errorString()).toStdString());
+    };
     try {
         if (!DataCompare || !Item)
             throw com::ComError(com::E_Pointer, QStringLiteral("No data comparison or export item"));
@@ -201,7 +208,7 @@ DataExportOutcome ExportData(IEvents *Events, IDataCompare *DataCompare, IDataEx
         if (!columns)
             throw com::ComError(com::E_Pointer, QStringLiteral("The data comparison item has no select columns"));
         if (!file.open(QIODevice::WriteOnly))
-            throw std::runtime_error(file.errorString().toStdString());
+            throw cannotWrite();
 
         QByteArray bytes;
         if (Format.unicode)
@@ -271,7 +278,7 @@ DataExportOutcome ExportData(IEvents *Events, IDataCompare *DataCompare, IDataEx
             }
             if (bytes.size() >= 1 << 16) {
                 if (file.write(bytes) != bytes.size())
-                    throw std::runtime_error(file.errorString().toStdString());
+                    throw cannotWrite();
                 bytes.clear();
             }
             if (Stop && Stop()) {
@@ -281,7 +288,7 @@ DataExportOutcome ExportData(IEvents *Events, IDataCompare *DataCompare, IDataEx
         }
         fields->Clear();
         if (file.write(bytes) != bytes.size() || !file.commit())
-            throw std::runtime_error(file.errorString().toStdString());
+            throw cannotWrite();
         return outcome;
     } catch (const std::exception &e) {
         file.cancelWriting();

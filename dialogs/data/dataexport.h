@@ -2,7 +2,7 @@
 // Writing the compared rows of one table to a delimited text file (the
 // bulk export of the data comparison): the rows are read back from the
 // data comparison engine's data file of the table (GetFileRow), one at a
-// time, and written through QSaveFile as they are read.
+// time, and written through tamzo::SaveFile as they are read.
 //
 //   const DataExportFormat format = dataExportFormat(Options, true);
 //   const DataExportOutcome done = ExportData(Events, DataCompare, Item, utModified,
@@ -88,8 +88,10 @@ struct DataExportOutcome
 // asked after every row read (it may let waiting messages run); true
 // ends the file there, keeping the rows written so far. A table whose
 // rows cannot all be read (a damaged index) fails, naming FileName, and a
-// file written earlier under that name stays as it was. The engine is
-// left pointing at no file.
+// file written earlier under that name stays as it was; so does a file
+// that cannot be written whole (a full disk): error is then "Cannot
+// write " + FileName + ": " + the system's reason. The engine is left
+// pointing at no file.
 DataExportOutcome ExportData(IEvents *Events, IDataCompare *DataCompare, IDataExportItem *Item, int UpdateType,
                              const QString &FileName, const DataExportFormat &Format,
                              const std::function<bool()> &Stop = {});

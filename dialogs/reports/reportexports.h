@@ -14,8 +14,13 @@
 //   writeReportWorkbook(table, "…/Data Comparison Report.xlsx");
 //   writeReportRtf(table, "…/Data Comparison Report.rtf");
 //
-// Both files are written whole or not at all (QSaveFile); a failure
-// raises std::runtime_error naming the file. Qt Core only.
+// Both files are written whole or not at all (tamzo::SaveFile): a failure,
+// a full disk included, leaves an earlier file of the name as it was and
+// raises std::runtime_error naming the file and the system's reason. The
+// workbook is made by the library in a private folder and put in place
+// from there only once every part of it has been read back whole (the
+// library does not check the writes of its temporary files). Qt Core and
+// zlib only.
 
 #include "reportdocument.h"
 

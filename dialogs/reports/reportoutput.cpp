@@ -5,10 +5,12 @@
 #include "dialogservice.h"
 #include "widgetpresenter.h"
 
+#include "files/savefile.h"
+
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -50,7 +52,9 @@ ReportPreview::ReportPreview(std::shared_ptr<const ReportLayout> Layout, const Q
 
 void writeReportPdf(const ReportLayout &Layout, const QString &FileName, const QDateTime &Printed)
 {
-    QSaveFile file(FileName);
+    // The writer does not check its writes: the file does, and commit
+    // answers for every one of them.
+    SaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(FileName, file.errorString()).toStdString());
     {
@@ -82,10 +86,19 @@ void writeReportImages(const ReportLayout &Layout, const QString &FileName, cons
     constexpr int kImageDpi = 96;
     for (int page = 0; page < Layout.pageCount(); ++page) {
         const QString name = reportImageFileName(FileName, page);
-        QSaveFile file(name);
-        if (!file.open(QIODevice::WriteOnly) || !Layout.renderPage(page, kImageDpi, Printed).save(&file, format) ||
-            !file.commit())
-            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(name, file.errorString()).toStdString());
+        SaveFile file(name);
+        QString error;
+        if (!file.open(QIODevice::WriteOnly)) {
+            error = file.errorString();
+        } else {
+            QImageWriter writer(&file, format);
+            if (!writer.write(Layout.renderPage(page, kImageDpi, Printed)))
+                error = file.hasFailed() ? file.errorString() : writer.errorString();
+            else if (!file.commit())
+                error = file.errorString();
+        }
+        if (!error.isEmpty())
+            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(name, error).toStdString());
     }
 }
 

@@ -15,8 +15,11 @@
 //                       BMP; page 1 under the name, page N with "_N"
 //                       before the extension
 //
-// Every file is written whole or not at all (QSaveFile): a failed report
-// leaves an earlier file of that name as it was. Main thread.
+// Every file is written whole or not at all (tamzo::SaveFile): a failed
+// report, a full disk included, leaves an earlier file of that name as it
+// was, and the error names the file and the system's reason. Images go
+// page by page: the first page that cannot be written ends the report,
+// and its file and the later pages' stay as they were. Main thread.
 
 #include "reportengine.h"
 

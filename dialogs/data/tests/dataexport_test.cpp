@@ -1,11 +1,13 @@
 // Writing compared rows to delimited files, over a data file pair the
 // engine wrote from two SQLite databases: orders (id int, txt nvarchar)
 // with row 1 identical, 2 modified, 3 only in A, 4 only in B, 5 a NULL
-// text and 6 a text holding both qualifiers, identical on both sides.
+// text and 6 a text holding both qualifiers, identical on both sides; and
+// on a full disk, with thousands of identical rows more.
 
 #include "dataexport.h"
 #include "definitiontestsupport.h"
 #include "testsupport/damagedindex.h"
+#include "testsupport/fulldisk.h"
 
 #include "tamzoconstants.h"
 
@@ -13,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace tamzo::datatest {
 namespace {
@@ -26,8 +30,9 @@ protected:
     void SetUp() override
     {
         DefinitionTest::SetUp();
-        const QStringList common{QStringLiteral("(1, 'one')"), QStringLiteral("(5, NULL)"),
-                                 QStringLiteral("(6, 'say \"hi'' now')")};
+        const QStringList common = QStringList{QStringLiteral("(1, 'one')"), QStringLiteral("(5, NULL)"),
+                                               QStringLiteral("(6, 'say \"hi'' now')")} +
+                                   moreIdenticalRows();
         loaderA = sqliteSide(events->asEvents(), options.get(), temp.filePath(QStringLiteral("a.db")),
                              common + QStringList{QStringLiteral("(2, 'two')"), QStringLiteral("(3, 'three')")});
         loaderB = sqliteSide(events->asEvents(), options.get(), temp.filePath(QStringLiteral("b.db")),
@@ -59,6 +64,9 @@ protected:
         }
         DefinitionTest::TearDown();
     }
+
+    // Rows both databases hold, besides the six.
+    virtual QStringList moreIdenticalRows() const { return {}; }
 
     QString path(const QString &Name) const { return temp.filePath(Name); }
 
@@ -227,6 +235,72 @@ TEST_F(DataExportTest, ADamagedIndexFailsTheFileNamingItAndKeepsTheEarlierOne)
             ASSERT_TRUE(in.open(QIODevice::ReadOnly));
             EXPECT_EQ(in.readAll(), QByteArray("earlier"));
         }
+    }
+}
+
+
+// A full disk stops the export at its first byte, in the middle of the
+// large file of every row, or at commit, where only the last piece of the
+// small file of the modified rows is written (the piece QSaveFile's commit
+// let go unchecked). Each time the earlier file stays byte for byte and
+// the failure names the file and the system's reason.
+class DataExportFullDiskTest : public DataExportTest
+{
+protected:
+    QStringList moreIdenticalRows() const override
+    {
+        QStringList rows;
+        for (int i = 0; i < 3000; ++i)
+            rows << QStringLiteral("(%1, '%2')").arg(100 + i).arg(QString(48, u'r'));
+        return rows;
+    }
+};
+
+TEST_F(DataExportFullDiskTest, KeepsTheEarlierFileAndSaysWhy)
+{
+    enum class At { Start, Middle, Commit };
+    const struct
+    {
+        const char *name;
+        At at;
+        int kind;
+    } points[] = {{"at the start", At::Start, utAll},
+                  {"in the middle", At::Middle, utAll},
+                  {"at commit", At::Commit, utModified}};
+    for (const auto &point : points) {
+        SCOPED_TRACE(point.name);
+        QTemporaryDir roomy;
+        const QString roomyFile = roomy.filePath(QStringLiteral("orders_All.csv"));
+        ASSERT_EQ(dialogs::ExportData(events->asEvents(), engine.get(), item.get(), point.kind, roomyFile,
+                                      DataExportFormat{})
+                      .result,
+                  DataExportOutcome::Written);
+        const qint64 size = QFileInfo(roomyFile).size();
+        ASSERT_TRUE(point.at == At::Commit ? size < 64 * 1024 : size > 128 * 1024) << size;
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("orders_All.csv"));
+        const QByteArray earlier = QByteArray("earlier,export\r\n").repeated(2000);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(earlier), earlier.size());
+        }
+        DataExportOutcome done;
+        {
+            const tamzo::testsupport::FileSizeLimit full(point.at == At::Start    ? 0
+                                                         : point.at == At::Middle ? size / 2
+                                                                                  : size - 1);
+            done = dialogs::ExportData(events->asEvents(), engine.get(), item.get(), point.kind, file,
+                                       DataExportFormat{});
+        }
+        EXPECT_EQ(done.result, DataExportOutcome::Failed);
+        EXPECT_EQ(done.error, QStringLiteral("Cannot write ") + file + QStringLiteral(": File too large"));
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), earlier);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("orders_All.csv")});
     }
 }
 

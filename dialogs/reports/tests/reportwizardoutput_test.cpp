@@ -2,7 +2,7 @@
 // display doubles that record their calls and over the sample's real
 // comparison, the printed data comparison report as Excel, RTF and image
 // files and through the unattended writer, whose answer is true only when
-// the report was written.
+// the report was written, and every kind of report file on a full disk.
 
 #include "reportsamplefixture.h"
 
@@ -16,6 +16,7 @@
 #include "reportwizardoutput.h"
 
 #include "displaycore/idisplaycore.h"
+#include "testsupport/fulldisk.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -294,6 +295,20 @@ ReportDocument twoTables()
     return dataComparisonReport(table, QStringLiteral("A"), QStringLiteral("B"));
 }
 
+// The data comparison report of Count tables "dbo.T1" ….
+ReportDocument manyTables(int Count)
+{
+    QString text = QStringLiteral("DisplayName,Identical,Modified,UpdateModified,Missing,"
+                                  "UpdateMissing,Added,UpdateAdded,Action\r\n");
+    for (int i = 0; i < Count; ++i)
+        text += QStringLiteral("\"dbo.T%1\",%2,1,-1,2,0,0,-1,\"Update B\"\r\n").arg(i + 1).arg(10 + i);
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    const ReportTable table = parseReportData(bytes, QLatin1Char(','));
+    EXPECT_EQ(table.error, QString());
+    return dataComparisonReport(table, QStringLiteral("A"), QStringLiteral("B"));
+}
+
 } // namespace
 
 // The table the Excel and RTF files are made of: heading, the six captions
@@ -404,6 +419,121 @@ TEST_F(WizardOutputTest, QuickOutputsWritten)
     const QString before = QDir(temp.path()).entryList(QDir::Files).join(u'|');
     EXPECT_EQ(saveQuickOutput(reportRun(), QuickOutput::RTF), QString());
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files).join(u'|'), before);
+}
+
+// ---- A full disk ---------------------------------------------------------------
+
+// Each quick output of the wizard, on a disk that fills at the first byte,
+// in the middle of a file larger than the write buffer, or at commit,
+// where only the last piece of a small file is written (the piece that
+// QSaveFile's commit let go unchecked). The earlier report stays byte for
+// byte, every page of it, the user is told why in the system's words, and
+// the output answers that nothing was saved. Through the wizard a disk
+// full from its first byte stops the report's own data file first, so
+// that case also goes straight to the file's writer (printReport).
+TEST_F(WizardOutputTest, AFullDiskKeepsTheEarlierReportAndSaysWhy)
+{
+    enum class At { Start, Middle, Commit };
+    struct Output
+    {
+        QuickOutput output;
+        const char *fileName;
+        int largeTables; // tables enough for a file past 128 KiB
+        bool paged;      // one image a page: never a small file
+    };
+    const Output outputs[] = {
+        {QuickOutput::PDF, "Data Comparison Report.pdf", 1500, false},
+        {QuickOutput::Excel, "Data Comparison Report.xlsx", 4000, false},
+        {QuickOutput::RTF, "Data Comparison Report.rtf", 600, false},
+        {QuickOutput::JPEG, "Data Comparison Report.jpg", 60, true},
+        {QuickOutput::BMP, "Data Comparison Report.bmp", 60, true},
+    };
+    const struct
+    {
+        const char *name;
+        At at;
+        bool direct; // printReport, else the wizard's quick output
+    } points[] = {{"at the start", At::Start, false},
+                  {"at the report file's first byte", At::Start, true},
+                  {"in the middle", At::Middle, false},
+                  {"at commit", At::Commit, false}};
+    QuietPresenter &quiet = DialogService::instance().quiet();
+    const auto save = [&](const Output &Out, const QString &Folder) {
+        quiet.clear();
+        quiet.queueSaveFile(QDir(Folder).filePath(QLatin1String(Out.fileName)));
+        return saveQuickOutput(reportRun(), Out.output);
+    };
+    // The writer's own answer: its error, empty when it wrote the file.
+    const auto print = [](const Output &Out, const ReportDocument &Document, const QString &Folder) {
+        try {
+            printReport(Document, quickOutputDevice(Out.output), QDir(Folder).filePath(QLatin1String(Out.fileName)),
+                        false, nullptr);
+            return QString();
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+    };
+    const auto files = [](const QString &Folder) {
+        return QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    for (const Output &out : outputs) {
+        for (const auto &point : points) {
+            SCOPED_TRACE(std::string(out.fileName) + ", " + point.name);
+            if (point.at == At::Commit && out.paged)
+                continue;
+            const int tables = point.at == At::Commit ? 60 : out.largeTables;
+            lists = std::make_unique<ReportWizardLists>(events->asEvents(), options.get());
+            addTables(tables);
+            const ReportDocument document = manyTables(tables);
+            QTemporaryDir roomy;
+            if (point.direct)
+                ASSERT_EQ(print(out, document, roomy.path()), QString());
+            else
+                ASSERT_FALSE(save(out, roomy.path()).isEmpty()) << events->callTexts().join(u'\n').toStdString();
+            const qint64 size = QFileInfo(QDir(roomy.path()).filePath(QLatin1String(out.fileName))).size();
+            ASSERT_TRUE(point.at == At::Commit ? size < 64 * 1024 : size > 128 * 1024) << size;
+
+            // The earlier report, each of its files.
+            QTemporaryDir dir;
+            QMap<QString, QByteArray> earlier;
+            for (const QString &name : files(roomy.path())) {
+                const QByteArray bytes = QByteArray("an earlier report: ").append(name.toUtf8()).repeated(500);
+                QFile f(dir.filePath(name));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_EQ(f.write(bytes), bytes.size());
+                earlier.insert(name, bytes);
+            }
+            events->clearLog();
+            quiet.clear();
+            QString saved = QStringLiteral("?");
+            QString printed;
+            {
+                const tamzo::testsupport::FileSizeLimit full(point.at == At::Start    ? 0
+                                                             : point.at == At::Middle ? size / 2
+                                                                                      : size - 1);
+                if (point.direct)
+                    printed = print(out, document, dir.path());
+                else
+                    saved = save(out, dir.path());
+            }
+            if (point.direct)
+                EXPECT_TRUE(printed.startsWith(QStringLiteral("Cannot write ") + dir.path())) << printed.toStdString();
+            else
+                EXPECT_EQ(saved, QString());
+            EXPECT_EQ(files(dir.path()), QStringList(earlier.keys())) << "no temporary file is left";
+            for (auto it = earlier.cbegin(); it != earlier.cend(); ++it) {
+                QFile f(dir.filePath(it.key()));
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(f.readAll() == it.value()) << it.key().toStdString();
+            }
+            QStringList said;
+            for (const auto &record : quiet.records())
+                if (record.Request.Question != DialogQuestion::SaveFile)
+                    said << record.Request.Instruction + u'|' + record.Request.Content;
+            said << events->callTexts() << printed;
+            EXPECT_TRUE(said.join(u'\n').contains(QStringLiteral("File too large"))) << said.join(u'\n').toStdString();
+        }
+    }
 }
 
 // The unattended writer by Format, and false (nothing written) when the
