@@ -14,6 +14,8 @@ DialogAnswer quietAnswer(const DialogRequest &Request)
 {
     if (Request.SafeButton != IdNone)
         return {Request.SafeButton, false};
+    if (Request.EscapeButton != IdNone)
+        return {Request.EscapeButton, false};
     const auto offers = [&](int id) { return Request.CommonButtons.contains(id); };
     if (offers(IdNo))
         return {IdNo, false};

@@ -92,6 +92,10 @@ struct DialogRequest
     // The answer of an unattended run when the caller names one (the
     // button that changes nothing); IdNone lets quietAnswer decide.
     int SafeButton = IdNone;
+    // The answer of Escape and the window's close box when the caller names
+    // one (a question without a Cancel button that can still be called
+    // off); IdNone leaves them to the dialog's own rule.
+    int EscapeButton = IdNone;
     // The window the dialog is modal to (a widget, else the active window).
     QObject *Parent = nullptr;
 };
@@ -138,9 +142,10 @@ struct DialogAnswer
 };
 
 // The answer nobody was asked for: the caller's SafeButton when it names
-// one; otherwise No when offered, else Cancel when offered (custom buttons
-// included: with custom buttons and no safe one the answer is Cancel, as
-// when the dialog is closed), else Close when offered, else OK. The box is
+// one, else its EscapeButton (what closing the dialog answers); otherwise
+// No when offered, else Cancel when offered (custom buttons included: with
+// custom buttons and no safe or escape one the answer is Cancel, as when
+// the dialog is closed), else Close when offered, else OK. The box is
 // never ticked.
 DialogAnswer quietAnswer(const DialogRequest &Request);
 

@@ -47,6 +47,7 @@ TEST(DialogSeam, QuietAnswersNeverChooseForTheUser)
         QStringList custom;
         int safe;
         int answer;
+        int escape = IdNone;
     } rows[] = {
         {"information", {IdOK}, {}, IdNone, IdOK},
         {"no buttons at all", {}, {}, IdNone, IdOK},
@@ -56,6 +57,9 @@ TEST(DialogSeam, QuietAnswersNeverChooseForTheUser)
         {"custom buttons", {}, {"Delete", "Keep"}, IdNone, IdCancel},
         {"custom buttons with a safe one", {}, {"Delete", "Keep"}, 101, 101},
         {"a safe common button", {IdYes, IdNo}, {}, IdYes, IdYes},
+        // What Escape answers is what nobody answering answers.
+        {"custom buttons called off", {}, {"Save", "Discard"}, IdNone, 102, 102},
+        {"a safe one before the escape", {}, {"Save", "Discard"}, 101, 101, 102},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -63,6 +67,7 @@ TEST(DialogSeam, QuietAnswersNeverChooseForTheUser)
         request.CommonButtons = row.common;
         request.CustomButtons = row.custom;
         request.SafeButton = row.safe;
+        request.EscapeButton = row.escape;
         const DialogAnswer answer = quietAnswer(request);
         EXPECT_EQ(answer.Button, row.answer);
         EXPECT_FALSE(answer.Checked);

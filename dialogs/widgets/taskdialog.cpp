@@ -235,7 +235,9 @@ void TaskDialog::finish(int Id)
 void TaskDialog::reject()
 {
     const auto offers = [this](int id) { return m_request.CommonButtons.contains(id); };
-    if (offers(IdCancel))
+    if (m_request.EscapeButton != IdNone)
+        finish(m_request.EscapeButton);
+    else if (offers(IdCancel))
         finish(IdCancel);
     else if (offers(IdClose))
         finish(IdClose);

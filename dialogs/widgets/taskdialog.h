@@ -8,9 +8,9 @@
 //
 // The default button: the request's DefaultButton when it names one of
 // the buttons, otherwise the first button (custom buttons before common
-// ones). Escape and the window's close box answer Cancel when it is
-// offered, else Close, else OK when that is the only button; otherwise
-// the dialog stays.
+// ones). Escape and the window's close box answer the request's
+// EscapeButton when it names one, else Cancel when it is offered, else
+// Close, else OK when that is the only button; otherwise the dialog stays.
 //
 // Object names (for tests): "instruction", "content", "details",
 // "expander", "footer", "checkBox", "icon"; buttons "button<id>".

@@ -165,24 +165,43 @@ TEST_F(TaskDialogTest, CustomButtonsWithNotesAndTheDefaultRule)
         EXPECT_EQ(dialog.Answer().Button, 101);
     }
 
-    // Escape: Cancel when offered, Close, OK alone; otherwise the dialog stays.
+    // Escape: the request's escape answer, else Cancel when offered, Close,
+    // OK alone; otherwise the dialog stays.
     struct EscapeRow
     {
         QList<int> common;
         QStringList custom;
         int answer;
+        int escape = IdNone;
     } escapes[] = {
         {{IdOK, IdCancel}, {}, IdCancel}, {{IdClose}, {}, IdClose}, {{IdOK}, {}, IdOK}, {{IdYes, IdNo}, {}, IdNone},
-        {{}, {"Drop", "Keep"}, IdNone},
+        {{}, {"Drop", "Keep"}, IdNone}, {{}, {"Drop", "Keep"}, 102, 102},
     };
     for (const EscapeRow &row : escapes) {
         DialogRequest request;
         request.Content = "x";
         request.CommonButtons = row.common;
         request.CustomButtons = row.custom;
+        request.EscapeButton = row.escape;
         TaskDialog dialog(request);
         dialog.reject();
         EXPECT_EQ(dialog.ClickedButton(), row.answer);
+    }
+    // The key and the window's close box of a shown dialog both answer it.
+    DialogRequest request;
+    request.Content = "x";
+    request.CustomButtons = {"Drop", "Keep"};
+    request.EscapeButton = 102;
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Escape");
+        TaskDialog dialog(request);
+        ASSERT_TRUE(ShowAndWait(&dialog));
+        if (closeBox)
+            dialog.close();
+        else
+            KeyClick(&dialog, Qt::Key_Escape);
+        EXPECT_EQ(dialog.ClickedButton(), 102);
+        EXPECT_FALSE(dialog.isVisible());
     }
 }
 
