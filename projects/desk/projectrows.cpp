@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 namespace tamzo::projects {
 
@@ -163,12 +164,12 @@ bool NeverCompared(const TTamzoProject &P)
     return !P.LastCompared.isValid();
 }
 
+} // namespace
+
 QString LocaleDateTime(const QDateTime &When)
 {
     return QLocale().toString(When, QLocale::ShortFormat);
 }
-
-} // namespace
 
 QString ConnectionSummary(const TTamzoProject &Project, int Side, bool NotLoaded)
 {
@@ -429,40 +430,126 @@ QString ColumnWidthsText(const ColumnWidths &Widths)
     return Parts.join(QLatin1Char('|'));
 }
 
-ColumnWidths ResizedColumnWidths(const ColumnWidths &Widths, const ColumnWidths &Last, int Available,
-                                 bool WindowResized)
+namespace {
+
+constexpr int SharedColumns[] = {pcName, pcSource, pcTarget, pcLastCompared};
+
+int FixedColumnWidth(int Column)
 {
-    ColumnWidths W = Widths;
-    int Total = 0;
-    for (int V : W)
-        Total += V;
-    if (WindowResized) {
-        W[pcTick] = 30;
-        W[pcType] = 45;
-        W[pcExpand] = 35;
-        W[pcLastCompared] = 131;
-        if (Total > Available)
-            W[pcLastCompared] = std::max(2, W[pcLastCompared] + (Available - Total));
-        const int Half = std::max(30, (Available - (W[pcName] + W[pcLastCompared] + 110)) / 2);
-        W[pcSource] = Half;
-        W[pcTarget] = Half;
-    } else if (Total < Available) {
-        const int Spare = Available - Total;
-        if (W[pcName] == Last[pcName] || W[pcLastCompared] < 140)
-            W[pcLastCompared] += Spare;
-        else if (W[pcSource] <= W[pcTarget])
-            W[pcSource] += Spare;
-        else
-            W[pcTarget] += Spare;
-    } else if (Total > Available) {
-        const int Excess = Total - Available;
-        if (W[pcLastCompared] <= 40) {
-            int &Wider = W[pcSource] >= W[pcTarget] ? W[pcSource] : W[pcTarget];
-            Wider = std::max(20, Wider - Excess);
-        } else {
-            W[pcLastCompared] = std::max(40, W[pcLastCompared] - Excess);
+    return Column == pcTick ? 30 : Column == pcType ? 45 : 35;
+}
+
+// Total shared out over Columns in proportion to their weights (equally when
+// every weight is 0), the pixels that rounding leaves going to the largest
+// remainders: the parts add up to Total exactly.
+std::array<int, ProjectColumnCount> ShareOut(int Total, const std::vector<int> &Columns,
+                                             const std::array<qint64, ProjectColumnCount> &Weights)
+{
+    std::array<int, ProjectColumnCount> Parts{};
+    if (Columns.empty() || Total <= 0)
+        return Parts;
+    qint64 Sum = 0;
+    for (int C : Columns)
+        Sum += std::max<qint64>(0, Weights[std::size_t(C)]);
+    std::array<qint64, ProjectColumnCount> Remainders{};
+    int Given = 0;
+    for (int C : Columns) {
+        const qint64 W = Sum > 0 ? std::max<qint64>(0, Weights[std::size_t(C)]) : 1;
+        const qint64 Of = Sum > 0 ? Sum : qint64(Columns.size());
+        Parts[std::size_t(C)] = int(qint64(Total) * W / Of);
+        Remainders[std::size_t(C)] = qint64(Total) * W % Of;
+        Given += Parts[std::size_t(C)];
+    }
+    std::vector<int> Order = Columns;
+    std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
+        return Remainders[std::size_t(A)] > Remainders[std::size_t(B)];
+    });
+    for (std::size_t I = 0; Given < Total; I = (I + 1) % Order.size(), ++Given)
+        ++Parts[std::size_t(Order[I])];
+    return Parts;
+}
+
+} // namespace
+
+bool SharedWidthColumn(int Column)
+{
+    return Column == pcName || Column == pcSource || Column == pcTarget || Column == pcLastCompared;
+}
+
+ColumnWidths FitColumnWidths(const ColumnWidths &Proportions, int Available, const ColumnWidths &Minimum, bool *Held)
+{
+    ColumnWidths W = Proportions;
+    int Room = Available;
+    for (int C : {int(pcTick), int(pcType), int(pcExpand)}) {
+        W[std::size_t(C)] = FixedColumnWidth(C);
+        Room -= W[std::size_t(C)];
+    }
+    std::array<qint64, ProjectColumnCount> Weights{};
+    for (int C : SharedColumns)
+        Weights[std::size_t(C)] = std::max(1, Proportions[std::size_t(C)]);
+    // Columns whose share would fall below their minimum are held there,
+    // and the rest of the room is shared again among the others.
+    std::vector<int> Free(std::begin(SharedColumns), std::end(SharedColumns));
+    bool AnyHeld = false;
+    for (bool Again = true; Again && !Free.empty();) {
+        Again = false;
+        qint64 Sum = 0;
+        for (int C : Free)
+            Sum += Weights[std::size_t(C)];
+        for (auto It = Free.begin(); It != Free.end();) {
+            if (std::max(0, Room) * Weights[std::size_t(*It)] / Sum < Minimum[std::size_t(*It)]) {
+                W[std::size_t(*It)] = Minimum[std::size_t(*It)];
+                Room -= Minimum[std::size_t(*It)];
+                It = Free.erase(It);
+                AnyHeld = Again = true;
+            } else {
+                ++It;
+            }
         }
     }
+    const auto Parts = ShareOut(Room, Free, Weights);
+    for (int C : Free)
+        W[std::size_t(C)] = Parts[std::size_t(C)];
+    if (Held)
+        *Held = AnyHeld;
+    return W;
+}
+
+ColumnWidths DraggedColumnWidths(const ColumnWidths &Before, int Column, int NewWidth, const ColumnWidths &Minimum)
+{
+    ColumnWidths W = Before;
+    if (!SharedWidthColumn(Column))
+        return W;
+    std::vector<int> Others;
+    for (int C : SharedColumns)
+        if (C > Column)
+            Others.push_back(C);
+    if (Others.empty())
+        for (int C : SharedColumns)
+            if (C < Column)
+                Others.push_back(C);
+    const std::size_t At = std::size_t(Column);
+    int Change = NewWidth - Before[At];
+    std::array<qint64, ProjectColumnCount> Weights{};
+    if (Change > 0) {
+        int Spare = 0;
+        for (int C : Others) {
+            Weights[std::size_t(C)] = std::max(0, Before[std::size_t(C)] - Minimum[std::size_t(C)]);
+            Spare += int(Weights[std::size_t(C)]);
+        }
+        Change = std::min(Change, Spare);
+        const auto Taken = ShareOut(Change, Others, Weights);
+        for (int C : Others)
+            W[std::size_t(C)] -= Taken[std::size_t(C)];
+    } else if (Change < 0) {
+        Change = std::max(Change, std::min(0, Minimum[At] - Before[At]));
+        for (int C : Others)
+            Weights[std::size_t(C)] = Before[std::size_t(C)];
+        const auto Given = ShareOut(-Change, Others, Weights);
+        for (int C : Others)
+            W[std::size_t(C)] += Given[std::size_t(C)];
+    }
+    W[At] += Change;
     return W;
 }
 

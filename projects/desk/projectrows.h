@@ -124,6 +124,10 @@ QString ConnectionSummary(const TTamzoProject &Project, int Side, bool NotLoaded
 // "1"/"0"; empty otherwise.
 QString CellText(const TTamzoProject &Project, int Column);
 
+// A time as the list shows it (Last Compared, Last saved): the locale's
+// short date and time.
+QString LocaleDateTime(const QDateTime &When);
+
 // The picture of the Type column by the compare type (the lost picture for
 // a lost project).
 int TypeImageIndex(const TTamzoProject &Project);
@@ -180,13 +184,28 @@ ColumnWidths StartUpColumnWidths(const ColumnWidths &Widths, const std::optional
                                  bool JustSave);
 QString ColumnWidthsText(const ColumnWidths &Widths);
 
-// The widths after a column resize: Available is the window's client width
-// less a vertical scroll bar; WindowResized (the window changed size)
-// spreads the width over the columns, a dragged divider gives the spare or
-// missing width to one column. Last: the widths after the last
-// adjustment.
-ColumnWidths ResizedColumnWidths(const ColumnWidths &Widths, const ColumnWidths &Last, int Available,
-                                 bool WindowResized);
+// The tick (30), Type (45) and expand (35) columns keep their widths; the
+// other four (Name, Source, Target, Last Compared) share the rest of the
+// grid's width.
+bool SharedWidthColumn(int Column);
+
+// The widths of the columns filling a grid Available wide: the three fixed
+// columns at their widths and the room left shared out among the four
+// others in the proportions of their widths in Proportions, none below its
+// width in Minimum (a column held there leaves the rest to the others).
+// Where the room cannot hold every minimum, each shared column has its
+// minimum. Held tells whether a column was held at its minimum.
+ColumnWidths FitColumnWidths(const ColumnWidths &Proportions, int Available, const ColumnWidths &Minimum,
+                             bool *Held = nullptr);
+
+// A divider dragged: Column asks for NewWidth, Before being the widths
+// that fill the grid. The width it gains comes from the shared columns
+// right of it, each giving in proportion to what it has above its minimum;
+// the width it gives up goes to them in proportion to their widths (the
+// last shared column trades with those left of it). Column gets no more
+// than they can give and no less than its own minimum; the total stays,
+// and a fixed column keeps its width.
+ColumnWidths DraggedColumnWidths(const ColumnWidths &Before, int Column, int NewWidth, const ColumnWidths &Minimum);
 
 // The x of a 16-pixel button centred in the expand column.
 int UpButtonPosition(int ExpandLeft, int ExpandWidth);

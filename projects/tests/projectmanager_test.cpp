@@ -1,8 +1,9 @@
 // The project manager without a window: the project list at start-up, adding,
 // copying, deleting, saving (renames and backups), running with the
 // connection checks and the password prompt, finding project files, the
-// close question, and the plain rules of the list (sort order, column
-// widths, filter, pop-up places, compare button). A temporary folder is the
+// close question, the plain rules of the list (sort order, column
+// widths, filter, pop-up places, compare button), and the project list and
+// project files on a full disk. A temporary folder is the
 // project list folder; connection tests run over the loader double;
 // questions are answered by the quiet presenter.
 
@@ -11,12 +12,14 @@
 
 #include "dialogservice.h"
 #include "registry/registry.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/optionsregistration.h"
 #include "testsupport/recordingevents.h"
 #include "testsupport/scopedregistryfile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -372,6 +375,190 @@ TEST_F(SavedProjectTest, AnExistingBackupIsLeftInPlace)
     EXPECT_TRUE(exists(path("Sales.stp")));
 }
 
+// ---- A full disk -------------------------------------------------------------------------
+
+// The project list holds every project a user has: a full disk must never
+// empty it. Each save a user makes, on a disk that fills at the first byte,
+// in the middle of a list larger than the write buffer, or at commit,
+// where only the last piece of a small file is written (the piece
+// QSaveFile's commit let go unchecked, emptying the list): the earlier file
+// stays byte for byte and the user is told why, in the system's words.
+enum class ManagerFullAt { Start, Middle, Commit };
+enum class ManagerSave { NewProject, DeletedProject, ChangedProject, ChangedProjectKeepingABackup };
+
+struct ManagerDiskCase
+{
+    const char *Name;
+    ManagerSave Save;
+    ManagerFullAt At;
+};
+
+class ProjectManagerFullDiskTest : public ProjectManagerTest, public ::testing::WithParamInterface<ManagerDiskCase>
+{
+protected:
+    bool large() const { return GetParam().At == ManagerFullAt::Middle; }
+    bool changed() const
+    {
+        return GetParam().Save == ManagerSave::ChangedProject ||
+               GetParam().Save == ManagerSave::ChangedProjectKeepingABackup;
+    }
+    QString target() const { return changed() ? QStringLiteral("Sales.stp") : QStringLiteral("Projectlist.xml"); }
+    // The list a user has built up in Folder: many projects, or a few.
+    void writeList(const QString &Folder)
+    {
+        QByteArray list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Projectlist>\n  <Projects>\n";
+        const QByteArray database(120, 'd');
+        for (int i = 0, n = large() ? 600 : 10; i < n; ++i)
+            list += "    <Project>\n      <Projectname>Project " + QByteArray::number(i) +
+                    "</Projectname>\n      <Server1>SRV</Server1>\n      <Database1>" + database +
+                    "</Database1>\n      <Server2>SRV</Server2>\n      <Database2>" + database +
+                    "</Database2>\n    </Project>\n";
+        list += "  </Projects>\n</Projectlist>\n";
+        write(QDir(Folder).filePath(QStringLiteral("Projectlist.xml")), list);
+    }
+    // The manager M over Folder as the user left it before the save.
+    void prepare(TProjectManager &M, const QString &Folder)
+    {
+        M.FEvents = com::ComPtr<IEvents>(events->asEvents());
+        M.FGeneralProjectPath = Folder;
+        M.CreateLoader = [this](int cls) { return com::makeObject<LoadDouble, ILoad>(cls, script); };
+        writeList(Folder);
+        M.InitProjects();
+        M.FillwithProjects();
+        if (changed()) {
+            M.AddProject(false, false);
+            sales = M.WorkProject;
+            sales->SetProjectName("Sales");
+            sales->Server1 = sales->Server2 = "SRV";
+            sales->Database1 = "Sales";
+            sales->Database2 = "Sales2";
+            sales->ServerType1 = sales->ServerType2 = stSQLServer2005;
+            sales->UserName1 = sales->UserName2 = "sa";
+            sales->AuthMode1 = sales->AuthMode2 = 1;
+            ASSERT_EQ(M.SaveActualCurrentProject(sales), 2);
+            sales->NewProject = false;
+            sales->PreviousProjectName = sales->ProjectName();
+        }
+    }
+    // The user's save: a new project saved, the focused project deleted
+    // with the Delete key, or a saved project changed and saved again (and
+    // with its earlier file kept as a backup).
+    void save(TProjectManager &M)
+    {
+        switch (GetParam().Save) {
+        case ManagerSave::NewProject: {
+            M.AddProject(false, false);
+            TTamzoProject *p = M.WorkProject;
+            p->SetProjectName("Orders");
+            p->Server1 = p->Server2 = "SRV";
+            p->Database1 = "Orders";
+            p->Database2 = "Orders2";
+            p->ServerType1 = p->ServerType2 = stSQLServer2005;
+            M.SaveActualCurrentProject(p);
+            break;
+        }
+        case ManagerSave::DeletedProject:
+            M.FocusChanged(M.Rows().Count() - 1);
+            answer(IdOK);
+            M.AskDeleteCurrentProject();
+            break;
+        case ManagerSave::ChangedProjectKeepingABackup:
+            M.MakeBackup = true;
+            [[fallthrough]];
+        case ManagerSave::ChangedProject:
+            sales->Database2 = "Sales3";
+            sales->Changed = true;
+            saved = M.SaveActualCurrentProject(sales);
+            break;
+        }
+    }
+    TTamzoProject *sales = nullptr;
+    int saved = -1;
+};
+
+TEST_P(ProjectManagerFullDiskTest, KeepsTheEarlierFileAndSaysWhy)
+{
+    // The file's size after the same save on a disk with room.
+    QTemporaryDir roomy;
+    qint64 size = 0;
+    {
+        TProjectManager other;
+        prepare(other, roomy.path());
+        if (HasFatalFailure())
+            return;
+        const QByteArray before = [&] {
+            QFile f(QDir(roomy.path()).filePath(target()));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        save(other);
+        QFile f(QDir(roomy.path()).filePath(target()));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_NE(f.readAll(), before) << "the save changes the file";
+        size = f.size();
+    }
+    const ManagerFullAt at = GetParam().At;
+    ASSERT_TRUE(at == ManagerFullAt::Middle ? size > 128 * 1024 : at != ManagerFullAt::Commit || size < 64 * 1024)
+        << size;
+    events->clearLog();
+    DialogService::instance().quiet().clear();
+
+    prepare(pm, dir.path());
+    if (HasFatalFailure())
+        return;
+    const QString file = path(target());
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray earlier = before.readAll();
+    before.close();
+    events->clearLog();
+    {
+        const tamzo::testsupport::FileSizeLimit full(at == ManagerFullAt::Start    ? 0
+                                                     : at == ManagerFullAt::Middle ? size / 2
+                                                                                   : size - 1);
+        save(pm);
+    }
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(after.readAll() == earlier) << "the earlier " << target().toStdString() << " is byte for byte as it was";
+    if (GetParam().Save == ManagerSave::ChangedProjectKeepingABackup) {
+        QFile backup(file + QStringLiteral(".bkp"));
+        ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(backup.readAll() == earlier) << "the backup holds the earlier project too";
+    }
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString() << ": no temporary file is left";
+    const QString reported = events->callTexts().join(u'\n');
+    if (changed()) {
+        EXPECT_EQ(saved, 0);
+        EXPECT_TRUE(reported.contains(QStringLiteral("Save Project Failure##The project file cannot be saved.")))
+            << reported.toStdString();
+        EXPECT_TRUE(sales->Changed) << "the changes are not taken for saved";
+    } else {
+        EXPECT_TRUE(reported.contains(QStringLiteral("Save Project Failed##Cannot save your project list at this "
+                                                     "time. ")))
+            << reported.toStdString();
+    }
+    EXPECT_TRUE(reported.contains(QStringLiteral("File too large"))) << reported.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, ProjectManagerFullDiskTest,
+    ::testing::Values(ManagerDiskCase{"NewProjectAtTheStart", ManagerSave::NewProject, ManagerFullAt::Start},
+                      ManagerDiskCase{"NewProjectInTheMiddle", ManagerSave::NewProject, ManagerFullAt::Middle},
+                      ManagerDiskCase{"NewProjectAtCommit", ManagerSave::NewProject, ManagerFullAt::Commit},
+                      ManagerDiskCase{"DeletedProjectAtTheStart", ManagerSave::DeletedProject, ManagerFullAt::Start},
+                      ManagerDiskCase{"DeletedProjectInTheMiddle", ManagerSave::DeletedProject, ManagerFullAt::Middle},
+                      ManagerDiskCase{"DeletedProjectAtCommit", ManagerSave::DeletedProject, ManagerFullAt::Commit},
+                      // A project file is small: no write reaches the disk before commit.
+                      ManagerDiskCase{"ChangedProjectAtTheStart", ManagerSave::ChangedProject, ManagerFullAt::Start},
+                      ManagerDiskCase{"ChangedProjectAtCommit", ManagerSave::ChangedProject, ManagerFullAt::Commit},
+                      // The project file keeps its name until the new one replaces it.
+                      ManagerDiskCase{"ChangedProjectKeepingABackupAtTheStart",
+                                      ManagerSave::ChangedProjectKeepingABackup, ManagerFullAt::Start},
+                      ManagerDiskCase{"ChangedProjectKeepingABackupAtCommit", ManagerSave::ChangedProjectKeepingABackup,
+                                      ManagerFullAt::Commit}),
+    [](const auto &Info) { return std::string(Info.param.Name); });
+
 // ---- Opening a project whose file is gone -------------------------------------------------
 
 TEST_F(ProjectManagerTest, AMissingProjectFileIsLookedForRecreatedOrMarkedLost)
@@ -674,8 +861,9 @@ TEST_F(ProjectManagerTest, TheCloseQuestionClosesOnlyOnItsTwoButtons)
     const Case cases[] = {
         {"save all", IdFirstCustom, true, true},
         {"discard all", IdFirstCustom + 1, true, false},
-        {"escape", IdCancel, false, false},
-        {"close box", IdClose, false, false},
+        {"escape or the close box", IdFirstCustom + 2, false, false},
+        {"cancel", IdCancel, false, false},
+        {"close", IdClose, false, false},
     };
     start();
     TTamzoProject *p = add("Sales");
@@ -893,37 +1081,95 @@ TEST(ProjectManagerRules, StartUpColumnWidths)
     EXPECT_EQ(ColumnWidthsText(defaults), "30|150|175|45|175|131|35");
 }
 
-TEST(ProjectManagerRules, ColumnResize)
+// The seven widths add up to the grid's width.
+int totalWidth(const ColumnWidths &widths)
 {
-    const ColumnWidths last{30, 150, 175, 45, 175, 131, 35};
+    int total = 0;
+    for (int w : widths)
+        total += w;
+    return total;
+}
+
+TEST(ProjectManagerRules, ColumnsFillTheGridInTheirProportions)
+{
+    const ColumnWidths minimum{30, 90, 120, 45, 120, 150, 35};
     struct Case
     {
         const char *name;
-        ColumnWidths widths;
+        ColumnWidths proportions;
         int available;
-        bool windowResized;
         ColumnWidths expected;
+        bool held;
     };
     const Case cases[] = {
-        // (1000 - (150 + 131 + 110)) / 2 = 304
-        {"window wider", {30, 150, 175, 45, 175, 131, 35}, 1000, true, {30, 150, 304, 45, 304, 131, 35}},
-        // total 741 > 600: column 5 131 - 141 -> 2; (600 - 262) / 2 = 169
-        {"window narrower", {30, 150, 175, 45, 175, 131, 35}, 600, true, {30, 150, 169, 45, 169, 2, 35}},
-        {"window tiny", {30, 150, 175, 45, 175, 131, 35}, 200, true, {30, 150, 30, 45, 30, 2, 35}},
-        {"spare to date", {30, 150, 100, 45, 175, 131, 35}, 741, false, {30, 150, 100, 45, 175, 206, 35}},
-        {"name changed: narrower side", {30, 120, 100, 45, 175, 150, 35}, 700, false,
-         {30, 120, 145, 45, 175, 150, 35}},
-        {"name changed, date narrow", {30, 120, 100, 45, 175, 131, 35}, 700, false,
-         {30, 120, 100, 45, 175, 195, 35}},
-        {"excess from date", {30, 200, 175, 45, 175, 131, 35}, 741, false, {30, 200, 175, 45, 175, 81, 35}},
-        {"date kept at 40", {30, 300, 175, 45, 175, 131, 35}, 741, false, {30, 300, 175, 45, 175, 40, 35}},
-        {"excess from wider side", {30, 300, 175, 45, 200, 40, 35}, 741, false,
-         {30, 300, 175, 45, 116, 40, 35}},
-        {"side kept at 20", {30, 600, 175, 45, 100, 40, 35}, 741, false, {30, 600, 20, 45, 100, 40, 35}},
+        // 1000 - 110 = 890 shared 200:240:240:210 (the fixed three reset).
+        {"shares the room", {10, 200, 240, 50, 240, 210, 90}, 1000, {30, 200, 240, 45, 240, 210, 35}, false},
+        {"twice as wide", {30, 200, 240, 45, 240, 210, 35}, 1890, {30, 400, 480, 45, 480, 420, 35}, false},
+        // 1000 of 890 in 1:1:1:1: 222.5 each, the two half pixels to the first two.
+        {"rounding fills exactly", {30, 100, 100, 45, 100, 100, 35}, 1000, {30, 223, 223, 45, 222, 222, 35},
+         false},
+        // The date's share (40 of 780) would be 40: it is held at 150 and
+        // the other three share 740 - 150 = 590 as 2:3:3.
+        {"a share below its minimum", {30, 200, 300, 45, 300, 40, 35}, 850, {30, 148, 221, 45, 221, 150, 35},
+         true},
+        {"collapsed widths stored", {30, 209, 30, 45, 30, 20, 35}, 1000, {30, 500, 120, 45, 120, 150, 35}, true},
+        {"no room for the minimums", {30, 200, 240, 45, 240, 210, 35}, 400, {30, 90, 120, 45, 120, 150, 35},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ResizedColumnWidths(c.widths, last, c.available, c.windowResized), c.expected);
+        bool held = !c.held;
+        const ColumnWidths fitted = FitColumnWidths(c.proportions, c.available, minimum, &held);
+        EXPECT_EQ(fitted, c.expected);
+        EXPECT_EQ(held, c.held);
+        if (!c.held) {
+            EXPECT_EQ(totalWidth(fitted), c.available);
+        }
+    }
+    // Narrower, wider and back: the same widths again.
+    const ColumnWidths given{30, 180, 260, 45, 230, 190, 35};
+    const ColumnWidths wide = FitColumnWidths(given, 1890, minimum);
+    EXPECT_EQ(FitColumnWidths(wide, 970, minimum), given);
+    EXPECT_TRUE(SharedWidthColumn(pcName) && SharedWidthColumn(pcLastCompared));
+    EXPECT_FALSE(SharedWidthColumn(pcTick) || SharedWidthColumn(pcType) || SharedWidthColumn(pcExpand));
+}
+
+TEST(ProjectManagerRules, ADraggedDividerTradesWithTheColumnsBesideIt)
+{
+    const ColumnWidths minimum{30, 90, 120, 45, 120, 150, 35};
+    // 30 + 200 + 240 + 45 + 240 + 210 + 35 = 1000
+    const ColumnWidths before{30, 200, 240, 45, 240, 210, 35};
+    struct Case
+    {
+        const char *name;
+        int column, newWidth;
+        ColumnWidths expected;
+    };
+    const Case cases[] = {
+        // +90 from what Source, Target and the date have above their
+        // minimums (120, 120, 60): 36, 36, 18.
+        {"name widened", pcName, 290, {30, 290, 204, 45, 204, 192, 35}},
+        // -60 to the three right of it in proportion to their widths
+        // (240:240:210: 20.9, 20.9, 18.3).
+        {"name narrowed", pcName, 140, {30, 140, 261, 45, 261, 228, 35}},
+        {"name wider than the others can give", pcName, 700, {30, 500, 120, 45, 120, 150, 35}},
+        {"name below its minimum", pcName, 20, {30, 90, 278, 45, 278, 244, 35}},
+        // Target trades with the date alone.
+        {"target widened", pcTarget, 300, {30, 200, 240, 45, 300, 150, 35}},
+        // The date trades with the three left of it (above their minimums
+        // 110:120:120, by their widths 200:240:240).
+        {"date widened", pcLastCompared, 270, {30, 181, 219, 45, 220, 270, 35}},
+        {"date narrowed to its minimum", pcLastCompared, 100, {30, 218, 261, 45, 261, 150, 35}},
+        {"a fixed column keeps its width", pcType, 90, before},
+        {"the tick column keeps its width", pcTick, 60, before},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ColumnWidths dragged = DraggedColumnWidths(before, c.column, c.newWidth, minimum);
+        EXPECT_EQ(dragged, c.expected);
+        EXPECT_EQ(totalWidth(dragged), 1000);
+        // What a drag leaves fills the grid as it stands.
+        EXPECT_EQ(FitColumnWidths(dragged, 1000, minimum), dragged);
     }
     EXPECT_EQ(UpButtonPosition(700, 35), 700 + 9 - 3);
 }

@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QStyleOption>
 #include <QStyleOptionHeader>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -274,6 +276,7 @@ void ProjectGrid::contextMenuEvent(QContextMenuEvent *Event)
 void ProjectGrid::paintEvent(QPaintEvent *Event)
 {
     TVirtualEditTree::paintEvent(Event);
+    FForm->GridPainted();
     if (FForm->Rows().VisibleCount() > 0)
         return;
     QPainter Painter(viewport());
@@ -462,12 +465,10 @@ void TMainProjectManagerForm::BuildGrid()
         Column->SetEditable(C == pcName || C == pcExpand);
         Column->SetOwnerGraphic(C == pcType || C == pcExpand);
     }
-    const ColumnWidths Widths = ProjCols;
-    for (int C = 0; C < ProjectColumnCount; ++C)
-        VEd->setColumnWidth(C, Widths[std::size_t(C)]);
+    SetColumnWidths(ProjCols);
     VEd->header()->setMinimumSectionSize(20);
-    VEd->header()->setSectionResizeMode(pcTick, QHeaderView::Fixed);
-    VEd->header()->setSectionResizeMode(pcExpand, QHeaderView::Fixed);
+    for (int C : {int(pcTick), int(pcType), int(pcExpand)})
+        VEd->header()->setSectionResizeMode(C, QHeaderView::Fixed);
 
     VEd->OnGetNonText = [this](TBaseVirtualTree *, const QModelIndex &Node, int Column, const QRect &,
                                QString &Text) {
@@ -507,19 +508,18 @@ void TMainProjectManagerForm::BuildGrid()
     };
 
     connect(VEd->header(), &QHeaderView::sectionClicked, this, [this](int Section) { HeaderClicked(Section); });
-    // A divider dragged: the spare or missing width goes to one column.
+    // A divider dragged (or double-clicked): the column trades width with
+    // its neighbours, the columns still fill the grid, and these widths
+    // are the proportions from now on.
     VEd->header()->viewport()->installEventFilter(this);
-    connect(VEd->header(), &QHeaderView::sectionResized, this, [this](int, int, int) {
-        if (AllowColSize || FResizing || !VEd->header()->viewport()->underMouse())
+    connect(VEd->header(), &QHeaderView::sectionResized, this, [this](int Column, int, int NewWidth) {
+        if (FResizing || !FDragging)
             return;
-        FResizing = true;
-        ColumnWidths Widths;
-        for (int C = 0; C < ProjectColumnCount; ++C)
-            Widths[std::size_t(C)] = VEd->columnWidth(C);
-        ProjCols = ResizedColumnWidths(Widths, ProjCols, VEd->viewport()->width(), false);
-        for (int C = 0; C < ProjectColumnCount; ++C)
-            VEd->setColumnWidth(C, ProjCols[std::size_t(C)]);
-        FResizing = false;
+        const ColumnWidths W = DraggedColumnWidths(FDragStart, Column, NewWidth, ColumnMinimums());
+        SetColumnWidths(W);
+        FProportions = W;
+        FColumnsWidth = VEd->viewport()->width();
+        FFitHeld = false;
     });
     connect(VEd, &TCustomVirtualEditTree::edited, this, [this](const QModelIndex &, int Column) {
         if (Column == pcExpand)
@@ -717,10 +717,10 @@ void TMainProjectManagerForm::ShowModeLabel(bool Show)
 
 void TMainProjectManagerForm::StoreColumnWidths()
 {
-    ColumnWidths Widths;
-    for (int C = 0; C < ProjectColumnCount; ++C)
-        Widths[std::size_t(C)] = VEd->columnWidth(C);
-    csStore->SaveGridColWidths(QStringLiteral("PM"), ColumnWidthsText(Widths));
+    // Only widths the user saw: a grid never shown at its settled size
+    // leaves the stored ones as they are.
+    if (FSeenWidths)
+        csStore->SaveGridColWidths(QStringLiteral("PM"), ColumnWidthsText(*FSeenWidths));
 }
 
 void TMainProjectManagerForm::HideForClosing()
@@ -735,44 +735,85 @@ void TMainProjectManagerForm::ConnectionManagerMade(TConnectionManager &Manager)
     UseDatabaseDialogs(Manager);
 }
 
+void TMainProjectManagerForm::SetColumnWidths(const ColumnWidths &Widths)
+{
+    FResizing = true;
+    for (int C = 0; C < ProjectColumnCount; ++C)
+        VEd->setColumnWidth(C, Widths[std::size_t(C)]);
+    FResizing = false;
+    ProjCols = Widths;
+}
+
+ColumnWidths TMainProjectManagerForm::ColumnMinimums() const
+{
+    ColumnWidths Minimum{30, 0, 0, 45, 0, 0, 35};
+    // The header's own measure of a caption, the sort glyph's room included.
+    for (int C : {int(pcName), int(pcSource), int(pcTarget), int(pcLastCompared)})
+        Minimum[std::size_t(C)] = VEd->header()->sectionSizeHint(C);
+    // The cell's measure of the widest texts Last Compared shows.
+    QStyleOptionViewItem Cell;
+    Cell.initFrom(VEd);
+    Cell.font = VEd->font();
+    Cell.fontMetrics = QFontMetrics(Cell.font);
+    Cell.features = QStyleOptionViewItem::HasDisplay;
+    Cell.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QStringList Texts{QStringLiteral("Never Compared"), QStringLiteral("Active")};
+    for (int Month = 1; Month <= 12; ++Month)
+        Texts << LocaleDateTime(QDateTime(QDate(2000, Month, 28), QTime(22, 58, 58)));
+    for (const QString &Text : std::as_const(Texts)) {
+        Cell.text = Text;
+        const int Needs = VEd->style()->sizeFromContents(QStyle::CT_ItemViewItem, &Cell, QSize(), VEd).width();
+        Minimum[pcLastCompared] = std::max(Minimum[pcLastCompared], Needs);
+    }
+    return Minimum;
+}
+
+void TMainProjectManagerForm::FitColumns()
+{
+    const int Available = VEd->viewport()->width();
+    if (Available <= 0)
+        return;
+    bool Held = false;
+    const ColumnWidths W = FitColumnWidths(FProportions, Available, ColumnMinimums(), &Held);
+    FColumnsWidth = Available;
+    FFitHeld = Held;
+    SetColumnWidths(W);
+}
+
 void TMainProjectManagerForm::GridResized()
 {
     AllowColSize = true;
     for (int C = 0; C < ProjectColumnCount; ++C)
         PastColsW[std::size_t(C)] = VEd->columnWidth(C);
-    const int Available = VEd->viewport()->width();
-    // Only a change of width shares the columns out again: a grid that
-    // only grew or shrank in height (rows, an editor, a scroll bar's
-    // coming and going) keeps the widths it has, the stored ones included.
-    if (Available == FColumnsWidth)
+    // Only a change of width shares the columns out again (rows, an
+    // editor, a scroll bar change the height alone); the same proportions
+    // give the same widths whenever the grid has a width it had before.
+    if (VEd->viewport()->width() != FColumnsWidth)
+        FitColumns();
+}
+
+void TMainProjectManagerForm::GridPainted()
+{
+    // The widths the user sees fill the grid. Widths seen where every
+    // column had its share win over widths seen while one was held at its
+    // minimum (a window made very small for a moment).
+    if (!VEd->isVisible() || window()->isMinimized() || VEd->viewport()->width() != FColumnsWidth)
         return;
-    // A width the grid had before (it is squeezed for a moment while a
-    // comparison's panels open) gets back the widths it had then.
-    if (FColumnsWidth > 0) {
-        if (FWidthsAt.size() >= 16)
-            FWidthsAt.clear();
-        FWidthsAt.insert(FColumnsWidth, PastColsW);
-    }
-    FColumnsWidth = Available;
-    if (const auto Kept = FWidthsAt.constFind(Available); Kept != FWidthsAt.constEnd()) {
-        ProjCols = *Kept;
-        for (int C = 0; C < ProjectColumnCount; ++C)
-            VEd->setColumnWidth(C, ProjCols[std::size_t(C)]);
+    if (FFitHeld && FSeenWidths && !FSeenHeld)
         return;
-    }
-    if (Available > 0) {
-        ProjCols = ResizedColumnWidths(PastColsW, ProjCols, Available, true);
-        for (int C = 0; C < ProjectColumnCount; ++C)
-            VEd->setColumnWidth(C, ProjCols[std::size_t(C)]);
-    }
+    ColumnWidths Widths;
+    for (int C = 0; C < ProjectColumnCount; ++C)
+        Widths[std::size_t(C)] = VEd->columnWidth(C);
+    FSeenWidths = Widths;
+    FSeenHeld = FFitHeld;
 }
 
 void TMainProjectManagerForm::SetStartUpColSizes(bool JustSave)
 {
     // The widths are fitted to the grid's room, which the windows' layouts
     // give it only once the manager shows: they are settled first, from
-    // the window down, or the stored widths would be cut to a grid of the
-    // default size (and, on a later start, stored so).
+    // the window down. The grid shares out whatever width it gets later in
+    // the same proportions.
     QList<QLayout *> Layouts;
     for (QWidget *W = VEd; W; W = W->isWindow() ? nullptr : W->parentWidget())
         if (W->layout())
@@ -788,11 +829,11 @@ void TMainProjectManagerForm::SetStartUpColSizes(bool JustSave)
         if (!Text.isEmpty())
             Stored = Text;
     }
-    FColumnsWidth = VEd->viewport()->width();
-    FWidthsAt.clear();
-    const ColumnWidths W = TProjectManager::SetStartUpColSizes(Current, Stored, FColumnsWidth, JustSave);
-    for (int C = 0; C < ProjectColumnCount; ++C)
-        VEd->setColumnWidth(C, W[std::size_t(C)]);
+    FProportions = TProjectManager::SetStartUpColSizes(Current, Stored, VEd->viewport()->width(), JustSave);
+    FSeenWidths.reset();
+    FSeenHeld = false;
+    FColumnsWidth = -1;
+    FitColumns();
 }
 
 // ---- Find bar and menu --------------------------------------------------------------------
@@ -816,11 +857,18 @@ bool TMainProjectManagerForm::eventFilter(QObject *Watched, QEvent *Event)
         PaintHeader();
         return true;
     }
-    if (Watched == VEd->header()->viewport() && Event->type() == QEvent::MouseButtonPress) {
+    if (Watched == VEd->header()->viewport() &&
+        (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick)) {
         const QPoint At = static_cast<QMouseEvent *>(Event)->position().toPoint();
-        if (VEd->Header()->DetermineSplitterIndex(At) >= 0)
+        if (VEd->Header()->DetermineSplitterIndex(At) >= 0) {
             AllowColSize = false;
+            FDragging = true;
+            for (int C = 0; C < ProjectColumnCount; ++C)
+                FDragStart[std::size_t(C)] = VEd->columnWidth(C);
+        }
     }
+    if (Watched == VEd->header()->viewport() && Event->type() == QEvent::MouseButtonRelease)
+        FDragging = false;
     if (Watched == eFind && Event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Escape) {
         bCancelClick();

@@ -17,9 +17,10 @@
 #include "uikit/virtualedittree.h"
 
 #include <QAbstractItemModel>
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class QLineEdit;
 class QMenu;
@@ -116,6 +117,11 @@ public:
     void SetHotRow(int Row);
     // The grid changed width: the columns share it out again.
     void GridResized();
+    // The grid painted: widths the user saw fill it are the ones stored.
+    void GridPainted();
+    // The narrowest each column may be: its caption whole, with room for
+    // the sort glyph, and for Last Compared also its date whole.
+    ColumnWidths ColumnMinimums() const;
     // The grid's current row moved (the focus follows it).
     void CurrentRowChanged(int Row);
     // The row's name edited in place.
@@ -170,11 +176,26 @@ private:
     int FExpandedRow = -1;
     bool FSyncing = false;
     int FHotRow = -1;
-    bool FResizing = false; // the columns are being set after a drag
-    // The grid's width the columns were last shared out over (-1 none),
-    // and the widths they had at the widths the grid had before.
+    // The columns given Widths (not a drag of the user's).
+    void SetColumnWidths(const ColumnWidths &Widths);
+    // The columns shared out over the grid's width in FProportions.
+    void FitColumns();
+
+    bool FResizing = false; // the columns are being set by the window
+    // The widths the user last gave the columns (else the stored or the
+    // designed ones): the proportions they share the grid's width in.
+    ColumnWidths FProportions{30, 150, 175, 45, 175, 131, 35};
+    // The grid's width the columns were last shared out over (-1 none), and
+    // whether a column was held at its minimum there.
     int FColumnsWidth = -1;
-    QHash<int, ColumnWidths> FWidthsAt;
+    bool FFitHeld = false;
+    // The widths the user last saw the columns fill the grid with (none
+    // yet), and whether a column was held at its minimum then.
+    std::optional<ColumnWidths> FSeenWidths;
+    bool FSeenHeld = false;
+    // A divider is being dragged, and the widths when it was picked up.
+    bool FDragging = false;
+    ColumnWidths FDragStart{};
 };
 
 // The program's one project manager window (null until it is made).

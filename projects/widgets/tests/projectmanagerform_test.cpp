@@ -15,6 +15,7 @@
 #include "ui_maxiform.h"
 
 #include "uikit/comboeditlinks.h"
+#include "uikit/componentsizestorage.h"
 #include "uikit/dropdownedit.h"
 #include "uikit/qorvedit.h"
 
@@ -287,18 +288,107 @@ TEST_F(ProjectManagerFormTest, InsertHomeEndAndCtrlEnter)
     EXPECT_TRUE(runs.isEmpty());
 }
 
-TEST_F(ProjectManagerFormTest, ColumnWidthsAreStoredAtCleanUpAndReadAtStartUp)
+// The grid's column widths, in position order.
+ColumnWidths gridWidths(const TMainProjectManagerForm &form)
 {
-    add("Sales");
+    ColumnWidths widths{};
+    for (int c = 0; c < ProjectColumnCount; ++c)
+        widths[std::size_t(c)] = form.VEd->columnWidth(c);
+    return widths;
+}
+
+int sum(const ColumnWidths &widths)
+{
+    int total = 0;
+    for (int w : widths)
+        total += w;
+    return total;
+}
+
+// Column's right divider dragged by Dx pixels in the header.
+void dragDivider(TMainProjectManagerForm &form, int column, int dx)
+{
+    QHeaderView *header = form.VEd->header();
+    const int divider = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+    const int y = header->height() / 2;
+    tamzo::testing::MouseDrag(header->viewport(), QPoint(divider, y), QPoint(divider + dx, y));
+    tamzo::testing::ProcessEvents();
+}
+
+// The room a cell's text needs: the text and the item view's margins.
+int textRoom(const QWidget *view, const QString &text)
+{
+    return view->fontMetrics().horizontalAdvance(text) + 6;
+}
+
+// A divider dragged: the column trades with those right of it, the grid
+// stays filled, the date stays whole, the widths are stored at clean-up,
+// and they come back, in their proportions, at a new start and at every
+// width the window is given.
+TEST_F(ProjectManagerFormTest, DraggedColumnWidthsFillTheGridAndComeBackInProportion)
+{
+    TTamzoProject *p = add("Sales");
+    p->LastCompared = QDateTime(QDate(2024, 12, 28), QTime(22, 58, 58));
+    form->resize(1000, 460);
     ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));
-    form->VEd->setColumnWidth(pcName, 222);
+    form->SetStartUpColSizes(false);
+    tamzo::testing::ProcessEvents();
+    const int room = form->VEd->viewport()->width();
+    const ColumnWidths start = gridWidths(*form);
+    EXPECT_EQ(sum(start), room);
+    const QString date = CellText(*p, pcLastCompared);
+    EXPECT_GE(start[pcLastCompared], textRoom(form->VEd, date)) << date.toStdString();
+
+    // Project Name 90 pixels wider: Source, Target and Last Compared each
+    // give some, the date stays whole.
+    dragDivider(*form, pcName, 90);
+    const ColumnWidths dragged = gridWidths(*form);
+    EXPECT_EQ(dragged[pcName], start[pcName] + 90);
+    EXPECT_LT(dragged[pcSource], start[pcSource]);
+    EXPECT_LT(dragged[pcTarget], start[pcTarget]);
+    EXPECT_GE(dragged[pcLastCompared], textRoom(form->VEd, date));
+    EXPECT_EQ(sum(dragged), room);
+    EXPECT_EQ(dragged[pcTick], 30);
+    EXPECT_EQ(dragged[pcType], 45);
+    EXPECT_EQ(dragged[pcExpand], 35);
+
+    // Wider and narrower windows: filled in the same proportions, and the
+    // width given before brings the same widths back.
+    for (const int width : {1700, 880, 1000}) {
+        SCOPED_TRACE(width);
+        form->resize(width, 460);
+        tamzo::testing::ProcessEvents();
+        const ColumnWidths now = gridWidths(*form);
+        const int grid = form->VEd->viewport()->width();
+        EXPECT_EQ(sum(now), grid);
+        const double scale = double(grid - 110) / double(room - 110);
+        for (int c : {int(pcName), int(pcSource), int(pcTarget)})
+            EXPECT_NEAR(now[std::size_t(c)], dragged[std::size_t(c)] * scale, 1.0) << c;
+        EXPECT_GE(now[pcLastCompared], textRoom(form->VEd, date));
+    }
+    EXPECT_EQ(gridWidths(*form), dragged);
+
+    // Stored at clean-up as seen, and read back at a new start.
     form->CleanUp();
+    EXPECT_EQ(form->csStore->GetGridColWidths(QStringLiteral("PM")), ColumnWidthsText(dragged));
     form->VEd->setColumnWidth(pcName, 100);
     form->VEd->setColumnWidth(pcTick, 50);
     form->SetStartUpColSizes(false);
-    EXPECT_EQ(form->VEd->columnWidth(pcName), 222);
-    EXPECT_EQ(form->VEd->columnWidth(pcTick), 30);
+    EXPECT_EQ(gridWidths(*form), dragged);
     EXPECT_FALSE(form->AllowColSize);
+}
+
+// A start whose grid is never seen stores nothing: the widths a user gave
+// stay, however small the grid was while hidden.
+TEST_F(ProjectManagerFormTest, AGridNeverSeenLeavesTheStoredWidths)
+{
+    add("Sales");
+    const QString given = QStringLiteral("30|260|250|45|230|150|35");
+    form->csStore->SaveGridColWidths(QStringLiteral("PM"), given);
+    form->resize(300, 200);
+    form->SetStartUpColSizes(false);
+    form->CleanUp();
+    EXPECT_EQ(form->csStore->GetGridColWidths(QStringLiteral("PM")), given);
 }
 
 TEST_F(ProjectManagerFormTest, TheFindBarFiltersOnEnterAndClosesOnEscape)
