@@ -60,6 +60,26 @@ QString SystemErrorText(int Error)
     return QString::fromLocal8Bit(std::strerror(Error));
 }
 
+int CreateTemporaryFile(const QByteArray &Folder, unsigned Mode, QByteArray &Name)
+{
+    // A short random name: it fits beside a name of any allowed length.
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = Folder + (Folder.endsWith('/') ? "" : "/") + ".tamzo-";
+        for (int i = 0; i < 8; ++i)
+            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(Mode));
+        if (fd >= 0) {
+            Name = name;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 SaveFile::SaveFile(const QString &FileName) : m_fileName(FileName) {}
 
 SaveFile::~SaveFile()
@@ -114,25 +134,9 @@ bool SaveFile::open(OpenMode Mode)
         return false;
     }
 
-    // A short random name: it fits beside a name of any allowed length.
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QByteArray folder = folderOf(m_target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = folder + (folder.endsWith('/') ? "" : "/") + ".tamzo-";
-        for (int i = 0; i < 8; ++i)
-            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-        m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
-            m_temporary = name;
-            break;
-        }
-        if (errno != EEXIST) {
-            fail(QString(), errno);
-            return false;
-        }
-    }
+    m_fd = CreateTemporaryFile(folderOf(m_target), 0666, m_temporary);
     if (m_fd < 0) {
-        fail(QString(), EEXIST);
+        fail(QString(), errno);
         return false;
     }
     if (exists && ::fchmod(m_fd, existing.st_mode & 07777) != 0) {
@@ -282,11 +286,25 @@ bool WriteFileWhole(const QString &FileName, const QByteArray &Bytes, QString *E
 
 bool AppendChecked(QFileDevice &File, const QByteArray &Bytes, QString *Error)
 {
-    if (File.write(Bytes) == Bytes.size() && File.flush())
-        return true;
-    if (Error)
+    // A write cut short (the disk filled in its middle) answers the bytes
+    // written with no reason given; the next write, or the next flush of
+    // what stayed in the buffer, fails with the system's reason. So both
+    // are tried on until they either finish or fail outright.
+    const char *data = Bytes.constData();
+    qint64 left = Bytes.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        const qint64 n = File.write(data, left);
+        ok = n > 0;
+        if (ok) {
+            data += n;
+            left -= n;
+        }
+    }
+    ok = ok && (File.flush() || File.flush());
+    if (!ok && Error)
         *Error = File.errorString();
-    return false;
+    return ok;
 }
 
 } // namespace tamzo

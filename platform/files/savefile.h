@@ -98,6 +98,14 @@ bool WriteFileWhole(const QString &FileName, const QByteArray &Bytes, QString *E
 // The system's words for an errno value ("No space left on device").
 QString SystemErrorText(int Error);
 
+// Makes a new file in Folder (an encoded path) under a short random
+// hidden name that fits beside a name of any length: ".tamzo-" and eight
+// random characters, made with O_EXCL and never through a link, with the
+// permission bits Mode less the umask. Answers its open descriptor (write
+// only, closed on exec) and sets Name to its path; -1 with errno set when
+// no such file can be made. SaveFile makes its temporary file this way.
+int CreateTemporaryFile(const QByteArray &Folder, unsigned Mode, QByteArray &Name);
+
 // Adds Bytes at the end of an open file, every byte or none reported: a
 // short write is written on, a failed one gives false and the system's
 // reason in Error. Used for logs that grow line by line, where a lost line

@@ -168,3 +168,21 @@ TEST(AppendChecked, ALineThatCannotBeWrittenIsReported)
     EXPECT_FALSE(tamzo::AppendChecked(log, "second line\r\n", &error));
     EXPECT_EQ(error, QStringLiteral("File too large"));
 }
+
+// A line the disk fills in the middle of: cut short in the buffer's flush
+// (a short line) or in the write itself (a line longer than the buffer).
+// The reason is the system's, not "Unknown error".
+TEST(AppendChecked, ALineCutShortIsReportedInTheSystemsWords)
+{
+    for (const qsizetype length : {40, 100000}) {
+        SCOPED_TRACE(length);
+        QTemporaryDir dir;
+        QFile log(dir.filePath(QStringLiteral("CmdLog.txt")));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        QString error;
+        ASSERT_TRUE(tamzo::AppendChecked(log, "first line\r\n", &error));
+        FileSizeLimit full(log.size() + length / 2);
+        EXPECT_FALSE(tamzo::AppendChecked(log, QByteArray(length, 'x'), &error));
+        EXPECT_EQ(error.toStdString(), "File too large");
+    }
+}
