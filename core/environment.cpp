@@ -2,6 +2,8 @@
 
 #include "tamzoconstants.h"
 
+#include "files/savefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -298,14 +300,20 @@ QByteArray toAscii(const QString &text)
 }
 } // namespace
 
-void WriteLog(const QString &Folder, const QString &Text)
+bool WriteLog(const QString &Folder, const QString &Text)
 {
     if (Folder.isEmpty() || !QFileInfo(Folder).isDir())
-        return;
+        return false;
     QFile file(QDir(Folder).filePath(QStringLiteral("sqltamzo_log.txt")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    file.write(toAscii(Text) + "\r\n");
+    // Unbuffered: nothing of a failed line is left in a buffer, and the
+    // file can be cut back to its earlier end.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return false;
+    const qint64 before = file.size();
+    if (AppendChecked(file, toAscii(Text) + "\r\n"))
+        return true;
+    file.resize(before);
+    return false;
 }
 
 QString GetHomePath()

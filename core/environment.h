@@ -60,8 +60,10 @@ QString BPLList();
 
 // Appends Text and CR LF, as 7-bit ASCII (other characters become "?"), to
 // "sqltamzo_log.txt" in Folder when that folder exists, creating the file
-// when missing. Errors are swallowed.
-void WriteLog(const QString &Folder, const QString &Text);
+// when missing. Errors are not raised: the answer is false when the line
+// could not be written whole (a missing folder, a full disk), and a line
+// cut short is taken off again, so the log keeps only whole lines.
+bool WriteLog(const QString &Folder, const QString &Text);
 
 // The user's log and documents folder, ending with "/": the content of
 // "LogSetting.txt" in the current folder when there is one (read as ASCII,

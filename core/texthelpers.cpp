@@ -285,9 +285,9 @@ QString ShortFileNamePart(const QString &Name, qsizetype MostBytes, const QStrin
 
 // ---- Streams and variants -----------------------------------------------------
 
-std::unique_ptr<QSaveFile> CreateFileStream(const QString &FileName, bool Unicode)
+std::unique_ptr<SaveFile> CreateFileStream(const QString &FileName, bool Unicode)
 {
-    auto file = std::make_unique<QSaveFile>(FileName);
+    auto file = std::make_unique<SaveFile>(FileName);
     if (!file->open(QIODevice::WriteOnly))
         throw std::runtime_error(
             QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file->errorString()).toStdString());
@@ -296,26 +296,26 @@ std::unique_ptr<QSaveFile> CreateFileStream(const QString &FileName, bool Unicod
     return file;
 }
 
-void WriteToStream(QIODevice &Stream, const QString &Text, bool Unicode)
+bool WriteToStream(QIODevice &Stream, const QString &Text, bool Unicode)
 {
     if (Text.isEmpty())
-        return;
-    if (Unicode) {
-        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-            // The text's own code units are UTF-16LE already.
-            Stream.write(reinterpret_cast<const char *>(Text.utf16()), Text.size() * qsizetype(sizeof(char16_t)));
-            return;
-        }
-        QByteArray bytes;
-        bytes.reserve(Text.size() * 2);
-        for (QChar c : Text) {
-            bytes.append(char(c.unicode() & 0xFF));
-            bytes.append(char(c.unicode() >> 8));
-        }
-        Stream.write(bytes);
-    } else {
-        Stream.write(Text.toLocal8Bit());
+        return true;
+    if (!Unicode) {
+        const QByteArray bytes = Text.toLocal8Bit();
+        return Stream.write(bytes) == bytes.size();
     }
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        // The text's own code units are UTF-16LE already.
+        const qint64 size = Text.size() * qint64(sizeof(char16_t));
+        return Stream.write(reinterpret_cast<const char *>(Text.utf16()), size) == size;
+    }
+    QByteArray bytes;
+    bytes.reserve(Text.size() * 2);
+    for (QChar c : Text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return Stream.write(bytes) == bytes.size();
 }
 
 void StreamToVariant(QBuffer &Stream, QVariant &Value)

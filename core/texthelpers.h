@@ -5,13 +5,13 @@
 // Texts are QStrings; a "character" is one UTF-16 code unit. None of these
 // routines keeps state; all may be called from any thread.
 
+#include "files/savefile.h"
 #include "tamzoconstants.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -126,17 +126,21 @@ QString ShortFileNamePart(const QString &Name, qsizetype MostBytes, const QStrin
 
 // ---- Streams and variants -----------------------------------------------------
 
-// Opens FileName for writing through a temporary file beside it; when
-// Unicode, writes the byte-order mark FF FE first. Nothing reaches
-// FileName (an earlier file there stays whole) until the caller commits
-// the stream (QSaveFile::commit) after writing it all; a stream released
-// without that leaves no file behind. The caller owns the stream. Raises
-// std::runtime_error when the file cannot be created.
-std::unique_ptr<QSaveFile> CreateFileStream(const QString &FileName, bool Unicode);
+// Opens FileName for writing through a temporary file beside it
+// (SaveFile); when Unicode, writes the byte-order mark FF FE first.
+// Nothing reaches FileName (an earlier file there stays whole) until the
+// caller commits the stream (SaveFile::commit) after writing it all, and
+// commit() fails, with the system's words in errorString(), after any
+// write failed; a stream released without a commit leaves no file behind.
+// The caller owns the stream. Raises std::runtime_error when the file
+// cannot be created.
+std::unique_ptr<SaveFile> CreateFileStream(const QString &FileName, bool Unicode);
 
 // Writes Text at the stream position: UTF-16LE code units when Unicode,
 // else in the locale's 8-bit encoding; no terminator, no line break.
-void WriteToStream(QIODevice &Stream, const QString &Text, bool Unicode);
+// False when the stream took fewer bytes than the text has (the reason is
+// the stream's errorString()); empty text writes nothing and is true.
+bool WriteToStream(QIODevice &Stream, const QString &Text, bool Unicode);
 
 // Sets Value to a byte array (a QVariant holding a QByteArray) of the whole
 // stream, read from position 0.

@@ -286,14 +286,14 @@ TEST(Environment, WriteLogAppendsAsciiLines)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    WriteLog(dir.path(), QStringLiteral("first"));
-    WriteLog(dir.path() + QLatin1Char('/'), QStringLiteral("caf") + QChar(0xE9));
+    EXPECT_TRUE(WriteLog(dir.path(), QStringLiteral("first")));
+    EXPECT_TRUE(WriteLog(dir.path() + QLatin1Char('/'), QStringLiteral("caf") + QChar(0xE9)));
     QFile log(dir.filePath(QStringLiteral("sqltamzo_log.txt")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("first\r\ncaf?\r\n"));
 
     const QString missing = dir.filePath(QStringLiteral("missing"));
-    WriteLog(missing, QStringLiteral("x"));
+    EXPECT_FALSE(WriteLog(missing, QStringLiteral("x")));
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 

@@ -187,11 +187,11 @@ bool ScripterBase::BaseCreateDataUpdateScript(IDataOrderList *Order, IDataCompar
                 }
             }
 
-            if (!Script->flush() || Script->error() != QFileDevice::NoError)
+            if (Script->hasFailed())
                 throw com::ComError(com::E_Fail, Script->errorString());
             // The script replaces the file's earlier one only when it is
-            // whole; a run that failed on the way leaves that one as it
-            // was and no part of its own.
+            // whole and on the disk; a run that failed on the way leaves
+            // that one as it was and no part of its own.
             if (success && !Script->commit())
                 throw com::ComError(com::E_Fail, Script->errorString());
         }

@@ -408,8 +408,7 @@ void ScripterBase::WriteToScript(const QString &Text)
         return;
     if (!Script)
         throw com::ComError(com::E_Pointer, QStringLiteral("Script file not open"));
-    WriteToStream(*Script, Text, Encoding == sfUnicode);
-    if (Script->error() != QFileDevice::NoError)
+    if (!WriteToStream(*Script, Text, Encoding == sfUnicode))
         throw com::ComError(com::E_Fail, Script->errorString());
 }
 

@@ -29,10 +29,10 @@
 #include "tamzoconstants.h"
 
 #include "com/unknown.h"
+#include "files/savefile.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -256,8 +256,9 @@ protected:
     QString Constraints;
     QString ForeignKeys;
     // The open data script file: written beside its name, which it
-    // replaces only when the script is complete (commit).
-    std::unique_ptr<QSaveFile> Script;
+    // replaces only when the script is complete and every byte of it was
+    // written (commit).
+    std::unique_ptr<SaveFile> Script;
     TSaveFormat Encoding = sfUnicode; // of the data script file
 
 private:

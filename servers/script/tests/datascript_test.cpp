@@ -9,6 +9,7 @@
 #include "tamzoconstants.h"
 
 #include "dataaccess/datatypes.h"
+#include "testsupport/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -225,6 +226,68 @@ TEST_F(ScriptFileTest, AFailureAfterTheFirstTableLeavesThePreviousScriptWhole)
         }
     }
 }
+
+// Where a full disk stops the script: its first byte, the middle of a
+// script larger than a write buffer, and the last buffered piece that only
+// the commit writes.
+struct ScriptDiskCase
+{
+    const char *name;
+    qint64 limit;
+    int rows; // rows of about 1,000 bytes of script each
+};
+
+class DataScriptOnAFullDisk : public ScriptFileTest, public ::testing::WithParamInterface<ScriptDiskCase>
+{
+};
+
+// The earlier script stays byte for byte, nothing is left beside it, and
+// the run fails reporting the system's words.
+TEST_P(DataScriptOnAFullDisk, KeepsTheEarlierScriptAndSaysWhy)
+{
+    const ScriptDiskCase c = GetParam();
+    QList<FileRow> rows;
+    for (int i = 1; i <= c.rows; ++i)
+        rows << FileRow{2, {i, QString(420, QChar(u'a' + i % 26))}};
+    const ComPtr<IDataCompareItem> notes =
+        addTable("dbo", "Notes", {{"Id", "int", data::adInteger}, {"Text", "nvarchar", data::adVarWChar}}, rows);
+    addEntry(notes.get(), utAdded);
+    const QString earlierText = QStringLiteral("-- the earlier script\r\nSELECT 1\r\n");
+    const QByteArray earlier = QByteArray("\xFF\xFE", 2) +
+                               QByteArray(reinterpret_cast<const char *>(earlierText.utf16()), earlierText.size() * 2);
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(earlier), earlier.size());
+    }
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    bool written = true;
+    {
+        tamzo::testsupport::FileSizeLimit full(c.limit);
+        written = write(mvLeft);
+    }
+    EXPECT_FALSE(written);
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == earlier) << "the earlier script was changed";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), filesBefore)
+        << "no temporary file is left";
+    ASSERT_FALSE(reports().isEmpty());
+    EXPECT_EQ(reports().last().toStdString(),
+              "-15|Cannot Save Script Data##Please ensure you have sufficent disk space and the storage location is "
+              "still available.|File too large");
+
+    // With room again the script is written whole.
+    EXPECT_TRUE(write(mvLeft));
+    EXPECT_EQ(fileText().count(QStringLiteral("INSERT INTO [dbo].[Notes]")), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, DataScriptOnAFullDisk,
+                         ::testing::Values(ScriptDiskCase{"AtTheStart", 0, 300},
+                                           ScriptDiskCase{"InTheMiddle", 100000, 300},
+                                           ScriptDiskCase{"AtCommit", 4000, 10}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The script's INSERT statements, written row after row from what a
 // table's columns share, are byte for byte those of the plain way (the
