@@ -1,5 +1,6 @@
 #include "passwords.h"
 
+#include "files/savefile.h"
 #include "uikit/hecmgr.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QUuid>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -100,8 +100,8 @@ QString decipherWithOuterKey(const QString &text, const QString &outerKey)
 
 [[noreturn]] void fail(const QString &what, const QString &path, int error)
 {
-    throw EPasswordError(QStringLiteral("Cannot %1 the password key file \"%2\": %3")
-                             .arg(what, path, QString::fromLocal8Bit(std::strerror(error))));
+    throw EPasswordError(
+        QStringLiteral("Cannot %1 the password key file \"%2\": %3").arg(what, path, SystemErrorText(error)));
 }
 
 // Makes every missing folder of `folder` with mode 0700; existing folders
@@ -164,14 +164,12 @@ KeyValues createKeyFile(const QString &path)
 
     makeFolders(QFileInfo(path).absolutePath(), path);
     const QByteArray target = QFile::encodeName(path);
+    // The temporary name is short, so that it fits beside a key file's name
+    // of any length.
     QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = target + ".new-" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno != EEXIST || attempt == 9))
-            fail(QStringLiteral("create"), path, errno);
-    }
+    const int fd = CreateTemporaryFile(QFile::encodeName(QFileInfo(path).absolutePath()), 0600, temp);
+    if (fd < 0)
+        fail(QStringLiteral("create"), path, errno);
     try {
         writeAll(fd, body, path);
         if (::fsync(fd) != 0)

@@ -3,6 +3,8 @@
 
 #include "passwords.h"
 
+#include "testsupport/fulldisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,6 +145,48 @@ TEST_F(PasswordsTest, KeyFileIsNeverWrittenThroughALink)
     EXPECT_EQ(f.readAll(), QByteArray("untouched"));
     EXPECT_FALSE(QFileInfo(keyFile()).isSymLink());
     EXPECT_EQ(modeOf(keyFile()), mode_t(0600));
+}
+
+// A full disk while the key file is made: at its first byte, in its middle
+// and at its last. No key file is made (a cut one would lose every
+// password stored with it), nothing is left beside it, and the error names
+// the file and gives the system's words; with room again the key is made.
+TEST_F(PasswordsTest, AKeyFileThatCannotBeWrittenWholeIsNotMade)
+{
+    for (const qint64 limit : {0, 1, 100, 222}) { // the file has 223 bytes
+        SCOPED_TRACE(limit);
+        QString raised;
+        {
+            tamzo::testsupport::FileSizeLimit full(limit);
+            try {
+                EncodePassword(QStringLiteral("secret"));
+            } catch (const EPasswordError &e) {
+                raised = e.message();
+            }
+        }
+        EXPECT_EQ(raised.toStdString(), QStringLiteral("Cannot write the password key file \"%1\": File too large")
+                                            .arg(keyFile())
+                                            .toStdString());
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+    const QString stored = EncodePassword(QStringLiteral("secret"));
+    EXPECT_EQ(DecodePassword(stored), QStringLiteral("secret"));
+    EXPECT_EQ(modeOf(keyFile()), mode_t(0600));
+}
+
+// A key file whose name has the most bytes a name may have: its temporary
+// copy has a short name of its own, so the key file is made.
+TEST_F(PasswordsTest, AKeyFileNameAtTheLengthLimitIsMade)
+{
+    const QString key = m_dir.filePath(QString(251, u'k') + QStringLiteral(".key"));
+    ASSERT_EQ(QFileInfo(key).fileName().toUtf8().size(), 255);
+    qputenv("TAMZO_PASSWORD_KEY_FILE", QFile::encodeName(key));
+    const QString stored = EncodePassword(QStringLiteral("secret"));
+    EXPECT_EQ(DecodePassword(stored), QStringLiteral("secret"));
+    EXPECT_EQ(modeOf(key), mode_t(0600));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(key).fileName()});
 }
 
 TEST_F(PasswordsTest, KeyFileFailuresRaiseWithTheReason)
