@@ -1,8 +1,9 @@
 #include "xmlnodes.h"
 
+#include "files/savefile.h"
+
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstring>
@@ -114,7 +115,7 @@ pugi::xml_node attrSearch(pugi::xml_node start, const NameMatcher &name, const Q
     });
 }
 
-// Collects the serialised document for QSaveFile.
+// Collects the serialised document, so that it is written whole.
 struct ByteWriter : pugi::xml_writer
 {
     QByteArray bytes;
@@ -276,10 +277,10 @@ bool saveFile(const pugi::xml_document &doc, const QString &fileName, QString *e
 {
     ByteWriter writer;
     doc.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writer.bytes) != writer.bytes.size() || !file.commit()) {
+    QString why;
+    if (!WriteFileWhole(fileName, writer.bytes, &why)) {
         if (error)
-            *error = QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString());
+            *error = QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, why);
         return false;
     }
     return true;

@@ -74,8 +74,9 @@ pugi::xml_node appendElement(pugi::xml_node parent, const QString &name);
 // Loads a file into `doc` (which is reset first); false with a message in
 // `error` when the file cannot be read or is not well-formed XML.
 bool loadFile(pugi::xml_document &doc, const QString &fileName, QString *error = nullptr);
-// Saves `doc` as UTF-8 with an XML declaration; false with a message in
-// `error` when the file cannot be written.
+// Saves `doc` as UTF-8 with an XML declaration, written whole (SaveFile):
+// false with a message in `error`, ending in the system's words, when the
+// file cannot be written; an earlier file of the name then stays as it was.
 bool saveFile(const pugi::xml_document &doc, const QString &fileName, QString *error = nullptr);
 
 // The name of a node without its namespace prefix.

@@ -1,6 +1,7 @@
 #include "passwords.h"
 #include "project/datetimeformat.h"
 #include "project/xmlcomponent.h"
+#include "testsupport/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -729,6 +730,67 @@ TEST_F(ProjectFile, TruncatedFilesFailTheLoad)
         }
     }
 }
+
+// ---- A full disk ---------------------------------------------------------------------------
+
+// Where a full disk stops the project file: its first byte, the middle of
+// a file larger than a write buffer, and the last buffered piece that only
+// the commit writes.
+struct ProjectDiskCase
+{
+    const char *name;
+    qint64 limit;
+    int commentChars; // the file is a little longer
+};
+
+class ProjectOnAFullDisk : public ProjectFile, public ::testing::WithParamInterface<ProjectDiskCase>
+{
+};
+
+// The earlier project stays byte for byte, nothing is left beside it, and
+// the save raises naming the file in the system's words.
+TEST_P(ProjectOnAFullDisk, KeepsTheEarlierProjectAndSaysWhy)
+{
+    const ProjectDiskCase c = GetParam();
+    const QString target = path(QStringLiteral("nightly.sdp"));
+    TXMLComponent first;
+    fillProject(first);
+    ASSERT_TRUE(first.SaveFile(target));
+    const QByteArray earlier = read(target);
+    const auto entries = [this] {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+
+    TXMLComponent second;
+    fillProject(second);
+    second.Comment = QString(c.commentChars, u'c');
+    QString raised = QStringLiteral("saved");
+    {
+        tamzo::testsupport::FileSizeLimit full(c.limit);
+        try {
+            second.SaveFile(target);
+        } catch (const EXMLComponentError &e) {
+            raised = e.message();
+        }
+    }
+    EXPECT_EQ(raised.toStdString(),
+              QStringLiteral("Cannot write file \"%1\": File too large").arg(target).toStdString());
+    EXPECT_TRUE(read(target) == earlier) << "the earlier project was changed";
+    EXPECT_EQ(entries(), before) << "no temporary file is left";
+
+    // With room again the project is saved and reads back.
+    ASSERT_TRUE(second.SaveFile(target));
+    TXMLComponent again;
+    again.LoadFile(target);
+    EXPECT_EQ(again.Comment.size(), c.commentChars);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, ProjectOnAFullDisk,
+                         ::testing::Values(ProjectDiskCase{"AtTheStart", 0, 300000},
+                                           ProjectDiskCase{"InTheMiddle", 100000, 300000},
+                                           ProjectDiskCase{"AtCommit", 4000, 10000}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Generated file names --------------------------------------------------------------
 
