@@ -3,13 +3,13 @@
 #include "outline.h"
 
 #include "eventhelpers.h"
+#include "files/savefile.h"
 #include "passwords.h"
 #include "texthelpers.h"
 #include "xml/xmlnodes.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QThread>
 
 #include <array>
@@ -1897,7 +1897,7 @@ void TDBxmlSchema::EndSave(const QString &FileName)
 {
     if (!m_out)
         throw ESnapshotError(QStringLiteral("No snapshot document to save"));
-    QSaveFile file(FileName);
+    SaveFile file(FileName);
     bool written = file.open(QIODevice::WriteOnly);
     m_out->forEachBlock([&](const std::string &block) {
         written = written && file.write(block.data(), qint64(block.size())) == qint64(block.size());

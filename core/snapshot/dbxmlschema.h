@@ -240,7 +240,9 @@ public:
         bool Only2008;
     };
     static const std::vector<SaveStep> &SaveOrder();
-    // Writes the document to FileName, replacing it; raises ESnapshotError.
+    // Writes the document to FileName, replacing it only when every byte
+    // reached the disk (SaveFile); raises ESnapshotError, ending in the
+    // system's words, and keeps an earlier file whole when it cannot.
     void EndSave(const QString &FileName);
     // The document built so far (for callers that keep it in memory).
     QByteArray documentText() const;

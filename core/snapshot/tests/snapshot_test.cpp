@@ -1,6 +1,7 @@
 #include "dbxmlschema.h"
 #include "schemamodelserver.h"
 #include "shared/sharedserver.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/recordingevents.h"
 #include "testsupport/scopedregistryfile.h"
 #include "passwords.h"
@@ -1706,5 +1707,77 @@ TEST_F(SnapshotTest, TruncatedAndMangledFiles)
         c.check(doc);
     }
 }
+
+// ---- A full disk ----------------------------------------------------------------------------------------
+
+// Where a full disk stops the snapshot: its first byte, the middle of a
+// file larger than a write buffer, and the last buffered piece that only
+// the commit writes.
+struct SnapshotDiskCase
+{
+    const char *name;
+    qint64 limit;
+    int definitionChars; // the one view's text; the file is a little longer
+};
+
+class SnapshotOnAFullDisk : public SnapshotTest, public ::testing::WithParamInterface<SnapshotDiskCase>
+{
+};
+
+// The earlier snapshot stays byte for byte, nothing is left beside it, and
+// the save raises naming the file in the system's words.
+TEST_P(SnapshotOnAFullDisk, KeepsTheEarlierSnapshotAndSaysWhy)
+{
+    const SnapshotDiskCase c = GetParam();
+    const QString file = path("snapshot.xml");
+    saveFixtureFile(m_events->asEvents(), file);
+    QFile stored(file);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray earlier = stored.readAll();
+    stored.close();
+
+    const auto views = make<IObjectList>(catalogue::CLASS_ObjectList);
+    auto view = make<ISQLView>(catalogue::CLASS_SQLView);
+    setBase(view.get(), 1, QStringLiteral("dbo"), QStringLiteral("Wide"));
+    setCode(view.get(), QStringLiteral("CREATE VIEW [dbo].[Wide] AS\r\nSELECT '") + QString(c.definitionChars, u'w') +
+                            QStringLiteral("' AS w"));
+    add(views.get(), view.get());
+    TDBxmlSchema doc;
+    doc.StartSave(m_events->asEvents(), QStringLiteral("S"), QStringLiteral("D"), 2, 3);
+    ASSERT_TRUE(doc.SaveViews(views.get()));
+    ASSERT_GT(doc.documentText().size(), c.definitionChars);
+
+    const auto entries = [this] {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+    QString raised;
+    {
+        tamzo::testsupport::FileSizeLimit full(c.limit);
+        try {
+            doc.EndSave(file);
+        } catch (const ESnapshotError &e) {
+            raised = e.message();
+        }
+    }
+    EXPECT_EQ(raised.toStdString(), QStringLiteral("Cannot write \"%1\": File too large").arg(file).toStdString());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(stored.readAll() == earlier) << "the earlier snapshot was changed";
+    stored.close();
+    EXPECT_EQ(entries(), before) << "no temporary file is left";
+
+    // With room again the snapshot is written and reads back.
+    doc.EndSave(file);
+    TDBxmlSchema read;
+    ASSERT_TRUE(read.StartLoad(file, m_events->asEvents(), nullptr));
+    ASSERT_TRUE(read.LoadViews());
+    EXPECT_EQ(read.Views()->Count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, SnapshotOnAFullDisk,
+                         ::testing::Values(SnapshotDiskCase{"AtTheStart", 0, 300000},
+                                           SnapshotDiskCase{"InTheMiddle", 100000, 300000},
+                                           SnapshotDiskCase{"AtCommit", 4000, 10000}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
