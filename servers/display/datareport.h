@@ -13,7 +13,7 @@
 // "-", shortened with a short hash when a page name would be too long for
 // a file) that no earlier table of the report used for any of its pages,
 // letter case aside: a clash adds " (2)", " (3)" ... Every file is
-// written through QSaveFile. Values and names are escaped; line breaks
+// written through SaveFile. Values and names are escaped; line breaks
 // inside a value are shown as <BR>.
 //
 // Main thread; one report at a time per display.

@@ -105,7 +105,7 @@ bool HtmlReportFile::open()
 
 void HtmlReportFile::WriteText(const QString &Text)
 {
-    if (FFile.isOpen() && !Text.isEmpty())
+    if (FFile.isOpen() && !FFile.hasFailed() && !Text.isEmpty())
         FFile.write(HtmlBytes(Text, FEncoding));
 }
 

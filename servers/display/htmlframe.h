@@ -8,8 +8,9 @@
 
 #include "tamzoconstants.h"
 
+#include "files/savefile.h"
+
 #include <QDate>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -39,23 +40,26 @@ TSaveFormat HtmlReportEncoding(IOptions *Options);
 // page is lost. Empty text gives no bytes.
 QByteArray HtmlBytes(const QString &Text, TSaveFormat Encoding);
 
-// A report file written through QSaveFile: it replaces an earlier file of
-// its name only when commit() succeeds, so a failing report leaves the
+// A report file written through SaveFile: it replaces an earlier file of
+// its name only when commit() succeeds, which it does only when every byte
+// reached the disk, so a failing report (a full disk included) leaves the
 // earlier one in place. open() writes FF FE for UTF-16.
 class HtmlReportFile
 {
 public:
     HtmlReportFile(const QString &FileName, TSaveFormat Encoding);
     bool open();
-    // Appends Text (nothing for empty text, no line ending added).
+    // Appends Text (nothing for empty text, no line ending added). A
+    // failed write is kept: commit() then fails with its reason.
     void WriteText(const QString &Text);
-    // Completes the file; false (and the earlier file kept) on any failure.
+    // Completes the file; false (and the earlier file kept) on any failure,
+    // with the system's words in errorString().
     bool commit();
     TSaveFormat encoding() const { return FEncoding; }
     QString errorString() const { return FFile.errorString(); }
 
 private:
-    QSaveFile FFile;
+    SaveFile FFile;
     TSaveFormat FEncoding;
 };
 

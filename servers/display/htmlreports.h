@@ -6,7 +6,7 @@
 // text is the one the views show.
 //
 // A report is complete or not written: the file is written through
-// QSaveFile and replaces an earlier file of its name only when every step
+// SaveFile and replaces an earlier file of its name only when every step
 // got through. Each answers true when the report was written; false when
 // it was not, having reported the failure itself (a selection step or a
 // definition text that fails has reported its own error; anything else is

@@ -3,6 +3,8 @@
 #include "reportfolder.h"
 #include "texthelpers.h"
 
+#include "files/savefile.h"
+
 #include <QtEndian>
 
 #include <bit>
@@ -62,24 +64,34 @@ ReportRow &ReportRow::empty()
     return *this;
 }
 
+namespace {
+
+// Rows are gathered up to this many bytes before they go to the file.
+constexpr qsizetype kPendingBytes = 64 * 1024;
+
+} // namespace
+
 ReportFile::ReportFile(const QString &Folder, const QString &Name, QChar Separator, const QStringList &Fields)
-    : m_file(createReportFile(Folder, Name)), m_separator(Separator), m_fields(int(Fields.size()))
+    : m_file(createReportFile(Folder, Name)), m_path(AddBackslash(Folder) + Name), m_separator(Separator),
+      m_fields(int(Fields.size()))
 {
-    if (m_file->write("\xFF\xFE", 2) != 2)
-        throw ReportFileError(QStringLiteral("Cannot write the report file \"%1\": %2")
-                                  .arg(m_file->fileName(), m_file->errorString()));
+    m_pending.reserve(kPendingBytes + 4096);
+    m_pending.append("\xFF\xFE", 2);
     writeLine(Fields.join(Separator));
 }
 
 ReportFile::~ReportFile()
 {
-    if (m_file && m_file->isOpen())
-        m_file->close();
+    if (!m_file->isOpen())
+        return;
+    QString ignored;
+    AppendChecked(*m_file, m_pending, &ignored);
+    m_file->close();
 }
 
 QString ReportFile::path() const
 {
-    return m_file->fileName();
+    return m_path;
 }
 
 void ReportFile::write(const ReportRow &Row)
@@ -87,28 +99,37 @@ void ReportFile::write(const ReportRow &Row)
     if (Row.fieldCount() != m_fields)
         throw ReportFileError(QStringLiteral("A row of %1 fields does not fit the report file \"%2\" of %3 fields")
                                   .arg(Row.fieldCount())
-                                  .arg(m_file->fileName())
+                                  .arg(m_path)
                                   .arg(m_fields));
     writeLine(Row.text());
 }
 
 void ReportFile::writeLine(const QString &Line)
 {
-    const QByteArray bytes = utf16LittleEndian(Line + QStringLiteral("\r\n"));
-    if (!m_file->isOpen() || m_file->write(bytes) != bytes.size())
-        throw ReportFileError(QStringLiteral("Cannot write the report file \"%1\": %2")
-                                  .arg(m_file->fileName(), m_file->errorString()));
+    if (!m_file->isOpen())
+        throw ReportFileError(QStringLiteral("Cannot write the report file \"%1\": it is closed").arg(m_path));
+    m_pending += utf16LittleEndian(Line + QStringLiteral("\r\n"));
+    if (m_pending.size() >= kPendingBytes)
+        writePending();
+}
+
+void ReportFile::writePending()
+{
+    QString error;
+    const bool written = AppendChecked(*m_file, m_pending, &error);
+    m_pending.clear();
+    if (!written) {
+        m_file->close();
+        throw ReportFileError(QStringLiteral("Cannot write the report file \"%1\": %2").arg(m_path, error));
+    }
 }
 
 void ReportFile::close()
 {
     if (!m_file->isOpen())
         return;
-    const bool flushed = m_file->flush();
-    const QString error = m_file->errorString();
+    writePending();
     m_file->close();
-    if (!flushed || m_file->error() != QFileDevice::NoError)
-        throw ReportFileError(QStringLiteral("Cannot write the report file \"%1\": %2").arg(m_file->fileName(), error));
 }
 
 } // namespace tamzo::display

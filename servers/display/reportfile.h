@@ -12,14 +12,17 @@
 // A field takes one of four forms: Number (the decimal digits), Quoted
 // text (in double quotes, double quotes inside doubled: DblQuoteStr; a
 // separator or a line break inside stays as it is), Plain text (as it is)
-// or Empty (nothing). Each row goes to the file in one buffered write as
-// it is made; no file is held in memory whole.
+// or Empty (nothing). Rows are gathered in a buffer of 64 KiB that goes to
+// the file whenever it fills and at close(); no file is held in memory
+// whole.
 //
 // The file is made in Folder through createReportFile (core/reportfolder.h:
 // exclusively, mode 0600, never through a link), so Folder is an answer of
 // privateReportFolder. Failures raise a std::runtime_error (a
 // ReportFolderError when the file cannot be made, a ReportFileError when it
-// cannot be written or a row does not match the header).
+// cannot be written, in the system's words, or a row does not match the
+// header). A file that could not be written is closed and raises on every
+// further write.
 // One thread at a time.
 
 #include <QChar>
@@ -67,7 +70,7 @@ class ReportFile
 public:
     // Makes Name in Folder and writes FF FE and the header line.
     ReportFile(const QString &Folder, const QString &Name, QChar Separator, const QStringList &Fields);
-    ~ReportFile(); // closes quietly when close() was not called
+    ~ReportFile(); // writes the rest and closes quietly when close() was not called
     ReportFile(const ReportFile &) = delete;
     ReportFile &operator=(const ReportFile &) = delete;
 
@@ -83,8 +86,11 @@ public:
 
 private:
     void writeLine(const QString &Line);
+    void writePending();
 
     std::unique_ptr<QFile> m_file;
+    QString m_path;
+    QByteArray m_pending; // written, not yet in the file
     QChar m_separator;
     int m_fields;
 };

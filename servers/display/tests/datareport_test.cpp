@@ -18,6 +18,7 @@
 #include "dataaccess/fixture/datafixture.h"
 #include "dataaccess/recordset.h"
 #include "testsupport/damagedindex.h"
+#include "testsupport/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -854,6 +855,73 @@ TEST_F(DataReportTest, ADamagedIndexFailsTheReportNamingThePageAndKeepsTheEarlie
         EXPECT_EQ(bytesOf(page), earlierPage);
     }
 }
+
+// Where a full disk stops the report: the first byte, the middle of a
+// table's page larger than a write buffer, and the last buffered piece of
+// the page that only its commit writes (a limit below 0 is that many bytes
+// short of the page).
+struct DataReportDiskCase
+{
+    const char *name;
+    qint64 limit;
+    int rows; // rows only in B, each a row of the table's page
+};
+
+class DataReportOnAFullDisk : public DataReportTest, public ::testing::WithParamInterface<DataReportDiskCase>
+{
+};
+
+// The earlier report (its overview and its table's page) stays byte for
+// byte, nothing is left beside it, and the failure is reported in the
+// system's words.
+TEST_P(DataReportOnAFullDisk, KeepsTheEarlierReportAndSaysWhy)
+{
+    const DataReportDiskCase c = GetParam();
+    setShown(true, true, true, true);
+    mixedTable(QStringLiteral("W"), 0, 0, 0, c.rows);
+    const QString overview = out(QStringLiteral("full.html"));
+    const QString page = out(QStringLiteral("full/dbo.W.html"));
+    ASSERT_TRUE(data->SaveHTMLReport(reportItems().get(), overview, QString()));
+    const QByteArray earlierOverview = fileBytes(overview);
+    const QByteArray earlierPage = fileBytes(page);
+    if (c.limit > 0) {
+        ASSERT_GT(earlierPage.size(), c.limit + 65536) << "the limit falls in the middle";
+    }
+    if (c.limit < 0) {
+        ASSERT_LT(earlierPage.size(), 16384) << "the page is held in a write buffer whole";
+    }
+    const auto entries = [&] {
+        QStringList all;
+        for (const QString &folder : {out(QString()), out(QStringLiteral("full"))})
+            all << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return all;
+    };
+    const QStringList before = entries();
+
+    events->clearLog();
+    const auto items = reportItems();
+    bool saved = true;
+    {
+        tamzo::testsupport::FileSizeLimit full(c.limit >= 0 ? c.limit : earlierPage.size() + c.limit);
+        saved = data->SaveHTMLReport(items.get(), overview, QString());
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(events->callTexts().join(u'\n').toStdString(),
+              "ErrorDetails(Error in DataCompareDisplay.SaveHTMLReport: File too large, 0)");
+    EXPECT_TRUE(fileBytes(overview) == earlierOverview) << "the earlier overview was changed";
+    EXPECT_TRUE(fileBytes(page) == earlierPage) << "the earlier page was changed";
+    EXPECT_EQ(entries(), before) << "no temporary file is left";
+
+    // With room again the report is written whole.
+    ASSERT_TRUE(data->SaveHTMLReport(reportItems().get(), overview, QString()));
+    EXPECT_TRUE(fileBytes(page) == earlierPage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, DataReportOnAFullDisk,
+                         ::testing::Values(DataReportDiskCase{"AtTheStart", 0, 1500},
+                                           DataReportDiskCase{"InTheMiddle", 100000, 1500},
+                                           DataReportDiskCase{"AtCommit", -100, 40}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace data_report_tests
 } // namespace tamzo::display::testing

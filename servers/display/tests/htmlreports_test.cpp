@@ -10,6 +10,8 @@
 #include "htmlframe.h"
 #include "sql2005displayserver.h"
 
+#include "testsupport/fulldisk.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -821,6 +823,87 @@ TEST_F(HtmlReportTest, AFailedReportKeepsTheEarlierFile)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.html"}) << "no file left behind";
     }
 }
+
+// Where a full disk stops a report: its first byte, the middle of a page
+// larger than a write buffer, and the last buffered piece that only the
+// commit writes (a limit below 0 is that many bytes short of the page).
+struct HtmlDiskCase
+{
+    const char *name;
+    qint64 limit;
+    int definitionChars; // the one view's text; the page is longer
+};
+
+struct HtmlDiskWriter
+{
+    const char *name;
+    const char *report; // what the report says, the system's words after it
+};
+
+const HtmlDiskWriter kHtmlDiskWriters[] = {
+    {"StructureReport", "ErrorDetails(Error in Save Structure HTML Report (08): File too large, 0)"},
+    {"ComparisonReport", "ErrorDetails(Error in SaveHTMLReport: File too large, 0)"},
+};
+
+class HtmlReportsOnAFullDisk : public HtmlReportTest,
+                               public ::testing::WithParamInterface<std::tuple<HtmlDiskWriter, HtmlDiskCase>>
+{
+};
+
+// The earlier report stays byte for byte, nothing is left beside it, and
+// the failure is reported in the system's words.
+TEST_P(HtmlReportsOnAFullDisk, KeepTheEarlierReportAndSayWhy)
+{
+    const auto &[writer, disk] = GetParam();
+    const bool structure = QLatin1StringView(writer.name) == QLatin1StringView("StructureReport");
+    setSaveFormat(sfANSI);
+    const auto wide = [&](QChar Letter) {
+        return QStringLiteral("CREATE VIEW Wide AS SELECT '") + QString(disk.definitionChars, Letter) +
+               QStringLiteral("' AS w");
+    };
+    code(a.get(), otView, QStringLiteral("Wide"), wide(u'a'));
+    code(b.get(), otView, QStringLiteral("Wide"), wide(u'b'));
+    const auto items = structure ? structureItems() : comparisonItems();
+    const QString file = path(QStringLiteral("report.html"));
+    const auto save = [&] {
+        return structure ? display->SaveHTMLReport(a.get(), items.get(), file, false)
+                         : compare->SaveHTMLReport(items.get(), file, QString(), false);
+    };
+    // The earlier report: this one, written whole.
+    ASSERT_TRUE(save());
+    const QByteArray earlier = readBytes(file);
+    ASSERT_GT(earlier.size(), disk.definitionChars);
+    if (disk.limit > 0) {
+        ASSERT_GT(earlier.size(), disk.limit + 65536) << "the limit falls in the middle";
+    }
+    events->clearLog();
+    bool saved = true;
+    {
+        tamzo::testsupport::FileSizeLimit full(disk.limit >= 0 ? disk.limit : earlier.size() + disk.limit);
+        saved = save();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(events->callTexts().join(u'\n').toStdString(), writer.report);
+    EXPECT_TRUE(readBytes(file) == earlier) << "the earlier report was changed";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("report.html")})
+        << "no temporary file is left";
+
+    // With room again the report is written whole.
+    ASSERT_TRUE(save());
+    const QByteArray page = readBytes(file);
+    EXPECT_TRUE(page == earlier);
+    EXPECT_TRUE(page.trimmed().endsWith("</html>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, HtmlReportsOnAFullDisk,
+                         ::testing::Combine(::testing::ValuesIn(kHtmlDiskWriters),
+                                            ::testing::Values(HtmlDiskCase{"AtTheStart", 0, 300000},
+                                                              HtmlDiskCase{"InTheMiddle", 100000, 300000},
+                                                              HtmlDiskCase{"AtCommit", -100, 10000})),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 // The SQL Server 2005 display's failures, in its own words; a failed
 // report never leaves a file (a failed selection included).

@@ -4,6 +4,7 @@
 #include "reportreader.h"
 
 #include "reportfolder.h"
+#include "testsupport/fulldisk.h"
 
 #include <QTemporaryDir>
 
@@ -76,6 +77,44 @@ TEST(ReportFileTest, HeaderOnlyFileAndRowsThatDoNotFit)
     // A file cannot be made outside an existing folder.
     EXPECT_THROW(ReportFile(dir.path() + QStringLiteral("/gone/"), QStringLiteral("t.txt"), u',', {"OID"}),
                  std::runtime_error);
+}
+
+// A full disk while the report tools' data file is written: at its first
+// byte, in the middle of a file larger than a write buffer, and in the
+// last buffered piece that only close() writes. The file is a private
+// temporary one made anew (there is no earlier file to keep): the writer
+// raises with the system's words instead of leaving a cut file that reads
+// as a whole one.
+TEST(ReportFileTest, AFullDiskRaisesWithTheSystemsWords)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 limit;
+        int rows; // of about 1,000 bytes each
+    };
+    const Case cases[] = {{"at the start", 0, 300}, {"in the middle", 100000, 300}, {"at close", 4000, 10}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = privateReportFolder(dir.path());
+        QString raised;
+        {
+            tamzo::testsupport::FileSizeLimit full(c.limit);
+            try {
+                ReportFile file(folder, QStringLiteral("TamzoObjects.txt"), u',',
+                                {QStringLiteral("OID"), QStringLiteral("Name")});
+                for (int i = 0; i < c.rows; ++i)
+                    file.write(file.row().number(i).quoted(QString(490, u'n')));
+                file.close();
+            } catch (const ReportFileError &e) {
+                raised = QString::fromUtf8(e.what());
+            }
+        }
+        EXPECT_EQ(raised.toStdString(), QStringLiteral("Cannot write the report file \"%1\": File too large")
+                                            .arg(folder + QStringLiteral("TamzoObjects.txt"))
+                                            .toStdString());
+    }
 }
 
 } // namespace
