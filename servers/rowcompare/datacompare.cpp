@@ -9,6 +9,7 @@
 
 #include "catalogue/catalogue.h"
 #include "com/errors.h"
+#include "files/savefile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -324,20 +325,25 @@ bool TDataCompare::LogMessage(const QString &Text)
             name = folder + LogFileName;
         }
         QFile file(name);
-        QByteArray out;
-        if (!Text.isEmpty() && file.exists()) {
-            if (!file.open(QIODevice::ReadWrite) || !file.seek(file.size()))
-                throw com::ComError(com::E_Fail, QStringLiteral("Cannot open %1: %2").arg(name, file.errorString()));
-        } else {
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw com::ComError(com::E_Fail, QStringLiteral("Cannot create %1: %2").arg(name, file.errorString()));
-            out = asciiBytes(QStringLiteral("Log Created: ") +
-                             FormatDateTime(QStringLiteral("c"), QDateTime::currentDateTime()) +
-                             QStringLiteral("\r\n"));
+        QString error;
+        if (Text.isEmpty() || !file.exists()) {
+            // A fresh log replaces the earlier one whole, or not at all.
+            const QByteArray out = asciiBytes(QStringLiteral("Log Created: ") +
+                                              FormatDateTime(QStringLiteral("c"), QDateTime::currentDateTime()) +
+                                              QStringLiteral("\r\n") + Text);
+            if (!WriteFileWhole(name, out, &error))
+                throw com::ComError(com::E_Fail, QStringLiteral("Cannot create %1: %2").arg(name, error));
+            return true;
         }
-        out += asciiBytes(Text);
-        if (file.write(out) != out.size() || !file.flush())
-            throw com::ComError(com::E_Fail, QStringLiteral("Cannot write %1: %2").arg(name, file.errorString()));
+        // Unbuffered, so that a line the disk cuts short can be taken off
+        // again: the log keeps whole lines only.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            throw com::ComError(com::E_Fail, QStringLiteral("Cannot open %1: %2").arg(name, file.errorString()));
+        const qint64 before = file.size();
+        if (!AppendChecked(file, asciiBytes(Text), &error)) {
+            file.resize(before);
+            throw com::ComError(com::E_Fail, QStringLiteral("Cannot write %1: %2").arg(name, error));
+        }
         return true;
     } catch (const std::exception &) {
         if (!LogError) {

@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue.h"
 #include "com/errors.h"
+#include "files/savefile.h"
 
 namespace tamzo::rowcompare {
 
@@ -289,10 +290,15 @@ bool TDataCompare::SaveHeader(const TDataHeader &Hdr)
         FWriter->writeHeader(Hdr);
         return true;
     } catch (const DataFileError &e) {
-        if (e.shortWrite())
-            reportFailure(HeaderWriteFailure + QStringLiteral("Error Code:") + QString::number(e.osError()), -15);
-        else
+        if (e.shortWrite()) {
+            // The code, and the system's words for it.
+            const QString words =
+                e.osError() != 0 ? QStringLiteral(" (%1)").arg(SystemErrorText(e.osError())) : QString();
+            reportFailure(HeaderWriteFailure + QStringLiteral("Error Code:") + QString::number(e.osError()) + words,
+                          -15);
+        } else {
             reportFailure(HeaderWriteFailure + e.message(), -15);
+        }
     } catch (const std::exception &) {
         reportFailure(HeaderWriteFailure + com::currentExceptionMessage(), -15);
     }

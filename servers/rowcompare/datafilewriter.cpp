@@ -31,14 +31,22 @@ void DataFileWriter::writeAt(QIODevice &device, qint64 position, const char *byt
         throw DataFileError(QStringLiteral("Cannot move to byte %1 of the %2: %3")
                                 .arg(position)
                                 .arg(QLatin1String(what), device.errorString()));
-    errno = 0;
-    const qint64 written = device.write(bytes, size);
-    const int osError = errno;
-    if (written != size)
-        throw DataFileError(QStringLiteral("Cannot write %1 bytes to the %2: %3")
-                                .arg(size)
-                                .arg(QLatin1String(what), device.errorString()),
-                            true, osError);
+    // A write the disk cuts short answers the bytes written and no reason;
+    // writing on gives the system's reason (a full disk, a size limit).
+    const char *rest = bytes;
+    qint64 left = size;
+    while (left > 0) {
+        errno = 0;
+        const qint64 written = device.write(rest, left);
+        const int osError = errno;
+        if (written <= 0)
+            throw DataFileError(QStringLiteral("Cannot write %1 bytes to the %2: %3")
+                                    .arg(size)
+                                    .arg(QLatin1String(what), device.errorString()),
+                                true, osError);
+        rest += written;
+        left -= written;
+    }
 }
 
 void DataFileWriter::writeByteOrderMark()
@@ -70,9 +78,11 @@ void DataFileWriter::flush()
 {
     flushData();
     flushIndex();
+    // A flush the disk cuts short gives no reason; the second one, writing
+    // the rest, gives the system's.
     for (QIODevice *device : {m_data.get(), m_index.get()}) {
-        if (auto *file = qobject_cast<QFileDevice *>(device); file && !file->flush())
-            throw DataFileError(QStringLiteral("Cannot write the data files: ") + file->errorString(), true);
+        if (auto *file = qobject_cast<QFileDevice *>(device); file && !file->flush() && !file->flush())
+            throw DataFileError(QStringLiteral("Cannot write the data files: ") + file->errorString(), true, errno);
     }
 }
 

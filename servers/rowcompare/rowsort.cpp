@@ -228,9 +228,13 @@ void writeRow(QDataStream &out, const QList<QVariant> &Row)
 
 void finishRun(QTemporaryFile &File, QDataStream &Out)
 {
-    if (Out.status() != QDataStream::Ok || !File.flush())
-        throw DataFileError(
-            QStringLiteral("Cannot write the sorted rows to %1: %2").arg(File.fileName(), File.errorString()), true);
+    if (Out.status() == QDataStream::Ok && File.flush())
+        return;
+    // A write the disk cut short gives no reason; writing on what stayed
+    // in the buffer gives the system's.
+    File.flush();
+    throw DataFileError(
+        QStringLiteral("Cannot write the sorted rows to %1: %2").arg(File.fileName(), File.errorString()), true);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue.h"
 #include "testsupport/damagedindex.h"
+#include "testsupport/fulldisk.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -255,6 +256,51 @@ TEST_F(DataCompareLogTest, AFailureIsReportedOnceAndSwitchesLoggingOff)
         "file location or permissions writing the file.||")))
         << r[0].toStdString();
     EXPECT_EQ(general()->Logging(), com::WordFalse);
+}
+
+// A full disk under the log: a fresh log that cannot be written whole
+// leaves the earlier log as it was, a line cut short is taken off again;
+// either is reported once, in the system's words, and logging goes off.
+TEST_F(DataCompareLogTest, AFullDiskKeepsTheLogWholeAndSaysWhy)
+{
+    general()->SetLogging(com::WordTrue);
+    general()->SetLogFile(logName);
+    compare->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, loaderA.get(), loaderB.get());
+    ASSERT_TRUE(object().LogMessage(QStringLiteral("Table Name: dbo.First\r\n")));
+    const QString earlier = readLog();
+    struct Case
+    {
+        const char *name;
+        QString text; // empty: a fresh log
+        qint64 limit;
+        const char *verb;
+    };
+    const Case cases[] = {
+        {"a fresh log", QString(), 0, "create"},
+        {"a line past the end of the disk", QStringLiteral("Table Name: dbo.Second\r\n"), earlier.size(), "write"},
+        {"a line cut in its middle", QString(40000, u'l'), earlier.size() + 20000, "write"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new run forgets the failure of the last; with logging off it
+        // leaves the log as it is.
+        general()->SetLogging(com::WordFalse);
+        compare->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, loaderA.get(), loaderB.get());
+        general()->SetLogging(com::WordTrue);
+        events->clearLog();
+        bool logged = true;
+        {
+            tamzo::testsupport::FileSizeLimit full(c.limit);
+            logged = object().LogMessage(c.text);
+        }
+        EXPECT_FALSE(logged);
+        EXPECT_EQ(readLog(), earlier);
+        const QStringList r = reports();
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_TRUE(r[0].endsWith(QStringLiteral("||Cannot %1 %2: File too large").arg(QLatin1String(c.verb), logName)))
+            << r[0].toStdString();
+        EXPECT_EQ(general()->Logging(), com::WordFalse);
+    }
 }
 
 TEST_F(DataCompareLogTest, NoFileAndNoProjectFolderIsAFailureNotTheRootFolder)

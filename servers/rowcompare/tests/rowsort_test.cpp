@@ -5,6 +5,7 @@
 #include "rowsort.h"
 
 #include "dataaccess/datatypes.h"
+#include "testsupport/fulldisk.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,45 @@ TEST(RowSorter, SortsStablyInMemoryThroughRunsAndThroughMergePasses)
         }
         EXPECT_EQ(count, c.rows);
         sorted.reset();
+        EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "run files are removed";
+    }
+}
+
+// A full disk under the run files: at their first byte, in the middle of
+// a run larger than a write buffer, and in the last buffered piece. The
+// sort raises with the system's words instead of reading a cut run as
+// whole, and leaves no run file behind.
+TEST(RowSorter, AFullDiskRaisesWithTheSystemsWords)
+{
+    const struct
+    {
+        const char *name;
+        qint64 limit;
+        qint64 memory; // a run is about this long
+        int rows;      // of about 250 bytes each in a run
+    } cases[] = {{"at the start", 0, 300000, 2000},
+                 {"in the middle", 100000, 300000, 2000},
+                 {"at the end", 4000, 8000, 40}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QString raised;
+        {
+            tamzo::testsupport::FileSizeLimit full(c.limit);
+            try {
+                RowSorter sorter(orderOfFirstField(), dir.path() + u'/', c.memory);
+                for (int i = 0; i < c.rows; ++i)
+                    sorter.add({QVariant(c.rows - i), QString(120, u'r')});
+                sorter.finish({FieldInfo{QStringLiteral("K"), data::adInteger, 10, 0},
+                               FieldInfo{QStringLiteral("T"), data::adVarWChar, 255, 255}});
+            } catch (const DataFileError &e) {
+                raised = e.message();
+            }
+        }
+        EXPECT_TRUE(raised.startsWith(QStringLiteral("Cannot write the sorted rows to ")) &&
+                    raised.endsWith(QStringLiteral(": File too large")))
+            << raised.toStdString();
         EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "run files are removed";
     }
 }

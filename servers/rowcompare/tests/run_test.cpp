@@ -19,6 +19,7 @@
 
 #include "catalogue/catalogue.h"
 #include "com/errors.h"
+#include "testsupport/fulldisk.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -734,6 +735,43 @@ TEST_F(RunTest, FailuresEndTheRun)
         ASSERT_FALSE(reports().isEmpty());
         EXPECT_TRUE(reports()[0].startsWith(QStringLiteral("-15|Data Store Header Write Failure##")))
             << reports()[0].toStdString();
+    }
+}
+
+// A full disk under the temporary data files: at their first byte, in the
+// middle of a file larger than a write buffer, and in the last buffered
+// piece that only closing the files writes. The comparison fails, saying
+// why in the system's words, instead of passing with files cut short.
+TEST_F(RunTest, AFullDiskFailsTheComparisonWithTheSystemsWords)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 limit;
+        int rows; // of about 420 bytes each in the data file
+    };
+    const Case cases[] = {{"at the start", 0, 3000}, {"in the middle", 100000, 3000}, {"at the end", 4000, 24}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        use(Via::Rows);
+        events->clearLog();
+        QList<QList<Value>> rowsOfBoth;
+        for (int i = 1; i <= c.rows; ++i)
+            rowsOfBoth.append({Value(i), Value(QString(200, QChar(u'a' + i % 26)))});
+        const ComPtr<IDataCompareItem> made = addItem(QStringLiteral("T"), intKey);
+        serve(made.get(), intKey, rowsOfBoth, rowsOfBoth, c.rows, c.rows);
+        bool compared = true;
+        {
+            tamzo::testsupport::FileSizeLimit full(c.limit);
+            compared = compare->CompareData();
+        }
+        EXPECT_FALSE(compared);
+        ASSERT_FALSE(reports().isEmpty());
+        EXPECT_TRUE(reports().join(u'\n').contains(QStringLiteral("File too large")))
+            << reports().join(u'\n').toStdString();
+        EXPECT_FALSE(reports().join(u'\n').contains(QStringLiteral("Unknown error")))
+            << reports().join(u'\n').toStdString();
+        compare->NewComparisonList()->Clear();
     }
 }
 
