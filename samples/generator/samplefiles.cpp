@@ -5,8 +5,9 @@
 #include "tamzoconstants.h"
 #include "texthelpers.h"
 
+#include "files/savefile.h"
+
 #include <QDir>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -24,9 +25,9 @@ const QByteArray SavedTime = QByteArrayLiteral("2026-01-05T09:30:00.000");
 
 void writeBytes(const QString &file, const QByteArray &bytes)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        failOn(file, out.errorString());
+    QString error;
+    if (!WriteFileWhole(file, bytes, &error))
+        failOn(file, error);
 }
 
 void sort(const com::ComPtr<IPropertyList> &list)
