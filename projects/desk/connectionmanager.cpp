@@ -6,10 +6,12 @@
 #include "schemamodel/ischemamodel.h"
 #include "shared/ishared.h"
 
+#include "files/savefile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -237,13 +239,12 @@ bool TConnectionManager::SaveDocument()
     std::ostringstream Out;
     xmlDocConList.save(Out, "  ", pugi::format_indent, pugi::encoding_utf8);
     const std::string Text = Out.str();
-    QSaveFile File(FConnectionManagerFile);
-    if (File.open(QIODevice::WriteOnly) && File.write(Text.data(), qint64(Text.size())) == qint64(Text.size()) &&
-        File.commit())
+    // Written whole or not at all: on a full disk the earlier list stays.
+    QString Error;
+    if (WriteFileWhole(FConnectionManagerFile, QByteArray(Text.data(), qsizetype(Text.size())), &Error))
         return true;
-    const QString Error = File.errorString();
-    if (Error.toLower().contains(QLatin1String("access denied")) ||
-        File.error() == QFileDevice::PermissionsError)
+    if (Error.toLower().contains(QLatin1String("access denied")) || Error == SystemErrorText(EACCES) ||
+        Error == SystemErrorText(EPERM))
         StoreErrorDetails(Events.get(),
                           QStringLiteral("Save Details Failure##The connection file cannot be saved due to access "
                                          "denied. Check the project location for permission or change the project "

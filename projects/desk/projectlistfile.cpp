@@ -2,10 +2,11 @@
 
 #include "eventhelpers.h"
 
+#include "files/savefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -29,14 +30,11 @@ QString FreeAsideName(const QString &Path)
     return Name;
 }
 
+// The list replaces the earlier one only once it is whole on the disk: on
+// a full disk the user's list of projects stays as it was.
 bool WriteAtomically(const QString &Path, const QByteArray &Bytes, QString &Error)
 {
-    QSaveFile File(Path);
-    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size() || !File.commit()) {
-        Error = File.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileWhole(Path, Bytes, &Error);
 }
 
 bool FolderExists(const QString &Folder)

@@ -2,7 +2,9 @@
 // The files of the project list folder: "Projectlist.xml" (one entry per
 // project, read at start-up without opening any project file) and
 // "RecentFiles.txt" (the snapshot files chosen last). Both are written
-// atomically: a failed write leaves the old file as it was.
+// whole through tamzo::SaveFile: a failed write, a full disk included,
+// leaves the old file byte for byte as it was and is reported with the
+// system's reason.
 //
 // Folder: the project list folder with a trailing delimiter, or empty for
 // the current directory.

@@ -1,15 +1,22 @@
 // The saved connection list and the connection manager's use of loaders,
-// over loader doubles and the shared list objects.
+// over loader doubles and the shared list objects; the connection list and
+// the recent snapshot files on a full disk.
 
 #include "connectionmanager.h"
+#include "projectlistfile.h"
 
 #include "loaddouble.h"
+#include "testsupport/fulldisk.h"
 #include "testsupport/recordingevents.h"
 #include "shared/ishared.h"
 #include "shared/sharedserver.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +195,125 @@ TEST_F(ConnectionManagerTest, RefreshWithDeleteKeepsSavedConnections)
     reread.CreateLoader = manager.CreateLoader;
     reread.LoadConnectionList(path);
     EXPECT_EQ(reread.TestGetConnectionList().size(), 3u);
+}
+
+// The files of the project list folder that a user's work rewrites, on a
+// disk that fills at the first byte, in the middle of a file larger than
+// the write buffer, or at commit, where only the last piece of a small
+// file is written (the piece QSaveFile's commit let go unchecked): the
+// connections saved with a project ("ConnectionList.xml") and the snapshot
+// files chosen last ("RecentFiles.txt", eight names at most, so never
+// large). Each time the earlier file stays byte for byte and the failure
+// is reported with the system's reason.
+TEST_F(ConnectionManagerTest, AFullDiskKeepsTheEarlierListsAndSaysWhy)
+{
+    enum class At { Start, Middle, Commit };
+    struct ListFile
+    {
+        const char *name;
+        QString fileName;
+        bool canBeLarge;
+        // Leaves the earlier file in Folder; Act is the user's change that
+        // rewrites it.
+        std::function<void(const QString &Folder, bool Large, std::function<void()> &Act)> prepare;
+        const char *reported;
+    };
+    std::unique_ptr<TConnectionManager> connections;
+    TRecentFiles recent;
+    const ListFile lists[] = {
+        {"the connection list", QStringLiteral("ConnectionList.xml"), true,
+         [&](const QString &Folder, bool Large, std::function<void()> &Act) {
+             QByteArray items;
+             const QByteArray database(120, 'd');
+             for (int i = 0; i < (Large ? 1000 : 20); ++i) {
+                 const QByteArray name = "SRV/" + database + QByteArray::number(i) + "/sa";
+                 items += item(name.constData(), "2", "SRV", "2", "sa", "",
+                               (database + QByteArray::number(i)).constData());
+             }
+             const QString file = QDir(Folder).filePath(QStringLiteral("ConnectionList.xml"));
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Connectionlist>" + items + "</Connectionlist>\n");
+             f.close();
+             connections = std::make_unique<TConnectionManager>();
+             connections->CreateLoader = manager.CreateLoader;
+             connections->Initialise(events->asEvents(), nullptr);
+             connections->LoadConnectionList(file);
+             // A project saved with a connection to a new database.
+             Act = [&] {
+                 connections->CreateConnectionItemFromInput(stSQLServer2008, atSqlServer, QStringLiteral("SRV"),
+                                                            QStringLiteral("sa"), QStringLiteral("!pw"),
+                                                            QStringLiteral("Payroll"));
+             };
+         },
+         "ErrorDetails(Save Details Failure##The connection file cannot be saved. Check the project location in "
+         "options and confirm its availability.|File too large, -6)"},
+        {"the recent snapshot files", QStringLiteral("RecentFiles.txt"), false,
+         [&](const QString &Folder, bool, std::function<void()> &Act) {
+             QStringList names;
+             for (int i = 0; i < 8; ++i) {
+                 names << QDir(Folder).filePath(QStringLiteral("snapshot %1 ").arg(i) + QString(200, u's') +
+                                                QStringLiteral(".snp"));
+                 QFile snapshot(names.last());
+                 ASSERT_TRUE(snapshot.open(QIODevice::WriteOnly));
+             }
+             QFile f(QDir(Folder).filePath(QStringLiteral("RecentFiles.txt")));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(names.mid(0, 7).join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+             f.close();
+             ASSERT_TRUE(recent.Read(Folder + u'/', events->asEvents()));
+             // The snapshot chosen next goes to the top.
+             Act = [&recent, last = names.last()] { recent.Add(last); };
+         },
+         "ErrorDetails(Cannot Save Recent File List##Please ensure the path "},
+    };
+    const struct
+    {
+        const char *name;
+        At at;
+    } points[] = {{"at the start", At::Start}, {"in the middle", At::Middle}, {"at commit", At::Commit}};
+
+    for (const ListFile &list : lists) {
+        for (const auto &point : points) {
+            SCOPED_TRACE(std::string(list.name) + ", " + point.name);
+            if (point.at == At::Middle && !list.canBeLarge)
+                continue;
+            const bool large = point.at == At::Middle;
+            std::function<void()> act;
+            QTemporaryDir roomy;
+            list.prepare(roomy.path(), large, act);
+            if (HasFatalFailure())
+                return;
+            act();
+            const qint64 size = QFileInfo(QDir(roomy.path()).filePath(list.fileName)).size();
+            ASSERT_TRUE(large ? size > 128 * 1024 : size < 64 * 1024) << size;
+
+            QTemporaryDir dir;
+            list.prepare(dir.path(), large, act);
+            if (HasFatalFailure())
+                return;
+            const QString file = QDir(dir.path()).filePath(list.fileName);
+            QFile before(file);
+            ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+            const QByteArray earlier = before.readAll();
+            before.close();
+            events->clearLog();
+            {
+                const tamzo::testsupport::FileSizeLimit full(point.at == At::Start    ? 0
+                                                             : point.at == At::Middle ? size / 2
+                                                                                      : size - 1);
+                act();
+            }
+            QFile after(file);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(after.readAll() == earlier) << "the earlier file is byte for byte as it was";
+            for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+                EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString() << ": no temporary file is left";
+            const QString reported = events->callTexts().join(u'\n');
+            EXPECT_TRUE(reported.contains(QLatin1String(list.reported))) << reported.toStdString();
+            EXPECT_TRUE(reported.contains(QStringLiteral("File too large"))) << reported.toStdString();
+        }
+    }
 }
 
 TEST_F(ConnectionManagerTest, TestConnectionPicksTheLoaderByType)
