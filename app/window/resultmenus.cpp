@@ -182,18 +182,28 @@ const UpdateFilterPair kUpdateFilterPairs[] = {
     {"bSameObjects", "mDataSameObjects", "Same Objects"},
 };
 
-// Button's drop-down menu Name made from Items.
-QMenu *resultMenu(QWidget *Owner, QToolButton *Button, const char *Name, std::span<const ResultMenuItem> Items)
+// Whether a button runs a command of its own when its face is clicked, or
+// only opens its menu.
+enum class ButtonFace { OwnCommand, MenuOnly };
+
+// Button's drop-down menu Name made from Items ("-" items are plain
+// separators, with no text for a style to draw as a heading). A button
+// with a command of its own keeps the split (its arrow opens the menu); a
+// button without one opens the menu from a click anywhere on it.
+QMenu *resultMenu(QWidget *Owner, QToolButton *Button, const char *Name, std::span<const ResultMenuItem> Items,
+                  ButtonFace Face)
 {
     auto *menu = new QMenu(Owner);
     menu->setObjectName(QLatin1String(Name));
     for (const ResultMenuItem &item : Items) {
-        QAction *action = menu->addAction(QLatin1String(item.Designed));
+        QAction *action = QLatin1String(item.Designed) == QLatin1String("-")
+                              ? menu->addSeparator()
+                              : menu->addAction(QLatin1String(item.Designed));
         action->setObjectName(QLatin1String(item.Name));
-        action->setSeparator(QLatin1String(item.Designed) == QLatin1String("-"));
     }
     Button->setMenu(menu);
-    Button->setPopupMode(QToolButton::MenuButtonPopup);
+    Button->setPopupMode(Face == ButtonFace::OwnCommand ? QToolButton::MenuButtonPopup
+                                                        : QToolButton::InstantPopup);
     return menu;
 }
 
@@ -239,13 +249,15 @@ const QEvent::Type TfCompare::UpdateCheckStarted = QEvent::Type(QEvent::register
 
 void TfCompare::BuildResultMenus()
 {
-    QMenu *direction = resultMenu(this, ui->bStructureDirection, "mDirection", kDirectionMenu);
+    QMenu *direction = resultMenu(this, ui->bStructureDirection, "mDirection", kDirectionMenu, ButtonFace::MenuOnly);
     for (const ResultMenuItem &item : kDirectionMenu)
         if (item.Command != kNoCommand)
             connect(resultMenuAction(direction, item.Name), &QAction::triggered, this,
                     [this, run = StructureAction(item.Command)] { m_results->RunStructureAction(run); });
     connect(direction, &QMenu::aboutToShow, this, [this] { mDirectionPopup(); });
 
+    // "View Data" has no command of its own: a click anywhere opens its menu.
+    ui->bView->setPopupMode(QToolButton::InstantPopup);
     QMenu *view = ui->bView->menu();
     const std::pair<const char *, void (TfCompare::*)()> viewItems[] = {
         {"mLeftSelectAll", &TfCompare::mLeftSelectAllClick},
@@ -255,7 +267,7 @@ void TfCompare::BuildResultMenus()
     for (const auto &[name, run] : viewItems)
         connect(resultMenuAction(view, name), &QAction::triggered, this, run);
 
-    QMenu *refresh = resultMenu(this, ui->bRefresh, "mRefresh", kRefreshMenu);
+    QMenu *refresh = resultMenu(this, ui->bRefresh, "mRefresh", kRefreshMenu, ButtonFace::OwnCommand);
     for (QToolButton *button : {ui->bStructureRefresh, ui->bDataRefresh}) {
         button->setMenu(refresh);
         button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -269,7 +281,7 @@ void TfCompare::BuildResultMenus()
                      &TfCompare::mDataDirectionPopup},
           std::tuple{ui->bDataExport, "mDataExport", std::span<const ResultMenuItem>(kDataExportMenu),
                      &TfCompare::mDataExportPopup}}) {
-        QMenu *menu = resultMenu(this, button, name, items);
+        QMenu *menu = resultMenu(this, button, name, items, ButtonFace::MenuOnly);
         for (const ResultMenuItem &item : items)
             if (item.Command != kNoCommand)
                 connect(resultMenuAction(menu, item.Name), &QAction::triggered, this,

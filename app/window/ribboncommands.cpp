@@ -179,7 +179,7 @@ void TfCompare::SnapshotSide(ILoad *Load, const char *Place)
         if (Load->SaveOfflineSchema(answer.FileName)) {
             RestoreCursor();
             DisplayRespMsgDialog(m_core.Events.get(), QStringLiteral("Snapshot Save"), QStringLiteral("Snapshot Saved"),
-                                 QStringLiteral("You snapshot file ") + answer.FileName +
+                                 QStringLiteral("Your snapshot file ") + answer.FileName +
                                      QStringLiteral(" has been saved"),
                                  4);
         }

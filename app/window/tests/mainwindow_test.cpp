@@ -1364,7 +1364,7 @@ TEST_F(MainWindowTest, ASnapshotSaveWritesTheSchemaAndRemembersItsFolder)
     EXPECT_EQ(global->GetColumnValue(QStringLiteral("SaveDirectory")), QFileInfo(file).absolutePath());
     ASSERT_EQ(quiet().records().size(), 2);
     EXPECT_TRUE(quiet().texts().last().contains(QStringLiteral("Snapshot Saved")));
-    EXPECT_TRUE(quiet().texts().last().contains(QStringLiteral("You snapshot file ") + file + QStringLiteral(" has been saved")));
+    EXPECT_TRUE(quiet().texts().last().contains(QStringLiteral("Your snapshot file ") + file + QStringLiteral(" has been saved")));
 
     // The file loads back as the schema it was saved from.
     const com::ComPtr<ILoad> load = loadSnapshot(file);

@@ -1,7 +1,9 @@
 // The program on a screen of 1024 x 768 pixels (the offscreen platform
 // given that screen before the application is made): every window it
 // opens, with its designed size or with a remembered one larger than the
-// screen, lies inside the screen's available area, frame included.
+// screen, lies inside the screen's available area, frame included, and
+// shows its captions whole; the result pages' menu buttons open as a user
+// clicks them there.
 
 #include "mainwindowtestsupport.h"
 
@@ -78,6 +80,7 @@ protected:
             for (QWidget *window : QApplication::topLevelWidgets())
                 if (window->isVisible() && window != form.get() && !before.contains(window)) {
                     names << window->objectName();
+                    EXPECT_EQ(tamzo::testing::CutCaptions(window), QStringList()) << Step.toStdString();
                     tamzo::testing::SaveScreenshot(window, QStringLiteral("screenfit-") + Step);
                     // A script manager asks before it closes unrun: Continue.
                     quiet().queueAnswer(IdFirstCustom);
@@ -130,6 +133,14 @@ TEST_F(ScreenFitTest, EveryWindowLiesInsideTheScreen)
         tamzo::testing::ProcessEvents();
         expectAllInside(QStringLiteral("main"));
         tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("screenfit-main"));
+        // Every ribbon page's captions show whole.
+        for (int page = 0; page < form->ui->pager->count(); ++page) {
+            form->ui->pager->setCurrentIndex(page);
+            tamzo::testing::ProcessEvents();
+            EXPECT_EQ(tamzo::testing::CutCaptions(form.get()), QStringList()) << "ribbon page " << page;
+        }
+        form->ui->pager->setCurrentIndex(1);
+        tamzo::testing::ProcessEvents();
 
         // The zoom window of the detail pages.
         form->bZoomClick();
@@ -162,6 +173,138 @@ TEST_F(ScreenFitTest, EveryWindowLiesInsideTheScreen)
 
         reopenWindow();
     }
+}
+
+const QStringList kBulkItems = {QStringLiteral("mMakeBEqualA"), QStringLiteral("mMakeAEqualB"),
+                                QStringLiteral("mIgnoreAll")};
+
+// Clicks Button where its caption is drawn (under its icon, left of any
+// arrow) and reports the menu that opened as a user's popup, with its
+// items as the open menu lays them out (closed again at once); null when
+// no menu opened.
+struct OpenedMenu
+{
+    QMenu *Menu = nullptr;
+    // Per item in menu order: its name, text, whether it is a separator and
+    // whether it takes room in the open menu.
+    struct Item
+    {
+        QString Name, Text;
+        bool Separator = false, Drawn = false;
+    };
+    QList<Item> Items;
+};
+
+OpenedMenu clickCaption(QToolButton *Button)
+{
+    OpenedMenu opened;
+    QTimer::singleShot(0, Button, [&opened] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        opened.Menu = menu;
+        for (QAction *action : menu->actions())
+            if (action->isVisible())
+                opened.Items.append({action->objectName(), action->text(), action->isSeparator(),
+                                     !menu->actionGeometry(action).isEmpty()});
+        menu->close();
+    });
+    // The caption: the lower part of the face, left of the middle.
+    tamzo::testing::MouseClick(Button, QPoint(Button->width() / 3, Button->height() - 8));
+    tamzo::testing::ProcessEvents();
+    return opened;
+}
+
+// The separators of an open menu are plain: no "-" text, and none drawn
+// at the top or the bottom or twice in a row.
+void expectPlainSeparators(const OpenedMenu &Opened)
+{
+    QList<const OpenedMenu::Item *> drawn;
+    for (const OpenedMenu::Item &item : Opened.Items) {
+        EXPECT_NE(item.Text, QStringLiteral("-")) << item.Name.toStdString();
+        if (item.Separator) {
+            EXPECT_TRUE(item.Text.isEmpty()) << item.Name.toStdString();
+        }
+        if (item.Drawn)
+            drawn << &item;
+    }
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_FALSE(drawn.first()->Separator) << drawn.first()->Name.toStdString();
+    EXPECT_FALSE(drawn.last()->Separator) << drawn.last()->Name.toStdString();
+    for (qsizetype i = 1; i < drawn.size(); ++i)
+        EXPECT_FALSE(drawn[i]->Separator && drawn[i - 1]->Separator) << drawn[i]->Name.toStdString();
+}
+
+// The Structure page after the sample's comparison: "Direction" opens its
+// menu from a click on its caption, with the row's items and the bulk
+// ones and no heading; the refresh buttons, which refresh when their face
+// is clicked, keep the arrow for their menu.
+TEST_F(ScreenFitTest, TheStructureDirectionOpensFromItsCaption)
+{
+    results::CompareResultViews views;
+    results::TfCompareResults *shown = runSample(views);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(form->ui->pager->currentIndex(), 1);
+    QToolButton *button = form->ui->bStructureDirection;
+    ASSERT_TRUE(button->isVisible());
+    ASSERT_TRUE(button->isEnabled());
+    struct Case
+    {
+        int status;
+        QStringList shown; // the items taking room in the open menu
+    } cases[] = {
+        {osModified, QStringList({"mModifyRight", "mModifyLeft", "mIgnore", "mDirectionBar"}) + kBulkItems},
+        // An unchanged object: the bulk items alone, the separator above
+        // them not drawn.
+        {osSame, kBulkItems},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        int row = -1;
+        for (int r = 0; r < shown->compareModel->rowCount() && row < 0; ++r)
+            if (shown->compareModel->Integer(r, "Status") == c.status)
+                row = r;
+        ASSERT_GE(row, 0);
+        shown->gridCompare->selectionModel()->select(shown->compareModel->index(row, 0),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const OpenedMenu opened = clickCaption(button);
+        ASSERT_EQ(opened.Menu, button->menu());
+        QStringList drawn;
+        for (const OpenedMenu::Item &item : opened.Items)
+            if (item.Drawn)
+                drawn << item.Name;
+        EXPECT_EQ(drawn, c.shown);
+        expectPlainSeparators(opened);
+    }
+    for (QToolButton *refresh : {form->ui->bRefresh, form->ui->bStructureRefresh})
+        EXPECT_EQ(refresh->popupMode(), QToolButton::MenuButtonPopup) << refresh->objectName().toStdString();
+    EXPECT_EQ(quiet().texts(), QStringList());
+    closeResults();
+}
+
+// The Data page over a data comparison: "Direction" and "Export" open their
+// menus from a click on their captions, their separators plain; "Refresh"
+// keeps the split.
+TEST_F(ScreenFitTest, TheDataDirectionAndExportOpenFromTheirCaptions)
+{
+    dataresults::DataSummaryViews views;
+    BasicProjectHandle project;
+    // The data comparison follows the structure's, as a project runs them.
+    road->StructureCompared = true;
+    ASSERT_NE(showDataResults(views, project), nullptr);
+    ASSERT_EQ(form->ui->pager->currentIndex(), 2);
+    tamzo::testing::ProcessEvents();
+    for (QToolButton *button : {form->ui->bDataDirection, form->ui->bDataExport}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_TRUE(button->isVisible());
+        ASSERT_TRUE(button->isEnabled());
+        const OpenedMenu opened = clickCaption(button);
+        ASSERT_EQ(opened.Menu, button->menu());
+        EXPECT_FALSE(opened.Items.isEmpty());
+        expectPlainSeparators(opened);
+    }
+    EXPECT_EQ(form->ui->bDataRefresh->popupMode(), QToolButton::MenuButtonPopup);
+    closeDataResults();
 }
 
 } // namespace
