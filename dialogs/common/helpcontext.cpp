@@ -34,11 +34,14 @@ bool HelpContextAvailable()
     return bool(helpHandler());
 }
 
+QString HelpNotInstalledText()
+{
+    return QStringLiteral("Help is not installed: there is no help folder with its pages beside the program.");
+}
+
 void ShowHelpAvailability(QObject *Button)
 {
-    ShowCommandAvailability(Button, HelpContextAvailable(),
-                            QStringLiteral("Help is not installed: there is no help folder with its pages beside "
-                                           "the program."));
+    ShowCommandAvailability(Button, HelpContextAvailable(), HelpNotInstalledText());
 }
 
 void ShowCommandAvailability(QObject *Button, bool Available, const QString &Why)

@@ -20,6 +20,8 @@ void SetHelpContextHandler(HelpContextHandler Handler);
 void ShowHelpContext(int Context);
 // Whether a handler is installed (the program found its help pages).
 bool HelpContextAvailable();
+// What the help commands say while no help is installed.
+QString HelpNotInstalledText();
 // A help button (any object with the "enabled" and "toolTip" properties)
 // enabled while help is available; otherwise disabled, its hint saying
 // why. Its own hint comes back once help is there.
