@@ -8,11 +8,12 @@
 
 #include "texthelpers.h"
 
+#include "files/savefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -107,15 +108,18 @@ bool Downloader::DownloadFile(int Row)
             !IsPlainFileName(m_service.DownloadBeta ? row.ZipFile : shownName))
             throw std::runtime_error("The file name is not a plain file name");
 
-        // Deleted first, then created exclusively: a link planted under
-        // the name is never followed.
-        if (QFileInfo(localName).exists() || QFileInfo(localName).isSymLink()) {
-            if (!QFile::remove(localName))
-                throw std::runtime_error(("Cannot delete the old file: " + localName).toStdString());
-        }
-        QFile fs(localName);
-        if (!fs.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        // A link planted under the name is removed, never followed. The
+        // transfer goes to a temporary file beside the name and replaces
+        // an earlier download only once it is whole on the disk; a
+        // cancelled, failed or unwritable transfer leaves nothing of its
+        // own.
+        if (QFileInfo(localName).isSymLink() && !QFile::remove(localName))
+            throw std::runtime_error(("Cannot delete the old file: " + localName).toStdString());
+        SaveFile fs(localName);
+        if (!fs.open(QIODevice::WriteOnly))
             throw std::runtime_error(fs.errorString().toStdString());
+        if (QFileInfo(localName).isSymLink())
+            throw std::runtime_error(("Cannot delete the old file: " + localName).toStdString());
 
         m_service.FS = &fs;
         int code = 0;
@@ -123,26 +127,37 @@ bool Downloader::DownloadFile(int Row)
         m_service.FS = nullptr;
 
         if (m_service.WebPost.Cancelled) {
-            fs.close();
-            QFile::remove(localName);
+            fs.cancelWriting();
+            return false;
+        }
+        // A file that could not be written stopped the transfer, whose
+        // message gave the system's reason.
+        if (fs.hasFailed()) {
+            row.Status = StatusSaveFailed;
+            row.DownloadOk = false;
+            repaint(Row);
             return false;
         }
         row.Status.clear();
         row.DownloadOk = true;
         if (code > 0) {
+            // Nothing of a failed transfer is kept or tested: an earlier
+            // download under the name must not pass for this one.
+            fs.cancelWriting();
             row.Status = StatusDownloadFailed;
             row.DownloadOk = false;
             if (m_manifest.Files.size() >= 2 &&
                 !confirmBox(QStringLiteral("The last download failed, do you want to keep trying the other files"))) {
                 row.Status = StatusSaveFailed;
-                fs.close();
                 repaint(Row);
                 return false;
             }
+            RetryDownload = true;
+            repaint(Row);
+            return false;
         }
-        if (!fs.flush())
+        if (!fs.commit())
             throw std::runtime_error(fs.errorString().toStdString());
-        fs.close();
 
         if (!UnZip(localName, localName, true)) {
             RetryDownload = true;
@@ -165,6 +180,9 @@ bool Downloader::DownloadFile(int Row)
         return true;
     } catch (const std::exception &e) {
         m_service.FS = nullptr;
+        row.Status = StatusSaveFailed;
+        row.DownloadOk = false;
+        repaint(Row);
         errorBox(downloadFolderError(m_settings.DownloadFolder, shownName, QString::fromUtf8(e.what())));
         return false;
     }
@@ -242,7 +260,7 @@ bool Downloader::UnZip(const QString &Source, const QString &Target, bool TestOn
         warningBox(notDownloadedText);
         return false;
     }
-    QSaveFile out(Target);
+    SaveFile out(Target);
     GzipOutcome written;
     if (out.open(QIODevice::WriteOnly)) {
         written = InflateGzipFile(Source, &out);
@@ -283,9 +301,9 @@ void Downloader::WriteActiveFile(const QString &Folder, int Count, const QDateTi
         bytes.append(char(c.unicode() & 0xff));
         bytes.append(char(c.unicode() >> 8));
     }
-    QSaveFile file(AddBackslash(Folder) + ActiveFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+    QString error;
+    if (!WriteFileWhole(AddBackslash(Folder) + ActiveFileName, bytes, &error))
+        throw std::runtime_error(error.toStdString());
 }
 
 } // namespace tamzo::updater

@@ -65,12 +65,16 @@ public:
     bool UnzipStop = false;     // the user chose Abort after an extraction error
     bool ActiveDownload = false;
 
-    // Downloads and checks one row; true when the run may go on.
+    // Downloads and checks one row; true when the run may go on. The
+    // download replaces an earlier file of its name only once it is whole
+    // on the disk; a transfer that fails, is cancelled or cannot be
+    // written (a full disk, said with the system's reason) leaves that
+    // file as it was, and the row does not read "Ready to Install".
     bool DownloadFile(int Row);
     // The "Download" command: every row in turn.
     void DownloadAll();
     // Checks a gzip file (TestOnly) or extracts it into Target (created or
-    // replaced). Messages as the window shows them.
+    // replaced whole, or left as it was). Messages as the window shows them.
     bool UnZip(const QString &Source, const QString &Target, bool TestOnly);
     // The transfer's progress: the focused row reads "n of m".
     void GoProgress(qint64 CurPos, qint64 MaxPos);

@@ -9,6 +9,8 @@
 
 #include "texthelpers.h"
 
+#include "files/savefile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +30,42 @@
 namespace tamzo::updater {
 
 namespace {
+
+// The staged file's writer: what the inflation gives goes on to File in
+// pieces of 64 KiB, each written whole or failed with the system's reason
+// (QFile alone says "Unknown error" for a write that a full disk cut short).
+class StagedWriter final : public QIODevice
+{
+public:
+    explicit StagedWriter(QFileDevice &File) : m_file(File) { QIODevice::open(QIODevice::WriteOnly); }
+    // Writes what is still pending; false with the reason in errorString().
+    bool finish() { return put(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *Data, qint64 Size) override
+    {
+        m_pending.append(Data, Size);
+        if (m_pending.size() >= 64 * 1024 && !put())
+            return -1;
+        return Size;
+    }
+
+private:
+    bool put()
+    {
+        QString error;
+        if (!m_pending.isEmpty() && !AppendChecked(m_file, m_pending, &error)) {
+            setErrorString(error);
+            return false;
+        }
+        m_pending.clear();
+        return true;
+    }
+
+    QFileDevice &m_file;
+    QByteArray m_pending;
+};
 
 const QString cancelledText = QStringLiteral("\r\n\r\nThe update has been cancelled: no installed file has been "
                                              "changed.");
@@ -223,9 +261,16 @@ bool Installer::stageRow(Run &State, int Row, bool Beta)
                        cannotAccessText(target, file->errorString()) + cancelledText);
             return false;
         }
-        const GzipOutcome written = InflateGzipFile(source, file.get());
-        if (!written.Ok || !file->flush()) {
-            const QString reason = written.Ok ? file->errorString() : written.Error;
+        // Every byte on the disk before the swap: each write and the sync
+        // are checked, so a full disk fails here and not in the installation.
+        StagedWriter out(*file);
+        GzipOutcome written = InflateGzipFile(source, &out);
+        if (written.Ok && !out.finish())
+            written = {false, out.errorString(), 0};
+        if (written.Ok && ::fsync(file->handle()) != 0 && errno != EINVAL && errno != EROFS)
+            written = {false, errnoText(errno), 0};
+        if (!written.Ok) {
+            const QString reason = written.Error;
             State.Fail(Row, InstallFailedStatus(reason),
                        QStringLiteral("Cannot extract ") + source + QStringLiteral(" into ") + target +
                            QStringLiteral("\r\n\r\n") + reason + cancelledText);
@@ -280,7 +325,13 @@ bool Installer::swapAll(Run &State)
     auto failed = State.Stages.end();
     QString reason;
     for (auto stage = State.Stages.begin(); stage != State.Stages.end(); ++stage) {
-        stage->File->setPermissions(modeFor(stage->Target));
+        // A staged file is made private (0600): an installed file left so
+        // would not load for others, or not run.
+        if (!stage->File->setPermissions(modeFor(stage->Target))) {
+            reason = stage->File->errorString();
+            failed = stage;
+            break;
+        }
         if (stage->HadOld()) {
             // The old file keeps a second name beside the staged one until
             // the run is done: the target is never missing, putting it back

@@ -7,8 +7,10 @@
 //          install folder (after every symbolic link; anything else is
 //          refused as not belonging to the installation), the download is
 //          inflated whole (gzipfile.h) into a temporary file created
-//          exclusively beside its target, and its RIPEMD-256 compared with
-//          the row's digest. No installed file is touched. A row without a
+//          exclusively beside its target, every write and a sync checked
+//          (a full disk fails the row with the system's reason), and its
+//          RIPEMD-256 compared with the row's digest. No installed file is
+//          touched. A row without a
 //          64-digit digest (every beta row) cannot be checked: before the
 //          run the user is asked, naming those files, whether to install
 //          them unchecked; without a Yes they stay "Ready to Install" and

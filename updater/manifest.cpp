@@ -8,9 +8,10 @@
 #include "texthelpers.h"
 #include "uikit/hecmgr.h"
 
+#include "files/savefile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -411,9 +412,9 @@ void UpdateManifest::SaveManifest() const
     QByteArray bytes;
     for (const QString &line : Manifest)
         bytes += line.toLatin1() + "\r\n";
-    QSaveFile file(AddBackslash(m_settings.DownloadFolder) + ManifestFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+    QString error;
+    if (!WriteFileWhole(AddBackslash(m_settings.DownloadFolder) + ManifestFileName, bytes, &error))
+        throw std::runtime_error(error.toStdString());
     THashManager manager;
     manager.SetDefaultHashStr(digestHashName);
     manager.CalcBuffer(bytes.constData(), int(bytes.size()));

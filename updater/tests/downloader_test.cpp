@@ -1,8 +1,15 @@
 // The download run against the loopback HTTPS server: gzip bodies checked
 // whole, one retry, the keep-trying question, a cancelled transfer, the
-// files the run leaves and a link planted under a download's name.
+// files the run leaves and a link planted under a download's name; and
+// every file of a download and an installation on a full disk.
 
 #include "updaterunfixture.h"
+
+#include "testsupport/fulldisk.h"
+
+#include <QRandomGenerator>
+
+#include <functional>
 
 using namespace tamzo;
 using namespace tamzo::updater;
@@ -190,6 +197,136 @@ TEST_F(DownloaderTest, ALinkPlantedUnderTheNameIsReplacedNotFollowed)
     EXPECT_EQ(readBytes(outside), QByteArray("precious"));
     EXPECT_FALSE(QFileInfo(settings.DownloadFolder + QStringLiteral("tool.gz")).isSymLink());
     EXPECT_EQ(manifest.Files[0]->Status, StatusReadyToInstall);
+}
+
+// Every file the update program writes, on a disk that fills at the first
+// byte, in the middle of a file larger than the write buffer, or at
+// commit, where only the last piece of a small file is written (the piece
+// QSaveFile's commit let go unchecked): a download replacing an earlier
+// one, "Active.Txt", "Manifest.txt" and an installed file. The earlier
+// file stays byte for byte, nothing of the write is left beside it, the
+// user is told the system's reason, and nothing passes for done.
+TEST_F(DownloaderTest, AFullDiskKeepsEveryEarlierFileAndSaysWhy)
+{
+    enum class At { Start, Middle, Commit };
+    HttpsResponder server(serviceCertificate());
+    serve(server);
+    // Content that does not compress: its gzip is as large as it is.
+    const auto noise = [](qsizetype Size) {
+        QRandomGenerator random(129);
+        QByteArray bytes(Size, Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(random.bounded(256));
+        return bytes;
+    };
+    struct Writer
+    {
+        const char *name;
+        QString file;
+        bool canBeLarge;
+        // Sets the case up; answers the size the file is written at.
+        std::function<qint64(bool Large)> prepare;
+        // The user's command; answers what the user was told.
+        std::function<QString()> act;
+        // After the failure (the row's state).
+        std::function<void()> check;
+    };
+    const QString installed = settings.PVRSPath + QStringLiteral("tool");
+    const Writer writers[] = {
+        {"a download replacing an earlier one", settings.DownloadFolder + QStringLiteral("tool.gz"), true,
+         [&](bool Large) {
+             manifest.ClearFiles();
+             const QByteArray served = GzipBytes(noise(Large ? 300000 : 20000));
+             addRow(QStringLiteral("tool"), 2, QByteArray());
+             server.answer("/checkforupdates.php", {200, served});
+             return qint64(served.size());
+         },
+         [&] {
+             downloader.Focused = 0;
+             EXPECT_FALSE(downloader.DownloadFile(0));
+             return askedTexts().join(u'\n');
+         },
+         [&] {
+             EXPECT_EQ(manifest.Files[0]->Status, StatusSaveFailed);
+             EXPECT_FALSE(manifest.Files[0]->DownloadOk);
+         }},
+        {"Active.Txt", settings.DownloadFolder + ActiveFileName, false,
+         [&](bool) { return qint64(Downloader::ActiveText(3, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))).size() * 2); },
+         [&] {
+             try {
+                 Downloader::WriteActiveFile(settings.DownloadFolder, 3, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+             } catch (const std::exception &e) {
+                 return QString::fromUtf8(e.what());
+             }
+             return QString();
+         },
+         [] {}},
+        {"Manifest.txt", settings.DownloadFolder + ManifestFileName, true,
+         [&](bool Large) {
+             manifest.Manifest.clear();
+             qint64 size = 0;
+             for (int i = 0; i < (Large ? 5000 : 200); ++i) {
+                 manifest.Manifest << QStringLiteral("plugin%1.so,1,2,3,LocalPath,%2").arg(i).arg(QString(20, u'h'));
+                 size += manifest.Manifest.last().size() + 2;
+             }
+             return size;
+         },
+         [&] {
+             try {
+                 manifest.SaveManifest();
+             } catch (const std::exception &e) {
+                 return QString::fromUtf8(e.what());
+             }
+             return QString();
+         },
+         [] {}},
+        {"an installed file", installed, true,
+         [&](bool Large) {
+             manifest.ClearFiles();
+             const QByteArray content = noise(Large ? 300000 : 20000);
+             readyRow(QStringLiteral("tool"), 2, content);
+             return qint64(content.size());
+         },
+         [&] {
+             installer.InstallAll();
+             return askedTexts().join(u'\n') + u'\n' + manifest.Files[0]->Status;
+         },
+         [&] {
+             EXPECT_TRUE(manifest.Files[0]->Status.startsWith(InstallFailedStatus(QString())))
+                 << manifest.Files[0]->Status.toStdString();
+             EXPECT_FALSE(QFileInfo::exists(Installer::BackupName(installed)));
+         }},
+    };
+    const struct
+    {
+        const char *name;
+        At at;
+    } points[] = {{"at the start", At::Start}, {"in the middle", At::Middle}, {"at commit", At::Commit}};
+
+    for (const Writer &writer : writers) {
+        for (const auto &point : points) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + point.name);
+            if (point.at == At::Middle && !writer.canBeLarge)
+                continue;
+            const qint64 size = writer.prepare(point.at == At::Middle);
+            ASSERT_TRUE(point.at == At::Middle ? size > 128 * 1024 : size < 64 * 1024) << size;
+            const QByteArray earlier = QByteArray("the earlier good file ").repeated(300);
+            writeFile(writer.file, earlier);
+            quiet().clear();
+            QString told;
+            {
+                const tamzo::testsupport::FileSizeLimit full(point.at == At::Start    ? 0
+                                                             : point.at == At::Middle ? size / 2
+                                                                                      : size - 1);
+                told = writer.act();
+            }
+            EXPECT_EQ(readBytes(writer.file), earlier);
+            for (const QString &name : QDir(QFileInfo(writer.file).path()).entryList(QDir::Files | QDir::Hidden))
+                EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString() << ": nothing of the write is left";
+            EXPECT_TRUE(told.contains(QStringLiteral("File too large"))) << told.toStdString();
+            writer.check();
+        }
+    }
 }
 
 TEST_F(DownloaderTest, MissingFolderSendsTheUserToOptions)

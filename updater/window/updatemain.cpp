@@ -10,6 +10,7 @@
 #include "texthelpers.h"
 #include "widgetpresenter.h"
 
+#include "files/savefile.h"
 #include "registry/registry.h"
 #include "web/webservicesettings.h"
 
@@ -22,7 +23,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 
@@ -439,10 +439,9 @@ void TfUpdateMain::lGetHistoryAnchorClick()
         bytes.append(c.unicode() < 0x80 ? char(c.unicode()) : '?');
     loadHistory(text.isEmpty() ? noHistoryText : QString::fromLatin1(bytes));
     if (!Settings.DownloadFolder.isEmpty()) {
-        QSaveFile cache(historyCache(HistoryMode));
-        const QByteArray content = ui->RE->toPlainText().toLatin1();
-        if (cache.open(QIODevice::WriteOnly) && cache.write(content) == content.size())
-            cache.commit();
+        // Only a cache: the history is shown either way, and a cache that
+        // cannot be written whole leaves the earlier one as it was.
+        WriteFileWhole(historyCache(HistoryMode), ui->RE->toPlainText().toLatin1());
     }
     if (cursor)
         QGuiApplication::restoreOverrideCursor();
