@@ -115,22 +115,28 @@ void frameGuarded(ShellCore &Core, const QString &Text, int Code, Body &&Run)
     }
 }
 
-// Drops the hint of a ribbon button while its drop-down menu is open.
+// Drops the hint of a ribbon button while its drop-down menu is open; a
+// failure is reported and lets the hint show.
 class FrameHintGuard final : public QObject
 {
 public:
-    using QObject::QObject;
+    FrameHintGuard(QObject *Parent, ShellCore &Core) : QObject(Parent), m_core(Core) {}
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (Event->type() == QEvent::ToolTip) {
+        if (Event->type() != QEvent::ToolTip)
+            return false;
+        bool drop = false;
+        frameGuarded(m_core, QStringLiteral("Error in Before Show: "), 0, [&] {
             const auto *button = qobject_cast<QToolButton *>(Watched);
-            if (button && button->menu() && button->menu()->isVisible())
-                return true;
-        }
-        return false;
+            drop = button && button->menu() && button->menu()->isVisible();
+        });
+        return drop;
     }
+
+private:
+    ShellCore &m_core;
 };
 
 // Calls Run after each event of one type on the watched widget.
@@ -183,7 +189,10 @@ void TfCompare::BuildFrameCommands()
     ui->pCaptionLayout->insertWidget(ui->pCaptionLayout->indexOf(ui->icon), help);
     connect(help, &QToolButton::clicked, this, [this] { pagerHelpClick(); });
 
-    // Refresh (F5) and Sync (Ctrl+G) on every page.
+    // Compare (F9), Refresh (F5) and Sync (Ctrl+G) on every page, also
+    // while the ribbon is collapsed.
+    auto *compare = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    connect(compare, &QShortcut::activated, this, [this] { aCompareExecute(); });
     auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refresh, &QShortcut::activated, this, [this] { aRefreshExecute(); });
     auto *sync = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
@@ -218,7 +227,7 @@ void TfCompare::BuildFrameCommands()
     if (QMenu *view = ui->bView->menu())
         connect(view, &QMenu::aboutToShow, this, [] { QToolTip::hideText(); });
 
-    auto *guard = new FrameHintGuard(this);
+    auto *guard = new FrameHintGuard(this, m_core);
     for (QToolButton *button : ui->pager->findChildren<QToolButton *>())
         button->installEventFilter(guard);
 }

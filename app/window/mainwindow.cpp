@@ -201,6 +201,8 @@ void TfCompare::FormCreate()
     ui->pager->setCornerWidget(ui->pCaption, Qt::TopRightCorner);
     ui->bIncorrect->hide();
     ui->bWebUpdate->hide();
+    // "Hide Toolbar" shows its caption beside the picture of what a click does.
+    ui->bHide->setIcon(QIcon(ImgMgr()->PNGList16()->Picture(kImageCollapse)));
     ui->pagerStructure->setCurrentIndex(0);
     ui->pagerData->setCurrentIndex(0);
 
@@ -382,18 +384,8 @@ void TfCompare::BuildFindBoxes()
             report(QStringLiteral("Find Left"));
         }
     };
-    // Enter clears an applied filter and otherwise does nothing.
-    const auto enterClears = [](TTImgEdit *Edit, std::function<void()> Clear) {
-        Edit->OnKeyDown = [Edit, Clear = std::move(Clear)](QObject *, int &Key, Qt::KeyboardModifiers) {
-            if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
-                return;
-            if (Edit->Active())
-                Clear();
-            Key = 0;
-        };
-    };
-    enterClears(ui->ePFind, [this] { ePFindClear(); });
-    enterClears(ui->eFind, [this] { eFindClear(); });
+    // Enter in a box is its right button (the box's own key handling):
+    // it applies the box's filter or search, or removes an applied filter.
     // Any edit of an applied filter's text removes the filter.
     connect(ui->ePFind, &QLineEdit::textChanged, this, [this] {
         if (ui->ePFind->Active())
@@ -1274,7 +1266,6 @@ void TfCompare::SetCompareButton(const QString &ButtonText, bool)
         m_compareHint = CompareButtonHintFor(ButtonText);
         ui->bCompare->setToolTip(QStringLiteral("<b>") + m_compareHint.Title + QStringLiteral("</b><br>") +
                                  m_compareHint.Notes);
-        ui->bCompare->setShortcut(QKeySequence(Qt::Key_F9));
     } catch (...) {
         report(QStringLiteral("Set Compare button"));
     }
@@ -1911,13 +1902,17 @@ void TfCompare::ShowIncorrectNamesHint(const QString &Text, const QString &Heade
 
 void TfCompare::CloseActive()
 {
-    m_results->CloseDataSummary(m_core.Events.get());
-    m_results->CloseCompareResults(m_core.Events.get());
-    HideDataPanels(false);
-    HidePanels(false);
-    SetButtons(false, 0);
-    if (m_core.Project)
-        m_core.Project->SetActive(false);
+    try {
+        m_results->CloseDataSummary(m_core.Events.get());
+        m_results->CloseCompareResults(m_core.Events.get());
+        HideDataPanels(false);
+        HidePanels(false);
+        SetButtons(false, 0);
+        if (m_core.Project)
+            m_core.Project->SetActive(false);
+    } catch (...) {
+        report(QStringLiteral("Close Active"), -200);
+    }
 }
 
 void TfCompare::ShowCompareResults(const CompareResultsRequest &Request, com::ComPtr<ICompareDisplay> &CompareDisplay)

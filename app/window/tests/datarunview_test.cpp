@@ -79,6 +79,34 @@ TEST_F(DataRunViewTest, DataCompareOnTheSamplesComparisonTurnsToTheDataPageAndOp
     EXPECT_EQ(reports.sent.size(), 0);
 }
 
+// A loader whose schema is gone when Data Compare is clicked: the message
+// says so in the words of the run, and no wizard opens.
+TEST_F(DataRunViewTest, DataCompareWithALoaderEmptiedSaysSoAndOpensNothing)
+{
+    dataresults::DataSummaryViews views;
+    ASSERT_NE(runSample(views), nullptr);
+    bindRuns();
+    road->LoadA->SetSnapshot(QString());
+    road->LoadB->SetSnapshot(QString());
+    road->LoadA->SetSchema(nullptr);
+    quiet().clear();
+    form->ui->bDataWizard->click();
+    EXPECT_TRUE(wizardCalls.isEmpty());
+    ASSERT_EQ(quiet().texts().size(), 1);
+    const QString told = quiet().texts().first();
+    EXPECT_TRUE(told.contains(QStringLiteral("Unexpected missing object"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("A Load object is unexpectedly empty and is required for the data compare. "
+                                             "Please restart SQL Tamzo and if the problem persists you may need to "
+                                             "reinstall SQL Tamzo.")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("The A Load"))) << told.toStdString();
+    // The silent report kept on this machine has the same words.
+    ASSERT_EQ(reports.sent.size(), 1);
+    EXPECT_TRUE(reports.sent.first().ErrorMsg.contains(QStringLiteral("A Load object is unexpectedly empty")));
+    EXPECT_TRUE(reports.sent.first().Silent);
+    closeResults();
+}
+
 TEST_F(DataRunViewTest, DataCompareWithoutLoadersOpensNothing)
 {
     startUp();
