@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -162,6 +163,9 @@ private:
     std::function<void()> m_run;
 };
 
+// How long the status bar says that help is not installed, in milliseconds.
+constexpr int kHelpNoticeTime = 10000;
+
 } // namespace
 
 void TfCompare::BuildFrameCommands()
@@ -205,6 +209,15 @@ void TfCompare::BuildFrameCommands()
     new FrameEventWatch(ui->pDataBase, QEvent::Resize, [this] { pDataBaseResize(); });
 
     connect(ui->bHelp, &QToolButton::clicked, this, [this] { bHelpClick(); });
+    // F1 on every page: the main help topic, or while no help pages are
+    // installed the status bar's word that help is not installed.
+    auto *helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(helpKey, &QShortcut::activated, this, [this] {
+        if (HelpContextAvailable())
+            bHelpClick();
+        else
+            ui->sb->showMessage(HelpNotInstalledText(), kHelpNoticeTime);
+    });
     connect(ui->bForum, &QToolButton::clicked, this, [this] { bForumClick(); });
     // The installation's settings as they stand when the Help page opens.
     connect(ui->pager, &QTabWidget::currentChanged, this, [this] {

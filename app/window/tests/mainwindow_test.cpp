@@ -566,6 +566,38 @@ TEST_F(MainWindowTest, HelpOpensTheShippedPagesByTopic)
     EXPECT_TRUE(quiet().records()[2].Request.Content.endsWith(QStringLiteral("/help/index.html")));
 }
 
+// F1 from the main window: the main help topic where the help pages are
+// installed; without them the status bar says that help is not installed.
+TEST_F(MainWindowTest, F1OpensHelpOrSaysItIsNotInstalled)
+{
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed);
+        if (installed) {
+            reopenWindow();
+            QDir(home.path()).mkpath(QStringLiteral("help"));
+            for (const char *page : {"index.html", "2320.html"}) {
+                QFile file(home.filePath(QStringLiteral("help/") + QLatin1String(page)));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }
+        }
+        form->HelpFolder = home.filePath(QStringLiteral("help"));
+        startUp();
+        quiet().clear();
+        tamzo::testing::KeyClick(form.get(), Qt::Key_F1);
+        const QList<QuietPresenter::Record> &asked = quiet().records();
+        if (installed) {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_EQ(asked[0].Request.Question, DialogQuestion::OpenDocument);
+            EXPECT_TRUE(asked[0].Request.Content.endsWith(QStringLiteral("/help/2320.html")));
+            EXPECT_EQ(form->ui->sb->currentMessage(), QString());
+        } else {
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_EQ(form->ui->sb->currentMessage(), HelpNotInstalledText());
+            EXPECT_TRUE(form->ui->sb->currentMessage().contains(QStringLiteral("Help is not installed")));
+        }
+    }
+}
+
 TEST_F(MainWindowTest, AnAppliedFilterIsShownAndSavedOnce)
 {
     startUp();

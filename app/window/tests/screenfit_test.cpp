@@ -175,6 +175,26 @@ TEST_F(ScreenFitTest, EveryWindowLiesInsideTheScreen)
     }
 }
 
+// "Hide Toolbar" clicked to hide the ribbon and again to show it: its
+// caption stays beside its picture each time, whole.
+TEST_F(ScreenFitTest, HideToolbarKeepsItsCaption)
+{
+    startUp();
+    QToolButton *hide = form->ui->bHide;
+    for (int click = 0; click <= 2; ++click) {
+        SCOPED_TRACE(click);
+        if (click > 0)
+            tamzo::testing::MouseClick(hide, hide->rect().center());
+        EXPECT_EQ(form->RibbonExpanded(), click != 1);
+        EXPECT_EQ(hide->text(), QStringLiteral("Hide Toolbar"));
+        EXPECT_EQ(hide->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        EXPECT_FALSE(hide->icon().isNull());
+        EXPECT_GE(hide->width(), hide->sizeHint().width());
+        EXPECT_EQ(tamzo::testing::CutCaptions(form.get()), QStringList());
+        tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("screenfit-hide-toolbar-%1").arg(click));
+    }
+}
+
 const QStringList kBulkItems = {QStringLiteral("mMakeBEqualA"), QStringLiteral("mMakeAEqualB"),
                                 QStringLiteral("mIgnoreAll")};
 
