@@ -7,9 +7,19 @@
 #include "events/ievents.h"
 #include "ioptions.h"
 
-#include <QSaveFile>
+#include "files/savefile.h"
 
 namespace tamzo::dataresults {
+
+namespace {
+
+// The system's words after a failure's message, on a line of their own.
+QString systemReason(const QString &Error)
+{
+    return Error.isEmpty() ? QString() : QStringLiteral("\n\n") + Error;
+}
+
+} // namespace
 
 PageExportFormat pageExportFormat(int RowDelimiter, int ColumnDelimiter, int Qualifier, int SaveFormat)
 {
@@ -70,7 +80,7 @@ PageExportOutcome exportPageRows(DataFileReader &Reader, const ExportPage &Page,
                                  const QString &FileName, const PageExportFormat &Format)
 {
     PageExportOutcome outcome;
-    QSaveFile file(FileName);
+    SaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly)) {
         outcome.result = PageExportOutcome::CreateFailed;
         outcome.error = file.errorString();
@@ -127,7 +137,8 @@ int ExportData(DataFileReader &Reader, const ExportPage &Page, int UpdateType, c
         dialogs.ShowMsgDialog(failure,
                               QStringLiteral("Cannot create ") + ExportAs
                                   + QStringLiteral(". Please ensure the location is still accessible and you have "
-                                                   "sufficient permissions to write to the location."),
+                                                   "sufficient permissions to write to the location.")
+                                  + systemReason(outcome.error),
                               ebOk, itWarning);
         return -1;
     }
@@ -135,7 +146,8 @@ int ExportData(DataFileReader &Reader, const ExportPage &Page, int UpdateType, c
         dialogs.ShowMsgDialog(failure,
                               QStringLiteral("Cannot write to ") + ExportAs
                                   + QStringLiteral(". Please ensure the location is still accessible and you have "
-                                                   "sufficient permissions to write to the file."),
+                                                   "sufficient permissions to write to the file.")
+                                  + systemReason(outcome.error),
                               ebOk, itWarning);
         if (Report)
             Report(QStringLiteral("Export file creation failure##Cannot create the data file  ") + DataFileName

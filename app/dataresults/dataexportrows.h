@@ -3,7 +3,8 @@
 // filter) to a delimited text file: one line per row of the update type,
 // values from the first data column on, binary values whole, no header
 // line. A qualified value has the qualifier inside it doubled. The file is
-// written whole or not at all (QSaveFile).
+// written whole or not at all (tamzo::SaveFile): on a failure, a full disk
+// included, an earlier file of the name stays byte for byte as it was.
 //
 // Main thread (the dialogs).
 
@@ -71,7 +72,8 @@ PageExportOutcome exportPageRows(DataFileReader &Reader, const ExportPage &Page,
 
 // The viewer's export with its dialogs: "Export file creation failure"
 // when the file cannot be created (-1) or written (-15, also reported
-// through Report with the data file's name), else "Export Complete" with
+// through Report with the data file's name), the system's reason after
+// the message on a paragraph of its own, else "Export Complete" with
 // "Display File" (the file handed to the desktop; "File Open Failed" when
 // it cannot be) and "Close" (0).
 int ExportData(DataFileReader &Reader, const ExportPage &Page, int UpdateType, const QString &ExportAs,

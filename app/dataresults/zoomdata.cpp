@@ -5,11 +5,12 @@
 #include "dialogservice.h"
 #include "tamzocmppanel.h"
 
+#include "files/savefile.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -192,21 +193,18 @@ bool TfZoomData::save(const QString &Text)
     const SaveFileAnswer answer = DialogService::instance().AskSaveFile(request);
     if (!answer.Accepted || answer.FileName.isEmpty())
         return false;
-    QSaveFile file(answer.FileName);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        QByteArray bytes("\xFF\xFE", 2);
-        for (const QChar c : Text) {
-            const char16_t u = c.unicode();
-            bytes.append(char(u & 0xFF));
-            bytes.append(char(u >> 8));
-        }
-        written = file.write(bytes) == bytes.size() && file.commit();
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        bytes.append(char(u & 0xFF));
+        bytes.append(char(u >> 8));
     }
+    QString error;
+    const bool written = WriteFileWhole(answer.FileName, bytes, &error);
     if (!written)
         DialogService::instance().ShowMsgDialog(QStringLiteral("Save Text"),
                                                 QStringLiteral("Cannot save ") + answer.FileName + QStringLiteral(": ")
-                                                    + file.errorString(),
+                                                    + error,
                                                 ebOk, itWarning);
     return written;
 }

@@ -20,12 +20,13 @@
 #include "com/classes.h"
 #include "com/errors.h"
 #include "events/ievents.h"
+#include "files/savefile.h"
 #include "shared/ishared.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 #include <stdexcept>
@@ -254,14 +255,12 @@ void ProgramStartup::WriteRegistrationBatch()
         try {
             const QString program =
                 m_core.ProgramFile.isEmpty() ? QCoreApplication::applicationFilePath() : m_core.ProgramFile;
-            QSaveFile file(answer.FileName);
-            if (!file.open(QIODevice::WriteOnly))
-                throw std::runtime_error(file.errorString().toStdString());
             QByteArray bytes;
             for (const QString &line : RegistrationBatchLines(updateProgramFile(program), com::pluginFolder()))
                 bytes += line.toLocal8Bit() + "\n";
-            if (file.write(bytes) != bytes.size() || !file.commit())
-                throw std::runtime_error(file.errorString().toStdString());
+            QString error;
+            if (!WriteFileWhole(answer.FileName, bytes, &error))
+                throw std::runtime_error(error.toStdString());
             QFile::setPermissions(answer.FileName, QFile::permissions(answer.FileName) | QFileDevice::ExeOwner);
         } catch (...) {
             DialogService::instance().ShowRespMsgDialog(

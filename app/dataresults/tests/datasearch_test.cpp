@@ -1,13 +1,20 @@
 // The search box's text test, the search for the next matching row and the
-// filter of a page by its rows' stored text; the export of a page's rows.
+// filter of a page by its rows' stored text; the export of a page's rows;
+// the viewer's files on a full disk.
 
 #include "dataexportrows.h"
 #include "datasearch.h"
 #include "tablefiles.h"
+#include "zoomdata.h"
 
 #include "dialogservice.h"
+#include "testsupport/fulldisk.h"
+#include "testsupport/widgets/widgettestsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +220,99 @@ TEST(DataExportRows, BinaryValuesWholeAndTheDialogs)
     ASSERT_EQ(quiet.records().size(), 1);
     EXPECT_TRUE(dialogText(quiet.records()[0].Request).contains(QStringLiteral("Cannot create ") + missing));
     EXPECT_TRUE(reports.empty());
+    quiet.clear();
+}
+
+
+// The files the data row viewer writes, on a disk that fills at the first
+// byte, in the middle of a file larger than the write buffer, or at
+// commit, where only the last piece of a small file is written (the piece
+// QSaveFile's commit let go unchecked): the export of a page's rows and a
+// zoomed value saved as text. The earlier file stays byte for byte, the
+// user is told the system's reason, and nothing says the file was saved.
+using ViewerFilesOnAFullDisk = tamzo::testing::WidgetTest;
+
+TEST_F(ViewerFilesOnAFullDisk, KeepTheEarlierFileAndSayWhy)
+{
+    enum class At { Start, Middle, Commit };
+    QuietPresenter &quiet = DialogService::instance().quiet();
+    struct Writer
+    {
+        const char *name;
+        // Writes the file (large or small) as the user's command does;
+        // answers whether the command reported it written.
+        std::function<bool(const QString &File, bool Large)> write;
+    };
+    std::vector<std::pair<QString, int>> reports;
+    const auto rowText = [](std::size_t i, int) {
+        return QStringLiteral("%1\u0001%2\u0001Bonn\u00FE").arg(i).arg(QString(100, u'n'));
+    };
+    TableFiles manyRows(std::vector<int>(3000, 0), rowText), fewRows(std::vector<int>(40, 0), rowText);
+    TfZoomData zoom;
+    const Writer writers[] = {
+        {"the rows of a page",
+         [&](const QString &File, bool Large) {
+             const TableFiles &files = Large ? manyRows : fewRows;
+             DataFileReader reader;
+             reader.open(files.name);
+             return ExportData(reader, page(reader, vmStandard), utAll, File, pageExportFormat(0, 0, 0, 0),
+                               files.name, [&](const QString &Msg, int Code) { reports.emplace_back(Msg, Code); }) ==
+                    0;
+         }},
+        {"a zoomed value saved as text",
+         [&](const QString &File, bool Large) {
+             zoom.setSource(QString(Large ? 150000 : 10000, u'z'));
+             quiet.queueSaveFile(File);
+             return zoom.SaveLeft();
+         }},
+    };
+    const struct
+    {
+        const char *name;
+        At at;
+    } points[] = {{"at the start", At::Start}, {"in the middle", At::Middle}, {"at commit", At::Commit}};
+    for (const Writer &writer : writers) {
+        for (const auto &point : points) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + point.name);
+            const bool large = point.at == At::Middle;
+            QTemporaryDir roomy;
+            quiet.clear();
+            ASSERT_TRUE(writer.write(roomy.filePath(QStringLiteral("out.csv")), large));
+            const qint64 size = QFileInfo(roomy.filePath(QStringLiteral("out.csv"))).size();
+            ASSERT_TRUE(large ? size > 128 * 1024 : size < 64 * 1024) << size;
+
+            QTemporaryDir dir;
+            const QString file = dir.filePath(QStringLiteral("out.csv"));
+            const QByteArray earlier = QByteArray("the earlier export\r\n").repeated(400);
+            {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_EQ(f.write(earlier), earlier.size());
+            }
+            quiet.clear();
+            reports.clear();
+            bool written = true;
+            {
+                const tamzo::testsupport::FileSizeLimit full(point.at == At::Start    ? 0
+                                                             : point.at == At::Middle ? size / 2
+                                                                                      : size - 1);
+                written = writer.write(file, large);
+            }
+            EXPECT_FALSE(written);
+            EXPECT_EQ(readAll(file), earlier);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("out.csv")});
+            QStringList said;
+            for (const auto &record : quiet.records())
+                if (record.Request.Question != DialogQuestion::SaveFile)
+                    said << dialogText(record.Request);
+            ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+            EXPECT_TRUE(said[0].contains(QStringLiteral("File too large"))) << said[0].toStdString();
+            EXPECT_FALSE(said[0].contains(QStringLiteral("exported to"))) << said[0].toStdString();
+            for (const auto &[message, code] : reports)
+                EXPECT_TRUE(message.endsWith(QStringLiteral("|File too large"))) << message.toStdString();
+        }
+    }
     quiet.clear();
 }
 
