@@ -17,21 +17,24 @@
 
 #include "catalogue/catalogue.h"
 #include "com/errors.h"
+#include "files/savefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStringEncoder>
 #include <QThread>
 #include <QXmlStreamReader>
 
+#include <cerrno>
 #include <stdexcept>
 
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tamzo {
 
@@ -137,6 +140,52 @@ QString numberedFileName(const QString &FileName, int Number)
     const QString suffix = info.suffix();
     const QString base = suffix.isEmpty() ? FileName : FileName.left(FileName.size() - suffix.size() - 1);
     return base + QStringLiteral(" (%1)").arg(Number) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+// Whether anything has the name, a symbolic link included, also one whose
+// target is gone (which QFileInfo::exists does not see).
+bool nameTaken(const QString &Path)
+{
+    struct stat info{};
+    return ::lstat(QFile::encodeName(Path).constData(), &info) == 0;
+}
+
+// Adds Bytes at the end of File, opened unbuffered, every byte written or
+// false with the system's words in Error: a short write is written on, so
+// that the reason is the one of the write that failed.
+bool appendAll(QFile &File, const QByteArray &Bytes, QString &Error)
+{
+    const int fd = File.handle();
+    qsizetype done = 0;
+    while (done < Bytes.size()) {
+        const ssize_t written = ::write(fd, Bytes.constData() + done, size_t(Bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            Error = SystemErrorText(written < 0 ? errno : EIO);
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+// A script without statements, whole in FileName in the encoding of
+// SaveFormat (as the scripters write theirs), or false with the system's
+// reason in Error and an earlier file as it was.
+bool writeScriptWhole(const QString &FileName, int SaveFormat, const QString &Text, QString &Error)
+{
+    const bool unicode = dialogs::ScriptFile::IsUnicodeFormat(SaveFormat);
+    SaveFile file(FileName);
+    if (file.open(QIODevice::WriteOnly)) {
+        if (unicode)
+            file.write("\xFF\xFE", 2);
+        WriteToStream(file, Text, unicode);
+        if (file.commit())
+            return true;
+    }
+    Error = file.errorString();
+    return false;
 }
 
 } // namespace
@@ -282,10 +331,12 @@ bool CommandLineRun::openLog(const QString &FileName, bool Named, QString &Error
         // another run writes it right now (it holds the file's lock), when
         // this run takes a free name beside it.
         auto log = std::make_unique<QFile>(FileName);
-        if (!log->open(QIODevice::ReadWrite))
+        if (!log->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             return failed(FileName, *log);
         if (::flock(log->handle(), LOCK_EX | LOCK_NB) == 0) {
-            if (!log->resize(0))
+            // Emptied, when it is not empty already (a device such as
+            // /dev/stderr cannot be cut).
+            if (log->size() > 0 && !log->resize(0))
                 return failed(FileName, *log);
             m_log = std::move(log);
             m_logFileName = FileName;
@@ -297,12 +348,14 @@ bool CommandLineRun::openLog(const QString &FileName, bool Named, QString &Error
     for (int number = Named ? 2 : 1; number < 1000; ++number) {
         const QString name = number == 1 ? FileName : numberedFileName(FileName, number);
         auto log = std::make_unique<QFile>(name);
-        if (log->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (log->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             m_log = std::move(log);
             m_logFileName = name;
             return true;
         }
-        if (!QFileInfo::exists(name))
+        // Taken in any way (a file, a folder, a link, one that leads
+        // nowhere included): the next name.
+        if (!nameTaken(name))
             return failed(name, *log);
     }
     Error = QStringLiteral("every name from ") + QFileInfo(numberedFileName(FileName, 2)).fileName() +
@@ -310,12 +363,53 @@ bool CommandLineRun::openLog(const QString &FileName, bool Named, QString &Error
     return false;
 }
 
-void CommandLineRun::closeLog()
+bool CommandLineRun::closeLog(QString *Error)
 {
-    if (m_log) {
-        m_log->close();
-        m_log.reset();
-    }
+    if (!m_log)
+        return true;
+    // Every line went to the file as it was written: only closing is left.
+    const QString name = m_log->fileName();
+    m_log->close();
+    const bool closed = m_log->error() == QFileDevice::NoError;
+    if (!closed && Error)
+        *Error = m_log->errorString();
+    m_log.reset();
+    struct stat info{};
+    if (::lstat(QFile::encodeName(name).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
+        QFile::remove(name);
+    return closed;
+}
+
+void CommandLineRun::logFailed(const QString &Reason)
+{
+    if (m_logFailed)
+        return;
+    m_logFailed = true;
+    const QString file = absolutePath(m_log ? m_log->fileName() : m_logFileName);
+    closeLog();
+    const QString text =
+        QStringLiteral("The run log ") + file + QStringLiteral(" cannot be written: ") + Reason +
+        (nameTaken(file) ? QStringLiteral(". The run's lines from the one that failed on are missing from it.")
+                         : QStringLiteral(". Nothing of it was written, so it was removed.")) +
+        QStringLiteral(" Please ensure the log's location has free space, or change the /LOG: or /LOGNAME: switch of "
+                       "the command line");
+    CommandLineError(QStringLiteral("Project Log File Error"), text);
+    addLateCause(m_errorCauses.last());
+}
+
+void CommandLineRun::addLateCause(const QString &Cause)
+{
+    if (!m_lateCauses.contains(Cause))
+        m_lateCauses << Cause;
+}
+
+QStringList CommandLineRun::FailureCauses() const
+{
+    QStringList causes = m_outcomeCauses.isEmpty() ? m_errorCauses : m_outcomeCauses;
+    for (const QString &cause : m_lateCauses)
+        if (!causes.contains(cause))
+            causes << cause;
+    return causes;
 }
 
 void CommandLineRun::LogIt(const QString &Msg)
@@ -324,8 +418,9 @@ void CommandLineRun::LogIt(const QString &Msg)
         return;
     QStringEncoder encoder(QStringConverter::System);
     const QByteArray bytes = encoder.encode(Msg + CrLf);
-    if (m_log->write(bytes) != bytes.size())
-        throw std::runtime_error("The run log cannot be written: " + m_log->errorString().toStdString());
+    QString error;
+    if (!appendAll(*m_log, bytes, error))
+        logFailed(error);
 }
 
 void CommandLineRun::CommandLineError(const QString &Title, const QString &Text)
@@ -344,16 +439,38 @@ void CommandLineRun::CommandLineError(const QString &Title, const QString &Text)
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         // Only the run that creates the file writes its mark.
-        const bool created = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-        if (!created && !file.open(QIODevice::WriteOnly | QIODevice::Append))
-            return;
-        QByteArray bytes;
-        if (created)
-            bytes = QByteArray("\xFF\xFE", 2);
-        QStringEncoder encoder(QStringConverter::Utf16LE);
-        bytes += encoder.encode(CommandLineErrorBlock(Now(), title, text));
-        file.write(bytes);
-        file.close();
+        const bool created = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+        QString error;
+        if (!created && !file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            error = file.errorString();
+        if (error.isEmpty()) {
+            QByteArray bytes;
+            if (created)
+                bytes = QByteArray("\xFF\xFE", 2);
+            QStringEncoder encoder(QStringConverter::Utf16LE);
+            bytes += encoder.encode(CommandLineErrorBlock(Now(), title, text));
+            struct stat info{};
+            const off_t before = created || ::fstat(file.handle(), &info) != 0 ? 0 : info.st_size;
+            if (!appendAll(file, bytes, error)) {
+                // Taken back whole: a block cut off (half a UTF-16 unit
+                // among them) would garble every block added after it.
+                if (created)
+                    file.remove();
+                else if (::ftruncate(file.handle(), before) != 0)
+                    error += QStringLiteral("; the part written could not be taken back: ") + SystemErrorText(errno);
+            }
+            if (file.isOpen())
+                file.close();
+        }
+        if (!error.isEmpty() && !m_errorFileFailed) {
+            // The error file names no cause now: the run's causes (and so
+            // stderr) say that it could not be written.
+            m_errorFileFailed = true;
+            const QString cause = QStringLiteral("The error file ") + absolutePath(path) +
+                                  QStringLiteral(" cannot be written: ") + error;
+            addLateCause(cause);
+            LogIt(cause);
+        }
     } catch (...) {
         // The error file never fails its caller.
     }
@@ -365,6 +482,8 @@ int CommandLineRun::RunCommandLine()
     m_errorBlocks = 0;
     m_errorCauses.clear();
     m_outcomeCauses.clear();
+    m_lateCauses.clear();
+    m_logFailed = m_errorFileFailed = false;
     m_logFileName.clear();
     m_core.DoLog = true;
     bool loaded = false;
@@ -481,8 +600,6 @@ int CommandLineRun::RunCommandLine()
         m_core.ProjectFile = QFileInfo(m_core.ProjectFile).absoluteFilePath();
 
         LogIt(QStringLiteral("Starting Database Compare - ") + AppVersion);
-        if (m_log)
-            m_log->flush();
         ProcessMessages();
 
         // The road's steps name the files they write in the log.
@@ -490,7 +607,9 @@ int CommandLineRun::RunCommandLine()
         const auto unhook = qScopeGuard([this] { m_core.RunLog = nullptr; });
         loaded = LoadProject();
         logOutcome(loaded);
-        closeLog();
+        QString error;
+        if (!closeLog(&error))
+            logFailed(error);
     } catch (...) {
         loaded = false;
         const QString message = com::currentExceptionMessage();
@@ -556,19 +675,13 @@ void CommandLineRun::settleOutputs(bool Success)
             const int format = file.FileKind == RunOutputs::Kind::DataScript ? 1
                                : options ? options->GetColumnIntValue(QStringLiteral("SaveFormat"))
                                          : 0;
-            dialogs::ScriptFile script;
-            if (script.Open(file.Path, format) && script.Write(FailedRunScript(note)) && script.Commit())
+            if (writeScriptWhole(file.Path, format, FailedRunScript(note), error))
                 LogIt(QStringLiteral("Script written: ") + where + QStringLiteral(" (no statements: this run failed)"));
-            else
-                error = script.ErrorString();
             break;
         }
         case RunOutputs::Kind::HtmlReport: {
-            QSaveFile page(file.Path);
-            if (page.open(QIODevice::WriteOnly) && page.write(FailedRunPage(note)) >= 0 && page.commit())
+            if (WriteFileWhole(file.Path, FailedRunPage(note), &error))
                 LogIt(QStringLiteral("Report written: ") + where + QStringLiteral(" (this run failed)"));
-            else
-                error = page.errorString();
             break;
         }
         case RunOutputs::Kind::OtherReport: {
@@ -868,7 +981,7 @@ void CommandLineRun::xmlProjectGenerateReport(TXMLExec *, const TReport *Report,
         // A file that cannot be written is said so, with its path and the
         // system's reason, before any report is made.
         if (report.OutputType.toUpper() != QLatin1String("PRINTER")) {
-            QSaveFile probe(report.Filename);
+            SaveFile probe(report.Filename);
             QString reason;
             if (QFileInfo(report.Filename).isDir())
                 reason = QStringLiteral("a folder of that name is in the way");

@@ -11,8 +11,15 @@
 // replaceable for tests.
 //
 // Run log: the locale's 8-bit text, each line ended by CR LF, created anew
-// per run, never shared with another run (openLog). Error file "CommandLineErrors.txt": UTF-16 little-endian; only
-// the run that creates it writes the byte-order mark.
+// per run, never shared with another run (openLog). Every line is written
+// through to the file at once and checked: a log that cannot be written
+// (a full disk) is an error of the run, with its block in the error file
+// and its cause among the run's causes; the log is closed there, and a log
+// left without a byte is removed. Error file "CommandLineErrors.txt":
+// UTF-16 little-endian; only the run that creates it writes the byte-order
+// mark. A block is added whole or not at all; one that cannot be added is
+// among the run's causes (and so on stderr), as the error file names no
+// cause then.
 //
 // Threading: main thread only.
 
@@ -109,10 +116,12 @@ public:
     // Loads ProjectFile (of the core) and runs it; true when it loaded and
     // the runner answered success.
     bool LoadProject();
-    // One line of the run log when the log is written.
+    // One line of the run log when the log is written, written through to
+    // the file; a line that cannot be written ends the log (logFailed).
     void LogIt(const QString &Msg);
-    // Appends a block to the error file and sets ErrorEncountered; every
-    // failure inside is swallowed.
+    // Appends a block to the error file and sets ErrorEncountered. Never
+    // raises: a block that cannot be written is taken back whole and its
+    // reason becomes a cause of the run (FailureCauses).
     void CommandLineError(const QString &Title, const QString &Text) override;
     // Where the error file lies: the project list folder, else (before the
     // options are read) the program's folder.
@@ -125,9 +134,10 @@ public:
     // text (markup rendered) joined on one line.
     QStringList ErrorCauses() const { return m_errorCauses; }
     // Why the run failed, one line each, as its log's "Cause:" lines say
-    // (the error blocks' when the run ended before the project ran); ""
-    // after a run without an error.
-    QStringList FailureCauses() const { return m_outcomeCauses.isEmpty() ? m_errorCauses : m_outcomeCauses; }
+    // (the error blocks' when the run ended before the project ran), then
+    // what the log's and the error file's own failures gave after that;
+    // "" after a run without an error.
+    QStringList FailureCauses() const;
 
     // ---- The runner's handlers ----
     void xmlProjectCompareStructure(TXMLExec *Sender, const TStructureComparison *StructureComparison,
@@ -168,7 +178,14 @@ private:
     // script without statements or a page saying that the run failed and
     // why (a report of another output type is removed). Once per run.
     void settleOutputs(bool Success);
-    void closeLog();
+    // Closes the log; a log without a byte is removed. False (Error set)
+    // when closing it failed.
+    bool closeLog(QString *Error = nullptr);
+    // The log could not be written (Reason): it is closed, and the run
+    // gets its block and cause. Only the first failure is told.
+    void logFailed(const QString &Reason);
+    // A cause that reaches the run's causes however far the run got.
+    void addLateCause(const QString &Cause);
     QString firstParameter() const;
     // Connects one side; false (GlobalErrorBuffer set) when it cannot.
     bool connectSide(const TConnectionItem *Con, com::ComPtr<ILoad> &Load);
@@ -191,6 +208,9 @@ private:
     int m_errorBlocks = 0;
     QStringList m_errorCauses;
     QStringList m_outcomeCauses;
+    QStringList m_lateCauses;
+    bool m_logFailed = false;
+    bool m_errorFileFailed = false;
 };
 
 } // namespace tamzo

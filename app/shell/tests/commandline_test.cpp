@@ -7,6 +7,7 @@
 #include "iload.h"
 #include "ischemadiff.h"
 #include "project/xmlcomponent.h"
+#include "testsupport/fulldisk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -465,6 +466,49 @@ TEST_F(CommandLineTest, TheErrorFileKeepsItsMarkAndNonLatinText)
     EXPECT_EQ(bytes.count("\xFF\xFE"), 1);
     EXPECT_TRUE(errorFileText().endsWith(QStringLiteral("表 dbo.Łódź\r\n")));
     EXPECT_EQ(errorTitles(), QStringList{QStringLiteral("Ошибка")});
+}
+
+// A block the disk has no room for is taken back whole, so that the error
+// file stays whole UTF-16 for the blocks added after it (half a code unit
+// left behind would shift them all), and the run's causes, which stderr
+// shows, say that the error file could not be written.
+TEST_F(CommandLineTest, ABlockWithoutRoomIsTakenBackWholeAndSaidAmongTheCauses)
+{
+    struct Case
+    {
+        const char *name;
+        bool earlierBlock; // the file holds a block of an earlier run
+        qint64 room;       // bytes the file can grow by
+    };
+    const Case cases[] = {
+        {"a new file, no room at all", false, 0},
+        {"a new file, room for the mark and one byte", false, 3},
+        {"after a block, room for an odd number of bytes", true, 101},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(run->ErrorFilePath());
+        CommandLineRun fresh(core, *road);
+        fresh.Now = [] { return fixedNow(); };
+        if (c.earlierBlock)
+            fresh.CommandLineError(QStringLiteral("Earlier run"), QStringLiteral("kept"));
+        const QByteArray before = errorFileBytes();
+        {
+            testsupport::FileSizeLimit full(before.size() + c.room);
+            fresh.CommandLineError(QStringLiteral("Project Error"), QStringLiteral("The run failed, at length."));
+        }
+        EXPECT_EQ(errorFileBytes(), before);
+        EXPECT_EQ(QFileInfo::exists(run->ErrorFilePath()), c.earlierBlock);
+        EXPECT_TRUE(fresh.FailureCauses().contains(QStringLiteral("The error file ") + run->ErrorFilePath() +
+                                                   QStringLiteral(" cannot be written: File too large")))
+            << fresh.FailureCauses().join(u'\n').toStdString();
+        EXPECT_EQ(fresh.ErrorBlocks(), c.earlierBlock ? 2 : 1);
+        // With room again, the next block follows whole.
+        fresh.CommandLineError(QStringLiteral("Later"), QStringLiteral("y"));
+        EXPECT_EQ(errorTitles(), c.earlierBlock ? QStringList({QStringLiteral("Earlier run"), QStringLiteral("Later")})
+                                                : QStringList{QStringLiteral("Later")});
+        EXPECT_TRUE(errorFileText().endsWith(QStringLiteral("\r\ny\r\n")));
+    }
 }
 
 // ---- E-mails -------------------------------------------------------------------------------
