@@ -3,115 +3,20 @@
 // its run log and ends with 0; a sample with a snapshot missing, and a
 // project that is not there, end with 1 and a block in the error file.
 
-#include <QDateTime>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
+#include "programtestsupport.h"
 
 #include "passwords.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+using namespace tamzo::programtest;
+
 namespace {
-
-const QDir SamplesDir(QStringLiteral(TAMZO_SAMPLES_DIR));
-
-// A copy of the sample beside its output folder, as the repository holds it.
-void copySample(const QString &root, bool withLiveSnapshot)
-{
-    QDir().mkpath(root + QStringLiteral("/samples"));
-    QDir().mkpath(root + QStringLiteral("/sample-output"));
-    QStringList files{QStringLiteral("sample.stp"), QStringLiteral("wholesale-v2.xml")};
-    if (withLiveSnapshot)
-        files << QStringLiteral("wholesale-v1.xml");
-    for (const QString &name : files)
-        ASSERT_TRUE(QFile::copy(SamplesDir.filePath(name), root + QStringLiteral("/samples/") + name));
-}
-
-struct Finished
-{
-    int exitCode = -1;
-    QByteArray output;
-};
-
-// Starts the program in `root` with its own home and no display.
-void startProgram(QProcess &program, const QString &root, const QStringList &arguments,
-                  const QString &workingDirectory = QString())
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/home/.config"));
-    env.remove(QStringLiteral("TAMZO_REGISTRY_FILE"));
-    env.remove(QStringLiteral("TAMZO_PASSWORD_KEY_FILE"));
-    program.setWorkingDirectory(workingDirectory.isEmpty() ? root : workingDirectory);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    // A copy of another name, with the build's plug-ins: the updater's
-    // tests look for running processes called sqltamzo.
-    env.insert(QStringLiteral("TAMZO_PLUGIN_DIR"), QStringLiteral(TAMZO_PLUGINS));
-    program.setProcessEnvironment(env);
-    // It sits in a bin/ folder with the build's libraries beside it: the
-    // program finds them relative to itself.
-    const QString copy = root + QStringLiteral("/bin/tamzo-under-test");
-    if (!QFileInfo::exists(copy)) {
-        QDir().mkpath(root + QStringLiteral("/bin"));
-        const QString builtLibraries =
-            QDir::cleanPath(QFileInfo(QStringLiteral(TAMZO_PROGRAM)).absolutePath() + QStringLiteral("/../lib"));
-        QFile::link(builtLibraries, root + QStringLiteral("/lib"));
-        QFile::copy(QStringLiteral(TAMZO_PROGRAM), copy);
-    }
-    program.start(copy, arguments);
-}
-
-// Waits for a started program to end.
-Finished finishProgram(QProcess &program)
-{
-    Finished done;
-    if (!program.waitForStarted() || !program.waitForFinished(300000)) {
-        program.kill();
-        program.waitForFinished();
-        return done;
-    }
-    done.output = program.readAll();
-    done.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
-    return done;
-}
-
-// Runs the program in `root` with its own home and no display.
-Finished runProgram(const QString &root, const QStringList &arguments, const QString &workingDirectory = QString())
-{
-    QProcess program;
-    startProgram(program, root, arguments, workingDirectory);
-    return finishProgram(program);
-}
-
-// A file of the sample's copy with each pair of texts replaced.
-void editSampleFile(const QString &root, const QString &name, const QList<QPair<QByteArray, QByteArray>> &edits)
-{
-    QFile project(root + QStringLiteral("/samples/") + name);
-    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
-    QByteArray text = project.readAll();
-    project.close();
-    for (const auto &[from, to] : edits) {
-        ASSERT_TRUE(text.contains(from)) << from.toStdString();
-        text.replace(from, to);
-    }
-    ASSERT_TRUE(project.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    project.write(text);
-}
-
-// The sample project of a copy with each pair of texts replaced.
-void editProject(const QString &root, const QList<QPair<QByteArray, QByteArray>> &edits)
-{
-    editSampleFile(root, QStringLiteral("sample.stp"), edits);
-}
 
 // The sample project of a copy with a third report: the comparison printed
 // to a PDF file, sample-output/compared.pdf.
@@ -120,20 +25,6 @@ void addPdfReport(const QString &root)
     editProject(root, {{"<Reports>", "<Reports><RItem><Name>structure compare results</Name>"
                                      "<OutputType>PDF</OutputType><Filename>../sample-output/compared.pdf"
                                      "</Filename><Side /></RItem>"}});
-}
-
-// The error file's text wherever the project list folder lies in the home.
-QString errorFileText(const QString &root)
-{
-    QDirIterator it(root + QStringLiteral("/home"), {QStringLiteral("CommandLineErrors.txt")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    if (!it.hasNext())
-        return QString();
-    QFile file(it.next());
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray bytes = file.readAll();
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
 }
 
 } // namespace
@@ -783,8 +674,9 @@ TEST(ProgramTest, WithoutADisplayOrAProjectTheProgramSaysSo)
 // A run that fails leaves no file the project names looking like its own
 // output while it holds the run before's: each file this run did not write
 // becomes, whole, a script without statements or a page saying that the
-// run failed and why, and the PDF report is removed; a file the failing
-// run did write stays its own. Nothing is cut off.
+// run failed and why (the detailed report's data page beside it too), and
+// the PDF report is removed; a file the failing run did write stays its
+// own. Nothing is cut off.
 TEST(ProgramTest, AFailedRunLeavesNoNamedFileOfTheRunBefore)
 {
     struct Case
@@ -796,7 +688,8 @@ TEST(ProgramTest, AFailedRunLeavesNoNamedFileOfTheRunBefore)
         QString cause;            // "@" stands for the copy's root
     };
     const QStringList scripts{QStringLiteral("update-live.sql"), QStringLiteral("update-dev.sql")};
-    const QStringList pages{QStringLiteral("comparison.html"), QStringLiteral("structure-dev.html")};
+    const QStringList pages{QStringLiteral("comparison.html"), QStringLiteral("structure-dev.html"),
+                            QStringLiteral("comparison_Data.html")};
     const Case cases[] = {
         {"snapshot missing", {}, true, {}, QStringLiteral("The snapshot file @/samples/wholesale-v1.xml was not found.")},
         // The scripts are written before the side's snapshot fails.
@@ -818,6 +711,13 @@ TEST(ProgramTest, AFailedRunLeavesNoNamedFileOfTheRunBefore)
         ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
         ASSERT_TRUE(fileText(output.filePath(QStringLiteral("update-live.sql"))).contains(QStringLiteral("ALTER TABLE")));
         ASSERT_TRUE(QFileInfo::exists(output.filePath(QStringLiteral("compared.pdf"))));
+        // The data page of an earlier run that compared data too.
+        {
+            QFile data(output.filePath(QStringLiteral("comparison_Data.html")));
+            ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+            data.write("<html><body><h1>WholesaleDev - Data Compare Results</h1><p>[Sales].[Invoices]: 3 rows "
+                       "differ</p></body></html>\r\n");
+        }
 
         editProject(root.path(), c.edits);
         if (c.removeLiveSnapshot) {
