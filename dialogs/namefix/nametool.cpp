@@ -143,8 +143,8 @@ QString NameFixTool::SelectHint(int Row) const
 {
     if (!Item(Row) || Selectable(Row))
         return QString();
-    return QStringLiteral("Correct the name first: change the CREATE statement on the right to this object's name "
-                          "and click Save Changes. Only a corrected object can be selected.");
+    return QStringLiteral("Correct the name first: change the CREATE statement on the right\n"
+                          "to this object's name, then click Save Changes.");
 }
 
 int NameFixTool::SelectAll()
