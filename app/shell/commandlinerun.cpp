@@ -150,26 +150,6 @@ bool nameTaken(const QString &Path)
     return ::lstat(QFile::encodeName(Path).constData(), &info) == 0;
 }
 
-// Adds Bytes at the end of File, opened unbuffered, every byte written or
-// false with the system's words in Error: a short write is written on, so
-// that the reason is the one of the write that failed.
-bool appendAll(QFile &File, const QByteArray &Bytes, QString &Error)
-{
-    const int fd = File.handle();
-    qsizetype done = 0;
-    while (done < Bytes.size()) {
-        const ssize_t written = ::write(fd, Bytes.constData() + done, size_t(Bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            Error = SystemErrorText(written < 0 ? errno : EIO);
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
 // A script without statements, whole in FileName in the encoding of
 // SaveFormat (as the scripters write theirs), or false with the system's
 // reason in Error and an earlier file as it was.
@@ -419,7 +399,7 @@ void CommandLineRun::LogIt(const QString &Msg)
     QStringEncoder encoder(QStringConverter::System);
     const QByteArray bytes = encoder.encode(Msg + CrLf);
     QString error;
-    if (!appendAll(*m_log, bytes, error))
+    if (!AppendChecked(*m_log, bytes, &error))
         logFailed(error);
 }
 
@@ -451,7 +431,9 @@ void CommandLineRun::CommandLineError(const QString &Title, const QString &Text)
             bytes += encoder.encode(CommandLineErrorBlock(Now(), title, text));
             struct stat info{};
             const off_t before = created || ::fstat(file.handle(), &info) != 0 ? 0 : info.st_size;
-            if (!appendAll(file, bytes, error)) {
+            // Unbuffered, so that nothing of a failed block is left for
+            // closing to write after it was taken back.
+            if (!AppendChecked(file, bytes, &error)) {
                 // Taken back whole: a block cut off (half a UTF-16 unit
                 // among them) would garble every block added after it.
                 if (created)
