@@ -3,6 +3,7 @@
 #include "com/errors.h"
 #include "dialogservice.h"
 #include "eventhelpers.h"
+#include "files/savefile.h"
 #include "registry/registry.h"
 #include "tamzoconstants.h"
 
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace tamzo::projects {
 
@@ -19,10 +22,31 @@ namespace {
 
 // The message dialog's line break (the dialogs turn it into CR LF).
 const QString ManagerBreak = QStringLiteral("\\n");
+// The answer of the closing question that calls the closing off.
+constexpr int CloseCancelled = IdFirstCustom + 2;
 
 int AskManagerYesNo(const QString &Title, const QString &Msg)
 {
     return DialogService::instance().ShowMsgDialog(Title, Msg, ebYesNo, itQuestion);
+}
+
+// Gives the project file File its backup name Backup while File keeps its
+// own: a second name (a hard link) where the folder allows one, else a
+// copy. The save then replaces File, so the backup holds the earlier
+// project, and a save that fails (a full disk) leaves File as it was.
+void KeepBackup(const QString &File, const QString &Backup)
+{
+    const QFileInfo Info(File);
+    if (!Info.isFile())
+        return;
+    if (!Info.isSymLink() && ::link(QFile::encodeName(File).constData(), QFile::encodeName(Backup).constData()) == 0)
+        return;
+    QFile Earlier(File);
+    if (Earlier.open(QIODevice::ReadOnly)) {
+        const QByteArray Bytes = Earlier.readAll();
+        if (Earlier.error() == QFileDevice::NoError)
+            WriteFileWhole(Backup, Bytes);
+    }
 }
 
 } // namespace
@@ -476,7 +500,7 @@ int TProjectManager::SaveActualCurrentProject(TTamzoProject *Project)
             const QString File = Project->ProjectPath() + Project->ProjectFileName();
             const QString Backup = File + QStringLiteral(".bkp");
             if (!QFileInfo::exists(Backup))
-                QFile::rename(File, Backup);
+                KeepBackup(File, Backup);
         }
         Project->Lost = false;
         const QString File = Project->ProjectPath() + Project->ProjectFileName();
@@ -832,14 +856,17 @@ bool TProjectManager::CloseProjectManager()
     try {
         HideForClosing();
         if (FRows.Count() > 0 && NumChangedProjects() > 0) {
-            const int Answer = DialogService::instance().ShowMsgDialog(
+            DialogRequest Question = DialogService::msgDialogRequest(
                 QStringLiteral("+Closing SQL Tamzo"),
-                QStringLiteral("Found unsaved projects.##Save all unsaved the projects before closing?") +
+                QStringLiteral("Found unsaved projects.##Save all unsaved projects before closing?") +
                     ManagerBreak + ManagerBreak +
                     QStringLiteral("Saving is usually automatic however empty and invalid projects are not saved."),
-                QStringLiteral("Save all"), QStringLiteral("Discard all changes"), itWarning);
-            // Only the two buttons close: Escape or the close box keeps the
-            // program open with its projects.
+                ebAll, itWarning, QStringLiteral("Save all,Discard all changes"));
+            // Escape and the close box call the closing off (102).
+            Question.EscapeButton = CloseCancelled;
+            const int Answer = DialogService::instance().Ask(Question).Button;
+            // Only the two buttons close: a closing called off keeps the
+            // program open with its projects, nothing saved or discarded.
             if (Answer == IdFirstCustom)
                 SaveAllProjects();
             else if (Answer != IdFirstCustom + 1)

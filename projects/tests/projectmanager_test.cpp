@@ -876,6 +876,8 @@ TEST_F(ProjectManagerTest, TheCloseQuestionClosesOnlyOnItsTwoButtons)
         EXPECT_EQ(pm.CloseProjectManager(), c.closes);
         EXPECT_EQ(exists(path("Sales.stp")), c.saved);
         ASSERT_EQ(dialogTitles().size(), 1);
+        // The dialog answers 102 for Escape and its close box.
+        EXPECT_EQ(DialogService::instance().quiet().records().last().Request.EscapeButton, IdFirstCustom + 2);
     }
     // Nothing unsaved: no question.
     DialogService::instance().quiet().clear();

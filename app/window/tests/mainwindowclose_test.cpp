@@ -4,7 +4,11 @@
 
 #include "commandlinerun.h"
 #include "programstartup.h"
+#include "taskdialog.h"
 #include "uikit/componentsizestorage.h"
+#include "widgetpresenter.h"
+
+#include <QAbstractButton>
 
 #include <QPointer>
 #include <QSet>
@@ -113,6 +117,76 @@ TEST_F(MainWindowCloseTest, ACancelledCloseKeepsTheComparisonAndShowsNoProgress)
     EXPECT_TRUE(closeByEvent());
     EXPECT_EQ(querySteps, 1);
     EXPECT_EQ(closeSteps, 1);
+}
+
+// The question about unsaved projects, drawn by the program's own dialog,
+// answered with Escape or with its window's close box: the closing is
+// called off, the window stays open and the project is neither saved nor
+// dropped. "Discard all changes" then closes.
+TEST_F(MainWindowCloseTest, EscapeOrTheCloseBoxOfTheUnsavedProjectsQuestionKeepsTheWindowOpen)
+{
+    startUp();
+    projects::TTamzoProject *sample = addSample();
+    ASSERT_NE(sample, nullptr);
+    TMainProjectManagerForm *manager = form->ProjectManager();
+    const QString file = sample->ProjectPath() + sample->ProjectFileName();
+    QFile project(file);
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    const QByteArray saved = project.readAll();
+    project.close();
+    const int rows = manager->Rows().Count();
+
+    const auto presenter = std::make_shared<WidgetPresenter>();
+    DialogService::instance().setPresenter(presenter);
+    struct PresenterGone
+    {
+        ~PresenterGone() { DialogService::instance().setPresenter(nullptr); }
+    } gone;
+    int querySteps = 0;
+    form->CloseQuerySteps = [&] { ++querySteps; };
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Escape");
+        sample->SetProjectName(QStringLiteral("Sample renamed"));
+        sample->Changed = true;
+        QString asked;
+        presenter->OnShow = [&](TaskDialog &dialog) {
+            asked = dialog.windowTitle();
+            ASSERT_NE(dialog.Button(IdFirstCustom), nullptr);
+            EXPECT_EQ(dialog.Button(IdFirstCustom)->text(), QStringLiteral("Save all"));
+            ASSERT_NE(dialog.Button(IdFirstCustom + 1), nullptr);
+            EXPECT_EQ(dialog.Button(IdFirstCustom + 1)->text(), QStringLiteral("Discard all changes"));
+            ASSERT_TRUE(tamzo::testing::ShowAndWait(&dialog));
+            if (closeBox)
+                dialog.close();
+            else
+                tamzo::testing::KeyClick(&dialog, Qt::Key_Escape);
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_EQ(dialog.ClickedButton(), IdFirstCustom + 2);
+            // A dialog that ignored them would wait for a click.
+            if (dialog.ClickedButton() == IdNone)
+                dialog.Button(IdFirstCustom + 1)->click();
+        };
+        EXPECT_FALSE(form->close());
+        EXPECT_EQ(asked, QStringLiteral("Closing SQL Tamzo"));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(querySteps, 0);
+        // Neither saved nor discarded.
+        EXPECT_TRUE(sample->Changed);
+        EXPECT_EQ(manager->Rows().Count(), rows);
+        EXPECT_EQ(manager->Rows().Record(manager->Rows().RowOf(sample)), sample);
+        EXPECT_EQ(sample->ProjectName(), QStringLiteral("Sample renamed"));
+        ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+        EXPECT_EQ(project.readAll(), saved);
+        project.close();
+        EXPECT_FALSE(QFile::exists(sample->ProjectPath() + QStringLiteral("Sample renamed.stp")));
+    }
+
+    // "Discard all changes" closes without saving.
+    presenter->OnShow = [](TaskDialog &dialog) { dialog.Button(IdFirstCustom + 1)->click(); };
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(querySteps, 1);
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    EXPECT_EQ(project.readAll(), saved);
 }
 
 TEST_F(MainWindowCloseTest, AFailingCloseQueryStepIsReportedSilentlyAndTheWindowCloses)
