@@ -605,7 +605,9 @@ void TTImgEdit::keyPressEvent(QKeyEvent *event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     if (enter && plain) {
-        if (OnRightButtonClick)
+        if (OnEnter)
+            OnEnter(this);
+        else if (OnRightButtonClick)
             OnRightButtonClick(this);
         // The Enter goes no further (no default button, no character).
         event->accept();

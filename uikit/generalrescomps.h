@@ -306,6 +306,8 @@ public:
 
     TNotifyEvent OnLeftButtonClick;
     TNotifyEvent OnRightButtonClick;
+    // A plain Enter; without it, Enter acts as the right button.
+    TNotifyEvent OnEnter;
     TKeyEvent OnKeyDown;
 
 protected:

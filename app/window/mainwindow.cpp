@@ -385,8 +385,14 @@ void TfCompare::BuildFindBoxes()
         }
     };
     // Enter in a box is its right button (the box's own key handling):
-    // it applies the box's filter or search, or removes an applied filter.
+    // it applies the box's filter or search, or removes an applied filter;
+    // in the structure box an applied filter is removed and applied again.
     // Any edit of an applied filter's text removes the filter.
+    ui->eFind->OnEnter = [this](QObject *Sender) {
+        if (ui->eFind->Active())
+            eFindClear();
+        eFindRightButtonClick(Sender);
+    };
     connect(ui->ePFind, &QLineEdit::textChanged, this, [this] {
         if (ui->ePFind->Active())
             ePFindClear();

@@ -1,7 +1,8 @@
 // The main window's keys as a user presses them, over the result views the
 // program binds: F9 compares from every ribbon page and with the ribbon
-// hidden; Enter in each find box is that box's go button. Also the close of
-// the structure results reporting its failure.
+// hidden; Enter in each find box is that box's go button (in the structure
+// box an applied filter is applied anew). Also the close of the structure
+// results reporting its failure.
 
 #include "mainwindowtestsupport.h"
 
@@ -152,7 +153,8 @@ TEST_F(WindowKeysTest, EnterInTheProjectBoxFiltersTheList)
 }
 
 // The structure results' box: "Orders" typed, then Enter, shows only the
-// objects whose names hold it; Enter again shows every object.
+// objects whose names hold it; Enter again removes the filter and applies
+// it anew (the same objects); the box's right button shows every object.
 TEST_F(WindowKeysTest, EnterInTheStructureBoxAppliesTheSearchFilter)
 {
     dataresults::DataSummaryViews views;
@@ -183,7 +185,14 @@ TEST_F(WindowKeysTest, EnterInTheStructureBoxAppliesTheSearchFilter)
     EXPECT_EQ(form->StatusPanel(0)->text(), QStringLiteral("<b>Find Active</b>"));
     tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-find-orders"));
 
+    const int filtered = visible();
     tamzo::testing::KeyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(shown->IsFindActive);
+    EXPECT_TRUE(box->Active());
+    EXPECT_EQ(visible(), filtered);
+
+    box->RightButton()->Action()->trigger();
+    tamzo::testing::ProcessEvents();
     EXPECT_FALSE(shown->IsFindActive);
     EXPECT_FALSE(box->Active());
     EXPECT_EQ(visible(), rows);
