@@ -155,16 +155,10 @@ bool nameTaken(const QString &Path)
 // reason in Error and an earlier file as it was.
 bool writeScriptWhole(const QString &FileName, int SaveFormat, const QString &Text, QString &Error)
 {
-    const bool unicode = dialogs::ScriptFile::IsUnicodeFormat(SaveFormat);
-    SaveFile file(FileName);
-    if (file.open(QIODevice::WriteOnly)) {
-        if (unicode)
-            file.write("\xFF\xFE", 2);
-        WriteToStream(file, Text, unicode);
-        if (file.commit())
-            return true;
-    }
-    Error = file.errorString();
+    dialogs::ScriptFile script;
+    if (script.Open(FileName, SaveFormat) && script.Write(Text) && script.Commit())
+        return true;
+    Error = script.ErrorString();
     return false;
 }
 

@@ -46,11 +46,11 @@
 
 #include "catalogue/catalogue.h"
 #include "com/classes.h"
+#include "files/savefile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -194,7 +194,7 @@ qint64 walkComparison(ISQLSchemaCompare *Engine, ISchema *A, ISchema *B, IOption
 bool writePlainTexts(display::TSQL2008CompareDisplay *Compare, ISQLSchemaCompare *Engine, IDisplayList *Items,
                      const QString &File)
 {
-    QSaveFile out(File);
+    SaveFile out(File);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     for (int i = 0, n = Items->Count(); i < n; ++i) {
