@@ -238,13 +238,20 @@ TEST_F(MainWindowTest, TheResultFindBoxesGoThroughTheResultViews)
     EXPECT_TRUE(box->Active());
     EXPECT_EQ(form->StatusPanel(0)->text(), QStringLiteral("<b>Find Active</b>"));
     EXPECT_TRUE(form->FilterHintNotes().endsWith(QStringLiteral("Show only Find Text")));
-    // Enter clears the applied filter.
+    // Enter removes the applied filter and applies it again with the
+    // box's text; the right button removes it.
     tamzo::testing::KeyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(core.FindFilterActive);
+    EXPECT_TRUE(box->Active());
+    EXPECT_EQ(results.log, QStringList({QStringLiteral("ApplyCompareSearchFilter(Orders,1,0,1,0)"),
+                                        QStringLiteral("CancelFilter"), QStringLiteral("ClearCompareFilters(1)"),
+                                        QStringLiteral("ApplyCompareSearchFilter(Orders,1,0,1,0)")}));
+    results.log.clear();
+    form->eFindRightButtonClick(box);
     EXPECT_FALSE(core.FindFilterActive);
     EXPECT_FALSE(box->Active());
     EXPECT_EQ(form->FilterHint(), QStringLiteral("No Filters Applied."));
-    EXPECT_EQ(results.log, QStringList({QStringLiteral("ApplyCompareSearchFilter(Orders,1,0,1,0)"),
-                                        QStringLiteral("CancelFilter"), QStringLiteral("ClearCompareFilters(1)")}));
+    EXPECT_EQ(results.log, QStringList({QStringLiteral("CancelFilter"), QStringLiteral("ClearCompareFilters(1)")}));
 
     // Search mode selects the next row instead.
     results.log.clear();
