@@ -1,5 +1,7 @@
 #include "testsupport/fulldisk.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <csignal>
@@ -33,6 +35,46 @@ void LimitChildFileSize(QProcess &Process, qint64 Limit)
         limited.rlim_cur = rlim_t(Limit);
         ::setrlimit(RLIMIT_FSIZE, &limited);
     });
+}
+
+qint64 FullDiskLimit(FullDiskAt At, qint64 Size)
+{
+    switch (At) {
+    case FullDiskAt::Start:
+        return 0;
+    case FullDiskAt::Middle:
+        return Size / 2;
+    case FullDiskAt::Commit:
+        break;
+    }
+    return Size - 1;
+}
+
+bool FullDiskSizeFits(FullDiskAt At, bool Large, qint64 Size)
+{
+    if ((At == FullDiskAt::Middle && !Large) || (At == FullDiskAt::Commit && Large))
+        return false;
+    return Large ? Size > 2 * SaveFileBufferSize : Size < SaveFileBufferSize;
+}
+
+bool WriteEarlierFile(const QString &Path, const QByteArray &Bytes)
+{
+    QFile file(Path);
+    return file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size() && file.flush();
+}
+
+QStringList FolderEntries(const QString &Folder)
+{
+    return QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QStringList HiddenEntries(const QString &Folder)
+{
+    QStringList hidden;
+    for (const QString &name : FolderEntries(Folder))
+        if (name.startsWith(u'.'))
+            hidden << name;
+    return hidden;
 }
 
 } // namespace tamzo::testsupport

@@ -8,7 +8,28 @@
 //
 // LimitChildFileSize does the same for a program a test starts, from the
 // start of that program (the ignored signal survives exec).
+//
+// The rest is the frame of a test of a writer on a full disk: the three
+// points a disk may fill at, the limit that makes it fill there for an
+// output of a given size, whether an output is large or small enough for
+// the point, and what a write left in its folder:
+//
+//   for (const FullDiskPoint &point : FullDiskPoints) {
+//       SCOPED_TRACE(point.Name);
+//       const bool large = point.At == FullDiskAt::Middle;
+//       const qint64 size = ...; // the output, written on a disk with room
+//       ASSERT_TRUE(FullDiskSizeFits(point.At, large, size)) << size;
+//       ASSERT_TRUE(WriteEarlierFile(file, earlier));
+//       {
+//           const FileSizeLimit full(FullDiskLimit(point.At, size));
+//           ... // the write, which fails
+//       }
+//       EXPECT_EQ(FolderEntries(folder), QStringList{"out.csv"}) << "no temporary file is left";
+//   }
 
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <sys/resource.h>
@@ -31,5 +52,49 @@ private:
 };
 
 void LimitChildFileSize(QProcess &Process, qint64 Limit);
+
+// Where the disk fills: at the write's first byte, in the middle of an
+// output larger than the write buffer, or at commit, where only the last
+// piece of a small output is written (the piece QSaveFile's commit let go
+// unchecked, emptying the earlier file).
+enum class FullDiskAt { Start, Middle, Commit };
+
+struct FullDiskPoint
+{
+    const char *Name; // for SCOPED_TRACE
+    FullDiskAt At;
+};
+
+inline constexpr FullDiskPoint FullDiskPoints[] = {
+    {"at the start", FullDiskAt::Start}, {"in the middle", FullDiskAt::Middle}, {"at commit", FullDiskAt::Commit}};
+
+// The write buffer of tamzo::SaveFile: an output within it reaches the
+// disk only at commit.
+inline constexpr qint64 SaveFileBufferSize = 64 * 1024;
+
+// The file size limit that fills the disk at At for an output of Size
+// bytes: no room at the start, half the output in the middle, and one
+// byte short of the whole output at commit.
+qint64 FullDiskLimit(FullDiskAt At, qint64 Size);
+
+// Whether an output of Size bytes, made Large or small, shows the disk
+// filling at At: a large output is over twice the write buffer (so that
+// writes reach the disk before commit and the limit in its middle falls
+// past the first buffer), a small one under the buffer (so that nothing
+// reaches the disk before commit). The middle takes only a large output
+// and commit only a small one; the start takes either.
+bool FullDiskSizeFits(FullDiskAt At, bool Large, qint64 Size);
+
+// Writes Bytes as the file at Path that a write on a full disk must leave
+// as it was; true when they are all written.
+bool WriteEarlierFile(const QString &Path, const QByteArray &Bytes);
+
+// The entries of Folder by name, hidden and system ones too (a write's
+// temporary file is hidden).
+QStringList FolderEntries(const QString &Folder);
+
+// The hidden entries of Folder (names beginning with a dot), where a
+// write keeps its temporary file: for a folder that holds other files too.
+QStringList HiddenEntries(const QString &Folder);
 
 } // namespace tamzo::testsupport

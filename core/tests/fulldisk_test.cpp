@@ -109,8 +109,7 @@ TEST_P(CoreWritersOnAFullDisk, KeepTheEarlierFileAndSayWhy)
         EXPECT_EQ(out.error.toStdString(), "File too large");
     }
     EXPECT_TRUE(bytesOf(path) == earlier) << "the earlier file was changed";
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList{QLatin1String(writer.fileName)})
+    EXPECT_EQ(testsupport::FolderEntries(dir.path()), QStringList{QLatin1String(writer.fileName)})
         << "no temporary file is left";
 
     // With room again the same write goes through.

@@ -122,8 +122,7 @@ TEST_F(PasswordsTest, KeyFileIsMadePrivatelyInPrivateFolders)
     EXPECT_EQ(modeOf(folder), mode_t(0700));
     EXPECT_EQ(modeOf(m_dir.filePath(QStringLiteral("config"))), mode_t(0700));
     // No temporary copy is left beside it.
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("password.key")});
+    EXPECT_EQ(tamzo::testsupport::FolderEntries(folder), QStringList{QStringLiteral("password.key")});
 }
 
 TEST_F(PasswordsTest, KeyFileIsNeverWrittenThroughALink)
@@ -167,8 +166,7 @@ TEST_F(PasswordsTest, AKeyFileThatCannotBeWrittenWholeIsNotMade)
         EXPECT_EQ(raised.toStdString(), QStringLiteral("Cannot write the password key file \"%1\": File too large")
                                             .arg(keyFile())
                                             .toStdString());
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                  QStringList());
+        EXPECT_EQ(tamzo::testsupport::FolderEntries(m_dir.path()), QStringList());
     }
     const QString stored = EncodePassword(QStringLiteral("secret"));
     EXPECT_EQ(DecodePassword(stored), QStringLiteral("secret"));
@@ -185,8 +183,7 @@ TEST_F(PasswordsTest, AKeyFileNameAtTheLengthLimitIsMade)
     const QString stored = EncodePassword(QStringLiteral("secret"));
     EXPECT_EQ(DecodePassword(stored), QStringLiteral("secret"));
     EXPECT_EQ(modeOf(key), mode_t(0600));
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList{QFileInfo(key).fileName()});
+    EXPECT_EQ(tamzo::testsupport::FolderEntries(m_dir.path()), QStringList{QFileInfo(key).fileName()});
 }
 
 TEST_F(PasswordsTest, KeyFileFailuresRaiseWithTheReason)

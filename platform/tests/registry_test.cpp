@@ -682,7 +682,7 @@ TEST_P(RegistryOnAFullDisk, KeepsTheEarlierStoreAndSaysWhy)
     EXPECT_EQ(warnings.messages.first().toStdString(),
               QStringLiteral("Cannot write the registry file %1: File too large").arg(file()).toStdString());
     EXPECT_TRUE(raised.endsWith(QStringLiteral(": File too large"))) << raised.toStdString();
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+    EXPECT_EQ(tamzo::testsupport::FolderEntries(m_dir.path()),
               (QStringList{QStringLiteral("registry.ini"), QStringLiteral("registry.ini.lock")}))
         << "no temporary file is left";
 

@@ -17,6 +17,7 @@
 using tamzo::SaveFile;
 using tamzo::WriteFileWhole;
 using tamzo::testsupport::FileSizeLimit;
+using tamzo::testsupport::FolderEntries;
 
 namespace {
 
@@ -31,11 +32,6 @@ void writePlain(const QString &path, const QByteArray &bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -78,7 +74,7 @@ TEST_P(SaveFileOnAFullDisk, KeepsTheEarlierFileAndSaysWhy)
     EXPECT_FALSE(committed);
     EXPECT_EQ(error, QStringLiteral("File too large"));
     EXPECT_EQ(readAll(path), earlier);
-    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("update-live.sql")}) << "no temporary file is left";
+    EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("update-live.sql")}) << "no temporary file is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, SaveFileOnAFullDisk,
@@ -154,7 +150,7 @@ TEST(SaveFile, ACancelledOrDroppedFileLeavesNothing)
     cancelled.write("half");
     cancelled.cancelWriting();
     EXPECT_FALSE(cancelled.commit());
-    EXPECT_TRUE(entries(dir.path()).isEmpty());
+    EXPECT_TRUE(FolderEntries(dir.path()).isEmpty());
 }
 
 TEST(AppendChecked, ALineThatCannotBeWrittenIsReported)

@@ -207,7 +207,7 @@ TEST_F(ConnectionManagerTest, RefreshWithDeleteKeepsSavedConnections)
 // is reported with the system's reason.
 TEST_F(ConnectionManagerTest, AFullDiskKeepsTheEarlierListsAndSaysWhy)
 {
-    enum class At { Start, Middle, Commit };
+    using namespace tamzo::testsupport;
     struct ListFile
     {
         const char *name;
@@ -267,18 +267,13 @@ TEST_F(ConnectionManagerTest, AFullDiskKeepsTheEarlierListsAndSaysWhy)
          },
          "ErrorDetails(Cannot Save Recent File List##Please ensure the path "},
     };
-    const struct
-    {
-        const char *name;
-        At at;
-    } points[] = {{"at the start", At::Start}, {"in the middle", At::Middle}, {"at commit", At::Commit}};
 
     for (const ListFile &list : lists) {
-        for (const auto &point : points) {
-            SCOPED_TRACE(std::string(list.name) + ", " + point.name);
-            if (point.at == At::Middle && !list.canBeLarge)
+        for (const FullDiskPoint &point : FullDiskPoints) {
+            SCOPED_TRACE(std::string(list.name) + ", " + point.Name);
+            const bool large = point.At == FullDiskAt::Middle;
+            if (large && !list.canBeLarge)
                 continue;
-            const bool large = point.at == At::Middle;
             std::function<void()> act;
             QTemporaryDir roomy;
             list.prepare(roomy.path(), large, act);
@@ -286,7 +281,7 @@ TEST_F(ConnectionManagerTest, AFullDiskKeepsTheEarlierListsAndSaysWhy)
                 return;
             act();
             const qint64 size = QFileInfo(QDir(roomy.path()).filePath(list.fileName)).size();
-            ASSERT_TRUE(large ? size > 128 * 1024 : size < 64 * 1024) << size;
+            ASSERT_TRUE(FullDiskSizeFits(point.At, large, size)) << size;
 
             QTemporaryDir dir;
             list.prepare(dir.path(), large, act);
@@ -299,16 +294,13 @@ TEST_F(ConnectionManagerTest, AFullDiskKeepsTheEarlierListsAndSaysWhy)
             before.close();
             events->clearLog();
             {
-                const tamzo::testsupport::FileSizeLimit full(point.at == At::Start    ? 0
-                                                             : point.at == At::Middle ? size / 2
-                                                                                      : size - 1);
+                const FileSizeLimit full(FullDiskLimit(point.At, size));
                 act();
             }
             QFile after(file);
             ASSERT_TRUE(after.open(QIODevice::ReadOnly));
             EXPECT_TRUE(after.readAll() == earlier) << "the earlier file is byte for byte as it was";
-            for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
-                EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString() << ": no temporary file is left";
+            EXPECT_EQ(HiddenEntries(dir.path()), QStringList()) << "no temporary file is left";
             const QString reported = events->callTexts().join(u'\n');
             EXPECT_TRUE(reported.contains(QLatin1String(list.reported))) << reported.toStdString();
             EXPECT_TRUE(reported.contains(QStringLiteral("File too large"))) << reported.toStdString();

@@ -383,20 +383,20 @@ TEST_F(SavedProjectTest, AnExistingBackupIsLeftInPlace)
 // where only the last piece of a small file is written (the piece
 // QSaveFile's commit let go unchecked, emptying the list): the earlier file
 // stays byte for byte and the user is told why, in the system's words.
-enum class ManagerFullAt { Start, Middle, Commit };
+using tamzo::testsupport::FullDiskAt;
 enum class ManagerSave { NewProject, DeletedProject, ChangedProject, ChangedProjectKeepingABackup };
 
 struct ManagerDiskCase
 {
     const char *Name;
     ManagerSave Save;
-    ManagerFullAt At;
+    FullDiskAt At;
 };
 
 class ProjectManagerFullDiskTest : public ProjectManagerTest, public ::testing::WithParamInterface<ManagerDiskCase>
 {
 protected:
-    bool large() const { return GetParam().At == ManagerFullAt::Middle; }
+    bool large() const { return GetParam().At == FullDiskAt::Middle; }
     bool changed() const
     {
         return GetParam().Save == ManagerSave::ChangedProject ||
@@ -496,9 +496,8 @@ TEST_P(ProjectManagerFullDiskTest, KeepsTheEarlierFileAndSaysWhy)
         ASSERT_NE(f.readAll(), before) << "the save changes the file";
         size = f.size();
     }
-    const ManagerFullAt at = GetParam().At;
-    ASSERT_TRUE(at == ManagerFullAt::Middle ? size > 128 * 1024 : at != ManagerFullAt::Commit || size < 64 * 1024)
-        << size;
+    const FullDiskAt at = GetParam().At;
+    ASSERT_TRUE(tamzo::testsupport::FullDiskSizeFits(at, large(), size)) << size;
     events->clearLog();
     DialogService::instance().quiet().clear();
 
@@ -512,9 +511,7 @@ TEST_P(ProjectManagerFullDiskTest, KeepsTheEarlierFileAndSaysWhy)
     before.close();
     events->clearLog();
     {
-        const tamzo::testsupport::FileSizeLimit full(at == ManagerFullAt::Start    ? 0
-                                                     : at == ManagerFullAt::Middle ? size / 2
-                                                                                   : size - 1);
+        const tamzo::testsupport::FileSizeLimit full(tamzo::testsupport::FullDiskLimit(at, size));
         save(pm);
     }
     QFile after(file);
@@ -525,8 +522,7 @@ TEST_P(ProjectManagerFullDiskTest, KeepsTheEarlierFileAndSaysWhy)
         ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
         EXPECT_TRUE(backup.readAll() == earlier) << "the backup holds the earlier project too";
     }
-    for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
-        EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString() << ": no temporary file is left";
+    EXPECT_EQ(tamzo::testsupport::HiddenEntries(dir.path()), QStringList()) << "no temporary file is left";
     const QString reported = events->callTexts().join(u'\n');
     if (changed()) {
         EXPECT_EQ(saved, 0);
@@ -543,20 +539,20 @@ TEST_P(ProjectManagerFullDiskTest, KeepsTheEarlierFileAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, ProjectManagerFullDiskTest,
-    ::testing::Values(ManagerDiskCase{"NewProjectAtTheStart", ManagerSave::NewProject, ManagerFullAt::Start},
-                      ManagerDiskCase{"NewProjectInTheMiddle", ManagerSave::NewProject, ManagerFullAt::Middle},
-                      ManagerDiskCase{"NewProjectAtCommit", ManagerSave::NewProject, ManagerFullAt::Commit},
-                      ManagerDiskCase{"DeletedProjectAtTheStart", ManagerSave::DeletedProject, ManagerFullAt::Start},
-                      ManagerDiskCase{"DeletedProjectInTheMiddle", ManagerSave::DeletedProject, ManagerFullAt::Middle},
-                      ManagerDiskCase{"DeletedProjectAtCommit", ManagerSave::DeletedProject, ManagerFullAt::Commit},
+    ::testing::Values(ManagerDiskCase{"NewProjectAtTheStart", ManagerSave::NewProject, FullDiskAt::Start},
+                      ManagerDiskCase{"NewProjectInTheMiddle", ManagerSave::NewProject, FullDiskAt::Middle},
+                      ManagerDiskCase{"NewProjectAtCommit", ManagerSave::NewProject, FullDiskAt::Commit},
+                      ManagerDiskCase{"DeletedProjectAtTheStart", ManagerSave::DeletedProject, FullDiskAt::Start},
+                      ManagerDiskCase{"DeletedProjectInTheMiddle", ManagerSave::DeletedProject, FullDiskAt::Middle},
+                      ManagerDiskCase{"DeletedProjectAtCommit", ManagerSave::DeletedProject, FullDiskAt::Commit},
                       // A project file is small: no write reaches the disk before commit.
-                      ManagerDiskCase{"ChangedProjectAtTheStart", ManagerSave::ChangedProject, ManagerFullAt::Start},
-                      ManagerDiskCase{"ChangedProjectAtCommit", ManagerSave::ChangedProject, ManagerFullAt::Commit},
+                      ManagerDiskCase{"ChangedProjectAtTheStart", ManagerSave::ChangedProject, FullDiskAt::Start},
+                      ManagerDiskCase{"ChangedProjectAtCommit", ManagerSave::ChangedProject, FullDiskAt::Commit},
                       // The project file keeps its name until the new one replaces it.
                       ManagerDiskCase{"ChangedProjectKeepingABackupAtTheStart",
-                                      ManagerSave::ChangedProjectKeepingABackup, ManagerFullAt::Start},
+                                      ManagerSave::ChangedProjectKeepingABackup, FullDiskAt::Start},
                       ManagerDiskCase{"ChangedProjectKeepingABackupAtCommit", ManagerSave::ChangedProjectKeepingABackup,
-                                      ManagerFullAt::Commit}),
+                                      FullDiskAt::Commit}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 // ---- Opening a project whose file is gone -------------------------------------------------

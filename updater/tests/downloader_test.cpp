@@ -208,7 +208,7 @@ TEST_F(DownloaderTest, ALinkPlantedUnderTheNameIsReplacedNotFollowed)
 // user is told the system's reason, and nothing passes for done.
 TEST_F(DownloaderTest, AFullDiskKeepsEveryEarlierFileAndSaysWhy)
 {
-    enum class At { Start, Middle, Commit };
+    using namespace tamzo::testsupport;
     HttpsResponder server(serviceCertificate());
     serve(server);
     // Content that does not compress: its gzip is as large as it is.
@@ -297,32 +297,25 @@ TEST_F(DownloaderTest, AFullDiskKeepsEveryEarlierFileAndSaysWhy)
              EXPECT_FALSE(QFileInfo::exists(Installer::BackupName(installed)));
          }},
     };
-    const struct
-    {
-        const char *name;
-        At at;
-    } points[] = {{"at the start", At::Start}, {"in the middle", At::Middle}, {"at commit", At::Commit}};
 
     for (const Writer &writer : writers) {
-        for (const auto &point : points) {
-            SCOPED_TRACE(std::string(writer.name) + ", " + point.name);
-            if (point.at == At::Middle && !writer.canBeLarge)
+        for (const FullDiskPoint &point : FullDiskPoints) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + point.Name);
+            const bool large = point.At == FullDiskAt::Middle;
+            if (large && !writer.canBeLarge)
                 continue;
-            const qint64 size = writer.prepare(point.at == At::Middle);
-            ASSERT_TRUE(point.at == At::Middle ? size > 128 * 1024 : size < 64 * 1024) << size;
+            const qint64 size = writer.prepare(large);
+            ASSERT_TRUE(FullDiskSizeFits(point.At, large, size)) << size;
             const QByteArray earlier = QByteArray("the earlier good file ").repeated(300);
             writeFile(writer.file, earlier);
             quiet().clear();
             QString told;
             {
-                const tamzo::testsupport::FileSizeLimit full(point.at == At::Start    ? 0
-                                                             : point.at == At::Middle ? size / 2
-                                                                                      : size - 1);
+                const FileSizeLimit full(FullDiskLimit(point.At, size));
                 told = writer.act();
             }
             EXPECT_EQ(readBytes(writer.file), earlier);
-            for (const QString &name : QDir(QFileInfo(writer.file).path()).entryList(QDir::Files | QDir::Hidden))
-                EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString() << ": nothing of the write is left";
+            EXPECT_EQ(HiddenEntries(QFileInfo(writer.file).path()), QStringList()) << "nothing of the write is left";
             EXPECT_TRUE(told.contains(QStringLiteral("File too large"))) << told.toStdString();
             writer.check();
         }

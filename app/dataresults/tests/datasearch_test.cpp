@@ -234,7 +234,7 @@ using ViewerFilesOnAFullDisk = tamzo::testing::WidgetTest;
 
 TEST_F(ViewerFilesOnAFullDisk, KeepTheEarlierFileAndSayWhy)
 {
-    enum class At { Start, Middle, Commit };
+    using namespace tamzo::testsupport;
     QuietPresenter &quiet = DialogService::instance().quiet();
     struct Writer
     {
@@ -266,42 +266,30 @@ TEST_F(ViewerFilesOnAFullDisk, KeepTheEarlierFileAndSayWhy)
              return zoom.SaveLeft();
          }},
     };
-    const struct
-    {
-        const char *name;
-        At at;
-    } points[] = {{"at the start", At::Start}, {"in the middle", At::Middle}, {"at commit", At::Commit}};
     for (const Writer &writer : writers) {
-        for (const auto &point : points) {
-            SCOPED_TRACE(std::string(writer.name) + ", " + point.name);
-            const bool large = point.at == At::Middle;
+        for (const FullDiskPoint &point : FullDiskPoints) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + point.Name);
+            const bool large = point.At == FullDiskAt::Middle;
             QTemporaryDir roomy;
             quiet.clear();
             ASSERT_TRUE(writer.write(roomy.filePath(QStringLiteral("out.csv")), large));
             const qint64 size = QFileInfo(roomy.filePath(QStringLiteral("out.csv"))).size();
-            ASSERT_TRUE(large ? size > 128 * 1024 : size < 64 * 1024) << size;
+            ASSERT_TRUE(FullDiskSizeFits(point.At, large, size)) << size;
 
             QTemporaryDir dir;
             const QString file = dir.filePath(QStringLiteral("out.csv"));
             const QByteArray earlier = QByteArray("the earlier export\r\n").repeated(400);
-            {
-                QFile f(file);
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                ASSERT_EQ(f.write(earlier), earlier.size());
-            }
+            ASSERT_TRUE(WriteEarlierFile(file, earlier));
             quiet.clear();
             reports.clear();
             bool written = true;
             {
-                const tamzo::testsupport::FileSizeLimit full(point.at == At::Start    ? 0
-                                                             : point.at == At::Middle ? size / 2
-                                                                                      : size - 1);
+                const FileSizeLimit full(FullDiskLimit(point.At, size));
                 written = writer.write(file, large);
             }
             EXPECT_FALSE(written);
             EXPECT_EQ(readAll(file), earlier);
-            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                      QStringList{QStringLiteral("out.csv")});
+            EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("out.csv")}) << "no temporary file is left";
             QStringList said;
             for (const auto &record : quiet.records())
                 if (record.Request.Question != DialogQuestion::SaveFile)

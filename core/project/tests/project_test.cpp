@@ -757,10 +757,7 @@ TEST_P(ProjectOnAFullDisk, KeepsTheEarlierProjectAndSaysWhy)
     fillProject(first);
     ASSERT_TRUE(first.SaveFile(target));
     const QByteArray earlier = read(target);
-    const auto entries = [this] {
-        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    };
-    const QStringList before = entries();
+    const QStringList before = tamzo::testsupport::FolderEntries(m_dir.path());
 
     TXMLComponent second;
     fillProject(second);
@@ -777,7 +774,7 @@ TEST_P(ProjectOnAFullDisk, KeepsTheEarlierProjectAndSaysWhy)
     EXPECT_EQ(raised.toStdString(),
               QStringLiteral("Cannot write file \"%1\": File too large").arg(target).toStdString());
     EXPECT_TRUE(read(target) == earlier) << "the earlier project was changed";
-    EXPECT_EQ(entries(), before) << "no temporary file is left";
+    EXPECT_EQ(tamzo::testsupport::FolderEntries(m_dir.path()), before) << "no temporary file is left";
 
     // With room again the project is saved and reads back.
     ASSERT_TRUE(second.SaveFile(target));

@@ -1747,10 +1747,7 @@ TEST_P(SnapshotOnAFullDisk, KeepsTheEarlierSnapshotAndSaysWhy)
     ASSERT_TRUE(doc.SaveViews(views.get()));
     ASSERT_GT(doc.documentText().size(), c.definitionChars);
 
-    const auto entries = [this] {
-        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    };
-    const QStringList before = entries();
+    const QStringList before = tamzo::testsupport::FolderEntries(m_dir.path());
     QString raised;
     {
         tamzo::testsupport::FileSizeLimit full(c.limit);
@@ -1764,7 +1761,7 @@ TEST_P(SnapshotOnAFullDisk, KeepsTheEarlierSnapshotAndSaysWhy)
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_TRUE(stored.readAll() == earlier) << "the earlier snapshot was changed";
     stored.close();
-    EXPECT_EQ(entries(), before) << "no temporary file is left";
+    EXPECT_EQ(tamzo::testsupport::FolderEntries(m_dir.path()), before) << "no temporary file is left";
 
     // With room again the snapshot is written and reads back.
     doc.EndSave(file);

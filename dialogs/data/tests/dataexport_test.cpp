@@ -258,49 +258,37 @@ protected:
 
 TEST_F(DataExportFullDiskTest, KeepsTheEarlierFileAndSaysWhy)
 {
-    enum class At { Start, Middle, Commit };
-    const struct
-    {
-        const char *name;
-        At at;
-        int kind;
-    } points[] = {{"at the start", At::Start, utAll},
-                  {"in the middle", At::Middle, utAll},
-                  {"at commit", At::Commit, utModified}};
-    for (const auto &point : points) {
-        SCOPED_TRACE(point.name);
+    using namespace tamzo::testsupport;
+    for (const FullDiskPoint &point : FullDiskPoints) {
+        SCOPED_TRACE(point.Name);
+        // All rows make a large file, the modified ones a small one.
+        const bool large = point.At != FullDiskAt::Commit;
+        const int kind = large ? utAll : utModified;
         QTemporaryDir roomy;
         const QString roomyFile = roomy.filePath(QStringLiteral("orders_All.csv"));
-        ASSERT_EQ(dialogs::ExportData(events->asEvents(), engine.get(), item.get(), point.kind, roomyFile,
+        ASSERT_EQ(dialogs::ExportData(events->asEvents(), engine.get(), item.get(), kind, roomyFile,
                                       DataExportFormat{})
                       .result,
                   DataExportOutcome::Written);
         const qint64 size = QFileInfo(roomyFile).size();
-        ASSERT_TRUE(point.at == At::Commit ? size < 64 * 1024 : size > 128 * 1024) << size;
+        ASSERT_TRUE(FullDiskSizeFits(point.At, large, size)) << size;
 
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("orders_All.csv"));
         const QByteArray earlier = QByteArray("earlier,export\r\n").repeated(2000);
-        {
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_EQ(f.write(earlier), earlier.size());
-        }
+        ASSERT_TRUE(WriteEarlierFile(file, earlier));
         DataExportOutcome done;
         {
-            const tamzo::testsupport::FileSizeLimit full(point.at == At::Start    ? 0
-                                                         : point.at == At::Middle ? size / 2
-                                                                                  : size - 1);
-            done = dialogs::ExportData(events->asEvents(), engine.get(), item.get(), point.kind, file,
-                                       DataExportFormat{});
+            const FileSizeLimit full(FullDiskLimit(point.At, size));
+            done = dialogs::ExportData(events->asEvents(), engine.get(), item.get(), kind, file, DataExportFormat{});
         }
         EXPECT_EQ(done.result, DataExportOutcome::Failed);
         EXPECT_EQ(done.error, QStringLiteral("Cannot write ") + file + QStringLiteral(": File too large"));
         QFile in(file);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         EXPECT_EQ(in.readAll(), earlier);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{QStringLiteral("orders_All.csv")});
+        EXPECT_EQ(FolderEntries(dir.path()), QStringList{QStringLiteral("orders_All.csv")})
+            << "no temporary file is left";
     }
 }
 

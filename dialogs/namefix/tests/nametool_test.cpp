@@ -308,23 +308,23 @@ TEST_F(NameToolTest, PagesFollowWhichListsHoldItems)
 
 // ---- A full disk ---------------------------------------------------------------
 
-// Where a full disk stops the write: at its first byte, in the middle of a
-// file larger than the write buffer, and at commit, where only the last
-// piece of a small file is written (the piece QSaveFile's commit let go
-// unchecked).
-enum class NameFixFullAt { Start, Middle, Commit };
+// The tool's saved script and the fix run's error list, each on a disk
+// that fills at its first byte, in the middle of a file larger than the
+// write buffer, and at commit, where only the last piece of a small file
+// is written (the piece QSaveFile's commit let go unchecked).
+using tamzo::testsupport::FullDiskAt;
 
 struct NameFixDiskCase
 {
     const char *Name;
     bool ErrorList; // the fix run's "Tamzo.txt", else the tool's saved script
-    NameFixFullAt At;
+    FullDiskAt At;
 };
 
 class NameFixFullDiskTest : public NameToolTest, public ::testing::WithParamInterface<NameFixDiskCase>
 {
 protected:
-    bool large() const { return GetParam().At != NameFixFullAt::Commit; }
+    bool large() const { return GetParam().At != FullDiskAt::Commit; }
     QString fileName() const { return GetParam().ErrorList ? QStringLiteral("Tamzo.txt") : QStringLiteral("fix.sql"); }
     // The objects the case's file is made of: large, or small enough to
     // stay in the write buffer until commit.
@@ -363,29 +363,21 @@ TEST_P(NameFixFullDiskTest, KeepsTheEarlierFileAndSaysWhy)
     QTemporaryDir roomy;
     ASSERT_TRUE(write(tool, run, roomy.path())) << questions().join(u'\n').toStdString();
     const qint64 size = QFileInfo(roomy.filePath(fileName())).size();
-    ASSERT_TRUE(large() ? size > 128 * 1024 : size < 64 * 1024) << size;
+    ASSERT_TRUE(tamzo::testsupport::FullDiskSizeFits(GetParam().At, large(), size)) << size;
 
     QTemporaryDir dir;
     const QString file = dir.filePath(fileName());
     const QByteArray earlier = QByteArray("-- the earlier good file\r\n").repeated(1000);
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(earlier), earlier.size());
-    }
+    ASSERT_TRUE(tamzo::testsupport::WriteEarlierFile(file, earlier));
     quiet().clear();
-    const NameFixFullAt at = GetParam().At;
     bool written = true;
     {
-        const tamzo::testsupport::FileSizeLimit full(at == NameFixFullAt::Start    ? 0
-                                                     : at == NameFixFullAt::Middle ? size / 2
-                                                                                   : size - 1);
+        const tamzo::testsupport::FileSizeLimit full(tamzo::testsupport::FullDiskLimit(GetParam().At, size));
         written = write(tool, run, dir.path());
     }
     EXPECT_FALSE(written);
     EXPECT_EQ(read(file), earlier);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{fileName()});
+    EXPECT_EQ(tamzo::testsupport::FolderEntries(dir.path()), QStringList{fileName()}) << "no temporary file is left";
     const QString said = GetParam().ErrorList ? QStringLiteral("Error List Not Saved: The errors of this run cannot be "
                                                                "saved to ") +
                                                     file + QStringLiteral(": File too large")
@@ -395,12 +387,12 @@ TEST_P(NameFixFullDiskTest, KeepsTheEarlierFileAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, NameFixFullDiskTest,
-    ::testing::Values(NameFixDiskCase{"ScriptAtTheStart", false, NameFixFullAt::Start},
-                      NameFixDiskCase{"ScriptInTheMiddle", false, NameFixFullAt::Middle},
-                      NameFixDiskCase{"ScriptAtCommit", false, NameFixFullAt::Commit},
-                      NameFixDiskCase{"ErrorListAtTheStart", true, NameFixFullAt::Start},
-                      NameFixDiskCase{"ErrorListInTheMiddle", true, NameFixFullAt::Middle},
-                      NameFixDiskCase{"ErrorListAtCommit", true, NameFixFullAt::Commit}),
+    ::testing::Values(NameFixDiskCase{"ScriptAtTheStart", false, FullDiskAt::Start},
+                      NameFixDiskCase{"ScriptInTheMiddle", false, FullDiskAt::Middle},
+                      NameFixDiskCase{"ScriptAtCommit", false, FullDiskAt::Commit},
+                      NameFixDiskCase{"ErrorListAtTheStart", true, FullDiskAt::Start},
+                      NameFixDiskCase{"ErrorListInTheMiddle", true, FullDiskAt::Middle},
+                      NameFixDiskCase{"ErrorListAtCommit", true, FullDiskAt::Commit}),
     [](const auto &Info) { return std::string(Info.param.Name); });
 
 } // namespace

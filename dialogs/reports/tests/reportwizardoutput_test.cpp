@@ -433,7 +433,7 @@ TEST_F(WizardOutputTest, QuickOutputsWritten)
 // that case also goes straight to the file's writer (printReport).
 TEST_F(WizardOutputTest, AFullDiskKeepsTheEarlierReportAndSaysWhy)
 {
-    enum class At { Start, Middle, Commit };
+    using namespace tamzo::testsupport;
     struct Output
     {
         QuickOutput output;
@@ -451,12 +451,12 @@ TEST_F(WizardOutputTest, AFullDiskKeepsTheEarlierReportAndSaysWhy)
     const struct
     {
         const char *name;
-        At at;
+        FullDiskAt at;
         bool direct; // printReport, else the wizard's quick output
-    } points[] = {{"at the start", At::Start, false},
-                  {"at the report file's first byte", At::Start, true},
-                  {"in the middle", At::Middle, false},
-                  {"at commit", At::Commit, false}};
+    } points[] = {{"at the start", FullDiskAt::Start, false},
+                  {"at the report file's first byte", FullDiskAt::Start, true},
+                  {"in the middle", FullDiskAt::Middle, false},
+                  {"at commit", FullDiskAt::Commit, false}};
     QuietPresenter &quiet = DialogService::instance().quiet();
     const auto save = [&](const Output &Out, const QString &Folder) {
         quiet.clear();
@@ -473,15 +473,13 @@ TEST_F(WizardOutputTest, AFullDiskKeepsTheEarlierReportAndSaysWhy)
             return QString::fromUtf8(e.what());
         }
     };
-    const auto files = [](const QString &Folder) {
-        return QDir(Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    };
     for (const Output &out : outputs) {
         for (const auto &point : points) {
             SCOPED_TRACE(std::string(out.fileName) + ", " + point.name);
-            if (point.at == At::Commit && out.paged)
+            const bool large = point.at != FullDiskAt::Commit;
+            if (!large && out.paged)
                 continue;
-            const int tables = point.at == At::Commit ? 60 : out.largeTables;
+            const int tables = large ? out.largeTables : 60;
             lists = std::make_unique<ReportWizardLists>(events->asEvents(), options.get());
             addTables(tables);
             const ReportDocument document = manyTables(tables);
@@ -491,16 +489,14 @@ TEST_F(WizardOutputTest, AFullDiskKeepsTheEarlierReportAndSaysWhy)
             else
                 ASSERT_FALSE(save(out, roomy.path()).isEmpty()) << events->callTexts().join(u'\n').toStdString();
             const qint64 size = QFileInfo(QDir(roomy.path()).filePath(QLatin1String(out.fileName))).size();
-            ASSERT_TRUE(point.at == At::Commit ? size < 64 * 1024 : size > 128 * 1024) << size;
+            ASSERT_TRUE(FullDiskSizeFits(point.at, large, size)) << size;
 
             // The earlier report, each of its files.
             QTemporaryDir dir;
             QMap<QString, QByteArray> earlier;
-            for (const QString &name : files(roomy.path())) {
+            for (const QString &name : FolderEntries(roomy.path())) {
                 const QByteArray bytes = QByteArray("an earlier report: ").append(name.toUtf8()).repeated(500);
-                QFile f(dir.filePath(name));
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                ASSERT_EQ(f.write(bytes), bytes.size());
+                ASSERT_TRUE(WriteEarlierFile(dir.filePath(name), bytes));
                 earlier.insert(name, bytes);
             }
             events->clearLog();
@@ -508,9 +504,7 @@ TEST_F(WizardOutputTest, AFullDiskKeepsTheEarlierReportAndSaysWhy)
             QString saved = QStringLiteral("?");
             QString printed;
             {
-                const tamzo::testsupport::FileSizeLimit full(point.at == At::Start    ? 0
-                                                             : point.at == At::Middle ? size / 2
-                                                                                      : size - 1);
+                const FileSizeLimit full(FullDiskLimit(point.at, size));
                 if (point.direct)
                     printed = print(out, document, dir.path());
                 else
@@ -520,7 +514,7 @@ TEST_F(WizardOutputTest, AFullDiskKeepsTheEarlierReportAndSaysWhy)
                 EXPECT_TRUE(printed.startsWith(QStringLiteral("Cannot write ") + dir.path())) << printed.toStdString();
             else
                 EXPECT_EQ(saved, QString());
-            EXPECT_EQ(files(dir.path()), QStringList(earlier.keys())) << "no temporary file is left";
+            EXPECT_EQ(FolderEntries(dir.path()), QStringList(earlier.keys())) << "no temporary file is left";
             for (auto it = earlier.cbegin(); it != earlier.cend(); ++it) {
                 QFile f(dir.filePath(it.key()));
                 ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -175,17 +175,6 @@ TEST(ScriptFileTest, WriteJoinedScriptPutsOnlyADoneJoinInPlace)
 
 // ---- A full disk ---------------------------------------------------------------
 
-// Where a full disk stops a write: at its first byte, in the middle of an
-// output larger than the write buffer, and at commit, where only the last
-// piece of a small output is written (the piece that QSaveFile's commit
-// let go unchecked, emptying the earlier file).
-enum class FullAt { Start, Middle, Commit };
-
-qint64 limitFor(FullAt At, qint64 Size)
-{
-    return At == FullAt::Start ? 0 : At == FullAt::Middle ? Size / 2 : Size - 1;
-}
-
 // A writer of the script windows and of the unattended run, driven as its
 // callers drive it: Write puts its output (large or small) into Folder and
 // answers the failure its caller is given, empty when it reports success.
@@ -196,8 +185,12 @@ struct RunFileWriter
     std::function<QString(const QString &Folder, const QString &FileName, bool Large)> Write;
 };
 
+// Each writer on a disk that fills at its first byte, in the middle of a
+// large output, and at commit of a small one (the last piece, which
+// QSaveFile's commit let go unchecked, emptying the earlier file).
 TEST(ScriptFileTest, AFullDiskKeepsTheEarlierFileAndTheCallerHearsWhy)
 {
+    using namespace tamzo::testsupport;
     const RunFileWriter writers[] = {
         {"the saved or unattended script", QStringLiteral("update-live.sql"),
          [](const QString &Folder, const QString &FileName, bool Large) {
@@ -223,42 +216,31 @@ TEST(ScriptFileTest, AFullDiskKeepsTheEarlierFileAndTheCallerHearsWhy)
              return SaveErrorList(Folder, errors, &error) ? QString() : error.isEmpty() ? QStringLiteral("?") : error;
          }},
     };
-    const struct
-    {
-        const char *Name;
-        FullAt At;
-    } points[] = {{"at the start", FullAt::Start}, {"in the middle", FullAt::Middle}, {"at commit", FullAt::Commit}};
 
     for (const RunFileWriter &writer : writers) {
-        for (const auto &point : points) {
+        for (const FullDiskPoint &point : FullDiskPoints) {
             SCOPED_TRACE(std::string(writer.Name) + ", " + point.Name);
-            const bool large = point.At != FullAt::Commit;
+            const bool large = point.At != FullDiskAt::Commit;
             // The output's size, from a run on a disk with room.
             QTemporaryDir roomy;
             ASSERT_TRUE(roomy.isValid());
             ASSERT_EQ(writer.Write(roomy.path(), writer.FileName, large), QString());
             const qint64 size = QFileInfo(roomy.filePath(writer.FileName)).size();
-            ASSERT_TRUE(large ? size > 128 * 1024 : size < 64 * 1024) << size;
+            ASSERT_TRUE(FullDiskSizeFits(point.At, large, size)) << size;
 
             QTemporaryDir dir;
             ASSERT_TRUE(dir.isValid());
             const QString name = dir.filePath(writer.FileName);
             const QByteArray earlier = QByteArray("-- the earlier run's good file\r\n").repeated(900);
-            {
-                QFile file(name);
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                ASSERT_EQ(file.write(earlier), earlier.size());
-            }
+            ASSERT_TRUE(WriteEarlierFile(name, earlier));
             QString reported;
             {
-                const tamzo::testsupport::FileSizeLimit full(limitFor(point.At, size));
+                const FileSizeLimit full(FullDiskLimit(point.At, size));
                 reported = writer.Write(dir.path(), writer.FileName, large);
             }
             EXPECT_EQ(reported, QStringLiteral("File too large"));
             EXPECT_EQ(readAll(name), earlier);
-            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                      QStringList{writer.FileName})
-                << "no temporary file is left";
+            EXPECT_EQ(FolderEntries(dir.path()), QStringList{writer.FileName}) << "no temporary file is left";
         }
     }
 }

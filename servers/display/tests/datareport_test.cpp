@@ -893,7 +893,7 @@ TEST_P(DataReportOnAFullDisk, KeepsTheEarlierReportAndSaysWhy)
     const auto entries = [&] {
         QStringList all;
         for (const QString &folder : {out(QString()), out(QStringLiteral("full"))})
-            all << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            all << tamzo::testsupport::FolderEntries(folder);
         return all;
     };
     const QStringList before = entries();

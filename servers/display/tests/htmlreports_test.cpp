@@ -885,8 +885,7 @@ TEST_P(HtmlReportsOnAFullDisk, KeepTheEarlierReportAndSayWhy)
     EXPECT_FALSE(saved);
     EXPECT_EQ(events->callTexts().join(u'\n').toStdString(), writer.report);
     EXPECT_TRUE(readBytes(file) == earlier) << "the earlier report was changed";
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("report.html")})
+    EXPECT_EQ(tamzo::testsupport::FolderEntries(dir.path()), QStringList{QStringLiteral("report.html")})
         << "no temporary file is left";
 
     // With room again the report is written whole.

@@ -260,7 +260,7 @@ TEST_P(DataScriptOnAFullDisk, KeepsTheEarlierScriptAndSaysWhy)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(earlier), earlier.size());
     }
-    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList filesBefore = tamzo::testsupport::FolderEntries(dir.path());
 
     bool written = true;
     {
@@ -271,7 +271,7 @@ TEST_P(DataScriptOnAFullDisk, KeepsTheEarlierScriptAndSaysWhy)
     QFile file(fileName);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == earlier) << "the earlier script was changed";
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), filesBefore)
+    EXPECT_EQ(tamzo::testsupport::FolderEntries(dir.path()), filesBefore)
         << "no temporary file is left";
     ASSERT_FALSE(reports().isEmpty());
     EXPECT_EQ(reports().last().toStdString(),
