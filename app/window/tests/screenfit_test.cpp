@@ -14,7 +14,6 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTemporaryFile>
 
 using namespace tamzo;
 using namespace tamzo::roadtest;
@@ -29,14 +28,8 @@ protected:
     {
         // The screen, set before the first window test makes the
         // application (this program's tests all run on it).
-        static QTemporaryFile config(QDir::temp().filePath(QStringLiteral("tamzo-screen-XXXXXX.json")));
-        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-        if ((platform.isEmpty() || platform == "offscreen") && config.open()) {
-            config.write(R"({"windowFrameMargins": true, "screens": [{"name": "Screen1024", "x": 0, "y": 0,
-                "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-            config.flush();
-            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
-        }
+        tamzo::testing::UseOffscreenScreens(R"([{"name": "Screen1024", "x": 0, "y": 0, "width": 1024, "height": 768,
+            "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}])");
         MainWindowTest::SetUpTestSuite();
     }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
@@ -256,6 +257,21 @@ QStringList CutCaptions(QWidget *window)
 QString SamplePath(const QString &file)
 {
     return QDir(QStringLiteral(TAMZO_SAMPLES_DIR)).filePath(file);
+}
+
+void UseOffscreenScreens(const QByteArray &Screens)
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "offscreen")
+        return;
+    // Read by the platform when the application is made: kept to the end.
+    static QTemporaryFile config(QDir::temp().filePath(QStringLiteral("tamzo-screens-XXXXXX.json")));
+    if (!config.isOpen() && !config.open())
+        return;
+    config.resize(0);
+    config.write(R"({"windowFrameMargins": true, "screens": )" + Screens + "}");
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
 }
 
 } // namespace tamzo::testing

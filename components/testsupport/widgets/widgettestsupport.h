@@ -88,4 +88,11 @@ QStringList CutCaptions(QWidget *window);
 // The path of `file` inside the repository's samples/ folder.
 QString SamplePath(const QString &file);
 
+// Lays out the screens of the offscreen platform for the application a
+// test program makes afterwards: Screens is the JSON list of screens the
+// platform's configuration file takes ({"name": ..., "x": ..., "width":
+// ..., ...}), the window frames' margins on. Does nothing when the tests
+// run on another platform. Call before the application is made.
+void UseOffscreenScreens(const QByteArray &Screens);
+
 } // namespace tamzo::testing
