@@ -433,7 +433,8 @@ void CommandLineRun::CommandLineError(const QString &Title, const QString &Text)
                 if (created)
                     file.remove();
                 else if (::ftruncate(file.handle(), before) != 0)
-                    error += QStringLiteral("; the part written could not be taken back: ") + SystemErrorText(errno);
+                    error += QStringLiteral("; what was written of it could not be taken back: ") +
+                             SystemErrorText(errno);
             }
             if (file.isOpen())
                 file.close();

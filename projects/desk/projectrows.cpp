@@ -441,7 +441,7 @@ int FixedColumnWidth(int Column)
 
 // Total shared out over Columns in proportion to their weights (equally when
 // every weight is 0), the pixels that rounding leaves going to the largest
-// remainders: the parts add up to Total exactly.
+// remainders: the shares add up to Total exactly.
 std::array<int, ProjectColumnCount> ShareOut(int Total, const std::vector<int> &Columns,
                                              const std::array<qint64, ProjectColumnCount> &Weights)
 {
