@@ -13,6 +13,7 @@
 #include "texthelpers.h"
 
 #include "com/classes.h"
+#include "com/errors.h"
 #include "displaycore/idisplaycore.h"
 #include "shared/ishared.h"
 
@@ -801,6 +802,8 @@ void TfTableCompare::Show(IEvents *EventsIn, IOptions *OptionsIn, const QString 
         }
     }
 
+    if (!CompareDisplay)
+        throw com::ComError(com::E_Pointer, QStringLiteral("The table comparison has no display"));
     QString captions;
     if (CompareDisplay->DisplayTableSummary(TableCompare.get(), Summary.get())) {
         summaryModel->SetList(Summary.get(), 8);

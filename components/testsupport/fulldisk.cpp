@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
 #include <stdexcept>
 
@@ -47,7 +48,10 @@ qint64 FullDiskLimit(FullDiskAt At, qint64 Size)
     case FullDiskAt::Commit:
         break;
     }
-    return Size - 1;
+    // A small output reaches the disk whole at commit, so any limit below
+    // its size fails there; an eighth short leaves room for outputs that
+    // differ by a few bytes from run to run (a PDF carrying the time).
+    return Size - std::max<qint64>(1, Size / 8);
 }
 
 bool FullDiskSizeFits(FullDiskAt At, bool Large, qint64 Size)

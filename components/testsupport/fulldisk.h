@@ -73,8 +73,8 @@ inline constexpr FullDiskPoint FullDiskPoints[] = {
 inline constexpr qint64 SaveFileBufferSize = 64 * 1024;
 
 // The file size limit that fills the disk at At for an output of Size
-// bytes: no room at the start, half the output in the middle, and one
-// byte short of the whole output at commit.
+// bytes: no room at the start, half the output in the middle, and an
+// eighth short of the whole (small) output at commit.
 qint64 FullDiskLimit(FullDiskAt At, qint64 Size);
 
 // Whether an output of Size bytes, made Large or small, shows the disk

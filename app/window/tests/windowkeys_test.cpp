@@ -72,6 +72,9 @@ protected:
     }
 
     bool bound = false;
+    // The result views the window is bound to: they outlive the tear-down,
+    // which closes the results through them.
+    RefusingViews views;
 };
 
 // F9 is the window's: on each ribbon page, and with the ribbon hidden, it
@@ -80,7 +83,6 @@ protected:
 // nothing.
 TEST_F(WindowKeysTest, F9ComparesFromEveryPageAndWithTheRibbonHidden)
 {
-    dataresults::DataSummaryViews views;
     startWithSample(views);
     struct Row
     {
@@ -126,7 +128,6 @@ TEST_F(WindowKeysTest, F9ComparesFromEveryPageAndWithTheRibbonHidden)
 // Enter again removes the filter; Enter in an empty box asks for text.
 TEST_F(WindowKeysTest, EnterInTheProjectBoxFiltersTheList)
 {
-    dataresults::DataSummaryViews views;
     startWithSample(views);
     TMainProjectManagerForm *manager = form->ProjectManager();
     TTImgEdit *box = form->ui->ePFind;
@@ -157,7 +158,6 @@ TEST_F(WindowKeysTest, EnterInTheProjectBoxFiltersTheList)
 // it anew (the same objects); the box's right button shows every object.
 TEST_F(WindowKeysTest, EnterInTheStructureBoxAppliesTheSearchFilter)
 {
-    dataresults::DataSummaryViews views;
     startWithSample(views);
     form->ProjectManager()->RunCurrentProject();
     tamzo::testing::ProcessEvents();
@@ -203,7 +203,6 @@ TEST_F(WindowKeysTest, EnterInTheStructureBoxAppliesTheSearchFilter)
 // that holds it; a name no table holds says so.
 TEST_F(WindowKeysTest, EnterInTheDataBoxFindsTheTable)
 {
-    dataresults::DataSummaryViews views;
     BasicProjectHandle project;
     dataresults::TfDataCompareResults *summary = showDataResults(views, project);
     ASSERT_NE(summary, nullptr);
@@ -240,7 +239,6 @@ TEST_F(WindowKeysTest, EnterInTheDataBoxFindsTheTable)
 // is reported under the close's name and the run goes on.
 TEST_F(WindowKeysTest, AStructureCloseThatFailsIsReported)
 {
-    RefusingViews views;
     startWithSample(views);
     form->ProjectManager()->RunCurrentProject();
     tamzo::testing::ProcessEvents();
