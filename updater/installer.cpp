@@ -31,42 +31,6 @@ namespace tamzo::updater {
 
 namespace {
 
-// The staged file's writer: what the inflation gives goes on to File in
-// pieces of 64 KiB, each written whole or failed with the system's reason
-// (QFile alone says "Unknown error" for a write that a full disk cut short).
-class StagedWriter final : public QIODevice
-{
-public:
-    explicit StagedWriter(QFileDevice &File) : m_file(File) { QIODevice::open(QIODevice::WriteOnly); }
-    // Writes what is still pending; false with the reason in errorString().
-    bool finish() { return put(); }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *Data, qint64 Size) override
-    {
-        m_pending.append(Data, Size);
-        if (m_pending.size() >= 64 * 1024 && !put())
-            return -1;
-        return Size;
-    }
-
-private:
-    bool put()
-    {
-        QString error;
-        if (!m_pending.isEmpty() && !AppendChecked(m_file, m_pending, &error)) {
-            setErrorString(error);
-            return false;
-        }
-        m_pending.clear();
-        return true;
-    }
-
-    QFileDevice &m_file;
-    QByteArray m_pending;
-};
-
 const QString cancelledText = QStringLiteral("\r\n\r\nThe update has been cancelled: no installed file has been "
                                              "changed.");
 
@@ -84,11 +48,6 @@ QString notOfTheInstallationText(const QString &Appname)
            QStringLiteral(" does not belong to the current installation. This error can be caused by a corrupted "
                           "install manifest.\r\n\r\nThe update has been cancelled. Files have been backed-up as "
                           "dll-bk. You may need to reinstall SQL Tamzo from the primary install file.");
-}
-
-QString errnoText(int Error)
-{
-    return QString::fromLocal8Bit(std::strerror(Error));
 }
 
 // A file's mode for QFile::setPermissions; a new file gets the mode of
@@ -263,12 +222,12 @@ bool Installer::stageRow(Run &State, int Row, bool Beta)
         }
         // Every byte on the disk before the swap: each write and the sync
         // are checked, so a full disk fails here and not in the installation.
-        StagedWriter out(*file);
+        CheckedFileWriter out(*file);
         GzipOutcome written = InflateGzipFile(source, &out);
         if (written.Ok && !out.finish())
             written = {false, out.errorString(), 0};
         if (written.Ok && ::fsync(file->handle()) != 0 && errno != EINVAL && errno != EROFS)
-            written = {false, errnoText(errno), 0};
+            written = {false, SystemErrorText(errno), 0};
         if (!written.Ok) {
             const QString reason = written.Error;
             State.Fail(Row, InstallFailedStatus(reason),
@@ -339,13 +298,13 @@ bool Installer::swapAll(Run &State)
             stage->Hold = stage->File->fileName() + QStringLiteral(".old");
             if (::link(QFile::encodeName(stage->Target).constData(), QFile::encodeName(stage->Hold).constData()) !=
                 0) {
-                reason = errnoText(errno);
+                reason = SystemErrorText(errno);
                 failed = stage;
                 break;
             }
         }
         if (Rename(stage->File->fileName(), stage->Target) != 0) {
-            reason = errnoText(errno);
+            reason = SystemErrorText(errno);
             if (stage->HadOld())
                 QFile::remove(stage->Hold);
             failed = stage;

@@ -284,6 +284,38 @@ bool WriteFileWhole(const QString &FileName, const QByteArray &Bytes, QString *E
     return ok;
 }
 
+CheckedFileWriter::CheckedFileWriter(QFileDevice &File) : m_file(File)
+{
+    m_pending.reserve(kBufferSize);
+    QIODevice::open(QIODevice::WriteOnly);
+}
+
+qint64 CheckedFileWriter::writeData(const char *Data, qint64 Size)
+{
+    if (m_failed)
+        return -1;
+    m_pending.append(Data, Size);
+    if (m_pending.size() >= kBufferSize && !put())
+        return -1;
+    return Size;
+}
+
+bool CheckedFileWriter::put()
+{
+    QString error;
+    if (!m_failed && !m_pending.isEmpty() && !AppendChecked(m_file, m_pending, &error)) {
+        m_failed = true;
+        setErrorString(error);
+    }
+    m_pending.clear();
+    return !m_failed;
+}
+
+bool CheckedFileWriter::finish()
+{
+    return put();
+}
+
 bool AppendChecked(QFileDevice &File, const QByteArray &Bytes, QString *Error)
 {
     // A write cut short (the disk filled in its middle) answers the bytes

@@ -112,4 +112,29 @@ int CreateTemporaryFile(const QByteArray &Folder, unsigned Mode, QByteArray &Nam
 // must not pass unnoticed.
 bool AppendChecked(QFileDevice &File, const QByteArray &Bytes, QString *Error = nullptr);
 
+// A writing device over an open file that gathers what it is given and
+// adds it to File in pieces of 64 KiB through AppendChecked, so that no
+// write a full disk cuts short passes unnoticed (QFile alone buffers, and
+// names no reason for a write cut short). finish() adds what is still
+// gathered. After a failure every write fails and errorString() gives the
+// system's reason. File stays open; its owner closes it.
+class CheckedFileWriter final : public QIODevice
+{
+public:
+    explicit CheckedFileWriter(QFileDevice &File);
+    // Adds what is still gathered; false after any failure.
+    bool finish();
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *Data, qint64 Size) override;
+
+private:
+    bool put();
+
+    QFileDevice &m_file;
+    QByteArray m_pending;
+    bool m_failed = false;
+};
+
 } // namespace tamzo

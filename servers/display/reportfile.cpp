@@ -64,19 +64,11 @@ ReportRow &ReportRow::empty()
     return *this;
 }
 
-namespace {
-
-// Rows are gathered up to this many bytes before they go to the file.
-constexpr qsizetype kPendingBytes = 64 * 1024;
-
-} // namespace
-
 ReportFile::ReportFile(const QString &Folder, const QString &Name, QChar Separator, const QStringList &Fields)
-    : m_file(createReportFile(Folder, Name)), m_path(AddBackslash(Folder) + Name), m_separator(Separator),
-      m_fields(int(Fields.size()))
+    : m_file(createReportFile(Folder, Name)), m_path(AddBackslash(Folder) + Name),
+      m_out(std::make_unique<CheckedFileWriter>(*m_file)), m_separator(Separator), m_fields(int(Fields.size()))
 {
-    m_pending.reserve(kPendingBytes + 4096);
-    m_pending.append("\xFF\xFE", 2);
+    m_out->write("\xFF\xFE", 2);
     writeLine(Fields.join(Separator));
 }
 
@@ -84,8 +76,7 @@ ReportFile::~ReportFile()
 {
     if (!m_file->isOpen())
         return;
-    QString ignored;
-    AppendChecked(*m_file, m_pending, &ignored);
+    m_out->finish();
     m_file->close();
 }
 
@@ -108,19 +99,11 @@ void ReportFile::writeLine(const QString &Line)
 {
     if (!m_file->isOpen())
         throw ReportFileError(QStringLiteral("Cannot write the report file \"%1\": it is closed").arg(m_path));
-    m_pending += utf16LittleEndian(Line + QStringLiteral("\r\n"));
-    if (m_pending.size() >= kPendingBytes)
-        writePending();
-}
-
-void ReportFile::writePending()
-{
-    QString error;
-    const bool written = AppendChecked(*m_file, m_pending, &error);
-    m_pending.clear();
-    if (!written) {
+    const QByteArray bytes = utf16LittleEndian(Line + QStringLiteral("\r\n"));
+    if (m_out->write(bytes) != bytes.size()) {
         m_file->close();
-        throw ReportFileError(QStringLiteral("Cannot write the report file \"%1\": %2").arg(m_path, error));
+        throw ReportFileError(
+            QStringLiteral("Cannot write the report file \"%1\": %2").arg(m_path, m_out->errorString()));
     }
 }
 
@@ -128,8 +111,11 @@ void ReportFile::close()
 {
     if (!m_file->isOpen())
         return;
-    writePending();
+    const bool written = m_out->finish();
     m_file->close();
+    if (!written)
+        throw ReportFileError(
+            QStringLiteral("Cannot write the report file \"%1\": %2").arg(m_path, m_out->errorString()));
 }
 
 } // namespace tamzo::display

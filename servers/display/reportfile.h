@@ -33,6 +33,10 @@
 #include <memory>
 #include <stdexcept>
 
+namespace tamzo {
+class CheckedFileWriter;
+}
+
 namespace tamzo::display {
 
 class ReportFileError : public std::runtime_error
@@ -86,11 +90,10 @@ public:
 
 private:
     void writeLine(const QString &Line);
-    void writePending();
 
     std::unique_ptr<QFile> m_file;
     QString m_path;
-    QByteArray m_pending; // written, not yet in the file
+    std::unique_ptr<CheckedFileWriter> m_out; // rows on their way to m_file
     QChar m_separator;
     int m_fields;
 };
