@@ -2,6 +2,8 @@
 
 #include "texthelpers.h"
 
+#include "files/savefile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,11 +17,6 @@
 namespace tamzo {
 
 namespace {
-
-QString reportSystemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 [[noreturn]] void refuseReportFolder(const QString &path, const QString &reason)
 {
@@ -35,13 +32,13 @@ bool checkReportFolderLevel(const QString &path, bool make)
     struct stat st;
     if (::lstat(name.constData(), &st) != 0) {
         if (errno != ENOENT)
-            refuseReportFolder(path, QStringLiteral("cannot be read: ") + reportSystemError(errno));
+            refuseReportFolder(path, QStringLiteral("cannot be read: ") + SystemErrorText(errno));
         if (!make)
             return false;
         if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-            refuseReportFolder(path, QStringLiteral("cannot be made: ") + reportSystemError(errno));
+            refuseReportFolder(path, QStringLiteral("cannot be made: ") + SystemErrorText(errno));
         if (::lstat(name.constData(), &st) != 0)
-            refuseReportFolder(path, QStringLiteral("cannot be read: ") + reportSystemError(errno));
+            refuseReportFolder(path, QStringLiteral("cannot be read: ") + SystemErrorText(errno));
     }
     if (S_ISLNK(st.st_mode))
         refuseReportFolder(path, QStringLiteral("is a symbolic link"));
@@ -118,11 +115,11 @@ std::unique_ptr<QFile> createReportFile(const QString &Folder, const QString &Na
     const QByteArray name = QFile::encodeName(path);
     if (::unlink(name.constData()) != 0 && errno != ENOENT)
         throw ReportFolderError(
-            QStringLiteral("Cannot remove the old report file \"%1\": %2").arg(path, reportSystemError(errno)));
+            QStringLiteral("Cannot remove the old report file \"%1\": %2").arg(path, SystemErrorText(errno)));
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         throw ReportFolderError(
-            QStringLiteral("Cannot create the report file \"%1\": %2").arg(path, reportSystemError(errno)));
+            QStringLiteral("Cannot create the report file \"%1\": %2").arg(path, SystemErrorText(errno)));
     ::fchmod(fd, 0600); // whatever the umask took away
     auto file = std::make_unique<QFile>(path);
     if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {

@@ -3,6 +3,7 @@
 #include "updatemessages.h"
 
 #include "com/classes.h"
+#include "files/savefile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,7 +39,7 @@ RegistrationResult RunRegistration(const QString &Program, const QStringList &Fi
     // The child's standard output: the files it could not register.
     int output[2] = {-1, -1};
     if (::pipe2(output, O_CLOEXEC) != 0) {
-        result.Error = QString::fromLocal8Bit(std::strerror(errno));
+        result.Error = SystemErrorText(errno);
         return result;
     }
     posix_spawn_file_actions_t actions;
@@ -50,7 +51,7 @@ RegistrationResult RunRegistration(const QString &Program, const QStringList &Fi
     ::close(output[1]);
     if (rc != 0) {
         ::close(output[0]);
-        result.Error = QString::fromLocal8Bit(std::strerror(rc));
+        result.Error = SystemErrorText(rc);
         return result;
     }
     ::fcntl(output[0], F_SETFL, ::fcntl(output[0], F_GETFL) | O_NONBLOCK);

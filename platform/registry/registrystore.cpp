@@ -623,7 +623,7 @@ public:
     {
         m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd < 0) {
-            m_error = QStringLiteral("cannot open the lock %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            m_error = QStringLiteral("cannot open the lock %1: %2").arg(path, SystemErrorText(errno));
             return;
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
@@ -634,7 +634,7 @@ public:
             if (err != EWOULDBLOCK || std::chrono::steady_clock::now() > deadline) {
                 m_error = QStringLiteral("cannot lock %1: %2")
                               .arg(path, err == EWOULDBLOCK ? QStringLiteral("another program holds it")
-                                                            : QString::fromLocal8Bit(std::strerror(err)));
+                                                            : SystemErrorText(err));
                 ::close(m_fd);
                 m_fd = -1;
                 return;

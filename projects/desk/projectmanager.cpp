@@ -815,7 +815,7 @@ int TProjectManager::NumSelectedProjects()
 QRect TProjectManager::FocusedCellRect(int Column) const
 {
     // Without a grid: the default widths, one 21-pixel row.
-    static const ColumnWidths Widths{30, 150, 175, 45, 175, 131, 35};
+    const ColumnWidths &Widths = DesignedColumnWidths;
     int Left = 0;
     for (int C = 0; C < Column && C < ProjectColumnCount; ++C)
         Left += Widths[std::size_t(C)];

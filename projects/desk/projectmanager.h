@@ -93,8 +93,8 @@ public:
     bool ButtonEnabled = false;
     bool FCancelCurrentEdit = false;
     bool AllowColSize = true;
-    ColumnWidths ProjCols{30, 150, 175, 45, 175, 131, 35};
-    ColumnWidths PastColsW{30, 150, 175, 45, 175, 131, 35};
+    ColumnWidths ProjCols = DesignedColumnWidths;
+    ColumnWidths PastColsW = DesignedColumnWidths;
     int FProjectCount = 0;
 
     const QString &LastError() const { return FLastError; }

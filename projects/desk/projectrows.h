@@ -176,6 +176,10 @@ bool CompareProjectData(const QString &SearchText, const QString &Buffer);
 
 using ColumnWidths = std::array<int, ProjectColumnCount>;
 
+// The columns' designed widths: tick, Project Name, Source, Type, Target,
+// Last Compared and the expand column.
+inline constexpr ColumnWidths DesignedColumnWidths{30, 150, 175, 45, 175, 131, 35};
+
 // The stored "|"-joined widths applied to Widths: each limited to 80% of
 // ClientWidth, column 0 30 and column 6 35; values that are no number keep
 // the old width. With nothing stored (or JustSave) and the widths less

@@ -184,7 +184,7 @@ private:
     bool FResizing = false; // the columns are being set by the window
     // The widths the user last gave the columns (else the stored or the
     // designed ones): the proportions they share the grid's width in.
-    ColumnWidths FProportions{30, 150, 175, 45, 175, 131, 35};
+    ColumnWidths FProportions = DesignedColumnWidths;
     // The grid's width the columns were last shared out over (-1 none), and
     // whether a column was held at its minimum there.
     int FColumnsWidth = -1;
