@@ -8,7 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <xlsxwriter.h>
-#include <zlib.h>
+#include <unzip.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,86 +39,57 @@ void exportSaveWhole(const QString &FileName, const QByteArray &Bytes)
 // libxlsxwriter writes each part of a workbook to a temporary file first
 // and does not check those writes: a temporary folder that fills up gives
 // a workbook whose parts end early, and no error. So every part of the
-// finished zip is inflated again, checked against its CRC, and each XML
-// part read to its end, before the workbook goes into place.
-
-quint32 zipNumber(const QByteArray &Zip, qsizetype At, int Bytes)
-{
-    quint32 value = 0;
-    for (int i = Bytes - 1; i >= 0; --i)
-        value = (value << 8) | quint8(Zip.at(At + i));
-    return value;
-}
+// finished zip is read again (minizip checks its CRC at the close), and
+// each XML part read to its end, before the workbook goes into place.
 
 struct WorkbookDamage
 {
-    QString what;     // empty when the workbook is whole
+    QString what;       // empty when the workbook is whole
     qsizetype part = 0; // the size the damaged part was left at
 };
 
-// What is wrong with the workbook, if anything.
-WorkbookDamage workbookDamage(const QByteArray &Zip)
+// What is wrong with the workbook in the file Path, if anything.
+WorkbookDamage workbookDamage(const QString &Path)
 {
-    constexpr qsizetype kEndSize = 22;
-    qsizetype end = -1;
-    for (qsizetype at = Zip.size() - kEndSize; at >= 0 && at >= Zip.size() - kEndSize - 0xFFFF; --at)
-        if (zipNumber(Zip, at, 4) == 0x06054b50) {
-            end = at;
+    unzFile zip = unzOpen64(QFile::encodeName(Path).constData());
+    if (!zip)
+        return {QStringLiteral("the workbook has no zip directory")};
+    WorkbookDamage damage;
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK && damage.what.isEmpty(); rc = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        char name[512] = {};
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            damage = {QStringLiteral("the workbook's zip directory is damaged")};
             break;
         }
-    if (end < 0)
-        return {QStringLiteral("the workbook has no zip directory")};
-    const quint32 entries = zipNumber(Zip, end + 10, 2);
-    qsizetype entry = zipNumber(Zip, end + 16, 4);
-    for (quint32 n = 0; n < entries; ++n) {
-        if (entry + 46 > end || zipNumber(Zip, entry, 4) != 0x02014b50)
-            return {QStringLiteral("the workbook's zip directory is damaged")};
-        const quint32 method = zipNumber(Zip, entry + 10, 2);
-        const quint32 crc = zipNumber(Zip, entry + 16, 4);
-        const qsizetype packed = zipNumber(Zip, entry + 20, 4);
-        const qsizetype size = zipNumber(Zip, entry + 24, 4);
-        const qsizetype nameLength = zipNumber(Zip, entry + 28, 2);
-        const qsizetype local = zipNumber(Zip, entry + 42, 4);
-        const QString name = QString::fromUtf8(Zip.mid(entry + 46, nameLength));
-        entry += 46 + nameLength + zipNumber(Zip, entry + 30, 2) + zipNumber(Zip, entry + 32, 2);
-        const QString damaged = QStringLiteral("the workbook's part %1 is damaged").arg(name);
-        if (local + 30 > Zip.size() || zipNumber(Zip, local, 4) != 0x04034b50)
-            return {damaged, size};
-        const qsizetype data = local + 30 + zipNumber(Zip, local + 26, 2) + zipNumber(Zip, local + 28, 2);
-        if (data + packed > Zip.size())
-            return {damaged, size};
+        const QString part = QString::fromUtf8(name);
+        const qsizetype size = qsizetype(info.uncompressed_size);
         QByteArray content;
-        if (method == 0) {
-            content = Zip.mid(data, packed);
-        } else if (method == Z_DEFLATED) {
-            content = QByteArray(size, Qt::Uninitialized);
-            z_stream z{};
-            if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-                return {damaged, size};
-            z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Zip.constData() + data));
-            z.avail_in = uInt(packed);
-            z.next_out = reinterpret_cast<Bytef *>(content.data());
-            z.avail_out = uInt(size);
-            const int rc = inflate(&z, Z_FINISH);
-            const qsizetype made = qsizetype(z.total_out);
-            inflateEnd(&z);
-            if (rc != Z_STREAM_END || made != size)
-                return {damaged, size};
-        } else {
-            return {damaged, size};
+        bool whole = unzOpenCurrentFile(zip) == UNZ_OK;
+        if (whole) {
+            content.resize(size);
+            qsizetype got = 0;
+            int n = 0;
+            while (got < size && (n = unzReadCurrentFile(zip, content.data() + got, unsigned(size - got))) > 0)
+                got += n;
+            // The close answers UNZ_CRCERROR for a part read whole whose
+            // CRC differs.
+            whole = n >= 0 && got == size && unzReadCurrentFile(zip, name, 1) == 0 &&
+                    unzCloseCurrentFile(zip) == UNZ_OK;
         }
-        if (content.size() != size ||
-            crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size())) != crc)
-            return {damaged, size};
-        if (name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))) {
+        if (!whole) {
+            damage = {QStringLiteral("the workbook's part %1 is damaged").arg(part), size};
+        } else if (part.endsWith(QLatin1String(".xml")) || part.endsWith(QLatin1String(".rels"))) {
             QXmlStreamReader xml(content);
             while (!xml.atEnd())
                 xml.readNext();
             if (xml.hasError())
-                return {QStringLiteral("the workbook's part %1 is incomplete (%2)").arg(name, xml.errorString()), size};
+                damage = {QStringLiteral("the workbook's part %1 is incomplete (%2)").arg(part, xml.errorString()),
+                          size};
         }
     }
-    return {};
+    unzClose(zip);
+    return damage;
 }
 
 // Why Folder could not hold Size bytes and more, in the system's words,
@@ -343,7 +314,7 @@ void writeReportWorkbook(const ReportExportTable &Table, const QString &FileName
     const QByteArray bytes = made.readAll();
     if (made.error() != QFileDevice::NoError || bytes.size() != made.size())
         exportCannotWrite(FileName, made.errorString());
-    if (const WorkbookDamage damage = workbookDamage(bytes); !damage.what.isEmpty()) {
+    if (const WorkbookDamage damage = workbookDamage(made.fileName()); !damage.what.isEmpty()) {
         const QString refusal = folderRefusal(folder.path(), damage.part);
         exportCannotWrite(FileName, damage.what + QStringLiteral(": ") +
                                         (!refusal.isEmpty() ? refusal
