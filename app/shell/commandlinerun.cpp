@@ -150,18 +150,6 @@ bool nameTaken(const QString &Path)
     return ::lstat(QFile::encodeName(Path).constData(), &info) == 0;
 }
 
-// A script without statements, whole in FileName in the encoding of
-// SaveFormat (as the scripters write theirs), or false with the system's
-// reason in Error and an earlier file as it was.
-bool writeScriptWhole(const QString &FileName, int SaveFormat, const QString &Text, QString &Error)
-{
-    dialogs::ScriptFile script;
-    if (script.Open(FileName, SaveFormat) && script.Write(Text) && script.Commit())
-        return true;
-    Error = script.ErrorString();
-    return false;
-}
-
 } // namespace
 
 // ---- Switches, times and blocks ------------------------------------------------------
@@ -652,8 +640,11 @@ void CommandLineRun::settleOutputs(bool Success)
             const int format = file.FileKind == RunOutputs::Kind::DataScript ? 1
                                : options ? options->GetColumnIntValue(QStringLiteral("SaveFormat"))
                                          : 0;
-            if (writeScriptWhole(file.Path, format, FailedRunScript(note), error))
+            dialogs::ScriptFile script;
+            if (script.Open(file.Path, format) && script.Write(FailedRunScript(note)) && script.Commit())
                 LogIt(QStringLiteral("Script written: ") + where + QStringLiteral(" (no statements: this run failed)"));
+            else
+                error = script.ErrorString();
             break;
         }
         case RunOutputs::Kind::HtmlReport: {
