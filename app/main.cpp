@@ -198,8 +198,10 @@ int main(int argc, char **argv)
         if (core.CommandLine && exitCode != 0) {
             for (const QString &cause : run.FailureCauses())
                 std::fprintf(stderr, "sqltamzo: %s\n", cause.toLocal8Bit().constData());
-            std::fprintf(stderr, "sqltamzo: details: %s\n",
-                         QDir::toNativeSeparators(run.ErrorFilePath()).toLocal8Bit().constData());
+            // The error file, only when it holds what the lines above say.
+            if (run.ErrorFileWritten())
+                std::fprintf(stderr, "sqltamzo: details: %s\n",
+                             QDir::toNativeSeparators(run.ErrorFilePath()).toLocal8Bit().constData());
         }
         dataRuns.reset();
         app.OnException = nullptr;

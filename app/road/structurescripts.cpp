@@ -18,6 +18,7 @@
 #include "scriptjoiner.h"
 #include "scriptrunner.h"
 #include "shared/ishared.h"
+#include "folderreason.h"
 #include "shellcore.h"
 #include "structurescriptset.h"
 
@@ -36,15 +37,16 @@ namespace tamzo {
 namespace {
 
 // The markup of a script file that could not be written: what, where and
-// why ("not found" when its folder is missing).
+// why (the folder's own problem when it is no folder: missing, or a file
+// on the way to it).
 QString writeFailureText(const QString &Title, const QString &FileName, const QString &FileError)
 {
     const QFileInfo file(FileName);
     const QString folder = file.absolutePath();
-    const QString reason = QFileInfo(folder).isDir()
-                               ? FileError
-                               : QStringLiteral("The folder ") + QDir::toNativeSeparators(folder) +
-                                     QStringLiteral(" was not found.");
+    const QString problem = FolderProblem(folder);
+    const QString reason = problem.isEmpty() ? FileError
+                                             : QStringLiteral("The folder ") + QDir::toNativeSeparators(folder) +
+                                                   u' ' + problem + u'.';
     return Title + QStringLiteral("##The script file ") + QDir::toNativeSeparators(file.absoluteFilePath()) +
            QStringLiteral(" cannot be written. Please ensure the location is still available with sufficient disk "
                           "space and you have permission to write to the location|") +

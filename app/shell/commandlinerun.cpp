@@ -1,6 +1,7 @@
 #include "commandlinerun.h"
 
 #include "comparisonroad.h"
+#include "folderreason.h"
 #include "shellcore.h"
 
 #include "dialogservice.h"
@@ -283,9 +284,9 @@ bool CommandLineRun::openLog(const QString &FileName, bool Named, QString &Error
     // The reason a file cannot be made: the system's, or the missing folder.
     const auto failed = [&Error](const QString &Name, const QFile &File) {
         const QString folder = QFileInfo(Name).absolutePath();
-        Error = QFileInfo(folder).isDir() ? File.errorString()
-                                          : QStringLiteral("the folder ") + QDir::toNativeSeparators(folder) +
-                                                QStringLiteral(" was not found");
+        const QString problem = FolderProblem(folder);
+        Error = problem.isEmpty() ? File.errorString()
+                                  : QStringLiteral("the folder ") + QDir::toNativeSeparators(folder) + u' ' + problem;
         return false;
     };
     if (Named) {
@@ -378,8 +379,9 @@ void CommandLineRun::LogIt(const QString &Msg)
 {
     if (!m_core.DoLog || !m_log)
         return;
-    QStringEncoder encoder(QStringConverter::System);
-    const QByteArray bytes = encoder.encode(Msg + CrLf);
+    if (!m_logText)
+        m_logText = std::make_unique<LocaleTextEncoder>();
+    const QByteArray bytes = m_logText->Encode(Msg + CrLf);
     QString error;
     if (!AppendChecked(*m_log, bytes, &error))
         logFailed(error);
@@ -519,10 +521,12 @@ int CommandLineRun::RunCommandLine()
             }
         }
         if (!switches.LogFolderSwitch.isEmpty() && switches.LogFolder.isEmpty()) {
+            // Said as it stands now: the log made elsewhere may still fail
+            // later, which its own block then says.
             const QString text =
                 QStringLiteral("The log folder ") + absolutePath(switches.LogFolderSwitch) +
-                QStringLiteral(" named by the /LOG: switch was not found") +
-                (m_log ? QStringLiteral("; the run log was written to ") + absolutePath(m_logFileName) +
+                QStringLiteral(" named by the /LOG: switch ") + FolderProblem(switches.LogFolderSwitch) +
+                (m_log ? QStringLiteral("; the run log was created as ") + absolutePath(m_logFileName) +
                              QStringLiteral(" instead.")
                        : QStringLiteral("."));
             CommandLineError(QStringLiteral("Project Log File Error"), text);
@@ -711,7 +715,7 @@ void CommandLineRun::logOutcome(bool Loaded)
         m_outcomeCauses = m_errorCauses;
         for (const QString &cause : m_errorCauses)
             LogIt(QStringLiteral("Cause: ") + cause);
-        LogIt(QStringLiteral("Details: ") + absolutePath(ErrorFilePath()));
+        logDetails();
         LogIt(QStringLiteral("Ended at: ") + CommandLineTimeText(Now()));
         return;
     }
@@ -721,11 +725,19 @@ void CommandLineRun::logOutcome(bool Loaded)
     m_outcomeCauses = causes;
     for (const QString &c : causes)
         LogIt(QStringLiteral("Cause: ") + c);
-    LogIt(QStringLiteral("Details: ") + absolutePath(ErrorFilePath()));
-    LogIt(QStringLiteral("Ended at: ") + CommandLineTimeText(Now()));
+    // The block first, so that the log names the error file only once it
+    // holds it.
     CommandLineError(QStringLiteral("Project Error"),
                      QStringLiteral("The project file was completed with errors.\r\n\r\nFilename: ") +
                          m_core.ProjectFile + QStringLiteral("\r\n\r\nError: ") + causes.join(QStringLiteral("\r\n")));
+    logDetails();
+    LogIt(QStringLiteral("Ended at: ") + CommandLineTimeText(Now()));
+}
+
+void CommandLineRun::logDetails()
+{
+    if (ErrorFileWritten())
+        LogIt(QStringLiteral("Details: ") + absolutePath(ErrorFilePath()));
 }
 
 bool CommandLineRun::LoadProject()
@@ -756,6 +768,8 @@ bool CommandLineRun::LoadProject()
         // folder, wherever the run was started from.
         const QString projectFolder = QFileInfo(m_core.ProjectFile).absolutePath();
         ResolveProjectPaths(*document, projectFolder);
+        // A mail that attaches a report attaches the file it was written to.
+        AttachWrittenReports(*document, m_core.DefaultProjectPath);
         LogIt(QStringLiteral("Project file: ") + absolutePath(m_core.ProjectFile));
         LogIt(QStringLiteral("Relative paths of the project are taken from ") +
               QDir::toNativeSeparators(projectFolder));
@@ -832,10 +846,10 @@ bool CommandLineRun::saveSideSnapshot(ILoad *Load, const QString &FileName)
     const QString title = QStringLiteral("Cannot Save Offline Schema");
     const QString file = absolutePath(FileName);
     const QString folder = QFileInfo(FileName).absolutePath();
-    if (!QFileInfo(folder).isDir()) {
+    if (const QString problem = FolderProblem(folder); !problem.isEmpty()) {
         const QString text = QStringLiteral("The snapshot file ") + file +
                              QStringLiteral(" cannot be written: the folder ") + QDir::toNativeSeparators(folder) +
-                             QStringLiteral(" was not found.");
+                             u' ' + problem + u'.';
         CommandLineError(title, text);
         m_core.ErrorMsg = text;
         return false;
@@ -933,12 +947,12 @@ void CommandLineRun::xmlProjectGenerateReport(TXMLExec *, const TReport *Report,
         const bool inProjectList = folder.isEmpty();
         if (inProjectList)
             folder = m_core.DefaultProjectPath;
-        if (!QFileInfo(folder).isDir()) {
+        if (const QString problem = FolderProblem(folder); !problem.isEmpty()) {
             const QString where = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-            LogIt(QStringLiteral("Report Directory Error ") + where + QStringLiteral(" was not found (") +
+            LogIt(QStringLiteral("Report Directory Error ") + where + u' ' + problem + QStringLiteral(" (") +
                   report.Filename + QStringLiteral(")"));
             refuse(QStringLiteral("Reporting"),
-                   QStringLiteral("The folder \"%1\" for the report \"%2\" was not found. ").arg(where, report.Filename) +
+                   QStringLiteral("The folder \"%1\" for the report \"%2\" %3. ").arg(where, report.Filename, problem) +
                        (inProjectList ? QStringLiteral("Please ensure the project path is valid, you can find this "
                                                        "option in Set Options.")
                                       : QStringLiteral("Please create the folder or change the report's file name in "
@@ -946,19 +960,22 @@ void CommandLineRun::xmlProjectGenerateReport(TXMLExec *, const TReport *Report,
             return;
         }
         report.Filename = CompletedReportFileName(report.Filename, m_core.DefaultProjectPath);
+        // The file the report writes (a report of another type than HTML
+        // is a PDF file of its own name): the one probed and named.
+        const QString output = ReportOutputFileName(report, m_core.DefaultProjectPath);
         // A file that cannot be written is said so, with its path and the
         // system's reason, before any report is made.
-        if (report.OutputType.toUpper() != QLatin1String("PRINTER")) {
-            SaveFile probe(report.Filename);
+        if (!output.isEmpty()) {
+            SaveFile probe(output);
             QString reason;
-            if (QFileInfo(report.Filename).isDir())
+            if (QFileInfo(output).isDir())
                 reason = QStringLiteral("a folder of that name is in the way");
             else if (!probe.open(QIODevice::WriteOnly))
                 reason = probe.errorString();
             else
                 probe.cancelWriting();
             if (!reason.isEmpty()) {
-                const QString where = absolutePath(report.Filename);
+                const QString where = absolutePath(output);
                 LogIt(QStringLiteral("Report Write Error ") + where + QStringLiteral(": ") + reason);
                 refuse(QStringLiteral("Reporting"),
                        QStringLiteral("The report file \"%1\" cannot be written: %2. Please ensure the location is "
@@ -1009,7 +1026,7 @@ void CommandLineRun::xmlProjectGenerateReport(TXMLExec *, const TReport *Report,
         // A writer that failed inside a display names no file of its own:
         // the report's file is named here, with the reason given.
         if (writerFailed) {
-            const QString where = absolutePath(report.Filename);
+            const QString where = absolutePath(output.isEmpty() ? report.Filename : output);
             bool named = false;
             for (qsizetype i = causesBefore; i < m_errorCauses.size(); ++i)
                 named = named || m_errorCauses.at(i).contains(where);

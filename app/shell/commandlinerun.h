@@ -10,8 +10,9 @@
 // pump, the shutdown and the structure comparison of a project are
 // replaceable for tests.
 //
-// Run log: the locale's 8-bit text, each line ended by CR LF, created anew
-// per run, never shared with another run (openLog). Every line is written
+// Run log: text in the locale's character set (localetext.h), each line
+// ended by CR LF, created anew per run, never shared with another run
+// (openLog). Every line is written
 // through to the file at once and checked: a log that cannot be written
 // (a full disk) is an error of the run, with its block in the error file
 // and its cause among the run's causes; the log is closed there, and a log
@@ -24,6 +25,7 @@
 // Threading: main thread only.
 
 #include "datacompareruns.h"
+#include "localetext.h"
 #include "runoutputs.h"
 #include "shellhooks.h"
 #include "unattendedreports.h"
@@ -130,6 +132,9 @@ public:
     QString LogFileName() const { return m_logFileName; }
     // Error blocks written since the run began.
     int ErrorBlocks() const { return m_errorBlocks; }
+    // Whether the error file holds every error block of the run (at least
+    // one): only then is it named as where the details are.
+    bool ErrorFileWritten() const { return m_errorBlocks > 0 && !m_errorFileFailed; }
     // One line per error block written since the run began: its title and
     // text (markup rendered) joined on one line.
     QStringList ErrorCauses() const { return m_errorCauses; }
@@ -168,6 +173,9 @@ private:
     // was found, then "Compare Complete", or, when error blocks were
     // written, that the run failed and why.
     void logOutcome(bool Loaded);
+    // The log's "Details:" line naming the error file, when it holds every
+    // block of the run.
+    void logDetails();
     // Why the run failed, one line each: with StepFailed the failed step's
     // own words first, then every error block's (never none); else the
     // blocks'.
@@ -204,6 +212,8 @@ private:
     // A step of the project failed (told before the e-mails).
     bool m_stepsFailed = false;
     std::unique_ptr<QFile> m_log;
+    // The run log's character set, read from the locale at the first line.
+    std::unique_ptr<LocaleTextEncoder> m_logText;
     QString m_logFileName;
     int m_errorBlocks = 0;
     QStringList m_errorCauses;

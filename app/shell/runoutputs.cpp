@@ -3,6 +3,7 @@
 #include "unattendedreports.h"
 
 #include "project/xmlcomponent.h"
+#include "reportfilterslogic.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +34,38 @@ QString CompletedReportFileName(const QString &FileName, const QString &ProjectL
 {
     const qsizetype slash = FileName.lastIndexOf(u'/');
     return slash < 0 ? ProjectListFolder + FileName : FileName;
+}
+
+QString ReportOutputFileName(const TReport &Report, const QString &ProjectListFolder)
+{
+    const QString type = Report.OutputType.toUpper();
+    if (Report.Filename.isEmpty() || type == QLatin1String("PRINTER"))
+        return QString();
+    const QString name = Report.Name.toLower();
+    const QString file = CompletedReportFileName(Report.Filename, ProjectListFolder);
+    if (name == QLatin1String("detailed comparison report"))
+        return file;
+    if (name != QLatin1String("structure compare results") && name != QLatin1String("structure details") &&
+        name != QLatin1String("data compare results"))
+        return QString();
+    return type == QLatin1String("HTML") ? file : reports::reportFormatOutput(Report.OutputType, file).fileName;
+}
+
+void AttachWrittenReports(TXMLComponent &Project, const QString &ProjectListFolder)
+{
+    const auto same = [](const QString &A, const QString &B) {
+        return QDir::cleanPath(QFileInfo(A).absoluteFilePath()) == QDir::cleanPath(QFileInfo(B).absoluteFilePath());
+    };
+    for (const auto &email : Project.EmailItems)
+        for (QString &attachment : email->Files)
+            for (const auto &report : Project.ReportItems) {
+                const QString written = ReportOutputFileName(*report, ProjectListFolder);
+                const QString named = CompletedReportFileName(report->Filename, ProjectListFolder);
+                if (!written.isEmpty() && !attachment.isEmpty() && !same(written, named) && same(attachment, named)) {
+                    attachment = written;
+                    break;
+                }
+            }
 }
 
 QString FailedRunScript(const FailedRunNote &Note)
@@ -109,9 +142,11 @@ void RunOutputs::Note(const TXMLComponent &Project, const QString &ProjectListFo
         add(data->FilenameAlt, Kind::DataScript);
     }
     for (const auto &report : Project.ReportItems) {
-        if (report->Filename.isEmpty() || report->OutputType.toUpper() == QLatin1String("PRINTER"))
+        // The file the report writes: a report that writes none leaves
+        // whatever stands at its name alone.
+        const QString file = ReportOutputFileName(*report, ProjectListFolder);
+        if (file.isEmpty())
             continue;
-        const QString file = CompletedReportFileName(report->Filename, ProjectListFolder);
         // The detailed report is HTML whatever its type, with its data
         // page beside it.
         const bool detailed = report->Name.toLower() == QLatin1String("detailed comparison report");

@@ -11,6 +11,10 @@
 // script without statements or an HTML page, saying that the run failed
 // and why. A report of another output type (PDF, Excel, RTF, pictures) is
 // removed instead: this program makes those pages only from a comparison.
+// Such a report is always written as a PDF file, to its name when the type
+// is "PDF" and to its name + ".pdf" for any other type (results.xlsx gives
+// results.xlsx.pdf): that file is the one noted, removed, logged and
+// attached, never the name the project gives.
 // The side snapshots a project asks for (SchemaA, SchemaB) are not outputs
 // of this kind and stay as they are.
 //
@@ -26,10 +30,24 @@
 namespace tamzo {
 
 class TXMLComponent;
+struct TReport;
 
 // A report file name as the run's report handler completes it: a name
 // without a folder goes into ProjectListFolder (trailing delimiter).
 QString CompletedReportFileName(const QString &FileName, const QString &ProjectListFolder);
+
+// The file a report definition of the run writes, its name completed as
+// above: the HTML reports (type "HTML", and the detailed comparison report
+// whatever its type) to that name, every other type a PDF file named as
+// the report library names it (reportFormatOutput, reportfilterslogic.h). "" for a report that writes no file: one without a file
+// name, one for the printer, one whose name is none of the four reports.
+QString ReportOutputFileName(const TReport &Report, const QString &ProjectListFolder);
+
+// The e-mail attachments of a loaded project (its paths resolved) that
+// name a report's file where the report writes another (results.xlsx,
+// written as results.xlsx.pdf) name the file written instead, so that the
+// mail carries the report. Every other attachment stays as it is.
+void AttachWrittenReports(TXMLComponent &Project, const QString &ProjectListFolder);
 
 // What a failed run says in each file it replaces.
 struct FailedRunNote

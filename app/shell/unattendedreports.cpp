@@ -12,6 +12,7 @@
 #include "iload.h"
 #include "irowcompare.h"
 #include "ioptions.h"
+#include "reportfilterslogic.h"
 #include "reportwizardlogic.h"
 #include "schemamodel/ischemamodel.h"
 #include "shared/ishared.h"
@@ -426,11 +427,14 @@ bool isHtml(const TReport &Report)
     return Report.OutputType.toUpper() == QLatin1String("HTML");
 }
 
-// Whether a report of the report library's output types leaves a file:
-// a named one, not sent to the printer.
-bool writesFile(const TReport &Report)
+// The file a report of the report library's output types leaves: none for
+// the printer; else a PDF file, named as the library names it (results.xlsx
+// gives results.xlsx.pdf).
+QString libraryOutputFile(const TReport &Report)
 {
-    return !Report.Filename.isEmpty() && Report.OutputType.toUpper() != QLatin1String("PRINTER");
+    if (Report.Filename.isEmpty())
+        return QString();
+    return reports::reportFormatOutput(Report.OutputType, Report.Filename).fileName;
 }
 
 } // namespace
@@ -512,8 +516,8 @@ bool UnattendedReports::WriteStructureCompareResults(const TReport &Report)
             result = ReportDisplay::WriteStructureComparisonReport(
                 nullptr, m_core.Events.get(), opts, displays.schemaA.get(), displays.schemaB.get(),
                 m_road.SchemaCompare.get(), displays.compare.get(), Report.OutputType, Report.Filename);
-            if (result && writesFile(Report))
-                WrittenFiles << Report.Filename;
+            if (result && !libraryOutputFile(Report).isEmpty())
+                WrittenFiles << libraryOutputFile(Report);
         } else
             result = WriteDetailedComparisonReport(Report, false);
     } catch (...) {
@@ -536,8 +540,8 @@ bool UnattendedReports::WriteStructureDetails(const TReport &Report, ILoad *Load
             com::ComPtr<ISchema> schema;
             result = ReportDisplay::WriteStructureReport(nullptr, m_core.Events.get(), opts, schemaOf(Load, schema),
                                                          displays.display.get(), Report.OutputType, Report.Filename);
-            if (result && writesFile(Report))
-                WrittenFiles << Report.Filename;
+            if (result && !libraryOutputFile(Report).isEmpty())
+                WrittenFiles << libraryOutputFile(Report);
         } else {
             result = WriteStructureDetailsHTML(Report, Load);
         }
@@ -610,8 +614,9 @@ bool UnattendedReports::WriteDataCompareResults(const TReport &Report)
                                                         display.get(), rows, Report.OutputType, Report.Filename);
             else if (!display->SaveHTMLReport(rows, Report.Filename, QString()))
                 result = false;
-            if (result && writesFile(Report))
-                WrittenFiles << Report.Filename;
+            const QString written = isHtml(Report) ? Report.Filename : libraryOutputFile(Report);
+            if (result && !written.isEmpty())
+                WrittenFiles << written;
         }
     } catch (...) {
         result = false;

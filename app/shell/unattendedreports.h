@@ -139,7 +139,9 @@ public:
     // row is left.
     bool WriteStructureDetailsHTML(const TReport &Report, ILoad *Load);
 
-    // The files the writers wrote since the caller last emptied the list.
+    // The files the writers wrote since the caller last emptied the list,
+    // as they are on the disk: a report of another output type than HTML
+    // by the name the report library gave its PDF file.
     QStringList WrittenFiles;
 
 private:

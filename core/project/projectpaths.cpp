@@ -35,6 +35,8 @@ void ResolveProjectPaths(TXMLComponent &Project, const QString &Folder)
     for (const auto &email : Project.EmailItems)
         for (QString &file : email->Files)
             resolve(file);
+    resolve(Project.PlayNode);
+    resolve(Project.ErrorPlay);
 }
 
 } // namespace tamzo

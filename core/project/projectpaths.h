@@ -21,8 +21,9 @@ QString ProjectRelativePath(const QString &Folder, const QString &Path);
 
 // Every file a loaded project names, taken from Folder: the snapshots of
 // its connections, the structure comparison's snapshot and script files,
-// the data comparison's script files, the report files that name a folder
-// and the e-mail attachments. The document is changed in place; a run
+// the data comparison's script files, the report files that name a folder,
+// the e-mail attachments and the sounds played at the run's end (SOUND,
+// ERRORSOUND). The document is changed in place; a run
 // that resolves it must not save it back.
 void ResolveProjectPaths(TXMLComponent &Project, const QString &Folder);
 

@@ -265,7 +265,7 @@ private:
         m_tableOpen = false;
         m_file = std::make_unique<HtmlReportFile>(QDir(m_folder).filePath(m_pageNames.at(Page - 1)), m_encoding);
         if (!m_file->open())
-            throw std::runtime_error(m_file->errorString().toStdString());
+            throw std::runtime_error(m_file->failure().toStdString());
         m_file->WriteText(m_pageTop);
         m_file->WriteText(m_sectionStart +
                           (m_pageNames.size() > 1 ? dataReportNavigation(m_pageNames, Page, false) : QString()));
@@ -281,7 +281,7 @@ private:
             m_file->WriteText(dataReportNavigation(m_pageNames, m_page, true));
         m_file->WriteText(QStringLiteral("</table></P></body></html>\r\n"));
         if (!m_file->commit())
-            throw std::runtime_error(m_file->errorString().toStdString());
+            throw std::runtime_error(m_file->failure().toStdString());
         m_file.reset();
     }
 
@@ -398,7 +398,7 @@ void writeDataReport(IEvents *Events, IOptions *Options, ISchema *SchemaA, ISche
     const TSaveFormat encoding = HtmlReportEncoding(Options);
     HtmlReportFile file(FileName, encoding);
     if (!file.open())
-        throw std::runtime_error(file.errorString().toStdString());
+        throw std::runtime_error(file.failure().toStdString());
     const QString nameA = SchemaA->DisplayName();
     const QString nameB = SchemaB->DisplayName();
     const QString date = HtmlReportDate();
@@ -468,7 +468,7 @@ void writeDataReport(IEvents *Events, IOptions *Options, ISchema *SchemaA, ISche
 
     file.WriteText(QStringLiteral("</table></td></tr>\r\n</table></P></body></html>\r\n"));
     if (!file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+        throw std::runtime_error(file.failure().toStdString());
 }
 
 } // namespace

@@ -45,7 +45,9 @@ inline constexpr int DataReportPageNameBytes = 250;
 // 100) and writes nothing; any other failure "Error in
 // DataCompareDisplay.SaveHTMLReport: <message>" (code 0), among them a
 // table whose rows cannot all be read (a damaged index), which names the
-// page being written; the overview written earlier then stays as it was.
+// page being written, and a page or overview that cannot be written (a
+// full disk): "The report file <absolute path> cannot be written: <the
+// system's words>"; the overview written earlier then stays as it was.
 bool saveDataHtmlReport(IEvents *Events, IOptions *Options, ISchema *SchemaA, ISchema *SchemaB,
                         IDataCompare *DataCompare, IDisplayList *DataObjects, const QString &FileName,
                         const QString &StructureReportFileName);

@@ -3,6 +3,7 @@
 #include "ioptions.h"
 #include "reportitemkinds.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSysInfo>
@@ -112,6 +113,12 @@ void HtmlReportFile::WriteText(const QString &Text)
 bool HtmlReportFile::commit()
 {
     return FFile.isOpen() && FFile.commit();
+}
+
+QString HtmlReportFile::failure() const
+{
+    return QStringLiteral("The report file ") + QDir::toNativeSeparators(QFileInfo(FFile.fileName()).absoluteFilePath()) +
+           QStringLiteral(" cannot be written: ") + errorString();
 }
 
 std::span<const HtmlReportKind> HtmlReportKinds(int Kinds)

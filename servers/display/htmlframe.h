@@ -57,6 +57,9 @@ public:
     bool commit();
     TSaveFormat encoding() const { return FEncoding; }
     QString errorString() const { return FFile.errorString(); }
+    // The failure of open() or commit() with the file named: "The report
+    // file <absolute path> cannot be written: " + errorString().
+    QString failure() const;
 
 private:
     SaveFile FFile;

@@ -451,7 +451,7 @@ bool saveStructureHtmlReport(const StructureReportForm &Form, IDisplay *Display,
         }
         writeStructureReport(file, Form, Display, Events, Schema, SchemaObjects, SummaryMode);
         if (!file.commit())
-            throw std::runtime_error(file.errorString().toStdString());
+            throw std::runtime_error(file.failure().toStdString());
         return true;
     } catch (const ReportStopped &) {
         return false;
@@ -471,11 +471,11 @@ bool saveComparisonHtmlReport(const ComparisonReportForm &Form, ICompareDisplay 
     try {
         HtmlReportFile file(FileName, HtmlReportEncoding(Options));
         if (!file.open())
-            throw std::runtime_error(file.errorString().toStdString());
+            throw std::runtime_error(file.failure().toStdString());
         writeComparisonReport(file, Form, Display, Events, Compare, SchemaA, SchemaB, SchemaObjects, DataReportFileName,
                               SummaryMode);
         if (!file.commit())
-            throw std::runtime_error(file.errorString().toStdString());
+            throw std::runtime_error(file.failure().toStdString());
         return true;
     } catch (const ReportStopped &) {
         return false;

@@ -40,7 +40,9 @@ struct StructureReportForm;
 // Form says so). A file that cannot be made gives "Cannot Save
 // Report##The report cannot be saved, please ensure the filename is valid
 // <FileName>.|<fileCode>, <message>" (code -15); any other failure "Error
-// in Save Structure HTML Report (<tag>): <message>" (code 0).
+// in Save Structure HTML Report (<tag>): <message>" (code 0), where a file
+// that cannot be completed (a full disk) is "The report file <absolute
+// path> cannot be written: <the system's words>".
 bool saveStructureHtmlReport(const StructureReportForm &Form, IDisplay *Display, IEvents *Events, IOptions *Options,
                              ISchema *Schema, IDisplayList *SchemaObjects, const QString &FileName, bool SummaryMode);
 
@@ -52,8 +54,9 @@ bool saveStructureHtmlReport(const StructureReportForm &Form, IDisplay *Display,
 // action and, in detail mode, both definition texts aligned line by line
 // (one row per line of the longer side), every row marked. A
 // DataReportFileName links the data comparison report. Any failure of
-// its own, the file included: "Error in SaveHTMLReport: <message>" (code
-// 0).
+// its own: "Error in SaveHTMLReport: <message>" (code 0); for the file
+// "The report file <absolute path> cannot be written: <the system's
+// words>".
 //
 // A long alignment keeps the program responsive: at every yield point of
 // the line difference pending events run and the events object is asked

@@ -271,7 +271,7 @@ TEST_F(RunLogTest, WhereTheLogGoesAndNoLog)
         EXPECT_EQ(run->RunCommandLine(), c.exitCode);
         if (c.exitCode != 0) {
             const QString note = QStringLiteral("The log folder ") + path("gone") +
-                                 QStringLiteral(" named by the /LOG: switch was not found; the run log was written to ") +
+                                 QStringLiteral(" named by the /LOG: switch was not found; the run log was created as ") +
                                  c.logFile + QStringLiteral(" instead.");
             EXPECT_EQ(errorTitles(), QStringList{"Project Log File Error"});
             EXPECT_TRUE(errorFileText().contains(note)) << errorFileText().toStdString();

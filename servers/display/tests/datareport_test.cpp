@@ -906,8 +906,10 @@ TEST_P(DataReportOnAFullDisk, KeepsTheEarlierReportAndSaysWhy)
         saved = data->SaveHTMLReport(items.get(), overview, QString());
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(events->callTexts().join(u'\n').toStdString(),
-              "ErrorDetails(Error in DataCompareDisplay.SaveHTMLReport: File too large, 0)");
+    // The table's page is written first: the disk is full there.
+    EXPECT_EQ(events->callTexts().join(u'\n'),
+              QStringLiteral("ErrorDetails(Error in DataCompareDisplay.SaveHTMLReport: The report file ") + page +
+                  QStringLiteral(" cannot be written: File too large, 0)"));
     EXPECT_TRUE(fileBytes(overview) == earlierOverview) << "the earlier overview was changed";
     EXPECT_TRUE(fileBytes(page) == earlierPage) << "the earlier page was changed";
     EXPECT_EQ(entries(), before) << "no temporary file is left";

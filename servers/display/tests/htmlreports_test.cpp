@@ -771,7 +771,8 @@ TEST_F(HtmlReportTest, AFailedReportKeepsTheEarlierFile)
         {"comparison file cannot be made",
          [&] { return compare->SaveHTMLReport(items.get(), missingFolder, QString(), false); },
          missingFolder,
-         {"ErrorDetails(Error in SaveHTMLReport: No such file or directory, 0)"}},
+         {"ErrorDetails(Error in SaveHTMLReport: The report file " + missingFolder +
+          " cannot be written: No such file or directory, 0)"}},
         {"structure report fails on the way",
          [&] { return display->SaveHTMLReport(nullptr, structureItems().get(), file, false); },
          file,
@@ -837,12 +838,12 @@ struct HtmlDiskCase
 struct HtmlDiskWriter
 {
     const char *name;
-    const char *report; // what the report says, the system's words after it
+    const char *report; // what the report says first, the file and the system's words after it
 };
 
 const HtmlDiskWriter kHtmlDiskWriters[] = {
-    {"StructureReport", "ErrorDetails(Error in Save Structure HTML Report (08): File too large, 0)"},
-    {"ComparisonReport", "ErrorDetails(Error in SaveHTMLReport: File too large, 0)"},
+    {"StructureReport", "Error in Save Structure HTML Report (08): "},
+    {"ComparisonReport", "Error in SaveHTMLReport: "},
 };
 
 class HtmlReportsOnAFullDisk : public HtmlReportTest,
@@ -883,7 +884,9 @@ TEST_P(HtmlReportsOnAFullDisk, KeepTheEarlierReportAndSayWhy)
         saved = save();
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(events->callTexts().join(u'\n').toStdString(), writer.report);
+    EXPECT_EQ(events->callTexts().join(u'\n'), QStringLiteral("ErrorDetails(") + QLatin1StringView(writer.report) +
+                                                  QStringLiteral("The report file ") + file +
+                                                  QStringLiteral(" cannot be written: File too large, 0)"));
     EXPECT_TRUE(readBytes(file) == earlier) << "the earlier report was changed";
     EXPECT_EQ(tamzo::testsupport::FolderEntries(dir.path()), QStringList{QStringLiteral("report.html")})
         << "no temporary file is left";
