@@ -372,6 +372,11 @@ QStringList CommandLineRun::FailureCauses() const
     for (const QString &cause : m_lateCauses)
         if (!causes.contains(cause))
             causes << cause;
+    // A log made elsewhere that was removed again (nothing of it could be
+    // written) is not named as where the log is.
+    if (!m_logPlace.isEmpty() && !nameTaken(m_logFileName))
+        for (QString &cause : causes)
+            cause.replace(m_logPlace, QString());
     return causes;
 }
 
@@ -452,6 +457,7 @@ int CommandLineRun::RunCommandLine()
     m_lateCauses.clear();
     m_logFailed = m_errorFileFailed = false;
     m_logFileName.clear();
+    m_logPlace.clear();
     m_core.DoLog = true;
     bool loaded = false;
     try {
@@ -523,12 +529,12 @@ int CommandLineRun::RunCommandLine()
         if (!switches.LogFolderSwitch.isEmpty() && switches.LogFolder.isEmpty()) {
             // Said as it stands now: the log made elsewhere may still fail
             // later, which its own block then says.
-            const QString text =
-                QStringLiteral("The log folder ") + absolutePath(switches.LogFolderSwitch) +
-                QStringLiteral(" named by the /LOG: switch ") + FolderProblem(switches.LogFolderSwitch) +
-                (m_log ? QStringLiteral("; the run log was created as ") + absolutePath(m_logFileName) +
-                             QStringLiteral(" instead.")
-                       : QStringLiteral("."));
+            if (m_log)
+                m_logPlace = QStringLiteral("; the run log was created as ") + absolutePath(m_logFileName) +
+                             QStringLiteral(" instead");
+            const QString text = QStringLiteral("The log folder ") + absolutePath(switches.LogFolderSwitch) +
+                                 QStringLiteral(" named by the /LOG: switch ") +
+                                 FolderProblem(switches.LogFolderSwitch) + m_logPlace + u'.';
             CommandLineError(QStringLiteral("Project Log File Error"), text);
             notes << text;
         }

@@ -215,6 +215,9 @@ private:
     // The run log's character set, read from the locale at the first line.
     std::unique_ptr<LocaleTextEncoder> m_logText;
     QString m_logFileName;
+    // What the note on a missing /LOG: folder says of where the log went
+    // instead ("" when it says nothing of it).
+    QString m_logPlace;
     int m_errorBlocks = 0;
     QStringList m_errorCauses;
     QStringList m_outcomeCauses;

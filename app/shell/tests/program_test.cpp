@@ -416,6 +416,60 @@ TEST(ProgramTest, EveryFailureNamesItsCauseAndPath)
     }
 }
 
+// A file's folder that lies on a path through a file (afile is a file in
+// sample-output/afile/x.sql) is said to be no folder in the system's words,
+// "Not a directory", never to be missing, for every file a run writes.
+TEST(ProgramTest, APathThroughAFileSaysNotADirectory)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QPair<QByteArray, QByteArray>> edits; // of the sample project
+        QStringList arguments;                      // after the project; "@" stands for the copy's root
+        QString title;                              // of the failure's block
+        QString path;                               // named in the block, under the root
+    };
+    const QString logSwitch = QStringLiteral("/LOG:sample-output");
+    const Case cases[] = {
+        {"a script", {{"../sample-output/update-live.sql", "../sample-output/afile/x.sql"}}, {logSwitch},
+         QStringLiteral("Saving Script Failed"), QStringLiteral("/sample-output/afile/x.sql")},
+        {"a report", {{"../sample-output/comparison.html", "../sample-output/afile/c.html"}}, {logSwitch},
+         QStringLiteral("Reporting"), QStringLiteral("/sample-output/afile")},
+        {"a side's snapshot", {{"<SchemaA />", "<SchemaA>../sample-output/afile/a.xml</SchemaA>"}}, {logSwitch},
+         QStringLiteral("Cannot Save Offline Schema"), QStringLiteral("/sample-output/afile/a.xml")},
+        {"the log folder", {}, {QStringLiteral("/LOG:@/sample-output/afile/logs")},
+         QStringLiteral("Project Log File Error"), QStringLiteral("/sample-output/afile/logs")},
+        {"the log's name", {}, {logSwitch, QStringLiteral("/LOGNAME:afile/run.txt")},
+         QStringLiteral("Project Log File Error"), QStringLiteral("/sample-output/afile/run.txt")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        copySample(root.path(), true);
+        editProject(root.path(), c.edits);
+        {
+            QFile file(root.filePath(QStringLiteral("sample-output/afile")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("a file, not a folder\n");
+        }
+        QStringList arguments{QStringLiteral("samples/sample.stp")};
+        for (const QString &argument : c.arguments)
+            arguments << QString(argument).replace(u'@', root.path());
+        const Finished done = runProgram(root.path(), arguments);
+        EXPECT_EQ(done.exitCode, 1) << done.output.toStdString();
+
+        const QString errors = errorFileText(root.path());
+        const qsizetype block = errors.indexOf(QStringLiteral("  -  ") + c.title + QStringLiteral("\r\n"));
+        ASSERT_GE(block, 0) << errors.toStdString();
+        const QString text = errors.mid(block);
+        EXPECT_TRUE(text.contains(root.path() + c.path)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Not a directory"))) << text.toStdString();
+        for (const QString &said : {errors, QString::fromLocal8Bit(done.output), logText(root.path())})
+            EXPECT_FALSE(said.contains(QStringLiteral("was not found"))) << said.toStdString();
+    }
+}
+
 // A project run from any folder (cron starts in the home folder) finds its
 // snapshots and writes its files beside the project file; an absolute path
 // stays as it is.
@@ -754,6 +808,234 @@ TEST(ProgramTest, AFailedRunLeavesNoNamedFileOfTheRunBefore)
             }
         }
         EXPECT_FALSE(QFileInfo::exists(output.filePath(QStringLiteral("compared.pdf"))));
+    }
+}
+
+namespace {
+
+// The text of a PDF file as pdftotext reads it ("" when it reads none).
+QString pdfText(const QString &FileName)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {FileName, QStringLiteral("-")});
+    if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// The paths the run log's lines that start with Prefix name.
+QStringList loggedPaths(const QString &Log, const QString &Prefix)
+{
+    QStringList paths;
+    for (const QString &line : Log.split(QStringLiteral("\r\n")))
+        if (line.startsWith(Prefix))
+            paths << line.mid(Prefix.size()).section(QStringLiteral(" ("), 0, 0);
+    return paths;
+}
+
+} // namespace
+
+// A report of another output type than HTML is written as a PDF file of
+// its own name + ".pdf" (a PDF report to its name): the log names that
+// file, the mail that lists the report's name attaches it, and a failed
+// run after a clean one removes each of them.
+TEST(ProgramTest, ReportsOfOtherTypesAreTheFilesTheyAreWrittenTo)
+{
+    struct Report
+    {
+        const char *name, *type, *file, *written, *heading;
+    };
+    const Report reports[] = {
+        {"structure compare results", "PDF", "compared.pdf", "compared.pdf", "Database Comparison of"},
+        {"structure compare results", "Excel", "results.xlsx", "results.xlsx.pdf", "Database Comparison of"},
+        {"structure details", "RTF", "dev.rtf", "dev.rtf.pdf", "Database Structure of"},
+        {"structure details", "BMP", "dev.bmp", "dev.bmp.pdf", "Database Structure of"},
+        {"structure compare results", "JPEG", "compared.jpg", "compared.jpg.pdf", "Database Comparison of"},
+    };
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    copySample(root.path(), true);
+    QByteArray items;
+    for (const Report &r : reports)
+        items += "<RItem><Name>" + QByteArray(r.name) + "</Name><OutputType>" + r.type +
+                 "</OutputType><Filename>../sample-output/" + r.file + "</Filename><Side>A</Side></RItem>";
+    // A mail that lists two of the reports by their names, and a file that
+    // is not there. Nobody listens on port 1, so the run ends with 1 once
+    // its steps are done; the log says which attachments were missing.
+    editProject(root.path(),
+                {{"<Reports>", "<Reports>" + items},
+                 {"</Project>", "<Emails><EItem><Host>127.0.0.1</Host><Port>1</Port><To>dba@example.com</To>"
+                                "<From>tamzo@example.com</From><ShowErrors>true</ShowErrors><Files>"
+                                "<FItem><Name>../sample-output/results.xlsx</Name></FItem>"
+                                "<FItem><Name>../sample-output/dev.rtf</Name></FItem>"
+                                "<FItem><Name>../sample-output/notes.txt</Name></FItem>"
+                                "</Files></EItem></Emails></Project>"}});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const QDir output(root.filePath(QStringLiteral("sample-output")));
+    const QStringList arguments{QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")};
+
+    const Finished first = runProgram(root.path(), arguments);
+    EXPECT_EQ(first.exitCode, 1) << first.output.toStdString();
+    QString log = logText(root.path());
+    EXPECT_TRUE(log.contains(QStringLiteral("Cause: Error within script processor: Unable to connect to SMTP Server")))
+        << log.toStdString();
+    const QStringList written = loggedPaths(log, QStringLiteral("Report written: "));
+    for (const QString &file : written)
+        EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString() << " is named but not there";
+    for (const Report &r : reports) {
+        SCOPED_TRACE(r.file);
+        const QString file = output.filePath(QLatin1String(r.written));
+        EXPECT_TRUE(written.contains(file)) << log.toStdString();
+        EXPECT_TRUE(pdfText(file).contains(QLatin1String(r.heading) + QStringLiteral(" SAMPLE.WholesaleDev")));
+        if (QLatin1String(r.written) != QLatin1String(r.file)) {
+            EXPECT_FALSE(QFileInfo::exists(output.filePath(QLatin1String(r.file))));
+        }
+    }
+    // The reports are attached; only the file that is not there is missing.
+    EXPECT_TRUE(log.contains(QStringLiteral("Email 1 attachment notes.txt not found"))) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral(" attachment ")), 1) << log.toStdString();
+
+    // A failed run leaves none of them.
+    for (const QString &logFile : logFiles(root.path()))
+        ASSERT_TRUE(QFile::remove(logFile));
+    ASSERT_TRUE(QFile::remove(root.filePath(QStringLiteral("samples/wholesale-v1.xml"))));
+    const Finished failed = runProgram(root.path(), arguments);
+    EXPECT_EQ(failed.exitCode, 1) << failed.output.toStdString();
+    log = logText(root.path());
+    const QStringList removed = loggedPaths(log, QStringLiteral("Report removed: "));
+    for (const Report &r : reports) {
+        SCOPED_TRACE(r.written);
+        const QString file = output.filePath(QLatin1String(r.written));
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_TRUE(removed.contains(file)) << log.toStdString();
+    }
+}
+
+// The sound at a run's end, named relative to the project like every other
+// file, is found when the run is started from another folder (cron starts
+// in the home folder); a failed run plays its error sound, and without one
+// plays nothing. A player on the PATH notes what it was asked to play.
+TEST(ProgramTest, TheRunsSoundsLeadFromTheProjectFolder)
+{
+    struct Case
+    {
+        const char *name;
+        bool failing;
+        QByteArray sounds; // the project's elements
+        QString played;    // under the root; "" none
+    };
+    const Case cases[] = {
+        {"a clean run", false, "<SOUND>sounds/done.wav</SOUND><ERRORSOUND>sounds/failed.wav</ERRORSOUND>",
+         QStringLiteral("/samples/sounds/done.wav")},
+        {"a failed run", true, "<SOUND>sounds/done.wav</SOUND><ERRORSOUND>sounds/failed.wav</ERRORSOUND>",
+         QStringLiteral("/samples/sounds/failed.wav")},
+        {"a failed run without an error sound", true, "<SOUND>sounds/done.wav</SOUND>", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        copySample(root.path(), !c.failing);
+        editProject(root.path(), {{"</Project>", c.sounds + "</Project>"}});
+        ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("samples/sounds"))));
+        for (const char *sound : {"done.wav", "failed.wav"}) {
+            QFile file(root.filePath(QStringLiteral("samples/sounds/")) + QLatin1String(sound));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("RIFF");
+        }
+        const QString played = root.filePath(QStringLiteral("played.txt"));
+        ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("players"))));
+        {
+            QFile player(root.filePath(QStringLiteral("players/paplay")));
+            ASSERT_TRUE(player.open(QIODevice::WriteOnly));
+            player.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(played) + "'\n");
+            player.close();
+            ASSERT_TRUE(player.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner));
+        }
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("PATH"), root.filePath(QStringLiteral("players")) + u':' +
+                                                 qEnvironmentVariable("PATH", QStringLiteral("/usr/bin:/bin")));
+        ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("home/cron"))));
+        const Finished done =
+            runProgram(root.path(), {root.filePath(QStringLiteral("samples/sample.stp")), QStringLiteral("NOLOG")},
+                       root.filePath(QStringLiteral("home/cron")), extra);
+        EXPECT_EQ(done.exitCode, c.failing ? 1 : 0) << done.output.toStdString();
+        EXPECT_EQ(QString::fromLocal8Bit(fileBytes(played)),
+                  c.played.isEmpty() ? QString() : root.path() + c.played + u'\n');
+    }
+}
+
+namespace {
+
+// A locale of the given name with the given character set, made with
+// localedef into Folder (for LOCPATH) when the system has none of that
+// name; "" when it is there (or could be made) and the system's reason
+// otherwise.
+QString prepareLocale(const QString &Name, const QString &Source, const QString &Charset, const QString &Folder,
+                      QProcessEnvironment &Environment)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("locale"), {QStringLiteral("-a")});
+    probe.waitForFinished(60000);
+    const QString normalized = Source + QLatin1Char('.') + QString(Charset).remove(u'-').toLower();
+    if (QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n').contains(normalized))
+        return QString();
+    QProcess make;
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start(QStringLiteral("localedef"),
+               {QStringLiteral("-i"), Source, QStringLiteral("-f"), Charset, QDir(Folder).filePath(Name)});
+    if (!make.waitForStarted())
+        return QStringLiteral("localedef cannot be started (package locales)");
+    make.waitForFinished(120000);
+    if (make.exitStatus() != QProcess::NormalExit || !QFileInfo(QDir(Folder).filePath(Name)).isDir())
+        return QStringLiteral("localedef failed: ") + QString::fromLocal8Bit(make.readAll());
+    Environment.insert(QStringLiteral("LOCPATH"), Folder);
+    return QString();
+}
+
+} // namespace
+
+// The run log is written in the character set of the user's locale: a
+// script named "Änderungen.sql" is named in ISO-8859-1 bytes under
+// de_DE.ISO-8859-1, in UTF-8 under a UTF-8 locale and under the C locale,
+// whose ASCII could not name it.
+TEST(ProgramTest, TheRunLogIsInTheLocalesCharacterSet)
+{
+    struct Case
+    {
+        const char *name;
+        QString locale;
+        QByteArray scriptName; // as the log's bytes name it
+    };
+    const Case cases[] = {
+        {"de_DE.ISO-8859-1", QStringLiteral("de_DE.ISO-8859-1"), "\xC4nderungen.sql"},
+        {"C.UTF-8", QStringLiteral("C.UTF-8"), "\xC3\x84nderungen.sql"},
+        {"C", QStringLiteral("C"), "\xC3\x84nderungen.sql"},
+    };
+    QTemporaryDir locales;
+    ASSERT_TRUE(locales.isValid());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("LC_ALL"), c.locale);
+        if (c.locale.startsWith(QStringLiteral("de_DE"))) {
+            const QString problem = prepareLocale(c.locale, QStringLiteral("de_DE"), QStringLiteral("ISO-8859-1"),
+                                                  locales.path(), extra);
+            ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+        }
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        copySample(root.path(), true);
+        editProject(root.path(), {{"../sample-output/update-live.sql", "../sample-output/\xC3\x84nderungen.sql"}});
+        const Finished done = runProgram(
+            root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")}, QString(), extra);
+        EXPECT_EQ(done.exitCode, 0) << done.output.toStdString();
+        const QStringList logs = logFiles(root.path());
+        ASSERT_EQ(logs.size(), 1);
+        const QByteArray log = fileBytes(logs.first());
+        const QByteArray folder = QFile::encodeName(root.filePath(QStringLiteral("sample-output/")));
+        EXPECT_TRUE(log.contains("\r\nScript written: " + folder + c.scriptName + "\r\n")) << log.toStdString();
     }
 }
 

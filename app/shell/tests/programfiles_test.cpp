@@ -11,6 +11,7 @@
 #include "testsupport/fulldisk.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -346,5 +347,74 @@ TEST(ProgramFilesTest, AGeneratedLogNameTakenInAnyWayIsSkipped)
         QStringList after = logs.entryList({QStringLiteral("CmdLog *")}, everything);
         after.removeAll(written.first());
         EXPECT_EQ(after, takenBefore);
+    }
+}
+
+// On a full disk no two lines of stderr contradict each other: the error
+// file is named as where the details are (the last line) only when it holds
+// them, a run log is named as written only when it is there, and a report
+// that could not be written is named by its file.
+TEST(ProgramFilesTest, OnAFullDiskNoTwoLinesContradictEachOther)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 limit;      // bytes each file can reach (-1: no limit)
+        QStringList said;  // more lines of stderr, "@" standing for the output folder
+    };
+    const Case cases[] = {
+        {"nothing can be written", 0, {}},
+        {"room for the first lines only", 1024, {}},
+        // The scripts, the log and the error file fit; the pages do not.
+        {"no room for the reports",
+         60000,
+         {QStringLiteral("Error in SaveHTMLReport: The report file @/comparison.html cannot be written: File too large"),
+          QStringLiteral("Error in Save Structure HTML Report (08): The report file @/structure-dev.html cannot be "
+                         "written: File too large")}},
+        {"room for everything", -1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        copySample(root.path(), true);
+        ASSERT_EQ(runProgram(root.path(), RunArguments).exitCode, 0);
+        const QString errorFile = root.filePath(QStringLiteral("home/Documents/SQL Tamzo/CommandLineErrors.txt"));
+        QFile::remove(errorFile);
+        // A /LOG: folder that is not there: the log goes to the project
+        // list folder, and the run says so.
+        const Finished done = runOnAFullDisk(
+            root.path(), {RunArguments.first(), QStringLiteral("/LOG:") + root.filePath(QStringLiteral("gone"))},
+            c.limit);
+        EXPECT_EQ(done.exitCode, 1) << done.output.toStdString();
+        const QStringList lines = saidLines(done.output, QString());
+        ASSERT_FALSE(lines.isEmpty()) << done.output.toStdString();
+
+        const bool errorFileFailed =
+            !saidLines(done.output, QStringLiteral("The error file ") + errorFile + QStringLiteral(" cannot be written"))
+                 .isEmpty();
+        if (errorFileFailed) {
+            EXPECT_TRUE(saidLines(done.output, QStringLiteral("sqltamzo: details: ")).isEmpty())
+                << done.output.toStdString();
+        } else {
+            EXPECT_EQ(lines.last(), QStringLiteral("sqltamzo: details: ") + errorFile) << done.output.toStdString();
+            EXPECT_TRUE(errorFileText(root.path()).contains(QStringLiteral("  -  Project Log File Error\r\n")));
+        }
+        // A log named as made is there, and names the error file only when
+        // the error file holds the run's blocks.
+        static const QRegularExpression made(QStringLiteral("the run log was created as (.+) instead"));
+        for (const QString &line : lines) {
+            const QRegularExpressionMatch match = made.match(line);
+            if (!match.hasMatch())
+                continue;
+            const QString log = match.captured(1);
+            EXPECT_TRUE(QFileInfo(log).isFile()) << log.toStdString() << " is named but not there";
+            const QString text = QString::fromLocal8Bit(fileBytes(log));
+            EXPECT_EQ(text.contains(QStringLiteral("\r\nDetails: ") + errorFile), !errorFileFailed) << text.toStdString();
+        }
+        for (const QString &line : c.said) {
+            const QString text = QString(line).replace(u'@', root.filePath(QStringLiteral("sample-output")));
+            EXPECT_EQ(saidLines(done.output, text).size(), 1) << text.toStdString() << "\n" << done.output.toStdString();
+        }
     }
 }

@@ -43,12 +43,16 @@ struct Finished
     QByteArray output; // stdout and stderr
 };
 
-// Starts the program in Root with its own home and no display. Whatever
-// was set on Program before (a file size limit) stays.
+// Starts the program in Root with its own home and no display, and the
+// variables of Extra set as well (a locale, a PATH). Whatever was set on
+// Program before (a file size limit) stays.
 inline void startProgram(QProcess &Program, const QString &Root, const QStringList &Arguments,
-                         const QString &WorkingDirectory = QString())
+                         const QString &WorkingDirectory = QString(),
+                         const QProcessEnvironment &Extra = QProcessEnvironment())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : Extra.keys())
+        env.insert(name, Extra.value(name));
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QLatin1String(name));
     env.insert(QStringLiteral("HOME"), Root + QStringLiteral("/home"));
@@ -89,10 +93,11 @@ inline Finished finishProgram(QProcess &Program)
 }
 
 // Runs the program in Root with its own home and no display.
-inline Finished runProgram(const QString &Root, const QStringList &Arguments, const QString &WorkingDirectory = QString())
+inline Finished runProgram(const QString &Root, const QStringList &Arguments, const QString &WorkingDirectory = QString(),
+                           const QProcessEnvironment &Extra = QProcessEnvironment())
 {
     QProcess program;
-    startProgram(program, Root, Arguments, WorkingDirectory);
+    startProgram(program, Root, Arguments, WorkingDirectory, Extra);
     return finishProgram(program);
 }
 
