@@ -400,12 +400,13 @@ TEST(ProgramFilesTest, OnAFullDiskNoTwoLinesContradictEachOther)
             EXPECT_EQ(lines.last(), QStringLiteral("sqltamzo: details: ") + errorFile) << done.output.toStdString();
             EXPECT_TRUE(errorFileText(root.path()).contains(QStringLiteral("  -  Project Log File Error\r\n")));
         }
-        // A log named as made is there, and names the error file only when
-        // the error file holds the run's blocks.
-        static const QRegularExpression made(QStringLiteral("the run log was created as (.+) instead"));
+        // A log that a line names, other than as one that cannot be
+        // written, is there, and names the error file only when the error
+        // file holds the run's blocks.
+        static const QRegularExpression named(QStringLiteral("(/[^;]*/CmdLog [0-9-]+(?: \\(\\d+\\))?\\.txt)"));
         for (const QString &line : lines) {
-            const QRegularExpressionMatch match = made.match(line);
-            if (!match.hasMatch())
+            const QRegularExpressionMatch match = named.match(line);
+            if (!match.hasMatch() || line.contains(QStringLiteral(" cannot be written")))
                 continue;
             const QString log = match.captured(1);
             EXPECT_TRUE(QFileInfo(log).isFile()) << log.toStdString() << " is named but not there";
