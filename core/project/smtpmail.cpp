@@ -3,11 +3,16 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QSysInfo>
+#include <QUuid>
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace tamzo {
 namespace {
@@ -35,14 +40,428 @@ QString oneLine(const QString &value)
     return v.trimmed();
 }
 
-// A header value in 7-bit form: non-ASCII text as a UTF-8 encoded word.
-QByteArray headerText(const QString &value)
+// ---- Address lists --------------------------------------------------------------
+
+// The longest address a server takes (a path of 256 with its brackets).
+constexpr qsizetype MaxAddressLength = 254;
+
+bool isAtext(QChar c)
 {
-    const QString v = oneLine(value);
-    for (QChar c : v)
+    const char16_t u = c.unicode();
+    if (u >= 0x80)
+        return false;
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
+        return true;
+    return QByteArrayView("!#$%&'*+-/=?^_`{|}~").contains(char(u));
+}
+
+bool isPrintableAscii(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    return true;
+}
+
+// One entry of a list as written, and whether a quote, comment or angle
+// bracket in it was left open at the end of the list.
+struct ListEntry
+{
+    QString text;
+    bool open = false;
+};
+
+// Splits at the commas and semicolons that stand between addresses.
+QList<ListEntry> splitEntries(const QString &list)
+{
+    QList<ListEntry> entries;
+    QString current;
+    bool quoted = false, angle = false;
+    int comment = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QChar c = list[i];
+        if ((quoted || comment > 0) && c == u'\\' && i + 1 < list.size()) {
+            current += c;
+            current += list[++i];
+            continue;
+        }
+        if (quoted) {
+            quoted = c != u'"';
+        } else if (comment > 0) {
+            if (c == u'(')
+                ++comment;
+            else if (c == u')')
+                --comment;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u'(') {
+            comment = 1;
+        } else if (c == u'<') {
+            angle = true;
+        } else if (c == u'>') {
+            angle = false;
+        } else if (!angle && (c == u',' || c == u';')) {
+            entries.append({current.trimmed(), false});
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    entries.append({current.trimmed(), quoted || angle || comment > 0});
+    return entries;
+}
+
+// The entry with its comments taken out (each left as a space); their
+// texts go to `comments`.
+QString withoutComments(const QString &entry, QStringList &comments)
+{
+    QString out, text;
+    bool quoted = false;
+    int depth = 0;
+    for (qsizetype i = 0; i < entry.size(); ++i) {
+        const QChar c = entry[i];
+        if (depth > 0) {
+            if (c == u'\\' && i + 1 < entry.size()) {
+                text += entry[++i];
+            } else if (c == u'(') {
+                ++depth;
+                text += c;
+            } else if (c == u')' && --depth == 0) {
+                comments << text.simplified();
+                text.clear();
+                out += u' ';
+            } else {
+                text += c;
+            }
+            continue;
+        }
+        if (quoted && c == u'\\' && i + 1 < entry.size()) {
+            out += c;
+            out += entry[++i];
+            continue;
+        }
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c == u'(' && !quoted) {
+            depth = 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// A display name: its words and quoted strings, one space between words.
+QString phraseText(const QString &phrase)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    for (qsizetype i = 0; i < phrase.size(); ++i) {
+        const QChar c = phrase[i];
+        if (quoted) {
+            if (c == u'\\' && i + 1 < phrase.size())
+                word += phrase[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                word += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c.isSpace()) {
+            if (!word.isEmpty())
+                words << word;
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.isEmpty())
+        words << word;
+    return words.join(u' ');
+}
+
+bool isDotAtom(QStringView text)
+{
+    if (text.isEmpty() || text.startsWith(u'.') || text.endsWith(u'.') || text.contains(QLatin1String("..")))
+        return false;
+    for (QChar c : text)
+        if (c != u'.' && !isAtext(c))
+            return false;
+    return true;
+}
+
+// Why `address` is not a bare address (local@domain) a server takes;
+// empty when it is one.
+QString addressProblem(const QString &address)
+{
+    if (address.isEmpty())
+        return QStringLiteral("no address");
+    for (QChar c : address)
         if (c.unicode() >= 0x80)
-            return "=?UTF-8?B?" + v.toUtf8().toBase64() + "?=";
-    return v.toUtf8();
+            return QStringLiteral("the address is not plain ASCII");
+    if (address.size() > MaxAddressLength)
+        return QStringLiteral("the address is longer than %1 characters").arg(MaxAddressLength);
+    qsizetype at = -1;
+    bool localOk = false;
+    if (address.startsWith(u'"')) {
+        // A quoted local part: printable ASCII, escapes allowed.
+        qsizetype i = 1;
+        for (; i < address.size() && address[i] != u'"'; ++i)
+            if (address[i] == u'\\')
+                ++i;
+        at = i + 1;
+        localOk = i < address.size() && isPrintableAscii(address.left(at));
+    } else {
+        at = address.indexOf(u'@');
+        localOk = at > 0 && isDotAtom(QStringView(address).left(at));
+    }
+    const QString problem = QStringLiteral("not of the form user@domain");
+    if (!localOk || at >= address.size() || address[at] != u'@')
+        return problem;
+    const QStringView domain = QStringView(address).mid(at + 1);
+    if (domain.startsWith(u'[') && domain.endsWith(u']') && domain.size() > 2) {
+        for (QChar c : domain.mid(1, domain.size() - 2))
+            if (c.unicode() < 33 || c.unicode() > 126 || c == u'[' || c == u']' || c == u'\\')
+                return problem;
+        return QString();
+    }
+    return isDotAtom(domain) ? QString() : problem;
+}
+
+// Reads one entry into `mailbox`; answers why it is not an address, or
+// an empty text.
+QString readEntry(const ListEntry &entry, TMailAddress &mailbox)
+{
+    if (entry.open)
+        return QStringLiteral("a quote, comment or angle bracket is not closed");
+    QStringList comments;
+    const QString rest = withoutComments(entry.text, comments);
+    qsizetype open = -1, close = -1;
+    bool quoted = false;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QChar c = rest[i];
+        if (quoted && c == u'\\') {
+            ++i;
+        } else if (c == u'"') {
+            quoted = !quoted;
+        } else if (!quoted && c == u'<' && open < 0) {
+            open = i;
+        } else if (!quoted && c == u'>' && open >= 0) {
+            close = i;
+            break;
+        }
+    }
+    if (open >= 0) {
+        if (close < 0)
+            return QStringLiteral("an angle bracket is not closed");
+        if (!rest.mid(close + 1).trimmed().isEmpty())
+            return QStringLiteral("text follows the address in angle brackets");
+        mailbox.Name = phraseText(rest.left(open));
+        mailbox.Address = rest.mid(open + 1, close - open - 1).trimmed();
+    } else {
+        mailbox.Address = rest.trimmed();
+        // An old-style name: "a@b (Name)".
+        mailbox.Name = comments.join(u' ').simplified();
+    }
+    return addressProblem(mailbox.Address);
+}
+
+// ---- Header lines -----------------------------------------------------------------
+
+// A header line ends before this many characters where that can be done
+// (the limit of a line holding encoded words); none is ever longer than
+// MaxHeaderLine.
+constexpr qsizetype FoldAt = 76;
+constexpr qsizetype MaxHeaderLine = 998;
+// A plain ASCII word longer than this goes out encoded, which can be
+// split over lines.
+constexpr qsizetype MaxPlainWord = 900;
+
+// One header field, written as pieces that stay whole: each follows a
+// space, or a fold (a line end and a space) where the line would grow too
+// long.
+class HeaderField
+{
+public:
+    explicit HeaderField(const QByteArray &Name) : m_out(Name + ':'), m_line(Name.size() + 1) {}
+
+    void piece(const QByteArray &Piece)
+    {
+        if (m_pieces > 0 && m_line + 1 + Piece.size() > FoldAt)
+            fold();
+        m_out += ' ' + Piece;
+        m_line += 1 + Piece.size();
+        ++m_pieces;
+    }
+
+    // Text as UTF-8 encoded words (RFC 2047, base64), each of at most 75
+    // characters and sized to the room left on its line; characters are
+    // never split between words. `Before` and `After` stand next to the
+    // first and the last word without a space.
+    void encoded(const QString &Text, const QByteArray &Before = {}, const QByteArray &After = {})
+    {
+        static const QByteArray open = "=?UTF-8?B?", end = "?=";
+        const QList<uint> points = Text.toUcs4();
+        qsizetype next = 0;
+        bool first = true;
+        while (next < points.size()) {
+            const qsizetype extra = (first ? Before.size() : 0) + After.size();
+            qsizetype room = FoldAt - m_line - 1 - extra;
+            if (room < open.size() + end.size() + 8 && m_pieces > 0) {
+                fold();
+                room = FoldAt - m_line - 1 - extra;
+            }
+            // Base64 of n bytes takes 4 characters for every 3 bytes begun.
+            const qsizetype bytes = std::max<qsizetype>((std::min<qsizetype>(room, 75) - open.size() - end.size()) / 4 * 3, 4);
+            QByteArray chunk;
+            while (next < points.size()) {
+                const char32_t point = points[next];
+                const QByteArray utf8 = QString::fromUcs4(&point, 1).toUtf8();
+                if (!chunk.isEmpty() && chunk.size() + utf8.size() > bytes)
+                    break;
+                chunk += utf8;
+                ++next;
+            }
+            QByteArray word = open + chunk.toBase64() + end;
+            if (first)
+                word.prepend(Before);
+            if (next == points.size())
+                word += After;
+            m_out += ' ' + word;
+            m_line += 1 + word.size();
+            ++m_pieces;
+            first = false;
+        }
+    }
+
+    // Unstructured text (a subject): plain words when it is printable
+    // ASCII, otherwise encoded words.
+    void text(const QString &Text)
+    {
+        bool plain = isPrintableAscii(Text) && !Text.contains(QLatin1String("=?"));
+        // A run of spaces stays with the word after it, so folding keeps
+        // every space and leaves no line of blanks.
+        QStringList words;
+        QString word;
+        for (QChar c : Text) {
+            if (c == u' ' && !word.isEmpty() && !word.endsWith(u' ')) {
+                words << word;
+                word.clear();
+                continue;
+            }
+            word += c;
+        }
+        if (!word.isEmpty())
+            words << word;
+        for (const QString &w : words)
+            plain = plain && w.size() <= MaxPlainWord;
+        if (!plain) {
+            encoded(Text);
+            return;
+        }
+        for (const QString &w : words)
+            piece(w.toLatin1());
+    }
+
+    // A display name as a phrase (RFC 5322 section 3.2.5): its words when
+    // each is an atom, a quoted string when it is other printable ASCII,
+    // encoded words otherwise (RFC 2047 section 5).
+    void phrase(const QString &Name)
+    {
+        const QStringList words = Name.split(u' ');
+        bool atoms = true;
+        for (const QString &w : words)
+            atoms = atoms && !w.isEmpty() && w.size() <= MaxPlainWord && std::all_of(w.begin(), w.end(), isAtext);
+        if (atoms && !Name.contains(QLatin1String("=?"))) {
+            for (const QString &w : words)
+                piece(w.toLatin1());
+        } else if (isPrintableAscii(Name) && Name.size() <= MaxPlainWord && !Name.contains(QLatin1String("=?"))) {
+            piece(quotedString(Name));
+        } else {
+            encoded(Name);
+        }
+    }
+
+    void mailbox(const TMailAddress &Mailbox, bool Last)
+    {
+        const QByteArray address = Mailbox.Address.toLatin1();
+        if (!Mailbox.Name.isEmpty())
+            phrase(Mailbox.Name);
+        piece((Mailbox.Name.isEmpty() ? address : '<' + address + '>') + (Last ? "" : ","));
+    }
+
+    static QByteArray quotedString(const QString &Text)
+    {
+        QByteArray out = "\"";
+        for (QChar c : Text) {
+            if (c == u'"' || c == u'\\')
+                out += '\\';
+            out += char(c.unicode());
+        }
+        return out + '"';
+    }
+
+    // The field as one line for the client (folds inside).
+    const QByteArray &line() const { return m_out; }
+    // The value alone, after "Name: ".
+    QByteArray value() const { return m_out.mid(m_out.indexOf(':') + 2); }
+
+private:
+    void fold()
+    {
+        m_out += "\r\n";
+        m_line = 0;
+    }
+
+    QByteArray m_out;
+    qsizetype m_line;
+    int m_pieces = 0;
+};
+
+// A MIME parameter in the RFC 2231 form: UTF-8, percent-encoded, split
+// into numbered sections when it does not fit on a line.
+void extendedParameter(HeaderField &field, const QByteArray &name, const QString &value)
+{
+    QByteArray encoded;
+    for (char byte : value.toUtf8()) {
+        const uchar b = uchar(byte);
+        if (b < 0x80 && (std::isalnum(b) || QByteArrayView("!#$&+-.^_`|~").contains(char(b))))
+            encoded += char(b);
+        else
+            encoded += '%' + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
+    }
+    const QByteArray whole = name + "*=UTF-8''" + encoded;
+    if (whole.size() < FoldAt) {
+        field.piece(whole);
+        return;
+    }
+    qsizetype at = 0;
+    for (int section = 0; at < encoded.size(); ++section) {
+        const QByteArray head = name + '*' + QByteArray::number(section) + "*=" + (section == 0 ? "UTF-8''" : "");
+        qsizetype take = std::min<qsizetype>(FoldAt - 2 - head.size() - 1, encoded.size() - at);
+        // A percent escape stays whole.
+        if (at + take < encoded.size()) {
+            if (encoded[at + take - 1] == '%')
+                take -= 1;
+            else if (take >= 2 && encoded[at + take - 2] == '%')
+                take -= 2;
+        }
+        const bool last = at + take >= encoded.size();
+        field.piece(head + encoded.mid(at, take) + (last ? "" : ";"));
+        at += take;
+    }
+}
+
+// The domain of a message's identifier: the sender's, else this machine's.
+QByteArray messageIdDomain(const TMailAddress *sender)
+{
+    if (sender) {
+        const QString &a = sender->Address;
+        return a.mid(a.lastIndexOf(u'@') + 1).toLatin1();
+    }
+    const QString host = QSysInfo::machineHostName();
+    return isDotAtom(host) ? host.toLatin1() : QByteArray("localhost");
 }
 
 // Port 465 speaks TLS from the first byte (implicit TLS, "smtps"); every
@@ -54,24 +473,60 @@ QString smtpUrl(const QString &host, int port)
         .arg(port);
 }
 
-} // namespace
-
-QString mailAddressOf(const QString &Address)
+// The recipients the server refused, read from the client's transcript:
+// each "RCPT TO" command and the reply it got.
+struct RecipientReplies
 {
-    const QString a = Address.trimmed();
-    const qsizetype open = a.lastIndexOf(u'<');
-    const qsizetype close = a.lastIndexOf(u'>');
-    if (open >= 0 && close > open)
-        return a.mid(open + 1, close - open - 1).trimmed();
-    return a;
+    QByteArray pending; // the address of the RCPT TO awaiting its reply
+    QStringList refused;
+};
+
+int readTranscript(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    auto *replies = static_cast<RecipientReplies *>(user);
+    const QByteArray text(data, qsizetype(size));
+    if (type == CURLINFO_HEADER_OUT) {
+        replies->pending.clear();
+        if (text.startsWith("RCPT TO:")) {
+            const qsizetype open = text.indexOf('<'), close = text.lastIndexOf('>');
+            replies->pending = open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : text.mid(8).trimmed();
+        }
+    } else if (type == CURLINFO_HEADER_IN && !replies->pending.isEmpty()) {
+        for (const QByteArray &line : text.split('\n')) {
+            // The last line of a reply: three digits and a space.
+            if (line.size() < 4 || line[3] != ' ')
+                continue;
+            if (line[0] != '2')
+                replies->refused << QStringLiteral("\"%1\" was refused by the server: %2")
+                                        .arg(QString::fromLatin1(replies->pending), QString::fromUtf8(line.trimmed()));
+            replies->pending.clear();
+            break;
+        }
+    }
+    return 0;
 }
 
-QStringList mailAddressList(const QString &List)
+#if LIBCURL_VERSION_NUM >= 0x080200
+constexpr CURLoption AllowRecipientFailures = CURLOPT_MAIL_RCPT_ALLOWFAILS;
+#else
+constexpr CURLoption AllowRecipientFailures = CURLOPT_MAIL_RCPT_ALLLOWFAILS; // its name before 8.2
+#endif
+
+} // namespace
+
+TMailAddressList mailAddressList(const QString &List)
 {
-    QStringList out;
-    for (const QString &part : List.split(u','))
-        if (!part.trimmed().isEmpty())
-            out << part.trimmed();
+    TMailAddressList out;
+    for (const ListEntry &entry : splitEntries(List)) {
+        if (entry.text.isEmpty())
+            continue;
+        TMailAddress mailbox;
+        const QString problem = readEntry(entry, mailbox);
+        if (problem.isEmpty())
+            out.Addresses << mailbox;
+        else
+            out.Problems << QStringLiteral("\"%1\" is not an e-mail address (%2)").arg(entry.text, problem);
+    }
     return out;
 }
 
@@ -79,6 +534,34 @@ SmtpResult SendSmtpMail(const TSmtpSettings &Settings, const TMailMessage &Messa
 {
     initialiseCurl();
     Error.clear();
+
+    // The addresses first: nothing is sent from a sender that is not one,
+    // nor to entries that are not addresses.
+    const QString fromText = oneLine(Message.From);
+    const TMailAddressList from = mailAddressList(fromText);
+    if (!fromText.isEmpty() && (from.Addresses.size() != 1 || !from.Problems.isEmpty())) {
+        Error = QStringLiteral("The sender \"%1\" is not one e-mail address; no mail was sent").arg(fromText);
+        if (!from.Problems.isEmpty())
+            Error += QLatin1String("\r\n") + from.Problems.join(QLatin1String("\r\n"));
+        return SmtpResult::SendFailed;
+    }
+    const TMailAddress *sender = from.Addresses.isEmpty() ? nullptr : &from.Addresses.front();
+    const TMailAddressList to = mailAddressList(oneLine(Message.To));
+    const TMailAddressList cc = mailAddressList(oneLine(Message.CC));
+    const TMailAddressList bcc = mailAddressList(oneLine(Message.BCC));
+    QStringList problems = to.Problems + cc.Problems + bcc.Problems;
+    QStringList envelope;
+    for (const TMailAddressList *list : {&to, &cc, &bcc})
+        for (const TMailAddress &a : list->Addresses)
+            if (!envelope.contains(a.Address))
+                envelope << a.Address;
+    if (envelope.isEmpty()) {
+        Error = QStringLiteral("No recipient is an e-mail address; no mail was sent");
+        if (!problems.isEmpty())
+            Error += QLatin1String("\r\n") + problems.join(QLatin1String("\r\n"));
+        return SmtpResult::SendFailed;
+    }
+
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
         Error = QStringLiteral("The mail client could not be created");
@@ -112,30 +595,48 @@ SmtpResult SendSmtpMail(const TSmtpSettings &Settings, const TMailMessage &Messa
         curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     }
 
-    const QByteArray from = mailAddressOf(oneLine(Message.From)).toUtf8();
-    const QByteArray fromArg = from.isEmpty() ? QByteArray("<>") : "<" + from + ">";
+    const QByteArray fromArg = sender ? '<' + sender->Address.toLatin1() + '>' : QByteArray("<>");
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, fromArg.constData());
 
     std::unique_ptr<curl_slist, CurlDeleter> recipients;
-    for (const QString *list : {&Message.To, &Message.CC, &Message.BCC})
-        for (const QString &address : mailAddressList(oneLine(*list))) {
-            const QByteArray rcpt = "<" + mailAddressOf(address).toUtf8() + ">";
-            recipients.reset(curl_slist_append(recipients.release(), rcpt.constData()));
-        }
+    for (const QString &address : envelope) {
+        const QByteArray rcpt = '<' + address.toLatin1() + '>';
+        recipients.reset(curl_slist_append(recipients.release(), rcpt.constData()));
+    }
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+    // A recipient the server refuses does not keep the mail from the
+    // others; the transcript tells which it was.
+    curl_easy_setopt(c, AllowRecipientFailures, 1L);
+    RecipientReplies replies;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, readTranscript);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &replies);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
     std::unique_ptr<curl_slist, CurlDeleter> headers;
     auto addHeader = [&](const QByteArray &line) {
         headers.reset(curl_slist_append(headers.release(), line.constData()));
     };
-    addHeader("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toUtf8());
-    if (!Message.From.isEmpty())
-        addHeader("From: " + headerText(Message.From));
-    if (!Message.To.isEmpty())
-        addHeader("To: " + headerText(Message.To));
-    if (!Message.CC.isEmpty())
-        addHeader("Cc: " + headerText(Message.CC));
-    addHeader("Subject: " + headerText(Message.Subject));
+    addHeader("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
+    if (sender) {
+        HeaderField field("From");
+        field.mailbox(*sender, true);
+        addHeader(field.line());
+    }
+    for (const auto &[name, list] : {std::pair{"To", &to}, std::pair{"Cc", &cc}}) {
+        if (list->Addresses.isEmpty())
+            continue;
+        HeaderField field(name);
+        for (qsizetype i = 0; i < list->Addresses.size(); ++i)
+            field.mailbox(list->Addresses[i], i + 1 == list->Addresses.size());
+        addHeader(field.line());
+    }
+    {
+        HeaderField field("Subject");
+        field.text(oneLine(Message.Subject));
+        addHeader(field.line().endsWith(':') ? field.line() + ' ' : field.line());
+    }
+    addHeader("Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + messageIdDomain(sender)
+              + '>');
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
     std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(c));
@@ -154,22 +655,51 @@ SmtpResult SendSmtpMail(const TSmtpSettings &Settings, const TMailMessage &Messa
             Error = QStringLiteral("Cannot attach %1").arg(file);
             return SmtpResult::SendFailed;
         }
-        keep.push_back(QFileInfo(file).fileName().toUtf8());
-        curl_mime_filename(part, keep.back().constData());
-        keep.push_back(types.mimeTypeForFile(file).name().toUtf8());
+        const QString name = QFileInfo(file).fileName();
+        const QByteArray type = types.mimeTypeForFile(file).name().toLatin1();
+        const QByteArray quoted = HeaderField::quotedString(name);
+        if (isPrintableAscii(name) && qsizetype(sizeof "Content-Disposition: attachment; filename=") - 1 + quoted.size() < FoldAt) {
+            // The client writes the disposition of a short ASCII name
+            // itself (a quoted string, quotes and backslashes escaped).
+            keep.push_back(name.toLatin1());
+            curl_mime_filename(part, keep.back().constData());
+            keep.push_back(type);
+        } else {
+            // Any other name in the RFC 2231 form, and an encoded name=
+            // beside the type for readers that know only that.
+            curl_mime_filename(part, nullptr);
+            HeaderField disposition("Content-Disposition");
+            disposition.piece("attachment;");
+            extendedParameter(disposition, "filename", name);
+            curl_mime_headers(part, curl_slist_append(nullptr, disposition.line().constData()), 1);
+            HeaderField contentType("Content-Type");
+            contentType.piece(type + ';');
+            if (isPrintableAscii(name))
+                contentType.piece("name=" + quoted);
+            else
+                contentType.encoded(name, "name=\"", "\"");
+            keep.push_back(contentType.value());
+        }
         curl_mime_type(part, keep.back().constData());
         curl_mime_encoder(part, "base64");
     }
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
     const CURLcode rc = curl_easy_perform(c);
-    if (rc == CURLE_OK)
-        return SmtpResult::Sent;
+    problems += replies.refused;
+    if (rc == CURLE_OK) {
+        if (problems.isEmpty())
+            return SmtpResult::Sent;
+        Error = problems.join(QLatin1String("\r\n"));
+        return SmtpResult::SentToSome;
+    }
     Error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
     if (rc == CURLE_USE_SSL_FAILED)
         Error = QStringLiteral("The SMTP server does not offer TLS (STARTTLS); notifications are only sent over TLS, "
                                "so no mail was sent (%1)")
                     .arg(Error);
+    if (!problems.isEmpty())
+        Error += QLatin1String("\r\n") + problems.join(QLatin1String("\r\n"));
     if (rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_PROXY)
         return SmtpResult::ConnectFailed;
     return SmtpResult::SendFailed;

@@ -210,6 +210,11 @@ void TXMLExec::processEmail(const TEmail &Email, int Number, int &Step)
             DoError(SendFailedText + QLatin1String("\r\n") + error);
             break;
         case SmtpResult::SendFailed: DoError(SendFailedText + QLatin1String("\r\n") + error); break;
+        case SmtpResult::SentToSome:
+            // The others got it; the entries that did not are named.
+            DoError(QStringLiteral("Email %1 was not sent to every recipient").arg(Number) + QLatin1String("\r\n")
+                    + error);
+            break;
         }
     } catch (const std::exception &e) {
         // The item is dropped, with the reason; the run goes on with the

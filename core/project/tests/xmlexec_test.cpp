@@ -1,14 +1,14 @@
 #include "project/xmlcomponent.h"
 #include "project/xmlexec.h"
 
+#include "testsupport/smtpresponder.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -202,196 +202,8 @@ TEST(XMLExec, PlaysSoundsWithAPlayerProgram)
 
 // ---- Notification e-mail over SMTP ------------------------------------------------------
 
-// A throw-away certificate for 127.0.0.1 and its key, made with the openssl
-// program in a folder of their own; the certificate is its own authority.
-struct TestCertificate
-{
-    QTemporaryDir dir;
-    QString cert, key;
-
-    TestCertificate()
-    {
-        cert = dir.filePath("cert.pem");
-        key = dir.filePath("key.pem");
-        QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                  "-nodes", "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1",
-                                  "-addext", "subjectAltName=IP:127.0.0.1"});
-        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
-            throw std::runtime_error("openssl could not make a certificate: "
-                                     + openssl.readAllStandardError().toStdString());
-    }
-};
-
-// A single-connection SMTP responder on 127.0.0.1 that records what it is
-// sent. Given a certificate it offers STARTTLS (or, with ImplicitTls, speaks
-// TLS from the first byte) and, once the session is encrypted, records each
-// line it reads with "[tls] " before it: a line so marked can only have come
-// through the encrypted session. Every wait is bounded so that a broken
-// client cannot hang the test. Port 0 takes a free port; a fixed port that
-// cannot be had raises.
-class SmtpResponder
-{
-public:
-    enum Tls { StartTls, ImplicitTls };
-    explicit SmtpResponder(const TestCertificate *certificate = nullptr, Tls mode = StartTls, int port = 0)
-        : m_implicit(mode == ImplicitTls)
-    {
-        if (certificate) {
-            ::signal(SIGPIPE, SIG_IGN); // a client that hangs up mid-write
-            m_tls.reset(SSL_CTX_new(TLS_server_method()));
-            if (!m_tls
-                || SSL_CTX_use_certificate_file(m_tls.get(), QFile::encodeName(certificate->cert), SSL_FILETYPE_PEM) != 1
-                || SSL_CTX_use_PrivateKey_file(m_tls.get(), QFile::encodeName(certificate->key), SSL_FILETYPE_PEM) != 1)
-                throw std::runtime_error("cannot set up TLS");
-        }
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(uint16_t(port));
-        const int reuse = 1;
-        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(m_listen, 1) != 0) {
-            ::close(m_listen);
-            throw std::runtime_error("cannot listen");
-        }
-        socklen_t len = sizeof addr;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~SmtpResponder()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-        ::close(m_listen);
-    }
-    int port() const { return m_port; }
-    // Waits for the session to end and answers the conversation.
-    std::string finish()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_log;
-    }
-    std::string data() const { return m_data; }
-
-private:
-    struct SslFree
-    {
-        void operator()(SSL_CTX *c) const { SSL_CTX_free(c); }
-        void operator()(SSL *s) const { SSL_free(s); }
-    };
-
-    bool readLine(int fd, std::string &line)
-    {
-        line.clear();
-        for (;;) {
-            const auto pos = m_buffer.find("\r\n");
-            if (pos != std::string::npos) {
-                line = m_buffer.substr(0, pos);
-                m_buffer.erase(0, pos + 2);
-                return true;
-            }
-            char chunk[4096];
-            const ssize_t n = m_session ? SSL_read(m_session.get(), chunk, sizeof chunk) : ::recv(fd, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                return false;
-            m_buffer.append(chunk, std::size_t(n));
-        }
-    }
-    void send(int fd, const std::string &text)
-    {
-        if (m_session)
-            SSL_write(m_session.get(), text.data(), int(text.size()));
-        else
-            ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-    }
-    void record(const std::string &line) { m_log += (m_session ? "[tls] " : "") + line + "\n"; }
-    bool startSession(int fd)
-    {
-        m_session.reset(SSL_new(m_tls.get()));
-        SSL_set_fd(m_session.get(), fd);
-        if (SSL_accept(m_session.get()) == 1)
-            return true;
-        m_session.reset();
-        m_log += "handshake failed\n";
-        return false;
-    }
-
-    void serve()
-    {
-        pollfd p{m_listen, POLLIN, 0};
-        if (::poll(&p, 1, 10000) <= 0)
-            return;
-        const int fd = ::accept(m_listen, nullptr, nullptr);
-        if (fd < 0)
-            return;
-        const timeval limit{10, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-        if (m_implicit && m_tls && !startSession(fd)) {
-            ::close(fd);
-            return;
-        }
-        send(fd, "220 localhost ESMTP test\r\n");
-        std::string line;
-        while (readLine(fd, line)) {
-            record(line);
-            const std::string upper = [&] {
-                std::string u = line;
-                for (char &ch : u)
-                    ch = char(std::toupper(static_cast<unsigned char>(ch)));
-                return u;
-            }();
-            if (upper.rfind("EHLO", 0) == 0) {
-                send(fd, m_tls && !m_session ? "250-localhost\r\n250-STARTTLS\r\n250 AUTH LOGIN PLAIN\r\n"
-                                             : "250-localhost\r\n250 AUTH LOGIN PLAIN\r\n");
-            } else if (upper.rfind("STARTTLS", 0) == 0 && m_tls && !m_session) {
-                send(fd, "220 ready for TLS\r\n");
-                if (!startSession(fd))
-                    break;
-            } else if (upper.rfind("AUTH LOGIN", 0) == 0) {
-                std::string user, pass;
-                if (line.size() > 11)
-                    user = line.substr(11);
-                else {
-                    send(fd, "334 VXNlcm5hbWU6\r\n");
-                    readLine(fd, user);
-                }
-                send(fd, "334 UGFzc3dvcmQ6\r\n");
-                readLine(fd, pass);
-                record("user " + user);
-                record("pass " + pass);
-                send(fd, "235 ok\r\n");
-            } else if (upper.rfind("DATA", 0) == 0) {
-                send(fd, "354 go ahead\r\n");
-                std::string dataLine;
-                while (readLine(fd, dataLine) && dataLine != ".")
-                    m_data += dataLine + "\r\n";
-                send(fd, "250 queued\r\n");
-            } else if (upper.rfind("QUIT", 0) == 0) {
-                send(fd, "221 bye\r\n");
-                break;
-            } else {
-                send(fd, "250 ok\r\n");
-            }
-        }
-        if (m_session)
-            SSL_shutdown(m_session.get());
-        m_session.reset();
-        ::close(fd);
-    }
-
-    bool m_implicit = false;
-    std::unique_ptr<SSL_CTX, SslFree> m_tls;
-    std::unique_ptr<SSL, SslFree> m_session;
-    int m_listen = -1;
-    int m_port = 0;
-    std::thread m_thread;
-    std::string m_buffer, m_log, m_data;
-};
+using tamzo::testing::SmtpResponder;
+using TestCertificate = tamzo::testing::ThrowAwayCertificate;
 
 // The decoded body of the MIME part whose disposition names `fileName`.
 QByteArray attachmentBody(const QByteArray &data, const QByteArray &fileName, QByteArray *headers)

@@ -1,0 +1,61 @@
+"""Reads one e-mail message (a file named by the first argument) with
+Python's standard e-mail package and prints what a mail reader sees of it
+as JSON (see ReadMailWithPython in smtpresponder.h)."""
+
+import base64
+import json
+import re
+import sys
+from email import policy
+from email.parser import BytesParser
+from email.utils import getaddresses
+
+
+def main():
+    with open(sys.argv[1], "rb") as f:
+        raw = f.read()
+    msg = BytesParser(policy=policy.default).parsebytes(raw)
+
+    defects = [repr(d) for d in msg.defects]
+    for name, value in msg.items():
+        defects += ["%s: %r" % (name, d) for d in getattr(value, "defects", ())]
+
+    attachments = []
+    body = None
+    for part in msg.walk():
+        defects += [repr(d) for d in part.defects]
+        if part is not msg:
+            for name, value in part.items():
+                defects += ["%s: %r" % (name, d) for d in getattr(value, "defects", ())]
+        if part.is_multipart():
+            continue
+        if part.get_content_disposition() == "attachment":
+            content_type = part["Content-Type"]
+            attachments.append({
+                "filename": part.get_filename(),
+                "name": content_type.params.get("name") if content_type is not None else None,
+                "content_type": part.get_content_type(),
+                "data": base64.b64encode(part.get_payload(decode=True)).decode("ascii"),
+            })
+        elif body is None and part.get_content_type() == "text/plain":
+            body = part.get_content()
+
+    lines = raw.split(b"\r\n")
+    words = re.findall(rb"=\?[^?\s]+\?[BbQq]\?[^?\s]*\?=", raw)
+    print(json.dumps({
+        "from": getaddresses(msg.get_all("From", [])),
+        "to": getaddresses(msg.get_all("To", [])),
+        "cc": getaddresses(msg.get_all("Cc", [])),
+        "bcc": getaddresses(msg.get_all("Bcc", [])),
+        "subject": msg["Subject"],
+        "message_id": msg["Message-ID"],
+        "body": body,
+        "attachments": attachments,
+        "defects": defects,
+        "longest_line": max(len(line) for line in lines),
+        "longest_encoded_word": max((len(w) for w in words), default=0),
+        "eight_bit": any(b >= 0x80 for b in raw),
+    }))
+
+
+main()
