@@ -53,6 +53,7 @@ def main():
         "attachments": attachments,
         "defects": defects,
         "longest_line": max(len(line) for line in lines),
+        "long_lines": [line.decode("latin-1") for line in lines if len(line) >= 78],
         "longest_encoded_word": max((len(w) for w in words), default=0),
         "eight_bit": any(b >= 0x80 for b in raw),
     }))

@@ -101,6 +101,7 @@ SmtpResponder::SmtpResponder(const ThrowAwayCertificate *Certificate, Tls Mode, 
 
 SmtpResponder::~SmtpResponder()
 {
+    m_stop = true; // a session that never came is not waited for
     if (m_thread.joinable())
         m_thread.join();
     ::close(m_listen);
@@ -121,12 +122,17 @@ std::string SmtpResponder::finish()
 
 void SmtpResponder::serve()
 {
-    pollfd p{m_listen, POLLIN, 0};
-    if (::poll(&p, 1, sessionLimitSeconds * 1000) <= 0)
+    bool ready = false;
+    for (int waited = 0; !ready && !m_stop && waited < sessionLimitSeconds * 1000; waited += 50) {
+        pollfd p{m_listen, POLLIN, 0};
+        ready = ::poll(&p, 1, 50) > 0;
+    }
+    if (!ready)
         return;
     const int fd = ::accept(m_listen, nullptr, nullptr);
     if (fd < 0)
         return;
+    ++m_connections;
     const timeval limit{sessionLimitSeconds, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);

@@ -14,7 +14,9 @@
 // hang a test.
 //
 // Threading: the session runs on a thread of its own; refuse() is called
-// before the client connects, the readers after finish().
+// before the client connects, the readers after finish(). The server waits
+// at most 10 seconds for its client; the destructor does not wait for one
+// that never comes.
 
 #include "testsupport/httpsresponder.h"
 
@@ -23,6 +25,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -55,6 +58,8 @@ public:
     std::string data() const { return m_data; }
     // The recipient paths the server accepted, in order ("<a@b>").
     std::vector<std::string> recipients() const { return m_accepted; }
+    // Whether a client connected (0 or 1).
+    int connections() const { return m_connections; }
 
 private:
     struct TlsContext;
@@ -62,6 +67,8 @@ private:
 
     bool m_implicit = false;
     std::unique_ptr<TlsContext> m_tls; // none: no TLS offered
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
     int m_listen = -1;
     int m_port = 0;
     std::mutex m_mutex;
@@ -79,7 +86,7 @@ private:
 // "data" in base64), "defects" (every defect the parser noted, in the
 // message, its headers and its parts), "longest_line" (bytes, without the
 // line end), "longest_encoded_word" (characters), "eight_bit" (whether any
-// byte is outside ASCII). Runs python3 from PATH; on failure answers an
+// byte is outside ASCII), "long_lines" (the lines of 78 bytes or more). Runs python3 from PATH; on failure answers an
 // empty object and sets Error.
 QJsonObject ReadMailWithPython(const QByteArray &Message, QString &Error);
 
