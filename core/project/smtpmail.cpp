@@ -197,6 +197,9 @@ QString addressProblem(const QString &address)
 {
     if (address.isEmpty())
         return QStringLiteral("no address");
+    const QString problem = QStringLiteral("not of the form user@domain");
+    if (!address.contains(u'@'))
+        return problem;
     for (QChar c : address)
         if (c.unicode() >= 0x80)
             return QStringLiteral("the address is not plain ASCII");
@@ -216,7 +219,6 @@ QString addressProblem(const QString &address)
         at = address.indexOf(u'@');
         localOk = at > 0 && isDotAtom(QStringView(address).left(at));
     }
-    const QString problem = QStringLiteral("not of the form user@domain");
     if (!localOk || at >= address.size() || address[at] != u'@')
         return problem;
     const QStringView domain = QStringView(address).mid(at + 1);

@@ -8,9 +8,13 @@
 #include "ischemadiff.h"
 #include "project/xmlcomponent.h"
 #include "testsupport/fulldisk.h"
+#include "testsupport/smtpresponder.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStandardPaths>
 
 #include <functional>
 #include <stdexcept>
@@ -587,6 +591,96 @@ TEST_F(RunLogTest, TheRunnersMailCarriesTheTextsAndTheLogItsLine)
                                                   "Specified\r\nEmail Defined, 1 Email Items Specified\r\n2 "
                                                   "structure differences found\r\n")))
         << logText().toStdString();
+}
+
+// The run's notification as a mail reader gets it: sent through the client
+// the program uses to a loopback SMTP server (the only change: the test's
+// certificate is trusted), and read back by Python's standard mail parser.
+TEST_F(RunLogTest, TheRunsMailReachesEveryRecipientAndReadsBackWhole)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        GTEST_SKIP() << "python3 is not installed (scripts/setup installs it)";
+    const tamzo::testing::ThrowAwayCertificate certificate;
+    struct Case
+    {
+        const char *name;
+        QString to;
+        int exitCode;
+        std::vector<std::string> reached;
+        QStringList toHeader;
+        QStringList causes; // in the run log
+    };
+    const Case cases[] = {
+        {"names with commas, quotes and other letters",
+         QStringLiteral("\"Müller, Jörg\" <joerg@example.test>, ascii@example.test"), 0,
+         {"<joerg@example.test>", "<ascii@example.test>", "<ops@example.test>", "<audit@example.test>"},
+         {QStringLiteral("Müller, Jörg <joerg@example.test>"), QStringLiteral(" <ascii@example.test>")},
+         {}},
+        {"an entry that is no address", QStringLiteral("Müller, Jörg <joerg@example.test>"), 1,
+         {"<joerg@example.test>", "<ops@example.test>", "<audit@example.test>"},
+         {QStringLiteral("Jörg <joerg@example.test>")},
+         {QStringLiteral("Cause: Error within script processor: Email 1 was not sent to every recipient"),
+          QStringLiteral("\"Müller\" is not an e-mail address (not of the form user@domain)")}},
+    };
+    const QByteArray report = "Pr\xc3\xbc" "fung bestanden\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        compareAs({true, 2, 0});
+        tamzo::testing::SmtpResponder server(&certificate);
+        const QString project = twoSidedProject();
+        {
+            QFile file(path(QStringLiteral("Prüfbericht €.txt")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(report);
+        }
+        {
+            TXMLComponent document;
+            ASSERT_TRUE(document.LoadFile(project));
+            auto email = TXMLComponent::CreateEmail();
+            email->SendAs = QStringLiteral("Prüf-Roboter <bot@example.test>");
+            email->SendTo = c.to;
+            email->CC = QStringLiteral("\"O'Brien \\\"Ops\\\"\" <ops@example.test>");
+            email->BCC = QStringLiteral("audit@example.test");
+            email->Subject = QStringLiteral("Nächtlicher Vergleich");
+            email->Host = QStringLiteral("127.0.0.1");
+            email->Port = server.port();
+            email->NotifyChanges = true;
+            email->Files = {QStringLiteral("Prüfbericht €.txt")}; // beside the project
+            document.EmailItems.push_back(std::move(email));
+            ASSERT_TRUE(document.SaveFile(project));
+        }
+        core.XMLExec->SendMail = [&](const TSmtpSettings &Settings, const TMailMessage &Message, QString &Error) {
+            TSmtpSettings trusting = Settings;
+            trusting.CaFile = certificate.cert;
+            return SendSmtpMail(trusting, Message, Error);
+        };
+        run->Parameters = {"sqltamzo", project, "/LOG:" + logs};
+        EXPECT_EQ(run->RunCommandLine(), c.exitCode);
+        server.finish();
+        EXPECT_EQ(server.recipients(), c.reached);
+        for (const QString &cause : c.causes)
+            EXPECT_TRUE(logText().contains(cause)) << logText().toStdString();
+
+        QString error;
+        const QJsonObject mail = tamzo::testing::ReadMailWithPython(QByteArray::fromStdString(server.data()), error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        QStringList from, to, cc;
+        for (const auto &[list, key] : {std::pair{&from, "from"}, std::pair{&to, "to"}, std::pair{&cc, "cc"}})
+            for (const QJsonValue &pair : mail[QLatin1String(key)].toArray())
+                *list << pair[0].toString() + QStringLiteral(" <") + pair[1].toString() + u'>';
+        EXPECT_EQ(from, QStringList{QStringLiteral("Prüf-Roboter <bot@example.test>")});
+        EXPECT_EQ(to, c.toHeader);
+        EXPECT_EQ(cc, QStringList{QStringLiteral("O'Brien \"Ops\" <ops@example.test>")});
+        EXPECT_TRUE(mail["bcc"].toArray().isEmpty());
+        EXPECT_EQ(mail["subject"].toString(), QStringLiteral("Nächtlicher Vergleich - Changes Found"));
+        EXPECT_TRUE(mail["message_id"].toString().endsWith(QStringLiteral("@example.test>")))
+            << mail["message_id"].toString().toStdString();
+        const QJsonArray attachments = mail["attachments"].toArray();
+        ASSERT_EQ(attachments.size(), 1);
+        EXPECT_EQ(attachments[0]["filename"].toString(), QStringLiteral("Prüfbericht €.txt"));
+        EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()), report);
+        EXPECT_FALSE(mail["eight_bit"].toBool());
+    }
 }
 
 // ---- The structure step -----------------------------------------------------------------

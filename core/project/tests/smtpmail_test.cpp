@@ -25,7 +25,7 @@ using tamzo::testing::ThrowAwayCertificate;
 
 namespace {
 
-// "name <address>" pairs, "" for a problem naming `text`.
+// Each address as "name <address>".
 QStringList shown(const TMailAddressList &list)
 {
     QStringList out;
@@ -38,12 +38,17 @@ TEST(SmtpMail, ReadsAddressListsAsPeopleWriteThem)
 {
     const QString longLocal(64, u'l');
     const QString atLimit = longLocal + u'@' + QString(254 - 65 - 5, u'd') + QStringLiteral(".test");
+    const auto bad = [](const QString &entry, const char *reason) {
+        return u'"' + entry + QStringLiteral("\" is not an e-mail address (") + QLatin1String(reason) + u')';
+    };
+    const char *form = "not of the form user@domain";
+    const char *ascii = "the address is not plain ASCII";
     struct Case
     {
         const char *name;
         QString list;
         QStringList addresses;
-        QStringList problems; // the entries named, in order
+        QStringList problems; // one line per entry that is no address, in order
     };
     const Case cases[] = {
         {"a quoted name with a comma", QStringLiteral("\"Müller, Jörg\" <joerg@example.test>, ascii@example.test"),
@@ -73,31 +78,31 @@ TEST(SmtpMail, ReadsAddressListsAsPeopleWriteThem)
          {}},
         {"an unquoted comma splits the name off", QStringLiteral("Müller, Jörg <joerg@example.test>"),
          {QStringLiteral("Jörg <joerg@example.test>")},
-         {QStringLiteral("Müller")}},
+         {bad(QStringLiteral("Müller"), form)}},
         {"words that are not an address", QStringLiteral("Müller, ops@example.test, the team"),
          {QStringLiteral(" <ops@example.test>")},
-         {QStringLiteral("Müller"), QStringLiteral("the team")}},
+         {bad(QStringLiteral("Müller"), form), bad(QStringLiteral("the team"), form)}},
         {"an address outside ASCII", QStringLiteral("Jörg <jörg@example.test>, a@bücher.test"), {},
-         {QStringLiteral("Jörg <jörg@example.test>"), QStringLiteral("a@bücher.test")}},
+         {bad(QStringLiteral("Jörg <jörg@example.test>"), ascii), bad(QStringLiteral("a@bücher.test"), ascii)}},
         {"a quote left open takes the rest", QStringLiteral("b@example.test, \"Müller, Jörg <joerg@example.test>, c@example.test"),
          {QStringLiteral(" <b@example.test>")},
-         {QStringLiteral("\"Müller, Jörg <joerg@example.test>, c@example.test")}},
+         {bad(QStringLiteral("\"Müller, Jörg <joerg@example.test>, c@example.test"),
+              "a quote, comment or angle bracket is not closed")}},
         {"malformed addresses", QStringLiteral("a@b@example.test, @example.test, a@, a..b@example.test, <>, <a@example.test> x"),
          {},
-         {QStringLiteral("a@b@example.test"), QStringLiteral("@example.test"), QStringLiteral("a@"),
-          QStringLiteral("a..b@example.test"), QStringLiteral("<>"), QStringLiteral("<a@example.test> x")}},
+         {bad(QStringLiteral("a@b@example.test"), form), bad(QStringLiteral("@example.test"), form),
+          bad(QStringLiteral("a@"), form), bad(QStringLiteral("a..b@example.test"), form),
+          bad(QStringLiteral("<>"), "no address"),
+          bad(QStringLiteral("<a@example.test> x"), "text follows the address in angle brackets")}},
         {"an address at the length limit, and one over it", atLimit + QStringLiteral(", x") + atLimit,
          {QStringLiteral(" <") + atLimit + u'>'},
-         {QStringLiteral("x") + atLimit}},
+         {bad(QStringLiteral("x") + atLimit, "the address is longer than 254 characters")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const TMailAddressList list = mailAddressList(c.list);
         EXPECT_EQ(shown(list), c.addresses);
-        ASSERT_EQ(list.Problems.size(), c.problems.size()) << list.Problems.join(u'\n').toStdString();
-        for (qsizetype i = 0; i < c.problems.size(); ++i)
-            EXPECT_TRUE(list.Problems[i].startsWith(u'"' + c.problems[i] + QStringLiteral("\" is not an e-mail address (")))
-                << list.Problems[i].toStdString();
+        EXPECT_EQ(list.Problems, c.problems);
     }
 }
 
@@ -267,7 +272,7 @@ TEST_F(MailReadBack, RecipientsThatCannotHaveTheMailAreNamedAndTheOthersGetIt)
          QStringLiteral("Müller, Jörg <joerg@example.test>"), QStringLiteral("gone@example.test"),
          QStringLiteral("jörg@example.test"), {"gone@example.test"}, {"<joerg@example.test>"},
          QStringLiteral("Email 1 was not sent to every recipient\r\n"),
-         {QStringLiteral("\"Müller\" is not an e-mail address"),
+         {QStringLiteral("\"Müller\" is not an e-mail address (not of the form user@domain)"),
           QStringLiteral("\"jörg@example.test\" is not an e-mail address (the address is not plain ASCII)"),
           QStringLiteral("\"gone@example.test\" was refused by the server: 550 5.1.1 no such user")},
          {QStringLiteral("Jörg <joerg@example.test>")}},
