@@ -712,6 +712,29 @@ TEST(ProgramTest, AFailedMailEndsTheLogWithTheFailure)
         << log.toStdString();
 }
 
+// Recipients written as a person writes them: an unquoted comma splits a
+// name off as an entry of its own, which is named; with no address among
+// the entries no mail goes out, and the run fails saying which entry.
+TEST(ProgramTest, ARecipientThatIsNoAddressIsNamed)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    copySample(root.path(), true);
+    editProject(root.path(), {{"</Project>", "<Emails><EItem><Host>127.0.0.1</Host><Port>1</Port>"
+                                             "<To>M\xc3\xbcller; the team</To><From>tamzo@example.com</From></EItem>"
+                                             "</Emails></Project>"}});
+    const Finished done =
+        runProgram(root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
+    EXPECT_EQ(done.exitCode, 1) << done.output.toStdString();
+    const QString output = QString::fromUtf8(done.output);
+    // Nothing was tried with the server (nobody listens there).
+    EXPECT_FALSE(output.contains(QStringLiteral("Unable to connect"))) << output.toStdString();
+    for (const QString &text : {QStringLiteral("No recipient is an e-mail address; no mail was sent"),
+                                QStringLiteral("\"Müller\" is not an e-mail address (not of the form user@domain)"),
+                                QStringLiteral("\"the team\" is not an e-mail address")})
+        EXPECT_TRUE(output.contains(text)) << text.toStdString() << "\n" << output.toStdString();
+}
+
 // Without a display and without a project the program says what it needs
 // and ends with 1 before Qt looks for a display.
 TEST(ProgramTest, WithoutADisplayOrAProjectTheProgramSaysSo)
