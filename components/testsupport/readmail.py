@@ -7,14 +7,24 @@ import json
 import re
 import sys
 from email import policy
+from email.header import decode_header, make_header
 from email.parser import BytesParser
 from email.utils import getaddresses
+
+
+def strict_addresses(values):
+    """The address lists of raw header values, each name decoded by the
+    older interface, which drops the white space between two adjacent
+    encoded words (RFC 2047 section 6.2); policy.default keeps it in a
+    display name."""
+    return [[str(make_header(decode_header(name))), address] for name, address in getaddresses(values)]
 
 
 def main():
     with open(sys.argv[1], "rb") as f:
         raw = f.read()
     msg = BytesParser(policy=policy.default).parsebytes(raw)
+    plain = BytesParser(policy=policy.compat32).parsebytes(raw, headersonly=True)
 
     defects = [repr(d) for d in msg.defects]
     for name, value in msg.items():
@@ -47,6 +57,9 @@ def main():
         "to": getaddresses(msg.get_all("To", [])),
         "cc": getaddresses(msg.get_all("Cc", [])),
         "bcc": getaddresses(msg.get_all("Bcc", [])),
+        "from_strict": strict_addresses(plain.get_all("From", [])),
+        "to_strict": strict_addresses(plain.get_all("To", [])),
+        "cc_strict": strict_addresses(plain.get_all("Cc", [])),
         "subject": msg["Subject"],
         "message_id": msg["Message-ID"],
         "body": body,

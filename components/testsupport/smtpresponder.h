@@ -80,7 +80,11 @@ private:
 
 // What Python's standard e-mail package (BytesParser with policy.default)
 // reads from a message, as JSON: "from", "to", "cc" (each a list of
-// [display name, address] pairs from email.utils.getaddresses), "subject",
+// [display name, address] pairs from email.utils.getaddresses), the same
+// as "from_strict", "to_strict" and "cc_strict" with each name decoded by
+// email.header.decode_header (which, as RFC 2047 says, drops the white
+// space between two encoded words; policy.default keeps it in a display
+// name), "subject",
 // "message_id", "body" (the text part), "attachments" (each with
 // "filename", the content type's "name" parameter, "content_type" and
 // "data" in base64), "defects" (every defect the parser noted, in the

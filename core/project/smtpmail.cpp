@@ -271,13 +271,12 @@ QString readEntry(const ListEntry &entry, TMailAddress &mailbox)
 
 // ---- Header lines -----------------------------------------------------------------
 
-// A header line ends before this many characters where that can be done
-// (the limit of a line holding encoded words); none is ever longer than
-// MaxHeaderLine.
+// Header lines are folded to at most this many characters (the limit of
+// a line holding encoded words) wherever a piece allows it.
 constexpr qsizetype FoldAt = 76;
-constexpr qsizetype MaxHeaderLine = 998;
-// A plain ASCII word longer than this goes out encoded, which can be
-// split over lines.
+// A plain ASCII piece (a word, a quoted name) longer than this goes out as
+// encoded words instead, which can be split over lines: so no line is ever
+// longer than 998 characters.
 constexpr qsizetype MaxPlainWord = 900;
 
 // One header field, written as pieces that stay whole: each follows a
@@ -297,92 +296,113 @@ public:
         ++m_pieces;
     }
 
-    // Text as UTF-8 encoded words (RFC 2047, base64), each of at most 75
-    // characters and sized to the room left on its line; characters are
-    // never split between words. `Before` and `After` stand next to the
-    // first and the last word without a space.
+    // Text as UTF-8 encoded words (RFC 2047, base64) of at most 75
+    // characters. A word ends where the text has a space when it can, the
+    // space opening the next word (white space between two encoded words
+    // is not part of the text), and a text that fits one word is one word;
+    // characters are never split between words. `Before` and `After`
+    // stand next to the first and the last word without a space.
     void encoded(const QString &Text, const QByteArray &Before = {}, const QByteArray &After = {})
     {
         static const QByteArray open = "=?UTF-8?B?", end = "?=";
         const QList<uint> points = Text.toUcs4();
+        const auto utf8 = [&](qsizetype from, qsizetype to) {
+            return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()) + from, to - from).toUtf8();
+        };
         qsizetype next = 0;
-        bool first = true;
         while (next < points.size()) {
-            const qsizetype extra = (first ? Before.size() : 0) + After.size();
-            qsizetype room = FoldAt - m_line - 1 - extra;
-            if (room < open.size() + end.size() + 8 && m_pieces > 0) {
-                fold();
-                room = FoldAt - m_line - 1 - extra;
-            }
-            // Base64 of n bytes takes 4 characters for every 3 bytes begun.
-            const qsizetype bytes = std::max<qsizetype>((std::min<qsizetype>(room, 75) - open.size() - end.size()) / 4 * 3, 4);
-            QByteArray chunk;
-            while (next < points.size()) {
-                const char32_t point = points[next];
-                const QByteArray utf8 = QString::fromUcs4(&point, 1).toUtf8();
-                if (!chunk.isEmpty() && chunk.size() + utf8.size() > bytes)
+            const bool first = next == 0;
+            // The first piece stays on the header's own line, so it takes
+            // the room left there.
+            qsizetype width = m_pieces == 0 ? std::min<qsizetype>(75, FoldAt - m_line - 1) : 75;
+            width -= (first ? Before.size() : 0) + After.size();
+            // Base64 takes 4 characters for every 3 bytes begun.
+            const qsizetype budget = std::max<qsizetype>((width - open.size() - end.size()) / 4 * 3, 4);
+            qsizetype stop = next, breakAt = -1, bytes = 0;
+            while (stop < points.size()) {
+                const qsizetype size = utf8(stop, stop + 1).size();
+                if (stop > next && bytes + size > budget)
                     break;
-                chunk += utf8;
-                ++next;
+                if (points[stop] == u' ' && stop > next)
+                    breakAt = stop;
+                bytes += size;
+                ++stop;
             }
-            QByteArray word = open + chunk.toBase64() + end;
+            if (stop < points.size() && breakAt > next)
+                stop = breakAt;
+            QByteArray word = open + utf8(next, stop).toBase64() + end;
             if (first)
                 word.prepend(Before);
-            if (next == points.size())
+            if (stop == points.size())
                 word += After;
-            m_out += ' ' + word;
-            m_line += 1 + word.size();
-            ++m_pieces;
-            first = false;
+            piece(word);
+            next = stop;
         }
     }
 
-    // Unstructured text (a subject): plain words when it is printable
-    // ASCII, otherwise encoded words.
-    void text(const QString &Text)
+    // Words of a text split at its spaces; a run of spaces stays with the
+    // word after it, so folding keeps every space and leaves no line of
+    // blanks.
+    static QStringList words(const QString &Text)
     {
-        bool plain = isPrintableAscii(Text) && !Text.contains(QLatin1String("=?"));
-        // A run of spaces stays with the word after it, so folding keeps
-        // every space and leaves no line of blanks.
-        QStringList words;
+        QStringList out;
         QString word;
         for (QChar c : Text) {
             if (c == u' ' && !word.isEmpty() && !word.endsWith(u' ')) {
-                words << word;
+                out << word;
                 word.clear();
                 continue;
             }
             word += c;
         }
         if (!word.isEmpty())
-            words << word;
-        for (const QString &w : words)
-            plain = plain && w.size() <= MaxPlainWord;
-        if (!plain) {
+            out << word;
+        return out;
+    }
+
+    // Unstructured text (a subject): plain words when it is printable
+    // ASCII, otherwise encoded words.
+    void text(const QString &Text)
+    {
+        const QStringList plain = words(Text);
+        bool ok = isPrintableAscii(Text) && !Text.contains(QLatin1String("=?"));
+        for (const QString &w : plain)
+            ok = ok && w.size() <= MaxPlainWord;
+        if (!ok) {
             encoded(Text);
             return;
         }
-        for (const QString &w : words)
+        for (const QString &w : plain)
             piece(w.toLatin1());
     }
 
     // A display name as a phrase (RFC 5322 section 3.2.5): its words when
-    // each is an atom, a quoted string when it is other printable ASCII,
-    // encoded words otherwise (RFC 2047 section 5).
+    // each is an atom, a quoted string (folded at its spaces) when it is
+    // other printable ASCII, encoded words otherwise (RFC 2047 section 5).
     void phrase(const QString &Name)
     {
-        const QStringList words = Name.split(u' ');
-        bool atoms = true;
-        for (const QString &w : words)
-            atoms = atoms && !w.isEmpty() && w.size() <= MaxPlainWord && std::all_of(w.begin(), w.end(), isAtext);
-        if (atoms && !Name.contains(QLatin1String("=?"))) {
-            for (const QString &w : words)
+        const QStringList atoms = Name.split(u' ');
+        bool plain = !Name.contains(QLatin1String("=?"));
+        if (plain && std::all_of(atoms.begin(), atoms.end(), [](const QString &w) {
+                return !w.isEmpty() && w.size() <= MaxPlainWord && std::all_of(w.begin(), w.end(), isAtext);
+            })) {
+            for (const QString &w : atoms)
                 piece(w.toLatin1());
-        } else if (isPrintableAscii(Name) && Name.size() <= MaxPlainWord && !Name.contains(QLatin1String("=?"))) {
-            piece(quotedString(Name));
-        } else {
-            encoded(Name);
+            return;
         }
+        QList<QByteArray> quoted;
+        for (const QString &w : words(Name)) {
+            quoted << escaped(w);
+            plain = plain && isPrintableAscii(w) && quoted.back().size() <= MaxPlainWord;
+        }
+        if (!plain || quoted.isEmpty()) {
+            encoded(Name);
+            return;
+        }
+        quoted.front().prepend('"');
+        quoted.back().append('"');
+        for (const QByteArray &w : quoted)
+            piece(w);
     }
 
     void mailbox(const TMailAddress &Mailbox, bool Last)
@@ -393,16 +413,19 @@ public:
         piece((Mailbox.Name.isEmpty() ? address : '<' + address + '>') + (Last ? "" : ","));
     }
 
-    static QByteArray quotedString(const QString &Text)
+    // Printable ASCII with its quotes and backslashes escaped, as inside a
+    // quoted string.
+    static QByteArray escaped(const QString &Text)
     {
-        QByteArray out = "\"";
+        QByteArray out;
         for (QChar c : Text) {
             if (c == u'"' || c == u'\\')
                 out += '\\';
             out += char(c.unicode());
         }
-        return out + '"';
+        return out;
     }
+    static QByteArray quotedString(const QString &Text) { return '"' + escaped(Text) + '"'; }
 
     // The field as one line for the client (folds inside).
     const QByteArray &line() const { return m_out; }
@@ -486,6 +509,8 @@ struct RecipientReplies
 int readTranscript(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
     auto *replies = static_cast<RecipientReplies *>(user);
+    if (type != CURLINFO_HEADER_OUT && type != CURLINFO_HEADER_IN)
+        return 0; // the message and the TLS records pass by unread
     const QByteArray text(data, qsizetype(size));
     if (type == CURLINFO_HEADER_OUT) {
         replies->pending.clear();

@@ -108,6 +108,18 @@ TEST(SmtpMail, ReadsAddressListsAsPeopleWriteThem)
 
 // ---- Read back by a mail parser ---------------------------------------------------
 
+// A display name in double quotes, its quotes and backslashes escaped.
+QString HeaderQuoted(const QString &name)
+{
+    QString out = QStringLiteral("\"");
+    for (QChar c : name) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\';
+        out += c;
+    }
+    return out + u'"';
+}
+
 QStringList pairs(const QJsonValue &list)
 {
     QStringList out;
@@ -250,6 +262,40 @@ TEST_F(MailReadBack, NamesWithCommasQuotesAndOtherLettersComeBackWhole)
     EXPECT_FALSE(mail["eight_bit"].toBool());
     EXPECT_LE(mail["longest_encoded_word"].toInt(), 75);
     EXPECT_LE(mail["longest_line"].toInt(), 998);
+    for (const QJsonValue &line : mail["long_lines"].toArray())
+        EXPECT_TRUE(line.toString().startsWith(QStringLiteral("Content-Type: multipart/mixed; boundary="))) << line.toString().toStdString();
+}
+
+// Texts longer than a line: a subject that is one word longer than a line
+// may be, a quoted name longer than that, a name of other letters that
+// needs several encoded words. They are split over lines and come back as
+// they were.
+TEST_F(MailReadBack, TextsLongerThanALineComeBackWhole)
+{
+    const QString word(2000, u'x');
+    QString name;
+    while (name.size() < 1200)
+        name += QStringLiteral("\"Ops\",  ");
+    name = name.trimmed();
+    const QString other = QStringLiteral("Abteilung für Prüfung und Qualitätssicherung der Großhandelsdatenbanken");
+    SmtpResponder server(&certificate);
+    TXMLComponent project;
+    auto e = item(server);
+    e->SendAs = QStringLiteral("bot@example.test");
+    e->SendTo = HeaderQuoted(name) + QStringLiteral(" <ops@example.test>");
+    e->CC = HeaderQuoted(other) + QStringLiteral(" <qa@example.test>");
+    e->Subject = word;
+    project.EmailItems.push_back(std::move(e));
+    EXPECT_TRUE(run(project));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    server.finish();
+    const QJsonObject mail = read(server.data());
+    EXPECT_EQ(mail["defects"].toArray(), QJsonArray());
+    EXPECT_EQ(mail["subject"].toString(), word);
+    EXPECT_EQ(pairs(mail["to"]), QStringList{name + QStringLiteral(" <ops@example.test>")});
+    EXPECT_EQ(pairs(mail["cc_strict"]), QStringList{other + QStringLiteral(" <qa@example.test>")});
+    EXPECT_LE(mail["longest_line"].toInt(), 998);
+    EXPECT_LE(mail["longest_encoded_word"].toInt(), 75);
     for (const QJsonValue &line : mail["long_lines"].toArray())
         EXPECT_TRUE(line.toString().startsWith(QStringLiteral("Content-Type: multipart/mixed; boundary="))) << line.toString().toStdString();
 }
