@@ -294,6 +294,11 @@ TEST_F(MailReadBack, TextsLongerThanALineComeBackWhole)
     EXPECT_EQ(mail["subject"].toString(), word);
     EXPECT_EQ(pairs(mail["to"]), QStringList{name + QStringLiteral(" <ops@example.test>")});
     EXPECT_EQ(pairs(mail["cc_strict"]), QStringList{other + QStringLiteral(" <qa@example.test>")});
+    // The encoded words end where the name has spaces: a reader that keeps
+    // the white space between them (policy.default does in a name) still
+    // sees every word whole.
+    ASSERT_EQ(mail["cc"].toArray().size(), 1);
+    EXPECT_EQ(mail["cc"][0][0].toString().simplified(), other);
     EXPECT_LE(mail["longest_line"].toInt(), 998);
     EXPECT_LE(mail["longest_encoded_word"].toInt(), 75);
     for (const QJsonValue &line : mail["long_lines"].toArray())
