@@ -445,36 +445,37 @@ private:
 };
 
 // A MIME parameter in the RFC 2231 form: UTF-8, percent-encoded, split
-// into numbered sections when it does not fit on a line.
+// into numbered sections when it does not fit on a line; a character's
+// bytes stay in one section.
 void extendedParameter(HeaderField &field, const QByteArray &name, const QString &value)
 {
-    QByteArray encoded;
-    for (char byte : value.toUtf8()) {
-        const uchar b = uchar(byte);
-        if (b < 0x80 && (std::isalnum(b) || QByteArrayView("!#$&+-.^_`|~").contains(char(b))))
-            encoded += char(b);
-        else
-            encoded += '%' + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
+    QList<QByteArray> characters; // each character as it is written
+    for (const uint point : value.toUcs4()) {
+        const char32_t c = point;
+        QByteArray written;
+        for (const char byte : QString::fromUcs4(&c, 1).toUtf8()) {
+            const uchar b = uchar(byte);
+            if (b < 0x80 && (std::isalnum(b) || QByteArrayView("!#$&+-.^_`|~").contains(char(b))))
+                written += char(b);
+            else
+                written += '%' + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
+        }
+        characters << written;
     }
-    const QByteArray whole = name + "*=UTF-8''" + encoded;
+    const QByteArray whole = name + "*=UTF-8''" + characters.join();
     if (whole.size() < FoldAt) {
         field.piece(whole);
         return;
     }
-    qsizetype at = 0;
-    for (int section = 0; at < encoded.size(); ++section) {
-        const QByteArray head = name + '*' + QByteArray::number(section) + "*=" + (section == 0 ? "UTF-8''" : "");
-        qsizetype take = std::min<qsizetype>(FoldAt - 2 - head.size() - 1, encoded.size() - at);
-        // A percent escape stays whole.
-        if (at + take < encoded.size()) {
-            if (encoded[at + take - 1] == '%')
-                take -= 1;
-            else if (take >= 2 && encoded[at + take - 2] == '%')
-                take -= 2;
-        }
-        const bool last = at + take >= encoded.size();
-        field.piece(head + encoded.mid(at, take) + (last ? "" : ";"));
-        at += take;
+    qsizetype next = 0;
+    for (int section = 0; next < characters.size(); ++section) {
+        QByteArray piece = name + '*' + QByteArray::number(section) + "*=" + (section == 0 ? "UTF-8''" : "");
+        // Room for the piece after its fold, and for the ";" after it.
+        const qsizetype room = FoldAt - 2;
+        do
+            piece += characters[next++];
+        while (next < characters.size() && piece.size() + characters[next].size() <= room);
+        field.piece(next < characters.size() ? piece + ';' : piece);
     }
 }
 
