@@ -29,6 +29,17 @@ QString headerKind(const FrameShape &Shape, const char *Own)
     return QLatin1StringView(Own ? Own : Shape.kind);
 }
 
+// Each line of Statement indented by three blanks, as under the guard;
+// a line that already begins with blanks is left as it is.
+QString indented(const QString &Statement)
+{
+    QStringList lines = Statement.split(CrLf);
+    for (QString &text : lines)
+        if (!text.startsWith(u' '))
+            text.prepend(QStringLiteral("   "));
+    return lines.join(CrLf);
+}
+
 // The number of entries of a list that may be missing.
 int entries(IPropertyList *List)
 {
@@ -186,6 +197,8 @@ bool TSQL2008Scripter::RunModifiedFrame(const char *Operation, const FrameShape 
         need(Comparison, "comparison item");
         FrameCall call(*this, Shape, Script, Comparison, SourceConverter);
         call.Source = Source;
+        call.TargetSchema = Statements.targetSchema;
+        call.SourceSchema = Statements.sourceSchema;
         const int permissionKind = Shape.permissions ? Shape.permissionListKind : -1;
         ChangedParts parts;
         if (Shape.workListsFirst && !SortChangedParts(parts, Comparison, Shape.propertyListKind, permissionKind))
@@ -195,11 +208,21 @@ bool TSQL2008Scripter::RunModifiedFrame(const char *Operation, const FrameShape 
                                 DisplayName, Shape.transaction, Shape.setOptions))
             return false;
         if (!Shape.workListsFirst && Statements.recreate && Statements.recreate(call)) {
-            Script += CrLf + batch(Statements.drop());
+            Script += CrLf;
+            const qsizetype beforeTakeOff = Script.size();
+            if (Statements.takeOff && !Statements.takeOff(call))
+                return false;
+            // Once others were taken off, the drop runs only while the
+            // transaction is open, as the statements that took them off.
+            if (Script.size() != beforeTakeOff)
+                Script += frameGuard(Shape) + batch(indented(Statements.drop()));
+            else
+                Script += batch(Statements.drop());
             if (Shape.emptyLineBeforeCreate)
                 Script += CrLf;
             Script += frameGuard(Shape);
-            if (!Statements.create(call) || !WriteAddedParts(Shape, Script, Source, New, SourceConverter))
+            if (!Statements.create(call) || (Statements.putBack && !Statements.putBack(call)) ||
+                !WriteAddedParts(Shape, Script, Source, New, SourceConverter))
                 return false;
         } else {
             if (!Shape.workListsFirst &&

@@ -15,7 +15,10 @@
 //           - re-created (the kind's test says so): empty line, the drop
 //             statement of Current, GO, (an empty line,) guard, the create
 //             statements of New; all of Source's extended properties and
-//             permissions as added (securable: New);
+//             permissions as added (securable: New). A kind whose objects
+//             others use takes them off before the drop (which then
+//             stands under the guard) and puts them back after the
+//             create statements, in the same transaction;
 //           - or in place: the compared pair's changed properties and
 //             permissions sorted into work lists, each non-empty list
 //             scripted in the kind's order, the kind's alter statements at
@@ -155,6 +158,10 @@ public:
     ICompare *Comparison;   // a modification's compared pair; else null
     IConverter *Converter;  // the source side's converter, or null
     IBaseObject *Source = nullptr; // the source's object as loaded (creations and modifications)
+    // A modification's two schemas as loaded: the target's (what uses the
+    // object there) and the source's; null where the writer has none.
+    ISchema *TargetSchema = nullptr;
+    ISchema *SourceSchema = nullptr;
 
     // The kind's guard before a further statement.
     const QString &guard() const { return frameGuard(Shape); }
@@ -189,6 +196,13 @@ struct ObjectFrame
     bool (*recreate)(FrameCall &Call, T *Current, T *New) = nullptr;
     // The kind's alter statements at the Statements step; null for none.
     bool (*alter)(FrameCall &Call, T *Current, T *New) = nullptr;
+    // A re-creation of an object that others use: what takes them off it
+    // before the drop (each statement guarded, its batch followed by an
+    // empty line) and what puts them back after the create statements;
+    // null for a kind that nothing can hold on to. When the first wrote
+    // anything the drop stands under the guard too.
+    bool (*takeOff)(FrameCall &Call, T *Current, T *New) = nullptr;
+    bool (*putBack)(FrameCall &Call, T *Current, T *New) = nullptr;
 };
 
 // ---- the frame over a kind's statements ----
@@ -211,7 +225,8 @@ bool TSQL2008Scripter::ScriptDeletedObject(const char *Operation, const ObjectFr
 template <class T>
 bool TSQL2008Scripter::ScriptModifiedObject(const char *Operation, const ObjectFrame<T> &Kind, QString &Script,
                                             T *Current, T *New, T *Source, ICompare *Comparison,
-                                            const QString &DisplayName, IConverter *SourceConverter)
+                                            const QString &DisplayName, IConverter *SourceConverter,
+                                            ISchema *TargetSchema, ISchema *SourceSchema)
 {
     ModifiedStatements statements;
     if (Kind.recreate) {
@@ -221,6 +236,12 @@ bool TSQL2008Scripter::ScriptModifiedObject(const char *Operation, const ObjectF
     }
     if (Kind.alter)
         statements.alter = [&](FrameCall &Call) { return Kind.alter(Call, Current, New); };
+    if (Kind.takeOff)
+        statements.takeOff = [&](FrameCall &Call) { return Kind.takeOff(Call, Current, New); };
+    if (Kind.putBack)
+        statements.putBack = [&](FrameCall &Call) { return Kind.putBack(Call, Current, New); };
+    statements.targetSchema = TargetSchema;
+    statements.sourceSchema = SourceSchema;
     return RunModifiedFrame(Operation, Kind.shape, Script, Current, New, Source, Comparison, DisplayName,
                             SourceConverter, statements);
 }
@@ -240,10 +261,12 @@ bool TSQL2008Scripter::ScriptModifiedObject(const char *Operation, const ObjectF
     bool TSQL2008Scripter::ScriptModified##Kind(QString &Script, Type *NewTarget, Type *NewSource, Type *, \
                                                 Type *Source, Compare *CompareItem,                     \
                                                 const QString &DisplayName, IConverter *,                \
-                                                IConverter *SourceConverter, ISchema *, ISchema *)       \
+                                                IConverter *SourceConverter, ISchema *TargetSchema,      \
+                                                ISchema *SourceSchema)                                  \
     {                                                                                                   \
         return ScriptModifiedObject("ScriptModified" #Kind, Frame, Script, NewTarget, NewSource, Source, \
-                                    CompareItem, DisplayName, SourceConverter);                         \
+                                    CompareItem, DisplayName, SourceConverter, TargetSchema,            \
+                                    SourceSchema);                                                      \
     }                                                                                                   \
     bool TSQL2008Scripter::ScriptDeleted##Kind(QString &Script, Type *Object, Type *,                   \
                                                const QString &DisplayName, ISchema *)                   \

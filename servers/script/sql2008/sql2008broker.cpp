@@ -2,7 +2,9 @@
 // routes.
 //
 // Message types and services are only altered in place. A contract is
-// dropped and re-created as soon as one of its messages changed. A queue
+// dropped and re-created as soon as one of its messages changed, the
+// services and broker priorities that use it taken off it first and put
+// back after (it cannot be dropped while they use it). A queue
 // is re-created on another file group, otherwise altered one clause per
 // batch. A route is re-created when a value it holds is removed on the
 // source (a route cannot be altered back to none), otherwise altered one
@@ -13,6 +15,7 @@
 // stand in one block under the transaction guard, so that none of them
 // runs once the transaction has been rolled back.
 
+#include "inuse.h"
 #include "objectframe.h"
 #include "sql2008helpers.h"
 
@@ -141,17 +144,6 @@ bool alterContract(FrameCall &Call, IContract *Current, IContract *New)
     return true;
 }
 
-constexpr ObjectFrame<IContract> kContract{
-    .shape = {.kind = "Contract",
-              .name = NameForm::Name,
-              .emptyLineBeforeCreate = false,
-              .inPlace = kPartsAroundStatements<Securable::New, Securable::New>},
-    .create = &createContract,
-    .drop = [](IContract *Obj) { return QStringLiteral("DROP CONTRACT ") + QuoteName(Obj->Name()); },
-    .recreate = &contractMessagesChanged,
-    .alter = &alterContract,
-};
-
 // ---- services ----
 
 // The contract names of a service, one a line; empty lines are none.
@@ -179,10 +171,11 @@ bool createService(FrameCall &Call, IService *Obj, IService *)
     return true;
 }
 
-// "(ADD CONTRACT [c])" or "(DROP CONTRACT [c])" of service Name.
-QString contractChange(const QString &Name, const char *Action, const QString &Contract)
+// "(ADD CONTRACT [c])" or "(DROP CONTRACT [c])" of service Name, after
+// Guard.
+QString contractChange(const QString &Guard, const QString &Name, const char *Action, const QString &Contract)
 {
-    return kTransactionGuard + line(QStringLiteral("   ALTER SERVICE ") + QuoteName(Name)) +
+    return Guard + line(QStringLiteral("   ALTER SERVICE ") + QuoteName(Name)) +
            batch(QStringLiteral("      (") + QLatin1StringView(Action) + QStringLiteral(" CONTRACT ") +
                  QuoteName(Contract) + u')') +
            CrLf;
@@ -203,12 +196,119 @@ bool alterService(FrameCall &Call, IService *Current, IService *New)
     const QStringList wanted = contractsOf(New);
     for (const QString &contract : current)
         if (!wanted.contains(contract))
-            Call.Script += contractChange(name, "DROP", contract);
+            Call.Script += contractChange(kTransactionGuard, name, "DROP", contract);
     for (const QString &contract : wanted)
         if (!current.contains(contract))
-            Call.Script += contractChange(name, "ADD", contract);
+            Call.Script += contractChange(kTransactionGuard, name, "ADD", contract);
     return true;
 }
+
+// ---- a contract's users around its re-creation ----
+
+// The services and broker priorities of the target that use a contract,
+// taken off it before the drop and put back after the create, so that
+// their state is what it was and their own scripts find it as they
+// expect:
+// - each service loses the contract and gets it back (ALTER SERVICE ...
+//   DROP / ADD CONTRACT);
+// - each broker priority naming it is dropped and made again as the
+//   target has it (set to any contract meanwhile it could clash with
+//   another priority);
+// - a user that the source lacks may have been dropped earlier in the
+//   script (the drops come first): its statements run only while it is
+//   there, and such a priority is set to any contract and back instead,
+//   so that it is there after the change exactly when it was before.
+struct ContractUsers
+{
+    QStringList services;
+    QList<com::ComPtr<ISQLBrokerPriority>> priorities;
+};
+
+ContractUsers contractUsers(FrameCall &Call, IContract *Current)
+{
+    ContractUsers users;
+    users.services = inuse::servicesOf(Call.TargetSchema, Current->Name());
+    if (Call.TargetSchema)
+        for (const QString &name : inuse::prioritiesOf(Call.TargetSchema, Current->Name()))
+            if (const com::ComPtr<ISQLBrokerPriority> priority = com::queryAs<ISQLBrokerPriority>(
+                    Call.TargetSchema->FindObject(otBrokerPriority, QString(), name, true).get()))
+                users.priorities << priority;
+    return users;
+}
+
+bool inSource(FrameCall &Call, int Kind, const QString &Name)
+{
+    return inuse::holds(Call.SourceSchema, Kind, Name, true);
+}
+
+// The guard of a statement on the user Name of Kind (in the catalog view
+// View).
+QString userGuard(FrameCall &Call, int Kind, const char *View, const QString &Name)
+{
+    return inSource(Call, Kind, Name) ? kTransactionGuard : inuse::guardWhilePresent(View, Name);
+}
+
+// "ALTER BROKER PRIORITY [p] FOR CONVERSATION SET (CONTRACT_NAME = x)"
+// in its batch, guarded while the priority is there.
+QString priorityContract(const QString &Priority, const QString &Contract)
+{
+    return inuse::guardWhilePresent("sys.conversation_priorities", Priority) +
+           line(QStringLiteral("   ALTER BROKER PRIORITY ") + QuoteName(Priority)) +
+           line(QStringLiteral("   FOR CONVERSATION")) +
+           batch(QStringLiteral("   SET (CONTRACT_NAME = ") + Contract + QStringLiteral(");"));
+}
+
+// The batches that take the users off the contract (Off) or put them
+// back, each in its batch.
+QStringList userBatches(FrameCall &Call, IContract *Current, IContract *New, bool Off)
+{
+    const ContractUsers users = contractUsers(Call, Current);
+    const QString contract = (Off ? Current : New)->Name();
+    QStringList batches;
+    for (const QString &service : users.services)
+        batches << contractChange(userGuard(Call, otService, "sys.services", service), service, Off ? "DROP" : "ADD",
+                                  contract)
+                       .chopped(CrLf.size());
+    for (const com::ComPtr<ISQLBrokerPriority> &priority : users.priorities) {
+        if (!inSource(Call, otBrokerPriority, priority->Name()))
+            batches << priorityContract(priority->Name(), Off ? QStringLiteral("ANY") : QuoteName(contract));
+        else if (Off)
+            batches << kTransactionGuard +
+                           batch(QStringLiteral("   DROP BROKER PRIORITY ") + QuoteName(priority->Name()) + u';');
+        else
+            batches << kTransactionGuard + brokerPriorityStatement("CREATE", priority.get());
+    }
+    return batches;
+}
+
+// Each batch followed by an empty line, before the drop.
+bool takeOffContract(FrameCall &Call, IContract *Current, IContract *New)
+{
+    for (const QString &text : userBatches(Call, Current, New, true))
+        Call.Script += text + CrLf;
+    return true;
+}
+
+// Each batch after an empty line, after the create statement.
+bool putBackContract(FrameCall &Call, IContract *Current, IContract *New)
+{
+    for (const QString &text : userBatches(Call, Current, New, false))
+        Call.Script += CrLf + text;
+    return true;
+}
+
+constexpr ObjectFrame<IContract> kContract{
+    .shape = {.kind = "Contract",
+              .name = NameForm::Name,
+              .emptyLineBeforeCreate = false,
+              .inPlace = kPartsAroundStatements<Securable::New, Securable::New>},
+    .create = &createContract,
+    .drop = [](IContract *Obj) { return QStringLiteral("DROP CONTRACT ") + QuoteName(Obj->Name()); },
+    .recreate = &contractMessagesChanged,
+    .alter = &alterContract,
+    .takeOff = &takeOffContract,
+    .putBack = &putBackContract,
+};
 
 constexpr ObjectFrame<IService> kService{
     .shape = {.kind = "Service",

@@ -78,6 +78,10 @@ inline int lineCount(const QString &Text)
     return int(splitLines(Text).size());
 }
 
+// CREATE (Verb) or ALTER BROKER PRIORITY of Obj in its batch, the lines
+// indented by three blanks; an empty contract or service stands for any.
+QString brokerPriorityStatement(const char *Verb, ISQLBrokerPriority *Obj);
+
 // The comment written instead of an encrypted object's script.
 inline const QString kEncryptedComment =
     QStringLiteral("/****** Encrypted object is not transferable, and script can not be generated. ******/\r\n");

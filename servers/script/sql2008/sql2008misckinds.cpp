@@ -15,6 +15,7 @@
 // None of these kinds has permissions.
 
 #include "objectframe.h"
+#include "sql2008helpers.h"
 #include "statussort.h"
 
 #include "texthelpers.h"
@@ -189,9 +190,9 @@ constexpr ObjectFrame<ISQLPlanGuide> kPlanGuide{
 
 // ---- broker priorities ----
 
-// CREATE (Verb) or ALTER BROKER PRIORITY of Obj; an empty contract or
-// service stands for any.
-QString brokerPriority(const char *Verb, ISQLBrokerPriority *Obj)
+} // namespace
+
+QString brokerPriorityStatement(const char *Verb, ISQLBrokerPriority *Obj)
 {
     const auto bracketedOrAny = [](const QString &Name) {
         return Name.isEmpty() ? QStringLiteral("ANY,") : QuoteName(Name) + u',';
@@ -206,6 +207,8 @@ QString brokerPriority(const char *Verb, ISQLBrokerPriority *Obj)
                 (remote.isEmpty() ? QStringLiteral("ANY,") : nationalLiteral(remote) + u',')) +
            batch(QStringLiteral("        PRIORITY_LEVEL = ") + QString::number(Obj->Priority()) + u')');
 }
+
+namespace {
 
 constexpr InPlaceStep kBrokerPriorityInPlace[] = {
     {PartStep::DeletedProperties},
@@ -223,7 +226,7 @@ constexpr ObjectFrame<ISQLBrokerPriority> kBrokerPriority{
               .inPlace = kBrokerPriorityInPlace},
     .create =
         [](FrameCall &Call, ISQLBrokerPriority *Obj, ISQLBrokerPriority *) {
-            Call.Script += brokerPriority("CREATE", Obj);
+            Call.Script += brokerPriorityStatement("CREATE", Obj);
             return true;
         },
     .drop =
@@ -239,7 +242,7 @@ constexpr ObjectFrame<ISQLBrokerPriority> kBrokerPriority{
     .alter =
         [](FrameCall &Call, ISQLBrokerPriority *Current, ISQLBrokerPriority *New) {
             if (TSQL2008Scripter::DefinitionsDiffer(Call, Current, New))
-                Call.Script += CrLf + Call.guard() + brokerPriority("ALTER", New);
+                Call.Script += CrLf + Call.guard() + brokerPriorityStatement("ALTER", New);
             return true;
         },
 };

@@ -152,6 +152,10 @@ public:
     // Appends one warning to the warnings list (nothing without one): the
     // prefix "Target Version|" and Text, the pair as its item.
     void WarnTarget(IBaseCompare *Item, const QString &Text);
+    // Appends one warning that an object is left as it is because others
+    // use it (nothing without a warnings list): the prefix "In Use|" and
+    // Text, the pair (a comparison item) as its item.
+    void WarnInUse(com::IDispatch *Item, const QString &Text);
 
     // ---- per-kind scripts of the interface ----
     // FixStatus the action on the database's extended properties,
@@ -281,10 +285,13 @@ public:
     template <class T>
     bool ScriptAddedObject(const char *Operation, const ObjectFrame<T> &Kind, QString &Script, T *Obj, T *Source,
                            const QString &DisplayName, IConverter *Converter);
+    // TargetSchema and SourceSchema: the two schemas as loaded, for the
+    // kinds that look at what uses the object (null: nothing found).
     template <class T>
     bool ScriptModifiedObject(const char *Operation, const ObjectFrame<T> &Kind, QString &Script, T *Current, T *New,
                               T *Source, ICompare *Comparison, const QString &DisplayName,
-                              IConverter *SourceConverter);
+                              IConverter *SourceConverter, ISchema *TargetSchema = nullptr,
+                              ISchema *SourceSchema = nullptr);
     template <class T>
     bool ScriptDeletedObject(const char *Operation, const ObjectFrame<T> &Kind, QString &Script, T *Obj,
                              const QString &DisplayName);
@@ -424,6 +431,10 @@ private:
         std::function<QString()> drop;
         std::function<bool(FrameCall &)> create;
         std::function<bool(FrameCall &)> alter;
+        std::function<bool(FrameCall &)> takeOff; // empty: nothing to take off
+        std::function<bool(FrameCall &)> putBack;
+        ISchema *targetSchema = nullptr;
+        ISchema *sourceSchema = nullptr;
     };
     bool RunAddedFrame(const char *Operation, const FrameShape &Shape, QString &Script, IBaseObject *Obj,
                        IBaseObject *Source, const QString &DisplayName, IConverter *Converter,

@@ -1,0 +1,468 @@
+// Objects that others use, changed the way SQL Server lets them be
+// changed: partition functions split and merged where they stand, their
+// schemes given what their function's change does not make, contracts
+// taken off their services (and broker priorities) and put back around
+// their re-creation, and whatever cannot be changed in place while it is
+// used left as it is, with a comment and a warning, and no drop.
+//
+// The bundled sample's three such objects (a sliding window of a
+// partition function and its scheme, a contract with a new message type)
+// are scripted from the sample generator's own models of the live
+// (version 1) and the development (version 2) database; the other cases
+// from small models. Each whole script against its golden file.
+
+#include "sql2008testsupport.h"
+
+#include "sampleversions.h"
+
+#include "iwarnings.h"
+
+#include <QFile>
+
+namespace tamzo::script::testing {
+namespace {
+
+// A golden file of tests/golden, read as it is stored (CR LF kept).
+QString expectedScript(const QString &Name)
+{
+    QFile file(QStringLiteral(TAMZO_SQL2008_GOLDEN_DIR "/") + Name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no golden file " << Name.toStdString();
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+class InUseTest : public ScripterTest<TSQL2008Scripter>
+{
+protected:
+    void SetUp() override
+    {
+        ScripterTest::SetUp();
+        warnings = CoWarnings::Create();
+        warnings->Initialise(events->asEvents());
+        use(schemaA.get(), schemaB.get());
+    }
+
+    // The scripter over A and B, without converters, with the warnings.
+    void use(ISchema *A, ISchema *B)
+    {
+        scripter->Initialise(events->asEvents(), options.get(), A, B, nullptr, nullptr, nullptr, warnings.get());
+    }
+
+    QStringList warningTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < warnings->WarningCount(); ++i)
+            texts << warnings->GetWarning(i)->Message();
+        return texts;
+    }
+
+    ComPtr<IWarnings> warnings;
+};
+
+// ---- the sample ----
+
+// Both versions of the sample, as the generator builds them: A the
+// development database, B the live one, which the scripts change.
+class SampleInUseTest : public InUseTest
+{
+protected:
+    void SetUp() override
+    {
+        InUseTest::SetUp();
+        const QDateTime modified(QDate(2025, 11, 3), QTime(14, 5), Qt::UTC);
+        dev = std::make_unique<samples::SampleDatabase>(QStringLiteral("Latin1_General_CI_AS"), modified);
+        live = std::make_unique<samples::SampleDatabase>(QStringLiteral("Latin1_General_CI_AS"), modified);
+        samples::buildVersion1(*live);
+        QList<samples::SampleChange> changes;
+        samples::buildVersion2(*dev, changes);
+        for (const auto &[db, name] : {std::pair{dev.get(), "WholesaleDev"}, std::pair{live.get(), "WholesaleLive"}}) {
+            db->Root->SetServerName(QStringLiteral("SAMPLE"));
+            db->Root->SetDatabaseName(QString::fromLatin1(name));
+            db->Root->SetDisplayName(QStringLiteral("SAMPLE.") + QString::fromLatin1(name));
+        }
+        use(dev->Root.get(), live->Root.get());
+    }
+    void TearDown() override
+    {
+        use(nullptr, nullptr);
+        dev.reset();
+        live.reset();
+        InUseTest::TearDown();
+    }
+
+    // The live database brought to the development one's object.
+    ComPtr<IBaseCompare> livePair(int Kind, const QString &Name)
+    {
+        return newPair(Kind, dev->find(Kind, QString(), Name).get(), live->find(Kind, QString(), Name).get(),
+                       fxModifyRight);
+    }
+
+    std::unique_ptr<samples::SampleDatabase> dev;
+    std::unique_ptr<samples::SampleDatabase> live;
+};
+
+// The sliding window: the function gains the boundary 2027-01-01 where it
+// stands (its scheme told the file group of the new partition first), the
+// scheme, whose only change is that partition, gets nothing of its own;
+// the contract with its new message type is dropped and made again while
+// the service that uses it is off it. No warning.
+TEST_F(SampleInUseTest, TheSampleObjectsInUseAreChangedAsSqlServerAllows)
+{
+    QString script;
+    ASSERT_TRUE(scripter->CreatePartitionFunctionScript(livePair(otPartitionFunction, "pfMovementYear").get(), script))
+        << reports().join(u'\n').toStdString();
+    EXPECT_SAME_TEXT(script, expectedScript("sample_partition_function.sql"));
+
+    ASSERT_TRUE(scripter->CreatePartitionSchemeScript(livePair(otPartitionScheme, "psMovementYear").get(), script))
+        << reports().join(u'\n').toStdString();
+    EXPECT_SAME_TEXT(script, expectedScript("sample_partition_scheme.sql"));
+
+    const ComPtr<IContract> developed =
+        com::queryAs<IContract>(dev->find(otContract, QString(), "//Wholesale/OrderContract").get());
+    const ComPtr<IContract> running =
+        com::queryAs<IContract>(live->find(otContract, QString(), "//Wholesale/OrderContract").get());
+    ASSERT_TRUE(developed && running);
+    const ComPtr<IBaseCompare> contract = newPair(otContract, developed.get(), running.get(), fxModifyRight);
+    // The message pairs: the two the versions share, and the new one.
+    QList<ComPtr<IBaseCompare>> messages;
+    const ComPtr<IPropertyList> wanted = developed->Messages();
+    const ComPtr<IPropertyList> held = running->Messages();
+    for (int i = 0; i < wanted->Count(); ++i) {
+        const ComPtr<IContractMessage> message = listEntry<IContractMessage>(wanted.get(), i);
+        ComPtr<IContractMessage> same;
+        for (int j = 0; j < held->Count(); ++j)
+            if (const auto other = listEntry<IContractMessage>(held.get(), j); other->Name() == message->Name())
+                same = other;
+        messages << newPartPair(message.get(), same.get(), same ? fxSame : fxAddRight);
+    }
+    addSubPairs(contract.get(), diff::slMessages, messages);
+    ASSERT_TRUE(scripter->CreateContractScript(contract.get(), script)) << reports().join(u'\n').toStdString();
+    EXPECT_SAME_TEXT(script, expectedScript("sample_contract.sql"));
+
+    EXPECT_TRUE(warningTexts().isEmpty()) << warningTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+}
+
+// ---- partition functions and schemes ----
+
+class PartitionsInUseTest : public InUseTest
+{
+protected:
+    // "CREATE PARTITION FUNCTION [Name](Type)\r\nAS RANGE <Side>\r\nFOR
+    // VALUES (...)", as the loader writes it.
+    static ComPtr<IPartitionFunction> function(const QString &Name, const QString &Type, bool Right,
+                                               const QStringList &Values)
+    {
+        const ComPtr<IPartitionFunction> f = newObject<IPartitionFunction>(otPartitionFunction);
+        f->SetName(Name);
+        f->SetRightBoundary(Right ? com::WordTrue : com::WordFalse);
+        f->SetDefinition("CREATE PARTITION FUNCTION " + QuoteName(Name) + u'(' + Type + ")\r\nAS RANGE " +
+                         (Right ? "RIGHT" : "LEFT") + "\r\nFOR VALUES (" + Values.join(", ") + u')');
+        return f;
+    }
+    static ComPtr<IPartitionScheme> scheme(const QString &Name, const QString &Function, const QStringList &Groups)
+    {
+        const ComPtr<IPartitionScheme> s = newObject<IPartitionScheme>(otPartitionScheme);
+        s->SetName(Name);
+        s->SetFunctionName(Function);
+        QStringList groups;
+        for (const QString &group : Groups)
+            groups << QuoteName(group);
+        s->SetDefinition("CREATE PARTITION SCHEME " + QuoteName(Name) + "\r\nAS PARTITION " + QuoteName(Function) +
+                         "\r\nTO (" + groups.join(", ") + u')');
+        return s;
+    }
+    template <class T>
+    static void add(ISchema *Schema, int Kind, const ComPtr<T> &Object)
+    {
+        int at = 0;
+        Schema->List(Kind)->Add(Object.get(), at);
+    }
+    // A table of Schema stored on the scheme Scheme.
+    void tableOn(ISchema *Schema, const QString &Name, const QString &Scheme)
+    {
+        const ComPtr<ISQLTable> t = table("dbo", Name, {{"Id", "int", "4", false}}, Schema);
+        t->SetFileGroup(Scheme);
+        t->SetPartitionCol("Id");
+    }
+    // The script of the pair of A's Left and B's Right that makes A like B.
+    template <class T>
+    QString changed(int Kind, const ComPtr<T> &Left, const ComPtr<T> &Right)
+    {
+        QString script;
+        const ComPtr<IBaseCompare> pair = newPair(Kind, Left.get(), Right.get(), fxModifyLeft);
+        done = Kind == otPartitionFunction ? scripter->CreatePartitionFunctionScript(pair.get(), script)
+                                           : scripter->CreatePartitionSchemeScript(pair.get(), script);
+        return script;
+    }
+    // The statements of a script that change partitions, without their
+    // guards.
+    static QStringList partitionStatements(const QString &Script)
+    {
+        QStringList statements;
+        for (const QString &line : Script.split("\r\n"))
+            if (line.contains("ALTER PARTITION") || line.contains("DROP PARTITION") ||
+                line.contains("CREATE PARTITION") || line.startsWith("IF @@TRANCOUNT = 1 AND"))
+                statements << line.trimmed();
+        return statements;
+    }
+
+    bool done = false;
+};
+
+// A function of RANGE LEFT loses a boundary and gains two: the merge
+// first, then each split after a NEXT USED on both schemes built on it;
+// the scheme the source has too gives each new partition the group it has
+// there, the one only the target has (it may be gone by then) the group
+// of the partition split, and only while it is there. The scheme whose
+// partitions that makes what the source wants has nothing of its own.
+TEST_F(PartitionsInUseTest, BoundariesMergedThenSplitOnEverySchemeOfTheFunction)
+{
+    const ComPtr<IPartitionFunction> current = function("pfRange", "[int]", false, {"10", "20", "30"});
+    const ComPtr<IPartitionFunction> wanted = function("pfRange", "[int]", false, {"20", "30", "40", "50"});
+    add(schemaA.get(), otPartitionFunction, current);
+    add(schemaB.get(), otPartitionFunction, wanted);
+    const ComPtr<IPartitionScheme> kept = scheme("psKept", "pfRange", {"FG1", "FG2", "FG3", "FGLast"});
+    const ComPtr<IPartitionScheme> keptWanted =
+        scheme("psKept", "pfRange", {"FG2", "FG3", "FG4", "FG5", "FGLast"});
+    add(schemaA.get(), otPartitionScheme, kept);
+    add(schemaA.get(), otPartitionScheme, scheme("psOld", "pfRange", {"G1", "G2", "G3", "G4"}));
+    add(schemaB.get(), otPartitionScheme, keptWanted);
+    tableOn(schemaA.get(), "Kept", "psKept");
+    tableOn(schemaA.get(), "Old", "psOld");
+
+    const QString functionScript = changed(otPartitionFunction, current, wanted);
+    EXPECT_TRUE(done);
+    EXPECT_SAME_TEXT(functionScript, expectedScript("partition_function_merged_and_split.sql"));
+
+    const QString schemeScript = changed(otPartitionScheme, kept, keptWanted);
+    EXPECT_TRUE(done);
+    EXPECT_SAME_TEXT(schemeScript, expectedScript("partition_scheme_follows_its_function.sql"));
+    EXPECT_TRUE(warningTexts().isEmpty()) << warningTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+}
+
+// Where the new partition lies and which file group it takes, for either
+// RANGE side: the one that holds the new boundary is new (the left piece
+// of RANGE LEFT, the right piece of RANGE RIGHT), on the group the
+// source's scheme gives it; a merge removes the partition that held the
+// boundary.
+TEST_F(PartitionsInUseTest, TheNewPartitionTakesTheGroupTheSourceGivesIt)
+{
+    const struct
+    {
+        const char *what;
+        bool right;
+        QStringList before, after;      // boundaries
+        QStringList groups, wantedGroups;
+        QStringList statements;
+    } rows[] = {
+        {"left, a boundary in the middle", false, {"1", "3"}, {"1", "2", "3"}, {"A", "B", "C"}, {"A", "N", "B", "C"},
+         {"ALTER PARTITION SCHEME [ps] NEXT USED [N]", "ALTER PARTITION FUNCTION [pf]() SPLIT RANGE (2)"}},
+        {"right, a boundary in the middle", true, {"1", "3"}, {"1", "2", "3"}, {"A", "B", "C"}, {"A", "B", "N", "C"},
+         {"ALTER PARTITION SCHEME [ps] NEXT USED [N]", "ALTER PARTITION FUNCTION [pf]() SPLIT RANGE (2)"}},
+        {"right, a first boundary", true, {"5"}, {"1", "5"}, {"A", "B"}, {"A", "N", "B"},
+         {"ALTER PARTITION SCHEME [ps] NEXT USED [N]", "ALTER PARTITION FUNCTION [pf]() SPLIT RANGE (1)"}},
+        {"left, two boundaries into one partition", false, {"9"}, {"3", "6", "9"}, {"A", "B"},
+         {"N3", "N6", "A", "B"},
+         {"ALTER PARTITION SCHEME [ps] NEXT USED [N3]", "ALTER PARTITION FUNCTION [pf]() SPLIT RANGE (3)",
+          "ALTER PARTITION SCHEME [ps] NEXT USED [N6]", "ALTER PARTITION FUNCTION [pf]() SPLIT RANGE (6)"}},
+        {"right, one merged and one split", true, {"1", "2"}, {"2", "3"}, {"A", "B", "C"}, {"A", "C", "N"},
+         {"ALTER PARTITION FUNCTION [pf]() MERGE RANGE (1)", "ALTER PARTITION SCHEME [ps] NEXT USED [N]",
+          "ALTER PARTITION FUNCTION [pf]() SPLIT RANGE (3)"}},
+        {"character values with a comma and a quote", false, {"N'a,b'"}, {"N'a,b'", "N'it''s'"}, {"A", "B"},
+         {"A", "N", "B"},
+         {"ALTER PARTITION SCHEME [ps] NEXT USED [N]", "ALTER PARTITION FUNCTION [pf]() SPLIT RANGE (N'it''s')"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        SetUp();
+        const ComPtr<IPartitionFunction> current = function("pf", "[int]", row.right, row.before);
+        const ComPtr<IPartitionFunction> wanted = function("pf", "[int]", row.right, row.after);
+        add(schemaA.get(), otPartitionFunction, current);
+        add(schemaB.get(), otPartitionFunction, wanted);
+        const ComPtr<IPartitionScheme> held = scheme("ps", "pf", row.groups);
+        const ComPtr<IPartitionScheme> goal = scheme("ps", "pf", row.wantedGroups);
+        add(schemaA.get(), otPartitionScheme, held);
+        add(schemaB.get(), otPartitionScheme, goal);
+        tableOn(schemaA.get(), "T", "ps");
+        EXPECT_EQ(partitionStatements(changed(otPartitionFunction, current, wanted)), row.statements);
+        EXPECT_TRUE(done);
+        // The scheme's partitions are then the source's: nothing more.
+        EXPECT_EQ(partitionStatements(changed(otPartitionScheme, held, goal)), QStringList());
+        EXPECT_TRUE(done);
+        EXPECT_TRUE(warningTexts().isEmpty()) << warningTexts().join(u'\n').toStdString();
+    }
+}
+
+// What cannot be changed in place: dropped and created again when nothing
+// uses it, else left as it is, with a comment, a warning and no drop. A
+// scheme's NEXT USED mark alone is set or cleared where it stands.
+TEST_F(PartitionsInUseTest, WhatCannotBeChangedInPlaceIsRecreatedOnlyWhenUnused)
+{
+    const QString leftFunction =
+        "In Use|Partition function [pf] is left as it is: its parameter type or RANGE side changes, and SQL Server "
+        "cannot drop it while partition scheme [ps] uses it.";
+    const QString leftScheme =
+        "In Use|Partition scheme [ps] is left as it is: its file groups or its partition function change in a way "
+        "that cannot be made in place, and SQL Server cannot drop it while table [dbo].[T] and view [dbo].[V] use "
+        "it.";
+    const struct
+    {
+        const char *what;
+        int kind;
+        QString type;  // the source function's parameter type
+        bool right;    // the source function's side
+        QStringList wantedGroups;
+        bool used;     // the scheme has a table and a view on it
+        QStringList statements;
+        QStringList warnings;
+    } rows[] = {
+        {"another parameter type, a scheme on it", otPartitionFunction, "[bigint]", false, {"A", "B"}, false, {},
+         {leftFunction}},
+        {"another RANGE side, a scheme on it", otPartitionFunction, "[int]", true, {"A", "B"}, false, {},
+         {leftFunction}},
+        {"another file group, a table on the scheme", otPartitionScheme, "[int]", false, {"A", "X"}, true, {},
+         {leftScheme}},
+        {"another file group, nothing on the scheme", otPartitionScheme, "[int]", false, {"A", "X"}, false,
+         {"DROP PARTITION SCHEME [ps]", "CREATE PARTITION SCHEME [ps]"},
+         {}},
+        {"a NEXT USED group added", otPartitionScheme, "[int]", false, {"A", "B", "C"}, true,
+         {"ALTER PARTITION SCHEME [ps] NEXT USED [C]"}, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        SetUp();
+        const ComPtr<IPartitionFunction> current = function("pf", "[int]", false, {"1"});
+        const ComPtr<IPartitionFunction> wanted = function("pf", row.type, row.right, {"1"});
+        add(schemaA.get(), otPartitionFunction, current);
+        add(schemaB.get(), otPartitionFunction, row.kind == otPartitionFunction ? wanted : current);
+        const ComPtr<IPartitionScheme> held = scheme("ps", "pf", {"A", "B"});
+        const ComPtr<IPartitionScheme> goal = scheme("ps", "pf", row.wantedGroups);
+        add(schemaA.get(), otPartitionScheme, held);
+        add(schemaB.get(), otPartitionScheme, goal);
+        if (row.used) {
+            tableOn(schemaA.get(), "T", "ps");
+            const ComPtr<ISQLView> view = newObject<ISQLView>(otView);
+            view->SetOwner("dbo");
+            view->SetName("V");
+            const ComPtr<IIndex> index = CoSQLIndex::Create<IIndex>();
+            index->SetIndexName("IX_V");
+            index->SetIndexGroup("ps");
+            int at = 0;
+            view->Indexes()->Add(index.get(), at);
+            add(schemaA.get(), otView, view);
+        }
+        const QString script = row.kind == otPartitionFunction ? changed(row.kind, current, wanted)
+                                                               : changed(row.kind, held, goal);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(partitionStatements(script), row.statements) << script.toStdString();
+        EXPECT_EQ(warningTexts(), row.warnings);
+        for (const QString &warning : row.warnings)
+            EXPECT_TRUE(script.contains("\r\n-- " + warning.mid(7) + "\r\n")) << script.toStdString();
+    }
+    {
+        SCOPED_TRACE("another parameter type, nothing on it");
+        SetUp();
+        const ComPtr<IPartitionFunction> current = function("pf", "[int]", false, {"1"});
+        const ComPtr<IPartitionFunction> wanted = function("pf", "[bigint]", false, {"1"});
+        add(schemaA.get(), otPartitionFunction, current);
+        EXPECT_EQ(partitionStatements(changed(otPartitionFunction, current, wanted)),
+                  (QStringList{"DROP PARTITION FUNCTION [pf]", "CREATE PARTITION FUNCTION [pf]([bigint])"}));
+        EXPECT_TRUE(warningTexts().isEmpty());
+    }
+}
+
+// The whole script of a function left as it is: its changed extended
+// properties still written, the comment saying why, no drop.
+TEST_F(PartitionsInUseTest, AFunctionLeftAsItIsKeepsItsPropertyChanges)
+{
+    const ComPtr<IPartitionFunction> current = function("pfDay", "[date]", false, {"N'2025-01-01'"});
+    const ComPtr<IPartitionFunction> wanted = function("pfDay", "[datetime2](0)", true, {"N'2025-01-01'"});
+    add(schemaA.get(), otPartitionFunction, current);
+    add(schemaA.get(), otPartitionScheme, scheme("psDay", "pfDay", {"PRIMARY", "PRIMARY"}));
+    const ComPtr<IExtendedProperty> note = addProperty(wanted.get(), "PARTITION FUNCTION", "Note", "days");
+    const ComPtr<IBaseCompare> pair = newPair(otPartitionFunction, current.get(), wanted.get(), fxModifyLeft);
+    addSubPairs(pair.get(), diff::slProperties, {newPair(otDB, nullptr, note.get(), fxAddLeft)});
+    QString script;
+    EXPECT_TRUE(scripter->CreatePartitionFunctionScript(pair.get(), script));
+    EXPECT_SAME_TEXT(script, expectedScript("partition_function_left_in_use.sql"));
+    EXPECT_EQ(warningTexts().size(), 1);
+}
+
+// ---- contracts ----
+
+class ContractsInUseTest : public InUseTest
+{
+protected:
+    ComPtr<IContract> contract(const QString &Name, const QStringList &Messages)
+    {
+        const ComPtr<IContract> c = newObject<IContract>(otContract);
+        c->SetName(Name);
+        c->SetPrincipal("dbo");
+        for (const QString &name : Messages) {
+            const ComPtr<IContractMessage> m = CoSQLContractMessage::Create<IContractMessage>();
+            m->SetName(name);
+            m->SetSentBy(sbAny);
+            int at = 0;
+            c->Messages()->Add(m.get(), at);
+        }
+        return c;
+    }
+    static void service(ISchema *Schema, const QString &Name, const QStringList &Contracts)
+    {
+        const ComPtr<IService> s = newObject<IService>(otService);
+        s->SetName(Name);
+        s->SetQueueOwner("dbo");
+        s->SetQueueName("q");
+        s->SetContracts(Contracts.join("\r\n"));
+        int at = 0;
+        Schema->Services()->Add(s.get(), at);
+    }
+    static void priority(ISchema *Schema, const QString &Name, const QString &Contract)
+    {
+        const ComPtr<ISQLBrokerPriority> p = newObject<ISQLBrokerPriority>(otBrokerPriority);
+        p->SetName(Name);
+        p->SetServiceContract(Contract);
+        p->SetLocalService("//svc/Local");
+        p->SetPriority(7);
+        int at = 0;
+        Schema->List(otBrokerPriority)->Add(p.get(), at);
+    }
+};
+
+// Every user of a changed contract is taken off it before the drop and
+// put back after the create, in the same transaction: the services with
+// DROP and ADD CONTRACT, a broker priority dropped and made again as it
+// is; a user only the target has (it may have been dropped earlier in the
+// script) only while it is there, such a priority set to any contract
+// and back. A service that names the contract in another letter case
+// names another contract and is left alone.
+TEST_F(ContractsInUseTest, TheUsersOfAChangedContractAreTakenOffAndPutBack)
+{
+    const ComPtr<IContract> current = contract("//c/Orders", {"//m/Placed"});
+    const ComPtr<IContract> wanted = contract("//c/Orders", {"//m/Placed", "//m/Cancelled"});
+    service(schemaA.get(), "//svc/Both", {"//c/Other", "//c/Orders"});
+    service(schemaB.get(), "//svc/Both", {"//c/Other", "//c/Orders"});
+    service(schemaA.get(), "//svc/Gone", {"//c/Orders"});
+    service(schemaA.get(), "//svc/Case", {"//C/ORDERS"});
+    priority(schemaA.get(), "prKept", "//c/Orders");
+    priority(schemaB.get(), "prKept", "//c/Orders");
+    priority(schemaA.get(), "prGone", "//c/Orders");
+    const ComPtr<IBaseCompare> pair = newPair(otContract, current.get(), wanted.get(), fxModifyLeft);
+    const ComPtr<IContractMessage> placed = listEntry<IContractMessage>(current->Messages().get(), 0);
+    const ComPtr<IContractMessage> cancelled = listEntry<IContractMessage>(wanted->Messages().get(), 1);
+    addSubPairs(pair.get(), diff::slMessages,
+                {newPartPair(placed.get(), listEntry<IContractMessage>(wanted->Messages().get(), 0).get(), fxSame),
+                 newPartPair(nullptr, cancelled.get(), fxAddLeft)});
+    QString script;
+    EXPECT_TRUE(scripter->CreateContractScript(pair.get(), script)) << reports().join(u'\n').toStdString();
+    EXPECT_SAME_TEXT(script, expectedScript("contract_users_taken_off_and_back.sql"));
+    EXPECT_TRUE(warningTexts().isEmpty());
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace tamzo::script::testing
