@@ -2,11 +2,37 @@
 
 #include "inuse.h"
 
+#include "scripterlayer.h"
 #include "scripter.h"
 #include "scriptpieces.h"
 #include "tamzoconstants.h"
 
+#include "iwarnings.h"
+#include "texthelpers.h"
+
 #include "com/errors.h"
+
+namespace tamzo::script {
+
+void SqlScripterLayer::WarnInUse(com::IDispatch *Item, const QString &Text)
+{
+    if (!FWarnings)
+        return;
+    const com::ComPtr<IWarning> warning = CoWarning::Create();
+    warning->SetAdviceType(atWarning);
+    warning->SetItem(Item);
+    warning->SetItemType(itComparisonObject);
+    warning->SetMessage(QStringLiteral("In Use|") + Text);
+    FWarnings->AddWarning(warning.get());
+}
+
+void SqlScripterLayer::LeaveInUse(QString &Script, com::IDispatch *Item, const QString &Text)
+{
+    Script += CrLf + line(QStringLiteral("-- ") + lineBreaksAsBlanks(Text));
+    WarnInUse(Item, Text);
+}
+
+} // namespace tamzo::script
 
 namespace tamzo::script::inuse {
 
@@ -165,6 +191,150 @@ QString guardWhilePresent(const char *View, const QString &Name)
 {
     return kTransactionGuardNoTest + QStringLiteral("IF @@TRANCOUNT = 1 AND EXISTS (SELECT name FROM ") +
            QLatin1StringView(View) + QStringLiteral(" WHERE name = ") + nationalLiteral(Name) + u')' + CrLf;
+}
+
+namespace {
+
+// Whether a definition text names Name in the bracketed form the server
+// writes ("[Name]"), letter case aside.
+bool names(const QString &Text, const QString &Name)
+{
+    return Text.contains(QuoteName(Name), Qt::CaseInsensitive);
+}
+
+// Whether a list of key columns (IConstraintCol) holds Column.
+bool holdsColumn(IPropertyList *Columns, const QString &Column)
+{
+    bool found = false;
+    forEach<IConstraintCol>(Columns, "key columns", [&](IConstraintCol *Key) {
+        found = found || sameName(Key->ColName(), Column);
+    });
+    return found;
+}
+
+// Why the column Column of Table cannot be altered to another type; empty
+// when it can. BoundBy: the schema-bound code objects that use Table.
+QString whyFixed(ITable *Table, IColumn *Column, const QStringList &BoundBy)
+{
+    const QString name = Column->ColName();
+    QString why;
+    const auto note = [&why](const QString &Text) {
+        if (why.isEmpty())
+            why = Text;
+    };
+    forEach<IColumn>(Table->Columns().get(), "columns", [&](IColumn *Other) {
+        if (Other != Column && Other->Computed() && names(Other->ComputedValue(), name))
+            note(QStringLiteral("used by computed column ") + QuoteName(Other->ColName()));
+    });
+    forEach<IIndex>(Table->Indexes().get(), "indexes", [&](IIndex *Index) {
+        if (holdsColumn(Index->Columns().get(), name) || names(Index->Included(), name))
+            note((Index->Statistic() ? QStringLiteral("in statistics ") : QStringLiteral("in index ")) +
+                 QuoteName(Index->IndexName()));
+    });
+    forEach<IConstraint>(Table->Constraints().get(), "constraints", [&](IConstraint *Constraint) {
+        if (holdsColumn(Constraint->Columns().get(), name) || names(Constraint->CheckClause(), name))
+            note(QStringLiteral("in constraint ") + QuoteName(Constraint->ConstraintName()));
+    });
+    forEach<IForeignKey>(Table->ForeignKeys().get(), "foreign keys", [&](IForeignKey *Key) {
+        if (holdsColumn(Key->Columns().get(), name))
+            note(QStringLiteral("in foreign key ") + QuoteName(Key->KeyName()));
+    });
+    if (!Column->DefaultValue().isEmpty() && !Column->DefaultValue().startsWith(u'['))
+        note(QStringLiteral("with a default constraint"));
+    if (const com::ComPtr<IFullTextIndex> fullText = Table->FullTextIndex())
+        forEach<IFullTextColumn>(fullText->FullTextColumns().get(), "full-text columns", [&](IFullTextColumn *Part) {
+            if (sameName(Part->ColName(), name))
+                note(QStringLiteral("in the full-text index of its table"));
+        });
+    if (!BoundBy.isEmpty())
+        note(QStringLiteral("its table used by ") + listed(BoundBy));
+    return why;
+}
+
+// The schema-bound views and functions of Schema that depend on the
+// object numbered ID, as "view [o].[v]".
+QStringList boundTo(ISchema *Schema, int ID)
+{
+    QStringList users;
+    const auto visit = [&](IComplexDefinition *Code, bool SchemaBound, const char *Kind) {
+        if (!SchemaBound)
+            return;
+        bool depends = false;
+        forEach<IDependency>(Code->Dependencies().get(), "dependencies", [&](IDependency *Dependency) {
+            depends = depends || Dependency->DependencyID() == ID;
+        });
+        if (depends)
+            users << QLatin1StringView(Kind) + u' ' + qualifiedName(Code->Owner(), Code->Name());
+    };
+    forEach<IView>(Schema->Views().get(), "views", [&](IView *View) { visit(View, View->SchemaBound(), "view"); });
+    forEach<IUserFunction>(Schema->Functions().get(), "functions",
+                           [&](IUserFunction *Function) { visit(Function, Function->SchemaBound(), "function"); });
+    return users;
+}
+
+} // namespace
+
+QStringList schemaBoundUsers(ISchema *Schema, int ID)
+{
+    return Schema ? boundTo(Schema, ID) : QStringList();
+}
+
+QStringList typeUsersThatStay(ISchema *Schema, IUDT *Type, bool Qualified)
+{
+    QStringList users;
+    if (!Schema || !Type)
+        return users;
+    const QString owner = Type->Owner();
+    const QString name = Type->Name();
+    const bool movable = !Type->BaseType().isEmpty();
+    const auto ofType = [&](IColumn *Column) {
+        return sameName(Column->DataType(), name) && (!Qualified || sameName(Column->UDTOwner(), owner));
+    };
+    forEach<ITable>(Schema->Tables().get(), "tables", [&](ITable *Table) {
+        const QStringList boundBy = boundTo(Schema, Table->ID());
+        forEach<IColumn>(Table->Columns().get(), "columns", [&](IColumn *Column) {
+            if (!ofType(Column))
+                return;
+            const QString why = movable ? whyFixed(Table, Column, boundBy)
+                                        : QStringLiteral("no base type to move it to");
+            if (!why.isEmpty())
+                users << QStringLiteral("column ") + qualifiedName(Table->Owner(), Table->Name()) + u'.' +
+                             QuoteName(Column->ColName()) + QStringLiteral(" (") + why + u')';
+        });
+    });
+    forEach<ISQLUDT>(Schema->UDTs().get(), "types", [&](ISQLUDT *Other) {
+        const com::ComPtr<ISQLTable> table = Other->UDTType() == utTableType ? Other->Table() : nullptr;
+        if (!table)
+            return;
+        forEach<IColumn>(table->Columns().get(), "columns", [&](IColumn *Column) {
+            if (ofType(Column))
+                users << QStringLiteral("column ") + QuoteName(Column->ColName()) + QStringLiteral(" of table type ") +
+                             qualifiedName(Other->Owner(), Other->Name());
+        });
+    });
+    // The forms the type's name takes with its schema in a definition.
+    const QStringList forms{qualifiedName(owner, name), owner + u'.' + name, QuoteName(owner) + u'.' + name,
+                            owner + u'.' + QuoteName(name)};
+    const auto visit = [&](IComplexDefinition *Code, const char *Kind) {
+        const QString text = Code->Definition();
+        for (const QString &form : forms)
+            if (text.contains(form, Qt::CaseInsensitive)) {
+                users << QLatin1StringView(Kind) + u' ' + qualifiedName(Code->Owner(), Code->Name());
+                return;
+            }
+    };
+    forEach<IComplexDefinition>(Schema->Procedures().get(), "procedures",
+                                [&](IComplexDefinition *Code) { visit(Code, "procedure"); });
+    forEach<IComplexDefinition>(Schema->Functions().get(), "functions",
+                                [&](IComplexDefinition *Code) { visit(Code, "function"); });
+    return users;
+}
+
+QString leftText(const QString &What, const QString &Reason, const QStringList &Users)
+{
+    return What + QStringLiteral(" is left as it is: ") + Reason +
+           QStringLiteral(", and SQL Server cannot drop it while ") + listed(Users) + u' ' + useVerb(Users) +
+           QStringLiteral(" it.");
 }
 
 QString listed(const QStringList &Users)

@@ -44,6 +44,32 @@ QStringList servicesOf(ISchema *Schema, const QString &Contract);
 // The broker priorities of Schema that name Contract (exactly).
 QStringList prioritiesOf(ISchema *Schema, const QString &Contract);
 
+// The users of the user-defined type Type (of Schema, as loaded) that the
+// type cannot be taken off while it is dropped and made again, each with
+// why ("column [dbo].[T].[C] (used by computed column [X])"):
+// - a column of a table that cannot be moved to the type's base type: the
+//   type has none (an assembly or table type), or the column is used by a
+//   computed column, index, statistic, key, check or foreign key of its
+//   table, has a default constraint, is in its table's full-text index, or
+//   its table is used by a schema-bound view or function (SQL Server
+//   refuses ALTER COLUMN on such a column);
+// - a column of a table type;
+// - a procedure or function whose definition names the type with its
+//   schema (a parameter or result of the type; the name looked for in any
+//   letter case, also where it is part of a longer one).
+// Columns are matched as the type's column walk matches them: by name,
+// and by schema where the target names types with one (Qualified).
+QStringList typeUsersThatStay(ISchema *Schema, IUDT *Type, bool Qualified);
+
+// The schema-bound views and functions of Schema that depend on the
+// object numbered ID ("view [dbo].[V]"): SQL Server refuses to drop that
+// object, or to alter the columns of a table, while they do.
+QStringList schemaBoundUsers(ISchema *Schema, int ID);
+
+// The text of an object left as it is: "<What> is left as it is:
+// <Reason>, and SQL Server cannot drop it while <users> use(s) it."
+QString leftText(const QString &What, const QString &Reason, const QStringList &Users);
+
 // Whether Schema holds an object of the root list of Kind named Name:
 // exactly when Exact, else letter case aside. False without a schema.
 bool holds(ISchema *Schema, int Kind, const QString &Name, bool Exact);

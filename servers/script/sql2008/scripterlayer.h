@@ -116,6 +116,14 @@ public:
 
     const ScripterFlavour &Flavour() const { return FFlavour; }
 
+    // Appends one warning that an object is left as it is because others
+    // use it (nothing without a warnings list): the prefix "In Use|" and
+    // Text, the pair (a comparison item, may be null) as its item.
+    void WarnInUse(com::IDispatch *Item, const QString &Text);
+    // The comment line of such an object ("-- " and Text, on one line)
+    // and its warning: what a script writes for an object it leaves.
+    void LeaveInUse(QString &Script, com::IDispatch *Item, const QString &Text);
+
     // The dispatch of one kind's row over a compared pair: Script is
     // emptied, then the row's writer for the pair's action writes it.
     // LineCount and StartLine (null for kinds without definition lines)

@@ -2,11 +2,15 @@
 // (bindings, owning principal, extended properties, permissions) or
 // dropped and created again with the target's columns that use the type
 // moved to its base type first and pointed back afterwards, and dropped;
+// a type that something keeps which it cannot be taken off (a column that
+// cannot be altered, a table type's column, a procedure's parameter) is
+// left as it is with a comment and a warning instead of a drop that fails;
 // the alias type's statements in the target's form (CREATE TYPE or
 // sp_addtype), the column walk, the bindings of a type's default and rule
 // and the test whether a changed type is created again. The definition of
 // the other kinds of type is the scripter's own (AppendUDTDefinition).
 
+#include "inuse.h"
 #include "scripterlayer.h"
 #include "sql2008helpers.h"
 #include "worklists.h"
@@ -271,7 +275,21 @@ bool SqlScripterLayer::WriteModifiedUDT(QString &Script, IUDT *NewTarget, IUDT *
         if (!CreateScriptHeader(Script, QStringLiteral("Update"), kTypeHeaderKind, title, DisplayName, true, true))
             return false;
         const com::ComPtr<ISQLUDTCompare> typePair = com::queryAs<ISQLUDTCompare>(CompareItem);
-        if (UDTRecreated(current, created, typePair.get(), ignoreCase)) {
+        bool recreate = UDTRecreated(current, created, typePair.get(), ignoreCase);
+        if (recreate) {
+            // What the type cannot be taken off keeps it: it is left as it
+            // is, its bindings, owner and parts changed where it stands.
+            const QStringList users =
+                inuse::typeUsersThatStay(TargetSchema, Target, FFlavour.columnTypes == ColumnTypeForm::Qualified);
+            if (!users.isEmpty()) {
+                LeaveInUse(Script, CompareItem,
+                           inuse::leftText(QStringLiteral("User defined data type ") +
+                                               objectTarget(current->Owner(), current->Name()),
+                                           QStringLiteral("its definition changes"), users));
+                recreate = false;
+            }
+        }
+        if (recreate) {
             if (!DropUDTReferences(Script, TargetSchema, Target))
                 return false;
             if (current->UDTType() == utUserDefined)

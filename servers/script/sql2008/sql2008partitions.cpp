@@ -440,11 +440,7 @@ QString rangeChange(const QString &Name, const char *Range, const QString &Value
 // The comment and the warning of an object left as it is.
 void leave(FrameCall &Call, const QString &What, const QString &Reason, const QStringList &Users)
 {
-    const QString text = What + QStringLiteral(" is left as it is: ") + Reason +
-                         QStringLiteral(", and SQL Server cannot drop it while ") + inuse::listed(Users) + u' ' +
-                         inuse::useVerb(Users) + QStringLiteral(" it.");
-    Call.Script += CrLf + line(QStringLiteral("-- ") + lineBreaksAsBlanks(text));
-    Call.Scripter.WarnInUse(Call.Comparison, text);
+    Call.Scripter.LeaveInUse(Call.Script, Call.Comparison, inuse::leftText(What, Reason, Users));
 }
 
 // ---- partition functions ----

@@ -152,10 +152,6 @@ public:
     // Appends one warning to the warnings list (nothing without one): the
     // prefix "Target Version|" and Text, the pair as its item.
     void WarnTarget(IBaseCompare *Item, const QString &Text);
-    // Appends one warning that an object is left as it is because others
-    // use it (nothing without a warnings list): the prefix "In Use|" and
-    // Text, the pair (a comparison item) as its item.
-    void WarnInUse(com::IDispatch *Item, const QString &Text);
 
     // ---- per-kind scripts of the interface ----
     // FixStatus the action on the database's extended properties,

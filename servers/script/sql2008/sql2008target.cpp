@@ -58,18 +58,6 @@ void TSQL2008Scripter::WarnTarget(IBaseCompare *Item, const QString &Text)
     FWarnings->AddWarning(warning.get());
 }
 
-void TSQL2008Scripter::WarnInUse(com::IDispatch *Item, const QString &Text)
-{
-    if (!FWarnings)
-        return;
-    const com::ComPtr<IWarning> warning = CoWarning::Create();
-    warning->SetAdviceType(atWarning);
-    warning->SetItem(Item);
-    warning->SetItemType(itComparisonObject);
-    warning->SetMessage(QStringLiteral("In Use|") + Text);
-    FWarnings->AddWarning(warning.get());
-}
-
 bool TSQL2008Scripter::MissingOnTarget(const KindDispatch &Row, com::IDispatch *Object, IConverter *Converter,
                                        bool KindOnly, QString &Missing)
 {

@@ -10,6 +10,7 @@
 #include "sqlscripter.h"
 #include "sql2008testsupport.h"
 
+#include "iwarnings.h"
 #include "tamzoconstants.h"
 
 namespace tamzo::script::testing {
@@ -252,6 +253,42 @@ TEST_F(Types2000Test, FailedSortingEndsWithoutAReportOfItsOwn)
     EXPECT_FALSE(scripter->ScriptModifiedUDT(text, current.get(), wanted.get(), current.get(), wanted.get(), nullptr,
                                              QStringLiteral("SalesA"), nullptr, nullptr, schemaA.get(), nullptr));
     EXPECT_TRUE(reports().value(0).startsWith(QStringLiteral("0|Error in ScriptModifiedUDT - 2000 2000: ")));
+}
+
+// A type whose column is the key of its table's primary key, and that a
+// procedure takes as a parameter: SQL Server 2000 can neither alter that
+// column nor drop a type a parameter has, so the type is left as it is
+// (a comment, a warning each time) and its changed bindings are written
+// where it stands.
+TEST_F(Types2000Test, ATypeThatCannotBeTakenOffIsLeftWithAWarning)
+{
+    const ComPtr<IWarnings> warnings = CoWarnings::Create();
+    warnings->Initialise(events->asEvents());
+    scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, nullptr, nullptr,
+                         warnings.get());
+    usingTable(101, "Customers", "Tel", "Phone", "varchar", "20", false);
+    const ComPtr<ITable> customers = listEntry<ITable>(schemaA->Tables().get(), 0);
+    const ComPtr<IIndex> key = CoSQLIndex::Create<IIndex>();
+    key->SetIndexName(QStringLiteral("PK_Customers"));
+    const ComPtr<IConstraintCol> keyColumn = CoSQLConstraintCol::Create<IConstraintCol>();
+    keyColumn->SetColName(QStringLiteral("Tel"));
+    int at = 0;
+    key->Columns()->Add(keyColumn.get(), at);
+    customers->Indexes()->Add(key.get(), at);
+    const ComPtr<IComplexDefinition> call =
+        storedCode(otSP, "dbo", "CallCustomer", "CREATE PROCEDURE dbo.CallCustomer @Tel [dbo].[Phone]\r\nAS\r\nSELECT 1");
+    schemaA->Procedures()->Add(call.get(), at);
+    const ComPtr<IUDT> current = alias("dbo", "Phone", "varchar", "20", false);
+    const ComPtr<IUDT> wanted = alias("dbo", "Phone", "varchar", "30", false);
+    wanted->SetRuleOwner(QStringLiteral("dbo"));
+    wanted->SetRuleName(QStringLiteral("r_phone"));
+    EXPECT_SAME_TEXT(modified(current.get(), wanted.get()), goldenScript(QStringLiteral("udt_left_in_use.sql")));
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(warnings->WarningCount(), 1);
+    EXPECT_EQ(warnings->GetWarning(0)->Message(),
+              QStringLiteral("In Use|User defined data type [dbo].[Phone] is left as it is: its definition changes, "
+                             "and SQL Server cannot drop it while column [dbo].[Customers].[Tel] (in index "
+                             "[PK_Customers]) and procedure [dbo].[CallCustomer] use it."));
 }
 
 } // namespace

@@ -145,6 +145,23 @@ TEST_F(SampleInUseTest, TheSampleObjectsInUseAreChangedAsSqlServerAllows)
     EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
 }
 
+// The sample's alias type dbo.Percentage grows from decimal(5, 2) to
+// decimal(7, 4), but the live column Sales.OrderLines.Discount cannot be
+// moved off it (the computed column LineTotal uses it): the type is left
+// as it is, with the comment and the warning that say why.
+TEST_F(SampleInUseTest, TheSampleTypeThatAComputedColumnKeepsIsLeft)
+{
+    QString script;
+    const ComPtr<IBaseCompare> pair = newPair(otUDT, dev->find(otUDT, "dbo", "Percentage").get(),
+                                              live->find(otUDT, "dbo", "Percentage").get(), fxModifyRight);
+    ASSERT_TRUE(scripter->CreateUDTScript(pair.get(), script)) << reports().join(u'\n').toStdString();
+    EXPECT_SAME_TEXT(script, expectedScript("sample_user_type.sql"));
+    EXPECT_EQ(warningTexts(),
+              QStringList{"In Use|User defined data type [dbo].[Percentage] is left as it is: its definition "
+                          "changes, and SQL Server cannot drop it while column [Sales].[OrderLines].[Discount] "
+                          "(used by computed column [LineTotal]) uses it."});
+}
+
 // ---- partition functions and schemes ----
 
 class PartitionsInUseTest : public InUseTest
@@ -462,6 +479,197 @@ TEST_F(ContractsInUseTest, TheUsersOfAChangedContractAreTakenOffAndPutBack)
     EXPECT_SAME_TEXT(script, expectedScript("contract_users_taken_off_and_back.sql"));
     EXPECT_TRUE(warningTexts().isEmpty());
     EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+}
+
+// ---- user-defined types ----
+
+class TypesInUseTest : public InUseTest
+{
+protected:
+    static ComPtr<ISQLUDT> alias(const QString &Name, const QString &Base, const QString &Size)
+    {
+        const ComPtr<ISQLUDT> t = newObject<ISQLUDT>(otUDT);
+        t->SetOwner("dbo");
+        t->SetName(Name);
+        t->SetBaseType(Base);
+        t->SetSize(Size);
+        t->SetNullable(com::WordTrue);
+        t->SetUDTType(utUserDefined);
+        return t;
+    }
+    // A column of the type dbo.Pct (on decimal) in a table spec.
+    static ColumnSpec typed(const QString &Name, std::function<void(ISQLColumn *)> More = {})
+    {
+        return {.name = Name, .type = "Pct", .size = "5, 2", .more = [More](ISQLColumn *c) {
+                    c->SetBaseType("decimal");
+                    c->SetUDTOwner("dbo");
+                    if (More)
+                        More(c);
+                }};
+    }
+    static void keyColumns(IPropertyList *List, const QStringList &Names)
+    {
+        for (const QString &name : Names) {
+            const ComPtr<IConstraintCol> c = CoSQLConstraintCol::Create<IConstraintCol>();
+            c->SetColName(name);
+            int at = 0;
+            List->Add(c.get(), at);
+        }
+    }
+    template <class T>
+    static void add(IPropertyList *List, const ComPtr<T> &Part)
+    {
+        int at = 0;
+        List->Add(Part.get(), at);
+    }
+    template <class T>
+    static void add(ISchema *Schema, int Kind, const ComPtr<T> &Object)
+    {
+        int at = 0;
+        Schema->List(Kind)->Add(Object.get(), at);
+    }
+    QString modified(ISQLUDT *Current, ISQLUDT *New)
+    {
+        const ComPtr<IBaseCompare> pair = newPair(otUDT, Current, New, fxModifyLeft);
+        QString text;
+        done = scripter->CreateUDTScript(pair.get(), text);
+        return text;
+    }
+    bool done = false;
+};
+
+// A type to be made again (another size) and what keeps it in the target:
+// a column that cannot be moved to the base type (SQL Server refuses
+// ALTER COLUMN while other parts of its table use it), a table type's
+// column or a procedure's parameter. Then the type is left as it is: a
+// comment, a warning naming what keeps it, and no DROP TYPE. Where
+// nothing keeps it, the columns are moved and it is made again.
+TEST_F(TypesInUseTest, ATypeIsMadeAgainOnlyWhenItCanBeTakenOffEverything)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(ITable *)> setUp;
+        QString keptBy; // empty: made again
+    } rows[] = {
+        {"nothing but the column", [](ITable *) {}, ""},
+        {"a computed column",
+         [this](ITable *Table) {
+             add(Table->Columns().get(), column({.name = "Net", .type = "decimal", .more = [](ISQLColumn *c) {
+                                                      c->SetComputed(com::WordTrue);
+                                                      c->SetComputedValue("([Price]*((1)-[Discount]/(100)))");
+                                                  }}));
+         },
+         "column [dbo].[Lines].[Discount] (used by computed column [Net])"},
+        {"an index key",
+         [](ITable *Table) {
+             const ComPtr<IIndex> index = CoSQLIndex::Create<IIndex>();
+             index->SetIndexName("IX_Discount");
+             keyColumns(index->Columns().get(), {"discount"});
+             add(Table->Indexes().get(), index);
+         },
+         "column [dbo].[Lines].[Discount] (in index [IX_Discount])"},
+        {"an index's included column",
+         [](ITable *Table) {
+             const ComPtr<IIndex> index = CoSQLIndex::Create<IIndex>();
+             index->SetIndexName("IX_Price");
+             keyColumns(index->Columns().get(), {"Price"});
+             index->SetIncluded("[Discount]\r\n");
+             add(Table->Indexes().get(), index);
+         },
+         "column [dbo].[Lines].[Discount] (in index [IX_Price])"},
+        {"a check constraint",
+         [](ITable *Table) {
+             const ComPtr<IConstraint> check = CoSQLConstraint::Create<IConstraint>();
+             check->SetConstraintName("CK_Discount");
+             check->SetConstraintType(1);
+             check->SetCheckClause("([Discount]>=(0))");
+             add(Table->Constraints().get(), check);
+         },
+         "column [dbo].[Lines].[Discount] (in constraint [CK_Discount])"},
+        {"a foreign key",
+         [](ITable *Table) {
+             const ComPtr<IForeignKey> key = CoSQLForeignKey::Create<IForeignKey>();
+             key->SetKeyName("FK_Lines_Rates");
+             keyColumns(key->Columns().get(), {"Discount"});
+             add(Table->ForeignKeys().get(), key);
+         },
+         "column [dbo].[Lines].[Discount] (in foreign key [FK_Lines_Rates])"},
+        {"a default constraint",
+         [](ITable *Table) {
+             listEntry<IColumn>(Table->Columns().get(), 1)->SetDefaultValue("((0))");
+         },
+         "column [dbo].[Lines].[Discount] (with a default constraint)"},
+        {"a bound default",
+         [](ITable *Table) {
+             const ComPtr<IColumn> c = listEntry<IColumn>(Table->Columns().get(), 1);
+             c->SetDefaultValue("[dbo].[Zero]");
+             c->SetDefaultOwner("dbo");
+             c->SetDefaultName("Zero");
+         },
+         ""},
+        {"the table's full-text index",
+         [](ITable *Table) {
+             const ComPtr<IFullTextColumn> c = CoSQLFullTextColumn::Create<IFullTextColumn>();
+             c->SetColName("Discount");
+             Table->FullTextIndex()->SetCatalog("Docs");
+             add(Table->FullTextIndex()->FullTextColumns().get(), c);
+         },
+         "column [dbo].[Lines].[Discount] (in the full-text index of its table)"},
+        {"a schema-bound view on the table",
+         [this](ITable *Table) {
+             for (const bool bound : {true, false}) {
+                 const ComPtr<ISQLView> view = newObject<ISQLView>(otView);
+                 view->SetOwner("dbo");
+                 view->SetName(bound ? "LinesBound" : "LinesPlain");
+                 view->SetSchemaBound(bound ? com::WordTrue : com::WordFalse);
+                 const ComPtr<IDependency> d = CoSQLDependency::Create<IDependency>();
+                 d->SetDependencyID(Table->ID());
+                 add(view->Dependencies().get(), d);
+                 add(schemaA.get(), otView, view);
+             }
+         },
+         "column [dbo].[Lines].[Discount] (its table used by view [dbo].[LinesBound])"},
+        {"a table type's column",
+         [this](ITable *) {
+             const ComPtr<ISQLUDT> list = newObject<ISQLUDT>(otUDT);
+             list->SetOwner("dbo");
+             list->SetName("LineList");
+             list->SetUDTType(utTableType);
+             ASSERT_TRUE(list->CreateTableType(99, "TT_LineList", "dbo"));
+             add(list->Table()->Columns().get(), column(typed("Discount")));
+             add(schemaA.get(), otUDT, list);
+         },
+         "column [Discount] of table type [dbo].[LineList]"},
+        {"a procedure's parameter",
+         [this](ITable *) {
+             add(schemaA.get(), otSP,
+                 storedCode(otSP, "dbo", "SetDiscount", "CREATE PROCEDURE dbo.SetDiscount @Rate DBO.PCT\r\nAS\r\n"
+                                                        "SELECT @Rate"));
+         },
+         "procedure [dbo].[SetDiscount]"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        SetUp();
+        const ComPtr<ISQLTable> lines =
+            table("dbo", "Lines", {{"Price", "money", "", false}, typed("Discount")}, schemaA.get(), 77);
+        row.setUp(lines.get());
+        const QString script = modified(alias("Pct", "decimal", "5, 2").get(), alias("Pct", "decimal", "7, 4").get());
+        EXPECT_TRUE(done) << reports().join(u'\n').toStdString();
+        EXPECT_EQ(script.contains("DROP TYPE [dbo].[Pct]"), row.keptBy.isEmpty()) << script.toStdString();
+        EXPECT_EQ(script.contains("ALTER COLUMN"), row.keptBy.isEmpty()) << script.toStdString();
+        const QStringList expected =
+            row.keptBy.isEmpty()
+                ? QStringList()
+                : QStringList{"In Use|User defined data type [dbo].[Pct] is left as it is: its definition changes, "
+                              "and SQL Server cannot drop it while " +
+                              row.keptBy + " uses it."};
+        EXPECT_EQ(warningTexts(), expected);
+        if (!expected.isEmpty()) {
+            EXPECT_TRUE(script.contains("\r\n-- " + expected.first().mid(7) + "\r\n")) << script.toStdString();
+        }
+    }
 }
 
 } // namespace
