@@ -312,9 +312,18 @@ QStringList typeUsersThatStay(ISchema *Schema, IUDT *Type, bool Qualified)
                              qualifiedName(Other->Owner(), Other->Name());
         });
     });
-    // The forms the type's name takes with its schema in a definition.
-    const QStringList forms{qualifiedName(owner, name), owner + u'.' + name, QuoteName(owner) + u'.' + name,
-                            owner + u'.' + QuoteName(name)};
+    users << codeNaming(Schema, owner, name);
+    return users;
+}
+
+QStringList codeNaming(ISchema *Schema, const QString &Owner, const QString &Name)
+{
+    QStringList users;
+    if (!Schema)
+        return users;
+    // The forms the name takes with its schema in a definition.
+    const QStringList forms{qualifiedName(Owner, Name), Owner + u'.' + Name, QuoteName(Owner) + u'.' + Name,
+                            Owner + u'.' + QuoteName(Name)};
     const auto visit = [&](IComplexDefinition *Code, const char *Kind) {
         const QString text = Code->Definition();
         for (const QString &form : forms)
@@ -327,6 +336,76 @@ QStringList typeUsersThatStay(ISchema *Schema, IUDT *Type, bool Qualified)
                                 [&](IComplexDefinition *Code) { visit(Code, "procedure"); });
     forEach<IComplexDefinition>(Schema->Functions().get(), "functions",
                                 [&](IComplexDefinition *Code) { visit(Code, "function"); });
+    return users;
+}
+
+QStringList typedColumns(ISchema *Schema, const QString &Owner, const QString &Name)
+{
+    QStringList users;
+    if (!Schema)
+        return users;
+    const auto ofCollection = [&](IColumn *Column) {
+        return sameName(Column->CollectionName(), Name) && sameName(Column->CollectionOwner(), Owner);
+    };
+    forEach<ITable>(Schema->Tables().get(), "tables", [&](ITable *Table) {
+        forEach<IColumn>(Table->Columns().get(), "columns", [&](IColumn *Column) {
+            if (ofCollection(Column))
+                users << QStringLiteral("column ") + qualifiedName(Table->Owner(), Table->Name()) + u'.' +
+                             QuoteName(Column->ColName());
+        });
+    });
+    forEach<ISQLUDT>(Schema->UDTs().get(), "types", [&](ISQLUDT *Type) {
+        const com::ComPtr<ISQLTable> table = Type->UDTType() == utTableType ? Type->Table() : nullptr;
+        if (!table)
+            return;
+        forEach<IColumn>(table->Columns().get(), "columns", [&](IColumn *Column) {
+            if (ofCollection(Column))
+                users << QStringLiteral("column ") + QuoteName(Column->ColName()) + QStringLiteral(" of table type ") +
+                             qualifiedName(Type->Owner(), Type->Name());
+        });
+    });
+    return users;
+}
+
+QStringList messageTypesOf(ISchema *Schema, const QString &Owner, const QString &Name)
+{
+    QStringList types;
+    if (!Schema)
+        return types;
+    forEach<IMessageType>(Schema->MessageTypes().get(), "message types", [&](IMessageType *Type) {
+        if (Type->Validation() == 1 && sameName(Type->CollectionName(), Name) &&
+            sameName(Type->CollectionOwner(), Owner))
+            types << Type->Name();
+    });
+    return types;
+}
+
+QStringList servicesOnQueue(ISchema *Schema, const QString &Owner, const QString &Name)
+{
+    QStringList services;
+    if (!Schema)
+        return services;
+    forEach<IService>(Schema->Services().get(), "services", [&](IService *Service) {
+        if (sameName(Service->QueueName(), Name) && sameName(Service->QueueOwner(), Owner))
+            services << Service->Name();
+    });
+    return services;
+}
+
+QList<FullTextUser> fullTextIndexesOn(ISchema *Schema, const QString &Stoplist)
+{
+    QList<FullTextUser> users;
+    if (!Schema)
+        return users;
+    const auto visit = [&](IBaseObject *Object, IFullTextIndex *Index) {
+        const com::ComPtr<ISQLFullTextIndex> sql = com::queryAs<ISQLFullTextIndex>(Index);
+        if (sql && !Index->Catalog().isEmpty() && sameName(sql->Stoplist(), Stoplist))
+            users << FullTextUser{Object->Owner(), Object->Name()};
+    };
+    forEach<ITable>(Schema->Tables().get(), "tables",
+                    [&](ITable *Table) { visit(Table, Table->FullTextIndex().get()); });
+    forEach<ISQLView>(Schema->Views().get(), "views",
+                      [&](ISQLView *View) { visit(View, View->FullTextIndex().get()); });
     return users;
 }
 

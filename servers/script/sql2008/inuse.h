@@ -66,6 +66,28 @@ QStringList typeUsersThatStay(ISchema *Schema, IUDT *Type, bool Qualified);
 // object, or to alter the columns of a table, while they do.
 QStringList schemaBoundUsers(ISchema *Schema, int ID);
 
+// The procedures and functions of Schema whose definitions name
+// Owner.Name with its schema, in any of its bracketed forms and any letter
+// case (also where it is part of a longer name): "procedure [dbo].[P]".
+QStringList codeNaming(ISchema *Schema, const QString &Owner, const QString &Name);
+// The xml columns of Schema's tables and table types typed by the XML
+// schema collection Owner.Name: "column [dbo].[T].[C]", "column [C] of
+// table type [dbo].[TT]".
+QStringList typedColumns(ISchema *Schema, const QString &Owner, const QString &Name);
+// The message types of Schema that validate against the collection
+// Owner.Name.
+QStringList messageTypesOf(ISchema *Schema, const QString &Owner, const QString &Name);
+// The services of Schema on the queue Owner.Name.
+QStringList servicesOnQueue(ISchema *Schema, const QString &Owner, const QString &Name);
+// The tables and views of Schema whose full-text index uses the stoplist
+// Stoplist.
+struct FullTextUser
+{
+    QString owner;
+    QString name;
+};
+QList<FullTextUser> fullTextIndexesOn(ISchema *Schema, const QString &Stoplist);
+
 // The text of an object left as it is: "<What> is left as it is:
 // <Reason>, and SQL Server cannot drop it while <users> use(s) it."
 QString leftText(const QString &What, const QString &Reason, const QStringList &Users);

@@ -214,7 +214,7 @@ bool TSQL2008Scripter::RunModifiedFrame(const char *Operation, const FrameShape 
                 return false;
             // Once others were taken off, the drop runs only while the
             // transaction is open, as the statements that took them off.
-            if (Script.size() != beforeTakeOff)
+            if (Script.size() != beforeTakeOff && !frameGuard(Shape).isEmpty())
                 Script += frameGuard(Shape) + batch(indented(Statements.drop()));
             else
                 Script += batch(Statements.drop());

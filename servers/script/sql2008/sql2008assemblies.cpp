@@ -9,12 +9,16 @@
 // is the assembly's own, so adding it under its name would fail.
 //
 // An XML schema collection is dropped and re-created when its schema text
-// changed (letter case counting unless "IgnoreObjectNameCase"), otherwise
-// given its owner and changed parts in place. Its owner statement names it
+// changed (letter case counting unless "IgnoreObjectNameCase"), the
+// message types that validate against it taken off it and put back
+// around that; typed xml columns and code that names it keep it as it is
+// (a comment and a warning). Otherwise it is given its owner and changed
+// parts in place. Its owner statement names it
 // with its schema, so that it never depends on the default schema of the
 // one who runs the script; a collection without a principal of its own
 // goes back to the schema's owner.
 
+#include "inuse.h"
 #include "objectframe.h"
 
 namespace tamzo::script {
@@ -174,11 +178,27 @@ QString dropCollection(IXMLSchemaCollection *Obj)
     return QStringLiteral("DROP XML SCHEMA COLLECTION ") + qualifiedName(Obj->Owner(), Obj->Name());
 }
 
-// Re-created when the schema texts differ. An empty line follows the
-// header on both paths; the re-create path's drop brings its own.
+// What keeps a collection whose schema texts differ where it is: the
+// typed xml columns and the procedures and functions that name it (SQL
+// Server cannot drop it while they use it, and retyping a column would
+// check every value anew). Its message types are taken off instead.
+QStringList collectionUsers(FrameCall &Call, IXMLSchemaCollection *Current)
+{
+    return inuse::typedColumns(Call.TargetSchema, Current->Owner(), Current->Name()) +
+           inuse::codeNaming(Call.TargetSchema, Current->Owner(), Current->Name());
+}
+
+bool textsDiffer(FrameCall &Call, IXMLSchemaCollection *Current, IXMLSchemaCollection *New)
+{
+    return !Call.sameUnderOption(Current->Content(), New->Content());
+}
+
+// Re-created when the schema texts differ and nothing keeps it. An empty
+// line follows the header on both paths; the re-create path's drop brings
+// its own.
 bool collectionChanged(FrameCall &Call, IXMLSchemaCollection *Current, IXMLSchemaCollection *New)
 {
-    if (!Call.sameUnderOption(Current->Content(), New->Content()))
+    if (textsDiffer(Call, Current, New) && collectionUsers(Call, Current).isEmpty())
         return true;
     Call.Script += CrLf;
     return false;
@@ -186,8 +206,49 @@ bool collectionChanged(FrameCall &Call, IXMLSchemaCollection *Current, IXMLSchem
 
 bool alterCollection(FrameCall &Call, IXMLSchemaCollection *Current, IXMLSchemaCollection *New)
 {
+    if (textsDiffer(Call, Current, New)) {
+        // The comment stands after the empty line the header is given.
+        const QString text = inuse::leftText(QStringLiteral("XML schema collection ") +
+                                                 qualifiedName(Current->Owner(), Current->Name()),
+                                             QStringLiteral("its schemas change"), collectionUsers(Call, Current));
+        Call.Script += line(QStringLiteral("-- ") + lineBreaksAsBlanks(text));
+        Call.Scripter.WarnInUse(Call.Comparison, text);
+    }
     if (!Call.sameUnderOption(Current->Principal(), New->Principal()))
         Call.Script += collectionOwner(New);
+    return true;
+}
+
+// The message types that validate against the collection in the target
+// lose it before the drop (well-formed XML meanwhile) and get it back after
+// the create, in the same transaction; one the source lacks only while it
+// is there.
+QStringList messageTypeBatches(FrameCall &Call, IXMLSchemaCollection *Current, IXMLSchemaCollection *New, bool Off)
+{
+    QStringList batches;
+    for (const QString &type : inuse::messageTypesOf(Call.TargetSchema, Current->Owner(), Current->Name()))
+        batches << (inuse::holds(Call.SourceSchema, otMessageType, type, true)
+                        ? kTransactionGuard
+                        : inuse::guardWhilePresent("sys.service_message_types", type)) +
+                       line(QStringLiteral("   ALTER MESSAGE TYPE ") + QuoteName(type)) +
+                       batch(QStringLiteral("      VALIDATION = ") +
+                             (Off ? QStringLiteral("WELL_FORMED_XML")
+                                  : QStringLiteral("VALID_XML WITH SCHEMA COLLECTION ") +
+                                        qualifiedName(New->Owner(), New->Name())));
+    return batches;
+}
+
+bool takeOffCollection(FrameCall &Call, IXMLSchemaCollection *Current, IXMLSchemaCollection *New)
+{
+    for (const QString &text : messageTypeBatches(Call, Current, New, true))
+        Call.Script += text + CrLf;
+    return true;
+}
+
+bool putBackCollection(FrameCall &Call, IXMLSchemaCollection *Current, IXMLSchemaCollection *New)
+{
+    for (const QString &text : messageTypeBatches(Call, Current, New, false))
+        Call.Script += CrLf + text;
     return true;
 }
 
@@ -197,6 +258,8 @@ constexpr ObjectFrame<IXMLSchemaCollection> kCollection{
     .drop = &dropCollection,
     .recreate = &collectionChanged,
     .alter = &alterCollection,
+    .takeOff = &takeOffCollection,
+    .putBack = &putBackCollection,
 };
 
 } // namespace

@@ -4,11 +4,12 @@
 // Message types and services are only altered in place. A contract is
 // dropped and re-created as soon as one of its messages changed, the
 // services and broker priorities that use it taken off it first and put
-// back after (it cannot be dropped while they use it). A queue
-// is re-created on another file group, otherwise altered one clause per
-// batch. A route is re-created when a value it holds is removed on the
-// source (a route cannot be altered back to none), otherwise altered one
-// value per batch.
+// back after (it cannot be dropped while they use it). A queue is
+// re-created on another file group (left on its own, with a warning,
+// while services are on it), otherwise altered one clause per batch. A
+// route is re-created when a value it holds is removed on the source (a
+// route cannot be altered back to none), otherwise altered one value per
+// batch.
 //
 // A route with a lifetime takes it as a number of seconds from now, worked
 // out when the script runs and handed to a dynamic statement; those lines
@@ -357,10 +358,22 @@ bool createQueue(FrameCall &Call, IQueue *Obj, IQueue *)
     return true;
 }
 
-// Another file group (exactly compared) needs a new queue.
-bool queueMoved(FrameCall &, IQueue *Current, IQueue *New)
+// Another file group (exactly compared) needs a new queue; the services
+// on it keep it where it is (SQL Server cannot drop a queue they use, nor
+// move it to another file group).
+QStringList queueUsers(FrameCall &Call, IQueue *Current, IQueue *New)
 {
-    return Current->FileGroup() != New->FileGroup();
+    if (Current->FileGroup() == New->FileGroup())
+        return {};
+    QStringList users;
+    for (const QString &service : inuse::servicesOnQueue(Call.TargetSchema, Current->Owner(), Current->Name()))
+        users << QStringLiteral("service ") + QuoteName(service);
+    return users;
+}
+
+bool queueMoved(FrameCall &Call, IQueue *Current, IQueue *New)
+{
+    return Current->FileGroup() != New->FileGroup() && queueUsers(Call, Current, New).isEmpty();
 }
 
 bool activationDiffers(IQueue *Current, IQueue *New)
@@ -370,9 +383,17 @@ bool activationDiffers(IQueue *Current, IQueue *New)
            Current->ExecuteAs() != New->ExecuteAs() || Current->MaxReaders() != New->MaxReaders();
 }
 
-// One ALTER QUEUE batch per changed clause: status, retention, activation.
+// One ALTER QUEUE batch per changed clause: status, retention, activation;
+// a queue kept on its file group by its services says so first.
 bool alterQueue(FrameCall &Call, IQueue *Current, IQueue *New)
 {
+    if (const QStringList users = queueUsers(Call, Current, New); !users.isEmpty())
+        Call.Scripter.LeaveInUse(Call.Script, Call.Comparison,
+                                 QStringLiteral("Queue ") + qualifiedName(Current->Owner(), Current->Name()) +
+                                     QStringLiteral(" is left on its file group: SQL Server cannot move a queue to "
+                                                    "another one, nor drop it while ") +
+                                     inuse::listed(users) + u' ' + inuse::useVerb(users) +
+                                     QStringLiteral(" it; its other changes are made where it stands."));
     const QString alter = CrLf + kTransactionGuard +
                           line(QStringLiteral("   ALTER QUEUE ") + qualifiedName(Current->Owner(), Current->Name()));
     if (bool(Current->ReceiveEnabled()) != bool(New->ReceiveEnabled()))

@@ -6,14 +6,16 @@
 //   (work lists of kind 5);
 // - stoplists run without transaction, SET options or guard; they are
 //   dropped and created again for another system-list flag, principal or
-//   name (the option "IgnoreCase" decides letter case), else their changed
-//   stopwords and extended properties are written in place;
+//   name (the option "IgnoreCase" decides letter case), the full-text
+//   indexes that use them taken off and put back around that, else their
+//   changed stopwords and extended properties are written in place;
 // - plan guides are always dropped and created again;
 // - broker priorities whose definitions differ are altered between the
 //   deleted and the added extended properties, or dropped and created
 //   again under the option "DropAndRecreateObjects".
 // None of these kinds has permissions.
 
+#include "inuse.h"
 #include "objectframe.h"
 #include "sql2008helpers.h"
 #include "statussort.h"
@@ -122,6 +124,44 @@ constexpr InPlaceStep kStoplistInPlace[] = {
     {PartStep::ModifiedProperties},
 };
 
+// The full-text indexes of the target that use a stoplist made again
+// lose it before the drop and get the new one after the create (SQL
+// Server cannot drop a stoplist an index uses); each change starts a full
+// population of the index. A table or view the source lacks may have been
+// dropped earlier in the script: its statement runs only while it is
+// there. Stoplist scripts run outside a transaction, as full-text
+// statements must.
+QStringList stoplistBatches(FrameCall &Call, ISQLStoplist *Current, ISQLStoplist *New, bool Off)
+{
+    QStringList batches;
+    for (const inuse::FullTextUser &user : inuse::fullTextIndexesOn(Call.TargetSchema, Current->Name())) {
+        const QString target = qualifiedName(user.owner, user.name);
+        const bool kept = (Call.SourceSchema && (Call.SourceSchema->FindObject(otTable, user.owner, user.name, false) ||
+                                                 Call.SourceSchema->FindObject(otView, user.owner, user.name, false)));
+        batches << (kept ? QString()
+                         : line(QStringLiteral("IF OBJECT_ID(") + nationalLiteral(target) +
+                                QStringLiteral(") IS NOT NULL"))) +
+                       batch((kept ? QString() : QStringLiteral("   ")) + QStringLiteral("ALTER FULLTEXT INDEX ON ") +
+                             target + QStringLiteral(" SET STOPLIST ") +
+                             (Off ? QStringLiteral("OFF") : QuoteName(New->Name())) + u';');
+    }
+    return batches;
+}
+
+bool takeOffStoplist(FrameCall &Call, ISQLStoplist *Current, ISQLStoplist *New)
+{
+    for (const QString &text : stoplistBatches(Call, Current, New, true))
+        Call.Script += text + CrLf;
+    return true;
+}
+
+bool putBackStoplist(FrameCall &Call, ISQLStoplist *Current, ISQLStoplist *New)
+{
+    for (const QString &text : stoplistBatches(Call, Current, New, false))
+        Call.Script += CrLf + text;
+    return true;
+}
+
 constexpr ObjectFrame<ISQLStoplist> kStoplist{
     .shape = {.kind = "Stoplist",
               .name = NameForm::Name,
@@ -134,6 +174,8 @@ constexpr ObjectFrame<ISQLStoplist> kStoplist{
     .drop = &dropStoplist,
     .recreate = &stoplistReplaced,
     .alter = &changeStopwords,
+    .takeOff = &takeOffStoplist,
+    .putBack = &putBackStoplist,
 };
 
 // ---- plan guides ----

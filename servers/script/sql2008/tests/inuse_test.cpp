@@ -672,5 +672,163 @@ TEST_F(TypesInUseTest, ATypeIsMadeAgainOnlyWhenItCanBeTakenOffEverything)
     }
 }
 
+// ---- queues, XML schema collections and stoplists ----
+
+class OthersInUseTest : public InUseTest
+{
+protected:
+    template <class T>
+    static ComPtr<T> named(int Kind, const QString &Owner, const QString &Name)
+    {
+        const ComPtr<T> o = newObject<T>(Kind);
+        o->SetOwner(Owner);
+        o->SetName(Name);
+        o->SetPrincipal("dbo");
+        return o;
+    }
+    template <class T>
+    static void add(ISchema *Schema, int Kind, const ComPtr<T> &Object)
+    {
+        int at = 0;
+        Schema->List(Kind)->Add(Object.get(), at);
+    }
+    static ComPtr<IQueue> queue(const QString &Group, int Readers)
+    {
+        const ComPtr<IQueue> q = named<IQueue>(otQueue, "dbo", "Orders");
+        q->SetReceiveEnabled(com::WordTrue);
+        q->SetFileGroup(Group);
+        q->SetActivationProcedure("[dbo].[Take]");
+        q->SetActivationEnabled(com::WordTrue);
+        q->SetExecuteAs("SELF");
+        q->SetMaxReaders(Readers);
+        return q;
+    }
+    static ComPtr<IXMLSchemaCollection> collection(const QString &Content)
+    {
+        const ComPtr<IXMLSchemaCollection> c = named<IXMLSchemaCollection>(otXMLSchemaCollection, "dbo", "Notes");
+        c->SetContent(Content);
+        return c;
+    }
+    static void messageType(ISchema *Schema, const QString &Name)
+    {
+        const ComPtr<IMessageType> m = named<IMessageType>(otMessageType, "", Name);
+        m->SetValidation(1);
+        m->SetCollectionOwner("dbo");
+        m->SetCollectionName("Notes");
+        add(Schema, otMessageType, m);
+    }
+    static ComPtr<ISQLStoplist> stoplist(bool SystemList)
+    {
+        const ComPtr<ISQLStoplist> l = named<ISQLStoplist>(otStoplist, "", "Words");
+        l->SetUseSystemList(SystemList ? com::WordTrue : com::WordFalse);
+        return l;
+    }
+    // A table or view of Schema with a full-text index on the stoplist Words.
+    void indexedOn(ISchema *Schema, int Kind, const QString &Name)
+    {
+        com::ComPtr<IFullTextIndex> index;
+        if (Kind == otTable) {
+            const ComPtr<ISQLTable> t = table("dbo", Name, {{"Id", "int", "4", false}}, Schema);
+            index = t->FullTextIndex();
+        } else {
+            const ComPtr<ISQLView> v = named<ISQLView>(otView, "dbo", Name);
+            add(Schema, otView, v);
+            index = v->FullTextIndex();
+        }
+        index->SetCatalog("Docs");
+        com::queryAs<ISQLFullTextIndex>(index.get())->SetStoplist("Words");
+    }
+    // The script of Kind that makes A's Left like B's Right.
+    template <class T>
+    QString changed(int Kind, const ComPtr<T> &Left, const ComPtr<T> &Right)
+    {
+        const ComPtr<IBaseCompare> pair = newPair(Kind, Left.get(), Right.get(), fxModifyLeft);
+        QString script;
+        switch (Kind) {
+        case otQueue: done = scripter->CreateQueueScript(pair.get(), script); break;
+        case otXMLSchemaCollection: done = scripter->CreateXMLSchemaCollectionScript(pair.get(), script); break;
+        default: done = scripter->CreateStoplistScript(pair.get(), script); break;
+        }
+        return script;
+    }
+    bool done = false;
+};
+
+// A queue that moves to another file group is made again only while no
+// service is on it; with one it stays on its group (a comment, a
+// warning) and its other changes are made where it stands.
+TEST_F(OthersInUseTest, AQueueWithServicesStaysOnItsFileGroup)
+{
+    const QString recreated = changed(otQueue, queue("FG1", 1), queue("FG2", 5));
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(recreated.contains("DROP QUEUE [dbo].[Orders]")) << recreated.toStdString();
+    EXPECT_TRUE(warningTexts().isEmpty());
+
+    const ComPtr<IService> service = named<IService>(otService, "", "//svc/Orders");
+    service->SetQueueOwner("dbo");
+    service->SetQueueName("orders");
+    add(schemaA.get(), otService, service);
+    EXPECT_SAME_TEXT(changed(otQueue, queue("FG1", 1), queue("FG2", 5)), expectedScript("queue_kept_by_service.sql"));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(warningTexts(),
+              QStringList{"In Use|Queue [dbo].[Orders] is left on its file group: SQL Server cannot move a queue to "
+                          "another one, nor drop it while service [//svc/Orders] uses it; its other changes are made "
+                          "where it stands."});
+}
+
+// An XML schema collection with other schemas is made again with the
+// message types that validate against it taken off it (well-formed XML
+// meanwhile) and put back; one the source lacks only while it is there.
+// A typed column or a procedure naming it keeps it as it is.
+TEST_F(OthersInUseTest, AnXmlSchemaCollectionIsMadeAgainAroundItsMessageTypes)
+{
+    const QString before = "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"/>";
+    const QString after = "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><xsd:element name=\"n\"/>"
+                          "</xsd:schema>";
+    messageType(schemaA.get(), "//m/Note");
+    messageType(schemaB.get(), "//m/Note");
+    messageType(schemaA.get(), "//m/Old");
+    EXPECT_SAME_TEXT(changed(otXMLSchemaCollection, collection(before), collection(after)),
+                     expectedScript("collection_message_types_taken_off.sql"));
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(warningTexts().isEmpty());
+
+    table("dbo", "Orders",
+          {{.name = "Note", .type = "xml", .more = [](ISQLColumn *c) {
+                c->SetCollectionOwner("dbo");
+                c->SetCollectionName("Notes");
+            }}},
+          schemaA.get());
+    int at = 0;
+    schemaA->Procedures()->Add(
+        storedCode(otSP, "dbo", "AddNote", "CREATE PROCEDURE dbo.AddNote @n xml(CONTENT dbo.Notes)\r\nAS\r\nSELECT 1")
+            .get(),
+        at);
+    const QString left = changed(otXMLSchemaCollection, collection(before), collection(after));
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(left.contains("DROP XML SCHEMA COLLECTION")) << left.toStdString();
+    EXPECT_FALSE(left.contains("ALTER MESSAGE TYPE")) << left.toStdString();
+    const QString text = "XML schema collection [dbo].[Notes] is left as it is: its schemas change, and SQL Server "
+                         "cannot drop it while column [dbo].[Orders].[Note] and procedure [dbo].[AddNote] use it.";
+    EXPECT_EQ(warningTexts(), QStringList{"In Use|" + text});
+    EXPECT_TRUE(left.contains("\r\n-- " + text + "\r\n")) << left.toStdString();
+}
+
+// A stoplist made again (another system list) is first taken off the
+// full-text indexes that use it and given back to them afterwards,
+// outside any transaction; a view the source lacks only while it is
+// there.
+TEST_F(OthersInUseTest, AStoplistIsMadeAgainAroundItsFullTextIndexes)
+{
+    indexedOn(schemaA.get(), otTable, "Docs");
+    indexedOn(schemaB.get(), otTable, "Docs");
+    indexedOn(schemaA.get(), otView, "OldDocs");
+    EXPECT_SAME_TEXT(changed(otStoplist, stoplist(false), stoplist(true)),
+                     expectedScript("stoplist_indexes_taken_off.sql"));
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(warningTexts().isEmpty());
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace tamzo::script::testing
