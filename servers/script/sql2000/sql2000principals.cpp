@@ -3,7 +3,9 @@
 // server lacks it), mapped anew to another login, taken away; standard and
 // application roles created with their members, their membership brought
 // in line (member names compared whole, letter case counting), dropped
-// and created again when their kind changes, dropped.
+// and created again when their kind changes, dropped. A user or role that
+// owns objects keeps its login or kind (a comment and a warning): SQL
+// Server 2000 cannot drop it while it does.
 //
 // These scripts run without transaction: header and footer have neither
 // the transaction nor the SET batches, and no statement stands under the
@@ -13,6 +15,7 @@
 
 #include "sqlscripter.h"
 
+#include "inuse.h"
 #include "principalpieces.h"
 #include "worklists.h"
 
@@ -129,7 +132,8 @@ bool TSQLScripter::ScriptAddedUser(QString &Script, IUser *NewObject, IUser *Obj
 
 bool TSQLScripter::ScriptModifiedUser(QString &Script, IUser *NewTarget, IUser *NewSource, IUser *Target,
                                       IUser *Source, IUserCompare *CompareItem, const QString &DisplayName,
-                                      IConverter *TargetConverter, IConverter *SourceConverter, ISchema *, ISchema *)
+                                      IConverter *TargetConverter, IConverter *SourceConverter,
+                                      ISchema *TargetSchema, ISchema *)
 {
     Script.clear();
     ChangedParts parts;
@@ -149,9 +153,17 @@ bool TSQLScripter::ScriptModifiedUser(QString &Script, IUser *NewTarget, IUser *
         const com::ComPtr<ILogin> sourceLogin = targetLogin ? loginOf(Source, SourceConverter) : nullptr;
         if (!targetLogin || !sourceLogin)
             return false;
-        if (Lower(sourceLogin->Name(), ignoreCase, false) != Lower(targetLogin->Name(), ignoreCase, false))
-            Script += CrLf + batch(QStringLiteral("exec sp_revokedbaccess ") + nationalLiteral(name)) + CrLf +
-                      userLoginBlock2000(sourceLogin.get(), updated->Name());
+        if (Lower(sourceLogin->Name(), ignoreCase, false) != Lower(targetLogin->Name(), ignoreCase, false)) {
+            // A user that owns objects cannot lose its access: it keeps
+            // its login.
+            if (const QStringList owned = inuse::ownedBy(TargetSchema, name, true); !owned.isEmpty())
+                LeaveInUse(Script, CompareItem,
+                           inuse::ownedText(QStringLiteral("User ") + QuoteName(name),
+                                            QStringLiteral("its login changes"), owned));
+            else
+                Script += CrLf + batch(QStringLiteral("exec sp_revokedbaccess ") + nationalLiteral(name)) + CrLf +
+                          userLoginBlock2000(sourceLogin.get(), updated->Name());
+        }
         if (!AppendChangedPlainProperties(Script, parts, SourceConverter) ||
             !CreateScriptFooter(Script, QStringLiteral("Updated"), kUserKind, name, false))
             return false;
@@ -193,7 +205,8 @@ bool TSQLScripter::ScriptAddedRole(QString &Script, IRole *NewObject, IRole *Obj
 
 bool TSQLScripter::ScriptModifiedRole(QString &Script, IRole *NewTarget, IRole *NewSource, IRole *, IRole *,
                                       IRoleCompare *CompareItem, const QString &DisplayName,
-                                      IConverter *TargetConverter, IConverter *SourceConverter, ISchema *, ISchema *)
+                                      IConverter *TargetConverter, IConverter *SourceConverter,
+                                      ISchema *TargetSchema, ISchema *)
 {
     Script.clear();
     ChangedParts parts;
@@ -204,7 +217,18 @@ bool TSQLScripter::ScriptModifiedRole(QString &Script, IRole *NewTarget, IRole *
         const QString name = current->Name();
         if (!CreateScriptHeader(Script, QStringLiteral("Update"), kRoleKind, name, DisplayName, false, false))
             return false;
-        if (bool(current->AppRole()) != bool(updated->AppRole())) {
+        bool otherKind = bool(current->AppRole()) != bool(updated->AppRole());
+        // A role that owns objects cannot be dropped: it keeps its kind.
+        if (otherKind) {
+            if (const QStringList owned = inuse::ownedBy(TargetSchema, name, true); !owned.isEmpty()) {
+                LeaveInUse(Script, CompareItem,
+                           inuse::ownedText(QStringLiteral("Role ") + QuoteName(name),
+                                            QStringLiteral("it changes between a database and an application role"),
+                                            owned));
+                otherKind = false;
+            }
+        }
+        if (otherKind) {
             // Another kind of role: the target's goes with its members and
             // properties, the source's comes with its own.
             Script += CrLf;

@@ -3,6 +3,7 @@
 #include "inuse.h"
 
 #include "scripterlayer.h"
+#include "sql2008helpers.h"
 #include "scripter.h"
 #include "scriptpieces.h"
 #include "tamzoconstants.h"
@@ -409,11 +410,39 @@ QList<FullTextUser> fullTextIndexesOn(ISchema *Schema, const QString &Stoplist)
     return users;
 }
 
+QStringList ownedBy(ISchema *Schema, const QString &Principal, bool ByOwner)
+{
+    QStringList owned;
+    if (!Schema || Principal.isEmpty())
+        return owned;
+    for (int kind = otTable; kind <= otBrokerPriority; ++kind) {
+        if (kind == otUser || kind == otDB || kind == otDiagram)
+            continue;
+        const com::ComPtr<IObjectList> list = Schema->List(kind);
+        const int count = list ? list->Count() : 0;
+        for (int i = 0; i < count; ++i) {
+            const com::ComPtr<IBaseObject> object = listEntry<IBaseObject>(list.get(), i);
+            if (!object || (kind == otRole && sameName(object->Name(), Principal)))
+                continue;
+            if (!sameName(ByOwner ? object->Owner() : object->Principal(), Principal))
+                continue;
+            owned << ObjectTypeName(kind).toLower() + u' ' + objectTarget(object->Owner(), object->Name());
+        }
+    }
+    return owned;
+}
+
 QString leftText(const QString &What, const QString &Reason, const QStringList &Users)
 {
     return What + QStringLiteral(" is left as it is: ") + Reason +
            QStringLiteral(", and SQL Server cannot drop it while ") + listed(Users) + u' ' + useVerb(Users) +
            QStringLiteral(" it.");
+}
+
+QString ownedText(const QString &What, const QString &Reason, const QStringList &Owned)
+{
+    return What + QStringLiteral(" is left as it is: ") + Reason +
+           QStringLiteral(", and SQL Server cannot drop it while it owns ") + listed(Owned) + u'.';
 }
 
 QString listed(const QStringList &Users)

@@ -88,9 +88,20 @@ struct FullTextUser
 };
 QList<FullTextUser> fullTextIndexesOn(ISchema *Schema, const QString &Stoplist);
 
+// What the database principal Principal owns in Schema, which SQL Server
+// will not drop it while it does: with ByOwner (SQL Server 2000, where a
+// user or role owns the objects named after it) every object whose owner
+// it is, else every schema, role and other object whose principal it is;
+// as "schema [Sales]", "table [dbo].[T]".
+QStringList ownedBy(ISchema *Schema, const QString &Principal, bool ByOwner);
+
 // The text of an object left as it is: "<What> is left as it is:
 // <Reason>, and SQL Server cannot drop it while <users> use(s) it."
 QString leftText(const QString &What, const QString &Reason, const QStringList &Users);
+
+// The text of a principal left as it is: "<What> is left as it is:
+// <Reason>, and SQL Server cannot drop it while it owns <owned>."
+QString ownedText(const QString &What, const QString &Reason, const QStringList &Owned);
 
 // Whether Schema holds an object of the root list of Kind named Name:
 // exactly when Exact, else letter case aside. False without a schema.

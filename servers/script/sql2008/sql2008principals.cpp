@@ -7,12 +7,15 @@
 // under the transaction guard (the runner sends such a script batch by
 // batch, between its start PRINT and its success PRINT). Their added and
 // dropped forms follow the per-object frame; a change takes its own way.
-// Bindings and schemas are kinds on the frame.
+// A user or role that a change would drop and make again while it owns a
+// schema or an object is left as it is (a comment and a warning): SQL
+// Server cannot drop it then. Bindings and schemas are kinds on the frame.
 //
 // No script holds a password: a SQL Server login or an application role
 // is created with a password the server makes when the script runs
 // (randomPasswordBlock); an administrator sets the real one.
 
+#include "inuse.h"
 #include "objectframe.h"
 #include "principalpieces.h"
 #include "sql2008helpers.h"
@@ -392,8 +395,8 @@ bool TSQL2008Scripter::ScriptDeletedUser(QString &Script, IUser *Object, IUser *
 
 bool TSQL2008Scripter::ScriptModifiedUser(QString &Script, IUser *NewTarget, IUser *NewSource, IUser *Target,
                                           IUser *Source, IUserCompare *CompareItem, const QString &DisplayName,
-                                          IConverter *TargetConverter, IConverter *SourceConverter, ISchema *,
-                                          ISchema *)
+                                          IConverter *TargetConverter, IConverter *SourceConverter,
+                                          ISchema *TargetSchema, ISchema *)
 {
     Script.clear();
     return Guarded("ScriptModifiedUser", [&] {
@@ -422,6 +425,24 @@ bool TSQL2008Scripter::ScriptModifiedUser(QString &Script, IUser *NewTarget, IUs
         if (!t || !s)
             return false;
         quint8 status = CheckLogin(t.get(), s.get());
+        // A user made again (with its login) that owns schemas or objects
+        // cannot be dropped: it is left as it is, its parts changed in
+        // place.
+        if (CheckUser(status, current, updated, t.get(), s.get()) == 2) {
+            const QStringList owned = inuse::ownedBy(TargetSchema, current->Name(), false);
+            if (!owned.isEmpty()) {
+                LeaveInUse(Script, CompareItem,
+                           inuse::ownedText(QStringLiteral("User ") + QuoteName(current->Name()),
+                                            QStringLiteral("its login or its kind changes"), owned));
+                FrameCall addCall(*this, kUserAdded, Script, CompareItem, SourceConverter);
+                if (!WriteChangedParts(kUserAdded, parts, Script, current, updated, SourceConverter, addCall, {}) ||
+                    !CreateScriptFooter(Script, QStringLiteral("Updated"), QLatin1StringView(kUserShape.kind), name,
+                                        false))
+                    return false;
+                parts.release();
+                return true;
+            }
+        }
         // The login: altered in place (its statements left open, the next
         // batch end closes them), or dropped and created again together
         // with the user. A login other than the source's is left on the
@@ -488,8 +509,8 @@ bool TSQL2008Scripter::ScriptDeletedRole(QString &Script, IRole *Object, IRole *
 
 bool TSQL2008Scripter::ScriptModifiedRole(QString &Script, IRole *NewTarget, IRole *NewSource, IRole *, IRole *,
                                           IRoleCompare *CompareItem, const QString &DisplayName,
-                                          IConverter *TargetConverter, IConverter *SourceConverter, ISchema *,
-                                          ISchema *)
+                                          IConverter *TargetConverter, IConverter *SourceConverter,
+                                          ISchema *TargetSchema, ISchema *)
 {
     Script.clear();
     return Guarded("ScriptModifiedRole", [&] {
@@ -501,7 +522,19 @@ bool TSQL2008Scripter::ScriptModifiedRole(QString &Script, IRole *NewTarget, IRo
                                 DisplayName, false, false))
             return false;
 
-        if (bool(current->AppRole()) != bool(updated->AppRole())) {
+        bool otherKind = bool(current->AppRole()) != bool(updated->AppRole());
+        if (otherKind) {
+            // A role that owns schemas or objects cannot be dropped: it
+            // keeps its kind, its parts changed in place.
+            if (const QStringList owned = inuse::ownedBy(TargetSchema, name, false); !owned.isEmpty()) {
+                LeaveInUse(Script, CompareItem,
+                           inuse::ownedText(QStringLiteral("Role ") + QuoteName(name),
+                                            QStringLiteral("it changes between a database and an application role"),
+                                            owned));
+                otherKind = false;
+            }
+        }
+        if (otherKind) {
             // Another kind of role: the target's goes with its members and
             // parts, the source's comes with its own.
             Script += CrLf;

@@ -10,6 +10,8 @@
 #include "sqlscripter.h"
 #include "sql2008testsupport.h"
 
+#include "iwarnings.h"
+
 #include "tamzoconstants.h"
 
 #include <QRegularExpression>
@@ -263,6 +265,28 @@ TEST_F(Principals2000Test, RoleChangingKind)
     EXPECT_SAME_TEXT(script(otRole, current.get(), wanted.get(), fxModifyLeft),
                      goldenScript(QStringLiteral("role_kind_changed.sql")));
     EXPECT_TRUE(ok);
+}
+
+// A role that owns a table keeps its kind (SQL Server 2000 cannot drop a
+// role that owns objects): a comment, a warning, and its members brought
+// in line where it stands.
+TEST_F(Principals2000Test, RoleOwningObjectsKeepsItsKind)
+{
+    const ComPtr<IWarnings> warnings = CoWarnings::Create();
+    warnings->Initialise(events->asEvents());
+    scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, nullptr, nullptr,
+                         warnings.get());
+    table(QStringLiteral("readers"), QStringLiteral("Picks"), {{.name = "Id", .type = "int", .nullable = false}},
+          schemaA.get(), 12);
+    const ComPtr<IRole> current = role("readers", "ann\r\nbob");
+    const ComPtr<IRole> wanted = role("readers", "bob\r\ncarl", true);
+    EXPECT_SAME_TEXT(script(otRole, current.get(), wanted.get(), fxModifyLeft),
+                     goldenScript(QStringLiteral("role_owning_objects_kept.sql")));
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(warnings->WarningCount(), 1);
+    EXPECT_EQ(warnings->GetWarning(0)->Message(),
+              QStringLiteral("In Use|Role [readers] is left as it is: it changes between a database and an "
+                             "application role, and SQL Server cannot drop it while it owns table [readers].[Picks]."));
 }
 
 TEST_F(Principals2000Test, FailedSortingReleasesItsLists)

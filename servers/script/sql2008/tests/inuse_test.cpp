@@ -830,5 +830,66 @@ TEST_F(OthersInUseTest, AStoplistIsMadeAgainAroundItsFullTextIndexes)
     EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
 }
 
+// ---- users and roles ----
+
+// A user made again (its login changes kind) and a role made again (it
+// becomes an application role) while they own a schema or an object:
+// SQL Server cannot drop them, so they are left as they are, a comment
+// and a warning naming what they own, their other changes made in place.
+// Owning nothing, they are dropped and made again as before.
+TEST_F(InUseTest, PrincipalsThatOwnSomethingAreNotMadeAgain)
+{
+    const auto user = [](int LoginType) {
+        const ComPtr<IUser> u = newObject<IUser>(otUser);
+        u->SetName("Clerk");
+        u->SetOwner("Clerk");
+        u->SetDefaultSchema("Sales");
+        const ComPtr<ILogin> l = u->Login();
+        l->SetName("Clerk");
+        l->SetLoginType(LoginType);
+        return u;
+    };
+    const auto role = [](bool Application) {
+        const ComPtr<IRole> r = newObject<IRole>(otRole);
+        r->SetName("Readers");
+        r->SetOwner("Readers");
+        r->SetAppRole(Application ? com::WordTrue : com::WordFalse);
+        return r;
+    };
+    const auto userScript = [&] {
+        QString script;
+        EXPECT_TRUE(scripter->CreateUserScript(newPair(otUser, user(0).get(), user(1).get(), fxModifyLeft).get(),
+                                               script))
+            << reports().join(u'\n').toStdString();
+        return script;
+    };
+    const auto roleScript = [&] {
+        QString script;
+        EXPECT_TRUE(scripter->CreateRoleScript(newPair(otRole, role(false).get(), role(true).get(), fxModifyLeft).get(),
+                                               script))
+            << reports().join(u'\n').toStdString();
+        return script;
+    };
+    EXPECT_TRUE(userScript().contains("DROP USER [Clerk]"));
+    EXPECT_TRUE(roleScript().contains("DROP ROLE [Readers]"));
+    EXPECT_TRUE(warningTexts().isEmpty());
+
+    const ComPtr<IDBSchema> sales = newObject<IDBSchema>(otSchema);
+    sales->SetName("Sales");
+    sales->SetPrincipal("clerk");
+    int at = 0;
+    schemaA->Schemas()->Add(sales.get(), at);
+    const ComPtr<ISQLTable> owned = table("dbo", "Notes", {{"Id", "int", "4", false}}, schemaA.get());
+    owned->SetPrincipal("Readers");
+    EXPECT_SAME_TEXT(userScript(), expectedScript("user_owning_a_schema_left.sql"));
+    const QString kept = roleScript();
+    EXPECT_FALSE(kept.contains("DROP ROLE")) << kept.toStdString();
+    EXPECT_EQ(warningTexts(),
+              (QStringList{"In Use|User [Clerk] is left as it is: its login or its kind changes, and SQL Server cannot "
+                           "drop it while it owns schema [Sales].",
+                           "In Use|Role [Readers] is left as it is: it changes between a database and an application "
+                           "role, and SQL Server cannot drop it while it owns table [dbo].[Notes]."}));
+}
+
 } // namespace
 } // namespace tamzo::script::testing
