@@ -13,6 +13,8 @@
 
 #include "sqlscripter.h"
 
+#include "inuse.h"
+
 #include "scriptertables.h"
 #include "sql2008helpers.h"
 #include "worklists.h"
@@ -353,6 +355,15 @@ bool TSQLScripter::ScriptModifiedTable(QString &Script, ITable *Target, ITable *
         switch (ChooseTableWay(columns[Added], columns[Modified], columns[Dropped], columns[Unaltered],
                                identityChanged, identityRemoved, rebuildNeeded, target.get(), source.get())) {
         case TableWay::Recreate:
+            // A table that schema-bound views or functions use cannot be
+            // dropped: it is left as it is.
+            if (const QStringList users = inuse::schemaBoundUsers(TargetSchema, Target->ID()); !users.isEmpty()) {
+                LeaveInUse(Script, CompareItem,
+                           inuse::leftText(QStringLiteral("Table ") + qualifiedName(Target->Owner(), Target->Name()),
+                                           QStringLiteral("its change needs it made again"), users));
+                done = true;
+                break;
+            }
             done = ScriptTableRecreate(Script, target.get(), source.get(), Target, Source, CompareItem,
                                        TargetConverter, SourceConverter, TargetSchema);
             break;

@@ -11,6 +11,8 @@
 // for the change and comes back after it.
 
 #include "sql2008tables.h"
+
+#include "inuse.h"
 #include "sql2008helpers.h"
 
 #include "iconverter.h"
@@ -376,10 +378,22 @@ bool TSQL2008Scripter::ScriptModifiedTable(QString &Script, ITable *Target, ITab
         const com::ComPtr<ISQLTable> source = convertedTable(Source, SourceConverter);
         if (!source)
             return false;
+        const TableWay way = ChooseTableWay(changes, target.get(), source.get(), CompareItem);
+        // A table that schema-bound views or functions use cannot be
+        // dropped: it is left as it is.
+        if (way == TableWay::Recreate) {
+            if (const QStringList users = inuse::schemaBoundUsers(TargetSchema, Target->ID()); !users.isEmpty()) {
+                LeaveInUse(Script, CompareItem,
+                           inuse::leftText(QStringLiteral("Table ") + qualifiedName(Target->Owner(), Target->Name()),
+                                           QStringLiteral("its change needs it made again"), users));
+                CreateScriptFooter(Script, QStringLiteral("Updated"), QStringLiteral("Table"), display, true);
+                return true;
+            }
+        }
         // The script stays as asked; what it can lose is said beside it.
         WarnColumnChanges(CompareItem, target->Owner(), target->Name(), TargetConverter, SourceConverter);
         bool done = false;
-        switch (ChooseTableWay(changes, target.get(), source.get(), CompareItem)) {
+        switch (way) {
         case TableWay::Recreate:
             done = ScriptTableRecreate(Script, target.get(), source.get(), Target, Source, CompareItem,
                                        TargetConverter, SourceConverter, TargetSchema);

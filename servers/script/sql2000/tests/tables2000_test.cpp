@@ -10,6 +10,8 @@
 #include "golden2000.h"
 #include "sql2008testsupport.h"
 
+#include "iwarnings.h"
+
 #include "definitiontexts.h"
 #include "isettings.h"
 #include "scriptlines.h"
@@ -811,6 +813,46 @@ TEST_F(Tables2000Test, RebuildNamesTheTargetsTableWhenTheSourcesOwnerDiffers)
          columnPair(nullptr, columnOf(source.get(), 4).get(), fxAddLeft, osAdded)});
     EXPECT_SAME_TEXT(modified(target.get(), source.get(), pair.get(), converterA.get(), converterB.get()),
                      goldenScript(QStringLiteral("rebuild_owner_differs.sql")));
+}
+
+// A table to be made again (another identity seed) while a schema-bound
+// view uses it: SQL Server 2000 cannot drop it, so it is left as it is
+// with a comment and an "In Use" warning.
+TEST_F(Tables2000Test, ATableThatASchemaBoundViewUsesIsNotMadeAgain)
+{
+    const ComPtr<IWarnings> warnings = CoWarnings::Create();
+    warnings->Initialise(events->asEvents());
+    scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, nullptr, nullptr,
+                         warnings.get());
+    const auto identity = [](const char *Settings) {
+        return [Settings](ISQLColumn *c) {
+            c->SetIdentity(com::WordTrue);
+            c->SetIdentitySettings(QLatin1StringView(Settings));
+        };
+    };
+    const ComPtr<ISQLTable> target =
+        table("dbo", "Orders", {{"Id", "int", "4", false, {}, {}, identity("(1, 1)")}}, schemaA.get(), 5);
+    const ComPtr<ISQLTable> source =
+        table("dbo", "Orders", {{"Id", "int", "4", false, {}, {}, identity("(100, 5)")}}, schemaB.get(), 5);
+    const ComPtr<ISQLView> view = newObject<ISQLView>(otView);
+    view->SetOwner(QStringLiteral("dbo"));
+    view->SetName(QStringLiteral("OrderIds"));
+    view->SetSchemaBound(com::WordTrue);
+    const ComPtr<IDependency> uses = CoSQLDependency::Create<IDependency>();
+    uses->SetDependencyID(5);
+    int at = 0;
+    view->Dependencies()->Add(uses.get(), at);
+    schemaA->Views()->Add(view.get(), at);
+    const ComPtr<IBaseCompare> pair =
+        tablePair(target.get(), source.get(),
+                  {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxModifyLeft,
+                              osModified, kDefinitionChanged)});
+    EXPECT_SAME_TEXT(modified(target.get(), source.get(), pair.get()),
+                     goldenScript(QStringLiteral("table_kept_by_schema_bound_view.sql")));
+    ASSERT_EQ(warnings->WarningCount(), 1);
+    EXPECT_EQ(warnings->GetWarning(0)->Message(),
+              QStringLiteral("In Use|Table [dbo].[Orders] is left as it is: its change needs it made again, and SQL "
+                             "Server cannot drop it while view [dbo].[OrderIds] uses it."));
 }
 
 TEST_F(Tables2000Test, RebuildKeepsIdentityValuesOnlyForANamesake)

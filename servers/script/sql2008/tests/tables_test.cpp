@@ -710,6 +710,39 @@ QString goldenScript(const QString &Name)
     return QString::fromUtf8(file.readAll());
 }
 
+// A table that has to be made again while a schema-bound view uses it
+// cannot be dropped: it is left as it is, with a comment and an "In Use"
+// warning, and no statement of its own.
+TEST_F(TablesTest, ATableThatASchemaBoundViewUsesIsNotMadeAgain)
+{
+    const ComPtr<IWarnings> warnings = CoWarnings::Create();
+    warnings->Initialise(events->asEvents());
+    scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, nullptr, nullptr,
+                         warnings.get());
+    const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}, {"A", "int", "4"}}, schemaA.get(), 41);
+    const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}, {"A2", "nvarchar", "20"}});
+    const ComPtr<ISQLView> view = newObject<ISQLView>(otView);
+    view->SetOwner("dbo");
+    view->SetName("TotalsOfT");
+    view->SetSchemaBound(com::WordTrue);
+    const ComPtr<IDependency> uses = CoSQLDependency::Create<IDependency>();
+    uses->SetDependencyID(41);
+    int at = 0;
+    view->Dependencies()->Add(uses.get(), at);
+    schemaA->Views()->Add(view.get(), at);
+    const ComPtr<IBaseCompare> pair = tablePair(
+        target.get(), source.get(),
+        {columnPair(columnOf(target.get(), 0).get(), columnOf(source.get(), 0).get(), fxSame, osSame),
+         columnPair(columnOf(target.get(), 1).get(), columnOf(source.get(), 1).get(), fxModifyLeft, osModified,
+                    kDefinitionChanged)});
+    EXPECT_SAME_TEXT(modified(target.get(), source.get(), pair.get()), goldenScript("table_kept_by_schema_bound_view.sql"));
+    QStringList messages;
+    for (int i = 0; i < warnings->WarningCount(); ++i)
+        messages << warnings->GetWarning(i)->Message();
+    EXPECT_EQ(messages, QStringList{"In Use|Table [dbo].[T] is left as it is: its change needs it made again, and SQL "
+                                    "Server cannot drop it while view [dbo].[TotalsOfT] uses it."});
+}
+
 class RebuildGoldenTest : public TablesTest
 {
 protected:
