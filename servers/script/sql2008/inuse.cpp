@@ -432,6 +432,28 @@ QStringList ownedBy(ISchema *Schema, const QString &Principal, bool ByOwner)
     return owned;
 }
 
+QStringList tablePartsCalling(ISchema *Schema, const QString &Owner, const QString &Name)
+{
+    QStringList users;
+    if (!Schema)
+        return users;
+    const QString called = qualifiedName(Owner, Name);
+    const auto calls = [&](const QString &Text) { return Text.contains(called, Qt::CaseInsensitive); };
+    forEach<ITable>(Schema->Tables().get(), "tables", [&](ITable *Table) {
+        const QString table = qualifiedName(Table->Owner(), Table->Name());
+        forEach<IColumn>(Table->Columns().get(), "columns", [&](IColumn *Column) {
+            if ((Column->Computed() && calls(Column->ComputedValue())) || calls(Column->DefaultValue()))
+                users << QStringLiteral("column ") + table + u'.' + QuoteName(Column->ColName());
+        });
+        forEach<IConstraint>(Table->Constraints().get(), "constraints", [&](IConstraint *Constraint) {
+            if (calls(Constraint->CheckClause()))
+                users << QStringLiteral("constraint ") + QuoteName(Constraint->ConstraintName()) +
+                             QStringLiteral(" of table ") + table;
+        });
+    });
+    return users;
+}
+
 QString leftText(const QString &What, const QString &Reason, const QStringList &Users)
 {
     return What + QStringLiteral(" is left as it is: ") + Reason +

@@ -95,6 +95,12 @@ QList<FullTextUser> fullTextIndexesOn(ISchema *Schema, const QString &Stoplist);
 // as "schema [Sales]", "table [dbo].[T]".
 QStringList ownedBy(ISchema *Schema, const QString &Principal, bool ByOwner);
 
+// The computed columns, check constraints and default constraints of
+// Schema's tables that call the function Owner.Name (its bracketed
+// qualified name in their texts, any letter case): "column
+// [dbo].[T].[C]", "constraint [CK] of table [dbo].[T]".
+QStringList tablePartsCalling(ISchema *Schema, const QString &Owner, const QString &Name);
+
 // The text of an object left as it is: "<What> is left as it is:
 // <Reason>, and SQL Server cannot drop it while <users> use(s) it."
 QString leftText(const QString &What, const QString &Reason, const QStringList &Users);

@@ -5,8 +5,11 @@
 // must name its object correctly. Every SQL Server target writes them
 // alike; the flavour says where "TOP (100) PERCENT" loses its
 // parentheses, and a target with full-text indexes on views adds them
-// (AddViewFullTextIndex).
+// (AddViewFullTextIndex). A changed view or function that schema-bound
+// objects use is left as it is, with a comment and a warning: SQL Server
+// neither alters nor drops it then.
 
+#include "inuse.h"
 #include "scripterlayer.h"
 #include "sql2008helpers.h"
 
@@ -152,7 +155,7 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
                                                        IComplexDefinition *Target, IComplexDefinition *Source,
                                                        IComplexCompare *CompareItem, const QString &KindWord,
                                                        const QString &DisplayName, IConverter *TargetConverter,
-                                                       IConverter *SourceConverter, ISchema *, ISchema *)
+                                                       IConverter *SourceConverter, ISchema *TargetSchema, ISchema *)
 {
     Script.clear();
     return Guarded("ScriptModifiedComplexDefinition", [&] {
@@ -167,6 +170,24 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
         }
         const QString name = objectName(NewTarget);
         CreateScriptHeader(Script, QStringLiteral("Update"), KindWord, name, DisplayName, true, true);
+        // A view or function that schema-bound objects use (views,
+        // functions, a table's computed column, check or default) can
+        // neither be altered nor dropped: it is left as it is.
+        if (isKind(NewTarget, otView) || isKind(NewTarget, otFunction)) {
+            const QStringList users = inuse::schemaBoundUsers(TargetSchema, Target->ID()) +
+                                      (isKind(NewTarget, otFunction)
+                                           ? inuse::tablePartsCalling(TargetSchema, Target->Owner(), Target->Name())
+                                           : QStringList());
+            if (!users.isEmpty()) {
+                LeaveInUse(Script, CompareItem,
+                           KindWord + u' ' + qualifiedName(Target->Owner(), Target->Name()) +
+                               QStringLiteral(" is left as it is: its definition changes, and SQL Server can "
+                                              "neither alter nor drop it while ") +
+                               inuse::listed(users) + u' ' + inuse::useVerb(users) +
+                               QStringLiteral(" it with schema binding."));
+                return CreateScriptFooter(Script, QStringLiteral("Updated"), KindWord, name, true);
+            }
+        }
         if (Target->Properties() && !ScriptDeletedProperties(Script, Target->Properties().get(), TargetConverter, false))
             return false;
         if (Target->Permissions() && !ScriptDeletedPermissions(Script, Target->Permissions().get(), NewTarget->Owner(),

@@ -891,5 +891,65 @@ TEST_F(InUseTest, PrincipalsThatOwnSomethingAreNotMadeAgain)
                            "role, and SQL Server cannot drop it while it owns table [dbo].[Notes]."}));
 }
 
+// ---- views and functions ----
+
+// A view that a schema-bound view uses, and a function that a check
+// constraint calls, can neither be altered nor dropped: each is left as
+// it is with a comment and a warning. Without such users they are
+// altered as before.
+TEST_F(InUseTest, CodeThatSchemaBoundObjectsUseIsLeft)
+{
+    const auto code = [](int Kind, const QString &Name, int ID, const QString &Text) {
+        const ComPtr<IComplexDefinition> c = storedCode(Kind, "dbo", Name, Text);
+        c->SetID(ID);
+        return c;
+    };
+    const ComPtr<IComplexDefinition> view = code(otView, "Open", 31, "CREATE VIEW dbo.Open AS SELECT 1 AS One");
+    const ComPtr<IComplexDefinition> newView = code(otView, "Open", 31, "CREATE VIEW dbo.Open AS SELECT 2 AS One");
+    const ComPtr<IComplexDefinition> function =
+        code(otFunction, "Rate", 32, "CREATE FUNCTION dbo.Rate() RETURNS int AS BEGIN RETURN 1 END");
+    const ComPtr<IComplexDefinition> newFunction =
+        code(otFunction, "Rate", 32, "CREATE FUNCTION dbo.Rate() RETURNS int AS BEGIN RETURN 2 END");
+    const auto changed = [&](int Kind, IComplexDefinition *Left, IComplexDefinition *Right) {
+        QString script;
+        int lines = 0;
+        int start = 0;
+        const ComPtr<IBaseCompare> pair = newPair(Kind, Left, Right, fxModifyLeft);
+        EXPECT_TRUE(Kind == otView ? scripter->CreateViewScript(pair.get(), script, lines, start)
+                                   : scripter->CreateFunctionScript(pair.get(), script, lines, start))
+            << reports().join(u'\n').toStdString();
+        return script;
+    };
+    EXPECT_TRUE(changed(otView, view.get(), newView.get()).contains("ALTER VIEW dbo.Open"));
+    EXPECT_TRUE(changed(otFunction, function.get(), newFunction.get()).contains("ALTER FUNCTION dbo.Rate"));
+    EXPECT_TRUE(warningTexts().isEmpty());
+
+    const ComPtr<IComplexDefinition> bound =
+        code(otView, "OpenCount", 33, "CREATE VIEW dbo.OpenCount WITH SCHEMABINDING AS SELECT One FROM dbo.Open");
+    com::queryAs<IView>(bound.get())->SetSchemaBound(com::WordTrue);
+    const ComPtr<IDependency> uses = CoSQLDependency::Create<IDependency>();
+    uses->SetDependencyID(31);
+    int at = 0;
+    bound->Dependencies()->Add(uses.get(), at);
+    schemaA->Views()->Add(bound.get(), at);
+    const ComPtr<ISQLTable> rates = table("dbo", "Rates", {{"Id", "int", "4", false}}, schemaA.get(), 34);
+    const ComPtr<IConstraint> check = CoSQLConstraint::Create<IConstraint>();
+    check->SetConstraintName("CK_Rates_Id");
+    check->SetConstraintType(1);
+    check->SetCheckClause("([Id]<[dbo].[Rate]())");
+    rates->Constraints()->Add(check.get(), at);
+
+    EXPECT_SAME_TEXT(changed(otView, view.get(), newView.get()), expectedScript("view_kept_by_schema_bound_view.sql"));
+    const QString functionScript = changed(otFunction, function.get(), newFunction.get());
+    EXPECT_FALSE(functionScript.contains("ALTER FUNCTION")) << functionScript.toStdString();
+    EXPECT_FALSE(functionScript.contains("DROP FUNCTION")) << functionScript.toStdString();
+    EXPECT_EQ(warningTexts(),
+              (QStringList{"In Use|View [dbo].[Open] is left as it is: its definition changes, and SQL Server can "
+                           "neither alter nor drop it while view [dbo].[OpenCount] uses it with schema binding.",
+                           "In Use|Function [dbo].[Rate] is left as it is: its definition changes, and SQL Server can "
+                           "neither alter nor drop it while constraint [CK_Rates_Id] of table [dbo].[Rates] uses it "
+                           "with schema binding."}));
+}
+
 } // namespace
 } // namespace tamzo::script::testing
