@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
 #include <stdexcept>
 
 namespace tamzo::projects {
@@ -466,25 +467,73 @@ bool ProjectEditor::SaveProjectToMemory(TTamzoProject *Project)
 
 // ---- Writing the project file ---------------------------------------------------------
 
+namespace {
+
+// The stored item still stands for the side as the record now has it: the
+// same snapshot file, or the same server and database of a live side.
+bool SameSide(const TConnectionItem &Stored, const RecordSide &Rec)
+{
+    if (Rec.OffLine)
+        return Stored.Offline == Rec.SnapShot;
+    return Stored.Offline.isEmpty() && Stored.ServerName == Rec.Server && Stored.Database == Rec.Database;
+}
+
+} // namespace
+
 // The side's connection item and saved connection; the stored password.
-QString ProjectEditor::SideToDocument(int Side, TTamzoProject *Project)
+// Stored: the side's item as the file held it (null when it had none).
+QString ProjectEditor::SideToDocument(int Side, TTamzoProject *Project, const TConnectionItem *Stored)
 {
     RecordSide Rec(*Project, Side);
-    QString Stored;
+    QString Password;
+    bool PassIsClear = false;
     if (Rec.SavePassword) {
-        const QString Password = Rec.password();
+        const QString Typed = Rec.password();
         // A password enciphered elsewhere goes back as it came until the
         // user types a new one.
-        Stored = Password.isEmpty() && !Rec.UnreadStoredPassword.isEmpty() ? Rec.UnreadStoredPassword
-                                                                            : EncodePassword(Password);
+        Password = Typed.isEmpty() && !Rec.UnreadStoredPassword.isEmpty() ? Rec.UnreadStoredPassword
+                                                                          : EncodePassword(Typed);
     }
-    Project->XMLProject()->AddConnectionItem(Side == 1 ? QStringLiteral("A") : QStringLiteral("B"), QString(),
-                                             Rec.Server, Rec.UserName, Stored, Rec.Database, Rec.SnapShot,
-                                             Rec.ServerType, Rec.Port, Rec.AuthMode, Rec.compat(), QString());
+    QString Written = Password;
+    QString Connect, ServiceName, UseAs, User = Rec.UserName;
+    int ServerType = Rec.ServerType, Port = Rec.Port, AuthMode = Rec.AuthMode, Compat = Rec.compat();
+    // What the user did not change keeps what the file held: the values
+    // the editor does not show, the compatibility level until a comparison
+    // finds it again, and for a snapshot side the live details it keeps
+    // (the editor fills none of them from a snapshot item).
+    if (Stored && SameSide(*Stored, Rec)) {
+        Connect = Stored->Connect;
+        ServiceName = Stored->ServiceName;
+        UseAs = Stored->UseAs;
+        if (Compat < 0)
+            Compat = Stored->CompatabilityLevel;
+        if (Rec.OffLine) {
+            if (ServerType == stUnknown)
+                ServerType = Stored->ServerType;
+            if (User.isEmpty())
+                User = Stored->User;
+            if (Port == 0)
+                Port = Stored->Port;
+            if (AuthMode == 0)
+                AuthMode = Stored->AuthMode;
+            if (Password.isEmpty() && Rec.password().isEmpty()) {
+                Written = Stored->Password;
+                PassIsClear = Stored->PassIsClear;
+            }
+        } else if (ServerType == CvtServerIndex(GetServerType(Stored->ServerType))) {
+            // A kind the list does not show, or flags beside it, as stored.
+            ServerType = Stored->ServerType;
+        }
+    }
+    TXMLComponent *Document = Project->XMLProject();
+    Document->AddConnectionItem(Side == 1 ? QStringLiteral("A") : QStringLiteral("B"), Connect, Rec.Server, User,
+                                Written, Rec.Database, Rec.SnapShot, ServerType, Port, AuthMode, Compat, UseAs);
+    Document->ConnectionItems.back()->ServiceName = ServiceName;
+    Document->ConnectionItems.back()->PassIsClear = PassIsClear;
     if (TConnectionManager *Manager = Host ? Host->ConnectionManager() : nullptr)
         Manager->CreateConnectionItemFromInput(Rec.ServerType, Rec.UserName.isEmpty() ? atWindows : atSqlServer,
-                                               Rec.Server, Rec.UserName, Stored, Rec.Database);
-    return Stored;
+                                               Rec.Server, Rec.UserName, Password, Rec.Database);
+    return Written;
 }
 
 namespace {
@@ -529,14 +578,24 @@ bool ProjectEditor::SaveProjectFile(TTamzoProject *Project, const QString &Filen
         TXMLComponent *Document = Project->XMLProject();
         if (!Document)
             throw std::runtime_error("The project has no document");
+        // The sides as the file held them, for what the save keeps.
+        std::optional<TConnectionItem> StoredA, StoredB;
+        {
+            TConnectionItem *A = nullptr, *B = nullptr;
+            Document->GetConnections(A, B);
+            if (A)
+                StoredA = *A;
+            if (B)
+                StoredB = *B;
+        }
         Document->RemoveConnectionItem(QStringLiteral("A"));
         Document->RemoveConnectionItem(QStringLiteral("B"));
         // A disabled side is left out: the unattended run compares every
         // side the file holds.
         if (Type == ctSourceOnly || Type == ctCompare)
-            SideToDocument(1, Project);
+            SideToDocument(1, Project, StoredA ? &*StoredA : nullptr);
         if (Type == ctTargetOnly || Type == ctCompare)
-            SideToDocument(2, Project);
+            SideToDocument(2, Project, StoredB ? &*StoredB : nullptr);
         TStructureComparison *Structure = nullptr;
         if (!Document->GetStructureComparison(Structure) || !Structure)
             Document->AddStructureComparison(QString(), QString(), QString(), QString(), QString(), false, false, true,

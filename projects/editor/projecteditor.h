@@ -237,7 +237,7 @@ private:
     // LoadOffLine on a path already resolved.
     int CheckSnapshotFile(const QString &Name);
     void SideToRecord(int Side, TTamzoProject *Project);
-    QString SideToDocument(int Side, TTamzoProject *Project);
+    QString SideToDocument(int Side, TTamzoProject *Project, const TConnectionItem *Stored);
     bool SaveDocument(TTamzoProject *Project, const QString &Filename);
 
     EditorHost *Host;

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 
 using namespace tamzo;
 using namespace tamzo::projects;
@@ -497,6 +499,71 @@ TEST_F(ProjectEditorTest, ClearAfterReadsTheSavedFileBack)
     EXPECT_EQ(a->UseAs, "");
     TStructureComparison *structure = nullptr;
     EXPECT_TRUE(doc->GetStructureComparison(structure) && structure && structure->SelectAll);
+}
+
+// A save writes back what the user left alone: the values the editor
+// does not show (a live side's level until a comparison finds another, its
+// "UseAs"), and for a snapshot side the live details its item keeps. A
+// side the user pointed elsewhere keeps none of them.
+TEST_F(ProjectEditorTest, ASaveKeepsWhatTheUserLeftAlone)
+{
+    const QString other = QStringLiteral(TAMZO_SAMPLES_DIR "/wholesale-v2.xml");
+    struct Written
+    {
+        int type, compat;
+        QString useAs;
+        int port = 0, authMode = 0;
+        QString user{};
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void(ProjectEditor &, TTamzoProject &)> edit;
+        Written a, b;
+    };
+    const Written keptA{stSQLServer2008, 100, "dbo", 1500, 0, "sa"};
+    const Written keptB{stSQLServer2005, 90, "", 1433, 4, "reader"};
+    const Case cases[] = {
+        {"nothing changed", [](ProjectEditor &, TTamzoProject &) {}, keptA, keptB},
+        {"the source's database changed",
+         [](ProjectEditor &e, TTamzoProject &) { e.State.Source.Database = QStringLiteral("Sales2"); },
+         {stSQLServer2008, -1, "", 1500, 0, "sa"}, keptB},
+        {"a comparison found the source's level",
+         [](ProjectEditor &, TTamzoProject &p) { p.SetServerCompat1(110); }, {stSQLServer2008, 110, "dbo", 1500, 0, "sa"},
+         keptB},
+        {"the target's snapshot changed",
+         [&other](ProjectEditor &e, TTamzoProject &) { e.SnapshotChanged(2, other); }, keptA,
+         {stUnknown, -1, "", 0, 0, ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file =
+            writeProject("kept.stp", {{"A", "SRV", "sa", EncodePassword("pw"), "Sales", "", stSQLServer2008, 1500, 0,
+                                       100, "dbo"},
+                                      {"B", "SNAP", "reader", "", "Sales", kSample, stSQLServer2005, 1433, 4, 90}});
+        project->InMemory = false;
+        ASSERT_TRUE(editor.LoadProjectFile(file));
+        c.edit(editor, *project);
+        ASSERT_TRUE(editor.SaveProjectToMemory(project.get()));
+        ASSERT_TRUE(editor.SaveProjectFile(project.get(), file, false));
+
+        TXMLComponent back;
+        back.LoadFile(file);
+        TConnectionItem *a = nullptr, *b = nullptr;
+        back.GetConnections(a, b);
+        ASSERT_TRUE(a && b);
+        for (const auto &[item, expected] : {std::pair{a, c.a}, std::pair{b, c.b}}) {
+            SCOPED_TRACE(item->Side.toStdString());
+            EXPECT_EQ(item->ServerType, expected.type);
+            EXPECT_EQ(item->CompatabilityLevel, expected.compat);
+            EXPECT_EQ(item->UseAs, expected.useAs);
+            EXPECT_EQ(item->Port, expected.port);
+            EXPECT_EQ(item->AuthMode, expected.authMode);
+            EXPECT_EQ(item->User, expected.user);
+        }
+        EXPECT_EQ(b->Offline, c.b.type == stUnknown ? other : kSample);
+        EXPECT_EQ(DecodePassword(a->Password), "pw");
+    }
 }
 
 TEST_F(ProjectEditorTest, SaveFailuresAreReportedByTheirCause)
