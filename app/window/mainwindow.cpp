@@ -905,8 +905,18 @@ void TfCompare::ShowStartUpPM(const QString &ProjectFileName)
         manager->OnLoadOptions = [this](projects::ProjectEditor *, IOptions *Options, TXMLComponent *Document) {
             m_core.LoadProjectOptions(Options, Document);
         };
-        manager->OnPopup = [this](projects::TProjectManager *, int, const QString &Title, const QString &Msg,
-                                  int Interval, const QPoint &At) {
+        manager->OnPopup = [this](projects::TProjectManager *, int LocationID, const QString &Title,
+                                  const QString &Msg, int Interval, const QPoint &At) {
+            // A message of the New button's commands (a project file that is
+            // already listed) is the balloon at that button: the list has no
+            // cell for it, and the balloon stays while the file dialog hands
+            // the focus back.
+            if (LocationID == 4) {
+                QString text = Msg;
+                text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+                PopUpMsg(nullptr, LocationID, Title, text, Interval, At);
+                return;
+            }
             // The message is plain text (it can name files); its "\\n" marks
             // break the lines.
             QString text = Msg.toHtmlEscaped();
