@@ -542,12 +542,36 @@ void TTamzoProject::Assign(const TTamzoProject *Source, const QString &GenProjec
         } catch (const std::runtime_error &) {
             // Replaced by the project list folder below.
         }
-        const QString CopyName = NextCopyName(Source->FProjectName.trimmed(),
-                                              [this](const QString &N) { return ProjectNameUnique(N); });
+        if (FProjectPath.isEmpty() || !QFileInfo(FProjectPath).isDir()) {
+            try {
+                SetProjectPath(GenProjectPath);
+            } catch (const std::runtime_error &) {
+            }
+        }
+        // The copy of a saved project is written beside it; one of a
+        // project never saved is written, as a new project, into the
+        // project list folder at its first save. A name whose file is
+        // already there is passed over like a listed one: the copy never
+        // takes a file it did not make.
+        const bool WritesFile = Source->LastSaved.isValid() && Source->FXMLProject;
+        QString FileFolder = WritesFile ? FProjectPath : GenProjectPath;
+        if (!FileFolder.isEmpty() && !FileFolder.endsWith(QLatin1Char('/')))
+            FileFolder += QLatin1Char('/');
+        const QString CopyName =
+            NextCopyName(Source->FProjectName.trimmed(), [this, &FileFolder](const QString &N) {
+                QString FileName = N + QStringLiteral(".stp");
+                ValidateFileName(FileName);
+                const QFileInfo Taken(FileFolder + FileName);
+                return ProjectNameUnique(N) && !Taken.exists() && !Taken.isSymLink();
+            });
         Progress = 600;
         ForceNameChange = true;
         SetProjectName(CopyName);
         SetProjectFileName(CopyName + QStringLiteral(".stp"));
+        // A copy of a named project is named too (no untitled number of
+        // the record it was made in).
+        if (!IsUnNamed)
+            UnNamedNumber = 0;
         Progress = 601;
         ProjectNumber = Source->ProjectNumber;
         FPassword1 = Source->FPassword1;
@@ -570,23 +594,22 @@ void TTamzoProject::Assign(const TTamzoProject *Source, const QString &GenProjec
         Disabled1 = Source->Disabled1;
         Disabled2 = Source->Disabled2;
         Progress = 602;
-        if (FProjectPath.isEmpty() || !QFileInfo(FProjectPath).isDir()) {
-            try {
-                SetProjectPath(GenProjectPath);
-            } catch (const std::runtime_error &) {
-            }
-        }
-        if (Source->LastSaved.isValid() && Source->FXMLProject) {
+        if (WritesFile) {
             const QString File = FProjectPath + FProjectFileName;
             QString SaveError;
             bool Saved = false;
+            // The source's document stays the source's file's: writing the
+            // copy does not make it the copy's.
+            TXMLComponent &SourceDocument = *Source->FXMLProject;
+            const QString SourceFile = SourceDocument.FileName;
             try {
-                Saved = Source->FXMLProject->SaveFile(File);
+                Saved = SourceDocument.SaveFile(File);
                 if (!Saved)
                     SaveError = QStringLiteral("the file cannot be written");
             } catch (const std::exception &E) {
                 SaveError = ErrorText(E);
             }
+            SourceDocument.FileName = SourceFile;
             if (!Saved) {
                 if (SaveError.toLower().contains(QLatin1String("syntax")))
                     StoreErrorDetails(Events.get(),
@@ -614,7 +637,14 @@ void TTamzoProject::Assign(const TTamzoProject *Source, const QString &GenProjec
             } catch (const std::exception &E) {
                 LoadError = ErrorText(E);
             }
-            if (!Loaded)
+            if (Loaded) {
+                // The copy has its own file where it was written, beside the
+                // source: its relative paths (snapshots, scripts, reports,
+                // attachments) lead where the source's do, so its saves stay
+                // in that folder instead of moving it as a new project.
+                NewProject = false;
+                PreviousProjectName = FProjectName;
+            } else {
                 StoreErrorDetails(Events.get(),
                                   QStringLiteral("Cannot Validate the Project##The project was reportedly saved however "
                                                  "the disk file cannot be validated. Ensure your project path ") +
@@ -623,6 +653,7 @@ void TTamzoProject::Assign(const TTamzoProject *Source, const QString &GenProjec
                                                      "unexpected results.|FileName:") +
                                       File + QStringLiteral("\r\n") + LoadError,
                                   -15);
+            }
             Progress = 604;
         }
     } catch (const std::exception &E) {

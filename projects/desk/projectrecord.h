@@ -74,9 +74,11 @@ public:
     int SaveProject() override;
     // Removes the record's entry from the list; false without one.
     bool DeleteProject();
-    // Makes the record a copy of Source under a free "- Copy" name.
-    // GenProjectPath: the project list folder, used when the source's
-    // folder no longer exists.
+    // Makes the record a copy of Source under a "- Copy" name that is
+    // neither listed nor the name of a file in the folder the copy is
+    // written to. A saved source's copy is written beside it and stays
+    // there (no longer a new project). GenProjectPath: the project list
+    // folder, used when the source's folder no longer exists.
     void Assign(const TTamzoProject *Source, const QString &GenProjectPath = QString());
 
     bool ProjectNameUnique(const QString &NewName) const;
