@@ -1,0 +1,399 @@
+// The project files the main window's project list writes, taken the way a
+// user gets there: a project loaded through New's "Load New Project from
+// File..." (the window's own file dialog, answered as a user answers it),
+// the Duplicate button, the editor's Project Options and its Close; then
+// the files read back with a plain XML reader and run by the built
+// program unattended.
+
+#include "mainwindowtestsupport.h"
+#include "maxiform.h"
+#include "ui_maxiform.h"
+
+#include "programtestsupport.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QXmlStreamReader>
+
+#include <sys/stat.h>
+
+using namespace tamzo;
+using namespace tamzo::roadtest;
+using namespace tamzo::mainwindowtest;
+using tamzo::projects::TMainProjectManagerForm;
+
+namespace {
+
+// The bundled sample (project and both snapshots) copied into Folder/samples,
+// with the output folder it names beside it; the project file's path.
+QString copySampleInto(const QString &Folder)
+{
+    tamzo::programtest::copySample(Folder, true);
+    const QString project = Folder + QStringLiteral("/samples/sample.stp");
+    QFile::setPermissions(project, QFile::permissions(project) | QFileDevice::WriteOwner);
+    return project;
+}
+
+// The next file dialog the window opens is answered as a user answers it:
+// the path typed into its file name box and Enter pressed. The answer is
+// dropped when no dialog came while it lived.
+class FileDialogAnswer
+{
+public:
+    explicit FileDialogAnswer(const QString &File)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, File] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            m_timer.stop();
+            asked = dialog->windowTitle();
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                dialog->reject();
+                return;
+            }
+            name->setText(File);
+            tamzo::testing::KeyClick(name, Qt::Key_Return);
+        });
+        m_timer.start();
+    }
+    QString asked; // the title of the dialog answered
+
+private:
+    QTimer m_timer;
+};
+
+// The options dialog the window opens next is closed with its OK button.
+class OptionsDialogOk
+{
+public:
+    OptionsDialogOk()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            m_timer.stop();
+            asked = dialog->windowTitle();
+            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+                if (button->isVisible() && button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) {
+                    button->click();
+                    return;
+                }
+            dialog->reject();
+        });
+        m_timer.start();
+    }
+    QString asked;
+
+private:
+    QTimer m_timer;
+};
+
+// The file's identity on the disk (a file replaced by a save is another).
+ino_t fileIdentity(const QString &File)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(File).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Every element of an XML file with text of its own, as "path=text" (the
+// path of element names from the root, a repeated element numbered).
+QStringList xmlValues(const QString &File)
+{
+    QFile file(File);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(cannot read %1)").arg(File)};
+    QXmlStreamReader xml(&file);
+    QStringList values, path;
+    QList<QMap<QString, int>> seen{{}};
+    QString text;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QString name = xml.name().toString();
+            const int n = ++seen.last()[name];
+            path << (n > 1 ? QStringLiteral("%1[%2]").arg(name).arg(n) : name);
+            seen.append(QMap<QString, int>());
+            text.clear();
+        } else if (xml.isCharacters()) {
+            text += xml.text();
+        } else if (xml.isEndElement()) {
+            if (seen.last().isEmpty())
+                values << path.join(QLatin1Char('/')) + QLatin1Char('=') + text.trimmed();
+            seen.removeLast();
+            path.removeLast();
+            text.clear();
+        }
+    }
+    if (xml.hasError())
+        values << QStringLiteral("(XML error: %1)").arg(xml.errorString());
+    return values;
+}
+
+// What an unattended run of Project wrote: its exit code, the script of
+// the live database without its time stamps, and the log's counting lines.
+struct RunOutcome
+{
+    int exitCode = -1;
+    QByteArray output;
+    QString script;
+    QStringList counts;
+};
+
+RunOutcome runUnattended(const QString &Root, const QString &Project)
+{
+    RunOutcome outcome;
+    const QString output = Root + QStringLiteral("/sample-output");
+    const tamzo::programtest::Finished done =
+        tamzo::programtest::runProgram(Root, {Project, QStringLiteral("/LOG:") + output});
+    outcome.exitCode = done.exitCode;
+    outcome.output = done.output;
+    QFile script(output + QStringLiteral("/update-live.sql"));
+    if (script.open(QIODevice::ReadOnly)) {
+        QStringList lines = QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'));
+        lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("-- Generated ")); });
+        outcome.script = lines.join(QLatin1Char('\n'));
+    }
+    for (const QString &log : tamzo::programtest::logFiles(output)) {
+        const QString text = QString::fromUtf8(tamzo::programtest::fileBytes(log));
+        static const QRegularExpression counting(
+            QStringLiteral("^(\\d+ structure differences found|No differences found|Report .* complete|"
+                           "Report Defined.*)\\r?$"),
+            QRegularExpression::MultilineOption);
+        for (auto it = counting.globalMatch(text); it.hasNext();)
+            outcome.counts << it.next().captured(1);
+        outcome.output += text.toUtf8();
+    }
+    return outcome;
+}
+
+class ProjectFilesTest : public MainWindowTest
+{
+protected:
+    // New's "Load New Project from File..." answered with File.
+    void loadFromFile(const QString &File)
+    {
+        FileDialogAnswer answer(File);
+        menuItem(form->ui->bNewProject->menu(), "LoadNewProjectfromFile1")->trigger();
+        tamzo::testing::ProcessEvents();
+        EXPECT_EQ(answer.asked, QStringLiteral("Locate SQL Tamzo Project File"));
+    }
+
+    TMainProjectManagerForm *manager() const { return form->ProjectManager(); }
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (int r = 0; r < manager()->Rows().Count(); ++r)
+            out << manager()->Rows().Record(r)->ProjectName();
+        return out;
+    }
+
+    // The row named Name focused as a click on it focuses it.
+    void focusRow(const QString &Name)
+    {
+        const int row = int(names().indexOf(Name));
+        ASSERT_GE(row, 0) << Name.toStdString();
+        manager()->VEd->setCurrentIndex(manager()->IndexOfRow(row, projects::pcName));
+        tamzo::testing::ProcessEvents();
+    }
+
+    // Every message a user sees over the window (a balloon or a tool tip):
+    // its title and text as plain text, and where it is on the screen.
+    struct Shown
+    {
+        QString text;
+        QRect place;
+    };
+    QList<Shown> shownMessages() const
+    {
+        QList<Shown> shown;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (auto *balloon = qobject_cast<TJvBalloonWindowEx *>(w); balloon && balloon->Ctrl()) {
+                shown.append({balloon->Ctrl()->Data().RHeader + QLatin1Char('\n') + balloon->Ctrl()->Data().RHint,
+                              w->frameGeometry()});
+            } else if (w->inherits("QTipLabel")) {
+                QTextDocument tip;
+                tip.setHtml(QToolTip::text());
+                shown.append({tip.toPlainText(), w->frameGeometry()});
+            }
+        }
+        return shown;
+    }
+};
+
+// Loading a project file that is already in the list is refused with a
+// message the user sees, next to the New button, once the file dialog is
+// gone; the list stays as it was.
+TEST_F(ProjectFilesTest, LoadingAListedProjectFileSaysItIsListed)
+{
+    startUp();
+    // Away from the screen's corner, as a window usually is.
+    form->move(160, 120);
+    tamzo::testing::ProcessEvents();
+    const QString project = copySampleInto(home.filePath(QStringLiteral("a")));
+    loadFromFile(project);
+    manager()->CloseProjectEditor();
+    const QStringList listed = names();
+    ASSERT_TRUE(listed.contains(QStringLiteral("sample"))) << listed.join(',').toStdString();
+
+    // The same file again, and a file of the same name in another folder.
+    const QString elsewhere = copySampleInto(home.filePath(QStringLiteral("b")));
+    for (const QString &file : {project, elsewhere}) {
+        SCOPED_TRACE(file.toStdString());
+        form->CancelPopUp();
+        loadFromFile(file);
+        tamzo::testing::ProcessEvents();
+        EXPECT_EQ(names(), listed);
+        const QList<Shown> shown = shownMessages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first().text.simplified(),
+                  QStringLiteral("Project File Name exists Your new project already exists in the project list and "
+                                 "each project can only be loaded once. Use the duplicate function to copy the "
+                                 "project."));
+        // Next to the button the command came from.
+        const QRect button(form->ui->bNewProject->mapToGlobal(QPoint(0, 0)), form->ui->bNewProject->size());
+        EXPECT_TRUE(shown.first().place.adjusted(-24, -24, 24, 24).intersects(button))
+            << shown.first().place.x() << "," << shown.first().place.y() << " " << button.x() << "," << button.y();
+    }
+    tamzo::testing::SaveScreenshot(form.get(), {form->PopUp()->HintWindow()},
+                                   QStringLiteral("mainwindow-project-already-listed"));
+    form->CancelPopUp();
+}
+
+// Duplicate passes over every name whose project file is already in the
+// folder the copy is written to (here a project deleted from the list left
+// its file), as over a listed name; those files stay as they were.
+TEST_F(ProjectFilesTest, DuplicateNeverTakesAFileItDidNotMake)
+{
+    startUp();
+    const QString project = copySampleInto(home.filePath(QStringLiteral("a")));
+    const QString folder = QFileInfo(project).absolutePath() + QLatin1Char('/');
+    loadFromFile(project);
+    manager()->CloseProjectEditor();
+    const QByteArray kept = "<Project><Comment>kept by the user</Comment></Project>";
+    for (const char *name : {"sample - Copy.stp", "sample - Copy(2).stp"}) {
+        QFile file(folder + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kept);
+    }
+
+    for (const char *expected : {"sample - Copy(3)", "sample - Copy(4)"}) {
+        SCOPED_TRACE(expected);
+        focusRow(QStringLiteral("sample"));
+        form->ui->bDuplicateProject->click();
+        tamzo::testing::ProcessEvents();
+        // The copy's first save: its editor closed.
+        manager()->CloseProjectEditor();
+        EXPECT_TRUE(names().contains(QLatin1String(expected))) << names().join(',').toStdString();
+        EXPECT_TRUE(xmlValues(folder + QLatin1String(expected) + QStringLiteral(".stp"))
+                        .contains(QStringLiteral("Project/Connections/LItem/Offline=wholesale-v2.xml")));
+    }
+    for (const char *name : {"sample - Copy.stp", "sample - Copy(2).stp"})
+        EXPECT_EQ(QString::fromUtf8(tamzo::programtest::fileBytes(folder + QLatin1String(name))),
+                  QString::fromUtf8(kept))
+            << name;
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+// A copy is written beside its source and stays there at its next save:
+// the names its project gives relative to its folder (snapshots, scripts,
+// reports) lead to the same files, and the built program runs it as it
+// runs the source. At the next start it is a named project.
+TEST_F(ProjectFilesTest, ACopyRunsWhereItIsSavedAndReadsBackNamed)
+{
+    startUp();
+    const QString root = home.filePath(QStringLiteral("a"));
+    const QString project = copySampleInto(root);
+    const QString baselineRoot = home.filePath(QStringLiteral("original"));
+    const QString baseline = copySampleInto(baselineRoot);
+    // Duplicated as soon as it is loaded (its editor still open).
+    loadFromFile(project);
+    form->ui->bDuplicateProject->click();
+    tamzo::testing::ProcessEvents();
+    ASSERT_TRUE(names().contains(QStringLiteral("sample - Copy"))) << names().join(',').toStdString();
+    // Its next save: the editor closed.
+    manager()->CloseProjectEditor();
+    const projects::TTamzoProject *record =
+        manager()->Rows().Record(int(names().indexOf(QStringLiteral("sample - Copy"))));
+    ASSERT_NE(record, nullptr);
+    // The file the list names for the copy, and the only one the copy has.
+    const QString copy = record->ProjectPath() + record->ProjectFileName();
+    EXPECT_EQ(copy, root + QStringLiteral("/samples/sample - Copy.stp"));
+    EXPECT_FALSE(QFileInfo::exists(manager()->FGeneralProjectPath + QStringLiteral("sample - Copy.stp")));
+
+    const RunOutcome source = runUnattended(baselineRoot, baseline);
+    ASSERT_EQ(source.exitCode, 0) << source.output.toStdString();
+    const RunOutcome copied = runUnattended(root, copy);
+    EXPECT_EQ(copied.exitCode, 0) << copied.output.toStdString();
+    EXPECT_FALSE(source.script.isEmpty());
+    EXPECT_EQ(copied.script, source.script);
+    EXPECT_EQ(copied.counts, source.counts);
+
+    // The next start lists it by its name, and a new project after it is
+    // the first untitled one: the copy holds no untitled number.
+    reopenWindow();
+    startUp();
+    EXPECT_TRUE(names().contains(QStringLiteral("sample - Copy"))) << names().join(',').toStdString();
+    EXPECT_FALSE(names().contains(QStringLiteral("Untitled 1")));
+    form->ui->bNewProject->click();
+    tamzo::testing::ProcessEvents();
+    EXPECT_TRUE(names().contains(QStringLiteral("Untitled 1"))) << names().join(',').toStdString();
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+// The sample saved through the window without a change (its editor's
+// Project Options closed with OK, then the editor closed) keeps every value
+// its file held; the elements added are defaults that the reader gives a
+// missing one. The built program runs it as it runs the original.
+TEST_F(ProjectFilesTest, ASampleSavedUnchangedKeepsItsValuesAndRunsAsBefore)
+{
+    startUp();
+    const QString originalRoot = home.filePath(QStringLiteral("original"));
+    const QString original = copySampleInto(originalRoot);
+    const QString savedRoot = home.filePath(QStringLiteral("saved"));
+    const QString saved = copySampleInto(savedRoot);
+    const ino_t before = fileIdentity(saved);
+    loadFromFile(saved);
+    ASSERT_GE(manager()->ExpandedRow(), 0);
+    {
+        OptionsDialogOk ok;
+        manager()->MaxiForm()->Controls().bOptions->click();
+        EXPECT_EQ(ok.asked, QStringLiteral("Current Project Options"));
+    }
+    manager()->CloseProjectEditor();
+    ASSERT_NE(fileIdentity(saved), before) << "the project was not saved";
+
+    const QStringList held = xmlValues(original), written = xmlValues(saved);
+    QStringList lost, added;
+    for (const QString &value : held)
+        if (!written.contains(value))
+            lost << value;
+    for (const QString &value : written)
+        if (!held.contains(value))
+            added << value;
+    EXPECT_TRUE(lost.isEmpty()) << lost.join('\n').toStdString();
+    for (const QString &value : added)
+        EXPECT_TRUE(value.contains(QLatin1String("/TypeFilters/")) && value.endsWith(QLatin1String("=false")))
+            << value.toStdString();
+
+    const RunOutcome first = runUnattended(originalRoot, original);
+    const RunOutcome second = runUnattended(savedRoot, saved);
+    ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_FALSE(first.script.isEmpty());
+    EXPECT_EQ(second.script, first.script);
+    EXPECT_FALSE(first.counts.isEmpty());
+    EXPECT_EQ(second.counts, first.counts);
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+} // namespace
