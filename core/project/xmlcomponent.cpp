@@ -208,6 +208,12 @@ bool TXMLComponent::SaveFile(const QString &Value)
     addText(project, "Version", QStringLiteral("5.0"));
     addText(project, "Comment", Comment);
     addInt(project, "StartUp", StartUp);
+    // The sounds a save keeps: a project saved from the windows plays what
+    // it played before.
+    if (!PlayNode.isEmpty())
+        addText(project, "SOUND", PlayNode);
+    if (!ErrorPlay.isEmpty())
+        addText(project, "ERRORSOUND", ErrorPlay);
     try {
         SaveConnections(project);
         SaveOptions(project);
@@ -895,6 +901,7 @@ void TXMLComponent::SaveEmailData(pugi::xml_node ProjectNode)
         addText(n, "CC", e->CC);
         addText(n, "BCC", e->BCC);
         addText(n, "From", e->SendAs);
+        addBool(n, "ShowErrors", e->ShowErrors);
         addBool(n, "NotifyChanges", e->NotifyChanges);
         addBool(n, "NotifyScript", e->NotifyScript);
         addBool(n, "NotifyExecute", e->NotifyExecute);

@@ -3,13 +3,14 @@
 // them while the project manager or the main program edits or runs them,
 // and writes them back.
 //
-// File layout: root element "Project" holding "Version", "Comment" and
-// "StartUp", then the sections "Connections", "Options", "Structure",
-// "Data", "Reports" and "Emails". Values follow the conventions of
-// xml/xmlnodes.h. Passwords are written in the stored form only
-// (passwords.h). "SOUND" and "ERRORSOUND" (the run's success and error
-// sounds) and the generated-file-name elements "RANDOMFILE" and
-// "CFGRANDOMFILE" are read, never written.
+// File layout: root element "Project" holding "Version", "Comment",
+// "StartUp" and, when set, "SOUND" and "ERRORSOUND" (the run's success and
+// error sounds; read at any depth), then the sections "Connections",
+// "Options", "Structure", "Data", "Reports" and "Emails". Values follow the
+// conventions of xml/xmlnodes.h. Passwords are written in the stored form
+// only (passwords.h). The generated-file-name elements "RANDOMFILE" and
+// "CFGRANDOMFILE" are read, never written: a save writes the names in
+// force.
 //
 // Used from one thread at a time; no locking.
 

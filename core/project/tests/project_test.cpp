@@ -315,6 +315,33 @@ TEST_F(ProjectFile, EverySectionRoundTrips)
     EXPECT_EQ(read(path("third.sdp")).size(), read(again).size());
 }
 
+// A project saved as it was read keeps what its run relies on that no
+// window shows: the success and error sounds, and an e-mail's "ShowErrors"
+// switched off.
+TEST_F(ProjectFile, ASaveKeepsTheSoundsAndTheMailsErrorSwitch)
+{
+    const QString file = write("sounds.stp", "<Project><Version>5.0</Version><SOUND>done.wav</SOUND>"
+                                             "<x><ErrorSound>sounds/failed.wav</ErrorSound></x>"
+                                             "<Emails><EItem><Host>mail</Host><To>a@example.com</To>"
+                                             "<ShowErrors>false</ShowErrors></EItem></Emails></Project>");
+    TXMLComponent loaded;
+    ASSERT_TRUE(loaded.LoadFile(file));
+    ASSERT_TRUE(loaded.SaveFile(path("saved.stp")));
+
+    TXMLComponent back;
+    ASSERT_TRUE(back.LoadFile(path("saved.stp")));
+    EXPECT_EQ(back.PlayNode, "done.wav");
+    EXPECT_EQ(back.ErrorPlay, "sounds/failed.wav");
+    ASSERT_EQ(back.EmailItems.size(), 1u);
+    EXPECT_FALSE(back.EmailItems[0]->ShowErrors);
+
+    // A project without sounds is written without them.
+    TXMLComponent none;
+    ASSERT_TRUE(none.SaveFile(path("none.stp")));
+    const QByteArray text = read(path("none.stp"));
+    EXPECT_FALSE(text.contains("SOUND")) << text.toStdString();
+}
+
 TEST_F(ProjectFile, APasswordThatCannotBeStoredFailsTheSave)
 {
     // The key file's folder cannot be made: a password cannot be put in its
