@@ -67,19 +67,22 @@ private:
     QTimer m_timer;
 };
 
-// The options dialog the window opens next is closed with its OK button.
+// The options dialog the window opens next is closed with its OK button,
+// after Edit (when given) has done what the user does in it.
 class OptionsDialogOk
 {
 public:
-    OptionsDialogOk()
+    explicit OptionsDialogOk(std::function<void(QDialog *)> Edit = {})
     {
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, Edit] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
                 return;
             m_timer.stop();
             asked = dialog->windowTitle();
+            if (Edit)
+                Edit(dialog);
             for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
                 if (button->isVisible() && button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) {
                     button->click();
@@ -394,6 +397,45 @@ TEST_F(ProjectFilesTest, ASampleSavedUnchangedKeepsItsValuesAndRunsAsBefore)
     EXPECT_FALSE(first.counts.isEmpty());
     EXPECT_EQ(second.counts, first.counts);
     EXPECT_EQ(reports.sent.size(), 0);
+}
+
+// Writing a copy leaves its source naming its own file: the options of the
+// compared project, changed on the Structure page after a Duplicate, go
+// into its own file, and the copy's file stays as it was written.
+TEST_F(ProjectFilesTest, AfterDuplicateTheComparedProjectsOptionsGoIntoItsOwnFile)
+{
+    startUp();
+    const QString project = copySampleInto(home.filePath(QStringLiteral("a")));
+    loadFromFile(project);
+    manager()->CloseProjectEditor();
+    focusRow(QStringLiteral("sample"));
+    form->ui->bCompare->click();
+    tamzo::testing::ProcessEvents();
+    ASSERT_NE(core.Project, nullptr);
+    ASSERT_EQ(core.Project->ProjectName(), QStringLiteral("sample"));
+
+    form->ui->pager->setCurrentIndex(0);
+    focusRow(QStringLiteral("sample"));
+    form->ui->bDuplicateProject->click();
+    tamzo::testing::ProcessEvents();
+    manager()->CloseProjectEditor();
+    const QString copy = QFileInfo(project).absolutePath() + QStringLiteral("/sample - Copy.stp");
+    const QByteArray written = tamzo::programtest::fileBytes(copy);
+    ASSERT_FALSE(written.isEmpty());
+    ASSERT_TRUE(xmlValues(project).contains(QStringLiteral("Project/Options/CompareTables=true")));
+
+    {
+        OptionsDialogOk ok([](QDialog *dialog) {
+            auto *tables = dialog->findChild<QCheckBox *>(QStringLiteral("cbCompareTables"));
+            ASSERT_NE(tables, nullptr);
+            tables->click();
+        });
+        form->ui->bProjOption->click();
+        EXPECT_EQ(ok.asked, QStringLiteral("Current Project Options"));
+    }
+    EXPECT_TRUE(xmlValues(project).contains(QStringLiteral("Project/Options/CompareTables=false")));
+    EXPECT_EQ(QString::fromUtf8(tamzo::programtest::fileBytes(copy)), QString::fromUtf8(written));
+    core.Project = nullptr;
 }
 
 } // namespace
