@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -100,6 +101,19 @@ public:
 
     // The file behind the store (for messages and tests).
     static QString storeFile();
+
+    // Why the store could not be written when it was last written ("Cannot
+    // write the registry file F: No space left on device"); "" when that
+    // write succeeded or none was needed yet.
+    static QString writeFailure();
+    // Who is told that the store cannot be written: called once with the
+    // text above when a write fails after the store was written (or at the
+    // first write), on the thread that wrote, with the store free to use;
+    // the failures that follow are not told again until a write succeeds.
+    // Without a notice (the default) a warning is given. Answers the notice
+    // set before.
+    using WriteFailureNotice = std::function<void(const QString &Text)>;
+    static WriteFailureNotice setWriteFailureNotice(WriteFailureNotice Notice);
     // Forgets what was read so that the next access reads the file again
     // (tests that change TAMZO_REGISTRY_FILE call it).
     static void reloadStore();

@@ -36,8 +36,10 @@
 // a batch of writes (the options server writes some 300 values under one
 // open key) costs one file write, and a writer killed at any moment leaves the old or the new whole
 // store; what it changed since its last write is lost. When writing fails
-// the changes stay pending, a warning names the file, and the next write*()
+// the changes stay pending, a notice names the file, and the next write*()
 // tries again and raises RegistryError if the store still cannot be written.
+// The failure is said once (see Registry::setWriteFailureNotice) until a
+// write succeeds again.
 //
 // Reading: every operation first checks (one stat()) whether the file was
 // replaced or changed since it was read, and reads it again if so, keeping
@@ -68,6 +70,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tamzo::platform {
@@ -680,6 +683,9 @@ struct Store
     Roots roots;
     std::vector<Change> pending; // applied to `roots`, not yet written
     bool flushFailed = false;
+    QString failure;      // why the last write failed, "" after one succeeded
+    QString unsaid;       // a failure not yet given to the notice
+    Registry::WriteFailureNotice notice;
 
     // Makes `roots` the file's content plus the pending changes, reading the
     // file when it is not read yet or changed on disk since.
@@ -718,7 +724,7 @@ struct Store
     }
 
     // Writes the store with the pending changes; on failure they stay
-    // pending, `why` says what failed and a warning is given.
+    // pending, `why` says what failed and the failure waits to be said.
     bool flush(QString *why = nullptr)
     {
         if (!loaded || pending.empty())
@@ -749,12 +755,14 @@ struct Store
                 }
             }
         }
+        // A failure is said once, when the store stops being written; the
+        // failures that follow until a write succeeds again are the same.
+        if (!error.isEmpty() && !flushFailed)
+            unsaid = QStringLiteral("Cannot write the registry file %1: %2").arg(file, error);
         flushFailed = !error.isEmpty();
-        if (flushFailed) {
-            qWarning().noquote() << QStringLiteral("Cannot write the registry file %1: %2").arg(file, error);
-            if (why)
-                *why = error;
-        }
+        failure = flushFailed ? QStringLiteral("Cannot write the registry file %1: %2").arg(file, error) : QString();
+        if (flushFailed && why)
+            *why = error;
         return !flushFailed;
     }
 };
@@ -765,6 +773,32 @@ Store &store()
     static Store *s = new Store;
     return *s;
 }
+
+// Holds the store's lock; once it is let go, a write failure met meanwhile
+// goes to the notice (or is a warning), so that the notice may use the
+// store itself.
+class StoreLock
+{
+public:
+    explicit StoreLock(Store &S) : m_store(S) { m_store.lock.lock(); }
+    ~StoreLock()
+    {
+        const QString unsaid = std::exchange(m_store.unsaid, QString());
+        const Registry::WriteFailureNotice notice = unsaid.isEmpty() ? nullptr : m_store.notice;
+        m_store.lock.unlock();
+        if (unsaid.isEmpty())
+            return;
+        if (notice)
+            notice(unsaid);
+        else
+            qWarning().noquote() << unsaid;
+    }
+    StoreLock(const StoreLock &) = delete;
+    StoreLock &operator=(const StoreLock &) = delete;
+
+private:
+    Store &m_store;
+};
 
 QString quotedName(const QString &name) { return QLatin1Char('\'') + name + QLatin1Char('\''); }
 
@@ -892,7 +926,7 @@ void Registry::closeKey()
 {
     Store &s = store();
     {
-        std::lock_guard guard(s.lock);
+        StoreLock guard(s);
         d->finish(s);
     }
     d->open = false;
@@ -1148,10 +1182,24 @@ QString Registry::storeFile()
     return s.loaded ? s.file : configuredFile();
 }
 
-void Registry::reloadStore()
+QString Registry::writeFailure()
 {
     Store &s = store();
     std::lock_guard guard(s.lock);
+    return s.failure;
+}
+
+Registry::WriteFailureNotice Registry::setWriteFailureNotice(WriteFailureNotice Notice)
+{
+    Store &s = store();
+    std::lock_guard guard(s.lock);
+    return std::exchange(s.notice, std::move(Notice));
+}
+
+void Registry::reloadStore()
+{
+    Store &s = store();
+    StoreLock guard(s);
     s.flush(); // what is pending belongs to the file it was read from
     s.loaded = false;
     s.file.clear();
@@ -1160,6 +1208,7 @@ void Registry::reloadStore()
     s.roots = Roots();
     s.pending.clear();
     s.flushFailed = false;
+    s.failure.clear();
 }
 
 QString rootKeyName(RegRoot root) { return QString::fromLatin1(kRootNames[static_cast<int>(root)]); }

@@ -628,6 +628,64 @@ TEST_F(RegistryTest, AStoreThatCannotBeWrittenRaisesOnTheNextWrite)
     EXPECT_THROW(reg.writeInteger(QStringLiteral("B"), 2), RegistryError);
 }
 
+// A store that stops being written is said once, however often it is
+// tried again, with the file and the system's reason; the notice may read
+// the store meanwhile. Once a write succeeds the failure is gone, and the
+// next one is said again.
+TEST_F(RegistryTest, AStoreThatCannotBeWrittenIsSaidOnceUntilItIsWrittenAgain)
+{
+    QStringList said;
+    QStringList readMeanwhile;
+    const Registry::WriteFailureNotice before = Registry::setWriteFailureNotice([&](const QString &Text) {
+        said << Text;
+        Registry reader;
+        readMeanwhile << (reader.openKeyReadOnly(kOptions) ? reader.readString(QStringLiteral("Kept")) : QString());
+    });
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(kOptions, true));
+        reg.writeString(QStringLiteral("Kept"), QStringLiteral("here"));
+        reg.closeKey();
+    }
+    ASSERT_TRUE(said.isEmpty());
+    EXPECT_EQ(Registry::writeFailure(), QString());
+    {
+        tamzo::testsupport::FileSizeLimit full(0);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Registry reg;
+            ASSERT_TRUE(reg.openKey(kOptions, true));
+            try {
+                reg.writeInteger(QStringLiteral("Attempt"), attempt);
+            } catch (const RegistryError &) {
+                // The second and third: the store still cannot be written.
+            }
+            reg.closeKey();
+        }
+    }
+    const QString failure = QStringLiteral("Cannot write the registry file %1: File too large").arg(file());
+    EXPECT_EQ(said, QStringList{failure});
+    EXPECT_EQ(readMeanwhile, QStringList{QStringLiteral("here")});
+    EXPECT_EQ(Registry::writeFailure(), failure);
+
+    // Room again: the change waiting is written, and the failure is gone.
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(kOptions, true));
+        reg.closeKey();
+    }
+    EXPECT_EQ(Registry::writeFailure(), QString());
+    EXPECT_TRUE(fileText().contains(QStringLiteral("\"Attempt\"=dword:0")));
+    {
+        tamzo::testsupport::FileSizeLimit full(0);
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(kOptions, true));
+        reg.writeInteger(QStringLiteral("Attempt"), 9);
+        reg.closeKey();
+    }
+    EXPECT_EQ(said, (QStringList{failure, failure}));
+    Registry::setWriteFailureNotice(before);
+}
+
 // Where a full disk stops the write of the store: its first byte, the
 // middle of a store larger than a write buffer, and the last buffered
 // piece that only the commit writes.
