@@ -20,6 +20,7 @@
 
 #include "com/errors.h"
 #include "environment.h"
+#include "files/savefile.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -103,6 +104,9 @@ bool answeredQuestion(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // A file size limit makes a write fail, said and cleaned up after, not
+    // the program end half-way through a file.
+    tamzo::ReportFileSizeLimitAsError();
     if (answeredQuestion(argc, argv))
         return 0;
 

@@ -5,6 +5,7 @@
 #include "updatemain.h"
 
 #include "runtimefolder.h"
+#include "files/savefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,6 +15,9 @@
 
 int main(int argc, char *argv[])
 {
+    // A file size limit makes a write fail, said and cleaned up after, not
+    // the program end half-way through a file.
+    tamzo::ReportFileSizeLimitAsError();
     // Qt's runtime files go to a private folder of the user's when no
     // session set one.
     tamzo::EnsurePrivateRuntimeFolder();

@@ -664,7 +664,8 @@ void CommandLineRun::settleOutputs(bool Success)
         }
         case RunOutputs::Kind::OtherReport: {
             QFile report(file.Path);
-            if (!report.exists())
+            // A device or a named pipe of that name holds no report.
+            if (!QFileInfo(file.Path).isFile())
                 break;
             if (report.remove())
                 LogIt(QStringLiteral("Report removed: ") + where +

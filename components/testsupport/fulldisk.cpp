@@ -30,7 +30,8 @@ FileSizeLimit::~FileSizeLimit()
 void LimitChildFileSize(QProcess &Process, qint64 Limit)
 {
     Process.setChildProcessModifier([Limit] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        // Whatever the test's own process does with the signal.
+        std::signal(SIGXFSZ, SIG_DFL);
         struct rlimit limited {};
         ::getrlimit(RLIMIT_FSIZE, &limited);
         limited.rlim_cur = rlim_t(Limit);

@@ -6,8 +6,9 @@
 // The limit is the soft one, raised back to what it was on destruction.
 // Pipes and sockets are not limited; only files are.
 //
-// LimitChildFileSize does the same for a program a test starts, from the
-// start of that program (the ignored signal survives exec).
+// LimitChildFileSize limits a program a test starts from its start, with
+// SIGXFSZ at its default, as a user's shell under "ulimit -f" starts it:
+// the program itself must keep the signal from ending it.
 //
 // The rest is the frame of a test of a writer on a full disk: the three
 // points a disk may fill at, the limit that makes it fill there for an

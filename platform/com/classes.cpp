@@ -329,6 +329,10 @@ HResult registerServer(const char *library, const Guid &libraryId, std::span<con
             reg.writeString(QString(), path);
         }
         reg.closeKey();
+        // Closing writes the store; a registration that did not reach its
+        // file is lost with this process.
+        if (!platform::Registry::writeFailure().isEmpty())
+            return E_Fail;
     } catch (const std::exception &) {
         return E_Fail;
     }

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
@@ -38,6 +39,34 @@ QByteArray resolvedTarget(const QString &FileName)
     return QFile::encodeName(info.filePath());
 }
 
+// Why a name that stands for something other than a regular file is not
+// replaced: a folder in the system's words, anything else by its kind.
+// Renaming over a device or a named pipe would put a plain file where a
+// program or the system expects that node; writing into one would keep
+// none of the promises above (an earlier file kept on failure, the whole
+// output in place at commit).
+QString notRegularFile(mode_t Mode)
+{
+    if (S_ISDIR(Mode))
+        return SystemErrorText(EISDIR);
+    const char *kind = S_ISFIFO(Mode)  ? "a named pipe (FIFO)"
+                       : S_ISCHR(Mode) ? "a character device"
+                       : S_ISBLK(Mode) ? "a block device"
+                       : S_ISSOCK(Mode) ? "a socket"
+                                        : "not a regular file";
+    return QStringLiteral("Is %1, not a regular file; only a regular file is replaced").arg(QLatin1String(kind));
+}
+
+// Empty when Target is a regular file or nothing at all (a link that leads
+// nowhere included), else why it is not replaced.
+QString replaceableTarget(const QByteArray &Target)
+{
+    struct stat info {};
+    if (::stat(Target.constData(), &info) != 0)
+        return QString();
+    return S_ISREG(info.st_mode) ? QString() : notRegularFile(info.st_mode);
+}
+
 mode_t modeOf(QFileDevice::Permissions P)
 {
     mode_t m = 0;
@@ -58,6 +87,11 @@ mode_t modeOf(QFileDevice::Permissions P)
 QString SystemErrorText(int Error)
 {
     return QString::fromLocal8Bit(std::strerror(Error));
+}
+
+void ReportFileSizeLimitAsError()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int CreateTemporaryFile(const QByteArray &Folder, unsigned Mode, QByteArray &Name)
@@ -125,8 +159,9 @@ bool SaveFile::open(OpenMode Mode)
 
     struct stat existing {};
     const bool exists = ::stat(m_target.constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) {
-        fail(QString(), EISDIR);
+    if (const QString refused = replaceableTarget(m_target); !refused.isEmpty()) {
+        m_failed = true;
+        setErrorString(refused);
         return false;
     }
     if (exists && ::access(m_target.constData(), W_OK) != 0) {
@@ -245,6 +280,12 @@ bool SaveFile::commit()
         ok = false;
     }
     QIODevice::close();
+    // Something other than a file may have been put there meanwhile.
+    if (const QString refused = ok ? replaceableTarget(m_target) : QString(); !refused.isEmpty()) {
+        m_failed = true;
+        setErrorString(refused);
+        ok = false;
+    }
     if (ok && ::rename(m_temporary.constData(), m_target.constData()) != 0) {
         fail(QString(), errno);
         ok = false;

@@ -23,7 +23,11 @@
 // A file that exists keeps its permission bits; a new one gets 0666 less
 // the process's umask, unless setPermissions() says otherwise. A target
 // that is a symbolic link is written through: the file the link names is
-// replaced and the link stays.
+// replaced and the link stays. Only a regular file is replaced: a name
+// that stands for a folder, a device, a named pipe or a socket is refused
+// by open() (and again by commit(), should one appear meanwhile), saying
+// what stands there, and is left as it is; nothing is opened through it,
+// so a named pipe without a reader never blocks.
 //
 // Threading: one SaveFile belongs to one thread.
 
@@ -48,7 +52,7 @@ public:
     // Creates the temporary file; only WriteOnly (with Text or Unbuffered,
     // which change nothing) is accepted. False, with the reason in
     // errorString(), when the folder is missing, cannot be written, or the
-    // name is a folder or a file that cannot be written.
+    // name is a file that cannot be written or no regular file at all.
     bool open(OpenMode Mode) override;
 
     // Writes the rest, syncs, closes and renames over the target. True
@@ -97,6 +101,14 @@ bool WriteFileWhole(const QString &FileName, const QByteArray &Bytes, QString *E
 
 // The system's words for an errno value ("No space left on device").
 QString SystemErrorText(int Error);
+
+// A write past the process's file size limit (ulimit -f, a service's
+// file size limit) then fails with "File too large", which every writer
+// here reports and cleans up after, instead of ending the process with
+// SIGXFSZ (that signal's default) mid-write: a half-written temporary file
+// left, and nothing said. Each program calls it first thing; programs it
+// starts inherit the setting.
+void ReportFileSizeLimitAsError();
 
 // Makes a new file in Folder (an encoded path) under a short random
 // hidden name that fits beside a name of any length: ".tamzo-" and eight

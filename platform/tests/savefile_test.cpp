@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using tamzo::SaveFile;
@@ -134,6 +138,70 @@ TEST(SaveFile, RefusesWhatCannotBeWrittenInTheSystemsWords)
     EXPECT_EQ(error, QStringLiteral("Is a directory"));
     EXPECT_FALSE(WriteFileWhole(dir.filePath(QStringLiteral("missing/x.sql")), "x", &error));
     EXPECT_EQ(error, QStringLiteral("No such file or directory"));
+}
+
+// A named pipe or a socket where the file would go (or a link to one) is
+// left as it is, never renamed over nor opened (a pipe without a reader
+// would block), whether it stood there at open() or appeared before
+// commit(); the caller hears what stands there, and nothing is left beside it.
+TEST(SaveFile, LeavesANamedPipeOrASocketAsItIs)
+{
+    struct Node
+    {
+        const char *name;
+        bool (*make)(const QByteArray &Path);
+        mode_t type;
+        const char *said;
+    };
+    const Node nodes[] = {
+        {"a named pipe", [](const QByteArray &Path) { return ::mkfifo(Path.constData(), 0644) == 0; }, S_IFIFO,
+         "Is a named pipe (FIFO), not a regular file; only a regular file is replaced"},
+        {"a socket",
+         [](const QByteArray &Path) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, Path.constData(), sizeof address.sun_path - 1);
+             const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+             if (fd >= 0)
+                 ::close(fd);
+             return bound;
+         },
+         S_IFSOCK, "Is a socket, not a regular file; only a regular file is replaced"},
+    };
+    for (const Node &node : nodes) {
+        for (const char *when : {"at open", "before commit", "through a link"}) {
+            SCOPED_TRACE(std::string(node.name) + ", " + when);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("s.sql"));
+            const QByteArray encoded = QFile::encodeName(path);
+            QStringList entries{QStringLiteral("s.sql")};
+            QString named = path;
+            if (std::strcmp(when, "through a link") == 0) {
+                named = dir.filePath(QStringLiteral("link.sql"));
+                ASSERT_TRUE(QFile::link(path, named));
+                entries.prepend(QStringLiteral("link.sql"));
+            }
+            if (std::strcmp(when, "before commit") != 0) {
+                ASSERT_TRUE(node.make(encoded));
+            }
+            SaveFile file(named);
+            bool written = file.open(QIODevice::WriteOnly);
+            if (written) {
+                file.write("SELECT 1\r\n");
+                if (std::strcmp(when, "before commit") == 0) {
+                    ASSERT_TRUE(node.make(encoded));
+                }
+                written = file.commit();
+            }
+            EXPECT_FALSE(written);
+            EXPECT_EQ(file.errorString().toStdString(), node.said);
+            struct stat st {};
+            ASSERT_EQ(::lstat(encoded.constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & S_IFMT, node.type);
+            EXPECT_EQ(FolderEntries(dir.path()), entries) << "no temporary file is left";
+        }
+    }
 }
 
 TEST(SaveFile, ACancelledOrDroppedFileLeavesNothing)

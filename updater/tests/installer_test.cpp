@@ -9,6 +9,7 @@
 #include "com/classes.h"
 #include "environment.h"
 #include "testinterfaces.h"
+#include "testsupport/fulldisk.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -584,4 +585,32 @@ TEST_F(InstallerTest, RegistrationOutcomes)
         EXPECT_EQ(icon == TaskDialogIcon::Error, row.text.startsWith(QStringLiteral("The update was installed")) ||
                                                      row.text.isEmpty());
     }
+}
+
+// The registration child started as a user's shell starts it under a file
+// size limit (the signal at its default): the registry store cannot be
+// written, so the child says why and which file it did not register, and
+// ends with its failure code instead of being killed mid-write; nothing
+// half-written is left beside the store.
+TEST_F(InstallerTest, RegistrationUnderAFileSizeLimitFailsAndSaysWhy)
+{
+    const QString server = QFileInfo(QStringLiteral(TAMZO_TEST_SERVER)).absoluteFilePath();
+    const QString store = path(QStringLiteral("limited/registry.ini"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).absolutePath()));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAMZO_REGISTRY_FILE"), store);
+    child.setProcessEnvironment(env);
+    tamzo::testsupport::LimitChildFileSize(child, 0);
+    child.start(QStringLiteral(TAMZO_UPDATE_PROGRAM), {RegisterArgument, server});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 2);
+    EXPECT_EQ(QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed(), server);
+    EXPECT_TRUE(QString::fromLocal8Bit(child.readAllStandardError())
+                    .contains(QStringLiteral("Cannot write the registry file ") + store +
+                              QStringLiteral(": File too large")));
+    EXPECT_TRUE(QDir(QFileInfo(store).absolutePath())
+                    .entryList({QStringLiteral(".tamzo-*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
 }
