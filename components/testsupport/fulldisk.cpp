@@ -45,7 +45,7 @@ qint64 FullDiskLimit(FullDiskAt At, qint64 Size)
     case FullDiskAt::Start:
         return 0;
     case FullDiskAt::Middle:
-        return Size / 2;
+        return SaveFileBufferSize + (Size - SaveFileBufferSize) / 2;
     case FullDiskAt::Commit:
         break;
     }
@@ -59,7 +59,7 @@ bool FullDiskSizeFits(FullDiskAt At, bool Large, qint64 Size)
 {
     if ((At == FullDiskAt::Middle && !Large) || (At == FullDiskAt::Commit && Large))
         return false;
-    return Large ? Size > 2 * SaveFileBufferSize : Size < SaveFileBufferSize;
+    return Large ? Size >= SaveFileBufferSize + FullDiskLargeMargin : Size < SaveFileBufferSize;
 }
 
 bool WriteEarlierFile(const QString &Path, const QByteArray &Bytes)

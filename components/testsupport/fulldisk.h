@@ -74,16 +74,26 @@ inline constexpr FullDiskPoint FullDiskPoints[] = {
 inline constexpr qint64 SaveFileBufferSize = 64 * 1024;
 
 // The file size limit that fills the disk at At for an output of Size
-// bytes: no room at the start, half the output in the middle, and an
-// eighth short of the whole (small) output at commit.
+// bytes, as a first write on a disk with room made it: no room at the
+// start; in the middle, halfway between the write buffer and the whole
+// output, so that the first buffer reaches the disk and a later write
+// fails, however far past the buffer the output runs (fonts decide the
+// size of a page drawn as a picture); an eighth short of the whole
+// (small) output at commit. Both leave room for an output a few bytes
+// shorter on the second write (a PDF carrying the time).
 qint64 FullDiskLimit(FullDiskAt At, qint64 Size);
 
+// How far past the write buffer a large output must run at least, so that
+// the limit in its middle falls clearly past the buffer and short of the
+// output's end.
+inline constexpr qint64 FullDiskLargeMargin = 4 * 1024;
+
 // Whether an output of Size bytes, made Large or small, shows the disk
-// filling at At: a large output is over twice the write buffer (so that
-// writes reach the disk before commit and the limit in its middle falls
-// past the first buffer), a small one under the buffer (so that nothing
-// reaches the disk before commit). The middle takes only a large output
-// and commit only a small one; the start takes either.
+// filling at At: a large output is past the write buffer by the margin
+// above (so that writes reach the disk before commit), a small one under
+// the buffer (so that nothing reaches the disk before commit). The middle
+// takes only a large output and commit only a small one; the start takes
+// either.
 bool FullDiskSizeFits(FullDiskAt At, bool Large, qint64 Size);
 
 // Writes Bytes as the file at Path that a write on a full disk must leave

@@ -438,8 +438,8 @@ TEST_F(WizardOutputTest, AFullDiskKeepsTheEarlierReportAndSaysWhy)
     {
         QuickOutput output;
         const char *fileName;
-        int largeTables; // tables enough for a file past 128 KiB
-        bool paged;      // one image a page: never a small file
+        int largeTables; // tables enough for a file well past the write buffer
+        bool paged;      // one image a page, its size the fonts' (the first page is judged)
     };
     const Output outputs[] = {
         {QuickOutput::PDF, "Data Comparison Report.pdf", 1500, false},
@@ -489,7 +489,13 @@ TEST_F(WizardOutputTest, AFullDiskKeepsTheEarlierReportAndSaysWhy)
             else
                 ASSERT_FALSE(save(out, roomy.path()).isEmpty()) << events->callTexts().join(u'\n').toStdString();
             const qint64 size = QFileInfo(QDir(roomy.path()).filePath(QLatin1String(out.fileName))).size();
-            ASSERT_TRUE(FullDiskSizeFits(point.at, large, size)) << size;
+            // A page drawn as a picture is as large as its fonts make it:
+            // one that stays within the write buffer shows the disk filling
+            // at commit instead of in the middle.
+            FullDiskAt at = point.at;
+            if (out.paged && at == FullDiskAt::Middle && FullDiskSizeFits(FullDiskAt::Commit, false, size))
+                at = FullDiskAt::Commit;
+            ASSERT_TRUE(FullDiskSizeFits(at, at != FullDiskAt::Commit, size)) << size;
 
             // The earlier report, each of its files.
             QTemporaryDir dir;
@@ -504,7 +510,7 @@ TEST_F(WizardOutputTest, AFullDiskKeepsTheEarlierReportAndSaysWhy)
             QString saved = QStringLiteral("?");
             QString printed;
             {
-                const FileSizeLimit full(FullDiskLimit(point.at, size));
+                const FileSizeLimit full(FullDiskLimit(at, size));
                 if (point.direct)
                     printed = print(out, document, dir.path());
                 else
