@@ -52,6 +52,14 @@ bool displayReachable()
     return displayNamed();
 }
 
+// Every line the program writes on stderr begins with its name: Qt's
+// warnings and the program's own through qWarning too.
+void prefixedMessage(QtMsgType, const QMessageLogContext &, const QString &Text)
+{
+    for (const QString &line : Text.split(u'\n'))
+        std::fprintf(stderr, "sqltamzo: %s\n", line.toLocal8Bit().constData());
+}
+
 const char NoDisplayText[] =
     "SQL Tamzo: the desktop program needs a display, and none is set (DISPLAY and WAYLAND_DISPLAY are empty).\n"
     "To run a saved project unattended, without a display, name its file:\n"
@@ -107,6 +115,7 @@ int main(int argc, char **argv)
     // A file size limit makes a write fail, said and cleaned up after, not
     // the program end half-way through a file.
     tamzo::ReportFileSizeLimitAsError();
+    qInstallMessageHandler(prefixedMessage);
     if (answeredQuestion(argc, argv))
         return 0;
 

@@ -274,9 +274,7 @@ QString CommandLineRun::firstParameter() const
 
 QString CommandLineRun::ErrorFilePath() const
 {
-    const QString folder =
-        m_core.DefaultProjectPath.isEmpty() ? QCoreApplication::applicationDirPath() : m_core.DefaultProjectPath;
-    return QDir(folder).filePath(ErrorFileName);
+    return QDir(m_core.ProjectListFolder()).filePath(ErrorFileName);
 }
 
 bool CommandLineRun::openLog(const QString &FileName, bool Named, QString &Error)

@@ -125,8 +125,9 @@ public:
     // raises: a block that cannot be written is taken back whole and its
     // reason becomes a cause of the run (FailureCauses).
     void CommandLineError(const QString &Title, const QString &Text) override;
-    // Where the error file lies: the project list folder, else (before the
-    // options are read) the program's folder.
+    // Where the error file lies: the project list folder (before the
+    // options are read, the one they name or their default; never the
+    // program's folder).
     QString ErrorFilePath() const;
     // The run log's file ("" before the run opened one).
     QString LogFileName() const { return m_logFileName; }

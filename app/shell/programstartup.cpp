@@ -21,6 +21,7 @@
 #include "com/errors.h"
 #include "events/ievents.h"
 #include "files/savefile.h"
+#include "registry/registry.h"
 #include "shared/ishared.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 namespace tamzo {
@@ -55,9 +58,46 @@ ProgramStartup::ProgramStartup(ShellCore &Core, ComparisonRoad &Road, CommandLin
     RegisterPlugins = [] { com::registerPluginFolder(com::pluginFolder()); };
 }
 
+ProgramStartup::~ProgramStartup()
+{
+    if (m_noticeSet)
+        platform::Registry::setWriteFailureNotice(std::move(m_previousNotice));
+}
+
+void ProgramStartup::SettingsNotSaved(const QString &Text)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        const std::weak_ptr<int> alive = m_alive;
+        QMetaObject::invokeMethod(
+            app,
+            [this, alive, Text] {
+                if (alive.lock())
+                    SettingsNotSaved(Text);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    try {
+        if (!m_core.CommandLine)
+            std::fprintf(stderr, "sqltamzo: %s\n", Text.toLocal8Bit().constData());
+        DialogService::instance().ShowRespMsgDialog(
+            QStringLiteral("SQL Tamzo"), QStringLiteral("Settings Cannot Be Saved"),
+            Text + QStringLiteral(". Until that file can be written, options, window places and the registration of "
+                                  "the component servers changed from now on may be lost."),
+            int(TaskDialogIcon::Warning));
+    } catch (...) {
+        // Saying it never stops the program.
+    }
+}
+
 int ProgramStartup::Run()
 {
     CommandLineMode = false;
+    if (!m_noticeSet) {
+        m_previousNotice = platform::Registry::setWriteFailureNotice([this](const QString &Text) { SettingsNotSaved(Text); });
+        m_noticeSet = true;
+    }
     m_core.WriteRegistrationBatch = [this] { WriteRegistrationBatch(); };
     m_run.Parameters = Parameters;
     m_run.ShutDownApplication = [this] { ShutDownApplication(); };

@@ -23,6 +23,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace tamzo {
 
@@ -35,6 +36,9 @@ class ProgramStartup
 {
 public:
     ProgramStartup(ShellCore &Core, ComparisonRoad &Road, CommandLineRun &Run);
+    ~ProgramStartup();
+    ProgramStartup(const ProgramStartup &) = delete;
+    ProgramStartup &operator=(const ProgramStartup &) = delete;
 
     // ---- Replaceable parts (real ones by default) ----
     std::function<void(int Milliseconds)> Sleep;
@@ -55,8 +59,17 @@ public:
     // The program's parameters, the program path first.
     QStringList Parameters;
 
-    // The start-up sequence; answers the exit code.
+    // The start-up sequence; answers the exit code. From here on settings
+    // that cannot be saved (the registry store's file cannot be written)
+    // are said once, through SettingsNotSaved.
     int Run();
+
+    // Says that the settings cannot be saved (Text: the store's words,
+    // with its file and the system's reason): a block of the error file in
+    // an unattended run, so that a start that then fails names this cause
+    // first; else a line on stderr and the "Settings Cannot Be Saved"
+    // dialog. Called on another thread, it is said on the main thread.
+    void SettingsNotSaved(const QString &Text);
 
     // The events object made and the sink connected, the version texts set;
     // false after the "Installation Problem Found" dialog.
@@ -87,6 +100,9 @@ private:
     ComparisonRoad &m_road;
     CommandLineRun &m_run;
     bool m_closed = false;
+    bool m_noticeSet = false;
+    std::function<void(const QString &)> m_previousNotice;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0); // for a notice queued from another thread
 };
 
 } // namespace tamzo

@@ -126,6 +126,11 @@ public:
     bool LoggedMode = false;   // "/L": interactive with the data comparison log
     QString ProjectFile;       // the command-line run's project file
     QString DefaultProjectPath; // the project list folder, trailing delimiter
+    // The project list folder, with its trailing delimiter: DefaultProjectPath
+    // once InitMain read the options; before that (a start that fails
+    // early) the folder the stored options name, else their default, "SQL
+    // Tamzo" in the user's documents folder.
+    QString ProjectListFolder() const;
     bool StopUpdateCheck = false, AlertUserSaveFormat = false, DoLog = false;
     int ExitCode = 0; // 101 when start-up could not create a basic object
 

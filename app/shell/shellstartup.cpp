@@ -13,9 +13,12 @@
 #include "registry/registry.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QNetworkInterface>
+#include <QStandardPaths>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 namespace tamzo {
@@ -158,6 +161,24 @@ bool ShellCore::InitMain(const QStringList &Parameters)
         StoreError(QStringLiteral("Error in Init Main: ") + com::currentExceptionMessage(), 0);
     }
     return true;
+}
+
+QString ShellCore::ProjectListFolder() const
+{
+    if (!DefaultProjectPath.isEmpty())
+        return DefaultProjectPath;
+    try {
+        platform::Registry reg;
+        if (reg.openKeyReadOnly(OptionsKey)) {
+            const std::optional<QString> stored = reg.tryString(QStringLiteral("ProjectListLocation"));
+            if (stored && !stored->isEmpty())
+                return AddBackslash(*stored);
+        }
+    } catch (...) {
+    }
+    // As the options make it when none is stored.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return AddBackslash(AddBackslash(documents.isEmpty() ? QDir::homePath() : documents) + QStringLiteral("SQL Tamzo"));
 }
 
 void ShellCore::GetAddr()

@@ -419,3 +419,117 @@ TEST(ProgramFilesTest, OnAFullDiskNoTwoLinesContradictEachOther)
         }
     }
 }
+
+// A named pipe where the project names a script, a report or a snapshot
+// to save is left as it is: never replaced by a file (the rename a file
+// written whole ends with) nor removed as an earlier run's report, and
+// never opened, so the run does not wait for a reader. The run ends with 1
+// naming the pipe and why, and leaves nothing half-written beside it.
+TEST(ProgramFilesTest, ANamedPipeNamedAsAnOutputIsLeftAsItIs)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QPair<QByteArray, QByteArray>> edits; // the project's
+        QString pipe;                               // in sample-output
+        bool failing;                               // the live snapshot is gone
+    };
+    const QByteArray pdfReport = "<Reports>\n    <RItem>\n      <Name>summary</Name>\n      <OutputType>PDF</OutputType>\n"
+                                 "      <Filename>../sample-output/summary.pdf</Filename>\n      <Side />\n    </RItem>";
+    const Case cases[] = {
+        {"the script", {}, QStringLiteral("update-live.sql"), false},
+        {"a page report", {}, QStringLiteral("comparison.html"), false},
+        {"a snapshot saved for a side",
+         {{"<SchemaA />", "<SchemaA>../sample-output/dev-snapshot.xml</SchemaA>"}},
+         QStringLiteral("dev-snapshot.xml"),
+         false},
+        {"a PDF report of an earlier run, in a failing run",
+         {{"<Reports>", pdfReport}},
+         QStringLiteral("summary.pdf"),
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        copySample(root.path(), !c.failing);
+        if (!c.edits.isEmpty())
+            editProject(root.path(), c.edits);
+        const QDir output(root.filePath(QStringLiteral("sample-output")));
+        const QByteArray pipe = QFile::encodeName(output.filePath(c.pipe));
+        ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+
+        const Finished done = runProgram(root.path(), RunArguments);
+        EXPECT_EQ(done.exitCode, 1) << done.output.toStdString();
+        struct stat info{};
+        ASSERT_EQ(::lstat(pipe.constData(), &info), 0) << "the pipe is gone";
+        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe was replaced";
+        if (!c.failing) {
+            EXPECT_EQ(saidLines(done.output, QStringLiteral("Is a named pipe (FIFO), not a regular file"))
+                          .filter(output.filePath(c.pipe))
+                          .size(),
+                      1)
+                << done.output.toStdString();
+        }
+        EXPECT_TRUE(output.entryList({QStringLiteral(".tamzo-*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+// The program's first start with its settings folder on a full disk, or
+// one that cannot be made: the run ends with 101 naming that cause first,
+// every line on stderr begins "sqltamzo: ", and the error file goes to the
+// default project list folder in the user's documents (never beside the
+// program), where it is written when that disk has room. Nothing
+// half-written is left in the settings folder.
+TEST(ProgramFilesTest, AFirstStartWhoseSettingsCannotBeWrittenSaysSoFirst)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 limit;         // every file (-1: none)
+        bool configIsAFile;   // the settings folder cannot be made
+        const char *reason;   // the system's, or the store's
+    };
+    const Case cases[] = {
+        {"a full disk", 0, false, "File too large"},
+        {"a settings folder that cannot be made", -1, true, "cannot create the folder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        copySample(root.path(), true);
+        const QString config = root.filePath(QStringLiteral("home/.config"));
+        if (c.configIsAFile) {
+            ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("home"))));
+            QFile blocker(config);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        const Finished done = runOnAFullDisk(root.path(), RunArguments, c.limit);
+        EXPECT_EQ(done.exitCode, 101) << done.output.toStdString();
+
+        const QStringList lines = QString::fromLocal8Bit(done.output).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        for (const QString &line : lines)
+            EXPECT_TRUE(line.startsWith(QStringLiteral("sqltamzo: "))) << line.toStdString();
+        const QString store = config + QStringLiteral("/sqltamzo/registry.ini");
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("Cannot write the registry file ") + store + ": " + c.reason))
+            << done.output.toStdString();
+
+        const QString errorFile = root.filePath(QStringLiteral("home/Documents/SQL Tamzo/CommandLineErrors.txt"));
+        EXPECT_TRUE(lines.last().contains(errorFile)) << done.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("bin/CommandLineErrors.txt"))));
+        if (c.limit < 0) {
+            // Its first block names the settings, before the start-up's.
+            const QString errors = errorFileText(root.path());
+            const qsizetype settings = errors.indexOf(QStringLiteral("Cannot write the registry file ") + store);
+            EXPECT_GE(settings, 0) << errors.toStdString();
+            EXPECT_LT(settings, errors.indexOf(QStringLiteral("Installation Problem Found"))) << errors.toStdString();
+        }
+        if (!c.configIsAFile) {
+            EXPECT_TRUE(QDir(config + QStringLiteral("/sqltamzo"))
+                            .entryList({QStringLiteral(".tamzo-*")}, QDir::Files | QDir::Hidden)
+                            .isEmpty());
+        }
+    }
+}

@@ -154,8 +154,11 @@ TEST_F(StartupTest, AFolderWithoutOneServerFailsTheCheck)
         EXPECT_TRUE(asked.Content.contains(QStringLiteral("Testing of the installed module base has failed and 3 "
                                                           "modules have not been correctly installed.")));
         // Unattended, the silent report (its markup rendered: its
-        // instruction the title) and the question reach the error file, in the program's folder as the options are not
-        // read yet.
+        // instruction the title) and the question reach the error file, in
+        // the default project list folder of the test's own home as the
+        // options are not read yet (never the program's folder, which the
+        // test programs share).
+        EXPECT_EQ(run->ErrorFilePath(), QDir::homePath() + QStringLiteral("/Documents/SQL Tamzo/CommandLineErrors.txt"));
         EXPECT_EQ(errorTitles(),
                   (c.exitCode == 101 ? QStringList{"Installation Failure", "Installation Failure"} : QStringList{}));
         EXPECT_FALSE(core.Events);
