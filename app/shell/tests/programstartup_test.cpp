@@ -9,6 +9,9 @@
 #include "catalogue/catalogue.h"
 #include "com/classes.h"
 #include "com/errors.h"
+#include "ioptions.h"
+#include "registry/registry.h"
+#include "testsupport/fulldisk.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -164,6 +167,39 @@ TEST_F(StartupTest, AFolderWithoutOneServerFailsTheCheck)
         EXPECT_FALSE(core.Events);
     }
     QFile::remove(run->ErrorFilePath());
+}
+
+// The desktop program whose settings stop being saved (the disk of the
+// settings file fills while it runs): the first save that fails is said in
+// one dialog naming the file and the system's reason; the saves that fail
+// after it say nothing more.
+TEST_F(StartupTest, SettingsThatCannotBeSavedAreSaidOnceInTheDesktopProgram)
+{
+    quiet().clear();
+    startup->Parameters = {"sqltamzo"};
+    int saves = 0;
+    startup->RunInteractive = [&] {
+        ASSERT_TRUE(core.GlobalOptions);
+        const com::ComPtr<IGeneralOptions> general = core.GlobalOptions->GeneralOptions();
+        const tamzo::testsupport::FileSizeLimit full(0);
+        // An option changed and saved, as the update offer's Cancel saves
+        // it, three times.
+        for (; saves < 3; ++saves) {
+            general->SetAutoUpdateCheck(saves % 2 == 0 ? com::WordFalse : com::WordTrue);
+            core.GlobalOptions->SaveOptions(ShellCore::OptionsKey);
+        }
+    };
+    EXPECT_EQ(startup->Run(), 0);
+    EXPECT_EQ(saves, 3);
+    QStringList said;
+    for (const auto &record : quiet().records())
+        said << record.Request.Instruction + u'|' + record.Request.Content;
+    ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(said.first().startsWith(QStringLiteral("Settings Cannot Be Saved|Cannot write the registry file ") +
+                                        platform::Registry::storeFile() + QStringLiteral(": File too large.")))
+        << said.first().toStdString();
+    EXPECT_EQ(quiet().records().first().Request.Icon, TaskDialogIcon::Warning);
+    EXPECT_EQ(errorTitles(), QStringList{});
 }
 
 TEST_F(StartupTest, RegistrationListSavedForCR)
