@@ -318,8 +318,10 @@ int DisplayListModel::CompareItems(int ItemA, int ItemB, int Column) const
         const auto read = [&key](auto *I) { return I->GetColumnIntValue(key); };
         return readItem(a.get(), read) - readItem(b.get(), read);
     }
+    // Each text in double quotes (its own doubled) is one item of the list
+    // comparison, whatever blanks, commas or quotes it holds.
     const auto read = [&key](auto *I) { return I->GetColumnValue(key); };
-    return CompareStrings(DblQuoteStr(readItem(a.get(), read)), DblQuoteStr(readItem(b.get(), read)));
+    return CompareStrings(QuotedStr(readItem(a.get(), read), u'"'), QuotedStr(readItem(b.get(), read), u'"'));
 }
 
 void DisplayListModel::Sort(int Column, Qt::SortOrder Order)

@@ -215,6 +215,57 @@ TEST_F(ResultGridsTest, TheRowUnderTheMouseIsPaintedHot)
     closeResults();
 }
 
+// The order of the grids' text columns: by the lower-cased texts, texts
+// that differ only in letter case in their exact order.
+bool inTextOrder(const QString &A, const QString &B)
+{
+    const QString a = A.toLower(), b = B.toLower();
+    return a != b ? a < b : A <= B;
+}
+
+// The sample's names hold blanks, brackets and names that begin another
+// ("Offers [Spring]", "Offers [Spring] List"), its actions blanks, and many
+// rows have no action: a click on the header of Name, Owner or Action sorts
+// the whole list by that text, ascending, and a second click descending,
+// each with no error for the user.
+TEST_F(ResultGridsTest, HeaderClicksSortTheSamplesTextColumnsByTheirWholeTexts)
+{
+    results::CompareResultViews views;
+    results::TfCompareResults *shown = runSample(views);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_GE(sampleRow(shown, QStringLiteral("Offers [Spring] List"), otSP), 0);
+    results::TResultTree *grid = shown->gridCompare;
+    QHeaderView *header = grid->header();
+    const int rows = shown->compareModel->rowCount();
+    struct Column
+    {
+        int column;
+        const char *name;
+    } columns[] = {{1, "Name"}, {2, "Owner"}, {5, "Action"}};
+    for (const Column &c : columns) {
+        SCOPED_TRACE(c.name);
+        for (const bool ascending : {true, false}) {
+            // Right of the owner glyph, in the middle of the section.
+            const QPoint at(header->sectionViewportPosition(c.column) + header->sectionSize(c.column) / 2,
+                            header->height() / 2);
+            const QStringList errors =
+                errorsOf([&] { tamzo::testing::MouseClick(header->viewport(), at); });
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(shown->compareModel->SortColumn(), c.column);
+            EXPECT_EQ(shown->compareModel->SortOrder(), ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+            ASSERT_EQ(shown->compareModel->rowCount(), rows);
+            for (int r = 1; r < rows; ++r) {
+                const QString before = shown->compareModel->index(r - 1, c.column).data().toString();
+                const QString after = shown->compareModel->index(r, c.column).data().toString();
+                EXPECT_TRUE(ascending ? inTextOrder(before, after) : inTextOrder(after, before))
+                    << r << ": \"" << before.toStdString() << "\" then \"" << after.toStdString() << "\"";
+            }
+        }
+    }
+    EXPECT_EQ(reports.sent.size(), 0);
+    closeResults();
+}
+
 TEST_F(ResultGridsTest, TheStructureSplitterComesBackWhereTheUserLeftIt)
 {
     results::CompareResultViews views;
