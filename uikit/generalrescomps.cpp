@@ -554,6 +554,12 @@ void TTImgEdit::StopProgress()
     update();
 }
 
+void TTImgEdit::StopDrawing()
+{
+    FDrawing = false;
+    update();
+}
+
 TProgressBarGeometry TTImgEdit::ProgressGeometry(int position, int maxPos) const
 {
     return ProgressBarGeometry(width(), height(), FLeftButton->Visible(), position, maxPos);

@@ -301,6 +301,9 @@ public:
     void DrawProgress(int position, int maxPos);
     // Turns the progress off and repaints.
     void StopProgress();
+    // Stops painting the bar and repaints, leaving Active as it is: a box
+    // whose filter stays applied once its run is done.
+    void StopDrawing();
     // The bar for a position at the current size.
     TProgressBarGeometry ProgressGeometry(int position, int maxPos) const;
 

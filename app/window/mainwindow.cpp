@@ -1649,7 +1649,7 @@ void TfCompare::ePFindRightButtonClick(QObject *Sender)
         manager->eFind->setText(ui->ePFind->text());
         manager->bGoFindClick();
         manager->VEd->viewport()->update();
-        ui->ePFind->DrawProgress(0, 0);
+        ui->ePFind->StopDrawing();
         QApplication::restoreOverrideCursor();
     } catch (...) {
         RestoreCursor();
@@ -1709,7 +1709,7 @@ void TfCompare::eFindRightButtonClick(QObject *Sender)
         } else {
             m_results->Search(text, typeOnly, ui->cbDeepSearch->isChecked(), ui->cbIgnoreOwner->isChecked());
         }
-        ui->eFind->DrawProgress(0, 0);
+        ui->eFind->StopDrawing();
         QApplication::restoreOverrideCursor();
     } catch (...) {
         RestoreCursor();
@@ -1731,7 +1731,7 @@ void TfCompare::eDFindRightButtonClick(QObject *Sender)
         QApplication::restoreOverrideCursor();
         if (!found)
             showInformation(QStringLiteral("No further object contains your search text"));
-        ui->eDFind->DrawProgress(0, 0);
+        ui->eDFind->StopDrawing();
         ui->eDFind->RightButton()->SetImageIndex(kImageSearch);
     } catch (...) {
         RestoreCursor();

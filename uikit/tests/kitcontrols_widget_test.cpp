@@ -463,6 +463,13 @@ TEST_F(KitControlsTest, SearchEditProgressAndDisabledLook)
     EXPECT_LT(inside.green(), 220);
     EXPECT_EQ(Pixel(image, 150, 12), QColor(Qt::white));
 
+    // The bar no longer drawn, the box still active (its filter applied).
+    edit.StopDrawing();
+    EXPECT_TRUE(edit.Active());
+    EXPECT_EQ(Pixel(Grab(&edit), 60, 12), QColor(Qt::white));
+    edit.SetProgess(50, 100);
+    EXPECT_NE(Pixel(Grab(&edit), 60, 12), QColor(Qt::white));
+
     edit.StopProgress();
     EXPECT_FALSE(edit.Active());
     image = Grab(&edit);

@@ -5,6 +5,8 @@
 #include "mainwindowtestsupport.h"
 #include "ribbongroups.h"
 
+#include <QScreen>
+
 using namespace tamzo;
 using namespace tamzo::roadtest;
 using namespace tamzo::mainwindowtest;
@@ -278,6 +280,62 @@ TEST_F(MainWindowTest, TheResultFindBoxesGoThroughTheResultViews)
     EXPECT_TRUE(quiet().texts().first().contains(QStringLiteral("No further object contains your search text")));
     road->KillSchema(road->LoadA, true);
     form->SetResultViews(nullptr);
+}
+
+// The pixels of a find box's text area, as the screen last showed them,
+// that are of the progress bar's red.
+int redOnScreen(QWidget *Box)
+{
+    const QPoint at = Box->mapTo(Box->window(), QPoint(0, 0));
+    const QImage shown = Box->screen()->grabWindow(Box->window()->winId(), at.x(), at.y(), Box->width(), Box->height())
+                             .toImage();
+    int red = 0;
+    // From the end of the left button to before the right one.
+    for (int y = 2; y < shown.height() - 2; ++y)
+        for (int x = 18; x < shown.width() - 22; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() - c.green() > 60 && c.red() - c.blue() > 60)
+                ++red;
+        }
+    return red;
+}
+
+// Each find box over the sample's comparison: once its filter or search has
+// run, the box shows no bar, while a filter it applied stays applied (the
+// next press of its button removes it).
+TEST_F(MainWindowTest, TheFindBoxesShowNoBarOnceTheirRunIsDone)
+{
+    results::CompareResultViews views;
+    ASSERT_NE(runSample(views), nullptr);
+    struct Box
+    {
+        int page;
+        TTImgEdit *edit;
+        const char *text;
+        bool staysActive;
+    } boxes[] = {
+        {1, form->ui->eFind, "Orders", true},
+        {2, form->ui->eDFind, "Orders", false},
+        {0, form->ui->ePFind, "sam", true},
+    };
+    for (const Box &box : boxes) {
+        SCOPED_TRACE(box.edit->objectName().toStdString());
+        form->ui->pager->setCurrentIndex(box.page);
+        tamzo::testing::ProcessEvents();
+        ASSERT_TRUE(box.edit->isVisible());
+        box.edit->setFocus();
+        tamzo::testing::KeyClicks(box.edit, QLatin1String(box.text));
+        quiet().clear();
+        box.edit->RightButton()->Action()->trigger();
+        tamzo::testing::ProcessEvents();
+        EXPECT_EQ(box.edit->Active(), box.staysActive);
+        EXPECT_EQ(redOnScreen(box.edit), 0);
+        box.edit->repaint();
+        EXPECT_EQ(redOnScreen(box.edit), 0) << "painted again";
+        tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-findbox-done-") + box.edit->objectName());
+    }
+    EXPECT_EQ(reports.sent.size(), 0);
+    closeResults();
 }
 
 TEST_F(MainWindowTest, TheFilterCommandsApplyOnceAndRemoveTheSearchFilter)
