@@ -1182,24 +1182,26 @@ void TfCompare::SetFindToolbarWidth()
     try {
         m_core.LockingWindow = true;
         setUpdatesEnabled(false);
-        // The room the page's other tool bars leave the box.
-        int others = 0;
-        for (QGroupBox *toolbar : ui->apStructure->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly)) {
-            // A closed group counts open: the box gives way first.
-            if (toolbar != ui->mFind && toolbar->isVisibleTo(ui->apStructure))
-                others += (m_ribbonGroups ? m_ribbonGroups->OpenWidth(toolbar) : toolbar->sizeHint().width()) +
-                          ui->apStructureLayout->spacing();
-        }
-        const QMargins margins = ui->apStructureLayout->contentsMargins() + ui->mFind->contentsMargins();
-        const int room = ui->apStructure->width() - others - margins.left() - margins.right() - 16;
-        FindToolbarWidth width = FindToolbarWidthFor(ui->pager->width(), room, m_findCompact);
-        // No room beside the open groups: the box takes its compact form.
-        if (!width.Compact && room < 97)
-            width = {140, true};
-        m_findCompact = width.Compact;
+        // The widest the box may be; the page's layout gives it the room
+        // its other groups leave, up to that. Nothing puts the tool bar in
+        // its compact mode: on a narrow page the groups beside it close
+        // instead (they decide by its narrowest), so that its check boxes
+        // stay.
+        const FindToolbarWidth width =
+            FindToolbarWidthFor(ui->pager->width(), ui->apStructure->width() - 710, false);
         ui->cbIgnoreOwner->setVisible(!width.Compact);
         ui->cbDeepSearch->setVisible(!width.Compact);
-        ui->eFind->setFixedWidth(std::max(60, width.Width));
+        // Open, the box is never narrower than the check boxes above and
+        // below it.
+        const int least =
+            width.Compact ? width.Width
+                          : std::max(ui->cbIgnoreOwner->sizeHint().width(), ui->cbDeepSearch->sizeHint().width());
+        const int most = std::max(least, width.Width);
+        ui->eFind->setMinimumWidth(least);
+        ui->eFind->setMaximumWidth(most);
+        const QMargins margins = ui->mFind->contentsMargins() + ui->mFindLayout->contentsMargins();
+        ui->mFind->setMaximumWidth(most + margins.left() + margins.right());
+        ui->apStructureLayout->setStretchFactor(ui->mFind, 1);
         setUpdatesEnabled(true);
         m_core.LockingWindow = false;
     } catch (...) {

@@ -517,7 +517,6 @@ private:
     QMenu *m_pop = nullptr;
     QString m_appTitle;
     QString m_filterHint, m_filterNotes;
-    bool m_findCompact = false;
     bool m_findWidthPosted = false;
     bool m_closing = false;
     bool m_destroyed = false;

@@ -162,15 +162,6 @@ bool TRibbonGroups::IsCollapsed(const QGroupBox *Box) const
     return button && !button->isHidden();
 }
 
-int TRibbonGroups::OpenWidth(const QGroupBox *Box) const
-{
-    const Group *group = groupOf(Box);
-    if (group && !group->Collapsed->isHidden())
-        return Box->sizeHint().width() +
-               std::max(0, group->Content->sizeHint().width() - group->Collapsed->sizeHint().width());
-    return Box->sizeHint().width();
-}
-
 void TRibbonGroups::Fit(QWidget *Page)
 {
     for (const auto &page : m_pages) {

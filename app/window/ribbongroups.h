@@ -37,8 +37,6 @@ public:
     // "Collapsed"), null for a fixed group.
     QToolButton *CollapsedButton(const QGroupBox *Group) const;
     bool IsCollapsed(const QGroupBox *Group) const;
-    // The width a group wants open (its hint as it is for a fixed group).
-    int OpenWidth(const QGroupBox *Group) const;
     // Collapses and expands the groups of Page to fit its width.
     void Fit(QWidget *Page);
 

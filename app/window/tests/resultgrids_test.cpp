@@ -391,6 +391,57 @@ TEST_F(ResultGridsTest, TheRibbonKeepsEveryCaptionWholeAtTheSmallestWidth)
 
 namespace {
 
+// The Structure page at 1024 and at 1920 pixels: the filter box's two check
+// boxes show whole on the page and a click ticks each; the box takes the
+// room the other groups leave, at most 270 pixels, and the Actions stay
+// open (the groups that do not fit close).
+TEST_F(ResultGridsTest, TheFilterBoxsCheckBoxesAreReachableAtBothSizes)
+{
+    results::CompareResultViews views;
+    ASSERT_NE(runSample(views), nullptr);
+    TRibbonGroups *groups = form->RibbonGroups();
+    ASSERT_NE(groups, nullptr);
+    struct Size
+    {
+        int width, height;
+        bool boxAtMost;
+    } sizes[] = {{1024, 768, false}, {1920, 1080, true}, {1024, 768, false}};
+    for (const Size &size : sizes) {
+        SCOPED_TRACE(size.width);
+        form->resize(size.width, size.height);
+        tamzo::testing::ProcessEvents();
+        form->ui->pager->setCurrentIndex(1);
+        tamzo::testing::ProcessEvents();
+        QWidget *page = form->ui->apStructure;
+        EXPECT_FALSE(groups->IsCollapsed(form->ui->atbActions));
+        for (QCheckBox *box : {form->ui->cbIgnoreOwner, form->ui->cbDeepSearch}) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            ASSERT_TRUE(box->isVisible());
+            const QRect shown(box->mapTo(page, QPoint(0, 0)), box->size());
+            EXPECT_TRUE(page->rect().contains(shown)) << shown.x() << "," << shown.width();
+            EXPECT_GE(box->width(), box->sizeHint().width());
+            const bool was = box->isChecked();
+            tamzo::testing::MouseClick(box, QPoint(8, box->height() / 2));
+            EXPECT_NE(box->isChecked(), was);
+            box->setChecked(was);
+        }
+        const QRect find(form->ui->mFind->mapTo(page, QPoint(0, 0)), form->ui->mFind->size());
+        EXPECT_TRUE(page->rect().contains(find));
+        EXPECT_LE(form->ui->eFind->width(), 270);
+        if (size.boxAtMost) {
+            EXPECT_EQ(form->ui->eFind->width(), 270);
+        }
+        // Nothing of the page lies past its right edge.
+        for (QGroupBox *group : page->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly))
+            if (group->isVisible()) {
+                EXPECT_LE(group->mapTo(page, QPoint(group->width(), 0)).x(), page->width())
+                    << group->objectName().toStdString();
+            }
+        tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-structure-find-%1").arg(size.width));
+    }
+    closeResults();
+}
+
 TEST_F(ResultGridsTest, TheDataSplitterComesBackWhereTheUserLeftIt)
 {
     dataresults::DataSummaryViews views;
