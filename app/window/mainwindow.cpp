@@ -1272,6 +1272,11 @@ void TfCompare::SetActiveProjectButtons(bool)
             for (QWidget *on : {ui->bStructureReport, ui->bStructureLegacyReport, ui->bStructureRefresh})
                 on->setEnabled(true);
         }
+        // Nothing to save as a snapshot (no side loaded live): both
+        // Snapshot buttons are off rather than offer an empty menu.
+        if (!SnapshotOffered())
+            for (QWidget *off : {ui->bSnapShot, ui->bStructureSnapshot})
+                off->setEnabled(false);
     } catch (...) {
         report(QStringLiteral("SetActiveProjectButtons"));
     }

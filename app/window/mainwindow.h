@@ -347,13 +347,16 @@ public:
     void bRowComparisonLegacyReportClick();
     // Structure and data together, whichever of the two shows.
     void bCombinedComparisonReportClick();
-    // The Structure page's snapshot button itself (its held menu offers
-    // the choice): the loaded side, A first.
+    // The Structure page's snapshot button itself (its arrow opens the
+    // menu): the first side the menu offers.
     void bStructureSnapshotClick();
 
 private:
     void BuildReportCommands();
     void SideMenuPopup(const char *Menu);
+    // The first side the snapshot menu offers now (a side loaded live),
+    // null when it offers none.
+    ILoad *SnapshotOffered();
     void StructureReport(bool SideB, int Kind, const char *Place);
     void BothSidesReport(const char *Place, bool NeedsData, bool Save,
                          const std::function<void(ISchema *A, ISchema *B)> &Show);

@@ -14,6 +14,8 @@
 
 #include <QMenu>
 
+#include <stdexcept>
+
 namespace tamzo {
 
 namespace {
@@ -54,6 +56,40 @@ struct MenuEntry
     const char *Caption;
     void (TfCompare::*Run)();
 };
+
+const SideMenu &sideMenu(const char *Name)
+{
+    for (const SideMenu &m : kSideMenus)
+        if (qstrcmp(m.Menu, Name) == 0)
+            return m;
+    throw std::logic_error(std::string("No side menu ") + Name);
+}
+
+struct Sides
+{
+    bool A = false, B = false;
+};
+
+// The side items a menu names now, by the results shown and the sides
+// loaded (before the live rule).
+Sides namedSides(const SideMenu &Rule, ResultViews &Results, ILoad *A, ILoad *B)
+{
+    Sides named;
+    if (Results.IsCompareGridVisible() && (Rule.Rule == SideRule::Both || A)) {
+        named.A = true;
+        named.B = Rule.Rule == SideRule::Both || B;
+    } else if (Results.IsStructureGridVisible()) {
+        named.A = A;
+        named.B = !A && B;
+    }
+    return named;
+}
+
+// Whether a named side's item shows.
+bool offered(const SideMenu &Rule, ILoad *Load)
+{
+    return Rule.Rule != SideRule::LiveOnly || (Load && Load->Snapshot().isEmpty());
+}
 
 // Button's drop-down menu Name with these items.
 QMenu *dropDown(TfCompare *Form, QToolButton *Button, const char *Name, std::initializer_list<MenuEntry> Items)
@@ -105,10 +141,10 @@ void TfCompare::BuildReportCommands()
     QMenu *snapshot = dropDown(this, ui->bSnapShot, "mSnapshot",
                                {{"mSnapshotDatabaseA", "Database A", &TfCompare::mSnapshotDatabaseAClick},
                                 {"mSnapshotDatabaseB", "Database B", &TfCompare::mSnapshotDatabaseBClick}});
-    // The Structure page's button snapshots the loaded side when clicked
-    // and offers the same menu when held.
+    // The Structure page's button snapshots the side the menu offers first
+    // when clicked; its arrow opens the same menu.
     ui->bStructureSnapshot->setMenu(snapshot);
-    ui->bStructureSnapshot->setPopupMode(QToolButton::DelayedPopup);
+    ui->bStructureSnapshot->setPopupMode(QToolButton::MenuButtonPopup);
     QMenu *qualify = dropDown(this, ui->bQualifyNames, "mQualifyNames",
                               {{"mQualifyNamesDatabaseA", "Database A", &TfCompare::mQualifyNamesDatabaseAClick},
                                {"mQualifyNamesDatabaseB", "Database B", &TfCompare::mQualifyNamesDatabaseBClick}});
@@ -144,36 +180,37 @@ QString TfCompare::SideName(ILoad *Load)
 
 void TfCompare::SideMenuPopup(const char *Name)
 {
-    const SideMenu *rule = nullptr;
-    for (const SideMenu &m : kSideMenus)
-        if (qstrcmp(m.Menu, Name) == 0)
-            rule = &m;
-    Q_ASSERT(rule);
+    const SideMenu &rule = sideMenu(Name);
     try {
         auto *menu = findChild<QMenu *>(QLatin1String(Name));
         for (QAction *action : menu->actions())
             action->setVisible(false);
         ILoad *a = m_road.LoadA.get(), *b = m_road.LoadB.get();
-        bool showA = false, showB = false;
-        if (m_results->IsCompareGridVisible() && (rule->Rule == SideRule::Both || a)) {
-            showA = true;
-            showB = rule->Rule == SideRule::Both || b;
-        } else if (m_results->IsStructureGridVisible()) {
-            showA = a;
-            showB = !a && b;
-        }
+        const Sides named = namedSides(rule, *m_results, a, b);
         const auto offer = [&](ILoad *Load, const char *Item) {
             QAction *action = menu->findChild<QAction *>(QLatin1String(Item));
             action->setText(SideName(Load));
-            action->setVisible(rule->Rule != SideRule::LiveOnly || (Load && Load->Snapshot().isEmpty()));
+            action->setVisible(offered(rule, Load));
         };
-        if (showA)
-            offer(a, rule->ItemA);
-        if (showB)
-            offer(b, rule->ItemB);
+        if (named.A)
+            offer(a, rule.ItemA);
+        if (named.B)
+            offer(b, rule.ItemB);
     } catch (...) {
-        report(QLatin1String(rule->Place));
+        report(QLatin1String(rule.Place));
     }
+}
+
+ILoad *TfCompare::SnapshotOffered()
+{
+    const SideMenu &rule = sideMenu("mSnapshot");
+    ILoad *a = m_road.LoadA.get(), *b = m_road.LoadB.get();
+    const Sides named = namedSides(rule, *m_results, a, b);
+    if (named.A && offered(rule, a))
+        return a;
+    if (named.B && offered(rule, b))
+        return b;
+    return nullptr;
 }
 
 void TfCompare::mStructureReportsPopup() { SideMenuPopup("mStructureReports"); }
@@ -326,11 +363,10 @@ void TfCompare::bCombinedComparisonReportClick()
 void TfCompare::bStructureSnapshotClick()
 {
     try {
-        if (ui->bStructureSnapshot->menu() && ui->bStructureSnapshot->popupMode() == QToolButton::MenuButtonPopup)
-            return;
-        if (m_road.LoadA)
+        ILoad *side = SnapshotOffered();
+        if (side && side == m_road.LoadA.get())
             mSnapshotDatabaseAClick();
-        else if (m_road.LoadB)
+        else if (side)
             mSnapshotDatabaseBClick();
     } catch (...) {
         report(QStringLiteral("S Snap Click"));

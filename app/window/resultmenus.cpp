@@ -42,7 +42,6 @@ struct ResultMenuState
 // When an item shows.
 enum class ShownWhen {
     Always,
-    AnyRows,       // one or more rows selected
     OneRow,        // exactly one row selected
     OneChanged,    // one row, found in one database only or different
     OneAdded,      // one row, only in database B
@@ -63,7 +62,6 @@ bool resultItemShown(ShownWhen When, const ResultMenuState &S)
     const bool one = S.Rows == 1;
     switch (When) {
     case ShownWhen::Always: return true;
-    case ShownWhen::AnyRows: return S.Rows >= 1;
     case ShownWhen::OneRow: return one;
     case ShownWhen::OneChanged: return one && S.Status >= osAdded && S.Status <= osModified;
     case ShownWhen::OneAdded: return one && S.Status == osAdded;
@@ -126,11 +124,13 @@ const ResultMenuItem kDirectionMenu[] = {
     {"mModifyLeft", "Modify...", int(SA::ModifyLeft), ShownWhen::OneModified, "Update on ", NamedAfter::A},
     {"mIgnore", "Ignore", int(SA::Ignore), ShownWhen::OneChanged},
     {"mDirectionBar", "-", kNoCommand, ShownWhen::OneRow},
-    {"mMakeBEqualA", "Make Database B The Same As Database A", int(SA::MakeBEqualA), ShownWhen::AnyRows, "Make ",
+    // Whole-list commands: on the selected rows when two or more are, else
+    // on every row shown, so also with none selected.
+    {"mMakeBEqualA", "Make Database B The Same As Database A", int(SA::MakeBEqualA), ShownWhen::Always, "Make ",
      NamedAfter::BAsA},
-    {"mMakeAEqualB", "Make Database A The Same As Database B", int(SA::MakeAEqualB), ShownWhen::AnyRows, "Make ",
+    {"mMakeAEqualB", "Make Database A The Same As Database B", int(SA::MakeAEqualB), ShownWhen::Always, "Make ",
      NamedAfter::AAsB},
-    {"mIgnoreAll", "Ignore All", int(SA::IgnoreAll), ShownWhen::AnyRows},
+    {"mIgnoreAll", "Ignore All", int(SA::IgnoreAll), ShownWhen::Always},
 };
 
 // "Refresh Data" and "Refresh Both" are the data comparison's commands.

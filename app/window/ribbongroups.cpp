@@ -112,16 +112,16 @@ void TRibbonGroups::prepare(QWidget *Page)
 void TRibbonGroups::fillMenu(const Group &G, QMenu *Menu) const
 {
     Menu->clear();
+    // The submenus of split buttons made for the last opening.
+    qDeleteAll(Menu->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly));
     QList<QToolButton *> buttons;
     collectButtons(G.Content->layout(), buttons);
     for (QToolButton *button : buttons) {
         if (button->isHidden())
             continue;
         const QString text = button->text().isEmpty() ? button->toolTip() : button->text();
-        // A button that only opens its menu is that menu; one with a click
-        // of its own is an item, followed by its menu when it has one.
-        if (!button->menu() || button->popupMode() != QToolButton::InstantPopup) {
-            QAction *action = Menu->addAction(button->icon(), text);
+        const auto addCommand = [button, text](QMenu *To) {
+            QAction *action = To->addAction(button->icon(), text);
             action->setEnabled(button->isEnabled());
             action->setCheckable(button->isCheckable());
             action->setChecked(button->isChecked());
@@ -131,12 +131,30 @@ void TRibbonGroups::fillMenu(const Group &G, QMenu *Menu) const
                 if (target)
                     target->click();
             });
-        }
-        if (button->menu()) {
-            QMenu *sub = button->menu();
-            sub->setTitle(text);
-            sub->setIcon(button->icon());
-            Menu->addMenu(sub)->setEnabled(button->isEnabled());
+        };
+        QMenu *own = button->menu();
+        if (!own) {
+            addCommand(Menu);
+        } else if (button->popupMode() == QToolButton::InstantPopup) {
+            // A button that only opens its menu is that menu.
+            own->setTitle(text);
+            own->setIcon(button->icon());
+            Menu->addMenu(own)->setEnabled(button->isEnabled());
+        } else {
+            // A button with a click of its own and a menu is one entry: its
+            // command first, then its menu's items as the menu would show
+            // them.
+            auto *split = new QMenu(text, Menu);
+            split->setIcon(button->icon());
+            addCommand(split);
+            split->addSeparator();
+            connect(split, &QMenu::aboutToShow, split, [split, own] {
+                while (split->actions().size() > 2)
+                    split->removeAction(split->actions().constLast());
+                Q_EMIT own->aboutToShow();
+                split->addActions(own->actions());
+            });
+            Menu->addMenu(split)->setEnabled(button->isEnabled());
         }
     }
 }

@@ -721,10 +721,13 @@ TEST_F(MainWindowTest, TheSampleRunsThroughTheRoad)
     EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("SQL Tamzo - Comparison of: ")))
         << form->windowTitle().toStdString();
     EXPECT_TRUE(sample->Active());
-    for (const char *on : {"bRefresh", "bSnapShot", "bStructureScript", "bStructureComparisonReport", "bDataWizard",
+    for (const char *on : {"bRefresh", "bStructureScript", "bStructureComparisonReport", "bDataWizard",
                            "bFixNames", "eFind"})
         EXPECT_TRUE(enabled(on)) << on;
-    for (const char *off : {"bRowComparisonReport", "bRowComparisonDetailedReport", "bView", "bDataExport"})
+    // Both sides are snapshots: nothing to save as one, so both Snapshot
+    // buttons are off.
+    for (const char *off : {"bRowComparisonReport", "bRowComparisonDetailedReport", "bView", "bDataExport",
+                            "bSnapShot", "bStructureSnapshot"})
         EXPECT_FALSE(enabled(off)) << off;
     EXPECT_EQ(form->ui->pager->currentIndex(), 1);
     EXPECT_TRUE(form->ui->pStructureBase->isVisible());

@@ -4,6 +4,9 @@
 
 #include "reportwizardwindow.h"
 
+#include <QStyle>
+#include <QStyleOption>
+
 #include <stdexcept>
 
 using namespace tamzo;
@@ -396,13 +399,28 @@ TEST_F(ReportCommandsTest, ALiveSideSavesASnapshotThatLoadsBack)
     tamzo::testing::SaveScreenshot(form.get(), {snapshots}, QStringLiteral("mainwindow-snapshot-menu-open"));
     snapshots->hide();
 
-    // With a separate arrow the menu offers the choice: the button itself
-    // saves nothing.
-    form->ui->bStructureSnapshot->setPopupMode(QToolButton::MenuButtonPopup);
+    // The button's arrow opens that menu (a press there saves nothing);
+    // the button itself saves the side the menu offers.
+    QToolButton *button = form->ui->bStructureSnapshot;
+    ASSERT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+    QStyleOptionToolButton option;
+    option.initFrom(button);
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    option.features = QStyleOptionToolButton::MenuButtonPopup;
+    option.toolButtonStyle = button->toolButtonStyle();
+    const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
+    ASSERT_TRUE(arrow.isValid());
     quiet().clear();
-    form->bStructureSnapshotClick();
+    QWidget *opened = nullptr;
+    QTimer::singleShot(0, form.get(), [&] {
+        opened = QApplication::activePopupWidget();
+        if (opened)
+            opened->close();
+    });
+    tamzo::testing::MouseClick(button, arrow.center());
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(opened, snapshots);
     EXPECT_TRUE(quiet().records().isEmpty());
-    form->ui->bStructureSnapshot->setPopupMode(QToolButton::DelayedPopup);
 
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("live.xml"));
@@ -473,6 +491,29 @@ public:
 // The sample's comparison: the structure report menu names both
 // databases, and the source's summary opens the report wizard in summary
 // mode over that schema.
+// The sample compares two snapshots: neither side is saved as a snapshot
+// again, so the Snapshot buttons of the Projects and the Structure pages
+// are off on every page, their menu offering nothing.
+TEST_F(ReportCommandsTest, WithBothSidesSnapshotsTheSnapshotButtonsAreOff)
+{
+    results::CompareResultViews sampleViews;
+    ASSERT_NE(runSample(sampleViews), nullptr);
+    ASSERT_FALSE(road->LoadA->Snapshot().isEmpty());
+    ASSERT_FALSE(road->LoadB->Snapshot().isEmpty());
+    for (int page : {1, 0, 1}) {
+        SCOPED_TRACE(page);
+        form->ui->pager->setCurrentIndex(page);
+        tamzo::testing::ProcessEvents();
+        EXPECT_FALSE(enabled("bSnapShot"));
+        EXPECT_FALSE(enabled("bStructureSnapshot"));
+        EXPECT_TRUE(enabled(page == 0 ? "bCompare" : "bStructureScript"));
+    }
+    form->mSnapshotPopup();
+    EXPECT_TRUE(shownItems(menu("mSnapshot")).isEmpty());
+    EXPECT_EQ(reports.sent.size(), 0);
+    closeResults();
+}
+
 TEST_F(ReportCommandsTest, TheSamplesStructureSummaryOpensTheReportWizard)
 {
     form->resize(1440, 800);

@@ -442,6 +442,56 @@ TEST_F(ResultGridsTest, TheFilterBoxsCheckBoxesAreReachableAtBothSizes)
     closeResults();
 }
 
+// At 1024 pixels the Object Filters group is closed: its button's menu
+// names each command once; "Filters", a button with a click of its own
+// and a menu, is one submenu that starts with that click (the filter
+// panel) followed by its menu's items.
+TEST_F(ResultGridsTest, TheClosedObjectFiltersOfferFiltersOnce)
+{
+    results::CompareResultViews views;
+    ASSERT_NE(runSample(views), nullptr);
+    form->resize(1024, 768);
+    tamzo::testing::ProcessEvents();
+    form->ui->pager->setCurrentIndex(1);
+    tamzo::testing::ProcessEvents();
+    TRibbonGroups *groups = form->RibbonGroups();
+    ASSERT_TRUE(groups->IsCollapsed(form->ui->mStructureFilters));
+    QToolButton *closed = groups->CollapsedButton(form->ui->mStructureFilters);
+    QStringList top, inner;
+    QAction *panel = nullptr;
+    QTimer::singleShot(0, form.get(), [&] {
+        QMenu *menu = closed->menu();
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            top << action->text();
+            if (action->text() == QStringLiteral("Filters") && action->menu()) {
+                QMenu *split = action->menu();
+                Q_EMIT split->aboutToShow();
+                for (QAction *item : split->actions())
+                    inner << (item->isSeparator() ? QStringLiteral("-") : item->text());
+                panel = split->actions().value(0);
+            }
+        }
+        tamzo::testing::SaveScreenshot(form.get(), {menu}, QStringLiteral("mainwindow-objectfilters-closed"));
+        menu->close();
+    });
+    tamzo::testing::MouseClick(closed, closed->rect().center());
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(top.count(QStringLiteral("Filters")), 1) << top.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(top.removeDuplicates(), 0);
+    ASSERT_GE(inner.size(), 4);
+    EXPECT_EQ(inner.mid(0, 4), (QStringList{"Filters", "-", "Show All", "Hide All"}));
+    ASSERT_NE(panel, nullptr);
+    panel->trigger();
+    tamzo::testing::ProcessEvents();
+    ASSERT_NE(filters::fFilterMgr, nullptr);
+    EXPECT_TRUE(filters::fFilterMgr->isVisible());
+    filters::fFilterMgr->hide();
+    EXPECT_EQ(reports.sent.size(), 0);
+    closeResults();
+}
+
 TEST_F(ResultGridsTest, TheDataSplitterComesBackWhereTheUserLeftIt)
 {
     dataresults::DataSummaryViews views;

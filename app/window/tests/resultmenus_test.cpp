@@ -62,9 +62,10 @@ TEST_F(ResultMenusTest, TheDirectionMenuShowsWhatTheSelectionCanTake)
         int selected, status;
         QStringList shown;
     } cases[] = {
-        // One database shown, or nothing selected: an empty menu.
+        // One database shown: an empty menu. Nothing selected: the
+        // whole-list items, which act on every row shown.
         {false, 1, osAdded, {}},
-        {true, 0, osAdded, {}},
+        {true, 0, osAdded, kBulkItems},
         {true, 1, osAdded, QStringList({"mDeleteRight", "mAddLeft", "mIgnore", "mDirectionBar"}) + kBulkItems},
         {true, 1, osDeleted, QStringList({"mAddRight", "mDeleteLeft", "mIgnore", "mDirectionBar"}) + kBulkItems},
         {true, 1, osModified, QStringList({"mModifyRight", "mModifyLeft", "mIgnore", "mDirectionBar"}) + kBulkItems},
@@ -417,6 +418,50 @@ TEST_F(ResultMenusTest, EachHandlerReportsItsOwnFailure)
 
 // The samples' comparison with one changed object selected: the direction
 // menu offers to update either database, named after them.
+// The sample's comparison with no row selected: the Direction button opens
+// its menu with the whole-list items, and "Make A The Same As B" turns
+// every changed row shown to act on database A.
+TEST_F(ResultMenusTest, WithNoRowSelectedTheSampleDirectionMenuActsOnEveryRowShown)
+{
+    results::CompareResultViews views;
+    results::TfCompareResults *shown = runSample(views);
+    ASSERT_NE(shown, nullptr);
+    shown->gridCompare->selectionModel()->clearSelection();
+    tamzo::testing::ProcessEvents();
+    const QString a = road->LoadA->Schema()->DisplayName(), b = road->LoadB->Schema()->DisplayName();
+    // The actions of the changed rows, by the database they act on.
+    const auto actingOn = [&](const QString &Side) {
+        int rows = 0;
+        for (int r = 0; r < shown->compareModel->rowCount(); ++r)
+            if (shown->compareModel->Text(r, "FixStatusDetails").endsWith(QLatin1Char(' ') + Side))
+                ++rows;
+        return rows;
+    };
+    const int changed = actingOn(b);
+    ASSERT_GT(changed, 0);
+    ASSERT_EQ(actingOn(a), 0);
+
+    QToolButton *button = form->ui->bStructureDirection;
+    ASSERT_TRUE(button->isEnabled());
+    QMenu *direction = button->menu();
+    QStringList offered;
+    QTimer::singleShot(0, form.get(), [&] {
+        offered = shownItems(direction);
+        tamzo::testing::SaveScreenshot(form.get(), {direction}, QStringLiteral("mainwindow-direction-none-selected"));
+        QAction *make = menuItem(direction, "mMakeAEqualB");
+        direction->close();
+        if (make)
+            make->trigger();
+    });
+    tamzo::testing::MouseClick(button, button->rect().center());
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(offered, kBulkItems);
+    EXPECT_EQ(actingOn(a), changed);
+    EXPECT_EQ(actingOn(b), 0);
+    EXPECT_EQ(reports.sent.size(), 0);
+    closeResults();
+}
+
 TEST_F(ResultMenusTest, TheSampleDirectionMenuNamesBothDatabases)
 {
     results::CompareResultViews views;
