@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QShortcut>
@@ -166,6 +167,38 @@ private:
 // How long the status bar says that help is not installed, in milliseconds.
 constexpr int kHelpNoticeTime = 10000;
 
+// F1 in any other window of the program (a dialog, modal or not, the zoom
+// window), which the main window's own key does not reach: Run answers it
+// for that window. Pop-ups (menus, lists) keep the key.
+class FrameOtherWindowsHelpKey final : public QObject
+{
+public:
+    FrameOtherWindowsHelpKey(QWidget *Main, std::function<void(QWidget *Window)> Run)
+        : QObject(Main), m_main(Main), m_run(std::move(Run))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        QWidget *window = static_cast<QWidget *>(Watched)->window();
+        if (window == m_main || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+            return false;
+        m_run(window);
+        return true;
+    }
+
+private:
+    QWidget *m_main;
+    std::function<void(QWidget *Window)> m_run;
+};
+
 } // namespace
 
 void TfCompare::BuildFrameCommands()
@@ -217,6 +250,21 @@ void TfCompare::BuildFrameCommands()
             bHelpClick();
         else
             ui->sb->showMessage(HelpNotInstalledText(), kHelpNoticeTime);
+    });
+    // F1 in every other window the same, except that the word about help
+    // shows over that window: the status bar lies behind it.
+    new FrameOtherWindowsHelpKey(this, [this](QWidget *Window) {
+        if (HelpContextAvailable()) {
+            bHelpClick();
+            return;
+        }
+        DialogRequest request;
+        request.Title = QStringLiteral("SQL Tamzo");
+        request.Content = HelpNotInstalledText();
+        request.Icon = TaskDialogIcon::Information;
+        request.CommonButtons = {IdOK};
+        request.Parent = Window;
+        DialogService::instance().Ask(request);
     });
     connect(ui->bForum, &QToolButton::clicked, this, [this] { bForumClick(); });
     // The installation's settings as they stand when the Help page opens.

@@ -663,6 +663,62 @@ TEST_F(MainWindowTest, F1OpensHelpOrSaysItIsNotInstalled)
     }
 }
 
+// F1 inside a dialog the ribbon opens (Set Options), from the control that
+// has the focus there: the main help topic where the help pages are
+// installed; without them the word that help is not installed, over that
+// dialog (the status bar lies behind it).
+TEST_F(MainWindowTest, F1InADialogAnswersAsTheMainWindowDoes)
+{
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed);
+        if (installed) {
+            reopenWindow();
+            QDir(home.path()).mkpath(QStringLiteral("help"));
+            for (const char *page : {"index.html", "2320.html"}) {
+                QFile file(home.filePath(QStringLiteral("help/") + QLatin1String(page)));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }
+        }
+        form->HelpFolder = home.filePath(QStringLiteral("help"));
+        startUp();
+        QPointer<QWidget> dialog;
+        const QObject *shown = nullptr;
+        QList<QuietPresenter::Record> asked;
+        // Once the dialog shows (its set-up lets events run first).
+        std::function<void()> onDialog = [&] {
+            dialog = QApplication::activeModalWidget();
+            if (!dialog) {
+                QTimer::singleShot(10, form.get(), onDialog);
+                return;
+            }
+            shown = dialog;
+            QWidget *focused = dialog->focusWidget() ? dialog->focusWidget() : dialog.data();
+            quiet().clear();
+            tamzo::testing::KeyClick(focused, Qt::Key_F1);
+            asked = quiet().records();
+            tamzo::testing::SaveScreenshot(dialog, QStringLiteral("options-f1"));
+            // The dialog goes on: F1 closed nothing.
+            EXPECT_TRUE(dialog->isVisible());
+            static_cast<QDialog *>(dialog.data())->reject();
+        };
+        QTimer::singleShot(0, form.get(), onDialog);
+        tamzo::testing::MouseClick(form->ui->bOptions, form->ui->bOptions->rect().center());
+        tamzo::testing::ProcessEvents();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(shown, form.get());
+        ASSERT_EQ(asked.size(), 1);
+        if (installed) {
+            EXPECT_EQ(asked[0].Request.Question, DialogQuestion::OpenDocument);
+            EXPECT_TRUE(asked[0].Request.Content.endsWith(QStringLiteral("/help/2320.html")));
+        } else {
+            EXPECT_EQ(asked[0].Request.Content, HelpNotInstalledText());
+            EXPECT_EQ(asked[0].Request.Parent, shown);
+        }
+        EXPECT_EQ(form->ui->sb->currentMessage(), QString());
+    }
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
 TEST_F(MainWindowTest, AnAppliedFilterIsShownAndSavedOnce)
 {
     startUp();
