@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -190,11 +191,16 @@ protected:
         QWidget *window = static_cast<QWidget *>(Watched)->window();
         if (window == m_main || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
             return false;
-        m_run(window);
+        // F1 again while the answer shows (in its own box) adds nothing.
+        if (!m_answering) {
+            const QScopedValueRollback<bool> answering(m_answering, true);
+            m_run(window);
+        }
         return true;
     }
 
 private:
+    bool m_answering = false;
     QWidget *m_main;
     std::function<void(QWidget *Window)> m_run;
 };
