@@ -90,8 +90,9 @@ struct FindToolbarWidth
     bool Compact = false;
 };
 // Under 806 pixels of ribbon: 140 compact (97 when the bar is not
-// compact already); otherwise the room the Structure page's other tool
-// bars leave (its width less theirs), at most 270, not compact.
+// compact already); otherwise Room (the Structure page's width less 710),
+// at most 270, not compact. The main window takes it as the widest the
+// box may be; the page's layout gives it what its other groups leave.
 FindToolbarWidth FindToolbarWidthFor(int RibbonWidth, int Room, bool Compact);
 
 // ---- The project list folder ----
