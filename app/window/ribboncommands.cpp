@@ -78,7 +78,7 @@ void TfCompare::bFiltersClick()
         return;
     QWidget *bar = ui->mStructureFilters;
     panel->move(bar->mapToGlobal(QPoint(0, bar->height())));
-    panel->DisplayFilterMgr(filters::FilterMode::fmMain);
+    panel->DisplayFilterMgr(filters::FilterMode::fmMain, this);
 }
 
 // ---- Name tools ----

@@ -109,7 +109,7 @@ void FilterListModel::repaintRow(int Row)
 
 // ---- The window ------------------------------------------------------------------------
 
-TfFilterMgr::TfFilterMgr(QWidget *Parent) : QWidget(Parent, Qt::Tool)
+TfFilterMgr::TfFilterMgr(QWidget *Parent) : QWidget(Parent, Qt::Tool), m_home(Parent)
 {
     setObjectName(QStringLiteral("fFilterMgr"));
     setWindowTitle(QStringLiteral("Display filters"));
@@ -389,9 +389,37 @@ void TfFilterMgr::syncControls(FilterMode Mode)
 
 // ---- The panel's operations ------------------------------------------------------------
 
-void TfFilterMgr::DisplayFilterMgr(FilterMode Mode)
+void TfFilterMgr::belongTo(QWidget *Owner)
+{
+    QWidget *current = parentWidget();
+    if (Owner == current)
+        return;
+    if (current && current != m_home)
+        current->removeEventFilter(this);
+    // A new parent hides the window and forgets where it was: the place
+    // the host gave is kept.
+    const QPoint at = pos();
+    setParent(Owner, windowFlags());
+    move(at);
+    if (Owner && Owner != m_home)
+        Owner->installEventFilter(this);
+}
+
+bool TfFilterMgr::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // The host's window hides or closes: the panel goes with it, back to
+    // the window that made it.
+    if (Watched == parentWidget() && Watched != m_home && Event->type() == QEvent::Hide) {
+        hide();
+        belongTo(m_home);
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TfFilterMgr::DisplayFilterMgr(FilterMode Mode, QWidget *Host)
 {
     try {
+        belongTo(Host ? Host->window() : m_home.data());
         m_displayMode = Mode;
         m_model->reload();
         resize(width(), filterPanelHeight(int(Buttons().size()), kDesignedHeight));

@@ -134,8 +134,15 @@ public:
     // while the report wizard or report filters window uses them.
     void SetListAMode(FilterMode Mode) { m_listAMode = Mode; }
 
-    // Shows the panel non-modally for Mode (the host placed it first).
-    void DisplayFilterMgr(FilterMode Mode);
+    // Shows the panel non-modally for Mode (the host placed it first),
+    // over Host's window: a tool window of it, so that a modal host still
+    // lets it take input, and hidden with it when that window hides or
+    // closes (the panel then returns to the window that made it). Without
+    // a host it belongs to the window that made it.
+    void DisplayFilterMgr(FilterMode Mode, QWidget *Host = nullptr);
+    // The window the panel belongs to while shown (the one that made it
+    // when no host asked).
+    QWidget *HostWindow() const { return parentWidget(); }
     void SetButtonHints(FilterMode Mode);
     void UpdateActions(FilterMode Mode, IViewFilters *ViewFilters);
     void UpdateReportActions(IReportFilters *ReportFilters);
@@ -150,6 +157,7 @@ public:
 
 protected:
     void changeEvent(QEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     struct Binding
@@ -160,6 +168,9 @@ private:
     };
 
     FilterActionList listOf(FilterMode Mode) const;
+    // The panel made a tool window of Owner (kept where it was placed), or
+    // of the window that made it again.
+    void belongTo(QWidget *Owner);
     void actionTriggered(FilterActionList List, int Row);
     void toggleExecuted(FilterMode Mode, const FilterRecord &Record);
     void notify(FilterMode Mode, QAction *Action);
@@ -170,6 +181,8 @@ private:
     void report(const QString &Prefix, const std::exception &Error);
 
     com::ComPtr<IEvents> FEvents;
+    // The window that made the panel, where it lives between hosts.
+    QPointer<QWidget> m_home;
     FilterToggles m_toggles;
     FilterMode m_displayMode = FilterMode::fmMain;
     FilterMode m_listAMode = FilterMode::fmToolA;

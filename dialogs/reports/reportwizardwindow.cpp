@@ -310,7 +310,7 @@ TfReportWizard::TfReportWizard(QWidget *Parent)
             return;
         const QPoint below = m_ui->tbObjectFilters->mapToGlobal(QPoint(30, m_ui->tbObjectFilters->height()));
         filters::fFilterMgr->move(below);
-        filters::fFilterMgr->DisplayFilterMgr(filters::FilterMode::fmReport);
+        filters::fFilterMgr->DisplayFilterMgr(filters::FilterMode::fmReport, this);
     });
     connect(m_ui->bSave, &QPushButton::clicked, this, &TfReportWizard::bSaveClick);
     connect(m_ui->bPreview, &QPushButton::clicked, this, &TfReportWizard::bPreviewClick);

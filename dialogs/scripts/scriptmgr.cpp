@@ -661,8 +661,8 @@ void TfScriptMgr::ShowFilterPanel(ScriptSide Side)
     QWidget *bar = side(Side).FiltersBar;
     const QPoint at = bar->mapToGlobal(QPoint(30, bar->height()));
     filters::fFilterMgr->move(at);
-    filters::fFilterMgr->DisplayFilterMgr(Side == ScriptSide::A ? filters::FilterMode::fmToolA
-                                                                : filters::FilterMode::fmToolB);
+    filters::fFilterMgr->DisplayFilterMgr(
+        Side == ScriptSide::A ? filters::FilterMode::fmToolA : filters::FilterMode::fmToolB, this);
 }
 
 void TfScriptMgr::SetFilterHints()
