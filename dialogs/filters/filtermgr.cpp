@@ -132,6 +132,7 @@ TfFilterMgr::TfFilterMgr(QWidget *Parent) : QWidget(Parent, Qt::Tool), m_home(Pa
     connect(m_vt, &QAbstractItemView::clicked, this, [this](const QModelIndex &Index) { VTColumnClick(Index.row()); });
 
     m_label = new QLabel(QStringLiteral("Check to display the object"), this);
+    m_label->setObjectName(QStringLiteral("lCheckToDisplay"));
     m_bDisplayAll = new TImgButton(this);
     m_bDisplayAll->setObjectName(QStringLiteral("bDisplayAll"));
     m_bDisplayAll->SetCaption(QStringLiteral("All"));
@@ -150,6 +151,8 @@ TfFilterMgr::TfFilterMgr(QWidget *Parent) : QWidget(Parent, Qt::Tool), m_home(Pa
     auto *bottom = new QHBoxLayout();
     bottom->setContentsMargins(6, 4, 6, 4);
     bottom->addWidget(m_label, 1);
+    // The label's text ends clear of the buttons, however narrow the panel.
+    bottom->addSpacing(8);
     bottom->addWidget(m_bDisplayAll);
     bottom->addWidget(m_bHideAll);
     auto *layout = new QVBoxLayout(this);

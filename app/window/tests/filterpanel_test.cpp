@@ -136,4 +136,28 @@ TEST_F(FilterPanelHostTest, TheFilterPanelOpensOverItsModalHostTakesClicksAndGoe
     closeResults();
 }
 
+// The panel's bottom strip as the main window's "Filters" opens it: the
+// label's text whole and clear of "All", the buttons inside the panel.
+TEST_F(FilterPanelHostTest, TheBottomStripKeepsItsLabelClearOfTheButtons)
+{
+    results::CompareResultViews views;
+    ASSERT_NE(runSample(views), nullptr);
+    form->ui->pager->setCurrentIndex(1);
+    form->bFiltersClick();
+    TfFilterMgr *panel = filters::fFilterMgr;
+    ASSERT_TRUE(panel->isVisible());
+    auto *label = panel->findChild<QLabel *>(QStringLiteral("lCheckToDisplay"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Check to display the object"));
+    const QRect text = label->contentsRect().translated(label->pos());
+    const int textRight = text.left() + label->fontMetrics().horizontalAdvance(label->text());
+    const QRect all = panel->bDisplayAll()->geometry(), none = panel->bHideAll()->geometry();
+    EXPECT_LE(textRight + 4, all.left()) << textRight << " " << all.left();
+    EXPECT_LT(all.right(), none.left());
+    EXPECT_TRUE(panel->rect().contains(none));
+    tamzo::testing::SaveScreenshot(panel, QStringLiteral("filterpanel-main"));
+    panel->hide();
+    closeResults();
+}
+
 } // namespace
