@@ -7,6 +7,8 @@
 #include "imgmgr.h"
 
 #include "com/errors.h"
+#include "uikit/generalrescomps.h"
+#include "uikit/kitcolors.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -17,6 +19,9 @@
 namespace tamzo {
 
 namespace {
+
+// The rules of the section headings (blue-green-red, as the kit's colours).
+constexpr quint32 kSectionRuleColor = 0xE7B861;
 
 // The items of each drop-down list.
 struct OptionListItems
@@ -102,6 +107,9 @@ TfOptions::TfOptions(IOptions *Options, IEvents *Events, bool Global, QWidget *P
         box->SetImages(images->PNGList16());
         box->SetPictureContainer(images->Pictures());
     }
+    // The section headings' rules in the dialog's own colour.
+    for (TResLabel *heading : findChildren<TResLabel *>())
+        heading->SetLineColor(TColorToQColor(kSectionRuleColor));
     for (const OptionListItems &list : optionListItems())
         if (auto *combo = findChild<TGlowButtonCombo *>(QLatin1String(list.Control)))
             combo->SetListItems(list.Items);
