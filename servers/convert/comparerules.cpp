@@ -493,7 +493,10 @@ bool setCompareRules(const ConverterReferences &references, const RuleForms &for
     try {
         (sql2005 ? writeSql2005Master : writeSql2000Master)(context);
     } catch (const std::exception &) {
-        context.report(QStringLiteral("Error in SetCompareRules: ") + com::currentExceptionMessage());
+        // The converters from SQL Server 2000 name the operation as their
+        // own interface slot reads.
+        const QString operation = sql2005 ? QStringLiteral("SetCompareRules") : QStringLiteral("SetCmpRules");
+        context.report(QStringLiteral("Error in ") + operation + QStringLiteral(": ") + com::currentExceptionMessage());
         return false;
     }
     return runOperations(context, sql2005 ? sql2005Operations : sql2000Operations)

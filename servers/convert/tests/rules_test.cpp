@@ -49,6 +49,14 @@ const ClassRules classRules[] = {
     {"SQL2008Converter", false, true, true, true, true},
 };
 
+// What a failure of the settings run outside the per-kind operations
+// reports first: the converters of the SQL Server 2000 table name the
+// operation "SetCmpRules", the others "SetCompareRules".
+QString ruleError(const ClassRules &c)
+{
+    return c.sql2000Table ? QStringLiteral("Error in SetCmpRules: ") : QStringLiteral("Error in SetCompareRules: ");
+}
+
 // A table: per kind, its flags as "Name" (True), "!Name" (False) or
 // "Name=F" with F one of P, D, R, V (the schema rules), VP (V and P), X,
 // T, O (the class's switches). Flags not named keep their value.
@@ -468,7 +476,7 @@ TEST_F(RulesTest, MasterWithoutTheSqlServerInterface)
         const auto converter = converterFor(c.name, plain.get(), schema(facts).get());
         EXPECT_FALSE(converter->SetCompareRules());
         EXPECT_EQ(errorTexts(*m_events),
-                  QStringList{QStringLiteral("Error in SetCompareRules: No such interface supported")});
+                  QStringList{ruleError(c) + QStringLiteral("No such interface supported")});
         const FlagValues expected = expectedFlags(flagValues(full.get()), facts, c);
         for (auto &[key, value] : plainFlags) {
             visitKindFlags<PlainFlags>("Master", plain.get(), [&](const std::string &k, auto *iface, const auto &a) {
@@ -494,9 +502,9 @@ TEST_F(RulesTest, EmptyMasterOrSchema)
         const FlagValues all = flagValues(settings.get());
         EXPECT_FALSE(converterFor(c.name, settings.get(), nullptr)->SetCompareRules());
         EXPECT_FALSE(converterFor(c.name, nullptr, schema(factRows[0]).get())->SetCompareRules());
-        EXPECT_EQ(errorTexts(*m_events), (QStringList{QStringLiteral("Error in SetCompareRules: Schema not assigned"),
-                                                      QStringLiteral("Error in SetCompareRules: Comparison settings "
-                                                                     "not assigned")}));
+        EXPECT_EQ(errorTexts(*m_events), (QStringList{ruleError(c) + QStringLiteral("Schema not assigned"),
+                                                      ruleError(c) + QStringLiteral("Comparison settings "
+                                                                                    "not assigned")}));
         EXPECT_EQ(flagValues(settings.get()), all);
 
         const auto silent = classNamed(c.name).maker().query<IConverter>();
