@@ -957,7 +957,8 @@ void TfCompare::ShowStartUpPM(const QString &ProjectFileName)
         step = 31;
         global->SaveOptions(ShellCore::OptionsKey);
         step = 33;
-        ShowStatusText(QStringLiteral("Loading project list from ") + manager->FGeneralProjectPath, 1);
+        const QString loading = QStringLiteral("Loading project list from ") + manager->FGeneralProjectPath;
+        ShowStatusText(loading, 1);
         step = 34;
         ui->pProjectBase->layout()->addWidget(manager);
         manager->show();
@@ -965,6 +966,10 @@ void TfCompare::ShowStartUpPM(const QString &ProjectFileName)
         step = 35;
         manager->InitProjects();
         manager->FillwithProjects();
+        // Loaded: the status no longer tells of the loading (a message the
+        // list left there stays).
+        if (StatusPanel(1)->text() == loading)
+            HideStatus();
     } catch (...) {
         m_core.StoreError(QStringLiteral("Error in ShowStartUp PM: PS:") + QString::number(step) +
                               QStringLiteral(", E:") + com::currentExceptionMessage(),

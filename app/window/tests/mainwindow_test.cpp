@@ -141,7 +141,8 @@ TEST_F(MainWindowTest, StartUpDocksTheProjectManagerInAFolderItMakes)
     platform::Registry registry;
     ASSERT_TRUE(registry.openKeyReadOnly(ShellCore::OptionsKey));
     EXPECT_EQ(registry.readString(QStringLiteral("ProjectListLocation")), folder);
-    EXPECT_EQ(form->StatusPanel(1)->text(), QStringLiteral("Loading project list from ") + folder);
+    // Loaded: the status no longer tells of the loading.
+    EXPECT_EQ(form->StatusPanel(1)->text(), QString());
     // Every set disabled, the ribbon on its first page.
     EXPECT_FALSE(enabled("bRefresh"));
     EXPECT_FALSE(enabled("bStructureScript"));
