@@ -67,6 +67,8 @@ SideControls EditorSideControls(Ui::MaxiForm &u, int Side)
 }
 
 const QString kNamePrefix = QStringLiteral("Project Name:  ");
+// The room kept between the header's labels and their neighbours.
+constexpr int kHeaderGap = 6;
 // The pictures of the server and database lists in the shared 16-pixel
 // list: the monitor, and the database's own.
 constexpr int kServerPicture = 51;
@@ -336,6 +338,8 @@ void TMaxiForm::Bind()
     BindSide(1);
     BindSide(2);
     ui->lDetail->installEventFilter(this);
+    // The header makes room for the mode label while it shows.
+    ui->lMode->installEventFilter(this);
     ui->eProjectName->installEventFilter(this);
     connect(ui->bOk, &QPushButton::clicked, this, &TMaxiForm::bOkClick);
     connect(ui->bCancel, &QPushButton::clicked, this, &TMaxiForm::bCancelClick);
@@ -856,8 +860,7 @@ void TMaxiForm::resizeEvent(QResizeEvent *Event)
         FBH->CancelHint();
         const EditorLayout L = FormLayout(size());
         ui->pBase->setGeometry(rect());
-        ui->pHeader->resize(width(), ui->pHeader->height());
-        ui->lDetail->setGeometry(0, ui->lDetail->y(), width(), ui->lDetail->height());
+        LayoutHeader();
         for (int Side = 1; Side <= 2; ++Side) {
             const SideControls C = EditorSideControls(*ui, Side);
             C.Pages->setGeometry(Side == 1 ? L.SourcePages : L.TargetPages);
@@ -893,6 +896,22 @@ void TMaxiForm::resizeEvent(QResizeEvent *Event)
     }
 }
 
+void TMaxiForm::LayoutHeader()
+{
+    const int W = width();
+    ui->pHeader->resize(W, ui->pHeader->height());
+    // The mode label at the header's right end, as wide as its caption.
+    QLabel *Mode = ui->lMode;
+    const int ModeWidth = Mode->sizeHint().width();
+    Mode->setGeometry(W - ModeWidth - kHeaderGap, Mode->y(), ModeWidth, Mode->height());
+    // The name stays centred on the header, clear of the close button and
+    // of the mode label while that shows.
+    const int Left = ui->bUp->geometry().right() + 1;
+    const int Right = Mode->isHidden() ? 0 : W - Mode->x();
+    const int Margin = std::max(Left, Right) + kHeaderGap;
+    ui->lDetail->setGeometry(Margin, ui->lDetail->y(), std::max(0, W - 2 * Margin), ui->lDetail->height());
+}
+
 void TMaxiForm::hideEvent(QHideEvent *Event)
 {
     FBH->CancelHint();
@@ -903,6 +922,8 @@ void TMaxiForm::hideEvent(QHideEvent *Event)
 bool TMaxiForm::eventFilter(QObject *Watched, QEvent *Event)
 {
     const auto Type = Event->type();
+    if (Watched == ui->lMode && (Type == QEvent::ShowToParent || Type == QEvent::HideToParent))
+        LayoutHeader();
     if (Watched == ui->lDetail && Type == QEvent::MouseButtonRelease) {
         lDetailClick(true);
         return true;

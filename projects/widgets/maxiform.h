@@ -130,6 +130,9 @@ private:
     // it differs from the side's.
     void SnapshotEntered(int Side);
     void FillServerList();
+    // The header's labels: the mode label at its right end, the project's
+    // name centred between the close button and it.
+    void LayoutHeader();
 
     std::unique_ptr<Ui::MaxiForm> ui;
     ProjectEditor FEditor;
