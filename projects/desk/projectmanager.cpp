@@ -867,10 +867,12 @@ bool TProjectManager::CloseProjectManager()
             const int Answer = DialogService::instance().Ask(Question).Button;
             // Only the two buttons close: a closing called off keeps the
             // program open with its projects, nothing saved or discarded.
-            if (Answer == IdFirstCustom)
+            if (Answer == IdFirstCustom) {
                 SaveAllProjects();
-            else if (Answer != IdFirstCustom + 1)
+            } else if (Answer != IdFirstCustom + 1) {
+                ClosingCalledOff();
                 return false;
+            }
         }
     } catch (const std::exception &E) {
         ReportError(QStringLiteral("Error in Close Project Manager: ") + com::exceptionMessage(E), -200);

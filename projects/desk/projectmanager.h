@@ -204,7 +204,10 @@ protected:
     virtual void ShowModeLabel(bool Show) { FEditor->State.ModeShown = Show; }
     // The column widths of the grid stored.
     virtual void StoreColumnWidths() {}
+    // The closing question is about to be asked: the editor hides; when
+    // the user calls the closing off, it comes back as it was.
     virtual void HideForClosing() {}
+    virtual void ClosingCalledOff() {}
     // The connection manager InitProjects has just made, before it reads
     // its list: a window hands it the new-database and restore dialogs.
     virtual void ConnectionManagerMade(TConnectionManager &Manager) { (void)Manager; }

@@ -725,9 +725,29 @@ void TMainProjectManagerForm::StoreColumnWidths()
 
 void TMainProjectManagerForm::HideForClosing()
 {
+    // The panel's edit ends without closing the editor: FExpandedRow keeps
+    // the row it was open under.
     if (VEd->IsEditing() && VEd->EditColumn() == pcExpand)
         VEd->CancelEditNode();
     FMaxiForm->hide();
+}
+
+void TMainProjectManagerForm::ClosingCalledOff()
+{
+    // The editor opens again under its row, with what it held; its row
+    // does not stay behind empty.
+    if (FExpandedRow < 0)
+        return;
+    if (Rows().Visible(FExpandedRow)) {
+        const QPointer<QWidget> Focused = QApplication::focusWidget();
+        OpenEditorPanel();
+        if (Focused && Focused->isVisible())
+            Focused->setFocus();
+    } else {
+        const int Row = FExpandedRow;
+        FExpandedRow = -1;
+        VEd->collapse(IndexOfRow(Row));
+    }
 }
 
 void TMainProjectManagerForm::ConnectionManagerMade(TConnectionManager &Manager)

@@ -158,6 +158,7 @@ protected:
     void ShowModeLabel(bool Show) override;
     void StoreColumnWidths() override;
     void HideForClosing() override;
+    void ClosingCalledOff() override;
     // The new-database and restore dialogs of the editor's Create and
     // Restore buttons.
     void ConnectionManagerMade(TConnectionManager &Manager) override;

@@ -3,9 +3,11 @@
 #include "mainwindowtestsupport.h"
 
 #include "commandlinerun.h"
+#include "maxiform.h"
 #include "programstartup.h"
 #include "taskdialog.h"
 #include "uikit/componentsizestorage.h"
+#include "ui_maxiform.h"
 #include "widgetpresenter.h"
 
 #include <QAbstractButton>
@@ -187,6 +189,60 @@ TEST_F(MainWindowCloseTest, EscapeOrTheCloseBoxOfTheUnsavedProjectsQuestionKeeps
     EXPECT_EQ(querySteps, 1);
     ASSERT_TRUE(project.open(QIODevice::ReadOnly));
     EXPECT_EQ(project.readAll(), saved);
+}
+
+// The question about unsaved projects called off (its Escape answer)
+// while the project editor is open under the sample's row: the editor is
+// still open there, with what was typed into it, and the list holds no
+// row of its own besides the projects' rows and the editor's.
+TEST_F(MainWindowCloseTest, ACalledOffCloseKeepsTheProjectEditorOpenUnderItsRow)
+{
+    startUp();
+    projects::TTamzoProject *sample = addSample();
+    ASSERT_NE(sample, nullptr);
+    TMainProjectManagerForm *manager = form->ProjectManager();
+    const int row = manager->Rows().RowOf(sample);
+    manager->FocusChanged(row);
+    manager->mEditProjectClick();
+    tamzo::testing::ProcessEvents();
+    ASSERT_EQ(manager->ExpandedRow(), row);
+    projects::TMaxiForm *editor = manager->MaxiForm();
+    ASSERT_TRUE(editor->isVisible());
+    QLineEdit *server = editor->Controls().ddeServer1;
+    server->setText(QStringLiteral("TYPED"));
+    sample->Changed = true;
+
+    quiet().clear();
+    quiet().queueAnswer(IdFirstCustom + 2);
+    EXPECT_FALSE(form->close());
+    tamzo::testing::ProcessEvents();
+    EXPECT_TRUE(form->isVisible());
+
+    // The editor open under its row, as before the question.
+    EXPECT_EQ(manager->ExpandedRow(), row);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(server->text(), QStringLiteral("TYPED"));
+    EXPECT_TRUE(manager->VEd->IsEditing());
+    const QModelIndex parent = manager->IndexOfRow(row);
+    const QModelIndex place = manager->Model->index(0, 0, parent);
+    ASSERT_TRUE(manager->VEd->isExpanded(parent));
+    const QRect placeRect = manager->VEd->visualRect(place);
+    const QRect editorRect(editor->mapTo(manager->VEd->viewport(), QPoint(0, 0)), editor->size());
+    EXPECT_TRUE(placeRect.intersects(editorRect));
+    EXPECT_GE(placeRect.height(), editor->height());
+    // Every row a user can reach is a project's.
+    for (int r = 0; r < manager->Rows().Count(); ++r) {
+        const QModelIndex project = manager->IndexOfRow(r);
+        if (r != row) {
+            EXPECT_FALSE(manager->VEd->isExpanded(project)) << r;
+        }
+    }
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-close-called-off"));
+
+    // The editor closes as usual and the window then closes.
+    manager->CloseProjectEditor();
+    EXPECT_FALSE(manager->VEd->isExpanded(parent));
+    EXPECT_TRUE(closeByEvent());
 }
 
 TEST_F(MainWindowCloseTest, AFailingCloseQueryStepIsReportedSilentlyAndTheWindowCloses)
