@@ -752,6 +752,45 @@ void TCustomVirtualEditTree::resetGraphicPositions()
         column->SetGraphicTopLeft(QPoint(0, 0));
 }
 
+void TCustomVirtualEditTree::SetGridLines(Qt::Orientations value)
+{
+    FGridLines = value;
+    viewport()->update();
+}
+
+void TCustomVirtualEditTree::SetGridLineColor(const QColor &value)
+{
+    FGridLineColor = value;
+    viewport()->update();
+}
+
+void TCustomVirtualEditTree::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
+{
+    QTreeView::drawRow(painter, option, index);
+    if (!FGridLines)
+        return;
+    const QHeaderView *head = header();
+    // The columns' span: from the first shown column to the last one's end.
+    const int left = -head->offset();
+    const int right = head->length() - head->offset() - 1;
+    const int top = option.rect.top(), bottom = option.rect.bottom();
+    painter->save();
+    painter->setPen(FGridLineColor);
+    if (FGridLines & Qt::Horizontal)
+        painter->drawLine(left, bottom, right, bottom);
+    if (FGridLines & Qt::Vertical) {
+        for (int visual = 0; visual < head->count(); ++visual) {
+            const int column = head->logicalIndex(visual);
+            if (head->isSectionHidden(column))
+                continue;
+            const int x = columnViewportPosition(column) + columnWidth(column) - 1;
+            painter->drawLine(x, top, x, bottom);
+        }
+    }
+    painter->restore();
+}
+
 void TCustomVirtualEditTree::keyPressEvent(QKeyEvent *event)
 {
     const QString text = event->text();

@@ -209,6 +209,14 @@ public:
     // What has been typed for the incremental search.
     QString SearchBuffer() const { return FSearchBuffer; }
 
+    // Grid lines drawn over every row: horizontal ones along each row's
+    // bottom edge, vertical ones along each shown column's right edge, in
+    // GridLineColor (silver unless set). None unless set.
+    Qt::Orientations GridLines() const { return FGridLines; }
+    void SetGridLines(Qt::Orientations value);
+    QColor GridLineColor() const { return FGridLineColor; }
+    void SetGridLineColor(const QColor &value);
+
     // Images a check column's ImageIndex picks from.
     QList<QIcon> Images() const { return FImages; }
     void SetImages(const QList<QIcon> &images);
@@ -276,6 +284,7 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void commitData(QWidget *editor) override;
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     // The incremental search's match of one row.
     virtual int DoIncrementalSearch(const QModelIndex &node, const QString &text);
 
@@ -296,6 +305,8 @@ private:
     QString FSearchBuffer;
     QTimer FSearchTimer;
     QList<QIcon> FImages;
+    Qt::Orientations FGridLines;
+    QColor FGridLineColor = QColor(0xC0, 0xC0, 0xC0);
     QHash<QPersistentModelIndex, int> FNodeHeights;
     QSet<QPersistentModelIndex> FMultiline;
 

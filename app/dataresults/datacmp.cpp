@@ -422,6 +422,9 @@ QVariant DataRowsModel::headerData(int section, Qt::Orientation orientation, int
             return QColor(Qt::red);
         return c.Tag == 1 ? QColor(Qt::darkGreen) : QColor(Qt::blue);
     }
+    // A differing column, and its twin side by side, carry picture 0.
+    if (role == Qt::DecorationRole && c.Tag != 0)
+        return QIcon(ImgMgr()->PNGList16()->Picture(0));
     return {};
 }
 

@@ -394,7 +394,7 @@ TfDataCompareResults::TfDataCompareResults(QWidget *Parent) : QWidget(Parent)
     gridCompare->setSelectionMode(QAbstractItemView::SingleSelection);
     gridCompare->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridCompare->setIconSize(QSize(16, 16));
-    gridCompare->setStyleSheet(QStringLiteral("TResultTree::item { height: 22px; }"));
+    gridCompare->SetGridLines(Qt::Horizontal | Qt::Vertical);
     QPalette palette = gridCompare->palette();
     palette.setColor(QPalette::HighlightedText, results::kSelectedTextColor);
     palette.setColor(QPalette::Highlight, QColor(0xCC, 0xE4, 0xF7));

@@ -134,7 +134,12 @@ void showFilterText()
 
 // ---- The grid --------------------------------------------------------------------
 
-TResultTree::TResultTree(QWidget *Parent) : TSearchTree(Parent) {}
+TResultTree::TResultTree(QWidget *Parent) : TSearchTree(Parent)
+{
+    // Rows 22 pixels high (the style sheet names the class the style
+    // knows, a namespaced one would never match).
+    setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; }"));
+}
 
 void TResultTree::paintEvent(QPaintEvent *Event)
 {
@@ -218,7 +223,6 @@ void TfCompareResults::setUpGrid(ResultGrid Which)
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setIconSize(QSize(16, 16));
     tree->setMouseTracking(Which == ResultGrid::Compare);
-    tree->setStyleSheet(QStringLiteral("TResultTree::item { height: 22px; }"));
     QPalette palette = tree->palette();
     palette.setColor(QPalette::HighlightedText, kSelectedTextColor);
     palette.setColor(QPalette::Highlight, QColor(0xCC, 0xE4, 0xF7));

@@ -46,8 +46,8 @@ class TfCompare;
 
 namespace results {
 
-// A grid of the window: the search tree that writes the empty-list line
-// after painting.
+// A grid of the window: the search tree with rows 22 pixels high that
+// writes the empty-list line after painting.
 class TResultTree : public TSearchTree
 {
     Q_OBJECT

@@ -125,6 +125,7 @@ TfUpdateMain::TfUpdateMain(std::unique_ptr<ProgramWatcher> Watcher, QWidget *Par
     ui->grid->setUniformRowHeights(true);
     ui->grid->SetIncrementalSearch(isVisibleOnly);
     ui->grid->setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; }"));
+    ui->grid->SetGridLines(Qt::Horizontal);
     QPalette gridPalette = ui->grid->palette();
     gridPalette.setColor(QPalette::HighlightedText, selectedTextColor);
     gridPalette.setColor(QPalette::Highlight, QColor(203, 225, 252));

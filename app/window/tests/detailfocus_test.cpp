@@ -167,6 +167,15 @@ TEST_F(DetailFocusTest, TheDetailViewNamesTheFocusedRowAfterEveryAction)
     form->resize(1180, 1000);
     results::CompareResultViews views;
     ASSERT_NE(runSample(views), nullptr);
+    // The results take more of the window (the user drags the bar between
+    // them and the detail down), so that a filtered list leaves room under
+    // its last row.
+    focusSampleRow(shown(), 0);
+    TTSplitter *bar = form->StructureBar();
+    ASSERT_TRUE(bar && bar->VisibleEx());
+    const QPoint grip(bar->width() / 2, bar->height() / 2);
+    tamzo::testing::MouseDrag(bar, grip, grip + QPoint(0, 120));
+    settle();
     const QString severalRows = QStringLiteral("Orders");
     const QString oneRow = QStringLiteral("trOrders_Audit");
 

@@ -1,15 +1,20 @@
 // How the program's windows draw what they show, judged on the widgets'
 // state or on the pixels of a known element, each window opened by its
 // command from the main window: the Options dialog's section rules, the
-// project editor's header.
+// project editor's header, the data comparison summary's grid and the row
+// viewer's header.
 
 #include "mainwindowtestsupport.h"
 
+#include "datacmp.h"
 #include "maxiform.h"
 #include "ui_maxiform.h"
 #include "uikit/generalrescomps.h"
 #include "uikit/kitcontrolslogic.h"
 
+#include "../../dataresults/tests/tablefiles.h"
+
+#include <QAction>
 #include <QDialog>
 #include <QImage>
 
@@ -116,6 +121,86 @@ TEST_F(WindowDrawingTest, TheProjectEditorsHeaderDrawsTheNameClearOfProjectActiv
     }
     EXPECT_EQ(reports.sent.size(), 0);
     closeResults();
+}
+
+// A table's data comparison shown by the program as a run shows it: the
+// summary's rows are 22 pixels high with grid lines along every row and
+// between the columns; the row viewer below marks the column that differs
+// (Customer) with picture 0 in its header, in the standard view and with
+// its twin side by side, and no other column.
+TEST_F(WindowDrawingTest, TheDataSummaryDrawsItsGridAndTheRowViewerMarksTheDifferingColumn)
+{
+    form->resize(1280, 800);
+    dataresults::DataSummaryViews views;
+    const com::ComPtr<IDataCompareItem> item = startDataComparison(views, QStringLiteral("dbo"));
+    const auto column = [&](const QString &Name) {
+        const com::ComPtr<IColumn> c = CoSQLColumn::Create<IColumn>();
+        c->Initialise(core.Events.get());
+        c->SetColName(Name);
+        return c;
+    };
+    // Column 1 (Customer) is marked as differing in the index header.
+    dataresults::fixtures::TableFiles files({0, 1, 3, 4, 0, 2, 3, 4, 0, 0});
+    item->SetFilename(files.name);
+    for (const char *name : {"OrderId", "Customer"}) {
+        const com::ComPtr<IColumnListItem> pair = CoColumnListItem::Create<IColumnListItem>();
+        pair->Initialise();
+        pair->SetLeftColumn(column(QLatin1String(name)).get());
+        pair->SetRightColumn(column(QLatin1String(name)).get());
+        item->SelectCols()->Add(pair.get());
+    }
+    item->SetIdenticalCount(4);
+    item->SetModifiedCount(2);
+    item->SetMissingCount(1);
+    item->SetAddedCount(1);
+    BasicProjectHandle project;
+    project.Document = std::make_unique<TXMLComponent>();
+    core.Project = &project;
+    core.Events->DisplayRowComparisonResults();
+    dataresults::TfDataCompareResults *summary = dataresults::DataCompareResultsForm();
+    ASSERT_NE(summary, nullptr);
+    summary->SelectRow(0);
+    summary->ChangeDataCompareFocus();
+    tamzo::testing::ProcessEvents();
+
+    // The summary's grid.
+    results::TResultTree *grid = summary->gridCompare;
+    ASSERT_GE(grid->model()->rowCount(), 1);
+    const QRect row = grid->visualRect(grid->model()->index(0, 5));
+    EXPECT_EQ(row.height(), 22);
+    const QImage drawn = grid->viewport()->grab().toImage();
+    const QColor line = grid->GridLineColor();
+    EXPECT_EQ(drawn.pixelColor(row.center().x(), row.bottom()), line);
+    for (const int c : {0, 1, 4}) {
+        const int x = grid->columnViewportPosition(c) + grid->columnWidth(c) - 1;
+        EXPECT_EQ(drawn.pixelColor(x, row.center().y()), line) << "after column " << c;
+    }
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("datasummary-grid"));
+
+    // The row viewer's header pictures: the differing column's only.
+    dataresults::TfDataCmp *viewer = dataresults::DataCmp::DataDisplay();
+    ASSERT_NE(viewer, nullptr);
+    const auto marked = [&] {
+        QStringList captions;
+        const QAbstractItemModel *rows = viewer->grid()->model();
+        for (int c = 0; c < rows->columnCount(); ++c)
+            if (rows->headerData(c, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull() == false)
+                captions << rows->headerData(c, Qt::Horizontal).toString();
+        return captions;
+    };
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("Customer")});
+    QAction *sideBySide = nullptr;
+    for (QAction *action : viewer->findChildren<QAction *>())
+        if (action->text() == QStringLiteral("Side by side"))
+            sideBySide = action;
+    ASSERT_NE(sideBySide, nullptr);
+    sideBySide->trigger();
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(marked(), (QStringList{QStringLiteral("Customer"), QStringLiteral("Customer")}));
+    tamzo::testing::SaveScreenshot(viewer, QStringLiteral("datarows-header-sidebyside"));
+
+    closeDataResults();
+    EXPECT_EQ(reports.sent.size(), 0);
 }
 
 } // namespace

@@ -235,6 +235,33 @@ TEST_F(UpdateWindowTest, NoUpdatesAndTheDoubleClick)
     EXPECT_EQ(window->Manifest.Files[0]->Status, StatusUpdated);
 }
 
+// The list after a check that found two files: every row 22 pixels high
+// with a grid line along its bottom edge.
+TEST_F(UpdateWindowTest, TheListDrawsALineAlongEveryRow)
+{
+    writeFile(install + QStringLiteral("tool"), "tool version 1");
+    HttpsResponder server(serviceCertificate());
+    configureService(server);
+    const QString manifestBody = manifestLine(QStringLiteral("tool"), 2, "tool version 2") + "\r\n" +
+                                 manifestLine(QStringLiteral("notes.txt"), 2, "notes version 2") + "\r\n";
+    server.answer("/checkforupdates.php", {200, ("OK |" + manifestBody).toLatin1()});
+    auto window = makeWindow();
+    window->Service.Config = UpdateServiceConfig::read();
+    window->bWebCheckClick();
+    ASSERT_EQ(window->filesModel()->rowCount(), 2);
+    tamzo::testing::ProcessEvents();
+    TSearchTree *grid = window->form()->grid;
+    const QImage drawn = grid->viewport()->grab().toImage();
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const QRect cell = grid->visualRect(window->filesModel()->index(row, 4));
+        EXPECT_EQ(cell.height(), 22);
+        EXPECT_EQ(drawn.pixelColor(cell.center().x(), cell.bottom()), grid->GridLineColor());
+        EXPECT_NE(drawn.pixelColor(cell.center().x(), cell.bottom() - 1), grid->GridLineColor());
+    }
+    tamzo::testing::SaveScreenshot(window.get(), QStringLiteral("update-window-lines"));
+}
+
 TEST_F(UpdateWindowTest, BetaAnswers)
 {
     struct Row
