@@ -12,10 +12,13 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tamzo {
 
@@ -57,6 +60,7 @@ void TfZoom::UpdStructureComparisonTabs(QObject *, const QString &Tabs)
     try {
         const QIcon marker(ImgMgr()->PNGList16()->Picture(kDetailTabMarkerImage));
         ApplyDetailTabs(pagerStructure, Tabs, LastTablePage, {&marker, false}, [this] { pagerStructureChange(); });
+        FitTabRow();
     } catch (...) {
         setUpdatesEnabled(true);
         throw;
@@ -69,9 +73,29 @@ void TfZoom::ShowTabs(const QString &Tabs, int Index)
     const QSignalBlocker hold(pagerStructure);
     const QIcon marker(ImgMgr()->PNGList16()->Picture(kDetailTabMarkerImage));
     ApplyDetailTabs(pagerStructure, Tabs, LastTablePage, {&marker, false}, [] {});
+    FitTabRow();
     if (Index < pagerStructure->count() && pagerStructure->isTabVisible(Index))
         pagerStructure->setCurrentIndex(Index);
     LastTablePage = pagerStructure->currentIndex();
+}
+
+void TfZoom::FitTabRow()
+{
+    if (pagerStructure->isHidden())
+        return;
+    const QMargins margins = layout()->contentsMargins();
+    const int needed = pagerStructure->tabBar()->sizeHint().width() + margins.left() + margins.right();
+    if (needed <= width())
+        return;
+    QScreen *screen = (isVisible() ? static_cast<QWidget *>(this) : m_main)->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int frame = isVisible() ? frameGeometry().width() - width() : 0;
+    resize(std::min(needed, area.width() - frame), height());
+    // Kept inside the screen: moved left as far as it grew past its edge.
+    if (isVisible() && frameGeometry().right() > area.right())
+        move(std::max(area.left(), x() - (frameGeometry().right() - area.right())), y());
 }
 
 void TfZoom::pagerStructureChange()

@@ -48,6 +48,10 @@ protected:
     void closeEvent(QCloseEvent *Event) override;
 
 private:
+    // The window widened, within its screen, so that the tab row shows
+    // every tab whole.
+    void FitTabRow();
+
     TfCompare *m_main;
 };
 

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTabBar>
 
 using namespace tamzo;
 using namespace tamzo::roadtest;
@@ -166,6 +167,38 @@ TEST_F(ScreenFitTest, EveryWindowLiesInsideTheScreen)
 
         reopenWindow();
     }
+}
+
+// The zoom window of a changed table (its tabs with counts, "Script
+// (Diff)" at their end) opened by "Zoom": every tab of its row shows whole
+// on this screen, and the window stays inside it.
+TEST_F(ScreenFitTest, TheZoomWindowShowsItsTabRowWhole)
+{
+    results::CompareResultViews views;
+    results::TfCompareResults *shown = runSample(views);
+    ASSERT_NE(shown, nullptr);
+    const int table = sampleRow(shown, QStringLiteral("Employees"), otTable);
+    ASSERT_GE(table, 0);
+    focusSampleRow(shown, table);
+    form->bZoomClick();
+    tamzo::testing::ProcessEvents();
+    TfZoom *zoom = form->Zoom();
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_TRUE(zoom->isVisible());
+    QTabBar *bar = zoom->pagerStructure->tabBar();
+    QStringList tabs;
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->isTabVisible(i)) {
+            tabs << bar->tabText(i);
+            EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+        }
+    ASSERT_GT(tabs.size(), 5);
+    EXPECT_EQ(tabs.last(), QStringLiteral("Script (Diff)"));
+    EXPECT_GE(bar->width(), bar->sizeHint().width());
+    expectAllInside(QStringLiteral("zoom"));
+    tamzo::testing::SaveScreenshot(zoom, QStringLiteral("screenfit-zoom-tabs"));
+    zoom->close();
+    closeResults();
 }
 
 // "Hide Toolbar" clicked to hide the ribbon and again to show it: its
