@@ -134,6 +134,13 @@ bool ProgressState::Update(bool CommandLine, const QString &Text, int Completed,
             LastCaption = Caption;
         }
     }
+    // The loads of the two sides: the caption names the share of the run
+    // done, and the bar shows that share (a step's own counts would leave
+    // it empty under "Target 55% done").
+    if ((TotPMode == 1 || TotPMode == 2) && Value >= 0) {
+        BarMax = 100;
+        BarPosition = std::clamp(Value, 0, 100);
+    }
     return true;
 }
 

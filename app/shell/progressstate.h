@@ -12,7 +12,8 @@
 //   4  (-11) "SQL Tamzo: Processing %d%%"        counter from 0
 //   5  (-7)  "SQL Tamzo: Data Compare %d%% done" counter from 0 of MaxP items
 // -2 advances the counter (within the mode's range), -3 sets it from
-// Completed, -15 starts the running bar. The caption shows TotP itself when
+// Completed, -15 starts the running bar. In modes 1 and 2 the bar shows
+// the value the caption shows (of 100). The caption shows TotP itself when
 // it is not negative, else the counter (in mode 5 the counter as a share of
 // MaxP, at most 100).
 //

@@ -58,16 +58,20 @@ TEST(ProgressState, UpdatesAsATableOfCalls)
              std::vector<Call>{{"Loading", 0, 200, -10, 1, 200, "SQL Tamzo: Processing 1% done"}} +
                  repeat(9, {"Loading", 0, 200, -2, -1, 200, ""}) +
                  std::vector<Call>{{"Loading", 0, 200, -2, 11, 200, "SQL Tamzo: Processing 11% done"}});
-    runCalls("mode 1 runs from 5 to 45",
-             std::vector<Call>{{"Source", 0, 1, -5, 0, 100, "SQL Tamzo: Source 5% done"}} +
+    runCalls("mode 1 runs from 5 to 45, its bar with it whatever the step's counts",
+             std::vector<Call>{{"Source", 8, 4, -5, 5, 100, "SQL Tamzo: Source 5% done"}} +
                  repeat(39, {"Source", 0, 1, -2, -1, 100, ""}) +
-                 std::vector<Call>{{"Source", 0, 1, -2, 0, 100, "SQL Tamzo: Source 45% done"},
-                                   {"Source", 0, 1, -2, 0, 100, "SQL Tamzo: Source 45% done"}});
-    runCalls("mode 2 runs from 45 to 90",
-             std::vector<Call>{{"Target", 0, 1, -6, 0, 100, "SQL Tamzo: Target 45% done"}} +
-                 repeat(44, {"Target", 0, 1, -2, -1, 100, ""}) +
-                 std::vector<Call>{{"Target", 0, 1, -2, 0, 100, "SQL Tamzo: Target 90% done"},
-                                   {"Target", 0, 1, -2, 0, 100, "SQL Tamzo: Target 90% done"}});
+                 std::vector<Call>{{"Source", 0, 1, -2, 45, 100, "SQL Tamzo: Source 45% done"},
+                                   {"Source", 30, 100, -2, 45, 100, "SQL Tamzo: Source 45% done"},
+                                   {"Source", 30, 100, -1, 45, 100, "SQL Tamzo: Source 45% done"},
+                                   {"Loading Offline", -1, 100, 0, 0, 100, "SQL Tamzo: Source 0% done"}});
+    runCalls("mode 2 runs from 45 to 90, its bar with it whatever the step's counts",
+             std::vector<Call>{{"Target", 0, 1, -6, 45, 100, "SQL Tamzo: Target 45% done"}} +
+                 repeat(9, {"Target", 0, 1, -2, -1, 100, ""}) +
+                 std::vector<Call>{{"Locating", 0, 100, -2, 55, 100, "SQL Tamzo: Target 55% done"}} +
+                 repeat(34, {"Target", 0, 1, -2, -1, 100, ""}) +
+                 std::vector<Call>{{"Target", 0, 1, -2, 90, 100, "SQL Tamzo: Target 90% done"},
+                                   {"Target", 0, 1, -2, 90, 100, "SQL Tamzo: Target 90% done"}});
     runCalls("mode 5 shows its share of the items, at most 100",
              {{"Data", 0, 40, -7, 0, 100, "SQL Tamzo: Data Compare 0% done"},
               {"Data", 0, 40, -2, 0, 100, "SQL Tamzo: Data Compare 2% done"},

@@ -2,7 +2,7 @@
 // state or on the pixels of a known element, each window opened by its
 // command from the main window: the Options dialog's section rules, the
 // project editor's header, the data comparison summary's grid and the row
-// viewer's header.
+// viewer's header, the progress window's bar under the title.
 
 #include "mainwindowtestsupport.h"
 
@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QImage>
+#include <QProgressBar>
+#include <QRegularExpression>
 
 using namespace tamzo;
 using namespace tamzo::roadtest;
@@ -201,6 +203,35 @@ TEST_F(WindowDrawingTest, TheDataSummaryDrawsItsGridAndTheRowViewerMarksTheDiffe
 
     closeDataResults();
     EXPECT_EQ(reports.sent.size(), 0);
+}
+
+// The sample compared as a user runs it: whenever the title names the
+// share done of a side's load ("Source N% done", "Target N% done"), the
+// progress window's bar under it shows that share.
+TEST_F(WindowDrawingTest, TheProgressBarShowsTheShareTheTitleNames)
+{
+    static const QRegularExpression share(QStringLiteral("(Source|Target) (\\d+)% done"));
+    QStringList seen, wrong;
+    QObject::connect(form.get(), &QWidget::windowTitleChanged, form.get(), [&](const QString &Title) {
+        const QRegularExpressionMatch m = share.match(Title);
+        if (!m.hasMatch())
+            return;
+        auto *bar = form->findChild<QProgressBar *>(QStringLiteral("pb"));
+        if (!bar || !bar->isVisible()) {
+            wrong << Title + QStringLiteral(": no bar");
+            return;
+        }
+        const int value = m.captured(2).toInt();
+        seen << m.captured(1);
+        if (bar->maximum() <= 0 || bar->value() * 100 / bar->maximum() != value)
+            wrong << QStringLiteral("%1: bar %2 of %3").arg(Title).arg(bar->value()).arg(bar->maximum());
+    });
+    results::CompareResultViews views;
+    ASSERT_NE(runSample(views), nullptr);
+    EXPECT_TRUE(seen.contains(QStringLiteral("Source")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("Target")));
+    EXPECT_EQ(wrong, QStringList());
+    closeResults();
 }
 
 } // namespace
