@@ -48,6 +48,8 @@ public:
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // One cell as its column draws it.
+    void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     void rowHeightChanged(const QModelIndex &index) { Q_EMIT sizeHintChanged(index); }
     void styleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
@@ -286,6 +288,41 @@ void TEditTreeDelegate::paintButton(QPainter *painter, const QStyleOptionViewIte
 }
 
 void TEditTreeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QBrush shade = index.data(Qt::BackgroundRole).value<QBrush>();
+    if (!m_tree->ShadedSelection() || !(option.state & QStyle::State_Selected) || shade.style() == Qt::NoBrush) {
+        paintCell(painter, option, index);
+        return;
+    }
+    // A selected cell with a shade of its own keeps it; the selection is a
+    // frame round the row in the highlight colour.
+    QStyleOptionViewItem plain = option;
+    plain.state &= ~QStyle::State_Selected;
+    paintCell(painter, plain, index);
+    const QHeaderView *head = m_tree->header();
+    int first = -1, last = -1;
+    for (int visual = 0; visual < head->count(); ++visual)
+        if (!head->isSectionHidden(head->logicalIndex(visual))) {
+            if (first < 0)
+                first = visual;
+            last = visual;
+        }
+    const int visual = head->visualIndex(index.column());
+    const QRect r = option.rect;
+    painter->save();
+    painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawLine(QPoint(r.left(), r.top() + 1), QPoint(r.right(), r.top() + 1));
+    painter->drawLine(QPoint(r.left(), r.bottom()), QPoint(r.right(), r.bottom()));
+    if (visual == first)
+        painter->drawLine(QPoint(r.left() + 1, r.top()), QPoint(r.left() + 1, r.bottom()));
+    if (visual == last)
+        painter->drawLine(QPoint(r.right(), r.top()), QPoint(r.right(), r.bottom()));
+    painter->restore();
+}
+
+void TEditTreeDelegate::paintCell(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
 {
     TCustomVirtualEditTree *tree = m_tree;
     const int columnIndex = index.column();
@@ -755,6 +792,12 @@ void TCustomVirtualEditTree::resetGraphicPositions()
 void TCustomVirtualEditTree::SetGridLines(Qt::Orientations value)
 {
     FGridLines = value;
+    viewport()->update();
+}
+
+void TCustomVirtualEditTree::SetShadedSelection(bool value)
+{
+    FShadedSelection = value;
     viewport()->update();
 }
 

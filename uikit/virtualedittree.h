@@ -216,6 +216,11 @@ public:
     void SetGridLines(Qt::Orientations value);
     QColor GridLineColor() const { return FGridLineColor; }
     void SetGridLineColor(const QColor &value);
+    // True: a selected row whose cells carry a background of their own
+    // (BackgroundRole) keeps it, with a frame in the highlight colour
+    // round the row instead of the highlight's fill. False unless set.
+    bool ShadedSelection() const { return FShadedSelection; }
+    void SetShadedSelection(bool value);
 
     // Images a check column's ImageIndex picks from.
     QList<QIcon> Images() const { return FImages; }
@@ -306,6 +311,7 @@ private:
     QTimer FSearchTimer;
     QList<QIcon> FImages;
     Qt::Orientations FGridLines;
+    bool FShadedSelection = false;
     QColor FGridLineColor = QColor(0xC0, 0xC0, 0xC0);
     QHash<QPersistentModelIndex, int> FNodeHeights;
     QSet<QPersistentModelIndex> FMultiline;

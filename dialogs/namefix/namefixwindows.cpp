@@ -270,6 +270,9 @@ NameToolGrid::NameToolGrid(NameFixTool &Tool, TSearchTree *Grid, bool TypeColumn
     m_grid->setUniformRowHeights(true);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The focused row keeps its shade (grey fixed, yellow uncorrected),
+    // which the window's messages speak of.
+    m_grid->SetShadedSelection(true);
     if (m_typeColumn) {
         m_grid->setColumnWidth(0, 45);
         m_grid->setColumnWidth(1, 83);

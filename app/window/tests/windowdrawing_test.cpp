@@ -2,15 +2,18 @@
 // state or on the pixels of a known element, each window opened by its
 // command from the main window: the Options dialog's section rules, the
 // project editor's header, the data comparison summary's grid and the row
-// viewer's header, the progress window's bar under the title.
+// viewer's header, the progress window's bar under the title, the shade
+// of the name tool's focused row.
 
 #include "mainwindowtestsupport.h"
 
 #include "datacmp.h"
 #include "maxiform.h"
+#include "programdialogs.h"
 #include "ui_maxiform.h"
 #include "uikit/generalrescomps.h"
 #include "uikit/kitcontrolslogic.h"
+#include "uikit/searchtree.h"
 
 #include "../../dataresults/tests/tablefiles.h"
 
@@ -231,6 +234,42 @@ TEST_F(WindowDrawingTest, TheProgressBarShowsTheShareTheTitleNames)
     EXPECT_TRUE(seen.contains(QStringLiteral("Source")));
     EXPECT_TRUE(seen.contains(QStringLiteral("Target")));
     EXPECT_EQ(wrong, QStringList());
+    closeResults();
+}
+
+// "Fix Internal Names" over the sample's comparison: its one object is
+// not corrected yet, and its row, focused as the window opens, is drawn
+// yellow (with the selection's frame round it) as "All" then says.
+TEST_F(WindowDrawingTest, TheNameToolsFocusedUncorrectedRowIsDrawnYellowAsItsMessageSays)
+{
+    registerStructureScriptClasses();
+    ProgramDialogs programDialogs(form.get());
+    results::CompareResultViews views;
+    ASSERT_NE(runSample(views), nullptr);
+    const QColor yellow(0xFF, 0xFF, 0xB7);
+    EXPECT_TRUE(whileModal([&] { form->bFixNamesClick(); },
+                           [&](QDialog &Dialog) {
+                               auto *grid = Dialog.findChild<TSearchTree *>(QStringLiteral("gridItems"));
+                               ASSERT_NE(grid, nullptr);
+                               ASSERT_TRUE(grid->currentIndex().isValid());
+                               const QModelIndex focused = grid->currentIndex();
+                               ASSERT_TRUE(grid->selectionModel()->isRowSelected(focused.row(), QModelIndex()));
+                               const QImage drawn = grid->viewport()->grab().toImage();
+                               // Right of the owner's text, in the middle of the row.
+                               const QRect owner = grid->visualRect(focused.siblingAtColumn(2));
+                               EXPECT_EQ(drawn.pixelColor(owner.right() - 4, owner.center().y()), yellow);
+                               EXPECT_EQ(drawn.pixelColor(owner.center().x(), owner.top() + 1),
+                                         grid->palette().color(QPalette::Highlight));
+                               tamzo::testing::SaveScreenshot(&Dialog, QStringLiteral("incorrectnames-focused"));
+                               quiet().clear();
+                               auto *all = Dialog.findChild<QToolButton *>(QStringLiteral("bSelectAll"));
+                               ASSERT_NE(all, nullptr);
+                               all->click();
+                               ASSERT_EQ(quiet().records().size(), 1);
+                               EXPECT_TRUE(quiet().texts().first().contains(QStringLiteral("yellow row")))
+                                   << quiet().texts().first().toStdString();
+                           }));
+    EXPECT_EQ(reports.sent.size(), 0);
     closeResults();
 }
 
