@@ -229,6 +229,8 @@ void TfCompareResults::setUpGrid(ResultGrid Which)
     tree->setPalette(palette);
     tree->SetIncrementalSearch(isVisibleOnly);
     tree->SearchOptions()->SetSearch(isVisibleOnly);
+    // A line under every row, in both grids.
+    tree->SetGridLines(Qt::Horizontal);
     EnableGridCopy(tree, StructureGridCopyFormats(), DisplayListModel::ItemRole);
 
     QHeaderView *header = tree->header();

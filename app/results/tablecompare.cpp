@@ -571,6 +571,8 @@ TResultTree *makeGrid(QWidget *Parent, PairListModel *Model)
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setFrameShape(QFrame::NoFrame);
     tree->setItemDelegate(new RowDelegate(tree));
+    // Whole rows, one at a time, with a line under each.
+    tree->SetGridLines(Qt::Horizontal);
     QPalette palette = tree->palette();
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::HighlightedText, Qt::black);

@@ -10,6 +10,7 @@
 #include "datacmp.h"
 #include "maxiform.h"
 #include "programdialogs.h"
+#include "tablecompare.h"
 #include "ui_maxiform.h"
 #include "uikit/generalrescomps.h"
 #include "uikit/kitcontrolslogic.h"
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QTabBar>
 
 using namespace tamzo;
 using namespace tamzo::roadtest;
@@ -125,6 +127,46 @@ TEST_F(WindowDrawingTest, TheProjectEditorsHeaderDrawsTheNameClearOfProjectActiv
         manager->CloseProjectEditor();
     }
     EXPECT_EQ(reports.sent.size(), 0);
+    closeResults();
+}
+
+// The structure results and the table view's paired grids draw a line
+// under every row (and none between their columns), in the grid's line
+// colour; the focused table's columns page holds a pair of them.
+TEST_F(WindowDrawingTest, TheStructureGridsAndTheTableViewsGridsDrawALineUnderEveryRow)
+{
+    results::CompareResultViews views;
+    results::TfCompareResults *shown = runSample(views);
+    ASSERT_NE(shown, nullptr);
+    const int table = sampleRow(shown, QStringLiteral("Employees"), otTable);
+    ASSERT_GE(table, 0);
+    focusSampleRow(shown, table);
+    // The detail area's columns tab ("Cols"), clicked.
+    QTabBar *tabs = form->ui->pagerStructure->tabBar();
+    ASSERT_TRUE(tabs->tabText(1).startsWith(QStringLiteral("Cols"))) << tabs->tabText(1).toStdString();
+    tamzo::testing::MouseClick(tabs, tabs->tabRect(1).center());
+    tamzo::testing::ProcessEvents();
+    results::TfTableCompare *view = results::TableCompareForm();
+    ASSERT_NE(view, nullptr);
+    const std::pair<const char *, results::TResultTree *> grids[] = {
+        {"structure results", shown->gridCompare},
+        {"table view, side A", view->pairs[0]->gridA},
+        {"table view, side B", view->pairs[0]->gridB},
+    };
+    for (const auto &[name, grid] : grids) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(grid->isVisible());
+        ASSERT_GE(grid->model()->rowCount(), 2);
+        const QRect row = grid->visualRect(grid->model()->index(0, 1));
+        ASSERT_TRUE(row.isValid());
+        const QImage drawn = grid->viewport()->grab().toImage();
+        const QColor line = grid->GridLineColor();
+        EXPECT_EQ(drawn.pixelColor(row.center().x(), row.bottom()), line);
+        EXPECT_NE(drawn.pixelColor(row.center().x(), row.center().y()), line);
+        const int x = grid->columnViewportPosition(1) + grid->columnWidth(1) - 1;
+        EXPECT_NE(drawn.pixelColor(x, row.center().y() - 3), line) << "a line between the columns";
+    }
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("structure-grid-lines"));
     closeResults();
 }
 
