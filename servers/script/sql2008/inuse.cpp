@@ -15,7 +15,7 @@
 
 namespace tamzo::script {
 
-void SqlScripterLayer::WarnInUse(com::IDispatch *Item, const QString &Text)
+void SqlScripterLayer::AddItemWarning(com::IDispatch *Item, const QString &Kind, const QString &Text)
 {
     if (!FWarnings)
         return;
@@ -23,7 +23,7 @@ void SqlScripterLayer::WarnInUse(com::IDispatch *Item, const QString &Text)
     warning->SetAdviceType(atWarning);
     warning->SetItem(Item);
     warning->SetItemType(itComparisonObject);
-    warning->SetMessage(QStringLiteral("In Use|") + Text);
+    warning->SetMessage(Kind + QLatin1Char('|') + Text);
     FWarnings->AddWarning(warning.get());
 }
 

@@ -116,10 +116,13 @@ public:
 
     const ScripterFlavour &Flavour() const { return FFlavour; }
 
-    // Appends one warning that an object is left as it is because others
-    // use it (nothing without a warnings list): the prefix "In Use|" and
-    // Text, the pair (a comparison item, may be null) as its item.
-    void WarnInUse(com::IDispatch *Item, const QString &Text);
+    // Appends one warning of a comparison item to the warnings list
+    // (nothing without one): its message Kind + "|" + Text, the pair (may
+    // be null) as its item.
+    void AddItemWarning(com::IDispatch *Item, const QString &Kind, const QString &Text);
+    // The warning that an object is left as it is because others use it:
+    // kind "In Use".
+    void WarnInUse(com::IDispatch *Item, const QString &Text) { AddItemWarning(Item, QStringLiteral("In Use"), Text); }
     // The comment line of such an object ("-- " and Text, on one line)
     // and its warning: what a script writes for an object it leaves.
     void LeaveInUse(QString &Script, com::IDispatch *Item, const QString &Text);

@@ -48,14 +48,7 @@ void TSQL2008Scripter::LeaveOut(TargetFeature Feature)
 
 void TSQL2008Scripter::WarnTarget(IBaseCompare *Item, const QString &Text)
 {
-    if (!FWarnings)
-        return;
-    const com::ComPtr<IWarning> warning = CoWarning::Create();
-    warning->SetAdviceType(atWarning);
-    warning->SetItem(Item);
-    warning->SetItemType(itComparisonObject);
-    warning->SetMessage(QStringLiteral("Target Version|") + Text);
-    FWarnings->AddWarning(warning.get());
+    AddItemWarning(Item, QStringLiteral("Target Version"), Text);
 }
 
 bool TSQL2008Scripter::MissingOnTarget(const KindDispatch &Row, com::IDispatch *Object, IConverter *Converter,
