@@ -3,6 +3,7 @@
 #include "ui_doptions.h"
 
 #include "eventhelpers.h"
+#include "formutils.h"
 #include "helpcontext.h"
 #include "imgmgr.h"
 
@@ -408,10 +409,14 @@ void TfOptions::bHelpClick()
 
 bool ShowOptions(QObject *Owner, IOptions *Options, IEvents *Events, bool Global)
 {
-    (void)Owner;
     try {
-        TfOptions dialog(Options, Events, Global);
+        // Over the window that asked, on its screen.
+        TfOptions dialog(Options, Events, Global, qobject_cast<QWidget *>(Owner));
         dialog.SetOptions();
+        // Placed once its native window exists.
+        dialog.winId();
+        bool recenter = true;
+        SetMonitorPos(&dialog, recenter, -1);
         return dialog.exec() == QDialog::Accepted;
     } catch (const std::exception &e) {
         StoreErrorDetails(Events, QStringLiteral("Error occurred while displaying Options Screen: ") +

@@ -86,8 +86,9 @@ private:
     QHash<QString, QString> m_memoShown; // each memo's text as last shown
 };
 
-// Opens the dialog modally on Options; true when it closed with OK. Owner
-// is not used. A failure is reported as "Error occurred while displaying
+// Opens the dialog modally on Options; true when it closed with OK. A
+// widget Owner is the dialog's parent: the dialog opens over it, on its
+// screen. A failure is reported as "Error occurred while displaying
 // Options Screen: " (code 0) and answers false.
 bool ShowOptions(QObject *Owner, IOptions *Options, IEvents *Events, bool Global);
 
