@@ -61,7 +61,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyleOptionToolButton>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTreeView>
 
@@ -739,9 +739,15 @@ public:
             target = Window;
         QTest::keyClick(target, Qt::Key_F1);
         tamzo::testing::ProcessEvents();
-        for (qsizetype i = asked; i < m_quiet.records().size(); ++i)
-            if (m_quiet.records()[i].Request.Question == DialogQuestion::OpenDocument)
+        // A help page handed to the desktop, or the word that help is not
+        // installed: in the status bar, or in a message over the window.
+        for (qsizetype i = asked; i < m_quiet.records().size(); ++i) {
+            const DialogRequest &request = m_quiet.records()[i].Request;
+            if (request.Question == DialogQuestion::OpenDocument)
                 return QStringLiteral("a help page");
+            if (dialogText(request).contains(HelpNotInstalledText()))
+                return QStringLiteral("help not installed");
+        }
         if (m_form.statusBar()->currentMessage() == HelpNotInstalledText())
             return QStringLiteral("help not installed");
         return QStringLiteral("nothing");
@@ -915,6 +921,14 @@ public:
     {
         auto *tool = qobject_cast<QToolButton *>(Button);
         QPoint at = Button->rect().center();
+        // A box is clicked on its box.
+        if (qobject_cast<QCheckBox *>(Button) || qobject_cast<QRadioButton *>(Button)) {
+            QStyleOptionButton option;
+            option.initFrom(Button);
+            const QStyle::SubElement box =
+                qobject_cast<QCheckBox *>(Button) ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator;
+            at = Button->style()->subElementRect(box, &option, Button).center();
+        }
         if (tool && tool->menu() && tool->popupMode() == QToolButton::MenuButtonPopup) {
             const QRect arrow = arrowRect(tool);
             QRect face = Button->rect();
