@@ -29,7 +29,11 @@
 //   - the closing question, cancelled, that changes the project list or
 //     its editor.
 // Commands that need a live server or the product's web service are not
-// walked; they are named, with the reason, in kSkipped. TAMZO_SWEEP_TRACE
+// walked; they are named, with the reason, in kSkipped. The sample compares
+// two snapshots, which hold no data: the data comparison's summary, row
+// viewer and update results (and so their grids and menus) are not reached.
+// Every window the sweep opens is saved as a picture into
+// TAMZO_SCREENSHOT_DIR when that is set. TAMZO_SWEEP_TRACE
 // set prints every step and window on stderr as the sweep takes it.
 
 #include "mainwindowtestsupport.h"
@@ -86,7 +90,6 @@ const Skipped kSkipped[] = {
     {"bUpdates", "asks the product's web service for updates"},
     {"bWebUpdate", "asks the product's web service for updates"},
     {"bSend", "posts the error report to the product's web service"},
-    {"bRun", "runs a script against a live server"},
 };
 
 // Windows the sweep watches (on the screen, no error) but whose buttons it
@@ -580,8 +583,10 @@ public:
             if (m_modal && !ownedBy(window, m_modal) && !window->isModal() && window->isVisible())
                 fault(Where, QStringLiteral("%1 opens outside the modal %2, which blocks its input")
                                  .arg(describe(window), describe(m_modal)));
+            // One opened from a modal window stays open until that one
+            // closes, which takes it away.
             if (window->isVisible())
-                walkWindow(Where, window);
+                walkWindow(Where, window, m_modal && !window->isModal());
         }
         tamzo::testing::ProcessEvents();
     }
@@ -758,8 +763,8 @@ public:
     // ---- Windows ----
 
     // A window that opened: checked (screen, F1, grids), its buttons pressed
-    // (closing ones left to Escape), then closed.
-    void walkWindow(const QString &Where, QWidget *Window)
+    // (closing ones left to Escape), then closed unless LeaveOpen.
+    void walkWindow(const QString &Where, QWidget *Window, bool LeaveOpen = false)
     {
         QPointer<QWidget> window(Window);
         const QString here = Where + QStringLiteral(" > ") + describe(Window);
@@ -789,6 +794,10 @@ public:
             if (answer != MainHelp)
                 fault(here, QStringLiteral("F1 answers %1, the main window %2").arg(answer, MainHelp));
         }
+        if (window && !m_pictured.contains(nameOf(window))) {
+            m_pictured << nameOf(window);
+            tamzo::testing::SaveScreenshot(window, QStringLiteral("sweep-%1-%2").arg(m_size, nameOf(window)));
+        }
         if (window)
             sortGrids(here, window);
         // Its buttons, the closing ones last and left to Escape.
@@ -808,12 +817,11 @@ public:
                 Skips << what;
                 continue;
             }
-            const QWidgetList before = QApplication::topLevelWidgets();
             step(what, [&] { clickFace(button); });
-            checkOwnedWindows(what, window, before);
         }
         const bool wasModal = m_modal == Window;
-        closeWindow(window);
+        if (!LeaveOpen)
+            closeWindow(window);
         // What opened from a modal window goes with it.
         if (wasModal) {
             tamzo::testing::ProcessEvents();
@@ -837,15 +845,6 @@ public:
             if (w == Owner)
                 return true;
         return false;
-    }
-
-    // Windows that opened from a modal window: above it (it does not block
-    // them) and gone with it.
-    void checkOwnedWindows(const QString &Where, QWidget *Modal, const QWidgetList &Before)
-    {
-        (void)Where;
-        (void)Modal;
-        (void)Before;
     }
 
     static bool pressable(QAbstractButton *Button)
@@ -1402,6 +1401,7 @@ public:
     int m_depth = 0;
     QList<Pending> m_pending;
     QStringList m_menuFaults;
+    QStringList m_pictured; // the windows whose picture was saved
     bool m_retrying = false;
 };
 
