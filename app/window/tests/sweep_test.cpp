@@ -1581,6 +1581,9 @@ TEST_P(SweepTest, EveryCommandOfTheProgramAnswers)
                 return at;
             };
             focusObject();
+            // The detail follows the row on its timer, also a row selected
+            // by the step before.
+            QTest::qWait(150);
             QTabWidget *details = form->ui->pagerStructure;
             for (int tab = 0; tab < details->count(); ++tab) {
                 if (!details->isTabVisible(tab))
@@ -1594,7 +1597,8 @@ TEST_P(SweepTest, EveryCommandOfTheProgramAnswers)
                 };
                 sweep.step(place, showTab);
                 for (QAbstractItemView *view : form->ui->pStructureDetails->findChildren<QAbstractItemView *>()) {
-                    if (!view->isVisible() || !view->model() || view->model()->rowCount() == 0)
+                    if (qobject_cast<QHeaderView *>(view) || !view->isVisible() || !view->model() ||
+                        view->model()->rowCount() == 0)
                         continue;
                     sweep.sortView(place, view);
                     QPointer<QAbstractItemView> target(view);
