@@ -376,6 +376,22 @@ struct Command
 
 // ---- The fixture -------------------------------------------------------------------------
 
+// Deletes the program's application after the last test.
+class ApplicationGone final : public ::testing::Environment
+{
+public:
+    explicit ApplicationGone(QApplication *Application) : m_application(Application) {}
+    void TearDown() override
+    {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete m_application;
+        m_application = nullptr;
+    }
+
+private:
+    QApplication *m_application;
+};
+
 class SweepTest : public MainWindowTest, public ::testing::WithParamInterface<QSize>
 {
 protected:
@@ -387,15 +403,17 @@ protected:
             {"name": "Screen1920", "x": 1024, "y": 0, "width": 1920, "height": 1080,
              "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}])");
         // The program's own application, which hands an error no handler
-        // caught to the shell core.
+        // caught to the shell core; deleted after the last test, before the
+        // program's other statics go.
         if (!QCoreApplication::instance()) {
             if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
             static int argc = 1;
             static char name[] = "sweep_tests";
             static char *argv[] = {name, nullptr};
-            static TamzoApplication application(argc, argv);
-            application.setApplicationName(QStringLiteral("SQL Tamzo"));
+            auto *application = new TamzoApplication(argc, argv);
+            application->setApplicationName(QStringLiteral("SQL Tamzo"));
+            ::testing::AddGlobalTestEnvironment(new ApplicationGone(application));
         }
         MainWindowTest::SetUpTestSuite();
     }
