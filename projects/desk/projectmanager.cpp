@@ -194,12 +194,23 @@ TTamzoProject *TProjectManager::CreateProject(pugi::xml_node Node)
         Record->Deleted = false;
         FProjectRecordList.push_back(Record.get());
         FOwned.push_back(std::move(Record));
+        WorkProject->ListFolder = FGeneralProjectPath;
         if (Node) {
             WorkProject->Node = Node;
             WorkProject->UnNamedNumber = 0;
             WorkProject->FillProjectFromNode(FGeneralProjectPath);
         } else {
-            WorkProject->UnNamedNumber = GetUntitledCount();
+            // An untitled name whose file is already in the project list
+            // folder (a project removed from the list keeps its file) is
+            // passed over, as a listed one is.
+            const auto Taken = [this](int Number) {
+                const QFileInfo File(FGeneralProjectPath + QStringLiteral("Untitled %1.stp").arg(Number));
+                return File.exists() || File.isSymLink();
+            };
+            int Highest = GetUntitledCount();
+            while (Taken(Highest + 1))
+                ++Highest;
+            WorkProject->UnNamedNumber = Highest;
             WorkProject->FillNew();
         }
         return WorkProject;
@@ -481,7 +492,33 @@ int TProjectManager::SaveActualCurrentProject(TTamzoProject *Project)
         if (Type == ctNothing || Type == ctBothDisabledEmpty)
             return 1;
         QString OldFile;
-        bool Renamed = false;
+        const bool Renamed =
+            !Project->NewProject && Project->PreviousProjectName.toLower() != Project->ProjectName().toLower();
+        // Where this save writes, before the record is told so: a file
+        // standing there that the project did not make (one a project
+        // removed from the list left, or one made since the name was
+        // given) is never replaced, and the project stays unsaved.
+        QString FileName = Project->ProjectFileName();
+        QString Folder = Project->ProjectPath();
+        if (Project->NewProject || Renamed) {
+            FileName = Project->ProjectName() + QStringLiteral(".stp");
+            TTamzoProject::ValidateFileName(FileName);
+        }
+        if (Project->NewProject) {
+            Folder = FGeneralProjectPath;
+            if (!Folder.isEmpty() && !Folder.endsWith(QLatin1Char('/')))
+                Folder += QLatin1Char('/');
+        }
+        if (const QString Target = Folder + FileName; Project->FileTaken(Target) && !QFileInfo(Target).isDir()) {
+            DialogService::instance().ShowMsgDialog(
+                QStringLiteral("+Save Project Error"),
+                QStringLiteral("Cannot Save the Project##The file ") + Target +
+                    QStringLiteral(" already exists and was not made by the project ") + Project->ProjectName() +
+                    QStringLiteral(", so it is not replaced.") + ManagerBreak + ManagerBreak +
+                    QStringLiteral("Give the project another name and save it again."),
+                ebOk, itWarning);
+            return 0;
+        }
         if (Project->NewProject) {
             try {
                 Project->SetProjectPath(FGeneralProjectPath);
@@ -491,10 +528,10 @@ int TProjectManager::SaveActualCurrentProject(TTamzoProject *Project)
                 Project->SetProjectFileName(Project->ProjectName() + QStringLiteral(".stp"));
             } catch (const std::exception &) {
             }
-        } else if (Project->PreviousProjectName.toLower() != Project->ProjectName().toLower()) {
-            Renamed = true;
-            if (!Project->PreviousProjectName.isEmpty())
-                OldFile = Project->ProjectPath() + Project->PreviousProjectName + QStringLiteral(".stp");
+        } else if (Renamed) {
+            // The file the project had until now, whatever names it was
+            // given since it was last saved.
+            OldFile = Project->OwnFile();
             Project->SetProjectFileName(Project->ProjectName() + QStringLiteral(".stp"));
         } else if (MakeBackup) {
             const QString File = Project->ProjectPath() + Project->ProjectFileName();
@@ -507,6 +544,7 @@ int TProjectManager::SaveActualCurrentProject(TTamzoProject *Project)
         const bool Written = FEditor->SaveProjectFile(Project, File, !OldFile.isEmpty());
         if (Written) {
             Project->Changed = false;
+            Project->WrittenFile = File;
             // The rename is done: a later save must not take the old name's
             // file (by then perhaps another project's) for this one's.
             if (Renamed)

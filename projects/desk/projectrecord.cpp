@@ -461,14 +461,43 @@ void TTamzoProject::SetProjectName(const QString &Value)
             IsUnNamed = false;
             UnNamedNumber = 0;
         }
-        if (!ForceNameChange && QFileInfo::exists(FProjectPath + Value + QStringLiteral(".stp"))) {
+        // The file this name would be saved to: for a new project, in the
+        // project list folder, where its first save writes it.
+        if (!ForceNameChange && FileTaken(FileForName(Value))) {
             FProjectName = Old;
             ProjectNameError = 1;
         }
+        if (FProjectName != Old)
+            ReplaceAllowed.clear();
         ForceNameChange = false;
     } catch (const std::exception &E) {
         StoreErrorDetails(Events.get(), QStringLiteral("Error in SetProjectName: ") + ErrorText(E), 0);
     }
+}
+
+QString TTamzoProject::FileForName(const QString &Name) const
+{
+    QString Folder = NewProject && !ListFolder.isEmpty() ? ListFolder : FProjectPath;
+    if (!Folder.isEmpty() && !Folder.endsWith(QLatin1Char('/')))
+        Folder += QLatin1Char('/');
+    QString FileName = Name + QStringLiteral(".stp");
+    ValidateFileName(FileName);
+    return Folder + FileName;
+}
+
+QString TTamzoProject::OwnFile() const
+{
+    if (NewProject)
+        return WrittenFile;
+    return FProjectFileName.isEmpty() ? QString() : FProjectPath + FProjectFileName;
+}
+
+bool TTamzoProject::FileTaken(const QString &File) const
+{
+    if (File.isEmpty() || File == OwnFile() || File == ReplaceAllowed)
+        return false;
+    const QFileInfo Info(File);
+    return Info.exists() || Info.isSymLink();
 }
 
 void TTamzoProject::SetProjectPath(const QString &Value)

@@ -81,6 +81,19 @@ public:
     // folder, used when the source's folder no longer exists.
     void Assign(const TTamzoProject *Source, const QString &GenProjectPath = QString());
 
+    // The file a save of the project under Name writes: its folder (for a
+    // new project, ListFolder when set) and Name + ".stp" without the
+    // characters a file name cannot hold.
+    QString FileForName(const QString &Name) const;
+    // The project's own file: the one it was read from (ProjectPath +
+    // ProjectFileName), or for a new project the one it wrote in this run
+    // (WrittenFile).
+    QString OwnFile() const;
+    // Something stands at File (a dangling link too) that is neither the
+    // project's own file nor the one the user let it take (ReplaceAllowed):
+    // a save must not replace it.
+    bool FileTaken(const QString &File) const;
+
     bool ProjectNameUnique(const QString &NewName) const;
     bool ProjectExists(const QString &FileName) const;
     bool ProjectNameExists(const QString &Name) const;
@@ -167,6 +180,15 @@ public:
     QString PreviousProjectName;
     int ProjectNameError = 0;
     bool ForceNameChange = false;
+    // The project list folder, where a new project is written (set by the
+    // project manager when it makes the record).
+    QString ListFolder;
+    // The file a new project wrote in this run; its later saves (it stays
+    // new) write the same file again.
+    QString WrittenFile;
+    // A file the user let a forced rename take (told that it may be
+    // overwritten); forgotten at the next change of name.
+    QString ReplaceAllowed;
     QString LastError; // InitOptions' failure text
 
     // Asked (Title, Message) for the two list-corruption errors of

@@ -822,8 +822,13 @@ void TMaxiForm::BHBalloonClick()
         if (!CanFixName)
             return;
         if (TTamzoProject *P = FHost ? FHost->CurrentProject() : nullptr) {
+            const QString Name = ui->eProjectName->text();
             P->ForceNameChange = true;
-            P->SetProjectName(ui->eProjectName->text());
+            P->SetProjectName(Name);
+            // The balloon said the file there may be overwritten: its save
+            // may now take it.
+            if (P->ProjectName() == Name)
+                P->ReplaceAllowed = P->FileForName(Name);
         }
         FBH->CancelHint();
         QApplication::beep();

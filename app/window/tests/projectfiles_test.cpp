@@ -98,6 +98,14 @@ private:
     QTimer m_timer;
 };
 
+// A file as a user leaves it.
+void writeFile(const QString &File, const QByteArray &Bytes)
+{
+    QFile file(File);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << File.toStdString();
+    file.write(Bytes);
+}
+
 // The file's identity on the disk (a file replaced by a save is another).
 ino_t fileIdentity(const QString &File)
 {
@@ -205,6 +213,50 @@ protected:
         ASSERT_GE(row, 0) << Name.toStdString();
         manager()->VEd->setCurrentIndex(manager()->IndexOfRow(row, projects::pcName));
         tamzo::testing::ProcessEvents();
+    }
+
+    // New's button: a new project with its editor open, both sides pointed
+    // at the bundled sample's snapshots as a user types them in.
+    projects::TTamzoProject *newProjectOnSnapshots()
+    {
+        form->ui->bNewProject->click();
+        tamzo::testing::ProcessEvents();
+        Ui::MaxiForm &editor = manager()->MaxiForm()->Controls();
+        const struct
+        {
+            QTabWidget *pages;
+            QWidget *snapshot;
+            const char *file;
+        } sides[] = {{editor.advPCSource, editor.glbcSnapshot1, "wholesale-v1.xml"},
+                     {editor.advPCTarget, editor.glbcSnapshot2, "wholesale-v2.xml"}};
+        for (const auto &side : sides) {
+            side.pages->setCurrentIndex(1);
+            side.snapshot->setFocus();
+            tamzo::testing::KeyClicks(side.snapshot, tamzo::testing::SamplePath(QLatin1String(side.file)));
+            tamzo::testing::KeyClick(side.snapshot, Qt::Key_Return);
+            tamzo::testing::ProcessEvents();
+        }
+        return manager()->CurrentProject();
+    }
+
+    // The open editor's name label clicked, Name typed over the name and
+    // Enter pressed.
+    void nameInEditor(const QString &Name)
+    {
+        Ui::MaxiForm &editor = manager()->MaxiForm()->Controls();
+        QTest::mouseClick(editor.lDetail, Qt::LeftButton);
+        EXPECT_TRUE(editor.eProjectName->isVisible());
+        editor.eProjectName->selectAll();
+        tamzo::testing::KeyClicks(editor.eProjectName, Name);
+        tamzo::testing::KeyClick(editor.eProjectName, Qt::Key_Return);
+        tamzo::testing::ProcessEvents();
+    }
+
+    // The editor's balloon, when it shows: its title.
+    QString editorBalloon() const
+    {
+        TBalloonHintN *balloon = manager()->MaxiForm()->BH();
+        return balloon->HintWindow() && balloon->HintWindow()->isVisible() ? balloon->Data().RHeader : QString();
     }
 
     // Every message a user sees over the window (a balloon or a tool tip):
@@ -396,6 +448,164 @@ TEST_F(ProjectFilesTest, ASampleSavedUnchangedKeepsItsValuesAndRunsAsBefore)
     EXPECT_EQ(second.script, first.script);
     EXPECT_FALSE(first.counts.isEmpty());
     EXPECT_EQ(second.counts, first.counts);
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+// A project's save writes the file its name gives: a new project's into
+// the project list folder, a saved project's beside its file. A file
+// already there that the project did not make (here left by projects
+// removed from the list) is never replaced: a name whose file is there is
+// refused in the editor, as a rename onto another project's file is, and
+// the next untitled name passes over it; a file put there after the name
+// was given stops the save with a message, the project kept unsaved and
+// nothing written.
+TEST_F(ProjectFilesTest, ASaveNeverTakesAFileTheProjectDidNotMake)
+{
+    startUp();
+    const QString list = manager()->FGeneralProjectPath;
+    ASSERT_FALSE(list.isEmpty());
+    const QByteArray kept = "<Project><Comment>kept by the user</Comment></Project>";
+    writeFile(list + QStringLiteral("sample.stp"), kept);
+    writeFile(list + QStringLiteral("Untitled 2.stp"), kept);
+    // A saved project of its own name (the list's rows stay apart).
+    const QString savedFolder = QFileInfo(copySampleInto(home.filePath(QStringLiteral("a")))).absolutePath() +
+                                QLatin1Char('/');
+    const QString saved = savedFolder + QStringLiteral("orders.stp");
+    ASSERT_TRUE(QFile::rename(savedFolder + QStringLiteral("sample.stp"), saved));
+
+    struct Row
+    {
+        const char *name;
+        bool savedProject;   // the sample loaded from its file; else a new project
+        const char *typed;   // the name given in the editor
+        bool fileFirst;      // the file is there when the name is given; else put there after
+        const char *before;  // the project's name before it is renamed
+    };
+    const Row rows[] = {
+        {"a new project named onto a left file", false, "sample", true, "Untitled 3"},
+        {"a new project, a file put there after its name", false, "fresh", false, "Untitled 4"},
+        {"a saved project, a file put there after its new name", true, "other", false, "orders"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        quiet().clear();
+        projects::TTamzoProject *project = nullptr;
+        if (r.savedProject) {
+            loadFromFile(saved);
+            project = manager()->CurrentProject();
+        } else {
+            project = newProjectOnSnapshots();
+        }
+        ASSERT_NE(project, nullptr);
+        ASSERT_GE(manager()->ExpandedRow(), 0);
+        EXPECT_EQ(project->ProjectName(), QLatin1String(r.before));
+        const QString folder = r.savedProject ? savedFolder : list;
+        const QString taken = folder + QLatin1String(r.typed) + QStringLiteral(".stp");
+        const QString own = folder + QLatin1String(r.before) + QStringLiteral(".stp");
+        const QByteArray ownBefore = tamzo::programtest::fileBytes(own);
+        EXPECT_EQ(QFileInfo::exists(own), r.savedProject);
+        if (r.fileFirst)
+            writeFile(taken, kept);
+
+        nameInEditor(QLatin1String(r.typed));
+        if (r.fileFirst) {
+            EXPECT_EQ(project->ProjectName(), QLatin1String(r.before));
+            EXPECT_EQ(editorBalloon(), QStringLiteral("Project file name already exists"));
+            tamzo::testing::SaveScreenshot(form.get(), {manager()->MaxiForm()->BH()->HintWindow()},
+                                           QStringLiteral("mainwindow-project-name-file-exists"));
+        } else {
+            EXPECT_EQ(project->ProjectName(), QLatin1String(r.typed));
+            EXPECT_EQ(editorBalloon(), QString());
+            writeFile(taken, kept);
+        }
+        // The save: the editor closed.
+        manager()->CloseProjectEditor();
+        tamzo::testing::ProcessEvents();
+
+        EXPECT_EQ(tamzo::programtest::fileBytes(taken), kept);
+        const QByteArray listed = tamzo::programtest::fileBytes(list + QStringLiteral("Projectlist.xml"));
+        if (r.fileFirst) {
+            // Saved under the name it kept.
+            EXPECT_EQ(quiet().texts(), QStringList());
+            const QStringList values = xmlValues(own);
+            for (const char *snapshot : {"wholesale-v1.xml", "wholesale-v2.xml"}) {
+                const QString offline = QStringLiteral("/Offline=") + tamzo::testing::SamplePath(QLatin1String(snapshot));
+                EXPECT_TRUE(std::any_of(values.begin(), values.end(),
+                                        [&](const QString &value) { return value.endsWith(offline); }))
+                    << snapshot << "\n" << values.join('\n').toStdString();
+            }
+            EXPECT_FALSE(project->Changed);
+        } else {
+            EXPECT_EQ(quiet().records().size(), 1) << quiet().texts().join('\n').toStdString();
+            const DialogRequest said = quiet().records().value(0).Request;
+            EXPECT_EQ(said.Instruction, QStringLiteral("Cannot Save the Project"));
+            EXPECT_EQ(said.Content.simplified(),
+                      QStringLiteral("The file ") + taken + QStringLiteral(" already exists and was not made by the "
+                                                                           "project ") +
+                          QLatin1String(r.typed) +
+                          QStringLiteral(", so it is not replaced. Give the project another name and save it again."));
+            EXPECT_TRUE(project->Changed);
+            EXPECT_EQ(tamzo::programtest::fileBytes(own), ownBefore);
+            EXPECT_EQ(QFileInfo::exists(own), r.savedProject);
+            EXPECT_FALSE(listed.contains("<Projectname>" + QByteArray(r.typed) + "</Projectname>"));
+        }
+    }
+    EXPECT_EQ(tamzo::programtest::fileBytes(list + QStringLiteral("sample.stp")), kept);
+    EXPECT_EQ(tamzo::programtest::fileBytes(list + QStringLiteral("Untitled 2.stp")), kept);
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+// A name forced onto another project's file in the editor (its balloon
+// warns that the file may be overwritten) lets the save replace that file
+// and no other: kept, the project is written there; given up for a third
+// name, that file is left alone. Either way the save removes only the file
+// the project had.
+TEST_F(ProjectFilesTest, AForcedNameTakesOnlyTheFileTheUserLetItTake)
+{
+    startUp();
+    const QByteArray kept = "<Project><Comment>kept by the user</Comment></Project>";
+    struct Row
+    {
+        const char *name;
+        const char *folder, *file; // where the project's file is
+        const char *forced;        // the name of another file there, forced
+        const char *then;          // the name given after the forced one, if any
+    };
+    const Row rows[] = {{"the forced name kept", "a", "first.stp", "taken", nullptr},
+                        {"the forced name given up", "b", "second.stp", "other", "renamed"}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        quiet().clear();
+        const QString folder =
+            QFileInfo(copySampleInto(home.filePath(QLatin1String(r.folder)))).absolutePath() + QLatin1Char('/');
+        const QString project = folder + QLatin1String(r.file);
+        ASSERT_TRUE(QFile::rename(folder + QStringLiteral("sample.stp"), project));
+        const QString forced = QLatin1String(r.forced);
+        const QString taken = folder + forced + QStringLiteral(".stp");
+        writeFile(taken, kept);
+        loadFromFile(project);
+        projects::TTamzoProject *record = manager()->CurrentProject();
+        ASSERT_NE(record, nullptr);
+
+        nameInEditor(forced);
+        ASSERT_EQ(editorBalloon(), QStringLiteral("Project file name already exists"));
+        QTest::mouseClick(manager()->MaxiForm()->BH()->HintWindow(), Qt::LeftButton);
+        tamzo::testing::ProcessEvents();
+        ASSERT_EQ(record->ProjectName(), forced);
+        if (r.then)
+            nameInEditor(QLatin1String(r.then));
+        manager()->CloseProjectEditor();
+        tamzo::testing::ProcessEvents();
+
+        const QString written = folder + QLatin1String(r.then ? r.then : r.forced) + QStringLiteral(".stp");
+        EXPECT_TRUE(xmlValues(written).contains(QStringLiteral("Project/Connections/LItem/Offline=wholesale-v2.xml")))
+            << xmlValues(written).join('\n').toStdString();
+        if (r.then) {
+            EXPECT_EQ(tamzo::programtest::fileBytes(taken), kept);
+        }
+        EXPECT_FALSE(QFileInfo::exists(project));
+        EXPECT_EQ(quiet().texts(), QStringList());
+    }
     EXPECT_EQ(reports.sent.size(), 0);
 }
 
