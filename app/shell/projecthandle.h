@@ -52,6 +52,17 @@ public:
     virtual QString ReportFilter() const = 0;
     virtual void SetReportFilter(const QString &Value) = 0;
 
+    // The display filter as the project's options were loaded: Text what
+    // its file held (empty: the project follows the global filters), State
+    // the view filters' string that gave (empty until loaded). A save whose
+    // filters are back at State writes Text back.
+    struct LoadedDisplayFilter
+    {
+        QString Text, State;
+    };
+    virtual LoadedDisplayFilter DisplayFilterAsLoaded() const = 0;
+    virtual void SetDisplayFilterAsLoaded(const LoadedDisplayFilter &Value) = 0;
+
     // Writes the record into the project list; 0.
     virtual int SaveProject() = 0;
 };
@@ -71,6 +82,7 @@ public:
     int CompatA = -1, CompatB = -1;
     bool IsActive = false;
     QString Display, Report;
+    LoadedDisplayFilter DisplayAsLoaded;
     int Saves = 0; // SaveProject calls
 
     QString ProjectName() const override { return Name; }
@@ -90,6 +102,8 @@ public:
     void SetDisplayFilter(const QString &Value) override { Display = Value; }
     QString ReportFilter() const override { return Report; }
     void SetReportFilter(const QString &Value) override { Report = Value; }
+    LoadedDisplayFilter DisplayFilterAsLoaded() const override { return DisplayAsLoaded; }
+    void SetDisplayFilterAsLoaded(const LoadedDisplayFilter &Value) override { DisplayAsLoaded = Value; }
     int SaveProject() override
     {
         ++Saves;

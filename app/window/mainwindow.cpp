@@ -904,6 +904,10 @@ void TfCompare::ShowStartUpPM(const QString &ProjectFileName)
         };
         manager->OnLoadOptions = [this](projects::ProjectEditor *, IOptions *Options, TXMLComponent *Document) {
             m_core.LoadProjectOptions(Options, Document);
+            // The editor loads the current project's options.
+            if (projects::TTamzoProject *Project = ProjectManager() ? ProjectManager()->CurrentProject() : nullptr;
+                Project && Project->Options() == Options)
+                RememberLoadedDisplayFilter(*Project, Options, Document);
         };
         manager->OnPopup = [this](projects::TProjectManager *, int LocationID, const QString &Title,
                                   const QString &Msg, int Interval, const QPoint &At) {

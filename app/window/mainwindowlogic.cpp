@@ -5,6 +5,7 @@
 #include "shellcore.h"
 
 #include "ioptions.h"
+#include "project/xmlcomponent.h"
 
 #include "com/errors.h"
 
@@ -282,7 +283,10 @@ void SaveToProjectOptions(ShellCore &Core, const std::function<void(ProjectHandl
     try {
         const QString report = FilterString(needGroup(Core.Options->ReportFilters()).get(), ReportFilterPositions());
         const QString display = FilterString(needGroup(Core.Options->ViewFilters()).get(), DisplayFilterPositions());
-        Core.Project->SetDisplayFilter(display);
+        // Filters toggled back to where they were loaded change nothing
+        // the user keeps: the file's own text is written back.
+        const ProjectHandle::LoadedDisplayFilter loaded = Core.Project->DisplayFilterAsLoaded();
+        Core.Project->SetDisplayFilter(!loaded.State.isEmpty() && display == loaded.State ? loaded.Text : display);
         Core.Project->SetReportFilter(report);
         if (SaveProject)
             SaveProject(*Core.Project);
@@ -292,6 +296,22 @@ void SaveToProjectOptions(ShellCore &Core, const std::function<void(ProjectHandl
                                        "available.| ") +
                             com::currentExceptionMessage(),
                         -15);
+    }
+}
+
+void RememberLoadedDisplayFilter(ProjectHandle &Project, IOptions *Options, const TXMLComponent *Document)
+{
+    if (!Options || !Document)
+        return;
+    try {
+        const com::ComPtr<IViewFilters> view = Options->ViewFilters();
+        if (!view)
+            return;
+        Project.SetDisplayFilterAsLoaded(
+            {Document->TamzoOptions.DisplayFilters, FilterString(view.get(), DisplayFilterPositions())});
+    } catch (...) {
+        // Not known: the next save writes the filters as they stand.
+        Project.SetDisplayFilterAsLoaded({});
     }
 }
 

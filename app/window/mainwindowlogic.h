@@ -20,6 +20,7 @@ namespace tamzo {
 
 class ProjectHandle;
 class ShellCore;
+class TXMLComponent;
 struct IOptions;
 struct IViewFilters;
 
@@ -156,9 +157,15 @@ bool RunAutoUpdatePrompt(IOptions *Global, const QDate &Today, const QDateTime &
                          const std::function<bool()> &Ask);
 // The project's two filter strings from the core's Options into the
 // current project, which SaveProject then saves. Nothing without Options
-// or a current project. A failure reports "Cannot Save Project##..."
-// (code -15).
+// or a current project. A display filter back where the project's options
+// were loaded (RememberLoadedDisplayFilter) is what its file held: a
+// project that held none goes on following the global filters. A failure
+// reports "Cannot Save Project##..." (code -15).
 void SaveToProjectOptions(ShellCore &Core, const std::function<void(ProjectHandle &Project)> &SaveProject);
+// Project's display filter as its options were just loaded from Document
+// into Options: the text the document held and the view filters' string.
+// Nothing without Options or Document.
+void RememberLoadedDisplayFilter(ProjectHandle &Project, IOptions *Options, const TXMLComponent *Document);
 
 // The background save of a filter change, run on the main thread: a
 // request posts one queued call (Post) that runs Save; requests made

@@ -132,6 +132,8 @@ public:
     void SetDisplayFilter(const QString &Value) override { FDisplayFilter = Value.left(255); }
     QString ReportFilter() const override { return FReportFilter; }
     void SetReportFilter(const QString &Value) override { FReportFilter = Value.left(255); }
+    LoadedDisplayFilter DisplayFilterAsLoaded() const override { return FDisplayFilterAsLoaded; }
+    void SetDisplayFilterAsLoaded(const LoadedDisplayFilter &Value) override { FDisplayFilterAsLoaded = Value; }
 
     void SetOptions(IOptions *Value);
     void SetPassword1(const QString &Value) { FPassword1 = Value; }
@@ -203,6 +205,7 @@ private:
     int FServerCompat1 = -1, FServerCompat2 = -1;
     bool FActive = false;
     QString FDisplayFilter, FReportFilter;
+    LoadedDisplayFilter FDisplayFilterAsLoaded;
     com::ComPtr<IOptions> FOptions;
     std::unique_ptr<TXMLComponent> FXMLProject;
 };

@@ -789,14 +789,19 @@ TEST_F(MainWindowTest, TheSampleRunsThroughTheRoad)
     EXPECT_EQ(form->ui->pager->currentIndex(), 1);
     EXPECT_TRUE(form->ui->pStructureBase->isVisible());
     // A filter change saves in the background: two requests, one save
-    // that puts the filter strings into the project list's record.
+    // that puts the filter strings into the project list's record (here
+    // identical objects hidden, where the sample shows every object).
     sample->SetDisplayFilter(QString());
+    ASSERT_EQ(core.Options.get(), sample->Options());
+    core.Options->ViewFilters()->SetViewIdentical(com::WordFalse);
     form->RequestOptionSave();
     form->RequestOptionSave();
     EXPECT_EQ(form->OptionSave().Saves(), 0);
     tamzo::testing::ProcessEvents();
     EXPECT_EQ(form->OptionSave().Saves(), 1);
-    EXPECT_EQ(sample->DisplayFilter(), QString(39, QLatin1Char('1')));
+    QString hidingIdentical(39, QLatin1Char('1'));
+    hidingIdentical[30] = QLatin1Char('0');
+    EXPECT_EQ(sample->DisplayFilter(), hidingIdentical);
     EXPECT_EQ(sample->ReportFilter().size(), 37);
     EXPECT_EQ(reports.sent.size(), 0);
     tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("mainwindow-compared"));

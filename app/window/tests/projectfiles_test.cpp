@@ -9,6 +9,7 @@
 #include "maxiform.h"
 #include "ui_maxiform.h"
 
+#include "filterstrings.h"
 #include "programtestsupport.h"
 
 #include <QDialogButtonBox>
@@ -606,6 +607,59 @@ TEST_F(ProjectFilesTest, AForcedNameTakesOnlyTheFileTheUserLetItTake)
         EXPECT_FALSE(QFileInfo::exists(project));
         EXPECT_EQ(quiet().texts(), QStringList());
     }
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+// A view filter of the results toggled off is saved into the compared
+// project; toggled on again, the project keeps what its file held: the
+// sample, which holds no display filters and so follows the global ones,
+// still holds none, and a project written when there were fewer object
+// kinds keeps its shorter string.
+TEST_F(ProjectFilesTest, AViewFilterToggledBackKeepsWhatTheProjectHeld)
+{
+    startUp();
+    struct Row
+    {
+        const char *name;
+        const char *folder, *file;
+        QString held; // the project file's DisplayFilters
+    };
+    const Row rows[] = {{"none held", "a", "none.stp", QString()},
+                        {"fewer kinds", "b", "fewer.stp", QString(34, QLatin1Char('1'))}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString folder =
+            QFileInfo(copySampleInto(home.filePath(QLatin1String(r.folder)))).absolutePath() + QLatin1Char('/');
+        const QString project = folder + QLatin1String(r.file);
+        QByteArray text = tamzo::programtest::fileBytes(folder + QStringLiteral("sample.stp"));
+        ASSERT_TRUE(text.contains("<DisplayFilters />"));
+        if (!r.held.isEmpty())
+            text.replace("<DisplayFilters />", "<DisplayFilters>" + r.held.toUtf8() + "</DisplayFilters>");
+        writeFile(project, text);
+        const QString stored = QStringLiteral("Project/Options/DisplayFilters=");
+        ASSERT_TRUE(xmlValues(project).contains(stored + r.held));
+
+        form->ui->pager->setCurrentIndex(0);
+        loadFromFile(project);
+        manager()->CloseProjectEditor();
+        focusRow(projects::TTamzoProject::RemoveSTP(QLatin1String(r.file)));
+        form->ui->bCompare->click();
+        tamzo::testing::ProcessEvents();
+        ASSERT_NE(core.Project, nullptr);
+        ASSERT_EQ(core.Project->ProjectName(), projects::TTamzoProject::RemoveSTP(QLatin1String(r.file)));
+
+        // Identical objects hidden: the project holds that.
+        form->ui->bIdentical->click();
+        tamzo::testing::ProcessEvents();
+        const QString hiding = FilterString(core.Options->ViewFilters().get(), DisplayFilterPositions());
+        EXPECT_EQ(hiding[30], QLatin1Char('0'));
+        EXPECT_TRUE(xmlValues(project).contains(stored + hiding)) << xmlValues(project).join('\n').toStdString();
+        // Shown again: what the file held.
+        form->ui->bIdentical->click();
+        tamzo::testing::ProcessEvents();
+        EXPECT_TRUE(xmlValues(project).contains(stored + r.held)) << xmlValues(project).join('\n').toStdString();
+    }
+    core.Project = nullptr;
     EXPECT_EQ(reports.sent.size(), 0);
 }
 
