@@ -544,7 +544,7 @@ int TProjectManager::SaveActualCurrentProject(TTamzoProject *Project)
         const bool Written = FEditor->SaveProjectFile(Project, File, !OldFile.isEmpty());
         if (Written) {
             Project->Changed = false;
-            Project->WrittenFile = File;
+            Project->HeldFile = File;
             // The rename is done: a later save must not take the old name's
             // file (by then perhaps another project's) for this one's.
             if (Renamed)

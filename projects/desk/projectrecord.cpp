@@ -291,6 +291,9 @@ int TTamzoProject::FillProjectFromNode(const QString &GenProjectPath)
         return 1;
     }
     Lost = FActive = Changed = Deleted = false;
+    // The file the entry names is the project's, also while it reads as new
+    // (an entry without a compare type).
+    HeldFile = FProjectFileName.isEmpty() ? QString() : FProjectPath + FProjectFileName;
     return 0;
 }
 
@@ -488,7 +491,7 @@ QString TTamzoProject::FileForName(const QString &Name) const
 QString TTamzoProject::OwnFile() const
 {
     if (NewProject)
-        return WrittenFile;
+        return HeldFile;
     return FProjectFileName.isEmpty() ? QString() : FProjectPath + FProjectFileName;
 }
 

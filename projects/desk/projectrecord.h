@@ -86,8 +86,7 @@ public:
     // characters a file name cannot hold.
     QString FileForName(const QString &Name) const;
     // The project's own file: the one it was read from (ProjectPath +
-    // ProjectFileName), or for a new project the one it wrote in this run
-    // (WrittenFile).
+    // ProjectFileName), or for a new project HeldFile.
     QString OwnFile() const;
     // Something stands at File (a dangling link too) that is neither the
     // project's own file nor the one the user let it take (ReplaceAllowed):
@@ -185,9 +184,10 @@ public:
     // The project list folder, where a new project is written (set by the
     // project manager when it makes the record).
     QString ListFolder;
-    // The file a new project wrote in this run; its later saves (it stays
-    // new) write the same file again.
-    QString WrittenFile;
+    // A new project's own file: the one its list entry names, or the one
+    // it wrote in this run (it stays new, and its later saves write that
+    // file again); empty before.
+    QString HeldFile;
     // A file the user let a forced rename take (told that it may be
     // overwritten); forgotten at the next change of name.
     QString ReplaceAllowed;

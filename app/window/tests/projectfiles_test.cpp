@@ -217,11 +217,19 @@ protected:
     }
 
     // New's button: a new project with its editor open, both sides pointed
-    // at the bundled sample's snapshots as a user types them in.
+    // at the bundled sample's snapshots.
     projects::TTamzoProject *newProjectOnSnapshots()
     {
         form->ui->bNewProject->click();
         tamzo::testing::ProcessEvents();
+        pointSidesAtSnapshots();
+        return manager()->CurrentProject();
+    }
+
+    // The open editor's sides pointed at the bundled sample's snapshots as
+    // a user types them in.
+    void pointSidesAtSnapshots()
+    {
         Ui::MaxiForm &editor = manager()->MaxiForm()->Controls();
         const struct
         {
@@ -237,7 +245,6 @@ protected:
             tamzo::testing::KeyClick(side.snapshot, Qt::Key_Return);
             tamzo::testing::ProcessEvents();
         }
-        return manager()->CurrentProject();
     }
 
     // The open editor's name label clicked, Name typed over the name and
@@ -553,6 +560,46 @@ TEST_F(ProjectFilesTest, ASaveNeverTakesAFileTheProjectDidNotMake)
     }
     EXPECT_EQ(tamzo::programtest::fileBytes(list + QStringLiteral("sample.stp")), kept);
     EXPECT_EQ(tamzo::programtest::fileBytes(list + QStringLiteral("Untitled 2.stp")), kept);
+    EXPECT_EQ(reports.sent.size(), 0);
+}
+
+// A listed project whose entry names no compare type reads as new, and its
+// save writes into the project list folder under its name: the file there
+// is its own (the one its entry names), which it saves as before.
+TEST_F(ProjectFilesTest, AListedProjectReadAsNewSavesItsOwnFile)
+{
+    const QString list = core.GlobalOptions->GetMyDocumentsFolder() + QStringLiteral("/SQL Tamzo/");
+    ASSERT_TRUE(QDir().mkpath(list));
+    const QString own = list + QStringLiteral("sales.stp");
+    ASSERT_TRUE(QFile::copy(tamzo::testing::SamplePath(QStringLiteral("sample.stp")), own));
+    QFile::setPermissions(own, QFile::permissions(own) | QFileDevice::WriteOwner);
+    const QByteArray v1 = QFile::encodeName(tamzo::testing::SamplePath(QStringLiteral("wholesale-v1.xml")));
+    const QByteArray v2 = QFile::encodeName(tamzo::testing::SamplePath(QStringLiteral("wholesale-v2.xml")));
+    writeFile(list + QStringLiteral("Projectlist.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Projectlist><Projects><Project>"
+              "<Projectname>sales</Projectname><Server1>SAMPLE</Server1><Server2>SAMPLE</Server2>"
+              "<Offline1>True</Offline1><Offline2>True</Offline2><Database1>" +
+                  v2 + "</Database1><Database2>" + v1 +
+                  "</Database2><ProjectFilename>sales.stp</ProjectFilename><ProjectPath>" + QFile::encodeName(list) +
+                  "</ProjectPath></Project></Projects></Projectlist>\n");
+    const ino_t before = fileIdentity(own);
+    startUp();
+    ASSERT_EQ(manager()->FGeneralProjectPath, list);
+    ASSERT_EQ(names(), QStringList{QStringLiteral("sales")});
+    ASSERT_TRUE(manager()->Rows().Record(0)->NewProject);
+    quiet().clear();
+    // Its editor (open: the only project) holds the list's details without
+    // its sides; given them again and closed.
+    ASSERT_GE(manager()->ExpandedRow(), 0);
+    pointSidesAtSnapshots();
+    manager()->CloseProjectEditor();
+    EXPECT_EQ(quiet().texts(), QStringList());
+    EXPECT_NE(fileIdentity(own), before) << "the project was not saved";
+    const QStringList values = xmlValues(own);
+    for (const QByteArray &snapshot : {v1, v2})
+        EXPECT_TRUE(std::any_of(values.begin(), values.end(), [&](const QString &value) {
+            return value.endsWith(QStringLiteral("/Offline=") + QString::fromUtf8(snapshot));
+        })) << snapshot.constData() << "\n" << values.join('\n').toStdString();
     EXPECT_EQ(reports.sent.size(), 0);
 }
 
