@@ -143,36 +143,9 @@ TEST_F(FrameCommandsTest, TheDataPageShowsTheRowViewerUnderItsTabs)
 {
     form->resize(1280, 800);
     dataresults::DataSummaryViews views;
-    const com::ComPtr<IDataCompareItem> item = startDataComparison(views, QStringLiteral("dbo"));
-    const auto column = [&](const QString &Name) {
-        const com::ComPtr<IColumn> c = CoSQLColumn::Create<IColumn>();
-        c->Initialise(core.Events.get());
-        c->SetColName(Name);
-        return c;
-    };
     dataresults::fixtures::TableFiles files({0, 1, 3, 4, 0, 2, 3, 4, 0, 0});
-    item->SetFilename(files.name);
-    for (const char *name : {"OrderId", "Customer"}) {
-        const com::ComPtr<IColumnListItem> pair = CoColumnListItem::Create<IColumnListItem>();
-        pair->Initialise();
-        pair->SetLeftColumn(column(QLatin1String(name)).get());
-        pair->SetRightColumn(column(QLatin1String(name)).get());
-        item->SelectCols()->Add(pair.get());
-    }
-    item->SetIdenticalCount(4);
-    item->SetModifiedCount(2);
-    item->SetMissingCount(1);
-    item->SetAddedCount(1);
     BasicProjectHandle project;
-    project.Document = std::make_unique<TXMLComponent>();
-    core.Project = &project;
-
-    core.Events->DisplayRowComparisonResults();
-    dataresults::TfDataCompareResults *summary = dataresults::DataCompareResultsForm();
-    ASSERT_NE(summary, nullptr);
-    summary->SelectRow(0);
-    summary->ChangeDataCompareFocus();
-    tamzo::testing::ProcessEvents();
+    ASSERT_NE(showOrdersRows(views, project, files.name), nullptr);
 
     QTabWidget *pager = form->ui->pagerData;
     EXPECT_FALSE(pager->isHidden());

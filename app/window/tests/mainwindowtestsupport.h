@@ -407,6 +407,45 @@ protected:
         return dataresults::DataCompareResultsForm();
     }
 
+    // startDataComparison against "dbo", its rows in the data and index
+    // files named RowFiles (the columns OrderId and Customer compared; 4
+    // rows identical, 2 modified, 1 missing and 1 added), then its results
+    // shown for Project (given a document) as the run shows them, with the
+    // first table taken: the data results form, null when none came.
+    dataresults::TfDataCompareResults *showOrdersRows(dataresults::DataSummaryViews &Views,
+                                                      BasicProjectHandle &Project, const QString &RowFiles)
+    {
+        const com::ComPtr<IDataCompareItem> item = startDataComparison(Views, QStringLiteral("dbo"));
+        item->SetFilename(RowFiles);
+        for (const char *name : {"OrderId", "Customer"}) {
+            const auto column = [&] {
+                const com::ComPtr<IColumn> c = CoSQLColumn::Create<IColumn>();
+                c->Initialise(core.Events.get());
+                c->SetColName(QLatin1String(name));
+                return c;
+            };
+            const com::ComPtr<IColumnListItem> pair = CoColumnListItem::Create<IColumnListItem>();
+            pair->Initialise();
+            pair->SetLeftColumn(column().get());
+            pair->SetRightColumn(column().get());
+            item->SelectCols()->Add(pair.get());
+        }
+        item->SetIdenticalCount(4);
+        item->SetModifiedCount(2);
+        item->SetMissingCount(1);
+        item->SetAddedCount(1);
+        Project.Document = std::make_unique<TXMLComponent>();
+        core.Project = &Project;
+        core.Events->DisplayRowComparisonResults();
+        dataresults::TfDataCompareResults *summary = dataresults::DataCompareResultsForm();
+        if (!summary)
+            return nullptr;
+        summary->SelectRow(0);
+        summary->ChangeDataCompareFocus();
+        tamzo::testing::ProcessEvents();
+        return summary;
+    }
+
     // The data results closed and the window let go of the project and of
     // the data summary.
     void closeDataResults()
