@@ -35,6 +35,7 @@
 #include "tamzoconstants.h"
 #include "texthelpers.h"
 #include "uikit/balloonhint.h"
+#include "uikit/componentsizestorage.h"
 #include "uikit/placementlogic.h"
 
 #include "testsupport/widgets/widgettestsupport.h"
@@ -50,6 +51,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -187,6 +189,40 @@ inline QStringList shownItems(QMenu *Menu)
         if (action->isVisible())
             names << action->objectName();
     return names;
+}
+
+// Two offscreen screens side by side, 1024 x 768 and 1920 x 1080, for
+// UseOffscreenScreens before the first window test makes the application.
+inline constexpr char TwoScreens[] = R"([
+    {"name": "Screen1024", "x": 0, "y": 0, "width": 1024, "height": 768,
+     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+    {"name": "Screen1920", "x": 1024, "y": 0, "width": 1920, "height": 1080,
+     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}])";
+
+// The screen Width pixels wide, or null.
+inline QScreen *screenOf(int Width)
+{
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen->geometry().width() == Width)
+            return screen;
+    return nullptr;
+}
+
+// The main window's placement stored over the whole of Screen, as a user
+// leaves the window there (the next start opens it so).
+inline void rememberMainWindowOn(QScreen *Screen)
+{
+    const QRect area = Screen->availableGeometry();
+    TComponentSizeStorage store;
+    store.SetAppStoragePath(QStringLiteral("Software\\SQL Tamzo V4\\Screens"));
+    store.WriteInteger(QStringLiteral("fCompare\\PixelsPerInch"), TComponentSizeStorage::ScreenMetrics().PixelsPerInch);
+    store.WritePosStr(QStringLiteral("fCompare\\MinMaxPos"), QStringLiteral("-1,-1,-1,-1"));
+    store.WritePosStr(QStringLiteral("fCompare\\NormPos"), QStringLiteral("%1,%2,%3,%4")
+                                                               .arg(area.left())
+                                                               .arg(area.top())
+                                                               .arg(area.right() + 1)
+                                                               .arg(area.bottom() + 1));
+    store.WriteInteger(QStringLiteral("fCompare\\ShowCmd"), 1);
 }
 
 // The row of a structure results window's list naming an object of this

@@ -28,38 +28,8 @@ protected:
     {
         // The screens, set before the first window test makes the
         // application (this program's tests all run on them).
-        tamzo::testing::UseOffscreenScreens(R"([
-            {"name": "Screen1024", "x": 0, "y": 0, "width": 1024, "height": 768,
-             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-            {"name": "Screen1920", "x": 1024, "y": 0, "width": 1920, "height": 1080,
-             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}])");
+        tamzo::testing::UseOffscreenScreens(TwoScreens);
         MainWindowTest::SetUpTestSuite();
-    }
-
-    // The screen Width pixels wide.
-    static QScreen *screenOf(int Width)
-    {
-        for (QScreen *screen : QGuiApplication::screens())
-            if (screen->geometry().width() == Width)
-                return screen;
-        return nullptr;
-    }
-
-    // The main window's placement stored over the whole of Screen (the
-    // window of the last session moved there).
-    static void rememberOn(QScreen *Screen)
-    {
-        const QRect area = Screen->availableGeometry();
-        TComponentSizeStorage store;
-        store.SetAppStoragePath(QStringLiteral("Software\\SQL Tamzo V4\\Screens"));
-        store.WriteInteger(QStringLiteral("fCompare\\PixelsPerInch"), TComponentSizeStorage::ScreenMetrics().PixelsPerInch);
-        store.WritePosStr(QStringLiteral("fCompare\\MinMaxPos"), QStringLiteral("-1,-1,-1,-1"));
-        store.WritePosStr(QStringLiteral("fCompare\\NormPos"), QStringLiteral("%1,%2,%3,%4")
-                                                                   .arg(area.left())
-                                                                   .arg(area.top())
-                                                                   .arg(area.right() + 1)
-                                                                   .arg(area.bottom() + 1));
-        store.WriteInteger(QStringLiteral("fCompare\\ShowCmd"), 1);
     }
 
     // A start of the program with its window over the whole of the screen
@@ -68,7 +38,7 @@ protected:
     {
         QScreen *screen = screenOf(Width);
         ASSERT_NE(screen, nullptr) << Width;
-        rememberOn(screen);
+        rememberMainWindowOn(screen);
         form->InitMainWindow();
         form->ShowStartUpPM(QString());
         ASSERT_TRUE(tamzo::testing::ShowAndWait(form.get()));

@@ -397,11 +397,7 @@ class SweepTest : public MainWindowTest, public ::testing::WithParamInterface<QS
 protected:
     static void SetUpTestSuite()
     {
-        tamzo::testing::UseOffscreenScreens(R"([
-            {"name": "Screen1024", "x": 0, "y": 0, "width": 1024, "height": 768,
-             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-            {"name": "Screen1920", "x": 1024, "y": 0, "width": 1920, "height": 1080,
-             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}])");
+        tamzo::testing::UseOffscreenScreens(TwoScreens);
         // The program's own application, which hands an error no handler
         // caught to the shell core; deleted after the last test, before the
         // program's other statics go.
@@ -416,32 +412,6 @@ protected:
             ::testing::AddGlobalTestEnvironment(new ApplicationGone(application));
         }
         MainWindowTest::SetUpTestSuite();
-    }
-
-    static QScreen *screenOf(int Width)
-    {
-        for (QScreen *screen : QGuiApplication::screens())
-            if (screen->geometry().width() == Width)
-                return screen;
-        return nullptr;
-    }
-
-    // The main window's placement stored over the whole of Screen (the
-    // window a user left there, maximised by hand).
-    static void rememberOn(QScreen *Screen)
-    {
-        const QRect area = Screen->availableGeometry();
-        TComponentSizeStorage store;
-        store.SetAppStoragePath(QStringLiteral("Software\\SQL Tamzo V4\\Screens"));
-        store.WriteInteger(QStringLiteral("fCompare\\PixelsPerInch"),
-                           TComponentSizeStorage::ScreenMetrics().PixelsPerInch);
-        store.WritePosStr(QStringLiteral("fCompare\\MinMaxPos"), QStringLiteral("-1,-1,-1,-1"));
-        store.WritePosStr(QStringLiteral("fCompare\\NormPos"), QStringLiteral("%1,%2,%3,%4")
-                                                                   .arg(area.left())
-                                                                   .arg(area.top())
-                                                                   .arg(area.right() + 1)
-                                                                   .arg(area.bottom() + 1));
-        store.WriteInteger(QStringLiteral("fCompare\\ShowCmd"), 1);
     }
 
     void SetUp() override
@@ -1430,7 +1400,7 @@ TEST_P(SweepTest, EveryCommandOfTheProgramAnswers)
     const QSize size = GetParam();
     QScreen *screen = screenOf(size.width());
     ASSERT_NE(screen, nullptr);
-    rememberOn(screen);
+    rememberMainWindowOn(screen);
     // The interactive start as app/main.cpp makes it (the first-run update
     // offer asks the product's web service: not made).
     form->StartInteractive(QString(), {});
@@ -1702,7 +1672,7 @@ TEST_F(TwoScreensTest, TheOptionsOpenOverTheMainWindowOnItsScreen)
 {
     QScreen *screen = screenOf(1920);
     ASSERT_NE(screen, nullptr);
-    rememberOn(screen);
+    rememberMainWindowOn(screen);
     form->StartInteractive(QString(), {});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     ASSERT_EQ(form->screen(), screen);
