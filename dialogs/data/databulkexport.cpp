@@ -39,6 +39,18 @@ namespace {
 constexpr int kImageUnavailable = datawizard::kImageLockedUnticked;
 constexpr int kSortRole = Qt::UserRole + 1;
 
+// A name sorts as the data wizard's tables do: the whole text quoted and
+// compared by CompareStrings (letter case only between equal names).
+class NameCell : public QStandardItem
+{
+public:
+    using QStandardItem::QStandardItem;
+    bool operator<(const QStandardItem &Other) const override
+    {
+        return datawizard::CompareSortTexts(data(kSortRole).toString(), Other.data(kSortRole).toString()) < 0;
+    }
+};
+
 // The four ticks of an item in column order (2 modified ... 5 all).
 bool tick(IDataExportItem *Item, int Tick)
 {
@@ -235,7 +247,7 @@ bool TfDataBulkExport::Prepare(IEvents *Events_, IOptions *Options_, IDataCompar
             continue;
         m_start.push_back({tick(export_.get(), 0), tick(export_.get(), 1), tick(export_.get(), 2),
                            tick(export_.get(), 3)});
-        auto *name = new QStandardItem(export_->DisplayName());
+        auto *name = new NameCell(export_->DisplayName());
         name->setData(i, Qt::UserRole);
         name->setData(export_->DisplayName(), kSortRole);
         name->setToolTip(export_->DisplayName());

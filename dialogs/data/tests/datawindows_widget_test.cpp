@@ -35,6 +35,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -628,6 +629,43 @@ TEST_F(DataWindowsTest, TheBulkExportWritesTheTickedFilesOfTwoTables)
     // Select All brings back the starting ticks.
     window.bSelectAllClick();
     EXPECT_EQ(window.CellImage(1, 3), dialogs::datawizard::kImageTicked);
+    window.close();
+}
+
+// A click on the Name header sorts as the data wizard does, letter case
+// aside ("main.orders" before "main.Zed"), and a second click reverses it.
+TEST_F(DataWindowsTest, TheBulkExportSortsItsNamesWithoutRegardToLetterCase)
+{
+    QString error;
+    for (ILoad *loader : {loaderA.get(), loaderB.get()}) {
+        ASSERT_TRUE(loader->ExecuteQuery(QStringLiteral("CREATE TABLE Zed (id int PRIMARY KEY, txt nvarchar(50))"),
+                                         com::WordFalse, error))
+            << error.toStdString();
+        loader->CloseConnection();
+    }
+    WizardTable zed;
+    zed.name = QStringLiteral("Zed");
+    ASSERT_TRUE(compare({zed, WizardTable{}}));
+    const ComPtr<display::TSQL2008DataCompareDisplay> exports = com::makeObject<display::TSQL2008DataCompareDisplay>();
+    exports->Initialise(events->asEvents(), options.get(), nullptr, nullptr, nullptr, engine.get());
+    dialogs::TfDataBulkExport window;
+    ASSERT_TRUE(window.Prepare(events->asEvents(), options.get(), engine.get(), exports.get()));
+    ASSERT_TRUE(tamzo::testing::ShowAndWait(&window));
+    QHeaderView *header = window.gridItems->header();
+    const auto names = [&] {
+        QStringList shown;
+        for (int row = 0; row < window.gridItems->model()->rowCount(); ++row)
+            shown << window.gridItems->model()->index(row, 0).data().toString();
+        return shown;
+    };
+    const QStringList ascending{QStringLiteral("main.orders"), QStringLiteral("main.Zed")};
+    for (const QStringList &expected : {ascending, QStringList{ascending[1], ascending[0]}}) {
+        tamzo::testing::MouseClick(header->viewport(),
+                                   QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+        EXPECT_EQ(names(), expected);
+    }
+    // The ticks follow their rows: Zed has no rows, orders some to export.
+    EXPECT_EQ(window.CellImage(1, 2), dialogs::datawizard::kImageTicked);
     window.close();
 }
 
