@@ -137,6 +137,7 @@ QRect TJvBalloonWindow::Prepare(const QString &header, const QString &hint, TJvI
     FShowCloseBtn = showCloseBtn;
     FSwitchHeight = switchHeight;
     FCurrentPosition = position;
+    FStemShift = 0;
 
     TBalloonLayoutInput input;
     input.HasText = !hint.isEmpty();
@@ -153,13 +154,37 @@ QRect TJvBalloonWindow::Prepare(const QString &header, const QString &hint, TJvI
     return QRect(BalloonShift(position, FLayout.Size, FLayout.Stem, switchHeight), FLayout.Size);
 }
 
+QRect TJvBalloonWindow::PrepareToFit(QPoint anchor, const std::function<QRect(int)> &prepare, int maxWidth)
+{
+    QScreen *screen = ScreenAt(anchor);
+    const int room = screen ? screen->availableGeometry().width() : maxWidth;
+    QRect rect = prepare(maxWidth);
+    // A balloon wider than its screen wraps its text the narrower; a word
+    // that does not wrap keeps it as wide as it is.
+    for (int width = maxWidth, tries = 0; rect.width() > room && tries < 4; ++tries) {
+        width -= rect.width() - room;
+        if (width <= 0)
+            break;
+        const int before = rect.width();
+        rect = prepare(width);
+        if (rect.width() >= before)
+            break;
+    }
+    return rect;
+}
+
 QRect TJvBalloonWindow::Place(const QRect &rect)
 {
     QScreen *screen = ScreenAt(BalloonStemPoint(FCurrentPosition, rect, FLayout.Stem));
     const QRect workArea = screen ? screen->availableGeometry() : rect;
-    const TBalloonPlacement placement = PlaceBalloon(rect, FCurrentPosition, workArea, FLayout.Stem, FSwitchHeight);
+    TBalloonPlacement placement = PlaceBalloon(rect, FCurrentPosition, workArea, FLayout.Stem, FSwitchHeight);
+    // Whole on the screen of the control it points at, also where neither
+    // side has the room: moved inside, its stem kept at the control. The
+    // bounds are taken once they are final.
+    placement = KeepBalloonOnWorkArea(placement, workArea, FLayout.Stem);
     FCurrentPosition = placement.Position;
     FContentOffset = placement.ContentOffset;
+    FStemShift = placement.StemShift;
     if (isVisible())
         hide();
     setGeometry(placement.Rect);
@@ -169,7 +194,7 @@ QRect TJvBalloonWindow::Place(const QRect &rect)
 
 QRegion TJvBalloonWindow::ShapeRegion() const
 {
-    const TBalloonShape shape = BalloonShape(FCurrentPosition, size(), FLayout.Stem);
+    const TBalloonShape shape = BalloonShape(FCurrentPosition, size(), FLayout.Stem, FStemShift);
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(shape.RoundRect), 5.5, 5.5);
     return QRegion(rounded.toFillPolygon().toPolygon()) | QRegion(shape.Stem, Qt::WindingFill);
@@ -204,10 +229,15 @@ void TJvBalloonWindow::ActivateApplicationHint(QPoint anchor, const QString &hin
         hide();
     QScreen *screen = ScreenAt(anchor);
     const int maxWidth = screen ? screen->geometry().width() : 800;
-    const QRect rect = Prepare(header, hint, kind, index, images, false, position, kPointerHeight, maxWidth);
-    Place(rect.translated(anchor));
-    // Four more pixels at the bottom, the shape made for them.
-    resize(width(), height() + 4);
+    const QRect rect = PrepareToFit(
+        anchor,
+        [&](int width) {
+            return Prepare(header, hint, kind, index, images, false, position, kPointerHeight, width);
+        },
+        maxWidth);
+    // Placed with the four more pixels it takes at the bottom, the shape
+    // made for them.
+    Place(QRect(rect.topLeft(), rect.size() + QSize(0, 4)).translated(anchor));
     UpdateShape();
     show();
     update();
@@ -558,12 +588,14 @@ void TBalloonHintN::Show(THintData data)
     const QPoint anchorOnScreen = anchor ? anchor->mapToGlobal(FData.RAnchorPosition) : FData.RAnchorPosition;
     QScreen *screen = ScreenAt(anchorOnScreen);
     const int maxWidth = screen ? screen->geometry().width() : 800;
-    const QRect rect = FHint->Init(FData, maxWidth).translated(anchorOnScreen);
+    const QRect rect =
+        FHint->PrepareToFit(anchorOnScreen, [this](int width) { return FHint->Init(FData, width); }, maxWidth)
+            .translated(anchorOnScreen);
 
     // No sound: the sounds are named by desktop event keys this platform
     // does not have.
     const QRect placed = FHint->PlaceAndShow(rect, anchor);
-    const QPoint stem = BalloonStemPoint(FHint->CurrentPosition(), placed, FHint->Layout().Stem);
+    const QPoint stem = BalloonStemPoint(FHint->CurrentPosition(), placed, FHint->Layout().Stem, FHint->StemShift());
     FData.RAnchorPosition = anchor ? anchor->mapFromGlobal(placed.topLeft()) : placed.topLeft();
     FData.RStemPointPosition = anchor ? anchor->mapFromGlobal(stem) : stem;
 

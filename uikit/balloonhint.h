@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QVariantAnimation;
 
 namespace tamzo {
@@ -73,6 +75,9 @@ public:
     explicit TJvBalloonWindow(QWidget *parent = nullptr);
 
     TJvBalloonPosition CurrentPosition() const { return FCurrentPosition; }
+    // How far right of its usual place the stem stands (a balloon moved to
+    // stay on its screen; see KeepBalloonOnWorkArea).
+    int StemShift() const { return FStemShift; }
     int ContentOffset() const { return FContentOffset; }
     const TBalloonLayout &Layout() const { return FLayout; }
     QString Message() const { return FMsg; }
@@ -97,9 +102,13 @@ protected:
     QRect Prepare(const QString &header, const QString &hint, TJvIconKind iconKind, int imageIndex,
                   const TPngImageList *images, bool showCloseBtn, TJvBalloonPosition position, int switchHeight,
                   int maxWidth);
-    // Places `rect` (on the screen) against the work area, takes the
-    // final position and sets bounds and shape.
+    // Places `rect` (on the screen) against the work area of the screen
+    // its stem points at, takes the final position, keeps the balloon whole
+    // on that area and sets bounds and shape.
     QRect Place(const QRect &rect);
+    // Prepare for at most `maxWidth`, narrower again while the balloon is
+    // wider than the work area at `anchor` (its text wraps the more).
+    QRect PrepareToFit(QPoint anchor, const std::function<QRect(int)> &prepare, int maxWidth);
     // The window's mask for the current position (also the painted shape).
     QRegion ShapeRegion() const;
     void UpdateShape();
@@ -118,6 +127,7 @@ protected:
 private:
     TJvBalloonPosition FCurrentPosition = bpAuto;
     int FContentOffset = 0;
+    int FStemShift = 0;
     int FSwitchHeight = 0;
     bool FShowIcon = false;
     bool FShowHeader = false;

@@ -89,13 +89,13 @@ QPoint BalloonShift(TJvBalloonPosition position, QSize size, const TStemMetrics 
     return QPoint(x, y);
 }
 
-QPoint BalloonStemPoint(TJvBalloonPosition position, const QRect &rect, const TStemMetrics &stem)
+QPoint BalloonStemPoint(TJvBalloonPosition position, const QRect &rect, const TStemMetrics &stem, int stemShift)
 {
     const int right = rect.left() + rect.width();
     const int bottom = rect.top() + rect.height();
     const int x = IsLeftPosition(position) ? right - stem.Distance : rect.left() + stem.Distance;
     const int y = IsUpPosition(position) ? bottom : rect.top();
-    return QPoint(x, y);
+    return QPoint(x + stemShift, y);
 }
 
 int BalloonContentOffset(TJvBalloonPosition position, const TStemMetrics &stem)
@@ -162,6 +162,31 @@ TBalloonPlacement PlaceBalloon(const QRect &rect, TJvBalloonPosition position, c
     return placement;
 }
 
+TBalloonPlacement KeepBalloonOnWorkArea(const TBalloonPlacement &placement, const QRect &workArea,
+                                        const TStemMetrics &stem)
+{
+    TBalloonPlacement kept = placement;
+    QRect &r = kept.Rect;
+    const int areaRight = workArea.left() + workArea.width();
+    const int areaBottom = workArea.top() + workArea.height();
+    // Across: the right edge first, so that a balloon wider than the area
+    // keeps its left edge on the area's.
+    const int left = std::max(std::min(r.left(), areaRight - r.width()), workArea.left());
+    if (left != r.left()) {
+        // The stem stays where it pointed, inside the window: its apex
+        // (see BalloonShape) at least one pixel from either end.
+        const int apex = IsLeftPosition(kept.Position) ? r.width() - stem.Distance - 1 : stem.Distance + 1;
+        const int wanted = apex + (r.left() - left);
+        kept.StemShift = std::clamp(wanted, 1, std::max(1, r.width() - 2)) - apex;
+        r.moveLeft(left);
+    }
+    // Up and down: the stem leaves the control only where neither side has
+    // the room.
+    const int top = std::max(std::min(r.top(), areaBottom - r.height()), workArea.top());
+    r.moveTop(top);
+    return kept;
+}
+
 QRect ClampBalloonToDesktop(const QRect &rect, const QRect &desktop)
 {
     QRect r = rect;
@@ -176,7 +201,7 @@ QRect ClampBalloonToDesktop(const QRect &rect, const QRect &desktop)
 
 // --- Shape ------------------------------------------------------------------------
 
-TBalloonShape BalloonShape(TJvBalloonPosition position, QSize size, const TStemMetrics &stem)
+TBalloonShape BalloonShape(TJvBalloonPosition position, QSize size, const TStemMetrics &stem, int stemShift)
 {
     const int w = size.width();
     const int h = size.height();
@@ -184,16 +209,17 @@ TBalloonShape BalloonShape(TJvBalloonPosition position, QSize size, const TStemM
     const int sw = stem.Width;
     const int d = stem.Distance;
     TBalloonShape shape;
-    const bool left = IsLeftPosition(position);
+    const int apex = (IsLeftPosition(position) ? w - d - 1 : d + 1) + stemShift;
+    // The base runs toward the middle: from the usual place the way the
+    // position says, from a moved apex the way that has the room.
+    const bool baseLeft = stemShift == 0 ? IsLeftPosition(position) : 2 * apex >= w;
     if (!IsUpPosition(position)) {
         shape.RoundRect = QRect(QPoint(1, sh + 1), QPoint(w - 1, h - 4));
-        const int apex = left ? w - d - 1 : d + 1;
-        const int baseEnd = left ? w - d - sw - 2 : d + sw + 2;
+        const int baseEnd = baseLeft ? apex - sw - 1 : apex + sw + 1;
         shape.Stem << QPoint(apex, 0) << QPoint(apex, sh + 1) << QPoint(baseEnd, sh + 1);
     } else {
         shape.RoundRect = QRect(QPoint(1, 1), QPoint(w - 1, h - sh - 1));
-        const int apex = left ? w - d - 1 : d + 1;
-        const int baseEnd = left ? apex - (sw + 2) : apex + sw + 2;
+        const int baseEnd = baseLeft ? apex - (sw + 2) : apex + sw + 2;
         shape.Stem << QPoint(apex, h) << QPoint(apex, h - sh - 1) << QPoint(baseEnd, h - sh - 1);
     }
     return shape;

@@ -76,8 +76,11 @@ QPoint BalloonShift(TJvBalloonPosition position, QSize size, const TStemMetrics 
 
 // Where the stem points for a balloon at `rect`: the right end less the
 // stem distance for Left and Auto, the left end plus it for Right; the top
-// edge for Down, the bottom edge for Up.
-QPoint BalloonStemPoint(TJvBalloonPosition position, const QRect &rect, const TStemMetrics &stem);
+// edge for Down, the bottom edge for Up. A stem moved along its edge
+// (stemShift pixels to the right, see KeepBalloonOnWorkArea) points that
+// much further right.
+QPoint BalloonStemPoint(TJvBalloonPosition position, const QRect &rect, const TStemMetrics &stem,
+                        int stemShift = 0);
 
 // How far the content lies below the window's top: the stem height for
 // Down positions (and Auto), 0 for Up ones.
@@ -90,6 +93,7 @@ struct TBalloonPlacement
     TJvBalloonPosition Position = bpAuto;
     QRect Rect;         // the window's bounds
     int ContentOffset = 0;
+    int StemShift = 0;  // how far right of its usual place the stem stands in the window
 };
 
 // `rect` is the balloon already moved for `position`. Auto chooses by the
@@ -103,6 +107,16 @@ struct TBalloonPlacement
 // rectangle again.
 TBalloonPlacement PlaceBalloon(const QRect &rect, TJvBalloonPosition position, const QRect &workArea,
                                const TStemMetrics &stem, int switchHeight);
+
+// A balloon that the placing above leaves partly outside the work area (a
+// balloon wider than the room on either side of its stem, or taller than
+// the room above and below its control) moved inside it: along its edge
+// the stem keeps pointing where it pointed (StemShift says how far it
+// moved from its usual place), as near its window's end as the window
+// allows. A balloon wider or taller than the area keeps its left or top
+// edge on the area's.
+TBalloonPlacement KeepBalloonOnWorkArea(const TBalloonPlacement &placement, const QRect &workArea,
+                                        const TStemMetrics &stem);
 
 // The rectangle handed back to the caller: its top-left kept inside the
 // desktop (no lower than its height less the window's, no further right
@@ -122,8 +136,10 @@ struct TBalloonShape
 // or stem distance + 1 (Right), its base one below the rectangle's top
 // running stem width + 2 toward the middle. Up: the rounded rectangle from
 // (1, 1) to (width, height - stem height), the apex on the bottom edge,
-// its base at height - stem height - 1.
-TBalloonShape BalloonShape(TJvBalloonPosition position, QSize size, const TStemMetrics &stem);
+// its base at height - stem height - 1. A stem moved along its edge
+// (stemShift pixels to the right) has its apex that much further right
+// and its base running toward the middle of the balloon from there.
+TBalloonShape BalloonShape(TJvBalloonPosition position, QSize size, const TStemMetrics &stem, int stemShift = 0);
 
 // --- Window parts ------------------------------------------------------------------
 

@@ -765,6 +765,10 @@ void TMaxiForm::NameKey(int Key, bool Sender)
             if (P) {
                 P->SetProjectName(NewName);
                 if (P->ProjectNameError > 0) {
+                    // The project kept its name: the header shows that one;
+                    // the edit keeps the refused one for the balloon's
+                    // forced change.
+                    ui->lDetail->setText(kNamePrefix + P->ProjectName());
                     FBH->ActivateHint(ui->lDetail,
                                       QStringLiteral("The new project name exists on disk - Edit cancelled\n\nClick "
                                                      "here to force the name change, this may overwrite an existing "
@@ -829,6 +833,7 @@ void TMaxiForm::BHBalloonClick()
             // may now take it.
             if (P->ProjectName() == Name)
                 P->ReplaceAllowed = P->FileForName(Name);
+            ui->lDetail->setText(kNamePrefix + P->ProjectName());
         }
         FBH->CancelHint();
         QApplication::beep();

@@ -140,6 +140,47 @@ TEST(BalloonPlacing, DesktopClampOfTheReturnedRectangle)
     EXPECT_EQ(ClampBalloonToDesktop(QRect(100, -20, 100, 50), desktop), QRect(100, -20, 100, 50));
 }
 
+// A balloon the placing leaves partly off the work area is moved onto it;
+// along its edge the stem goes on pointing where it pointed.
+TEST(BalloonPlacing, KeptWholeOnTheWorkAreaWithItsStemInPlace)
+{
+    const QRect area(0, 0, 800, 600);
+    const TStemMetrics stem = StemMetrics(ssNormal);
+    struct Row
+    {
+        const char *name;
+        TJvBalloonPosition position;
+        QRect rect;
+        QPoint topLeft;
+    } rows[] = {
+        {"fits", bpRightDown, {100, 100, 300, 50}, {100, 100}},
+        {"past the right edge", bpRightDown, {300, 100, 600, 50}, {200, 100}},
+        {"past the right edge, stem at its right end", bpLeftDown, {210, 100, 600, 50}, {200, 100}},
+        {"past the left edge", bpLeftUp, {-50, 100, 300, 50}, {0, 100}},
+        {"below the bottom", bpRightUp, {100, 570, 300, 50}, {100, 550}},
+        {"taller than the area", bpRightDown, {100, 300, 300, 700}, {100, 0}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        TBalloonPlacement placed;
+        placed.Position = r.position;
+        placed.Rect = r.rect;
+        const TBalloonPlacement kept = KeepBalloonOnWorkArea(placed, area, stem);
+        EXPECT_EQ(kept.Rect, QRect(r.topLeft, r.rect.size()));
+        EXPECT_EQ(kept.Position, r.position);
+        if (r.rect.height() <= area.height()) {
+            EXPECT_TRUE(area.contains(kept.Rect));
+        }
+        // Across, the stem still points at its control.
+        EXPECT_EQ(BalloonStemPoint(r.position, kept.Rect, stem, kept.StemShift).x(),
+                  BalloonStemPoint(r.position, r.rect, stem).x());
+        // The shape's apex is where the stem points.
+        const TBalloonShape shape = BalloonShape(r.position, kept.Rect.size(), stem, kept.StemShift);
+        EXPECT_EQ(kept.Rect.left() + shape.Stem.first().x(),
+                  BalloonStemPoint(r.position, kept.Rect, stem, kept.StemShift).x() + (IsLeftPosition(r.position) ? -1 : 1));
+    }
+}
+
 TEST(BalloonShape, RoundedRectangleAndStem)
 {
     const TStemMetrics stem = StemMetrics(ssNormal);

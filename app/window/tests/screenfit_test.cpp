@@ -7,11 +7,16 @@
 
 #include "mainwindowtestsupport.h"
 
+#include "connectpop.h"
+#include "maxiform.h"
 #include "programdialogs.h"
 #include "reportwizardwindow.h"
+#include "ui_maxiform.h"
+#include "uikit/balloonhint.h"
 #include "uikit/componentsizestorage.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabBar>
@@ -167,6 +172,57 @@ TEST_F(ScreenFitTest, EveryWindowLiesInsideTheScreen)
 
         reopenWindow();
     }
+}
+
+// The project editor's name edit on this screen: a name whose project file
+// is already on disk is refused with a balloon at the header, which lies
+// whole on the screen; the header keeps the project's name until the
+// balloon's click forces the new one.
+TEST_F(ScreenFitTest, TheRefusedNameBalloonLiesOnTheScreenAndTheHeaderKeepsTheName)
+{
+    startUp();
+    form->showMaximized();
+    tamzo::testing::ProcessEvents();
+    projects::TTamzoProject *sample = addSample();
+    ASSERT_NE(sample, nullptr);
+    QFile taken(home.filePath(QStringLiteral("Taken.stp")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    TMainProjectManagerForm *manager = form->ProjectManager();
+    manager->FocusChanged(manager->Rows().RowOf(sample));
+    manager->mEditProjectClick();
+    tamzo::testing::ProcessEvents();
+    projects::TMaxiForm *editor = manager->MaxiForm();
+    ASSERT_TRUE(editor->isVisible());
+    Ui::MaxiForm &ui = editor->Controls();
+    tamzo::testing::MouseClick(ui.lDetail, ui.lDetail->rect().center());
+    tamzo::testing::ProcessEvents();
+    ASSERT_TRUE(ui.eProjectName->isVisible());
+    ui.eProjectName->selectAll();
+    tamzo::testing::KeyClicks(ui.eProjectName, QStringLiteral("Taken"));
+    tamzo::testing::KeyClick(ui.eProjectName, Qt::Key_Return);
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(sample->ProjectName(), QStringLiteral("sample"));
+    EXPECT_EQ(ui.lDetail->text(), QStringLiteral("Project Name:  sample"));
+
+    TJvBalloonWindow *balloon = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *b = qobject_cast<TJvBalloonWindow *>(window); b && b->isVisible())
+            balloon = b;
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(balloon->Header(), QStringLiteral("Project file name already exists"));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(balloon->geometry()))
+        << balloon->geometry().x() << "," << balloon->geometry().y() << " " << balloon->geometry().width() << "x"
+        << balloon->geometry().height();
+    tamzo::testing::SaveScreenshot(form.get(), QStringLiteral("screenfit-refused-name"));
+
+    // The balloon's click forces the name.
+    tamzo::testing::MouseClick(balloon, balloon->rect().center());
+    tamzo::testing::ProcessEvents();
+    EXPECT_EQ(sample->ProjectName(), QStringLiteral("Taken"));
+    EXPECT_EQ(ui.lDetail->text(), QStringLiteral("Project Name:  Taken"));
+    manager->CloseProjectEditor();
 }
 
 // The zoom window of a changed table (its tabs with counts, "Script

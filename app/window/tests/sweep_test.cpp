@@ -11,7 +11,7 @@
 // item or window is walked without a line here. A step fails on
 //   - an error reported (the "Application Problem" window, an events
 //     report of any code) and an exception that escapes a handler;
-//   - a window or menu that opens outside the screen;
+//   - a window, menu or balloon that opens outside the screen;
 //   - a command after which nothing changed (no window, no question, no new
 //     state of the window, no status or hint text); a command that changes
 //     nothing is tried again after each later command that changed
@@ -670,9 +670,11 @@ public:
     void checkScreen(const QString &Where)
     {
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (!window->isVisible() || window->windowType() == Qt::ToolTip)
+            // Tool tips are the platform's; a balloon is the program's own.
+            const bool balloon = qobject_cast<TJvBalloonWindow *>(window) != nullptr;
+            if (!window->isVisible() || (window->windowType() == Qt::ToolTip && !balloon))
                 continue;
-            const QRect frame = window->windowType() == Qt::Popup ? window->geometry() : window->frameGeometry();
+            const QRect frame = window->windowType() == Qt::Popup || balloon ? window->geometry() : window->frameGeometry();
             if (!m_area.contains(frame))
                 fault(Where, QStringLiteral("%1 lies outside the screen (%2,%3 %4x%5)")
                                  .arg(describe(window))
