@@ -123,8 +123,8 @@ protected:
             if (!window || event->spontaneous() || !Placeable(window))
                 return false;
             KeepOnScreen(window);
-            if (OwnFrame(window).isNull() && !FAwaitingFrame.contains(window))
-                FAwaitingFrame.append(window);
+            if (OwnFrame(window).isNull() && indexOf(window) < 0)
+                FAwaitingFrame.append({window, window->geometry()});
             return false;
         }
         // The frame shows by the time the window is painted, moved or
@@ -135,31 +135,67 @@ protected:
             type != QEvent::WindowActivate && type != QEvent::Hide)
             return false;
         auto *window = static_cast<QWidget *>(watched);
-        if (!FAwaitingFrame.contains(window))
+        const qsizetype at = indexOf(window);
+        if (at < 0)
             return false;
+        // The program's own move or resize (not one the window system
+        // reports) is the place it now gives.
+        if ((type == QEvent::Move || type == QEvent::Resize) && !event->spontaneous())
+            FAwaitingFrame[at].Asked = window->geometry();
         if (type == QEvent::Hide) {
-            FAwaitingFrame.removeAll(window);
+            FAwaitingFrame.removeAt(at);
         } else if (!OwnFrame(window).isNull()) {
-            FAwaitingFrame.removeAll(window);
+            // The place the program gave, judged with the frame now known:
+            // while the window manager maps a window it may report it
+            // anywhere on the way (at the screen's corner, say) before it
+            // puts it where it was asked to go. A window the program never
+            // placed is judged where it stands.
+            const QRect asked = window->testAttribute(Qt::WA_Moved) ? FAwaitingFrame[at].Asked : QRect();
+            FAwaitingFrame.removeAt(at);
             // Not inside the window manager's own move of the window.
-            QTimer::singleShot(0, window, [window] { KeepOnScreen(window); });
+            QTimer::singleShot(0, window, [window, asked] {
+                if (asked.isNull())
+                    KeepOnScreen(window);
+                else
+                    KeepOnScreenFrom(window, asked);
+            });
         }
-        FAwaitingFrame.removeAll(nullptr);
+        FAwaitingFrame.removeIf([](const Awaiting &a) { return a.Window.isNull(); });
         return false;
     }
 
 private:
-    QList<QPointer<QWidget>> FAwaitingFrame;
+    struct Awaiting
+    {
+        QPointer<QWidget> Window;
+        QRect Asked; // its geometry when it was shown, or as the program last set it
+    };
+
+    qsizetype indexOf(const QWidget *window) const
+    {
+        for (qsizetype i = 0; i < FAwaitingFrame.size(); ++i)
+            if (FAwaitingFrame[i].Window == window)
+                return i;
+        return -1;
+    }
+
+    QList<Awaiting> FAwaitingFrame;
 };
 
 } // namespace
 
 void KeepOnScreen(QWidget *window)
 {
+    if (window)
+        KeepOnScreenFrom(window, window->geometry());
+}
+
+void KeepOnScreenFrom(QWidget *window, const QRect &geometry)
+{
     if (!Placeable(window))
         return;
     const QMargins frame = FrameOf(window);
-    QRect outer = window->geometry().marginsAdded(frame);
+    QRect outer = geometry.marginsAdded(frame);
     QScreen *screen = QGuiApplication::screenAt(outer.center());
     if (!screen)
         screen = window->screen();

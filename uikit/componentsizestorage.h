@@ -122,10 +122,16 @@ private:
 // minimised and full-screen windows, pop-ups, tool tips and frameless
 // drop-down panels are left alone.
 void KeepOnScreen(QWidget *window);
+// The same, judging the window at `geometry` (the place it was given)
+// rather than where it stands: a window whose given place fits is left
+// where it is.
+void KeepOnScreenFrom(QWidget *window, const QRect &geometry);
 
 // Keeps every top-level window of the application on the screen: each is
 // brought inside (KeepOnScreen) when it is shown, and once more when its
-// frame first becomes known. Installed once; later calls change nothing.
+// frame first becomes known (a window the program placed judged at the
+// place it was given, with that frame). Installed once; later calls
+// change nothing.
 void KeepWindowsOnScreen();
 
 // The primary screen: its size in device pixels (for the resolution

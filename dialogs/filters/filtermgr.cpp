@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <exception>
 
@@ -419,13 +420,31 @@ bool TfFilterMgr::eventFilter(QObject *Watched, QEvent *Event)
     return QWidget::eventFilter(Watched, Event);
 }
 
+void TfFilterMgr::placeAt(QPoint Place)
+{
+    // The window itself placed, inside its frame: a window system that
+    // frames a new window only once it shows it may otherwise take the
+    // frame's place for the window's own (and put the frame higher by its
+    // title bar). Its frame is taken to be its host's.
+    QMargins frame;
+    if (const QWindow *own = windowHandle(); own && own->isVisible())
+        frame = own->frameMargins();
+    const QWidget *host = parentWidget() ? parentWidget()->window() : nullptr;
+    if (frame.isNull() && host && host->windowHandle() && host->isVisible())
+        frame = host->windowHandle()->frameMargins();
+    setGeometry(QRect(Place + QPoint(frame.left(), frame.top()), size()));
+}
+
 void TfFilterMgr::DisplayFilterMgr(FilterMode Mode, QWidget *Host)
 {
     try {
+        // Where the host put the panel: the top left of its frame.
+        const QPoint place = pos();
         belongTo(Host ? Host->window() : m_home.data());
         m_displayMode = Mode;
         m_model->reload();
         resize(width(), filterPanelHeight(int(Buttons().size()), kDesignedHeight));
+        placeAt(place);
         show();
         raise();
         activateWindow();

@@ -171,6 +171,8 @@ private:
     // The panel made a tool window of Owner (kept where it was placed), or
     // of the window that made it again.
     void belongTo(QWidget *Owner);
+    // The panel's frame put at Place (on the screen).
+    void placeAt(QPoint Place);
     void actionTriggered(FilterActionList List, int Row);
     void toggleExecuted(FilterMode Mode, const FilterRecord &Record);
     void notify(FilterMode Mode, QAction *Action);

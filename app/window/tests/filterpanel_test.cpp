@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableView>
 #include <QWindow>
 
@@ -157,6 +158,176 @@ TEST_F(FilterPanelHostTest, TheBottomStripKeepsItsLabelClearOfTheButtons)
     EXPECT_TRUE(panel->rect().contains(none));
     tamzo::testing::SaveScreenshot(panel, QStringLiteral("filterpanel-main"));
     panel->hide();
+    closeResults();
+}
+
+// Where a host puts the panel: the top left of its frame under the tool
+// bar Bar, Right pixels right of the bar's left edge.
+QPoint placeUnder(const QWidget *Bar, int Right)
+{
+    return Bar->mapToGlobal(QPoint(Right, Bar->height()));
+}
+
+// Where the panel stands: as the widget and as the window system hold
+// it, its frame's top left.
+QString standing(const TfFilterMgr *Panel)
+{
+    const QPoint widget = Panel->frameGeometry().topLeft();
+    const QPoint window = Panel->windowHandle() ? Panel->windowHandle()->framePosition() : QPoint(-1, -1);
+    return QStringLiteral("%1,%2 / %3,%4").arg(widget.x()).arg(widget.y()).arg(window.x()).arg(window.y());
+}
+
+QString at(QPoint Point)
+{
+    return QStringLiteral("%1,%2 / %1,%2").arg(Point.x()).arg(Point.y());
+}
+
+// The panel closed as the window manager closes a window (its close box):
+// the window system's window goes and is made again at the next show.
+void closeFromTheWindowSystem(TfFilterMgr *Panel)
+{
+    ASSERT_NE(Panel->windowHandle(), nullptr);
+    Panel->windowHandle()->close();
+    tamzo::testing::ProcessEvents();
+    ASSERT_FALSE(Panel->isVisible());
+}
+
+
+// The panel opens where its host puts it, each time: from the main window,
+// then from the modal script manager (another parent), after a close by
+// the window system (its window made again), from the script manager
+// opened a second time, and from the main window again.
+TEST_F(FilterPanelHostTest, ThePanelStandsWhereItsHostPutsItAfterAParentChangeAndAWindowSystemClose)
+{
+    registerStructureScriptClasses();
+    ProgramDialogs programDialogs(form.get());
+    results::CompareResultViews views;
+    ASSERT_NE(runSample(views), nullptr);
+    core.Options = options;
+    TfFilterMgr *panel = filters::fFilterMgr;
+    ASSERT_NE(panel, nullptr);
+    const auto fromMain = [&](const char *Step) {
+        SCOPED_TRACE(Step);
+        form->ui->pager->setCurrentIndex(1);
+        tamzo::testing::ProcessEvents();
+        form->bFiltersClick();
+        tamzo::testing::ProcessEvents();
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_EQ(standing(panel), at(placeUnder(form->ui->mStructureFilters, 0)));
+    };
+    fromMain("main window");
+    closeFromTheWindowSystem(panel);
+
+    // The script manager twice: its Filters clicked, closed by the window
+    // system, clicked again.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        bool checked = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            checked = true;
+            // The Filters button of the side the manager shows, under its
+            // side's filter bar.
+            QToolButton *button = nullptr;
+            QWidget *bar = nullptr;
+            for (const auto &[name, barName] : {std::pair{"bFilters", "tbFilters"}, std::pair{"bFilters2", "tbFilters2"}})
+                if (auto *b = dialog->findChild<QToolButton *>(QLatin1String(name)); b && b->isVisible()) {
+                    button = b;
+                    bar = dialog->findChild<QWidget *>(QLatin1String(barName));
+                }
+            ASSERT_NE(button, nullptr);
+            ASSERT_NE(bar, nullptr);
+            // Moved up to the top of the screen, where the panel fits
+            // below its tool bar.
+            dialog->move(dialog->screen()->availableGeometry().topLeft());
+            tamzo::testing::ProcessEvents();
+            for (const char *step : {"first click", "after a window-system close"}) {
+                SCOPED_TRACE(step);
+                tamzo::testing::MouseClick(button, button->rect().center());
+                tamzo::testing::ProcessEvents();
+                ASSERT_TRUE(panel->isVisible());
+                EXPECT_EQ(panel->HostWindow(), dialog);
+                EXPECT_EQ(standing(panel), at(placeUnder(bar, 30)));
+                closeFromTheWindowSystem(panel);
+            }
+            quiet().queueAnswer(IdFirstCustom);
+            dialog->reject();
+            quiet().clear();
+        });
+        poll.start();
+        form->ui->pager->setCurrentIndex(1);
+        form->aSyncExecute();
+        poll.stop();
+        tamzo::testing::ProcessEvents();
+        ASSERT_TRUE(checked);
+    }
+    fromMain("main window again");
+    panel->hide();
+    closeResults();
+}
+
+// A window manager maps a new window in steps: it may report the panel
+// somewhere on the way before it puts it where the host asked (openbox
+// reports it at the screen's corner, its frame above the screen). The
+// program must not answer that report with a move of its own: the window
+// manager carries that move out after its own placing and the panel ends
+// there. Here the window system reports the panel partly past the
+// screen's corner as it is first shown over the script manager, then puts
+// it at its place.
+TEST_F(FilterPanelHostTest, APanelReportedElsewhereWhileItIsFramedIsNotMovedByTheProgram)
+{
+    registerStructureScriptClasses();
+    ProgramDialogs programDialogs(form.get());
+    results::CompareResultViews views;
+    ASSERT_NE(runSample(views), nullptr);
+    core.Options = options;
+    TfFilterMgr *panel = filters::fFilterMgr;
+    ASSERT_NE(panel, nullptr);
+    bool checked = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        checked = true;
+        dialog->move(dialog->screen()->availableGeometry().topLeft());
+        tamzo::testing::ProcessEvents();
+        auto *button = dialog->findChild<QToolButton *>(QStringLiteral("bFilters2"));
+        auto *bar = dialog->findChild<QWidget *>(QStringLiteral("tbFilters2"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        // Shown (the click's handler runs at once), then reported at the
+        // corner before any event of the showing is handled.
+        button->click();
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_NE(panel->windowHandle(), nullptr);
+        const QRect area = panel->screen()->availableGeometry();
+        const QPoint onTheWay = area.bottomRight() - QPoint(100, 100);
+        panel->windowHandle()->setPosition(onTheWay);
+        tamzo::testing::ProcessEvents();
+        EXPECT_EQ(panel->windowHandle()->position(), onTheWay) << "the program moved the panel itself";
+        // The window manager's own placing: where the host asked.
+        panel->windowHandle()->setFramePosition(placeUnder(bar, 30));
+        tamzo::testing::ProcessEvents();
+        EXPECT_EQ(standing(panel), at(placeUnder(bar, 30)));
+        quiet().queueAnswer(IdFirstCustom);
+        dialog->reject();
+        quiet().clear();
+    });
+    poll.start();
+    form->ui->pager->setCurrentIndex(1);
+    form->aSyncExecute();
+    poll.stop();
+    tamzo::testing::ProcessEvents();
+    ASSERT_TRUE(checked);
     closeResults();
 }
 
