@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 
 namespace tamzo::dialogs {
 
@@ -120,6 +121,7 @@ struct TfScriptMgr::SideControls
     TSearchTree *Tree = nullptr;
     QsciScintilla *View = nullptr;
     QLabel *Notice = nullptr;
+    QWidget *NoticeBox = nullptr; // the notice's scrolling box in the filter strip
     QWidget *Panel = nullptr;
     QWidget *MenuPage = nullptr;
     QWidget *FiltersBar = nullptr;
@@ -259,6 +261,25 @@ TfScriptMgr::TfScriptMgr(QWidget *Owner)
     m_b->MenuPage = ui->pDatabaseBMenu;
     m_b->FiltersBar = ui->tbFilters2;
     m_b->Status[0] = ui->bAddedObjects2;
+    // The filter notice is taller than the strip beside the tool bars: it
+    // scrolls there, so its whole text can be read.
+    for (SideControls *s : {m_a.get(), m_b.get()}) {
+        QLayout *strip = s->Notice->parentWidget()->layout();
+        auto *box = new QScrollArea(s->Notice->parentWidget());
+        box->setObjectName(s->Notice->objectName() + QStringLiteral("Box"));
+        box->setFrameShape(QFrame::NoFrame);
+        box->setWidgetResizable(true);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        delete strip->replaceWidget(s->Notice, box);
+        box->setWidget(s->Notice);
+        box->viewport()->setAutoFillBackground(false);
+        s->Notice->setAutoFillBackground(false);
+        s->Notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        s->Notice->setVisible(true);
+        box->setVisible(false);
+        s->NoticeBox = box;
+    }
     m_b->Status[1] = ui->bDeletedObjects2;
     m_b->Status[2] = ui->bModifiedObjects2;
     setupSide(ScriptSide::A);
@@ -587,7 +608,7 @@ void TfScriptMgr::ApplyFilter(ScriptSide Side)
         return;
     loading = true;
     SideControls &s = side(Side);
-    s.Notice->setVisible(false);
+    s.NoticeBox->setVisible(false);
     try {
         IViewFilters *kinds =
             filters::fFilterMgr
@@ -615,7 +636,7 @@ void TfScriptMgr::ApplyFilter(ScriptSide Side)
         }
         if (result.NoticeShown) {
             s.Notice->setText(FilterNoticeText());
-            s.Notice->setVisible(true);
+            s.NoticeBox->setVisible(true);
         }
         updateRun();
         SetFilterHints();

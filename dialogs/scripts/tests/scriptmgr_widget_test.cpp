@@ -44,6 +44,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QApplication>
 #include <QClipboard>
 #include <QRegularExpression>
@@ -276,6 +278,19 @@ TEST_F(ScriptMgrWindowTest, EveryStatusHiddenEmptiesTheSide)
     EXPECT_TRUE(window->ScriptView(ScriptSide::B)->text().isEmpty());
     EXPECT_FALSE(ui()->bRun->isEnabled());
     EXPECT_TRUE(window->Notice(ScriptSide::B)->isVisible());
+    {
+        // The notice, taller than the strip beside the tool bars, scrolls
+        // there: its whole text is laid out and its end can be brought into
+        // view.
+        tamzo::testing::ProcessEvents();
+        QLabel *notice = window->Notice(ScriptSide::B);
+        EXPECT_GE(notice->height(), notice->heightForWidth(notice->width()));
+        auto *box = qobject_cast<QScrollArea *>(notice->parentWidget()->parentWidget());
+        ASSERT_NE(box, nullptr);
+        QScrollBar *bar = box->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        EXPECT_GE(box->viewport()->height() + bar->value(), notice->height());
+    }
     EXPECT_TRUE(window->findChild<QAction *>(QStringLiteral("mAddedObjects2"))->isChecked());
     EXPECT_EQ(ui()->bModifiedObjects2->toolTip(), QStringLiteral("Currently filtering objects that are Modified"));
     // The refresh box is the general option.
