@@ -75,15 +75,8 @@ TEST_F(FilterPanelHostTest, TheFilterPanelOpensOverItsModalHostTakesClicksAndGoe
         SCOPED_TRACE(host.what);
         TfFilterMgr *panel = filters::fFilterMgr;
         ASSERT_NE(panel, nullptr);
-        bool checked = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll.stop();
-            checked = true;
+        ASSERT_TRUE(whileModal([&] { host.open(*form); }, [&](QDialog &Dialog) {
+            QDialog *dialog = &Dialog;
             auto *button = dialog->findChild<QToolButton *>(QLatin1String(host.button));
             ASSERT_NE(button, nullptr);
             tamzo::testing::MouseClick(button, button->rect().center());
@@ -109,16 +102,9 @@ TEST_F(FilterPanelHostTest, TheFilterPanelOpensOverItsModalHostTakesClicksAndGoe
             EXPECT_EQ(panel->Buttons().front().checked, before);
 
             // The host closes (a script manager asks first: Continue).
-            quiet().queueAnswer(IdFirstCustom);
-            dialog->reject();
-            quiet().clear();
+            closeAnswered(*dialog);
             EXPECT_FALSE(panel->isVisible());
-        });
-        poll.start();
-        host.open(*form);
-        poll.stop();
-        tamzo::testing::ProcessEvents();
-        ASSERT_TRUE(checked);
+        }));
         // Gone with its host: not over the main window, and back there
         // for the next host.
         EXPECT_FALSE(panel->isVisible());
@@ -222,15 +208,9 @@ TEST_F(FilterPanelHostTest, ThePanelStandsWhereItsHostPutsItAfterAParentChangeAn
     // system, clicked again.
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        bool checked = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll.stop();
-            checked = true;
+        form->ui->pager->setCurrentIndex(1);
+        ASSERT_TRUE(whileModal([&] { form->aSyncExecute(); }, [&](QDialog &Dialog) {
+            QDialog *dialog = &Dialog;
             // The Filters button of the side the manager shows, under its
             // side's filter bar.
             QToolButton *button = nullptr;
@@ -255,16 +235,8 @@ TEST_F(FilterPanelHostTest, ThePanelStandsWhereItsHostPutsItAfterAParentChangeAn
                 EXPECT_EQ(standing(panel), at(placeUnder(bar, 30)));
                 closeFromTheWindowSystem(panel);
             }
-            quiet().queueAnswer(IdFirstCustom);
-            dialog->reject();
-            quiet().clear();
-        });
-        poll.start();
-        form->ui->pager->setCurrentIndex(1);
-        form->aSyncExecute();
-        poll.stop();
-        tamzo::testing::ProcessEvents();
-        ASSERT_TRUE(checked);
+            closeAnswered(*dialog);
+        }));
     }
     fromMain("main window again");
     panel->hide();
@@ -288,15 +260,9 @@ TEST_F(FilterPanelHostTest, APanelReportedElsewhereWhileItIsFramedIsNotMovedByTh
     core.Options = options;
     TfFilterMgr *panel = filters::fFilterMgr;
     ASSERT_NE(panel, nullptr);
-    bool checked = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll.stop();
-        checked = true;
+    form->ui->pager->setCurrentIndex(1);
+    ASSERT_TRUE(whileModal([&] { form->aSyncExecute(); }, [&](QDialog &Dialog) {
+        QDialog *dialog = &Dialog;
         dialog->move(dialog->screen()->availableGeometry().topLeft());
         tamzo::testing::ProcessEvents();
         auto *button = dialog->findChild<QToolButton *>(QStringLiteral("bFilters2"));
@@ -318,16 +284,8 @@ TEST_F(FilterPanelHostTest, APanelReportedElsewhereWhileItIsFramedIsNotMovedByTh
         panel->windowHandle()->setFramePosition(placeUnder(bar, 30));
         tamzo::testing::ProcessEvents();
         EXPECT_EQ(standing(panel), at(placeUnder(bar, 30)));
-        quiet().queueAnswer(IdFirstCustom);
-        dialog->reject();
-        quiet().clear();
-    });
-    poll.start();
-    form->ui->pager->setCurrentIndex(1);
-    form->aSyncExecute();
-    poll.stop();
-    tamzo::testing::ProcessEvents();
-    ASSERT_TRUE(checked);
+        closeAnswered(*dialog);
+    }));
     closeResults();
 }
 

@@ -43,6 +43,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -58,6 +59,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 
 namespace tamzo::mainwindowtest {
@@ -317,6 +320,41 @@ protected:
         ASSERT_TRUE(core.GlobalOptions->LoadOptions(ShellCore::OptionsKey, QString()));
         core.Options = nullptr;
         form = std::make_unique<TfCompare>(core, *road);
+    }
+
+    // Runs Open, which opens a modal window, and Check on that window once
+    // its own loop runs; the window is rejected afterwards unless Check
+    // closed it. Whether a modal window came.
+    static bool whileModal(const std::function<void()> &Open, const std::function<void(QDialog &)> &Check)
+    {
+        bool ran = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            ran = true;
+            tamzo::testing::ProcessEvents();
+            Check(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        poll.start();
+        Open();
+        poll.stop();
+        tamzo::testing::ProcessEvents();
+        return ran;
+    }
+
+    // A modal window closed as its close box closes it, the question a
+    // script manager asks first answered Continue.
+    static void closeAnswered(QDialog &Dialog)
+    {
+        quiet().queueAnswer(IdFirstCustom);
+        Dialog.reject();
+        quiet().clear();
     }
 
     // The window's start-up steps and its first show.

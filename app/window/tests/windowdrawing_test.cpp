@@ -41,30 +41,6 @@ QRect drawnCaption(const QLabel *Label)
 
 class WindowDrawingTest : public MainWindowTest
 {
-protected:
-    // Runs Open; once a modal window's own loop runs, Check gets that
-    // window, which is then closed. Whether Check ran.
-    static bool whileModal(const std::function<void()> &Open, const std::function<void(QDialog &)> &Check)
-    {
-        bool ran = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll.stop();
-            ran = true;
-            tamzo::testing::ProcessEvents();
-            Check(*dialog);
-            dialog->reject();
-        });
-        poll.start();
-        Open();
-        poll.stop();
-        tamzo::testing::ProcessEvents();
-        return ran;
-    }
 };
 
 // "Set Options": every section heading of the dialog draws its rules in
