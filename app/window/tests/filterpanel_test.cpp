@@ -25,6 +25,26 @@ using tamzo::filters::TfFilterMgr;
 
 class FilterPanelHostTest : public MainWindowTest
 {
+protected:
+    void TearDown() override
+    {
+        programDialogs.reset();
+        MainWindowTest::TearDown();
+    }
+
+    // The sample compared with the program's dialogs bound, as the program
+    // binds them, and the project's options in place for its windows.
+    void compareSample()
+    {
+        registerStructureScriptClasses();
+        programDialogs = std::make_unique<ProgramDialogs>(form.get());
+        ASSERT_NE(runSample(views), nullptr);
+        core.Options = options;
+        ASSERT_NE(filters::fFilterMgr, nullptr);
+    }
+
+    std::unique_ptr<ProgramDialogs> programDialogs;
+    results::CompareResultViews views;
 };
 
 // A modal window opened by a command of the main window, and the name of
@@ -50,11 +70,7 @@ void clickRow(TfFilterMgr *Panel, int Row)
 
 TEST_F(FilterPanelHostTest, TheFilterPanelOpensOverItsModalHostTakesClicksAndGoesWithIt)
 {
-    registerStructureScriptClasses();
-    ProgramDialogs programDialogs(form.get());
-    results::CompareResultViews views;
-    ASSERT_NE(runSample(views), nullptr);
-    core.Options = options;
+    ASSERT_NO_FATAL_FAILURE(compareSample());
     const PanelHost hosts[] = {
         {"script manager",
          [](TfCompare &Main) {
@@ -185,13 +201,8 @@ void closeFromTheWindowSystem(TfFilterMgr *Panel)
 // opened a second time, and from the main window again.
 TEST_F(FilterPanelHostTest, ThePanelStandsWhereItsHostPutsItAfterAParentChangeAndAWindowSystemClose)
 {
-    registerStructureScriptClasses();
-    ProgramDialogs programDialogs(form.get());
-    results::CompareResultViews views;
-    ASSERT_NE(runSample(views), nullptr);
-    core.Options = options;
+    ASSERT_NO_FATAL_FAILURE(compareSample());
     TfFilterMgr *panel = filters::fFilterMgr;
-    ASSERT_NE(panel, nullptr);
     const auto fromMain = [&](const char *Step) {
         SCOPED_TRACE(Step);
         form->ui->pager->setCurrentIndex(1);
@@ -253,13 +264,8 @@ TEST_F(FilterPanelHostTest, ThePanelStandsWhereItsHostPutsItAfterAParentChangeAn
 // it at its place.
 TEST_F(FilterPanelHostTest, APanelReportedElsewhereWhileItIsFramedIsNotMovedByTheProgram)
 {
-    registerStructureScriptClasses();
-    ProgramDialogs programDialogs(form.get());
-    results::CompareResultViews views;
-    ASSERT_NE(runSample(views), nullptr);
-    core.Options = options;
+    ASSERT_NO_FATAL_FAILURE(compareSample());
     TfFilterMgr *panel = filters::fFilterMgr;
-    ASSERT_NE(panel, nullptr);
     form->ui->pager->setCurrentIndex(1);
     ASSERT_TRUE(whileModal([&] { form->aSyncExecute(); }, [&](QDialog &Dialog) {
         QDialog *dialog = &Dialog;
