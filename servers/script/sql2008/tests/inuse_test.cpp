@@ -497,7 +497,7 @@ protected:
         t->SetUDTType(utUserDefined);
         return t;
     }
-    // A column of the type dbo.Pct (on decimal) in a table spec.
+    // A column of the type dbo.Pct (on decimal), as a table lists it.
     static ColumnSpec typed(const QString &Name, std::function<void(ISQLColumn *)> More = {})
     {
         return {.name = Name, .type = "Pct", .size = "5, 2", .more = [More](ISQLColumn *c) {
