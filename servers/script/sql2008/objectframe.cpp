@@ -209,20 +209,24 @@ bool TSQL2008Scripter::RunModifiedFrame(const char *Operation, const FrameShape 
             return false;
         if (!Shape.workListsFirst && Statements.recreate && Statements.recreate(call)) {
             Script += CrLf;
-            const qsizetype beforeTakeOff = Script.size();
-            if (Statements.takeOff && !Statements.takeOff(call))
-                return false;
+            const QStringList takenOff = Statements.userBatches ? Statements.userBatches(call, true) : QStringList();
+            for (const QString &text : takenOff)
+                Script += text + CrLf;
             // Once others were taken off, the drop runs only while the
             // transaction is open, as the statements that took them off.
-            if (Script.size() != beforeTakeOff && !frameGuard(Shape).isEmpty())
+            if (!takenOff.isEmpty() && !frameGuard(Shape).isEmpty())
                 Script += frameGuard(Shape) + batch(indented(Statements.drop()));
             else
                 Script += batch(Statements.drop());
             if (Shape.emptyLineBeforeCreate)
                 Script += CrLf;
             Script += frameGuard(Shape);
-            if (!Statements.create(call) || (Statements.putBack && !Statements.putBack(call)) ||
-                !WriteAddedParts(Shape, Script, Source, New, SourceConverter))
+            if (!Statements.create(call))
+                return false;
+            if (Statements.userBatches)
+                for (const QString &text : Statements.userBatches(call, false))
+                    Script += CrLf + text;
+            if (!WriteAddedParts(Shape, Script, Source, New, SourceConverter))
                 return false;
         } else {
             if (!Shape.workListsFirst &&

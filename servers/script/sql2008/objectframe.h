@@ -196,13 +196,12 @@ struct ObjectFrame
     bool (*recreate)(FrameCall &Call, T *Current, T *New) = nullptr;
     // The kind's alter statements at the Statements step; null for none.
     bool (*alter)(FrameCall &Call, T *Current, T *New) = nullptr;
-    // A re-creation of an object that others use: what takes them off it
-    // before the drop (each statement guarded, its batch followed by an
-    // empty line) and what puts them back after the create statements;
-    // null for a kind that nothing can hold on to. When the first wrote
-    // anything the drop stands under the guard too.
-    bool (*takeOff)(FrameCall &Call, T *Current, T *New) = nullptr;
-    bool (*putBack)(FrameCall &Call, T *Current, T *New) = nullptr;
+    // A re-creation of an object that others use: the batches that take
+    // them off it before the drop (Off; each followed by an empty line) or
+    // put them back after the create statements (each after an empty
+    // line), each statement guarded; null for a kind that nothing can hold
+    // on to. When any is taken off the drop stands under the guard too.
+    QStringList (*userBatches)(FrameCall &Call, T *Current, T *New, bool Off) = nullptr;
 };
 
 // ---- the frame over a kind's statements ----
@@ -236,10 +235,8 @@ bool TSQL2008Scripter::ScriptModifiedObject(const char *Operation, const ObjectF
     }
     if (Kind.alter)
         statements.alter = [&](FrameCall &Call) { return Kind.alter(Call, Current, New); };
-    if (Kind.takeOff)
-        statements.takeOff = [&](FrameCall &Call) { return Kind.takeOff(Call, Current, New); };
-    if (Kind.putBack)
-        statements.putBack = [&](FrameCall &Call) { return Kind.putBack(Call, Current, New); };
+    if (Kind.userBatches)
+        statements.userBatches = [&](FrameCall &Call, bool Off) { return Kind.userBatches(Call, Current, New, Off); };
     statements.targetSchema = TargetSchema;
     statements.sourceSchema = SourceSchema;
     return RunModifiedFrame(Operation, Kind.shape, Script, Current, New, Source, Comparison, DisplayName,

@@ -238,28 +238,13 @@ QStringList messageTypeBatches(FrameCall &Call, IXMLSchemaCollection *Current, I
     return batches;
 }
 
-bool takeOffCollection(FrameCall &Call, IXMLSchemaCollection *Current, IXMLSchemaCollection *New)
-{
-    for (const QString &text : messageTypeBatches(Call, Current, New, true))
-        Call.Script += text + CrLf;
-    return true;
-}
-
-bool putBackCollection(FrameCall &Call, IXMLSchemaCollection *Current, IXMLSchemaCollection *New)
-{
-    for (const QString &text : messageTypeBatches(Call, Current, New, false))
-        Call.Script += CrLf + text;
-    return true;
-}
-
 constexpr ObjectFrame<IXMLSchemaCollection> kCollection{
     .shape = {.kind = "XML Schema Collection", .emptyLineBeforeCreate = false, .inPlace = kChangedPartsAround},
     .create = &createCollection,
     .drop = &dropCollection,
     .recreate = &collectionChanged,
     .alter = &alterCollection,
-    .takeOff = &takeOffCollection,
-    .putBack = &putBackCollection,
+    .userBatches = &messageTypeBatches,
 };
 
 } // namespace

@@ -282,22 +282,6 @@ QStringList userBatches(FrameCall &Call, IContract *Current, IContract *New, boo
     return batches;
 }
 
-// Each batch followed by an empty line, before the drop.
-bool takeOffContract(FrameCall &Call, IContract *Current, IContract *New)
-{
-    for (const QString &text : userBatches(Call, Current, New, true))
-        Call.Script += text + CrLf;
-    return true;
-}
-
-// Each batch after an empty line, after the create statement.
-bool putBackContract(FrameCall &Call, IContract *Current, IContract *New)
-{
-    for (const QString &text : userBatches(Call, Current, New, false))
-        Call.Script += CrLf + text;
-    return true;
-}
-
 constexpr ObjectFrame<IContract> kContract{
     .shape = {.kind = "Contract",
               .name = NameForm::Name,
@@ -307,8 +291,7 @@ constexpr ObjectFrame<IContract> kContract{
     .drop = [](IContract *Obj) { return QStringLiteral("DROP CONTRACT ") + QuoteName(Obj->Name()); },
     .recreate = &contractMessagesChanged,
     .alter = &alterContract,
-    .takeOff = &takeOffContract,
-    .putBack = &putBackContract,
+    .userBatches = &userBatches,
 };
 
 constexpr ObjectFrame<IService> kService{

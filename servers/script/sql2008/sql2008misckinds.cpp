@@ -148,20 +148,6 @@ QStringList stoplistBatches(FrameCall &Call, ISQLStoplist *Current, ISQLStoplist
     return batches;
 }
 
-bool takeOffStoplist(FrameCall &Call, ISQLStoplist *Current, ISQLStoplist *New)
-{
-    for (const QString &text : stoplistBatches(Call, Current, New, true))
-        Call.Script += text + CrLf;
-    return true;
-}
-
-bool putBackStoplist(FrameCall &Call, ISQLStoplist *Current, ISQLStoplist *New)
-{
-    for (const QString &text : stoplistBatches(Call, Current, New, false))
-        Call.Script += CrLf + text;
-    return true;
-}
-
 constexpr ObjectFrame<ISQLStoplist> kStoplist{
     .shape = {.kind = "Stoplist",
               .name = NameForm::Name,
@@ -174,8 +160,7 @@ constexpr ObjectFrame<ISQLStoplist> kStoplist{
     .drop = &dropStoplist,
     .recreate = &stoplistReplaced,
     .alter = &changeStopwords,
-    .takeOff = &takeOffStoplist,
-    .putBack = &putBackStoplist,
+    .userBatches = &stoplistBatches,
 };
 
 // ---- plan guides ----

@@ -427,8 +427,7 @@ private:
         std::function<QString()> drop;
         std::function<bool(FrameCall &)> create;
         std::function<bool(FrameCall &)> alter;
-        std::function<bool(FrameCall &)> takeOff; // empty: nothing to take off
-        std::function<bool(FrameCall &)> putBack;
+        std::function<QStringList(FrameCall &, bool Off)> userBatches; // empty: nothing to take off
         ISchema *targetSchema = nullptr;
         ISchema *sourceSchema = nullptr;
     };
