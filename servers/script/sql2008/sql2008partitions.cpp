@@ -69,22 +69,14 @@ public:
             return std::nullopt;
         const QChar open = m_text.at(m_at);
         if (open == u'[' || open == u'"') {
-            const QChar close = open == u'[' ? u']' : u'"';
-            QString text;
-            for (qsizetype i = m_at + 1; i < m_text.size(); ++i) {
-                if (m_text.at(i) != close) {
-                    text += m_text.at(i);
-                    continue;
-                }
-                if (i + 1 < m_text.size() && m_text.at(i + 1) == close) {
-                    text += close;
-                    ++i;
-                    continue;
-                }
-                m_at = i + 1;
-                return text;
-            }
-            return std::nullopt;
+            const qsizetype end = closingOf(m_at);
+            if (end < 0)
+                return std::nullopt;
+            const QChar close = m_text.at(end);
+            QString text = m_text.mid(m_at + 1, end - m_at - 1).toString();
+            text.replace(QString(2, close), QString(close));
+            m_at = end + 1;
+            return text;
         }
         const qsizetype start = m_at;
         while (m_at < m_text.size() && isNameChar(m_text.at(m_at)))
