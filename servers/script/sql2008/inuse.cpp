@@ -252,11 +252,32 @@ QString whyFixed(ITable *Table, IColumn *Column, const QStringList &BoundBy)
     return why;
 }
 
-// The schema-bound views and functions of Schema that depend on the
-// object numbered ID, as "view [o].[v]".
-QStringList boundTo(ISchema *Schema, int ID)
+// The columns of Schema's table types that Wanted picks, as "column [C]
+// of table type [dbo].[TT]".
+template <class Pick>
+QStringList tableTypeColumns(ISchema *Schema, Pick &&Wanted)
 {
     QStringList users;
+    forEach<ISQLUDT>(Schema->UDTs().get(), "types", [&](ISQLUDT *Type) {
+        const com::ComPtr<ISQLTable> table = Type->UDTType() == utTableType ? Type->Table() : nullptr;
+        if (!table)
+            return;
+        forEach<IColumn>(table->Columns().get(), "columns", [&](IColumn *Column) {
+            if (Wanted(Column))
+                users << QStringLiteral("column ") + QuoteName(Column->ColName()) + QStringLiteral(" of table type ") +
+                             qualifiedName(Type->Owner(), Type->Name());
+        });
+    });
+    return users;
+}
+
+} // namespace
+
+QStringList schemaBoundUsers(ISchema *Schema, int ID)
+{
+    QStringList users;
+    if (!Schema)
+        return users;
     const auto visit = [&](IComplexDefinition *Code, bool SchemaBound, const char *Kind) {
         if (!SchemaBound)
             return;
@@ -273,13 +294,6 @@ QStringList boundTo(ISchema *Schema, int ID)
     return users;
 }
 
-} // namespace
-
-QStringList schemaBoundUsers(ISchema *Schema, int ID)
-{
-    return Schema ? boundTo(Schema, ID) : QStringList();
-}
-
 QStringList typeUsersThatStay(ISchema *Schema, IUDT *Type, bool Qualified)
 {
     QStringList users;
@@ -292,7 +306,7 @@ QStringList typeUsersThatStay(ISchema *Schema, IUDT *Type, bool Qualified)
         return sameName(Column->DataType(), name) && (!Qualified || sameName(Column->UDTOwner(), owner));
     };
     forEach<ITable>(Schema->Tables().get(), "tables", [&](ITable *Table) {
-        const QStringList boundBy = boundTo(Schema, Table->ID());
+        const QStringList boundBy = schemaBoundUsers(Schema, Table->ID());
         forEach<IColumn>(Table->Columns().get(), "columns", [&](IColumn *Column) {
             if (!ofType(Column))
                 return;
@@ -303,16 +317,7 @@ QStringList typeUsersThatStay(ISchema *Schema, IUDT *Type, bool Qualified)
                              QuoteName(Column->ColName()) + QStringLiteral(" (") + why + u')';
         });
     });
-    forEach<ISQLUDT>(Schema->UDTs().get(), "types", [&](ISQLUDT *Other) {
-        const com::ComPtr<ISQLTable> table = Other->UDTType() == utTableType ? Other->Table() : nullptr;
-        if (!table)
-            return;
-        forEach<IColumn>(table->Columns().get(), "columns", [&](IColumn *Column) {
-            if (ofType(Column))
-                users << QStringLiteral("column ") + QuoteName(Column->ColName()) + QStringLiteral(" of table type ") +
-                             qualifiedName(Other->Owner(), Other->Name());
-        });
-    });
+    users << tableTypeColumns(Schema, ofType);
     users << codeNaming(Schema, owner, name);
     return users;
 }
@@ -355,16 +360,7 @@ QStringList typedColumns(ISchema *Schema, const QString &Owner, const QString &N
                              QuoteName(Column->ColName());
         });
     });
-    forEach<ISQLUDT>(Schema->UDTs().get(), "types", [&](ISQLUDT *Type) {
-        const com::ComPtr<ISQLTable> table = Type->UDTType() == utTableType ? Type->Table() : nullptr;
-        if (!table)
-            return;
-        forEach<IColumn>(table->Columns().get(), "columns", [&](IColumn *Column) {
-            if (ofCollection(Column))
-                users << QStringLiteral("column ") + QuoteName(Column->ColName()) + QStringLiteral(" of table type ") +
-                             qualifiedName(Type->Owner(), Type->Name());
-        });
-    });
+    users << tableTypeColumns(Schema, ofCollection);
     return users;
 }
 
