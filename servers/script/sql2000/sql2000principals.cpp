@@ -217,18 +217,9 @@ bool TSQLScripter::ScriptModifiedRole(QString &Script, IRole *NewTarget, IRole *
         const QString name = current->Name();
         if (!CreateScriptHeader(Script, QStringLiteral("Update"), kRoleKind, name, DisplayName, false, false))
             return false;
-        bool otherKind = bool(current->AppRole()) != bool(updated->AppRole());
         // A role that owns objects cannot be dropped: it keeps its kind.
-        if (otherKind) {
-            if (const QStringList owned = inuse::ownedBy(TargetSchema, name, true); !owned.isEmpty()) {
-                LeaveInUse(Script, CompareItem,
-                           inuse::ownedText(QStringLiteral("Role ") + QuoteName(name),
-                                            QStringLiteral("it changes between a database and an application role"),
-                                            owned));
-                otherKind = false;
-            }
-        }
-        if (otherKind) {
+        if (bool(current->AppRole()) != bool(updated->AppRole()) &&
+            !RoleKeepsItsKind(Script, CompareItem, TargetSchema, name, true)) {
             // Another kind of role: the target's goes with its members and
             // properties, the source's comes with its own.
             Script += CrLf;

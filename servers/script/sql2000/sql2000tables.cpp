@@ -13,8 +13,6 @@
 
 #include "sqlscripter.h"
 
-#include "inuse.h"
-
 #include "scriptertables.h"
 #include "sql2008helpers.h"
 #include "worklists.h"
@@ -357,10 +355,7 @@ bool TSQLScripter::ScriptModifiedTable(QString &Script, ITable *Target, ITable *
         case TableWay::Recreate:
             // A table that schema-bound views or functions use cannot be
             // dropped: it is left as it is.
-            if (const QStringList users = inuse::schemaBoundUsers(TargetSchema, Target->ID()); !users.isEmpty()) {
-                LeaveInUse(Script, CompareItem,
-                           inuse::leftText(QStringLiteral("Table ") + qualifiedName(Target->Owner(), Target->Name()),
-                                           QStringLiteral("its change needs it made again"), users));
+            if (LeftForSchemaBinding(Script, CompareItem, TargetSchema, Target)) {
                 done = true;
                 break;
             }

@@ -33,6 +33,29 @@ void SqlScripterLayer::LeaveInUse(QString &Script, com::IDispatch *Item, const Q
     WarnInUse(Item, Text);
 }
 
+bool SqlScripterLayer::LeftForSchemaBinding(QString &Script, com::IDispatch *Item, ISchema *Schema, ITable *Table)
+{
+    const QStringList users = inuse::schemaBoundUsers(Schema, Table->ID());
+    if (users.isEmpty())
+        return false;
+    LeaveInUse(Script, Item,
+               inuse::leftText(QStringLiteral("Table ") + qualifiedName(Table->Owner(), Table->Name()),
+                               QStringLiteral("its change needs it made again"), users));
+    return true;
+}
+
+bool SqlScripterLayer::RoleKeepsItsKind(QString &Script, com::IDispatch *Item, ISchema *Schema, const QString &Name,
+                                        bool ByOwner)
+{
+    const QStringList owned = inuse::ownedBy(Schema, Name, ByOwner);
+    if (owned.isEmpty())
+        return false;
+    LeaveInUse(Script, Item,
+               inuse::ownedText(QStringLiteral("Role ") + QuoteName(Name),
+                                QStringLiteral("it changes between a database and an application role"), owned));
+    return true;
+}
+
 } // namespace tamzo::script
 
 namespace tamzo::script::inuse {

@@ -126,6 +126,15 @@ public:
     // The comment line of such an object ("-- " and Text, on one line)
     // and its warning: what a script writes for an object it leaves.
     void LeaveInUse(QString &Script, com::IDispatch *Item, const QString &Text);
+    // Whether the table Table, whose change needs it made again, is left
+    // as it is because schema-bound views or functions of Schema use it;
+    // its comment and warning are written then.
+    bool LeftForSchemaBinding(QString &Script, com::IDispatch *Item, ISchema *Schema, ITable *Table);
+    // Whether the role Name, which changes between a database and an
+    // application role, keeps its kind because it owns something in
+    // Schema (ByOwner as inuse::ownedBy takes it); its comment and warning
+    // are written then.
+    bool RoleKeepsItsKind(QString &Script, com::IDispatch *Item, ISchema *Schema, const QString &Name, bool ByOwner);
 
     // The dispatch of one kind's row over a compared pair: Script is
     // emptied, then the row's writer for the pair's action writes it.

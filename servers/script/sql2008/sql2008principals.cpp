@@ -522,19 +522,10 @@ bool TSQL2008Scripter::ScriptModifiedRole(QString &Script, IRole *NewTarget, IRo
                                 DisplayName, false, false))
             return false;
 
-        bool otherKind = bool(current->AppRole()) != bool(updated->AppRole());
-        if (otherKind) {
-            // A role that owns schemas or objects cannot be dropped: it
-            // keeps its kind, its parts changed in place.
-            if (const QStringList owned = inuse::ownedBy(TargetSchema, name, false); !owned.isEmpty()) {
-                LeaveInUse(Script, CompareItem,
-                           inuse::ownedText(QStringLiteral("Role ") + QuoteName(name),
-                                            QStringLiteral("it changes between a database and an application role"),
-                                            owned));
-                otherKind = false;
-            }
-        }
-        if (otherKind) {
+        // A role that owns schemas or objects cannot be dropped: it keeps
+        // its kind, its parts changed in place.
+        if (bool(current->AppRole()) != bool(updated->AppRole()) &&
+            !RoleKeepsItsKind(Script, CompareItem, TargetSchema, name, false)) {
             // Another kind of role: the target's goes with its members and
             // parts, the source's comes with its own.
             Script += CrLf;

@@ -11,8 +11,6 @@
 // for the change and comes back after it.
 
 #include "sql2008tables.h"
-
-#include "inuse.h"
 #include "sql2008helpers.h"
 
 #include "iconverter.h"
@@ -381,14 +379,9 @@ bool TSQL2008Scripter::ScriptModifiedTable(QString &Script, ITable *Target, ITab
         const TableWay way = ChooseTableWay(changes, target.get(), source.get(), CompareItem);
         // A table that schema-bound views or functions use cannot be
         // dropped: it is left as it is.
-        if (way == TableWay::Recreate) {
-            if (const QStringList users = inuse::schemaBoundUsers(TargetSchema, Target->ID()); !users.isEmpty()) {
-                LeaveInUse(Script, CompareItem,
-                           inuse::leftText(QStringLiteral("Table ") + qualifiedName(Target->Owner(), Target->Name()),
-                                           QStringLiteral("its change needs it made again"), users));
-                CreateScriptFooter(Script, QStringLiteral("Updated"), QStringLiteral("Table"), display, true);
-                return true;
-            }
+        if (way == TableWay::Recreate && LeftForSchemaBinding(Script, CompareItem, TargetSchema, Target)) {
+            CreateScriptFooter(Script, QStringLiteral("Updated"), QStringLiteral("Table"), display, true);
+            return true;
         }
         // The script stays as asked; what it can lose is said beside it.
         WarnColumnChanges(CompareItem, target->Owner(), target->Name(), TargetConverter, SourceConverter);
