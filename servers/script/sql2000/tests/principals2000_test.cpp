@@ -272,10 +272,7 @@ TEST_F(Principals2000Test, RoleChangingKind)
 // in line where it stands.
 TEST_F(Principals2000Test, RoleOwningObjectsKeepsItsKind)
 {
-    const ComPtr<IWarnings> warnings = CoWarnings::Create();
-    warnings->Initialise(events->asEvents());
-    scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, nullptr, nullptr,
-                         warnings.get());
+    const ComPtr<IWarnings> warnings = initialiseWithWarnings();
     table(QStringLiteral("readers"), QStringLiteral("Picks"), {{.name = "Id", .type = "int", .nullable = false}},
           schemaA.get(), 12);
     const ComPtr<IRole> current = role("readers", "ann\r\nbob");

@@ -820,10 +820,7 @@ TEST_F(Tables2000Test, RebuildNamesTheTargetsTableWhenTheSourcesOwnerDiffers)
 // with a comment and an "In Use" warning.
 TEST_F(Tables2000Test, ATableThatASchemaBoundViewUsesIsNotMadeAgain)
 {
-    const ComPtr<IWarnings> warnings = CoWarnings::Create();
-    warnings->Initialise(events->asEvents());
-    scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, nullptr, nullptr,
-                         warnings.get());
+    const ComPtr<IWarnings> warnings = initialiseWithWarnings();
     const auto identity = [](const char *Settings) {
         return [Settings](ISQLColumn *c) {
             c->SetIdentity(com::WordTrue);

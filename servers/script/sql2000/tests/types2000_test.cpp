@@ -262,10 +262,7 @@ TEST_F(Types2000Test, FailedSortingEndsWithoutAReportOfItsOwn)
 // where it stands.
 TEST_F(Types2000Test, ATypeThatCannotBeTakenOffIsLeftWithAWarning)
 {
-    const ComPtr<IWarnings> warnings = CoWarnings::Create();
-    warnings->Initialise(events->asEvents());
-    scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, nullptr, nullptr,
-                         warnings.get());
+    const ComPtr<IWarnings> warnings = initialiseWithWarnings();
     usingTable(101, "Customers", "Tel", "Phone", "varchar", "20", false);
     const ComPtr<ITable> customers = listEntry<ITable>(schemaA->Tables().get(), 0);
     const ComPtr<IIndex> key = CoSQLIndex::Create<IIndex>();

@@ -11,27 +11,15 @@
 // (version 1) and the development (version 2) database; the other cases
 // from small models. Each whole script against its golden file.
 
+#include "golden2008.h"
 #include "sql2008testsupport.h"
 
 #include "sampleversions.h"
 
 #include "iwarnings.h"
 
-#include <QFile>
-
 namespace tamzo::script::testing {
 namespace {
-
-// A golden file of tests/golden, read as it is stored (CR LF kept).
-QString expectedScript(const QString &Name)
-{
-    QFile file(QStringLiteral(TAMZO_SQL2008_GOLDEN_DIR "/") + Name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "no golden file " << Name.toStdString();
-        return QString();
-    }
-    return QString::fromUtf8(file.readAll());
-}
 
 class InUseTest : public ScripterTest<TSQL2008Scripter>
 {
@@ -50,15 +38,24 @@ protected:
         scripter->Initialise(events->asEvents(), options.get(), A, B, nullptr, nullptr, nullptr, warnings.get());
     }
 
-    QStringList warningTexts() const
+    QStringList warningTexts() const { return warningMessages(warnings.get()); }
+
+    // Object added to the root list of Kind of Schema, or Part to List.
+    template <class T>
+    static void add(ISchema *Schema, int Kind, const ComPtr<T> &Object)
     {
-        QStringList texts;
-        for (int i = 0; i < warnings->WarningCount(); ++i)
-            texts << warnings->GetWarning(i)->Message();
-        return texts;
+        int at = 0;
+        Schema->List(Kind)->Add(Object.get(), at);
+    }
+    template <class T>
+    static void add(IPropertyList *List, const ComPtr<T> &Part)
+    {
+        int at = 0;
+        List->Add(Part.get(), at);
     }
 
     ComPtr<IWarnings> warnings;
+    bool done = false; // what the last script's writer answered
 };
 
 // ---- the sample ----
@@ -113,11 +110,11 @@ TEST_F(SampleInUseTest, TheSampleObjectsInUseAreChangedAsSqlServerAllows)
     QString script;
     ASSERT_TRUE(scripter->CreatePartitionFunctionScript(livePair(otPartitionFunction, "pfMovementYear").get(), script))
         << reports().join(u'\n').toStdString();
-    EXPECT_SAME_TEXT(script, expectedScript("sample_partition_function.sql"));
+    EXPECT_SAME_TEXT(script, goldenScript("sample_partition_function.sql"));
 
     ASSERT_TRUE(scripter->CreatePartitionSchemeScript(livePair(otPartitionScheme, "psMovementYear").get(), script))
         << reports().join(u'\n').toStdString();
-    EXPECT_SAME_TEXT(script, expectedScript("sample_partition_scheme.sql"));
+    EXPECT_SAME_TEXT(script, goldenScript("sample_partition_scheme.sql"));
 
     const ComPtr<IContract> developed =
         com::queryAs<IContract>(dev->find(otContract, QString(), "//Wholesale/OrderContract").get());
@@ -139,7 +136,7 @@ TEST_F(SampleInUseTest, TheSampleObjectsInUseAreChangedAsSqlServerAllows)
     }
     addSubPairs(contract.get(), diff::slMessages, messages);
     ASSERT_TRUE(scripter->CreateContractScript(contract.get(), script)) << reports().join(u'\n').toStdString();
-    EXPECT_SAME_TEXT(script, expectedScript("sample_contract.sql"));
+    EXPECT_SAME_TEXT(script, goldenScript("sample_contract.sql"));
 
     EXPECT_TRUE(warningTexts().isEmpty()) << warningTexts().join(u'\n').toStdString();
     EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
@@ -155,7 +152,7 @@ TEST_F(SampleInUseTest, TheSampleTypeThatAComputedColumnKeepsIsLeft)
     const ComPtr<IBaseCompare> pair = newPair(otUDT, dev->find(otUDT, "dbo", "Percentage").get(),
                                               live->find(otUDT, "dbo", "Percentage").get(), fxModifyRight);
     ASSERT_TRUE(scripter->CreateUDTScript(pair.get(), script)) << reports().join(u'\n').toStdString();
-    EXPECT_SAME_TEXT(script, expectedScript("sample_user_type.sql"));
+    EXPECT_SAME_TEXT(script, goldenScript("sample_user_type.sql"));
     EXPECT_EQ(warningTexts(),
               QStringList{"In Use|User defined data type [dbo].[Percentage] is left as it is: its definition "
                           "changes, and SQL Server cannot drop it while column [Sales].[OrderLines].[Discount] "
@@ -191,12 +188,6 @@ protected:
                          "\r\nTO (" + groups.join(", ") + u')');
         return s;
     }
-    template <class T>
-    static void add(ISchema *Schema, int Kind, const ComPtr<T> &Object)
-    {
-        int at = 0;
-        Schema->List(Kind)->Add(Object.get(), at);
-    }
     // A table of Schema stored on the scheme Scheme.
     void tableOn(ISchema *Schema, const QString &Name, const QString &Scheme)
     {
@@ -225,8 +216,6 @@ protected:
                 statements << line.trimmed();
         return statements;
     }
-
-    bool done = false;
 };
 
 // A function of RANGE LEFT loses a boundary and gains two: the merge
@@ -252,11 +241,11 @@ TEST_F(PartitionsInUseTest, BoundariesMergedThenSplitOnEverySchemeOfTheFunction)
 
     const QString functionScript = changed(otPartitionFunction, current, wanted);
     EXPECT_TRUE(done);
-    EXPECT_SAME_TEXT(functionScript, expectedScript("partition_function_merged_and_split.sql"));
+    EXPECT_SAME_TEXT(functionScript, goldenScript("partition_function_merged_and_split.sql"));
 
     const QString schemeScript = changed(otPartitionScheme, kept, keptWanted);
     EXPECT_TRUE(done);
-    EXPECT_SAME_TEXT(schemeScript, expectedScript("partition_scheme_follows_its_function.sql"));
+    EXPECT_SAME_TEXT(schemeScript, goldenScript("partition_scheme_follows_its_function.sql"));
     EXPECT_TRUE(warningTexts().isEmpty()) << warningTexts().join(u'\n').toStdString();
     EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
 }
@@ -405,7 +394,7 @@ TEST_F(PartitionsInUseTest, AFunctionLeftAsItIsKeepsItsPropertyChanges)
     addSubPairs(pair.get(), diff::slProperties, {newPair(otDB, nullptr, note.get(), fxAddLeft)});
     QString script;
     EXPECT_TRUE(scripter->CreatePartitionFunctionScript(pair.get(), script));
-    EXPECT_SAME_TEXT(script, expectedScript("partition_function_left_in_use.sql"));
+    EXPECT_SAME_TEXT(script, goldenScript("partition_function_left_in_use.sql"));
     EXPECT_EQ(warningTexts().size(), 1);
 }
 
@@ -476,7 +465,7 @@ TEST_F(ContractsInUseTest, TheUsersOfAChangedContractAreTakenOffAndPutBack)
                  newPartPair(nullptr, cancelled.get(), fxAddLeft)});
     QString script;
     EXPECT_TRUE(scripter->CreateContractScript(pair.get(), script)) << reports().join(u'\n').toStdString();
-    EXPECT_SAME_TEXT(script, expectedScript("contract_users_taken_off_and_back.sql"));
+    EXPECT_SAME_TEXT(script, goldenScript("contract_users_taken_off_and_back.sql"));
     EXPECT_TRUE(warningTexts().isEmpty());
     EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
 }
@@ -516,18 +505,6 @@ protected:
             List->Add(c.get(), at);
         }
     }
-    template <class T>
-    static void add(IPropertyList *List, const ComPtr<T> &Part)
-    {
-        int at = 0;
-        List->Add(Part.get(), at);
-    }
-    template <class T>
-    static void add(ISchema *Schema, int Kind, const ComPtr<T> &Object)
-    {
-        int at = 0;
-        Schema->List(Kind)->Add(Object.get(), at);
-    }
     QString modified(ISQLUDT *Current, ISQLUDT *New)
     {
         const ComPtr<IBaseCompare> pair = newPair(otUDT, Current, New, fxModifyLeft);
@@ -535,7 +512,6 @@ protected:
         done = scripter->CreateUDTScript(pair.get(), text);
         return text;
     }
-    bool done = false;
 };
 
 // A type to be made again (another size) and what keeps it in the target:
@@ -686,12 +662,6 @@ protected:
         o->SetPrincipal("dbo");
         return o;
     }
-    template <class T>
-    static void add(ISchema *Schema, int Kind, const ComPtr<T> &Object)
-    {
-        int at = 0;
-        Schema->List(Kind)->Add(Object.get(), at);
-    }
     static ComPtr<IQueue> queue(const QString &Group, int Readers)
     {
         const ComPtr<IQueue> q = named<IQueue>(otQueue, "dbo", "Orders");
@@ -751,7 +721,6 @@ protected:
         }
         return script;
     }
-    bool done = false;
 };
 
 // A queue that moves to another file group is made again only while no
@@ -768,7 +737,7 @@ TEST_F(OthersInUseTest, AQueueWithServicesStaysOnItsFileGroup)
     service->SetQueueOwner("dbo");
     service->SetQueueName("orders");
     add(schemaA.get(), otService, service);
-    EXPECT_SAME_TEXT(changed(otQueue, queue("FG1", 1), queue("FG2", 5)), expectedScript("queue_kept_by_service.sql"));
+    EXPECT_SAME_TEXT(changed(otQueue, queue("FG1", 1), queue("FG2", 5)), goldenScript("queue_kept_by_service.sql"));
     EXPECT_TRUE(done);
     EXPECT_EQ(warningTexts(),
               QStringList{"In Use|Queue [dbo].[Orders] is left on its file group: SQL Server cannot move a queue to "
@@ -789,7 +758,7 @@ TEST_F(OthersInUseTest, AnXmlSchemaCollectionIsMadeAgainAroundItsMessageTypes)
     messageType(schemaB.get(), "//m/Note");
     messageType(schemaA.get(), "//m/Old");
     EXPECT_SAME_TEXT(changed(otXMLSchemaCollection, collection(before), collection(after)),
-                     expectedScript("collection_message_types_taken_off.sql"));
+                     goldenScript("collection_message_types_taken_off.sql"));
     EXPECT_TRUE(done);
     EXPECT_TRUE(warningTexts().isEmpty());
 
@@ -824,7 +793,7 @@ TEST_F(OthersInUseTest, AStoplistIsMadeAgainAroundItsFullTextIndexes)
     indexedOn(schemaB.get(), otTable, "Docs");
     indexedOn(schemaA.get(), otView, "OldDocs");
     EXPECT_SAME_TEXT(changed(otStoplist, stoplist(false), stoplist(true)),
-                     expectedScript("stoplist_indexes_taken_off.sql"));
+                     goldenScript("stoplist_indexes_taken_off.sql"));
     EXPECT_TRUE(done);
     EXPECT_TRUE(warningTexts().isEmpty());
     EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
@@ -881,7 +850,7 @@ TEST_F(InUseTest, PrincipalsThatOwnSomethingAreNotMadeAgain)
     schemaA->Schemas()->Add(sales.get(), at);
     const ComPtr<ISQLTable> owned = table("dbo", "Notes", {{"Id", "int", "4", false}}, schemaA.get());
     owned->SetPrincipal("Readers");
-    EXPECT_SAME_TEXT(userScript(), expectedScript("user_owning_a_schema_left.sql"));
+    EXPECT_SAME_TEXT(userScript(), goldenScript("user_owning_a_schema_left.sql"));
     const QString kept = roleScript();
     EXPECT_FALSE(kept.contains("DROP ROLE")) << kept.toStdString();
     EXPECT_EQ(warningTexts(),
@@ -939,7 +908,7 @@ TEST_F(InUseTest, CodeThatSchemaBoundObjectsUseIsLeft)
     check->SetCheckClause("([Id]<[dbo].[Rate]())");
     rates->Constraints()->Add(check.get(), at);
 
-    EXPECT_SAME_TEXT(changed(otView, view.get(), newView.get()), expectedScript("view_kept_by_schema_bound_view.sql"));
+    EXPECT_SAME_TEXT(changed(otView, view.get(), newView.get()), goldenScript("view_kept_by_schema_bound_view.sql"));
     const QString functionScript = changed(otFunction, function.get(), newFunction.get());
     EXPECT_FALSE(functionScript.contains("ALTER FUNCTION")) << functionScript.toStdString();
     EXPECT_FALSE(functionScript.contains("DROP FUNCTION")) << functionScript.toStdString();

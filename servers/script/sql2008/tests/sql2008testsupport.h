@@ -14,6 +14,7 @@
 #include "definitiontexts.h"
 #include "iconverter.h"
 #include "ioptions.h"
+#include "iwarnings.h"
 #include "pairs.h"
 
 #include "testsupport/recordingevents.h"
@@ -392,6 +393,24 @@ protected:
         scripter->Initialise(events->asEvents(), WithOptions ? (Options ? Options : options.get()) : nullptr,
                              schemaA.get(), schemaB.get(), nullptr, WithConverters ? converterA.get() : nullptr,
                              WithConverters ? converterB.get() : nullptr, nullptr);
+    }
+    // A new warnings list, the scripter initialised again over the
+    // fixture's options and schemas, without converters, with that list.
+    ComPtr<IWarnings> initialiseWithWarnings()
+    {
+        const ComPtr<IWarnings> list = CoWarnings::Create();
+        list->Initialise(events->asEvents());
+        scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, nullptr,
+                             nullptr, list.get());
+        return list;
+    }
+    // The messages of a warnings list, in order.
+    static QStringList warningMessages(IWarnings *List)
+    {
+        QStringList texts;
+        for (int i = 0; i < List->WarningCount(); ++i)
+            texts << List->GetWarning(i)->Message();
+        return texts;
     }
 
     ComPtr<ISchema> newSchema(const QString &DisplayName, const QString &Database)

@@ -4,6 +4,7 @@
 // the way it takes, the rebuild with its data copy, the in-place column
 // changes and the table-level updates.
 
+#include "golden2008.h"
 #include "sql2008testsupport.h"
 
 #include "sql2008tables.h"
@@ -11,8 +12,6 @@
 #include "iwarnings.h"
 #include "schemamodel/typedefault.h"
 #include "definitiontexts.h"
-
-#include <QFile>
 
 #include "com/classes.h"
 
@@ -462,10 +461,7 @@ TEST_F(TablesTest, ColumnChangesThatCanLoseData)
 // column's values copied converted to the new type, and a warning says so.
 TEST_F(TablesTest, RenamedAndRetypedColumnIsCopiedConvertedAndWarned)
 {
-    const ComPtr<IWarnings> warnings = CoWarnings::Create();
-    warnings->Initialise(events->asEvents());
-    scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, nullptr, nullptr,
-                         warnings.get());
+    const ComPtr<IWarnings> warnings = initialiseWithWarnings();
     const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}, {"A", "int", "4"}});
     const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}, {"A2", "nvarchar", "20"}});
     const ComPtr<IBaseCompare> pair = tablePair(
@@ -497,10 +493,7 @@ TEST_F(TablesTest, RenamedAndRetypedColumnIsCopiedConvertedAndWarned)
 // change, the fractional-second precision of datetime2 included.
 TEST_F(TablesTest, NarrowingColumnChangesAreWarned)
 {
-    const ComPtr<IWarnings> warnings = CoWarnings::Create();
-    warnings->Initialise(events->asEvents());
-    scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, nullptr, nullptr,
-                         warnings.get());
+    const ComPtr<IWarnings> warnings = initialiseWithWarnings();
     const QList<ColumnSpec> before{{"Id", "int", "4", false},  {"Name", "nvarchar", "50"}, {"Price", "decimal", "18, 4"},
                                    {"At", "datetime2", "7"},   {"Code", "char", "10"},     {"Note", "varchar", "10"}};
     const QList<ColumnSpec> after{{"Id", "int", "4", false}, {"Name", "varchar", "50"}, {"Price", "decimal", "18, 2"},
@@ -699,26 +692,12 @@ TEST_F(TablesTest, RetypedFullTextColumnLeavesTheIndexForItsChangeAndComesBack)
 
 // ---- golden scripts of the paths that change a table's data most ------------------
 
-// A golden file of tests/golden, read as it is stored (CR LF kept).
-QString goldenScript(const QString &Name)
-{
-    QFile file(QStringLiteral(TAMZO_SQL2008_GOLDEN_DIR "/") + Name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "no golden file " << Name.toStdString();
-        return QString();
-    }
-    return QString::fromUtf8(file.readAll());
-}
-
 // A table that has to be made again while a schema-bound view uses it
 // cannot be dropped: it is left as it is, with a comment and an "In Use"
 // warning, and no statement of its own.
 TEST_F(TablesTest, ATableThatASchemaBoundViewUsesIsNotMadeAgain)
 {
-    const ComPtr<IWarnings> warnings = CoWarnings::Create();
-    warnings->Initialise(events->asEvents());
-    scripter->Initialise(events->asEvents(), options.get(), schemaA.get(), schemaB.get(), nullptr, nullptr, nullptr,
-                         warnings.get());
+    const ComPtr<IWarnings> warnings = initialiseWithWarnings();
     const ComPtr<ISQLTable> target = table("dbo", "T", {{"Id", "int", "4", false}, {"A", "int", "4"}}, schemaA.get(), 41);
     const ComPtr<ISQLTable> source = table("dbo", "T", {{"Id", "int", "4", false}, {"A2", "nvarchar", "20"}});
     const ComPtr<ISQLView> view = newObject<ISQLView>(otView);
@@ -736,11 +715,9 @@ TEST_F(TablesTest, ATableThatASchemaBoundViewUsesIsNotMadeAgain)
          columnPair(columnOf(target.get(), 1).get(), columnOf(source.get(), 1).get(), fxModifyLeft, osModified,
                     kDefinitionChanged)});
     EXPECT_SAME_TEXT(modified(target.get(), source.get(), pair.get()), goldenScript("table_kept_by_schema_bound_view.sql"));
-    QStringList messages;
-    for (int i = 0; i < warnings->WarningCount(); ++i)
-        messages << warnings->GetWarning(i)->Message();
-    EXPECT_EQ(messages, QStringList{"In Use|Table [dbo].[T] is left as it is: its change needs it made again, and SQL "
-                                    "Server cannot drop it while view [dbo].[TotalsOfT] uses it."});
+    EXPECT_EQ(warningMessages(warnings.get()),
+              QStringList{"In Use|Table [dbo].[T] is left as it is: its change needs it made again, and SQL Server "
+                          "cannot drop it while view [dbo].[TotalsOfT] uses it."});
 }
 
 class RebuildGoldenTest : public TablesTest
