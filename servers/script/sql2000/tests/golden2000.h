@@ -1,22 +1,14 @@
 #pragma once
 // The golden scripts of the SQL Server 2000 scripter's tests.
 
-#include <gtest/gtest.h>
-
-#include <QFile>
-#include <QString>
+#include "sql2008testsupport.h"
 
 namespace tamzo::script::testing {
 
 // A golden file of sql2000/tests/golden, read as it is stored (CR LF kept).
 inline QString goldenScript(const QString &Name)
 {
-    QFile file(QStringLiteral(TAMZO_SQL2000_GOLDEN_DIR "/") + Name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "no golden file " << Name.toStdString();
-        return QString();
-    }
-    return QString::fromUtf8(file.readAll());
+    return goldenFile(TAMZO_SQL2000_GOLDEN_DIR, Name);
 }
 
 } // namespace tamzo::script::testing

@@ -12,6 +12,8 @@
 #include "com/classes.h"
 #include "com/server.h"
 
+#include <QFile>
+
 namespace tamzo::script::testing {
 
 QString crlf(const QStringList &Lines)
@@ -20,6 +22,16 @@ QString crlf(const QStringList &Lines)
     for (const QString &line : Lines)
         text += line + QStringLiteral("\r\n");
     return text;
+}
+
+QString goldenFile(const char *Folder, const QString &Name)
+{
+    QFile file(QString::fromUtf8(Folder) + u'/' + Name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no golden file " << Name.toStdString();
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
 }
 
 ComPtr<com::IUnknown> ConverterDouble::copyOf(com::IUnknown *Object) const

@@ -39,6 +39,10 @@ using com::ComPtr;
 // Each line followed by CR LF.
 QString crlf(const QStringList &Lines);
 
+// The file Name of the golden folder Folder, read as it is stored (CR LF
+// kept); a missing one fails the test and reads as empty.
+QString goldenFile(const char *Folder, const QString &Name);
+
 // Names of the objects of a test, by object identity; "-" for null, "?"
 // for an object without a name.
 class Labels
