@@ -682,7 +682,6 @@ struct Store
     bool unreadable = false; // the file exists but could not be read: never replaced
     Roots roots;
     std::vector<Change> pending; // applied to `roots`, not yet written
-    bool flushFailed = false;
     QString failure;      // why the last write failed, "" after one succeeded
     QString unsaid;       // a failure not yet given to the notice
     Registry::WriteFailureNotice notice;
@@ -725,6 +724,9 @@ struct Store
 
     // Writes the store with the pending changes; on failure they stay
     // pending, `why` says what failed and the failure waits to be said.
+    // Whether the last write failed (its changes still pending).
+    bool flushFailed() const { return !failure.isEmpty(); }
+
     bool flush(QString *why = nullptr)
     {
         if (!loaded || pending.empty())
@@ -757,13 +759,13 @@ struct Store
         }
         // A failure is said once, when the store stops being written; the
         // failures that follow until a write succeeds again are the same.
-        if (!error.isEmpty() && !flushFailed)
-            unsaid = QStringLiteral("Cannot write the registry file %1: %2").arg(file, error);
-        flushFailed = !error.isEmpty();
-        failure = flushFailed ? QStringLiteral("Cannot write the registry file %1: %2").arg(file, error) : QString();
-        if (flushFailed && why)
+        const bool wasFailing = flushFailed();
+        failure = error.isEmpty() ? QString() : QStringLiteral("Cannot write the registry file %1: %2").arg(file, error);
+        if (flushFailed() && !wasFailing)
+            unsaid = failure;
+        if (flushFailed() && why)
             *why = error;
-        return !flushFailed;
+        return !flushFailed();
     }
 };
 
@@ -847,7 +849,7 @@ struct Registry::Private
         if (!open || readOnly || !currentKey(s))
             raise("Failed to set data for", v.name);
         QString why;
-        if (s.flushFailed && !s.flush(&why))
+        if (s.flushFailed() && !s.flush(&why))
             throw RegistryError(QStringLiteral("Failed to set data for %1: cannot write %2: %3")
                                     .arg(quotedName(v.name), s.file, why)
                                     .toStdString());
@@ -858,7 +860,7 @@ struct Registry::Private
     // Writes the pending changes if this handle made any or a write failed.
     void finish(Store &s)
     {
-        if (changed || s.flushFailed)
+        if (changed || s.flushFailed())
             s.flush();
         changed = false;
     }
@@ -1207,7 +1209,6 @@ void Registry::reloadStore()
     s.unreadable = false;
     s.roots = Roots();
     s.pending.clear();
-    s.flushFailed = false;
     s.failure.clear();
 }
 
