@@ -159,9 +159,9 @@ bool SaveFile::open(OpenMode Mode)
 
     struct stat existing {};
     const bool exists = ::stat(m_target.constData(), &existing) == 0;
-    if (const QString refused = replaceableTarget(m_target); !refused.isEmpty()) {
+    if (exists && !S_ISREG(existing.st_mode)) {
         m_failed = true;
-        setErrorString(refused);
+        setErrorString(notRegularFile(existing.st_mode));
         return false;
     }
     if (exists && ::access(m_target.constData(), W_OK) != 0) {
