@@ -40,6 +40,12 @@ QString oneLine(const QString &value)
     return v.trimmed();
 }
 
+// Text with each of Lines on a line of its own after it.
+QString withLines(const QString &Text, const QStringList &Lines)
+{
+    return Lines.isEmpty() ? Text : Text + QLatin1String("\r\n") + Lines.join(QLatin1String("\r\n"));
+}
+
 // ---- Address lists --------------------------------------------------------------
 
 // The longest address a server takes (a path of 256 with its brackets).
@@ -568,9 +574,8 @@ SmtpResult SendSmtpMail(const TSmtpSettings &Settings, const TMailMessage &Messa
     const QString fromText = oneLine(Message.From);
     const TMailAddressList from = mailAddressList(fromText);
     if (!fromText.isEmpty() && (from.Addresses.size() != 1 || !from.Problems.isEmpty())) {
-        Error = QStringLiteral("The sender \"%1\" is not one e-mail address; no mail was sent").arg(fromText);
-        if (!from.Problems.isEmpty())
-            Error += QLatin1String("\r\n") + from.Problems.join(QLatin1String("\r\n"));
+        Error = withLines(QStringLiteral("The sender \"%1\" is not one e-mail address; no mail was sent").arg(fromText),
+                          from.Problems);
         return SmtpResult::SendFailed;
     }
     const TMailAddress *sender = from.Addresses.isEmpty() ? nullptr : &from.Addresses.front();
@@ -584,9 +589,7 @@ SmtpResult SendSmtpMail(const TSmtpSettings &Settings, const TMailMessage &Messa
             if (!envelope.contains(a.Address))
                 envelope << a.Address;
     if (envelope.isEmpty()) {
-        Error = QStringLiteral("No recipient is an e-mail address; no mail was sent");
-        if (!problems.isEmpty())
-            Error += QLatin1String("\r\n") + problems.join(QLatin1String("\r\n"));
+        Error = withLines(QStringLiteral("No recipient is an e-mail address; no mail was sent"), problems);
         return SmtpResult::SendFailed;
     }
 
@@ -726,8 +729,7 @@ SmtpResult SendSmtpMail(const TSmtpSettings &Settings, const TMailMessage &Messa
         Error = QStringLiteral("The SMTP server does not offer TLS (STARTTLS); notifications are only sent over TLS, "
                                "so no mail was sent (%1)")
                     .arg(Error);
-    if (!problems.isEmpty())
-        Error += QLatin1String("\r\n") + problems.join(QLatin1String("\r\n"));
+    Error = withLines(Error, problems);
     if (rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_PROXY)
         return SmtpResult::ConnectFailed;
     return SmtpResult::SendFailed;
