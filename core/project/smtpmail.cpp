@@ -9,7 +9,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -458,15 +457,9 @@ void extendedParameter(HeaderField &field, const QByteArray &name, const QString
     QList<QByteArray> characters; // each character as it is written
     for (const uint point : value.toUcs4()) {
         const char32_t c = point;
-        QByteArray written;
-        for (const char byte : QString::fromUcs4(&c, 1).toUtf8()) {
-            const uchar b = uchar(byte);
-            if (b < 0x80 && (std::isalnum(b) || QByteArrayView("!#$&+-.^_`|~").contains(char(b))))
-                written += char(b);
-            else
-                written += '%' + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
-        }
-        characters << written;
+        // Letters, digits and "!#$&+-.^_`|~" stand as they are (the
+        // attribute characters), every other byte as %XX.
+        characters << QString::fromUcs4(&c, 1).toUtf8().toPercentEncoding("!#$&+^`|");
     }
     const QByteArray whole = name + "*=UTF-8''" + characters.join();
     if (whole.size() < FoldAt) {
