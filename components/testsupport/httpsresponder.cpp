@@ -1,4 +1,5 @@
 #include "httpsresponder.h"
+#include "loopbackserver.h"
 
 #include <QFile>
 #include <QProcess>
@@ -90,42 +91,59 @@ QByteArray HttpsRequest::header(const QByteArray &Name) const
     return {};
 }
 
-// ---- The server ------------------------------------------------------------------
+// ---- What the loopback servers share ---------------------------------------------
 
-struct HttpsResponder::Tls
-{
-    SSL_CTX *context = nullptr;
-    ~Tls()
-    {
-        if (context)
-            SSL_CTX_free(context);
-    }
-};
-
-HttpsResponder::HttpsResponder(const ThrowAwayCertificate &Certificate)
-    : m_tls(std::make_unique<Tls>())
+TlsServerContext::TlsServerContext(const ThrowAwayCertificate &Certificate, const char *Failure)
 {
     ::signal(SIGPIPE, SIG_IGN); // a client that hangs up while the server writes
-    m_tls->context = SSL_CTX_new(TLS_server_method());
-    if (!m_tls->context ||
-        SSL_CTX_use_certificate_file(m_tls->context, QFile::encodeName(Certificate.cert).constData(), SSL_FILETYPE_PEM) != 1 ||
-        SSL_CTX_use_PrivateKey_file(m_tls->context, QFile::encodeName(Certificate.key).constData(), SSL_FILETYPE_PEM) != 1)
-        throw std::runtime_error("cannot set up TLS for the test server");
+    context = SSL_CTX_new(TLS_server_method());
+    if (!context ||
+        SSL_CTX_use_certificate_file(context, QFile::encodeName(Certificate.cert).constData(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_use_PrivateKey_file(context, QFile::encodeName(Certificate.key).constData(), SSL_FILETYPE_PEM) != 1) {
+        SSL_CTX_free(context); // the destructor does not run for a constructor that throws
+        throw std::runtime_error(Failure);
+    }
+}
 
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+TlsServerContext::~TlsServerContext()
+{
+    SSL_CTX_free(context);
+}
+
+int ListenOnLoopback(int &Port, int Backlog, bool ReuseAddress, const char *Failure)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-        ::listen(m_listen, 8) != 0) {
-        if (m_listen >= 0)
-            ::close(m_listen);
-        throw std::runtime_error("the test server cannot listen");
+    addr.sin_port = htons(uint16_t(Port));
+    const int reuse = 1;
+    if (fd >= 0 && ReuseAddress)
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, Backlog) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw std::runtime_error(Failure);
     }
     socklen_t len = sizeof addr;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    Port = ntohs(addr.sin_port);
+    return fd;
+}
+
+void LimitConnectionWaits(int Fd, int Seconds)
+{
+    const timeval limit{Seconds, 0};
+    ::setsockopt(Fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(Fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+// ---- The server ------------------------------------------------------------------
+
+HttpsResponder::HttpsResponder(const ThrowAwayCertificate &Certificate)
+    : m_tls(std::make_unique<TlsServerContext>(Certificate, "cannot set up TLS for the test server"))
+{
+    m_listen = ListenOnLoopback(m_port, 8, false, "the test server cannot listen");
     m_thread = std::thread([this] { serve(); });
 }
 
@@ -196,9 +214,7 @@ void HttpsResponder::serve()
             ++m_connections;
         }
         m_changed.notify_all();
-        const timeval limit{connectionLimitSeconds, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        LimitConnectionWaits(fd, connectionLimitSeconds);
         serveConnection(fd);
         ::close(fd);
         ERR_clear_error();

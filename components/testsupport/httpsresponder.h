@@ -71,6 +71,9 @@ struct HttpsAnswer
     bool Hold = false;
 };
 
+// The server side of TLS (loopbackserver.h).
+struct TlsServerContext;
+
 class HttpsResponder
 {
 public:
@@ -104,11 +107,10 @@ public:
     void release();
 
 private:
-    struct Tls;
     void serve();
     void serveConnection(int fd);
 
-    std::unique_ptr<Tls> m_tls;
+    std::unique_ptr<TlsServerContext> m_tls;
     int m_listen = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};

@@ -1,4 +1,5 @@
 #include "smtpresponder.h"
+#include "loopbackserver.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -9,17 +10,11 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
-#include <csignal>
-#include <stdexcept>
 
 namespace tamzo::testing {
 
@@ -58,44 +53,12 @@ bool pathIsAddress(const std::string &path)
 
 } // namespace
 
-struct SmtpResponder::TlsContext
-{
-    SSL_CTX *context = nullptr;
-    ~TlsContext()
-    {
-        if (context)
-            SSL_CTX_free(context);
-    }
-};
-
 SmtpResponder::SmtpResponder(const ThrowAwayCertificate *Certificate, Tls Mode, int Port)
-    : m_implicit(Mode == ImplicitTls)
+    : m_implicit(Mode == ImplicitTls), m_port(Port)
 {
-    if (Certificate) {
-        ::signal(SIGPIPE, SIG_IGN); // a client that hangs up mid-write
-        m_tls = std::make_unique<TlsContext>();
-        m_tls->context = SSL_CTX_new(TLS_server_method());
-        if (!m_tls->context ||
-            SSL_CTX_use_certificate_file(m_tls->context, QFile::encodeName(Certificate->cert).constData(),
-                                         SSL_FILETYPE_PEM) != 1 ||
-            SSL_CTX_use_PrivateKey_file(m_tls->context, QFile::encodeName(Certificate->key).constData(),
-                                        SSL_FILETYPE_PEM) != 1)
-            throw std::runtime_error("cannot set up TLS for the test SMTP server");
-    }
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(uint16_t(Port));
-    const int reuse = 1;
-    ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    if (::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(m_listen, 1) != 0) {
-        ::close(m_listen);
-        throw std::runtime_error("the test SMTP server cannot listen");
-    }
-    socklen_t len = sizeof addr;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+    if (Certificate)
+        m_tls = std::make_unique<TlsServerContext>(*Certificate, "cannot set up TLS for the test SMTP server");
+    m_listen = ListenOnLoopback(m_port, 1, true, "the test SMTP server cannot listen");
     m_thread = std::thread([this] { serve(); });
 }
 
@@ -133,9 +96,7 @@ void SmtpResponder::serve()
     if (fd < 0)
         return;
     ++m_connections;
-    const timeval limit{sessionLimitSeconds, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    LimitConnectionWaits(fd, sessionLimitSeconds);
 
     SSL *session = nullptr; // once the session is encrypted
     std::string buffer;

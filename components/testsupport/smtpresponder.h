@@ -22,7 +22,6 @@
 
 #include <QByteArray>
 #include <QJsonObject>
-#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -62,11 +61,10 @@ public:
     int connections() const { return m_connections; }
 
 private:
-    struct TlsContext;
     void serve();
 
     bool m_implicit = false;
-    std::unique_ptr<TlsContext> m_tls; // none: no TLS offered
+    std::unique_ptr<TlsServerContext> m_tls; // none: no TLS offered
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
     int m_listen = -1;
