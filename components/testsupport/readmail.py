@@ -26,17 +26,13 @@ def main():
     msg = BytesParser(policy=policy.default).parsebytes(raw)
     plain = BytesParser(policy=policy.compat32).parsebytes(raw, headersonly=True)
 
-    defects = [repr(d) for d in msg.defects]
-    for name, value in msg.items():
-        defects += ["%s: %r" % (name, d) for d in getattr(value, "defects", ())]
-
+    defects = []
     attachments = []
     body = None
-    for part in msg.walk():
+    for part in msg.walk():  # the message itself first
         defects += [repr(d) for d in part.defects]
-        if part is not msg:
-            for name, value in part.items():
-                defects += ["%s: %r" % (name, d) for d in getattr(value, "defects", ())]
+        for name, value in part.items():
+            defects += ["%s: %r" % (name, d) for d in getattr(value, "defects", ())]
         if part.is_multipart():
             continue
         if part.get_content_disposition() == "attachment":
