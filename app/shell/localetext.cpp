@@ -50,14 +50,11 @@ int sequenceLength(unsigned char Lead)
 LocaleTextEncoder::LocaleTextEncoder()
 {
     const QByteArray charset = environmentCharset();
-    m_charset = "UTF-8";
     if (isUtf8OrAscii(charset))
         return;
     const iconv_t converter = ::iconv_open(charset.constData(), "UTF-8");
-    if (converter == NoConverter)
-        return;
-    m_converter = converter;
-    m_charset = charset;
+    if (converter != NoConverter)
+        m_converter = converter;
 }
 
 LocaleTextEncoder::~LocaleTextEncoder()

@@ -25,12 +25,9 @@ public:
     LocaleTextEncoder(const LocaleTextEncoder &) = delete;
     LocaleTextEncoder &operator=(const LocaleTextEncoder &) = delete;
 
-    // The character set the text is written in ("UTF-8", "ISO-8859-1", ...).
-    QByteArray Charset() const { return m_charset; }
     QByteArray Encode(const QString &Text);
 
 private:
-    QByteArray m_charset;
     void *m_converter = nullptr; // the iconv descriptor; null for UTF-8
 };
 
