@@ -204,8 +204,7 @@ TTamzoProject *TProjectManager::CreateProject(pugi::xml_node Node)
             // folder (a project removed from the list keeps its file) is
             // passed over, as a listed one is.
             const auto Taken = [this](int Number) {
-                const QFileInfo File(FGeneralProjectPath + QStringLiteral("Untitled %1.stp").arg(Number));
-                return File.exists() || File.isSymLink();
+                return TTamzoProject::NameTaken(FGeneralProjectPath + QStringLiteral("Untitled %1.stp").arg(Number));
             };
             int Highest = GetUntitledCount();
             while (Taken(Highest + 1))
@@ -498,18 +497,10 @@ int TProjectManager::SaveActualCurrentProject(TTamzoProject *Project)
         // standing there that the project did not make (one a project
         // removed from the list left, or one made since the name was
         // given) is never replaced, and the project stays unsaved.
-        QString FileName = Project->ProjectFileName();
-        QString Folder = Project->ProjectPath();
-        if (Project->NewProject || Renamed) {
-            FileName = Project->ProjectName() + QStringLiteral(".stp");
-            TTamzoProject::ValidateFileName(FileName);
-        }
-        if (Project->NewProject) {
-            Folder = FGeneralProjectPath;
-            if (!Folder.isEmpty() && !Folder.endsWith(QLatin1Char('/')))
-                Folder += QLatin1Char('/');
-        }
-        if (const QString Target = Folder + FileName; Project->FileTaken(Target) && !QFileInfo(Target).isDir()) {
+        const QString Target = Project->NewProject ? TTamzoProject::FileIn(FGeneralProjectPath, Project->ProjectName())
+                               : Renamed ? Project->FileForName(Project->ProjectName())
+                                         : Project->ProjectPath() + Project->ProjectFileName();
+        if (Project->FileTaken(Target) && !QFileInfo(Target).isDir()) {
             DialogService::instance().ShowMsgDialog(
                 QStringLiteral("+Save Project Error"),
                 QStringLiteral("Cannot Save the Project##The file ") + Target +

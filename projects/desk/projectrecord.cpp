@@ -478,14 +478,25 @@ void TTamzoProject::SetProjectName(const QString &Value)
     }
 }
 
-QString TTamzoProject::FileForName(const QString &Name) const
+QString TTamzoProject::FileIn(const QString &Folder, const QString &Name)
 {
-    QString Folder = NewProject && !ListFolder.isEmpty() ? ListFolder : FProjectPath;
-    if (!Folder.isEmpty() && !Folder.endsWith(QLatin1Char('/')))
-        Folder += QLatin1Char('/');
+    QString Path = Folder;
+    if (!Path.isEmpty() && !Path.endsWith(QLatin1Char('/')))
+        Path += QLatin1Char('/');
     QString FileName = Name + QStringLiteral(".stp");
     ValidateFileName(FileName);
-    return Folder + FileName;
+    return Path + FileName;
+}
+
+bool TTamzoProject::NameTaken(const QString &File)
+{
+    const QFileInfo Info(File);
+    return Info.exists() || Info.isSymLink();
+}
+
+QString TTamzoProject::FileForName(const QString &Name) const
+{
+    return FileIn(NewProject && !ListFolder.isEmpty() ? ListFolder : FProjectPath, Name);
 }
 
 QString TTamzoProject::OwnFile() const
@@ -499,8 +510,7 @@ bool TTamzoProject::FileTaken(const QString &File) const
 {
     if (File.isEmpty() || File == OwnFile() || File == ReplaceAllowed)
         return false;
-    const QFileInfo Info(File);
-    return Info.exists() || Info.isSymLink();
+    return NameTaken(File);
 }
 
 void TTamzoProject::SetProjectPath(const QString &Value)
@@ -586,15 +596,10 @@ void TTamzoProject::Assign(const TTamzoProject *Source, const QString &GenProjec
         // already there is passed over like a listed one: the copy never
         // takes a file it did not make.
         const bool WritesFile = Source->LastSaved.isValid() && Source->FXMLProject;
-        QString FileFolder = WritesFile ? FProjectPath : GenProjectPath;
-        if (!FileFolder.isEmpty() && !FileFolder.endsWith(QLatin1Char('/')))
-            FileFolder += QLatin1Char('/');
+        const QString FileFolder = WritesFile ? FProjectPath : GenProjectPath;
         const QString CopyName =
             NextCopyName(Source->FProjectName.trimmed(), [this, &FileFolder](const QString &N) {
-                QString FileName = N + QStringLiteral(".stp");
-                ValidateFileName(FileName);
-                const QFileInfo Taken(FileFolder + FileName);
-                return ProjectNameUnique(N) && !Taken.exists() && !Taken.isSymLink();
+                return ProjectNameUnique(N) && !NameTaken(FileIn(FileFolder, N));
             });
         Progress = 600;
         ForceNameChange = true;

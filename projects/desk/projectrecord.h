@@ -92,6 +92,12 @@ public:
     // project's own file nor the one the user let it take (ReplaceAllowed):
     // a save must not replace it.
     bool FileTaken(const QString &File) const;
+    // The project file Name names in Folder: Folder (a "/" added when it
+    // has none at its end) and Name + ".stp" without the characters a file
+    // name cannot hold.
+    static QString FileIn(const QString &Folder, const QString &Name);
+    // Whether anything stands at File, a link that leads nowhere included.
+    static bool NameTaken(const QString &File);
 
     bool ProjectNameUnique(const QString &NewName) const;
     bool ProjectExists(const QString &FileName) const;
