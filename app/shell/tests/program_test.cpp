@@ -689,19 +689,27 @@ TEST(ProgramTest, ACleanRunRewritesStaleScriptsAndReports)
     }
 }
 
+namespace {
+
+// The sample run in Root with one notification mail to To (the project's
+// text), sent to port 1 of this machine: nobody listens there.
+Finished runWithMailTo(const QString &Root, const QByteArray &To)
+{
+    copySample(Root, true);
+    editProject(Root, {{"</Project>", "<Emails><EItem><Host>127.0.0.1</Host><Port>1</Port><To>" + To +
+                                          "</To><From>tamzo@example.com</From></EItem></Emails></Project>"}});
+    return runProgram(Root, {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
+}
+
+} // namespace
+
 // A notification that could not be sent fails the run, and its log ends
 // saying so and why instead of "Compare Complete".
 TEST(ProgramTest, AFailedMailEndsTheLogWithTheFailure)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    copySample(root.path(), true);
-    // Port 1 of this machine: nobody listens.
-    editProject(root.path(), {{"</Project>", "<Emails><EItem><Host>127.0.0.1</Host><Port>1</Port>"
-                                             "<To>dba@example.com</To><From>tamzo@example.com</From></EItem>"
-                                             "</Emails></Project>"}});
-    const Finished done =
-        runProgram(root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
+    const Finished done = runWithMailTo(root.path(), "dba@example.com");
     EXPECT_EQ(done.exitCode, 1) << done.output.toStdString();
     const QString log = logText(root.path());
     EXPECT_FALSE(log.contains(QStringLiteral("Compare Complete"))) << log.toStdString();
@@ -719,12 +727,7 @@ TEST(ProgramTest, ARecipientThatIsNoAddressIsNamed)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    copySample(root.path(), true);
-    editProject(root.path(), {{"</Project>", "<Emails><EItem><Host>127.0.0.1</Host><Port>1</Port>"
-                                             "<To>M\xc3\xbcller; the team</To><From>tamzo@example.com</From></EItem>"
-                                             "</Emails></Project>"}});
-    const Finished done =
-        runProgram(root.path(), {QStringLiteral("samples/sample.stp"), QStringLiteral("/LOG:sample-output")});
+    const Finished done = runWithMailTo(root.path(), "M\xc3\xbcller; the team");
     EXPECT_EQ(done.exitCode, 1) << done.output.toStdString();
     const QString output = QString::fromUtf8(done.output);
     // Nothing was tried with the server (nobody listens there).
