@@ -228,6 +228,17 @@ inline void rememberMainWindowOn(QScreen *Screen)
     store.WriteInteger(QStringLiteral("fCompare\\ShowCmd"), 1);
 }
 
+// The order of the result grids' text columns: without regard to case,
+// then texts that differ only in case by their exact code order; the sign
+// of A's place against B's.
+inline int textOrder(const QString &A, const QString &B)
+{
+    const QString a = A.toLower(), b = B.toLower();
+    if (a != b)
+        return a < b ? -1 : 1;
+    return A == B ? 0 : (A < B ? -1 : 1);
+}
+
 // The row of a structure results window's list naming an object of this
 // kind, or -1.
 inline int sampleRow(results::TfCompareResults *Shown, const QString &Name, int Kind)

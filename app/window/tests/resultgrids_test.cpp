@@ -215,14 +215,6 @@ TEST_F(ResultGridsTest, TheRowUnderTheMouseIsPaintedHot)
     closeResults();
 }
 
-// The order of the grids' text columns: by the lower-cased texts, texts
-// that differ only in letter case in their exact order.
-bool inTextOrder(const QString &A, const QString &B)
-{
-    const QString a = A.toLower(), b = B.toLower();
-    return a != b ? a < b : A <= B;
-}
-
 // The sample's names hold blanks, brackets and names that begin another
 // ("Offers [Spring]", "Offers [Spring] List"), its actions blanks, and many
 // rows have no action: a click on the header of Name, Owner or Action sorts
@@ -257,7 +249,7 @@ TEST_F(ResultGridsTest, HeaderClicksSortTheSamplesTextColumnsByTheirWholeTexts)
             for (int r = 1; r < rows; ++r) {
                 const QString before = shown->compareModel->index(r - 1, c.column).data().toString();
                 const QString after = shown->compareModel->index(r, c.column).data().toString();
-                EXPECT_TRUE(ascending ? inTextOrder(before, after) : inTextOrder(after, before))
+                EXPECT_TRUE(ascending ? textOrder(before, after) <= 0 : textOrder(after, before) <= 0)
                     << r << ": \"" << before.toStdString() << "\" then \"" << after.toStdString() << "\"";
             }
         }

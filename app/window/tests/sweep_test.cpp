@@ -178,17 +178,6 @@ protected:
 // comparison of the upper row with the lower one.
 using RowRule = std::function<int(QAbstractItemView *View, int Upper, int Lower)>;
 
-// Texts in the order of the shared list comparison over quoted values:
-// without regard to case, then texts that differ only in case by their
-// exact code order.
-int textOrder(const QString &A, const QString &B)
-{
-    const QString a = A.toLower(), b = B.toLower();
-    if (a != b)
-        return a < b ? -1 : 1;
-    return A == B ? 0 : (A < B ? -1 : 1);
-}
-
 int integerOrder(int A, int B)
 {
     return A == B ? 0 : (A < B ? -1 : 1);
