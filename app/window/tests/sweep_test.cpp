@@ -99,15 +99,19 @@ const Skipped kSelfClosing[] = {
     {"fStartUp", "the splash, closed by the first show of the main window"},
 };
 
-const char *skipReason(const QObject *Object)
+// The reason Table gives for Name, null when it does not name it.
+template <std::size_t N>
+const char *reasonIn(const Skipped (&Table)[N], const QString &Name)
 {
-    if (!Object)
-        return nullptr;
-    const QString name = Object->objectName();
-    for (const Skipped &s : kSkipped)
-        if (name == QLatin1String(s.Name))
+    for (const Skipped &s : Table)
+        if (Name == QLatin1String(s.Name))
             return s.Why;
     return nullptr;
+}
+
+const char *skipReason(const QObject *Object)
+{
+    return Object ? reasonIn(kSkipped, Object->objectName()) : nullptr;
 }
 
 // Qt's own dialogs (print preview, printer, page set-up, files): checked
@@ -120,10 +124,7 @@ bool qtDialog(const QWidget *Window)
 
 bool selfClosing(const QWidget *Window)
 {
-    for (const Skipped &s : kSelfClosing)
-        if (Window->objectName() == QLatin1String(s.Name))
-            return true;
-    return false;
+    return reasonIn(kSelfClosing, Window->objectName()) != nullptr;
 }
 
 // A caption without its accelerator mark.
@@ -472,10 +473,9 @@ protected:
 class Sweep
 {
 public:
-    Sweep(SweepTest &Test, TfCompare &Form, QuietPresenter &Quiet, QStringList &Errors, QStringList &Exceptions)
+    Sweep(TfCompare &Form, QuietPresenter &Quiet, QStringList &Errors, QStringList &Exceptions)
         : m_form(Form), m_quiet(Quiet), m_errors(Errors), m_exceptions(Exceptions)
     {
-        (void)Test;
         m_area = Form.screen()->availableGeometry();
     }
 
@@ -1406,7 +1406,7 @@ TEST_P(SweepTest, EveryCommandOfTheProgramAnswers)
     tamzo::testing::ProcessEvents();
     ASSERT_NE(results::CompareResultsForm(), nullptr);
 
-    Sweep sweep(*this, *form, quiet(), errors, exceptions);
+    Sweep sweep(*form, quiet(), errors, exceptions);
     sweep.SetSize(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
     sweep.MainHelp = sweep.helpAnswer(form.get());
     EXPECT_NE(sweep.MainHelp, QStringLiteral("nothing"));
@@ -1547,10 +1547,7 @@ TEST_P(SweepTest, EveryCommandOfTheProgramAnswers)
             const auto focusObject = [&, kind, name] {
                 compared();
                 results::TfCompareResults *now = results::CompareResultsForm();
-                int at = -1;
-                for (int r = 0; r < now->compareModel->rowCount() && at < 0; ++r)
-                    if (now->compareModel->Integer(r, "ObjectType") == kind && now->compareModel->Text(r, "Name") == name)
-                        at = r;
+                const int at = sampleRow(now, name, kind);
                 if (at >= 0 && !now->gridCompare->selectionModel()->isRowSelected(at, QModelIndex())) {
                     now->gridCompare->scrollTo(now->compareModel->index(at, 1));
                     tamzo::testing::MouseClick(now->gridCompare->viewport(),
@@ -1646,10 +1643,7 @@ TEST_P(SweepTest, EveryCommandOfTheProgramAnswers)
     }
 
     // What was left alone, and why.
-    QStringList skipped;
-    for (const QString &where : sweep.Skips)
-        skipped << where;
-    RecordProperty("not_walked", skipped.join(QStringLiteral("; ")).toStdString());
+    RecordProperty("not_walked", sweep.Skips.join(QStringLiteral("; ")).toStdString());
     for (const QString &fault : sweep.Faults)
         ADD_FAILURE() << fault.toStdString();
 }
@@ -1683,18 +1677,13 @@ TEST_F(TwoScreensTest, TheOptionsOpenOverTheMainWindowOnItsScreen)
         QString opened;
         QRect frame;
         QScreen *on = nullptr;
-        QTimer::singleShot(0, form.get(), [&] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            if (!dialog)
-                return;
-            opened = dialog->objectName();
-            frame = dialog->frameGeometry();
-            on = dialog->screen();
-            tamzo::testing::SaveScreenshot(dialog, QStringLiteral("sweep-options-second-screen"));
-            qobject_cast<QDialog *>(dialog)->reject();
-        });
-        tamzo::testing::MouseClick(button.Options, button.Options->rect().center());
-        tamzo::testing::ProcessEvents();
+        whileModal([&] { tamzo::testing::MouseClick(button.Options, button.Options->rect().center()); },
+                   [&](QDialog &Dialog) {
+                       opened = Dialog.objectName();
+                       frame = Dialog.frameGeometry();
+                       on = Dialog.screen();
+                       tamzo::testing::SaveScreenshot(&Dialog, QStringLiteral("sweep-options-second-screen"));
+                   });
         EXPECT_EQ(opened, QStringLiteral("TfOptions"));
         EXPECT_EQ(on, screen);
         EXPECT_TRUE(screen->availableGeometry().contains(frame))
