@@ -632,6 +632,17 @@ TEST_F(MainWindowTest, HelpOpensTheShippedPagesByTopic)
     EXPECT_TRUE(quiet().records()[2].Request.Content.endsWith(QStringLiteral("/help/index.html")));
 }
 
+// The help pages the window opens (the index and the main topic), empty,
+// in Home's "help" folder.
+void writeHelpPages(const QTemporaryDir &Home)
+{
+    QDir(Home.path()).mkpath(QStringLiteral("help"));
+    for (const char *page : {"index.html", "2320.html"}) {
+        QFile file(Home.filePath(QStringLiteral("help/") + QLatin1String(page)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+}
+
 // F1 from the main window: the main help topic where the help pages are
 // installed; without them the status bar says that help is not installed.
 TEST_F(MainWindowTest, F1OpensHelpOrSaysItIsNotInstalled)
@@ -640,11 +651,7 @@ TEST_F(MainWindowTest, F1OpensHelpOrSaysItIsNotInstalled)
         SCOPED_TRACE(installed);
         if (installed) {
             reopenWindow();
-            QDir(home.path()).mkpath(QStringLiteral("help"));
-            for (const char *page : {"index.html", "2320.html"}) {
-                QFile file(home.filePath(QStringLiteral("help/") + QLatin1String(page)));
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            }
+            ASSERT_NO_FATAL_FAILURE(writeHelpPages(home));
         }
         form->HelpFolder = home.filePath(QStringLiteral("help"));
         startUp();
@@ -674,37 +681,24 @@ TEST_F(MainWindowTest, F1InADialogAnswersAsTheMainWindowDoes)
         SCOPED_TRACE(installed);
         if (installed) {
             reopenWindow();
-            QDir(home.path()).mkpath(QStringLiteral("help"));
-            for (const char *page : {"index.html", "2320.html"}) {
-                QFile file(home.filePath(QStringLiteral("help/") + QLatin1String(page)));
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            }
+            ASSERT_NO_FATAL_FAILURE(writeHelpPages(home));
         }
         form->HelpFolder = home.filePath(QStringLiteral("help"));
         startUp();
-        QPointer<QWidget> dialog;
         const QObject *shown = nullptr;
         QList<QuietPresenter::Record> asked;
-        // Once the dialog shows (its set-up lets events run first).
-        std::function<void()> onDialog = [&] {
-            dialog = QApplication::activeModalWidget();
-            if (!dialog) {
-                QTimer::singleShot(10, form.get(), onDialog);
-                return;
-            }
-            shown = dialog;
-            QWidget *focused = dialog->focusWidget() ? dialog->focusWidget() : dialog.data();
-            quiet().clear();
-            tamzo::testing::KeyClick(focused, Qt::Key_F1);
-            asked = quiet().records();
-            tamzo::testing::SaveScreenshot(dialog, QStringLiteral("options-f1"));
-            // The dialog goes on: F1 closed nothing.
-            EXPECT_TRUE(dialog->isVisible());
-            static_cast<QDialog *>(dialog.data())->reject();
-        };
-        QTimer::singleShot(0, form.get(), onDialog);
-        tamzo::testing::MouseClick(form->ui->bOptions, form->ui->bOptions->rect().center());
-        tamzo::testing::ProcessEvents();
+        whileModal([&] { tamzo::testing::MouseClick(form->ui->bOptions, form->ui->bOptions->rect().center()); },
+                   [&](QDialog &Dialog) {
+                       shown = &Dialog;
+                       QWidget *focused = Dialog.focusWidget() ? Dialog.focusWidget() : &Dialog;
+                       quiet().clear();
+                       tamzo::testing::KeyClick(focused, Qt::Key_F1);
+                       asked = quiet().records();
+                       tamzo::testing::SaveScreenshot(&Dialog, QStringLiteral("options-f1"));
+                       // The dialog goes on: F1 closed nothing.
+                       EXPECT_TRUE(Dialog.isVisible());
+                       Dialog.reject();
+                   });
         ASSERT_NE(shown, nullptr);
         EXPECT_NE(shown, form.get());
         ASSERT_EQ(asked.size(), 1);
