@@ -12,8 +12,6 @@
 #include "filterstrings.h"
 #include "programtestsupport.h"
 
-#include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QXmlStreamReader>
@@ -37,67 +35,12 @@ QString copySampleInto(const QString &Folder)
     return project;
 }
 
-// The next file dialog the window opens is answered as a user answers it:
-// the path typed into its file name box and Enter pressed. The answer is
-// dropped when no dialog came while it lived.
-class FileDialogAnswer
+// copySampleInto, answering the folder the project file lies in (with its
+// closing slash).
+QString copySampleFolderInto(const QString &Folder)
 {
-public:
-    explicit FileDialogAnswer(const QString &File)
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, File] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            m_timer.stop();
-            asked = dialog->windowTitle();
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (!name) {
-                dialog->reject();
-                return;
-            }
-            name->setText(File);
-            tamzo::testing::KeyClick(name, Qt::Key_Return);
-        });
-        m_timer.start();
-    }
-    QString asked; // the title of the dialog answered
-
-private:
-    QTimer m_timer;
-};
-
-// The options dialog the window opens next is closed with its OK button,
-// after Edit (when given) has done what the user does in it.
-class OptionsDialogOk
-{
-public:
-    explicit OptionsDialogOk(std::function<void(QDialog *)> Edit = {})
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, Edit] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            m_timer.stop();
-            asked = dialog->windowTitle();
-            if (Edit)
-                Edit(dialog);
-            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
-                if (button->isVisible() && button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) {
-                    button->click();
-                    return;
-                }
-            dialog->reject();
-        });
-        m_timer.start();
-    }
-    QString asked;
-
-private:
-    QTimer m_timer;
-};
+    return QFileInfo(copySampleInto(Folder)).absolutePath() + QLatin1Char('/');
+}
 
 // A file as a user leaves it.
 void writeFile(const QString &File, const QByteArray &Bytes)
@@ -188,13 +131,40 @@ RunOutcome runUnattended(const QString &Root, const QString &Project)
 class ProjectFilesTest : public MainWindowTest
 {
 protected:
-    // New's "Load New Project from File..." answered with File.
+    // New's "Load New Project from File..." answered with File as a user
+    // answers its file dialog: the path typed into its file name box and
+    // Enter pressed.
     void loadFromFile(const QString &File)
     {
-        FileDialogAnswer answer(File);
-        menuItem(form->ui->bNewProject->menu(), "LoadNewProjectfromFile1")->trigger();
-        tamzo::testing::ProcessEvents();
-        EXPECT_EQ(answer.asked, QStringLiteral("Locate SQL Tamzo Project File"));
+        QString asked;
+        whileModal([&] { menuItem(form->ui->bNewProject->menu(), "LoadNewProjectfromFile1")->trigger(); },
+                   [&](QDialog &Dialog) {
+                       asked = Dialog.windowTitle();
+                       if (auto *name = Dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                           name->setText(File);
+                           tamzo::testing::KeyClick(name, Qt::Key_Return);
+                       }
+                   });
+        EXPECT_EQ(asked, QStringLiteral("Locate SQL Tamzo Project File"));
+    }
+
+    // Open, which opens an options dialog, and the dialog closed with its
+    // OK button after Edit (when given) has done what the user does in it:
+    // the dialog's title.
+    static QString okOptions(const std::function<void()> &Open, const std::function<void(QDialog *)> &Edit = {})
+    {
+        QString asked;
+        whileModal(Open, [&](QDialog &Dialog) {
+            asked = Dialog.windowTitle();
+            if (Edit)
+                Edit(&Dialog);
+            for (QAbstractButton *button : Dialog.findChildren<QAbstractButton *>())
+                if (button->isVisible() && button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) {
+                    button->click();
+                    return;
+                }
+        });
+        return asked;
     }
 
     TMainProjectManagerForm *manager() const { return form->ProjectManager(); }
@@ -344,9 +314,7 @@ TEST_F(ProjectFilesTest, DuplicateNeverTakesAFileItDidNotMake)
     manager()->CloseProjectEditor();
     const QByteArray kept = "<Project><Comment>kept by the user</Comment></Project>";
     for (const char *name : {"sample - Copy.stp", "sample - Copy(2).stp"}) {
-        QFile file(folder + QLatin1String(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kept);
+        ASSERT_NO_FATAL_FAILURE(writeFile(folder + QLatin1String(name), kept));
     }
 
     for (const char *expected : {"sample - Copy(3)", "sample - Copy(4)"}) {
@@ -427,11 +395,8 @@ TEST_F(ProjectFilesTest, ASampleSavedUnchangedKeepsItsValuesAndRunsAsBefore)
     const ino_t before = fileIdentity(saved);
     loadFromFile(saved);
     ASSERT_GE(manager()->ExpandedRow(), 0);
-    {
-        OptionsDialogOk ok;
-        manager()->MaxiForm()->Controls().bOptions->click();
-        EXPECT_EQ(ok.asked, QStringLiteral("Current Project Options"));
-    }
+    EXPECT_EQ(okOptions([&] { manager()->MaxiForm()->Controls().bOptions->click(); }),
+              QStringLiteral("Current Project Options"));
     manager()->CloseProjectEditor();
     ASSERT_NE(fileIdentity(saved), before) << "the project was not saved";
 
@@ -476,8 +441,7 @@ TEST_F(ProjectFilesTest, ASaveNeverTakesAFileTheProjectDidNotMake)
     writeFile(list + QStringLiteral("sample.stp"), kept);
     writeFile(list + QStringLiteral("Untitled 2.stp"), kept);
     // A saved project of its own name (the list's rows stay apart).
-    const QString savedFolder = QFileInfo(copySampleInto(home.filePath(QStringLiteral("a")))).absolutePath() +
-                                QLatin1Char('/');
+    const QString savedFolder = copySampleFolderInto(home.filePath(QStringLiteral("a")));
     const QString saved = savedFolder + QStringLiteral("orders.stp");
     ASSERT_TRUE(QFile::rename(savedFolder + QStringLiteral("sample.stp"), saved));
 
@@ -624,8 +588,7 @@ TEST_F(ProjectFilesTest, AForcedNameTakesOnlyTheFileTheUserLetItTake)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         quiet().clear();
-        const QString folder =
-            QFileInfo(copySampleInto(home.filePath(QLatin1String(r.folder)))).absolutePath() + QLatin1Char('/');
+        const QString folder = copySampleFolderInto(home.filePath(QLatin1String(r.folder)));
         const QString project = folder + QLatin1String(r.file);
         ASSERT_TRUE(QFile::rename(folder + QStringLiteral("sample.stp"), project));
         const QString forced = QLatin1String(r.forced);
@@ -675,8 +638,7 @@ TEST_F(ProjectFilesTest, AViewFilterToggledBackKeepsWhatTheProjectHeld)
                         {"fewer kinds", "b", "fewer.stp", QString(34, QLatin1Char('1'))}};
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        const QString folder =
-            QFileInfo(copySampleInto(home.filePath(QLatin1String(r.folder)))).absolutePath() + QLatin1Char('/');
+        const QString folder = copySampleFolderInto(home.filePath(QLatin1String(r.folder)));
         const QString project = folder + QLatin1String(r.file);
         QByteArray text = tamzo::programtest::fileBytes(folder + QStringLiteral("sample.stp"));
         ASSERT_TRUE(text.contains("<DisplayFilters />"));
@@ -735,15 +697,13 @@ TEST_F(ProjectFilesTest, AfterDuplicateTheComparedProjectsOptionsGoIntoItsOwnFil
     ASSERT_FALSE(written.isEmpty());
     ASSERT_TRUE(xmlValues(project).contains(QStringLiteral("Project/Options/CompareTables=true")));
 
-    {
-        OptionsDialogOk ok([](QDialog *dialog) {
-            auto *tables = dialog->findChild<QCheckBox *>(QStringLiteral("cbCompareTables"));
-            ASSERT_NE(tables, nullptr);
-            tables->click();
-        });
-        form->ui->bProjOption->click();
-        EXPECT_EQ(ok.asked, QStringLiteral("Current Project Options"));
-    }
+    EXPECT_EQ(okOptions([&] { form->ui->bProjOption->click(); },
+                        [](QDialog *dialog) {
+                            auto *tables = dialog->findChild<QCheckBox *>(QStringLiteral("cbCompareTables"));
+                            ASSERT_NE(tables, nullptr);
+                            tables->click();
+                        }),
+              QStringLiteral("Current Project Options"));
     EXPECT_TRUE(xmlValues(project).contains(QStringLiteral("Project/Options/CompareTables=false")));
     EXPECT_EQ(QString::fromUtf8(tamzo::programtest::fileBytes(copy)), QString::fromUtf8(written));
     core.Project = nullptr;
