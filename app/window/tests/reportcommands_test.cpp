@@ -488,9 +488,6 @@ public:
 
 } // namespace
 
-// The sample's comparison: the structure report menu names both
-// databases, and the source's summary opens the report wizard in summary
-// mode over that schema.
 // The sample compares two snapshots: neither side is saved as a snapshot
 // again, so the Snapshot buttons of the Projects and the Structure pages
 // are off on every page, their menu offering nothing.
@@ -514,6 +511,9 @@ TEST_F(ReportCommandsTest, WithBothSidesSnapshotsTheSnapshotButtonsAreOff)
     closeResults();
 }
 
+// The sample's comparison: the structure report menu names both
+// databases, and the source's summary opens the report wizard in summary
+// mode over that schema.
 TEST_F(ReportCommandsTest, TheSamplesStructureSummaryOpensTheReportWizard)
 {
     form->resize(1440, 800);

@@ -416,8 +416,6 @@ TEST_F(ResultMenusTest, EachHandlerReportsItsOwnFailure)
     form->SetResultViews(nullptr);
 }
 
-// The samples' comparison with one changed object selected: the direction
-// menu offers to update either database, named after them.
 // The sample's comparison with no row selected: the Direction button opens
 // its menu with the whole-list items, and "Make A The Same As B" turns
 // every changed row shown to act on database A.
@@ -462,6 +460,8 @@ TEST_F(ResultMenusTest, WithNoRowSelectedTheSampleDirectionMenuActsOnEveryRowSho
     closeResults();
 }
 
+// The samples' comparison with one changed object selected: the direction
+// menu offers to update either database, named after them.
 TEST_F(ResultMenusTest, TheSampleDirectionMenuNamesBothDatabases)
 {
     results::CompareResultViews views;
