@@ -143,7 +143,6 @@ TEST_F(FilterPanelHostTest, TheFilterPanelOpensOverItsModalHostTakesClicksAndGoe
 // label's text whole and clear of "All", the buttons inside the panel.
 TEST_F(FilterPanelHostTest, TheBottomStripKeepsItsLabelClearOfTheButtons)
 {
-    results::CompareResultViews views;
     ASSERT_NE(runSample(views), nullptr);
     form->ui->pager->setCurrentIndex(1);
     form->bFiltersClick();
