@@ -53,6 +53,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -192,6 +194,25 @@ inline QStringList shownItems(QMenu *Menu)
         if (action->isVisible())
             names << action->objectName();
     return names;
+}
+
+// Where a tool button draws the arrow of its menu: the separate arrow of
+// a split button, the corner of another.
+inline QRect menuArrowRect(QToolButton *Button)
+{
+    if (Button->popupMode() != QToolButton::MenuButtonPopup) {
+        const int side = Button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, Button);
+        return QRect(Button->width() - side, Button->height() - side, side, side);
+    }
+    QStyleOptionToolButton option;
+    option.initFrom(Button);
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+    option.toolButtonStyle = Button->toolButtonStyle();
+    option.icon = Button->icon();
+    option.iconSize = Button->iconSize();
+    option.text = Button->text();
+    return Button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, Button);
 }
 
 // Two offscreen screens side by side, 1024 x 768 and 1920 x 1080, for

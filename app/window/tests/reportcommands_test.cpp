@@ -4,9 +4,6 @@
 
 #include "reportwizardwindow.h"
 
-#include <QStyle>
-#include <QStyleOption>
-
 #include <stdexcept>
 
 using namespace tamzo;
@@ -403,12 +400,7 @@ TEST_F(ReportCommandsTest, ALiveSideSavesASnapshotThatLoadsBack)
     // the button itself saves the side the menu offers.
     QToolButton *button = form->ui->bStructureSnapshot;
     ASSERT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
-    QStyleOptionToolButton option;
-    option.initFrom(button);
-    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
-    option.features = QStyleOptionToolButton::MenuButtonPopup;
-    option.toolButtonStyle = button->toolButtonStyle();
-    const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
+    const QRect arrow = menuArrowRect(button);
     ASSERT_TRUE(arrow.isValid());
     quiet().clear();
     QWidget *opened = nullptr;

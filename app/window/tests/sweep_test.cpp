@@ -908,7 +908,7 @@ public:
             at = Button->style()->subElementRect(box, &option, Button).center();
         }
         if (tool && tool->menu() && tool->popupMode() == QToolButton::MenuButtonPopup) {
-            const QRect arrow = arrowRect(tool);
+            const QRect arrow = menuArrowRect(tool);
             QRect face = Button->rect();
             if (arrow.left() > face.left() + face.width() / 2)
                 face.setRight(arrow.left() - 1);
@@ -919,27 +919,9 @@ public:
         tamzo::testing::MouseClick(Button, at);
     }
 
-    static QRect arrowRect(QToolButton *Button)
-    {
-        // A button that is not split draws its menu's arrow in its corner.
-        if (Button->popupMode() != QToolButton::MenuButtonPopup) {
-            const int side = Button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, Button);
-            return QRect(Button->width() - side, Button->height() - side, side, side);
-        }
-        QStyleOptionToolButton option;
-        option.initFrom(Button);
-        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
-        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
-        option.toolButtonStyle = Button->toolButtonStyle();
-        option.icon = Button->icon();
-        option.iconSize = Button->iconSize();
-        option.text = Button->text();
-        return Button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, Button);
-    }
-
     static void clickArrow(QToolButton *Button)
     {
-        tamzo::testing::MouseClick(Button, arrowRect(Button).center());
+        tamzo::testing::MouseClick(Button, menuArrowRect(Button).center());
     }
 
     // ---- Menus ----
