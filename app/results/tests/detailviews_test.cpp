@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -107,8 +108,18 @@ protected:
         Grid->selectionModel()->setCurrentIndex(Grid->model()->index(Row, 0),
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    // Waits out the pause.
-    void rest() { QTest::qWait(250); }
+    // Waits out the pause between a focus change and the detail it asks for.
+    void rest()
+    {
+        tamzo::testing::ProcessEvents();
+        QList<QPointer<TfCompareResults>> windows;
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *window = qobject_cast<TfCompareResults *>(widget))
+                windows << window;
+        for (const QPointer<TfCompareResults> &window : windows)
+            if (window)
+                tamzo::testing::WaitForTimer(window->FocusTimer);
+    }
 
     QStringList shows() const { return trace.filter(QStringLiteral("Show")); }
 

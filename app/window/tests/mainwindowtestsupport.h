@@ -275,7 +275,7 @@ inline void focusSampleRow(results::TfCompareResults *Shown, int Row)
 {
     Shown->gridCompare->selectionModel()->setCurrentIndex(Shown->compareModel->index(Row, 0),
                                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QTest::qWait(250);
+    tamzo::testing::WaitForTimer(Shown->FocusTimer);
 }
 
 class MainWindowTest : public RoadTest

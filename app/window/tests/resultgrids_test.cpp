@@ -32,7 +32,7 @@ protected:
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         selection->select(Shown->compareModel->index(Last, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         Shown->gridCompare->setFocus();
-        QTest::qWait(150);
+        tamzo::testing::WaitForTimer(Shown->FocusTimer);
     }
 };
 

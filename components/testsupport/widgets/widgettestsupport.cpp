@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -79,6 +80,13 @@ void ProcessEvents()
     QApplication::sendPostedEvents(nullptr, 0);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void WaitForTimer(const QTimer *Timer)
+{
+    if (Timer)
+        static_cast<void>(QTest::qWaitFor([Timer] { return !Timer->isActive(); }, 60000));
+    ProcessEvents();
 }
 
 bool ShowAndWait(QWidget *widget)

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 class QApplication;
+class QTimer;
 class QWidget;
 
 namespace tamzo::testing {
@@ -42,6 +43,11 @@ protected:
 
 // Runs the events that are waiting (posted and deferred deletes included).
 void ProcessEvents();
+
+// Waits until Timer (none: nothing to wait for) is no longer running, its
+// shot taken, and runs the events that shot left waiting. Gives up after
+// a minute, however loaded the machine.
+void WaitForTimer(const QTimer *Timer);
 
 // Shows a top-level widget, makes it the active window and waits until it
 // is; false when the platform did not activate it.
