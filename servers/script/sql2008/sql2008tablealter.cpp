@@ -379,10 +379,8 @@ bool TSQL2008Scripter::ScriptModifiedTable(QString &Script, ITable *Target, ITab
         const TableWay way = ChooseTableWay(changes, target.get(), source.get(), CompareItem);
         // A table that schema-bound views or functions use cannot be
         // dropped: it is left as it is.
-        if (way == TableWay::Recreate && LeftForSchemaBinding(Script, CompareItem, TargetSchema, Target)) {
-            CreateScriptFooter(Script, QStringLiteral("Updated"), QStringLiteral("Table"), display, true);
-            return true;
-        }
+        if (way == TableWay::Recreate && LeftForSchemaBinding(Script, CompareItem, TargetSchema, Target))
+            return CreateScriptFooter(Script, QStringLiteral("Updated"), QStringLiteral("Table"), display, true);
         // The script stays as asked; what it can lose is said beside it.
         WarnColumnChanges(CompareItem, target->Owner(), target->Name(), TargetConverter, SourceConverter);
         bool done = false;
@@ -402,8 +400,7 @@ bool TSQL2008Scripter::ScriptModifiedTable(QString &Script, ITable *Target, ITab
         }
         if (!done)
             return false;
-        CreateScriptFooter(Script, QStringLiteral("Updated"), QStringLiteral("Table"), display, true);
-        return true;
+        return CreateScriptFooter(Script, QStringLiteral("Updated"), QStringLiteral("Table"), display, true);
     });
 }
 
