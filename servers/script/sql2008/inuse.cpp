@@ -8,10 +8,13 @@
 #include "scriptpieces.h"
 #include "tamzoconstants.h"
 
+#include "definitiontexts.h"
 #include "iwarnings.h"
 #include "texthelpers.h"
 
 #include "com/errors.h"
+
+#include <QRegularExpression>
 
 namespace tamzo::script {
 
@@ -368,6 +371,31 @@ QStringList codeNaming(ISchema *Schema, const QString &Owner, const QString &Nam
     return users;
 }
 
+namespace {
+
+// Whether the definition Text names User in an EXECUTE AS of its WITH
+// clause: EXECUTE (or EXEC) AS right behind WITH or an option's comma,
+// then User as a '...' or N'...' literal (doubled quotes single), the
+// words in any letter case and comments passed over. The statement
+// EXECUTE AS USER = '...' of a body is not that clause.
+bool executesAs(const QString &Text, const QString &User)
+{
+    static const QRegularExpression clause(
+        QStringLiteral(R"((?:\bWITH\s+|,\s*)EXEC(?:UTE)?\s+AS\s+N?'((?:[^']|'')*)')"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList lines = definitions::splitLines(Text);
+    definitions::CommentScanner comments;
+    for (QString &line : lines)
+        for (const definitions::Span &span : comments.next(line))
+            line.replace(span.first, span.last - span.first + 1, QString(span.last - span.first + 1, u' '));
+    for (const QRegularExpressionMatch &found : clause.globalMatch(lines.join(u'\n')))
+        if (sameName(found.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")), User))
+            return true;
+    return false;
+}
+
+} // namespace
+
 QStringList typedColumns(ISchema *Schema, const QString &Owner, const QString &Name)
 {
     QStringList users;
@@ -451,6 +479,27 @@ QStringList ownedBy(ISchema *Schema, const QString &Principal, bool ByOwner)
     return owned;
 }
 
+QStringList executingAs(ISchema *Schema, const QString &User)
+{
+    QStringList modules;
+    if (!Schema || User.isEmpty())
+        return modules;
+    const auto found = [&](int Kind, IBaseObject *Object) {
+        modules << ObjectTypeName(Kind).toLower() + u' ' + objectTarget(Object->Owner(), Object->Name()) +
+                       QStringLiteral(" (EXECUTE AS)");
+    };
+    for (const int kind : {int(otSP), int(otFunction), int(otTrigger), int(otDDLTrigger)})
+        forEach<IComplexDefinition>(Schema->List(kind).get(), "code objects", [&](IComplexDefinition *Code) {
+            if (executesAs(Code->Definition(), User))
+                found(kind, Code);
+        });
+    forEach<IQueue>(Schema->Queues().get(), "queues", [&](IQueue *Queue) {
+        if (sameName(Queue->ExecuteAs(), User))
+            found(otQueue, Queue);
+    });
+    return modules;
+}
+
 QStringList tablePartsCalling(ISchema *Schema, const QString &Owner, const QString &Name)
 {
     QStringList users;
@@ -480,10 +529,15 @@ QString leftText(const QString &What, const QString &Reason, const QStringList &
            QStringLiteral(" it.");
 }
 
-QString ownedText(const QString &What, const QString &Reason, const QStringList &Owned)
+QString ownedText(const QString &What, const QString &Reason, const QStringList &Owned, const QStringList &RunAs)
 {
+    QStringList why;
+    if (!Owned.isEmpty())
+        why << QStringLiteral("owns ") + listed(Owned);
+    if (!RunAs.isEmpty())
+        why << QStringLiteral("is the execution context of ") + listed(RunAs);
     return What + QStringLiteral(" is left as it is: ") + Reason +
-           QStringLiteral(", and SQL Server cannot drop it while it owns ") + listed(Owned) + u'.';
+           QStringLiteral(", and SQL Server cannot drop it while it ") + why.join(QStringLiteral(" or ")) + u'.';
 }
 
 QString listed(const QStringList &Users)

@@ -94,6 +94,14 @@ QList<FullTextUser> fullTextIndexesOn(ISchema *Schema, const QString &Stoplist);
 // it is, else every schema, role and other object whose principal it is;
 // as "schema [Sales]", "table [dbo].[T]".
 QStringList ownedBy(ISchema *Schema, const QString &Principal, bool ByOwner);
+// The procedures, functions and triggers (table and database ones) of
+// Schema whose CREATE names the user User in its WITH clause's EXECUTE
+// AS (", EXECUTE AS N'User'" or "WITH EXEC AS 'User'", comments aside,
+// keywords in any letter case), and its queues that activate as User:
+// SQL Server will not drop a user while it is their execution context;
+// as "procedure [dbo].[P] (EXECUTE AS)". SELF, which runs as whoever
+// made the module, and OWNER name no user here.
+QStringList executingAs(ISchema *Schema, const QString &User);
 
 // The computed columns, check constraints and default constraints of
 // Schema's tables that call the function Owner.Name (its bracketed
@@ -106,8 +114,12 @@ QStringList tablePartsCalling(ISchema *Schema, const QString &Owner, const QStri
 QString leftText(const QString &What, const QString &Reason, const QStringList &Users);
 
 // The text of a principal left as it is: "<What> is left as it is:
-// <Reason>, and SQL Server cannot drop it while it owns <owned>."
-QString ownedText(const QString &What, const QString &Reason, const QStringList &Owned);
+// <Reason>, and SQL Server cannot drop it while it owns <owned>." With
+// RunAs (what executingAs finds), "... while it owns <owned> or is the
+// execution context of <run as>.", either part alone when the other list
+// is empty.
+QString ownedText(const QString &What, const QString &Reason, const QStringList &Owned,
+                  const QStringList &RunAs = {});
 
 // Whether Schema holds an object of the root list of Kind named Name:
 // exactly when Exact, else letter case aside. False without a schema.

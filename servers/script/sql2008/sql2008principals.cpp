@@ -425,15 +425,16 @@ bool TSQL2008Scripter::ScriptModifiedUser(QString &Script, IUser *NewTarget, IUs
         if (!t || !s)
             return false;
         quint8 status = CheckLogin(t.get(), s.get());
-        // A user made again (with its login) that owns schemas or objects
-        // cannot be dropped: it is left as it is, its parts changed in
-        // place.
+        // A user made again (with its login) that owns schemas or objects,
+        // or that code or a queue executes as, cannot be dropped: it is
+        // left as it is, its parts changed in place.
         if (CheckUser(status, current, updated, t.get(), s.get()) == 2) {
             const QStringList owned = inuse::ownedBy(TargetSchema, current->Name(), false);
-            if (!owned.isEmpty()) {
+            const QStringList runAs = inuse::executingAs(TargetSchema, current->Name());
+            if (!owned.isEmpty() || !runAs.isEmpty()) {
                 LeaveInUse(Script, CompareItem,
                            inuse::ownedText(QStringLiteral("User ") + QuoteName(current->Name()),
-                                            QStringLiteral("its login or its kind changes"), owned));
+                                            QStringLiteral("its login or its kind changes"), owned, runAs));
                 FrameCall addCall(*this, kUserAdded, Script, CompareItem, SourceConverter);
                 if (!WriteChangedParts(kUserAdded, parts, Script, current, updated, SourceConverter, addCall, {}) ||
                     !CreateScriptFooter(Script, QStringLiteral("Updated"), QLatin1StringView(kUserShape.kind), name,

@@ -18,6 +18,9 @@
 
 #include "iwarnings.h"
 
+#include <functional>
+#include <string_view>
+
 namespace tamzo::script::testing {
 namespace {
 
@@ -801,6 +804,20 @@ TEST_F(OthersInUseTest, AStoplistIsMadeAgainAroundItsFullTextIndexes)
 
 // ---- users and roles ----
 
+// The user Clerk (default schema Sales) of a login of LoginType: a pair
+// of two kinds of login makes the user again.
+ComPtr<IUser> clerk(int LoginType)
+{
+    const ComPtr<IUser> u = newObject<IUser>(otUser);
+    u->SetName("Clerk");
+    u->SetOwner("Clerk");
+    u->SetDefaultSchema("Sales");
+    const ComPtr<ILogin> l = u->Login();
+    l->SetName("Clerk");
+    l->SetLoginType(LoginType);
+    return u;
+}
+
 // A user made again (its login changes kind) and a role made again (it
 // becomes an application role) while they own a schema or an object:
 // SQL Server cannot drop them, so they are left as they are, a comment
@@ -808,16 +825,7 @@ TEST_F(OthersInUseTest, AStoplistIsMadeAgainAroundItsFullTextIndexes)
 // Owning nothing, they are dropped and made again as before.
 TEST_F(InUseTest, PrincipalsThatOwnSomethingAreNotMadeAgain)
 {
-    const auto user = [](int LoginType) {
-        const ComPtr<IUser> u = newObject<IUser>(otUser);
-        u->SetName("Clerk");
-        u->SetOwner("Clerk");
-        u->SetDefaultSchema("Sales");
-        const ComPtr<ILogin> l = u->Login();
-        l->SetName("Clerk");
-        l->SetLoginType(LoginType);
-        return u;
-    };
+    const auto user = clerk;
     const auto role = [](bool Application) {
         const ComPtr<IRole> r = newObject<IRole>(otRole);
         r->SetName("Readers");
@@ -858,6 +866,100 @@ TEST_F(InUseTest, PrincipalsThatOwnSomethingAreNotMadeAgain)
                            "drop it while it owns schema [Sales].",
                            "In Use|Role [Readers] is left as it is: it changes between a database and an application "
                            "role, and SQL Server cannot drop it while it owns table [dbo].[Notes]."}));
+}
+
+// A user made again while a procedure, function, trigger or database
+// trigger names it in the EXECUTE AS of its WITH clause, or a queue
+// activates as it: SQL Server cannot drop it, so it is left as it is with
+// a comment and a warning naming them. An EXECUTE AS of another user, of
+// OWNER, in a comment or as the body's EXECUTE AS USER statement does not
+// keep it.
+TEST_F(InUseTest, UsersThatCodeExecutesAsAreNotMadeAgain)
+{
+    const auto code = [](int Kind, const QString &Owner, const QString &Name, const QString &Text) {
+        return [=](ISchema *Schema) { add(Schema, Kind, storedCode(Kind, Owner, Name, Text)); };
+    };
+    const auto queue = [](const QString &ExecuteAs) {
+        return [=](ISchema *Schema) {
+            const ComPtr<IQueue> q = newObject<IQueue>(otQueue);
+            q->SetOwner("dbo");
+            q->SetName("Inbox");
+            q->SetActivationProcedure("[dbo].[Post]");
+            q->SetExecuteAs(ExecuteAs);
+            add(Schema, otQueue, q);
+        };
+    };
+    const auto salesSchema = [](ISchema *Schema) {
+        const ComPtr<IDBSchema> sales = newObject<IDBSchema>(otSchema);
+        sales->SetName("Sales");
+        sales->SetPrincipal("Clerk");
+        add(Schema, otSchema, sales);
+    };
+    const QString leftText = "In Use|User [Clerk] is left as it is: its login or its kind changes, and SQL Server "
+                             "cannot drop it while it ";
+    const struct
+    {
+        const char *what;
+        std::function<void(ISchema *)> add;
+        QString warning; // empty: the user is made again
+    } cases[] = {
+        {"procedure", code(otSP, "dbo", "Post", "CREATE PROCEDURE dbo.Post @Id int\r\nWITH EXECUTE AS N'Clerk'\r\n"
+                                                "AS SELECT @Id"),
+         leftText + "is the execution context of procedure [dbo].[Post] (EXECUTE AS)."},
+        {"function, EXEC and the name in other letter case after another option",
+         code(otFunction, "dbo", "Rate",
+              "create function dbo.Rate() returns int with schemabinding,exec as 'CLERK' as begin return 1 end"),
+         leftText + "is the execution context of function [dbo].[Rate] (EXECUTE AS)."},
+        {"trigger, the clause on the next line",
+         code(otTrigger, "dbo", "Logged", "CREATE TRIGGER dbo.Logged ON dbo.Notes WITH ENCRYPTION ,\r\n"
+                                          "  Execute  As 'Clerk' AFTER INSERT AS SELECT 1"),
+         leftText + "is the execution context of trigger [dbo].[Logged] (EXECUTE AS)."},
+        {"database trigger, a comment before the name",
+         code(otDDLTrigger, "", "Audit", "CREATE TRIGGER Audit ON DATABASE WITH EXECUTE AS /* the clerk */ N'Clerk'\r\n"
+                                         "FOR CREATE_TABLE AS SELECT 1"),
+         leftText + "is the execution context of ddl trigger [Audit] (EXECUTE AS)."},
+        {"queue", queue("Clerk"), leftText + "is the execution context of queue [dbo].[Inbox] (EXECUTE AS)."},
+        {"owning a schema too",
+         [&](ISchema *Schema) {
+             salesSchema(Schema);
+             queue("Clerk")(Schema);
+         },
+         leftText + "owns schema [Sales] or is the execution context of queue [dbo].[Inbox] (EXECUTE AS)."},
+        {"another user",
+         code(otSP, "dbo", "Post", "CREATE PROCEDURE dbo.Post WITH EXECUTE AS N'Clerks' AS SELECT 1"), {}},
+        {"another user's name with a doubled quote",
+         code(otSP, "dbo", "Post", "CREATE PROCEDURE dbo.Post WITH EXECUTE AS N'Clerk''' AS SELECT 1"), {}},
+        {"owner", code(otSP, "dbo", "Post", "CREATE PROCEDURE dbo.Post WITH EXECUTE AS OWNER AS SELECT 'Clerk'"), {}},
+        {"the body's statement",
+         code(otSP, "dbo", "Post", "CREATE PROCEDURE dbo.Post AS\r\nEXECUTE AS USER = 'Clerk', NO REVERT\r\nSELECT 1"),
+         {}},
+        {"a comment", code(otSP, "dbo", "Post", "-- WITH EXECUTE AS 'Clerk'\r\nCREATE PROCEDURE dbo.Post AS SELECT 1"),
+         {}},
+        {"a queue of another user", queue("Manager"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ComPtr<ISchema> target = newSchema(QStringLiteral("DispA"), QStringLiteral("SalesA"));
+        c.add(target.get());
+        use(target.get(), schemaB.get());
+        const int before = warnings->WarningCount();
+        QString script;
+        EXPECT_TRUE(scripter->CreateUserScript(newPair(otUser, clerk(0).get(), clerk(1).get(), fxModifyLeft).get(),
+                                               script))
+            << reports().join(u'\n').toStdString();
+        const QStringList warned = warningTexts().mid(before);
+        if (c.warning.isEmpty()) {
+            EXPECT_TRUE(script.contains("DROP USER [Clerk]")) << script.toStdString();
+            EXPECT_TRUE(warned.isEmpty()) << warned.join(u'\n').toStdString();
+        } else {
+            EXPECT_FALSE(script.contains("DROP USER")) << script.toStdString();
+            EXPECT_EQ(warned, QStringList{c.warning});
+        }
+        if (c.what == std::string_view("procedure")) {
+            EXPECT_SAME_TEXT(script, goldenScript("user_run_as_by_procedure_left.sql"));
+        }
+    }
+    use(schemaA.get(), schemaB.get());
 }
 
 // ---- views and functions ----
