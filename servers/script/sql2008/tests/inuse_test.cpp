@@ -889,12 +889,6 @@ TEST_F(InUseTest, UsersThatCodeExecutesAsAreNotMadeAgain)
             add(Schema, otQueue, q);
         };
     };
-    const auto salesSchema = [](ISchema *Schema) {
-        const ComPtr<IDBSchema> sales = newObject<IDBSchema>(otSchema);
-        sales->SetName("Sales");
-        sales->SetPrincipal("Clerk");
-        add(Schema, otSchema, sales);
-    };
     const QString leftText = "In Use|User [Clerk] is left as it is: its login or its kind changes, and SQL Server "
                              "cannot drop it while it ";
     const struct
@@ -921,7 +915,10 @@ TEST_F(InUseTest, UsersThatCodeExecutesAsAreNotMadeAgain)
         {"queue", queue("Clerk"), leftText + "is the execution context of queue [dbo].[Inbox] (EXECUTE AS)."},
         {"owning a schema too",
          [&](ISchema *Schema) {
-             salesSchema(Schema);
+             const ComPtr<IDBSchema> sales = newObject<IDBSchema>(otSchema);
+             sales->SetName("Sales");
+             sales->SetPrincipal("Clerk");
+             add(Schema, otSchema, sales);
              queue("Clerk")(Schema);
          },
          leftText + "owns schema [Sales] or is the execution context of queue [dbo].[Inbox] (EXECUTE AS)."},
