@@ -109,6 +109,17 @@ QString leftText(const QString &What, const QString &Reason, const QStringList &
 // <Reason>, and SQL Server cannot drop it while it owns <owned>."
 QString ownedText(const QString &What, const QString &Reason, const QStringList &Owned);
 
+// Whether the plan guide Guide is an OBJECT guide whose module is the
+// procedure, function or DML trigger Owner.Name: its scope object that
+// name with its schema, in any of its bracketed forms, letter case aside.
+bool guidesModule(ISQLPlanGuide *Guide, const QString &Owner, const QString &Name);
+// The OBJECT plan guides of Schema whose module is Owner.Name (as
+// guidesModule takes it), in list order: SQL Server neither alters nor
+// drops the module while they name it, enabled or disabled.
+QList<com::ComPtr<ISQLPlanGuide>> planGuidesOn(ISchema *Schema, const QString &Owner, const QString &Name);
+// The plan guide of Schema named Name (letter case aside); null when none.
+com::ComPtr<ISQLPlanGuide> planGuideNamed(ISchema *Schema, const QString &Name);
+
 // Whether Schema holds an object of the root list of Kind named Name:
 // exactly when Exact, else letter case aside. False without a schema.
 bool holds(ISchema *Schema, int Kind, const QString &Name, bool Exact);
