@@ -8,9 +8,9 @@
 // Every finder takes a schema that may be null (nothing uses anything
 // then) and raises on a list entry of another kind. Names are compared
 // as the server compares them: letter case aside for the objects of a
-// database's collation (partition schemes, data spaces, tables, types),
-// exactly for the Service Broker names, which the server compares byte
-// for byte.
+// database's collation (partition schemes, data spaces, tables, types,
+// plan guides and the modules they name), exactly for the Service Broker
+// names, which the server compares byte for byte.
 
 #include "schemamodel/ischemamodel.h"
 

@@ -2,8 +2,10 @@
 // changed: partition functions split and merged where they stand, their
 // schemes given what their function's change does not make, contracts
 // taken off their services (and broker priorities) and put back around
-// their re-creation, and whatever cannot be changed in place while it is
-// used left as it is, with a comment and a warning, and no drop.
+// their re-creation, the OBJECT plan guides of a changed procedure taken
+// off and put back as the source has them around its ALTER, and whatever
+// cannot be changed in place while it is used left as it is, with a
+// comment and a warning, and no drop.
 //
 // The bundled sample's three such objects (a sliding window of a
 // partition function and its scheme, a contract with a new message type)
