@@ -236,8 +236,9 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
                        KindWord + u' ' + qualifiedName(Target->Owner(), Target->Name()) +
                            QStringLiteral(" is left as it is: its definition changes, and SQL Server can neither "
                                           "alter nor drop it while ") +
-                           inuse::listed(kept) + (kept.size() == 1 ? QStringLiteral(" names") : QStringLiteral(" name")) +
-                           QStringLiteral(" it, and the source has no plan guide of that name on it to put back."));
+                           inuse::listed(kept) +
+                           (kept.size() == 1 ? QStringLiteral(" names it") : QStringLiteral(" name it")) +
+                           QStringLiteral(", and the source has no plan guide of that name on it to put back."));
             return CreateScriptFooter(Script, QStringLiteral("Updated"), KindWord, name, true);
         }
         if (Target->Properties() && !ScriptDeletedProperties(Script, Target->Properties().get(), TargetConverter, false))
@@ -259,8 +260,8 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
         QString definition;
         if (dropPath) {
             const QString drop = DropDefinitionStatement(NewTarget, KindWord);
-            Script += (guides.isEmpty() ? batch(drop) : kTransactionGuard + batch(QStringLiteral("   ") + drop)) + CrLf +
-                      kTransactionGuard;
+            Script += (guides.isEmpty() ? batch(drop) : kTransactionGuard + batch(QStringLiteral("   ") + drop)) +
+                      CrLf + kTransactionGuard;
             definition = NewSource->Definition();
         } else {
             if (!guides.isEmpty())

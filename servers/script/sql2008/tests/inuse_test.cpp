@@ -1069,8 +1069,9 @@ TEST_F(PlanGuidesInUseTest, GuidesNameModulesAsTheServerComparesNames)
         {"another schema", otSP, "[sales].[GetOrder]", false, false, "ALTER PROCEDURE dbo.GetOrder"},
         {"a longer name", otSP, "[dbo].[GetOrderLines]", false, false, "ALTER PROCEDURE dbo.GetOrder"},
     };
-    const QString takeOff = "IF @@TRANCOUNT = 1 AND EXISTS (SELECT name FROM sys.plan_guides WHERE name = N'pg_Orders')\r\n"
-                            "   EXEC sp_control_plan_guide N'DROP', N'pg_Orders';";
+    const QString takeOff =
+        "IF @@TRANCOUNT = 1 AND EXISTS (SELECT name FROM sys.plan_guides WHERE name = N'pg_Orders')\r\n"
+        "   EXEC sp_control_plan_guide N'DROP', N'pg_Orders';";
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
         options->DefinitionCompareOptions()->SetDropAndRecreateObjects(row.dropAndRecreate ? com::WordTrue
