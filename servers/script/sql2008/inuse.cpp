@@ -229,6 +229,14 @@ bool names(const QString &Text, const QString &Name)
     return Text.contains(QuoteName(Name), Qt::CaseInsensitive);
 }
 
+// The forms a name takes with its schema in a text: both parts bracketed,
+// neither, or one of them.
+QStringList qualifiedForms(const QString &Owner, const QString &Name)
+{
+    return {qualifiedName(Owner, Name), Owner + u'.' + Name, QuoteName(Owner) + u'.' + Name,
+            Owner + u'.' + QuoteName(Name)};
+}
+
 // Whether a list of key columns (IConstraintCol) holds Column.
 bool holdsColumn(IPropertyList *Columns, const QString &Column)
 {
@@ -353,9 +361,7 @@ QStringList codeNaming(ISchema *Schema, const QString &Owner, const QString &Nam
     QStringList users;
     if (!Schema)
         return users;
-    // The forms the name takes with its schema in a definition.
-    const QStringList forms{qualifiedName(Owner, Name), Owner + u'.' + Name, QuoteName(Owner) + u'.' + Name,
-                            Owner + u'.' + QuoteName(Name)};
+    const QStringList forms = qualifiedForms(Owner, Name);
     const auto visit = [&](IComplexDefinition *Code, const char *Kind) {
         const QString text = Code->Definition();
         for (const QString &form : forms)
@@ -395,6 +401,34 @@ bool executesAs(const QString &Text, const QString &User)
 }
 
 } // namespace
+
+bool guidesModule(ISQLPlanGuide *Guide, const QString &Owner, const QString &Name)
+{
+    if (!Guide || Guide->ScopeType() != 1)
+        return false;
+    const QString scope = Guide->ScopeObject().trimmed();
+    for (const QString &form : qualifiedForms(Owner, Name))
+        if (sameName(scope, form))
+            return true;
+    return false;
+}
+
+QList<com::ComPtr<ISQLPlanGuide>> planGuidesOn(ISchema *Schema, const QString &Owner, const QString &Name)
+{
+    QList<com::ComPtr<ISQLPlanGuide>> guides;
+    if (!Schema)
+        return guides;
+    forEach<ISQLPlanGuide>(Schema->List(otPlanGuide).get(), "plan guides", [&](ISQLPlanGuide *Guide) {
+        if (guidesModule(Guide, Owner, Name))
+            guides << com::ComPtr<ISQLPlanGuide>(Guide);
+    });
+    return guides;
+}
+
+com::ComPtr<ISQLPlanGuide> planGuideNamed(ISchema *Schema, const QString &Name)
+{
+    return rootNamed<ISQLPlanGuide>(Schema, otPlanGuide, Name);
+}
 
 QStringList typedColumns(ISchema *Schema, const QString &Owner, const QString &Name)
 {

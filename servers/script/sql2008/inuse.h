@@ -8,9 +8,9 @@
 // Every finder takes a schema that may be null (nothing uses anything
 // then) and raises on a list entry of another kind. Names are compared
 // as the server compares them: letter case aside for the objects of a
-// database's collation (partition schemes, data spaces, tables, types),
-// exactly for the Service Broker names, which the server compares byte
-// for byte.
+// database's collation (partition schemes, data spaces, tables, types,
+// plan guides and the modules they name), exactly for the Service Broker
+// names, which the server compares byte for byte.
 
 #include "schemamodel/ischemamodel.h"
 
@@ -120,6 +120,17 @@ QString leftText(const QString &What, const QString &Reason, const QStringList &
 // is empty.
 QString ownedText(const QString &What, const QString &Reason, const QStringList &Owned,
                   const QStringList &RunAs = {});
+
+// Whether the plan guide Guide is an OBJECT guide whose module is the
+// procedure, function or DML trigger Owner.Name: its scope object that
+// name with its schema, in any of its bracketed forms, letter case aside.
+bool guidesModule(ISQLPlanGuide *Guide, const QString &Owner, const QString &Name);
+// The OBJECT plan guides of Schema whose module is Owner.Name (as
+// guidesModule takes it), in list order: SQL Server neither alters nor
+// drops the module while they name it, enabled or disabled.
+QList<com::ComPtr<ISQLPlanGuide>> planGuidesOn(ISchema *Schema, const QString &Owner, const QString &Name);
+// The plan guide of Schema named Name (letter case aside); null when none.
+com::ComPtr<ISQLPlanGuide> planGuideNamed(ISchema *Schema, const QString &Name);
 
 // Whether Schema holds an object of the root list of Kind named Name:
 // exactly when Exact, else letter case aside. False without a schema.

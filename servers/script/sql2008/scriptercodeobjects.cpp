@@ -7,7 +7,12 @@
 // parentheses, and a target with full-text indexes on views adds them
 // (AddViewFullTextIndex). A changed view or function that schema-bound
 // objects use is left as it is, with a comment and a warning: SQL Server
-// neither alters nor drops it then.
+// neither alters nor drops it then. Nor does it a procedure, function or
+// DML trigger that OBJECT plan guides name: each guide is taken off
+// before the change and the source's guide of its name put back after
+// it, in the same transaction; a module named by a guide that the source
+// lacks (which the script may or may not drop on its own) is left as it
+// is, with a comment and a warning.
 
 #include "inuse.h"
 #include "scripterlayer.h"
@@ -52,6 +57,34 @@ bool indexedView(IComplexDefinition *Object)
         return false;
     const com::ComPtr<IView> view = com::queryAs<IView>(Object);
     return view && countOf(view->Indexes().get()) > 0;
+}
+
+// An OBJECT plan guide of the target on a changed module, and what is put
+// back in its place once the module's new text is in: the source's guide
+// of its name on the source's module (its statement is one of the new
+// text's); null when the source has none.
+struct GuideOnModule
+{
+    com::ComPtr<ISQLPlanGuide> current;
+    com::ComPtr<ISQLPlanGuide> replacement;
+};
+
+// The plan guides of TargetSchema on the procedure, function (not an
+// aggregate) or DML trigger Target, each with its replacement from
+// SourceSchema on Source; none for another kind.
+QList<GuideOnModule> guidesOnModule(IComplexDefinition *Target, IComplexDefinition *Source, ISchema *TargetSchema,
+                                    ISchema *SourceSchema)
+{
+    QList<GuideOnModule> guides;
+    if (!isKind(Target, otSP) && !isKind(Target, otTrigger) && !(isKind(Target, otFunction) && !isAggregate(Target)))
+        return guides;
+    for (const com::ComPtr<ISQLPlanGuide> &guide : inuse::planGuidesOn(TargetSchema, Target->Owner(), Target->Name())) {
+        com::ComPtr<ISQLPlanGuide> own = inuse::planGuideNamed(SourceSchema, guide->Name());
+        if (own && !inuse::guidesModule(own.get(), Source->Owner(), Source->Name()))
+            own = nullptr;
+        guides << GuideOnModule{guide, own};
+    }
+    return guides;
 }
 
 } // namespace
@@ -155,7 +188,8 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
                                                        IComplexDefinition *Target, IComplexDefinition *Source,
                                                        IComplexCompare *CompareItem, const QString &KindWord,
                                                        const QString &DisplayName, IConverter *TargetConverter,
-                                                       IConverter *SourceConverter, ISchema *TargetSchema, ISchema *)
+                                                       IConverter *SourceConverter, ISchema *TargetSchema,
+                                                       ISchema *SourceSchema)
 {
     Script.clear();
     return Guarded("ScriptModifiedComplexDefinition", [&] {
@@ -188,6 +222,25 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
                 return CreateScriptFooter(Script, QStringLiteral("Updated"), KindWord, name, true);
             }
         }
+        // A procedure, function or DML trigger that OBJECT plan guides
+        // name can neither be altered nor dropped while they do. A guide
+        // that the source lacks is not taken off: whether the script
+        // drops it is not known here.
+        const QList<GuideOnModule> guides = guidesOnModule(Target, Source, TargetSchema, SourceSchema);
+        QStringList kept;
+        for (const GuideOnModule &guide : guides)
+            if (!guide.replacement)
+                kept << QStringLiteral("plan guide ") + QuoteName(guide.current->Name());
+        if (!kept.isEmpty()) {
+            LeaveInUse(Script, CompareItem,
+                       KindWord + u' ' + qualifiedName(Target->Owner(), Target->Name()) +
+                           QStringLiteral(" is left as it is: its definition changes, and SQL Server can neither "
+                                          "alter nor drop it while ") +
+                           inuse::listed(kept) +
+                           (kept.size() == 1 ? QStringLiteral(" names it") : QStringLiteral(" name it")) +
+                           QStringLiteral(", and the source has no plan guide of that name on it to put back."));
+            return CreateScriptFooter(Script, QStringLiteral("Updated"), KindWord, name, true);
+        }
         if (Target->Properties() && !ScriptDeletedProperties(Script, Target->Properties().get(), TargetConverter, false))
             return false;
         if (Target->Permissions() && !ScriptDeletedPermissions(Script, Target->Permissions().get(), NewTarget->Owner(),
@@ -199,11 +252,20 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
         // An aggregate cannot be altered.
         const bool dropPath = (FOptions && FOptions->GetColumnBoolValue(QStringLiteral("DropAndRecreateObjects"))) ||
                               isAggregate(NewTarget);
+        // The guides come off first; the change then runs only while the
+        // transaction is open, as the statements that took them off.
+        for (const GuideOnModule &guide : guides)
+            Script += inuse::guardWhilePresent("sys.plan_guides", guide.current->Name()) +
+                      batch(planGuideDrop(guide.current->Name())) + CrLf;
         QString definition;
         if (dropPath) {
-            Script += batch(DropDefinitionStatement(NewTarget, KindWord)) + CrLf + kTransactionGuard;
+            const QString drop = DropDefinitionStatement(NewTarget, KindWord);
+            Script += (guides.isEmpty() ? batch(drop) : kTransactionGuard + batch(QStringLiteral("   ") + drop)) +
+                      CrLf + kTransactionGuard;
             definition = NewSource->Definition();
         } else {
+            if (!guides.isEmpty())
+                Script += kTransactionGuard;
             QStringList lines = definitions::splitLines(NewSource->Definition());
             int position = -1;
             int lineIndex = -1;
@@ -222,6 +284,8 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
         if (!hadIndexes)
             AppendDisableTrigger(Script, Source);
         AppendSettingsRestore(Script, Source);
+        for (const GuideOnModule &guide : guides)
+            Script += CrLf + kTransactionGuard + planGuideCreation(guide.replacement.get(), kTransactionGuard);
 
         if (isKind(NewSource, otView) &&
             !RecreateViewTriggers(Script, CompareItem, dropPath, TargetConverter, SourceConverter))

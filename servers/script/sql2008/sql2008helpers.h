@@ -82,6 +82,13 @@ inline int lineCount(const QString &Text)
 // indented by three blanks; an empty contract or service stands for any.
 QString brokerPriorityStatement(const char *Verb, ISQLBrokerPriority *Obj);
 
+// The statements that create the plan guide Guide, indented by three
+// blanks: sp_create_plan_guide in its batch and, for a disabled guide, an
+// empty line, Guard and its DISABLE in a batch of its own.
+QString planGuideCreation(ISQLPlanGuide *Guide, const QString &Guard);
+// The statement that drops the plan guide Name, without its line end.
+QString planGuideDrop(const QString &Name);
+
 // The comment written instead of an encrypted object's script.
 inline const QString kEncryptedComment =
     QStringLiteral("/****** Encrypted object is not transferable, and script can not be generated. ******/\r\n");

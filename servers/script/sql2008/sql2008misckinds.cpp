@@ -183,7 +183,25 @@ QString guideParameter(const char *Name, const QString &Text)
 
 bool createPlanGuide(FrameCall &Call, ISQLPlanGuide *Obj, ISQLPlanGuide *)
 {
-    QString &s = Call.Script;
+    Call.Script += planGuideCreation(Obj, Call.guard());
+    return true;
+}
+
+constexpr ObjectFrame<ISQLPlanGuide> kPlanGuide{
+    .shape = {.kind = "Plan Guide", .name = NameForm::Name, .permissions = false},
+    .create = &createPlanGuide,
+    .drop = [](ISQLPlanGuide *Obj) { return planGuideDrop(Obj->Name()); },
+    // Always dropped and created again; the compared pair is not read.
+    .recreate = [](FrameCall &, ISQLPlanGuide *, ISQLPlanGuide *) { return true; },
+};
+
+} // namespace
+
+// ---- plan guides, for the scripts of the modules they name too ----
+
+QString planGuideCreation(ISQLPlanGuide *Obj, const QString &Guard)
+{
+    QString s;
     const QString name = literalText(Obj->Name());
     s += line(QStringLiteral("   EXEC sp_create_plan_guide"));
     s += line(QStringLiteral("       @name =  N'") + name + QStringLiteral("',"));
@@ -198,26 +216,17 @@ bool createPlanGuide(FrameCall &Call, ISQLPlanGuide *Obj, ISQLPlanGuide *)
     s += line(guideParameter("params", Obj->Parameters()) + u',');
     s += batch(guideParameter("hints", Obj->Hints()));
     if (Obj->Disabled())
-        s += CrLf + Call.guard() +
+        s += CrLf + Guard +
              batch(QStringLiteral("   EXEC sp_control_plan_guide @operation = N'DISABLE', @name = N'") + name + u'\'');
-    return true;
+    return s;
 }
 
-constexpr ObjectFrame<ISQLPlanGuide> kPlanGuide{
-    .shape = {.kind = "Plan Guide", .name = NameForm::Name, .permissions = false},
-    .create = &createPlanGuide,
-    .drop =
-        [](ISQLPlanGuide *Obj) {
-            return QStringLiteral("   EXEC sp_control_plan_guide N'DROP', ") + nationalLiteral(Obj->Name()) +
-                   u';';
-        },
-    // Always dropped and created again; the compared pair is not read.
-    .recreate = [](FrameCall &, ISQLPlanGuide *, ISQLPlanGuide *) { return true; },
-};
+QString planGuideDrop(const QString &Name)
+{
+    return QStringLiteral("   EXEC sp_control_plan_guide N'DROP', ") + nationalLiteral(Name) + u';';
+}
 
 // ---- broker priorities ----
-
-} // namespace
 
 QString brokerPriorityStatement(const char *Verb, ISQLBrokerPriority *Obj)
 {

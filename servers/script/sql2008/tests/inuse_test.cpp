@@ -2,8 +2,10 @@
 // changed: partition functions split and merged where they stand, their
 // schemes given what their function's change does not make, contracts
 // taken off their services (and broker priorities) and put back around
-// their re-creation, and whatever cannot be changed in place while it is
-// used left as it is, with a comment and a warning, and no drop.
+// their re-creation, the OBJECT plan guides of a changed procedure taken
+// off and put back as the source has them around its ALTER, and whatever
+// cannot be changed in place while it is used left as it is, with a
+// comment and a warning, and no drop.
 //
 // The bundled sample's three such objects (a sliding window of a
 // partition function and its scheme, a contract with a new message type)
@@ -1017,6 +1019,185 @@ TEST_F(InUseTest, CodeThatSchemaBoundObjectsUseIsLeft)
                            "In Use|Function [dbo].[Rate] is left as it is: its definition changes, and SQL Server can "
                            "neither alter nor drop it while constraint [CK_Rates_Id] of table [dbo].[Rates] uses it "
                            "with schema binding."}));
+}
+
+// ---- plan guides ----
+
+// The procedure dbo.GetOrder, whose new text (B's) selects by another
+// column, changed in A, and the plan guides of either side.
+class PlanGuidesInUseTest : public InUseTest
+{
+protected:
+    static constexpr int kObject = 1;
+    static constexpr int kSql = 2;
+    static constexpr int kTemplate = 3;
+
+    // A guide of Schema: an OBJECT guide's Scope is its module, any
+    // other's its batch.
+    static void guide(ISchema *Schema, const QString &Name, int Type, const QString &Scope, const QString &Query,
+                      const QString &Hints, bool Disabled = false)
+    {
+        const ComPtr<ISQLPlanGuide> g = newObject<ISQLPlanGuide>(otPlanGuide);
+        g->SetName(Name);
+        g->SetScopeType(Type);
+        if (Type == kObject)
+            g->SetScopeObject(Scope);
+        else
+            g->SetScopeBatch(Scope);
+        g->SetQuery(Query);
+        g->SetHints(Hints);
+        g->SetDisabled(Disabled ? com::WordTrue : com::WordFalse);
+        add(Schema, otPlanGuide, g);
+    }
+    // The statements of the procedure's old and new text.
+    static QString oldQuery() { return "SELECT * FROM dbo.Orders WHERE Id = @Id"; }
+    static QString newQuery() { return "SELECT * FROM dbo.Orders WHERE OrderNo = @Id"; }
+
+    // The script of the module of Kind named Owner.Name (kept by the
+    // fixture) whose body changes from A's statement to B's; done tells
+    // what the writer answered.
+    QString changed(int Kind, const QString &Owner = "dbo", const QString &Name = "GetOrder")
+    {
+        const auto text = [&](const QString &Query) -> QString {
+            const QString name = Owner + u'.' + Name;
+            switch (Kind) {
+            case otFunction:
+                return "CREATE FUNCTION " + name + "(@Id int) RETURNS TABLE AS RETURN (" + Query + u')';
+            case otTrigger:
+                return "CREATE TRIGGER " + name + " ON dbo.Orders AFTER INSERT AS " + Query;
+            default:
+                return "CREATE PROCEDURE " + name + " @Id int AS " + Query;
+            }
+        };
+        current = storedCode(Kind, Owner, Name, text(oldQuery()));
+        wanted = storedCode(Kind, Owner, Name, text(newQuery()));
+        for (const ComPtr<IComplexDefinition> &code : {current, wanted})
+            if (const ComPtr<ITrigger> trigger = com::queryAs<ITrigger>(code.get())) {
+                trigger->SetTriggerOwner(toTable);
+                trigger->SetEnabled(com::WordTrue);
+                trigger->SetOwnerOwner("dbo");
+                trigger->SetOwnerName("Orders");
+            }
+        const ComPtr<IBaseCompare> pair = newPair(Kind, current.get(), wanted.get(), fxModifyLeft);
+        QString script;
+        int lines = 0;
+        int start = 0;
+        switch (Kind) {
+        case otFunction: done = scripter->CreateFunctionScript(pair.get(), script, lines, start); break;
+        case otTrigger: done = scripter->CreateTriggerScript(pair.get(), script, lines, start); break;
+        default: done = scripter->CreateProcedureScript(pair.get(), script, lines, start); break;
+        }
+        return script;
+    }
+
+    ComPtr<IComplexDefinition> current;
+    ComPtr<IComplexDefinition> wanted;
+};
+
+// The OBJECT guide on the procedure, which both sides have, is taken off
+// (while it is still there) before the ALTER and put back after it as
+// the source has it: the new statement, the source's hints, disabled. The
+// target's SQL and TEMPLATE guides, and an OBJECT guide on another
+// procedure, are left alone.
+TEST_F(PlanGuidesInUseTest, AGuideBothSidesHaveIsTakenOffAndTheSourcesPutBack)
+{
+    guide(schemaA.get(), "pg_Orders", kObject, "[dbo].[GetOrder]", oldQuery(), "OPTION (MAXDOP 1)");
+    guide(schemaB.get(), "pg_Orders", kObject, "[dbo].[GetOrder]", newQuery(), "OPTION (MAXDOP 2)", true);
+    guide(schemaA.get(), "pg_Batch", kSql, "EXEC dbo.GetOrder 1", "EXEC dbo.GetOrder 1", "OPTION (RECOMPILE)");
+    guide(schemaA.get(), "pg_Template", kTemplate, "", "SELECT * FROM dbo.Orders WHERE Id = @0",
+          "OPTION (PARAMETERIZATION FORCED)");
+    guide(schemaA.get(), "pg_Other", kObject, "[dbo].[GetOrders]", oldQuery(), "OPTION (MAXDOP 1)");
+    EXPECT_SAME_TEXT(changed(otSP), goldenScript("procedure_plan_guide_taken_off_and_back.sql"));
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(warningTexts().isEmpty()) << warningTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+}
+
+// A guide on the procedure that the source lacks: whether the script
+// drops it on its own is not known, so the procedure is left as it is,
+// with a comment and a warning that name that guide; no guide is taken
+// off, the one both sides have included.
+TEST_F(PlanGuidesInUseTest, AGuideOnlyTheTargetHasLeavesTheModule)
+{
+    guide(schemaA.get(), "pg_Orders", kObject, "[dbo].[GetOrder]", oldQuery(), "OPTION (MAXDOP 1)");
+    guide(schemaB.get(), "pg_Orders", kObject, "[dbo].[GetOrder]", newQuery(), "OPTION (MAXDOP 1)");
+    guide(schemaA.get(), "pg_Old", kObject, "[dbo].[GetOrder]", oldQuery(), "OPTION (RECOMPILE)", true);
+    EXPECT_SAME_TEXT(changed(otSP), goldenScript("procedure_left_for_target_plan_guide.sql"));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(warningTexts(),
+              QStringList{"In Use|Procedure [dbo].[GetOrder] is left as it is: its definition changes, and SQL Server "
+                          "can neither alter nor drop it while plan guide [pg_Old] names it, and the source has no "
+                          "plan guide of that name on it to put back."});
+}
+
+// SQL and TEMPLATE guides name no module, whatever their batch or
+// statement holds, also where only the target has them: the procedure is
+// altered as it would be without them.
+TEST_F(PlanGuidesInUseTest, SqlAndTemplateGuidesAreLeftAlone)
+{
+    guide(schemaA.get(), "pg_Batch", kSql, "[dbo].[GetOrder]", "EXEC dbo.GetOrder 1", "OPTION (RECOMPILE)");
+    guide(schemaA.get(), "pg_Template", kTemplate, "[dbo].[GetOrder]", oldQuery(), "OPTION (PARAMETERIZATION FORCED)");
+    const ComPtr<ISQLPlanGuide> batch = listEntry<ISQLPlanGuide>(schemaA->List(otPlanGuide).get(), 0);
+    batch->SetScopeObject("[dbo].[GetOrder]"); // a stray module: not read for a SQL guide
+    EXPECT_SAME_TEXT(changed(otSP), goldenScript("procedure_beside_sql_and_template_guides.sql"));
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(warningTexts().isEmpty()) << warningTexts().join(u'\n').toStdString();
+}
+
+// Which modules a guide names, and how: functions and DML triggers as
+// procedures (a trigger under DropAndRecreateObjects dropped and made
+// again between the take-off and the put-back), the module in any
+// bracketed form and letter case; another schema's or name's module is
+// not named.
+TEST_F(PlanGuidesInUseTest, GuidesNameModulesAsTheServerComparesNames)
+{
+    const struct
+    {
+        const char *what;
+        int kind;
+        QString scope;
+        bool dropAndRecreate;
+        bool named;
+        const char *change;
+    } rows[] = {
+        {"a function", otFunction, "[dbo].[GetOrder]", false, true, "ALTER FUNCTION dbo.GetOrder"},
+        {"a DML trigger, made again", otTrigger, "[dbo].[GetOrder]", true, true, "CREATE TRIGGER dbo.GetOrder"},
+        {"letter case", otSP, "[DBO].[getorder]", false, true, "ALTER PROCEDURE dbo.GetOrder"},
+        {"no brackets", otSP, "dbo.GetOrder", false, true, "ALTER PROCEDURE dbo.GetOrder"},
+        {"the schema bracketed", otSP, "[dbo].GetOrder", false, true, "ALTER PROCEDURE dbo.GetOrder"},
+        {"another schema", otSP, "[sales].[GetOrder]", false, false, "ALTER PROCEDURE dbo.GetOrder"},
+        {"a longer name", otSP, "[dbo].[GetOrderLines]", false, false, "ALTER PROCEDURE dbo.GetOrder"},
+    };
+    const QString takeOff =
+        "IF @@TRANCOUNT = 1 AND EXISTS (SELECT name FROM sys.plan_guides WHERE name = N'pg_Orders')\r\n"
+        "   EXEC sp_control_plan_guide N'DROP', N'pg_Orders';";
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        options->DefinitionCompareOptions()->SetDropAndRecreateObjects(row.dropAndRecreate ? com::WordTrue
+                                                                                           : com::WordFalse);
+        schemaA->List(otPlanGuide)->Clear();
+        schemaB->List(otPlanGuide)->Clear();
+        guide(schemaA.get(), "pg_Orders", kObject, row.scope, oldQuery(), "OPTION (MAXDOP 1)");
+        guide(schemaB.get(), "pg_Orders", kObject, row.scope, newQuery(), "OPTION (MAXDOP 2)");
+        const QString script = changed(row.kind);
+        EXPECT_TRUE(done);
+        const qsizetype off = script.indexOf(takeOff);
+        const qsizetype change = script.indexOf(row.change);
+        const qsizetype back = script.indexOf("EXEC sp_create_plan_guide");
+        ASSERT_GE(change, 0) << script.toStdString();
+        if (row.named) {
+            EXPECT_TRUE(off >= 0 && off < change && change < back) << script.toStdString();
+            EXPECT_TRUE(script.contains("@hints = N'OPTION (MAXDOP 2)'")) << script.toStdString();
+        } else {
+            EXPECT_FALSE(script.contains("plan_guide")) << script.toStdString();
+        }
+        if (row.dropAndRecreate) {
+            const qsizetype drop = script.indexOf("   DROP TRIGGER [dbo].[GetOrder]");
+            EXPECT_TRUE(off < drop && drop < change) << script.toStdString();
+        }
+    }
+    EXPECT_TRUE(warningTexts().isEmpty()) << warningTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
 }
 
 } // namespace
