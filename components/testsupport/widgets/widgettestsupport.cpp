@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -84,8 +85,12 @@ void ProcessEvents()
 
 void WaitForTimer(const QTimer *Timer)
 {
-    if (Timer)
-        static_cast<void>(QTest::qWaitFor([Timer] { return !Timer->isActive(); }, 60000));
+    // The timer's owner may go while the events run (a window closed by
+    // what the timer's shot does, or by the test meanwhile): that ends
+    // the wait too.
+    const QPointer<const QTimer> timer(Timer);
+    if (timer)
+        static_cast<void>(QTest::qWaitFor([&timer] { return !timer || !timer->isActive(); }, 60000));
     ProcessEvents();
 }
 

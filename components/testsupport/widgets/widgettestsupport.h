@@ -45,8 +45,8 @@ protected:
 void ProcessEvents();
 
 // Waits until Timer (none: nothing to wait for) is no longer running, its
-// shot taken, and runs the events that shot left waiting. Gives up after
-// a minute, however loaded the machine.
+// shot taken, or gone with its owner, and runs the events that shot left
+// waiting. Gives up after a minute, however loaded the machine.
 void WaitForTimer(const QTimer *Timer);
 
 // Shows a top-level widget, makes it the active window and waits until it
