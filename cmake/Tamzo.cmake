@@ -19,8 +19,9 @@ function(tamzo_add_test name)
   # settings) must not depend on what another program wrote there.
   # A test program that runs longer than its limit has hung (a walk that
   # loops) and fails, instead of holding the run until CTest's own limit of
-  # 1,500 s. The slowest program, mainwindow_tests, takes about 170 s on two
-  # cores (about 330 s in the sanitizer build).
+  # 1,500 s. The slowest program but the sweep (which sets its own limit),
+  # mainwindow_tests, takes about 170 s on two cores (about 440 s in the
+  # sanitizer build).
   if(TAMZO_SANITIZE)
     set(timeout 900)
   else()
