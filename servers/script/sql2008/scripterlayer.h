@@ -242,7 +242,8 @@ public:
     bool DeterminePermissionStatus(IPropertyList *Added, IPropertyList *Deleted, IComparisonList *Comparisons);
 
     // Drops the columns and the full-text index of every table of Schema
-    // whose index is on Catalog (names compared under option
+    // whose index is on Catalog, then the full-text index of every view
+    // whose index is on it (names compared under option
     // "IgnoreObjectNameCase").
     bool DropCatalogReferences(QString &Script, ISchema *Schema, ICatalog *Catalog, IConverter *Converter);
     // Compared full-text columns by action: added, modified (the new and
