@@ -47,6 +47,43 @@ bool SqlScripterLayer::LeftForSchemaBinding(QString &Script, com::IDispatch *Ite
     return true;
 }
 
+QList<inuse::GuideOnModule> SqlScripterLayer::GuidesOnTriggers(IComparisonList *Pairs, bool TargetIsLeft,
+                                                               ISchema *TargetSchema, ISchema *SourceSchema)
+{
+    QList<inuse::GuideOnModule> guides;
+    for (int i = 0; Pairs && i < Pairs->Count(); ++i) {
+        const com::ComPtr<IBaseCompare> pair = listEntry<IBaseCompare>(Pairs, i);
+        if (!pair)
+            continue;
+        const com::ComPtr<ITrigger> target =
+            com::queryAs<ITrigger>((TargetIsLeft ? pair->LeftItem() : pair->RightItem()).get());
+        const com::ComPtr<ITrigger> source =
+            com::queryAs<ITrigger>((TargetIsLeft ? pair->RightItem() : pair->LeftItem()).get());
+        guides << inuse::guidesOnModule(target.get(), source.get(), TargetSchema, SourceSchema);
+    }
+    return guides;
+}
+
+bool SqlScripterLayer::LeftForTriggerGuides(QString &Script, com::IDispatch *Item, const QString &What,
+                                            const QString &Reason, const QList<inuse::GuideOnModule> &Guides)
+{
+    QStringList kept;
+    for (const inuse::GuideOnModule &guide : Guides)
+        if (!guide.replacement)
+            kept << QStringLiteral("plan guide ") + QuoteName(guide.current->Name()) +
+                        QStringLiteral(" names its trigger ") + guide.module;
+    if (kept.isEmpty())
+        return false;
+    LeaveInUse(Script, Item,
+               What + QStringLiteral(" is left as it is: ") + Reason +
+                   QStringLiteral(", and SQL Server cannot drop it while ") + inuse::listed(kept) +
+                   (kept.size() == 1
+                        ? QStringLiteral(", and the source has no plan guide of that name on that trigger to put back.")
+                        : QStringLiteral(", and the source has no plan guides of those names on those triggers to "
+                                         "put back.")));
+    return true;
+}
+
 bool SqlScripterLayer::RoleKeepsItsKind(QString &Script, com::IDispatch *Item, ISchema *Schema, const QString &Name,
                                         bool ByOwner)
 {
@@ -428,6 +465,58 @@ QList<com::ComPtr<ISQLPlanGuide>> planGuidesOn(ISchema *Schema, const QString &O
 com::ComPtr<ISQLPlanGuide> planGuideNamed(ISchema *Schema, const QString &Name)
 {
     return rootNamed<ISQLPlanGuide>(Schema, otPlanGuide, Name);
+}
+
+QList<GuideOnModule> guidesOnModule(IComplexDefinition *Target, IComplexDefinition *Source, ISchema *TargetSchema,
+                                    ISchema *SourceSchema)
+{
+    QList<GuideOnModule> guides;
+    const int kind = Target ? Target->ObjectType() : -1;
+    const com::ComPtr<IUserFunction> function = com::queryAs<IUserFunction>(Target);
+    const bool aggregate = kind == otFunction && function && function->FunctionType() == ftAggregate;
+    if (kind != otSP && kind != otTrigger && (kind != otFunction || aggregate))
+        return guides;
+    for (const com::ComPtr<ISQLPlanGuide> &guide : planGuidesOn(TargetSchema, Target->Owner(), Target->Name())) {
+        com::ComPtr<ISQLPlanGuide> own = Source ? planGuideNamed(SourceSchema, guide->Name()) : nullptr;
+        if (own && !guidesModule(own.get(), Source->Owner(), Source->Name()))
+            own = nullptr;
+        guides << GuideOnModule{guide, own, qualifiedName(Target->Owner(), Target->Name())};
+    }
+    return guides;
+}
+
+QStringList guidesKept(const QList<GuideOnModule> &Guides)
+{
+    QStringList kept;
+    for (const GuideOnModule &guide : Guides)
+        if (!guide.replacement)
+            kept << QStringLiteral("plan guide ") + QuoteName(guide.current->Name());
+    return kept;
+}
+
+QString guidedLeftText(const QString &What, const QString &Reason, const QStringList &Kept)
+{
+    return What + QStringLiteral(" is left as it is: ") + Reason +
+           QStringLiteral(", and SQL Server can neither alter nor drop it while ") + listed(Kept) +
+           (Kept.size() == 1 ? QStringLiteral(" names it") : QStringLiteral(" name it")) +
+           QStringLiteral(", and the source has no plan guide of that name on it to put back.");
+}
+
+QString guidesTakenOff(const QList<GuideOnModule> &Guides)
+{
+    QString text;
+    for (const GuideOnModule &guide : Guides)
+        text += guardWhilePresent("sys.plan_guides", guide.current->Name()) +
+                batch(planGuideDrop(guide.current->Name())) + CrLf;
+    return text;
+}
+
+QString guidesPutBack(const QList<GuideOnModule> &Guides)
+{
+    QString text;
+    for (const GuideOnModule &guide : Guides)
+        text += CrLf + kTransactionGuard + planGuideCreation(guide.replacement.get(), kTransactionGuard);
+    return text;
 }
 
 QStringList typedColumns(ISchema *Schema, const QString &Owner, const QString &Name)

@@ -132,6 +132,36 @@ QList<com::ComPtr<ISQLPlanGuide>> planGuidesOn(ISchema *Schema, const QString &O
 // The plan guide of Schema named Name (letter case aside); null when none.
 com::ComPtr<ISQLPlanGuide> planGuideNamed(ISchema *Schema, const QString &Name);
 
+// An OBJECT plan guide of the target on a module that a script alters or
+// drops (module: its [owner].[name]), and what is put back in its place
+// once the module is made again: the source's guide of its name on the
+// source's module; null when the source has none.
+struct GuideOnModule
+{
+    com::ComPtr<ISQLPlanGuide> current;
+    com::ComPtr<ISQLPlanGuide> replacement;
+    QString module;
+};
+// The plan guides of TargetSchema on the procedure, function (not an
+// aggregate) or DML trigger Target, each with its replacement from
+// SourceSchema on Source (none without Source); none for another kind.
+QList<GuideOnModule> guidesOnModule(IComplexDefinition *Target, IComplexDefinition *Source, ISchema *TargetSchema,
+                                    ISchema *SourceSchema);
+// The guides of Guides without a replacement, as "plan guide [Name]".
+QStringList guidesKept(const QList<GuideOnModule> &Guides);
+// The text of a module left as it is for the guides Kept (guidesKept's):
+// "<What> is left as it is: <Reason>, and SQL Server can neither alter
+// nor drop it while <Kept> name(s) it, and the source has no plan guide
+// of that name on it to put back."
+QString guidedLeftText(const QString &What, const QString &Reason, const QStringList &Kept);
+// The statements that take each guide of Guides off while it is still
+// there, each in its batch after the failure check, an empty line after
+// the last.
+QString guidesTakenOff(const QList<GuideOnModule> &Guides);
+// The statements that put each replacement of Guides back, each after an
+// empty line and the transaction guard.
+QString guidesPutBack(const QList<GuideOnModule> &Guides);
+
 // Whether Schema holds an object of the root list of Kind named Name:
 // exactly when Exact, else letter case aside. False without a schema.
 bool holds(ISchema *Schema, int Kind, const QString &Name, bool Exact);

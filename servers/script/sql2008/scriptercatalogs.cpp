@@ -1,6 +1,6 @@
-// The removal of the full-text indexes on a catalog before it is dropped,
-// and the sorting of compared full-text columns: shared by the SQL Server
-// scripters.
+// The removal of the full-text indexes on a catalog (of tables and
+// indexed views) before it is dropped, and the sorting of compared
+// full-text columns: shared by the SQL Server scripters.
 
 #include "scripterlayer.h"
 
@@ -57,6 +57,24 @@ bool SqlScripterLayer::DropCatalogReferences(QString &Script, ISchema *Schema, I
             }
             Script +=
                 CrLf + QStringLiteral("sp_fulltext_table ") + tableName + QStringLiteral(", 'drop'") + CrLf + kGoLine;
+        }
+        // An indexed view's full-text index (SQL Server 2005 and later)
+        // goes whole, by the statement that takes views.
+        const com::ComPtr<IObjectList> views = Schema->Views();
+        for (int i = 0, n = views ? views->Count() : 0; i < n; ++i) {
+            const com::ComPtr<ISQLView> ownView = listEntry<ISQLView>(views.get(), i);
+            const com::ComPtr<IFullTextIndex> ownIndex = ownView ? ownView->FullTextIndex() : nullptr;
+            if (!ownIndex || ownIndex->Catalog().isEmpty())
+                continue;
+            com::ComPtr<IView> view = ownView;
+            com::ComPtr<IFullTextIndex> index = ownIndex;
+            if (Converter && (!Converter->ConvertView(ownView.get(), nullptr, view, true, 1) ||
+                              !Converter->ConvertFullTextIndex(ownIndex.get(), index)))
+                return false;
+            if (Lower(index->Catalog(), ignoreCase, false) != catalogName)
+                continue;
+            Script += CrLf + QStringLiteral("DROP FULLTEXT INDEX ON ") + qualifiedName(view->Owner(), view->Name()) +
+                      CrLf + kGoLine;
         }
         return true;
     });

@@ -12,7 +12,11 @@
 // before the change and the source's guide of its name put back after
 // it, in the same transaction; a module named by a guide that the source
 // lacks (which the script may or may not drop on its own) is left as it
-// is, with a comment and a warning.
+// is, with a comment and a warning. A changed view's triggers, dropped
+// with it or each on its own after ALTER VIEW, have their guides taken
+// off and put back alike; a trigger named by a guide the source lacks is
+// left as it is after ALTER VIEW, and a view that would be dropped with
+// it is left as it is.
 
 #include "inuse.h"
 #include "scripterlayer.h"
@@ -57,34 +61,6 @@ bool indexedView(IComplexDefinition *Object)
         return false;
     const com::ComPtr<IView> view = com::queryAs<IView>(Object);
     return view && countOf(view->Indexes().get()) > 0;
-}
-
-// An OBJECT plan guide of the target on a changed module, and what is put
-// back in its place once the module's new text is in: the source's guide
-// of its name on the source's module (its statement is one of the new
-// text's); null when the source has none.
-struct GuideOnModule
-{
-    com::ComPtr<ISQLPlanGuide> current;
-    com::ComPtr<ISQLPlanGuide> replacement;
-};
-
-// The plan guides of TargetSchema on the procedure, function (not an
-// aggregate) or DML trigger Target, each with its replacement from
-// SourceSchema on Source; none for another kind.
-QList<GuideOnModule> guidesOnModule(IComplexDefinition *Target, IComplexDefinition *Source, ISchema *TargetSchema,
-                                    ISchema *SourceSchema)
-{
-    QList<GuideOnModule> guides;
-    if (!isKind(Target, otSP) && !isKind(Target, otTrigger) && !(isKind(Target, otFunction) && !isAggregate(Target)))
-        return guides;
-    for (const com::ComPtr<ISQLPlanGuide> &guide : inuse::planGuidesOn(TargetSchema, Target->Owner(), Target->Name())) {
-        com::ComPtr<ISQLPlanGuide> own = inuse::planGuideNamed(SourceSchema, guide->Name());
-        if (own && !inuse::guidesModule(own.get(), Source->Owner(), Source->Name()))
-            own = nullptr;
-        guides << GuideOnModule{guide, own};
-    }
-    return guides;
 }
 
 } // namespace
@@ -226,20 +202,30 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
         // name can neither be altered nor dropped while they do. A guide
         // that the source lacks is not taken off: whether the script
         // drops it is not known here.
-        const QList<GuideOnModule> guides = guidesOnModule(Target, Source, TargetSchema, SourceSchema);
-        QStringList kept;
-        for (const GuideOnModule &guide : guides)
-            if (!guide.replacement)
-                kept << QStringLiteral("plan guide ") + QuoteName(guide.current->Name());
-        if (!kept.isEmpty()) {
+        const QList<inuse::GuideOnModule> guides =
+            inuse::guidesOnModule(Target, Source, TargetSchema, SourceSchema);
+        if (const QStringList kept = inuse::guidesKept(guides); !kept.isEmpty()) {
             LeaveInUse(Script, CompareItem,
-                       KindWord + u' ' + qualifiedName(Target->Owner(), Target->Name()) +
-                           QStringLiteral(" is left as it is: its definition changes, and SQL Server can neither "
-                                          "alter nor drop it while ") +
-                           inuse::listed(kept) +
-                           (kept.size() == 1 ? QStringLiteral(" names it") : QStringLiteral(" name it")) +
-                           QStringLiteral(", and the source has no plan guide of that name on it to put back."));
+                       inuse::guidedLeftText(KindWord + u' ' + qualifiedName(Target->Owner(), Target->Name()),
+                                             QStringLiteral("its definition changes"), kept));
             return CreateScriptFooter(Script, QStringLiteral("Updated"), KindWord, name, true);
+        }
+        // An aggregate cannot be altered.
+        const bool dropPath = (FOptions && FOptions->GetColumnBoolValue(QStringLiteral("DropAndRecreateObjects"))) ||
+                              isAggregate(NewTarget);
+        // A view that is dropped takes its triggers with it: the guides
+        // that name them come off with the module's, and the view is left
+        // as it is while one of them is a guide the source lacks.
+        QList<inuse::GuideOnModule> triggerGuides;
+        if (dropPath && isKind(NewTarget, otView)) {
+            const com::ComPtr<IViewCompare> viewPair = need<IViewCompare>(CompareItem, "The view's comparison item");
+            triggerGuides = GuidesOnTriggers(viewPair->TriggerCompares().get(),
+                                             (viewPair->FixStatus() & 0x7F) != fxModifyRight, TargetSchema,
+                                             SourceSchema);
+            if (LeftForTriggerGuides(Script, CompareItem,
+                                     KindWord + u' ' + qualifiedName(Target->Owner(), Target->Name()),
+                                     QStringLiteral("its definition changes"), triggerGuides))
+                return CreateScriptFooter(Script, QStringLiteral("Updated"), KindWord, name, true);
         }
         if (Target->Properties() && !ScriptDeletedProperties(Script, Target->Properties().get(), TargetConverter, false))
             return false;
@@ -249,22 +235,18 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
         if (isKind(NewTarget, otView) && !DropViewFullTextIndex(Script, Target))
             return false;
 
-        // An aggregate cannot be altered.
-        const bool dropPath = (FOptions && FOptions->GetColumnBoolValue(QStringLiteral("DropAndRecreateObjects"))) ||
-                              isAggregate(NewTarget);
         // The guides come off first; the change then runs only while the
         // transaction is open, as the statements that took them off.
-        for (const GuideOnModule &guide : guides)
-            Script += inuse::guardWhilePresent("sys.plan_guides", guide.current->Name()) +
-                      batch(planGuideDrop(guide.current->Name())) + CrLf;
+        const QList<inuse::GuideOnModule> takenOff = guides + triggerGuides;
+        Script += inuse::guidesTakenOff(takenOff);
         QString definition;
         if (dropPath) {
             const QString drop = DropDefinitionStatement(NewTarget, KindWord);
-            Script += (guides.isEmpty() ? batch(drop) : kTransactionGuard + batch(QStringLiteral("   ") + drop)) +
+            Script += (takenOff.isEmpty() ? batch(drop) : kTransactionGuard + batch(QStringLiteral("   ") + drop)) +
                       CrLf + kTransactionGuard;
             definition = NewSource->Definition();
         } else {
-            if (!guides.isEmpty())
+            if (!takenOff.isEmpty())
                 Script += kTransactionGuard;
             QStringList lines = definitions::splitLines(NewSource->Definition());
             int position = -1;
@@ -284,12 +266,12 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
         if (!hadIndexes)
             AppendDisableTrigger(Script, Source);
         AppendSettingsRestore(Script, Source);
-        for (const GuideOnModule &guide : guides)
-            Script += CrLf + kTransactionGuard + planGuideCreation(guide.replacement.get(), kTransactionGuard);
+        Script += inuse::guidesPutBack(guides);
 
-        if (isKind(NewSource, otView) &&
-            !RecreateViewTriggers(Script, CompareItem, dropPath, TargetConverter, SourceConverter))
+        if (isKind(NewSource, otView) && !RecreateViewTriggers(Script, CompareItem, dropPath, TargetConverter,
+                                                               SourceConverter, TargetSchema, SourceSchema))
             return false;
+        Script += inuse::guidesPutBack(triggerGuides);
 
         if (countOf(Source->Properties().get()) > 0 &&
             !ScriptAddedProperties(Script, Source->Properties().get(), SourceConverter, false, false, false))
@@ -315,7 +297,8 @@ bool SqlScripterLayer::DropViewFullTextIndex(QString &, IComplexDefinition *)
 }
 
 bool SqlScripterLayer::RecreateViewTriggers(QString &Script, IComplexCompare *CompareItem, bool ViewDropped,
-                                            IConverter *TargetConverter, IConverter *SourceConverter)
+                                            IConverter *TargetConverter, IConverter *SourceConverter,
+                                            ISchema *TargetSchema, ISchema *SourceSchema)
 {
     const com::ComPtr<IViewCompare> viewPair = need<IViewCompare>(CompareItem, "The view's comparison item");
     const com::ComPtr<IComparisonList> pairs = viewPair->TriggerCompares();
@@ -339,27 +322,46 @@ bool SqlScripterLayer::RecreateViewTriggers(QString &Script, IComplexCompare *Co
             com::queryAs<ITrigger>((left ? pair->LeftItem() : pair->RightItem()).get());
         if (!trigger)
             continue;
+        // An altered view keeps its triggers, and each is dropped here: the
+        // OBJECT plan guides that name it come off around it, and it is
+        // left as it is while one of them is a guide the source lacks.
+        QList<inuse::GuideOnModule> guides;
+        if (!ViewDropped) {
+            const com::ComPtr<ITrigger> targetSide =
+                com::queryAs<ITrigger>((sourceIsLeft ? pair->RightItem() : pair->LeftItem()).get());
+            const com::ComPtr<ITrigger> sourceSide =
+                com::queryAs<ITrigger>((sourceIsLeft ? pair->LeftItem() : pair->RightItem()).get());
+            guides = inuse::guidesOnModule(targetSide.get(), sourceSide.get(), TargetSchema, SourceSchema);
+            if (const QStringList kept = inuse::guidesKept(guides); !kept.isEmpty()) {
+                LeaveInUse(Script, CompareItem,
+                           inuse::guidedLeftText(QStringLiteral("Trigger ") + guides.first().module,
+                                                 QStringLiteral("its view changes"), kept));
+                continue;
+            }
+        }
         IConverter *converter = fromSource ? SourceConverter : TargetConverter;
         com::ComPtr<ITrigger> newTrigger = trigger;
         if (converter && !converter->ConvertTrigger(trigger.get(), nullptr, newTrigger, true, 1))
             return false;
-        if (!AppendViewTrigger(Script, newTrigger.get(), trigger.get(), !ViewDropped, converter))
+        if (!AppendViewTrigger(Script, newTrigger.get(), trigger.get(), !ViewDropped, converter, guides))
             return false;
     }
     return true;
 }
 
 bool SqlScripterLayer::AppendViewTrigger(QString &Script, ITrigger *NewTrigger, ITrigger *Trigger, bool DropFirst,
-                                         IConverter *Converter)
+                                         IConverter *Converter, const QList<inuse::GuideOnModule> &Guides)
 {
     // ALTER VIEW keeps the view's triggers: the old one goes first.
     if (DropFirst) {
         const QString target = objectTarget(NewTrigger->Owner(), NewTrigger->Name());
-        Script += CrLf + guardedStatement(batch(QStringLiteral("IF OBJECT_ID(") + nationalLiteral(target) +
-                                                QStringLiteral(") IS NOT NULL DROP TRIGGER ") + target));
+        Script += CrLf + inuse::guidesTakenOff(Guides) +
+                  guardedStatement(batch(QStringLiteral("IF OBJECT_ID(") + nationalLiteral(target) +
+                                         QStringLiteral(") IS NOT NULL DROP TRIGGER ") + target));
     }
     Script += CrLf + kTransactionGuard;
     AppendTriggerDefinition(Script, NewTrigger, Trigger);
+    Script += inuse::guidesPutBack(Guides);
     return countOf(Trigger->Properties().get()) == 0 ||
            ScriptAddedProperties(Script, Trigger->Properties().get(), Converter, false, false, false);
 }

@@ -43,6 +43,7 @@
 //
 // Threading: apartment-threaded; nothing is locked.
 
+#include "inuse.h"
 #include "scripter.h"
 #include "scripterflavour.h"
 
@@ -130,6 +131,18 @@ public:
     // as it is because schema-bound views or functions of Schema use it;
     // its comment and warning are written then.
     bool LeftForSchemaBinding(QString &Script, com::IDispatch *Item, ISchema *Schema, ITable *Table);
+    // The OBJECT plan guides of TargetSchema on the target's triggers of
+    // the trigger pairs Pairs of a table or view that is dropped (and its
+    // triggers with it), the target the left side when TargetIsLeft; each
+    // with the source's guide of its name on the pair's other trigger.
+    static QList<inuse::GuideOnModule> GuidesOnTriggers(IComparisonList *Pairs, bool TargetIsLeft,
+                                                        ISchema *TargetSchema, ISchema *SourceSchema);
+    // Whether the table or view What ("Table [dbo].[T]"), which is dropped
+    // for Reason, is left as it is because a guide of Guides (of
+    // GuidesOnTriggers) has no replacement; its comment and warning are
+    // written then.
+    bool LeftForTriggerGuides(QString &Script, com::IDispatch *Item, const QString &What, const QString &Reason,
+                              const QList<inuse::GuideOnModule> &Guides);
     // Whether the role Name, which changes between a database and an
     // application role, keeps its kind because it owns something in
     // Schema (ByOwner as inuse::ownedBy takes it); its comment and warning
@@ -229,7 +242,8 @@ public:
     bool DeterminePermissionStatus(IPropertyList *Added, IPropertyList *Deleted, IComparisonList *Comparisons);
 
     // Drops the columns and the full-text index of every table of Schema
-    // whose index is on Catalog (names compared under option
+    // whose index is on Catalog, then the full-text index of every view
+    // whose index is on it (names compared under option
     // "IgnoreObjectNameCase").
     bool DropCatalogReferences(QString &Script, ISchema *Schema, ICatalog *Catalog, IConverter *Converter);
     // Compared full-text columns by action: added, modified (the new and
@@ -714,16 +728,22 @@ private:
     // false when one was not written.
     bool AddViewIndexes(QString &Script, IComplexDefinition *View, const QString &Owner, const QString &Name,
                         IConverter *Converter, bool &HadIndexes);
-    // The triggers of a changed view made again after it.
+    // The triggers of a changed view made again after it. On an altered
+    // view (not ViewDropped) a trigger that OBJECT plan guides of
+    // TargetSchema name has them taken off before its drop and the
+    // source's guides of their names put back after it is made; one named
+    // by a guide the source lacks is left as it is, with a comment and a
+    // warning.
     bool RecreateViewTriggers(QString &Script, IComplexCompare *CompareItem, bool ViewDropped,
-                              IConverter *TargetConverter, IConverter *SourceConverter);
+                              IConverter *TargetConverter, IConverter *SourceConverter, ISchema *TargetSchema,
+                              ISchema *SourceSchema);
     // One view trigger made again after its view: with DropFirst (the
-    // view was altered, which keeps its triggers) the old one dropped
-    // under a test first, then after the transaction guard NewTrigger's
-    // definition with Trigger's settings and Trigger's extended properties
-    // (through Converter).
+    // view was altered, which keeps its triggers) Guides taken off and the
+    // old one dropped under a test first, then after the transaction guard
+    // NewTrigger's definition with Trigger's settings, the replacements of
+    // Guides and Trigger's extended properties (through Converter).
     bool AppendViewTrigger(QString &Script, ITrigger *NewTrigger, ITrigger *Trigger, bool DropFirst,
-                           IConverter *Converter);
+                           IConverter *Converter, const QList<inuse::GuideOnModule> &Guides = {});
     bool WriteNameFixScript(const NameFixForm &Form, const QString &DisplayName, IComplexDefinition *Item,
                             QString &Script, int &Lines, int &Start);
     bool WriteBoundNameFixScript(const QString &DisplayName, ISchema *Schema, IDefinition *Item, QString &Script,

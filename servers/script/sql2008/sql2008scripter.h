@@ -388,10 +388,14 @@ public:
                                 bool NoIdentityInsert, IConverter *OldConverter, IConverter *NewConverter,
                                 bool IgnoreCase);
     // The three ways; each appends between the header and footer that
-    // ScriptModifiedTable writes, naming the target's table.
+    // ScriptModifiedTable writes, naming the target's table. The rebuild
+    // takes the OBJECT plan guides on the table's triggers off before the
+    // old table is dropped and puts the source's back once its triggers
+    // are made again.
     bool ScriptTableRecreate(QString &Script, ISQLTable *ConvertedTarget, ISQLTable *ConvertedSource,
                              ITable *TargetTable, ITable *SourceTable, ITableCompare *TableCompare,
-                             IConverter *TargetConverter, IConverter *SourceConverter, ISchema *TargetSchema);
+                             IConverter *TargetConverter, IConverter *SourceConverter, ISchema *TargetSchema,
+                             ISchema *SourceSchema);
     bool ScriptTableColumnUpdate(QString &Script, ISQLTable *ConvertedTarget, ISQLTable *ConvertedSource,
                                  ITable *TargetTable, ITable *SourceTable, ITableCompare *TableCompare,
                                  ColumnChanges &Changes, IConverter *TargetConverter, IConverter *SourceConverter,

@@ -378,8 +378,16 @@ bool TSQL2008Scripter::ScriptModifiedTable(QString &Script, ITable *Target, ITab
             return false;
         const TableWay way = ChooseTableWay(changes, target.get(), source.get(), CompareItem);
         // A table that schema-bound views or functions use cannot be
-        // dropped: it is left as it is.
-        if (way == TableWay::Recreate && LeftForSchemaBinding(Script, CompareItem, TargetSchema, Target))
+        // dropped, nor one whose trigger an OBJECT plan guide names that
+        // the source lacks: it is left as it is.
+        if (way == TableWay::Recreate &&
+            (LeftForSchemaBinding(Script, CompareItem, TargetSchema, Target) ||
+             LeftForTriggerGuides(Script, CompareItem,
+                                  QStringLiteral("Table ") + qualifiedName(Target->Owner(), Target->Name()),
+                                  QStringLiteral("its change needs it made again"),
+                                  GuidesOnTriggers(CompareItem->TriggerCompares().get(),
+                                                   (CompareItem->FixStatus() & 0x7F) != fxModifyRight, TargetSchema,
+                                                   SourceSchema))))
             return CreateScriptFooter(Script, QStringLiteral("Updated"), QStringLiteral("Table"), display, true);
         // The script stays as asked; what it can lose is said beside it.
         WarnColumnChanges(CompareItem, target->Owner(), target->Name(), TargetConverter, SourceConverter);
@@ -387,7 +395,7 @@ bool TSQL2008Scripter::ScriptModifiedTable(QString &Script, ITable *Target, ITab
         switch (way) {
         case TableWay::Recreate:
             done = ScriptTableRecreate(Script, target.get(), source.get(), Target, Source, CompareItem,
-                                       TargetConverter, SourceConverter, TargetSchema);
+                                       TargetConverter, SourceConverter, TargetSchema, SourceSchema);
             break;
         case TableWay::ColumnUpdate:
             done = ScriptTableColumnUpdate(Script, target.get(), source.get(), Target, Source, CompareItem, changes,

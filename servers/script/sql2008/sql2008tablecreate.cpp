@@ -239,7 +239,7 @@ bool TSQL2008Scripter::PrepareInsertStatement(QString &InsertList, QString &Sele
 bool TSQL2008Scripter::ScriptTableRecreate(QString &Script, ISQLTable *ConvertedTarget, ISQLTable *ConvertedSource,
                                            ITable *TargetTable, ITable *SourceTable, ITableCompare *TableCompare,
                                            IConverter *TargetConverter, IConverter *SourceConverter,
-                                           ISchema *TargetSchema)
+                                           ISchema *TargetSchema, ISchema *SourceSchema)
 {
     const DroppedKeyRecord droppedKeys(FEvents.get());
     return Guarded("ScriptTableRecreate", [&] {
@@ -248,6 +248,13 @@ bool TSQL2008Scripter::ScriptTableRecreate(QString &Script, ISQLTable *Converted
         const QString owner = ConvertedTarget->Owner();
         const QString name = ConvertedTarget->Name();
         const QString temporary = QStringLiteral("tmp_") + name;
+        // SQL Server drops no table while an OBJECT plan guide names one of
+        // its triggers: the guides come off first (ScriptModifiedTable has
+        // left the table where one has no replacement).
+        const QList<inuse::GuideOnModule> guides =
+            GuidesOnTriggers(TableCompare->TriggerCompares().get(), (TableCompare->FixStatus() & 0x7F) != fxModifyRight,
+                             TargetSchema, SourceSchema);
+        Script += inuse::guidesTakenOff(guides);
         if (!freeForRebuild(*this, Script, droppedKeys.get(), TargetSchema, TargetTable, TargetConverter, owner, name))
             return false;
         Script += guardAfterEmptyLine() + QStringLiteral("   ");
@@ -303,6 +310,7 @@ bool TSQL2008Scripter::ScriptTableRecreate(QString &Script, ISQLTable *Converted
             return false;
         if (!RecreateTriggers(Script, TableCompare))
             return false;
+        Script += inuse::guidesPutBack(guides);
         if (!AddFullTextIndex(Script, SourceTable->FullTextIndex().get(), owner, name, SourceConverter, true))
             return false;
         writeTableKeys(*this, Script, SourceTable, droppedKeys.get(), SourceConverter, owner, name);

@@ -1,12 +1,15 @@
 // Full-text catalog scripts byte for byte: creation with every option,
-// the drop of a catalog two tables use (names compared under
-// "IgnoreObjectNameCase"), the comment of a changed catalog, conversions
-// and their failure, and the sorting of compared full-text columns.
+// the drop of a catalog that tables and indexed views use (names compared
+// under "IgnoreObjectNameCase"), the comment of a changed catalog,
+// conversions and their failure, and the sorting of compared full-text
+// columns.
 
 #include "sql2008testsupport.h"
 
 #include "tamzoconstants.h"
 #include "texthelpers.h"
+
+#include <QRegularExpression>
 
 namespace tamzo::script::testing {
 namespace {
@@ -43,6 +46,21 @@ protected:
         int i = 0;
         Schema->Tables()->Add(t.get(), i);
         return t;
+    }
+
+    // A view of Schema with a full-text index on Catalog.
+    ComPtr<ISQLView> view(ISchema *Schema, const QString &Owner, const QString &Name, const QString &Catalog)
+    {
+        const ComPtr<ISQLView> v = newObject<ISQLView>(otView);
+        v->SetOwner(Owner);
+        v->SetName(Name);
+        labels->set(v, Name);
+        const ComPtr<IFullTextIndex> index = v->FullTextIndex();
+        index->SetCatalog(Catalog);
+        labels->set(index, "fti " + Name);
+        int i = 0;
+        Schema->Views()->Add(v.get(), i);
+        return v;
     }
 
     void setIgnoreNameCase(bool Value)
@@ -143,6 +161,48 @@ TEST_F(CatalogsTest, DroppedWithTheIndexesThatUseIt)
                                      catalogFooter("Deleted", "ftc"));
     }
     EXPECT_TRUE(conversions->isEmpty());
+    EXPECT_TRUE(events->calls().isEmpty());
+}
+
+// Indexed views whose full-text index is on the catalog lose it too,
+// after the tables' indexes and before DROP FULLTEXT CATALOG (SQL Server
+// drops no catalog that an index is on); a view on another catalog or on
+// none keeps its index, and one naming the catalog in other letter case
+// counts only under "IgnoreObjectNameCase". Through a converter each view
+// and its index are converted, the names written as converted.
+TEST_F(CatalogsTest, DroppedWithTheViewIndexesThatUseIt)
+{
+    table(schemaA.get(), "dbo", "Orders", "ftc", {"Body"});
+    view(schemaA.get(), "dbo", "vOrders", "ftc");
+    view(schemaA.get(), "dbo", "vOther", "other");
+    view(schemaA.get(), "dbo", "vPlain", "");
+    view(schemaA.get(), "o'wn", "v]2", "FTC");
+    const auto c = catalog("ftc");
+    const ComPtr<IBaseCompare> item = newPair(otCatalog, c.get(), nullptr, fxDeleteLeft);
+    const QStringList orders = {"", "sp_fulltext_column N'[dbo].[Orders]', N'Body', 'drop'", "GO", "",
+                                "sp_fulltext_table N'[dbo].[Orders]', 'drop'", "GO"};
+    const QStringList views = {"", "DROP FULLTEXT INDEX ON [dbo].[vOrders]", "GO"};
+    const QStringList second = {"", "DROP FULLTEXT INDEX ON [o'wn].[v]]2]", "GO"};
+    const QStringList drop = {"", "DROP FULLTEXT CATALOG [ftc]", "GO"};
+    for (const bool ignoreCase : {true, false}) {
+        SCOPED_TRACE(ignoreCase);
+        setIgnoreNameCase(ignoreCase);
+        QString script;
+        ASSERT_TRUE(scripter->CreateCatalogScript(item.get(), script));
+        EXPECT_SAME_TEXT(script, catalogHeader("Delete", "ftc", "SalesA") +
+                                     crlf(orders + views + (ignoreCase ? second : QStringList()) + drop) +
+                                     catalogFooter("Deleted", "ftc"));
+    }
+    EXPECT_TRUE(conversions->isEmpty());
+
+    setIgnoreNameCase(false);
+    QString script;
+    ASSERT_TRUE(scripter->DropCatalogReferences(script, schemaA.get(), c.get(), converterA.get()));
+    EXPECT_SAME_TEXT(script, crlf(orders + views));
+    EXPECT_EQ(conversions->filter(QRegularExpression("View|fti v")),
+              (QStringList{"A ConvertView(vOrders, -, 1, 1)", "A ConvertFullTextIndex(fti vOrders)",
+                           "A ConvertView(vOther, -, 1, 1)", "A ConvertFullTextIndex(fti vOther)",
+                           "A ConvertView(v]2, -, 1, 1)", "A ConvertFullTextIndex(fti v]2)"}));
     EXPECT_TRUE(events->calls().isEmpty());
 }
 

@@ -3,9 +3,10 @@
 // schemes given what their function's change does not make, contracts
 // taken off their services (and broker priorities) and put back around
 // their re-creation, the OBJECT plan guides of a changed procedure taken
-// off and put back as the source has them around its ALTER, and whatever
-// cannot be changed in place while it is used left as it is, with a
-// comment and a warning, and no drop.
+// off and put back as the source has them around its ALTER (and those of
+// a trigger around the drop of the trigger, its view or its table), and
+// whatever cannot be changed in place while it is used left as it is,
+// with a comment and a warning, and no drop.
 //
 // The bundled sample's three such objects (a sliding window of a
 // partition function and its scheme, a contract with a new message type)
@@ -1090,6 +1091,77 @@ protected:
         return script;
     }
 
+    // The DML trigger dbo.<Name> of the view or table dbo.<Parent> (Kind)
+    // whose body runs Query.
+    static ComPtr<ITrigger> triggerOn(int Kind, const QString &Parent, const QString &Name, const QString &Query)
+    {
+        const ComPtr<ITrigger> t =
+            storedCode<ITrigger>(otTrigger, "dbo", Name,
+                                 "CREATE TRIGGER dbo." + Name + " ON dbo." + Parent +
+                                     (Kind == otView ? " INSTEAD OF INSERT AS " : " AFTER INSERT AS ") + Query);
+        t->SetTriggerOwner(Kind == otView ? toView : toTable);
+        t->SetEnabled(com::WordTrue);
+        t->SetOwnerOwner("dbo");
+        t->SetOwnerName(Parent);
+        return t;
+    }
+    // The trigger pair of dbo.tOrders on Parent (Kind), changed in A to
+    // B's statement like its parent.
+    static ComPtr<IBaseCompare> triggerPair(int Kind, const QString &Parent)
+    {
+        return newPair(otTrigger, triggerOn(Kind, Parent, "tOrders", oldQuery()).get(),
+                       triggerOn(Kind, Parent, "tOrders", newQuery()).get(), fxModifyLeft);
+    }
+    // The script of the view dbo.vOrders, which gains a column in A, with
+    // its trigger dbo.tOrders; DropView: under DropAndRecreateObjects.
+    QString viewChanged(bool DropView)
+    {
+        options->DefinitionCompareOptions()->SetDropAndRecreateObjects(DropView ? com::WordTrue : com::WordFalse);
+        current = storedCode(otView, "dbo", "vOrders", "CREATE VIEW dbo.vOrders AS SELECT Id FROM dbo.Orders");
+        wanted = storedCode(otView, "dbo", "vOrders", "CREATE VIEW dbo.vOrders AS SELECT Id, OrderNo FROM dbo.Orders");
+        const ComPtr<IBaseCompare> pair = newPair(otView, current.get(), wanted.get(), fxModifyLeft);
+        addSubPairs(pair.get(), diff::slTriggers, {triggerPair(otView, "vOrders")});
+        QString script;
+        int lines = 0;
+        int start = 0;
+        done = scripter->CreateViewScript(pair.get(), script, lines, start);
+        return script;
+    }
+    // The script of the table dbo.Orders, rebuilt for a NOT NULL column
+    // added in A, with its trigger dbo.tOrders.
+    QString tableRebuilt()
+    {
+        const ComPtr<ISQLTable> target = table("dbo", "Orders", {{"Id", "int", "4", false}});
+        const ComPtr<ISQLTable> source = table("dbo", "Orders", {{"Id", "int", "4", false}, {"N", "int", "4", false}});
+        const auto column = [](ITable *Table, int Index) { return listEntry<IColumn>(Table->Columns().get(), Index); };
+        const auto columnPair = [](IColumn *Left, IColumn *Right, int Fix, int Status) {
+            const ComPtr<IBaseCompare> pair = newPartPair(Left, Right, Fix);
+            diff::pairOf(pair.get())->status = quint8(Status);
+            return pair;
+        };
+        const QList<ComPtr<IBaseCompare>> columns = {
+            columnPair(column(target.get(), 0).get(), column(source.get(), 0).get(), fxSame, osSame),
+            columnPair(nullptr, column(source.get(), 1).get(), fxAddLeft, osAdded)};
+        const ComPtr<IBaseCompare> pair = newPair(otTable, target.get(), source.get(), fxModifyLeft);
+        diff::pairOf(pair.get())->status = osModified;
+        addSubPairs(pair.get(), diff::slColumns, columns);
+        addSubPairs(pair.get(), diff::slOrderedColumns, columns);
+        addSubPairs(pair.get(), diff::slTriggers, {triggerPair(otTable, "Orders")});
+        QString script;
+        done = scripter->ScriptModifiedTable(script, target.get(), source.get(),
+                                             com::queryAs<ITableCompare>(pair.get()).get(), "SalesA", nullptr, nullptr,
+                                             schemaA.get(), schemaB.get());
+        return script;
+    }
+
+    // How the trigger's parent changes: a view altered, a view dropped
+    // and made again, a table rebuilt.
+    enum class Parent { AlteredView, DroppedView, RebuiltTable };
+    QString parentChanged(Parent How)
+    {
+        return How == Parent::RebuiltTable ? tableRebuilt() : viewChanged(How == Parent::DroppedView);
+    }
+
     ComPtr<IComplexDefinition> current;
     ComPtr<IComplexDefinition> wanted;
 };
@@ -1198,6 +1270,80 @@ TEST_F(PlanGuidesInUseTest, GuidesNameModulesAsTheServerComparesNames)
     }
     EXPECT_TRUE(warningTexts().isEmpty()) << warningTexts().join(u'\n').toStdString();
     EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+}
+
+// A changed view's trigger and a rebuilt table's trigger that an OBJECT
+// guide both sides have names: the guide is taken off (while it is still
+// there) before the statement that drops the trigger (its own DROP
+// TRIGGER after ALTER VIEW, DROP VIEW, the rebuild's DROP TABLE) and put
+// back as the source has it once the trigger is made again; a guide on
+// another module stays.
+TEST_F(PlanGuidesInUseTest, AGuideOnATriggerThatIsMadeAgainIsTakenOffAndTheSourcesPutBack)
+{
+    const struct
+    {
+        const char *what;
+        Parent parent;
+        const char *golden;
+    } rows[] = {
+        {"an altered view", Parent::AlteredView,
+         "view_trigger_plan_guide_taken_off_and_back.sql"},
+        {"a view dropped and made again", Parent::DroppedView,
+         "view_dropped_trigger_plan_guide_taken_off_and_back.sql"},
+        {"a rebuilt table", Parent::RebuiltTable,
+         "table_rebuilt_trigger_plan_guide_taken_off_and_back.sql"},
+    };
+    guide(schemaA.get(), "pg_Orders", kObject, "[dbo].[tOrders]", oldQuery(), "OPTION (MAXDOP 1)");
+    guide(schemaB.get(), "pg_Orders", kObject, "[dbo].[tOrders]", newQuery(), "OPTION (MAXDOP 2)", true);
+    guide(schemaA.get(), "pg_Other", kObject, "[dbo].[GetOrder]", oldQuery(), "OPTION (MAXDOP 1)");
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_SAME_TEXT(parentChanged(row.parent), goldenScript(row.golden));
+        EXPECT_TRUE(done);
+    }
+    EXPECT_TRUE(warningTexts().isEmpty()) << warningTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+}
+
+// A guide on the trigger that the source lacks: an altered view's
+// trigger, which can stay as it is, is left (the view is altered); a view
+// that is dropped, and a table that is rebuilt, would drop it, so they
+// are left as they are. No guide is taken off.
+TEST_F(PlanGuidesInUseTest, AGuideOnATriggerOnlyTheTargetHasLeavesWhatWouldDropIt)
+{
+    const struct
+    {
+        const char *what;
+        Parent parent;
+        const char *golden;
+        QString warning;
+    } rows[] = {
+        {"an altered view", Parent::AlteredView,
+         "view_trigger_left_for_target_plan_guide.sql",
+         "In Use|Trigger [dbo].[tOrders] is left as it is: its view changes, and SQL Server can neither alter nor "
+         "drop it while plan guide [pg_Old] names it, and the source has no plan guide of that name on it to put "
+         "back."},
+        {"a view dropped and made again", Parent::DroppedView,
+         "view_left_for_trigger_plan_guide.sql",
+         "In Use|View [dbo].[vOrders] is left as it is: its definition changes, and SQL Server cannot drop it while "
+         "plan guide [pg_Old] names its trigger [dbo].[tOrders], and the source has no plan guide of that name on "
+         "that trigger to put back."},
+        {"a rebuilt table", Parent::RebuiltTable,
+         "table_left_for_trigger_plan_guide.sql",
+         "In Use|Table [dbo].[Orders] is left as it is: its change needs it made again, and SQL Server cannot drop "
+         "it while plan guide [pg_Old] names its trigger [dbo].[tOrders], and the source has no plan guide of that "
+         "name on that trigger to put back."},
+    };
+    guide(schemaA.get(), "pg_Orders", kObject, "[dbo].[tOrders]", oldQuery(), "OPTION (MAXDOP 1)");
+    guide(schemaB.get(), "pg_Orders", kObject, "[dbo].[tOrders]", newQuery(), "OPTION (MAXDOP 1)");
+    guide(schemaA.get(), "pg_Old", kObject, "dbo.tOrders", oldQuery(), "OPTION (RECOMPILE)", true);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        warnings->ClearList();
+        EXPECT_SAME_TEXT(parentChanged(row.parent), goldenScript(row.golden));
+        EXPECT_TRUE(done);
+        EXPECT_EQ(warningTexts(), QStringList{row.warning});
+    }
 }
 
 } // namespace
