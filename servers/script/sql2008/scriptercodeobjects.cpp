@@ -144,7 +144,7 @@ bool SqlScripterLayer::ScriptAddedComplexDefinition(QString &Script, int &LineCo
 }
 
 bool SqlScripterLayer::ScriptDeletedDefinition(QString &Script, IComplexDefinition *Object, const QString &KindWord,
-                                               const QString &DisplayName)
+                                               const QString &DisplayName, ISchema *Schema)
 {
     Script.clear();
     return Guarded("ScriptDeletedDefinition", [&] {
@@ -152,7 +152,14 @@ bool SqlScripterLayer::ScriptDeletedDefinition(QString &Script, IComplexDefiniti
         const QString name = objectName(Object);
         if (!CreateScriptHeader(Script, QStringLiteral("Delete"), KindWord, name, DisplayName, true, false))
             return false;
-        Script += CrLf + batch(QStringLiteral("   ") + DropDefinitionStatement(Object, KindWord));
+        // SQL Server drops no procedure, function or DML trigger while an
+        // OBJECT plan guide names it. Such a guide is the target's alone,
+        // and its own drop comes later (the drops go by kind, plan guides
+        // after the modules): it comes off here, while it is still there.
+        const QList<inuse::GuideOnModule> guides = inuse::guidesOnModule(Object, nullptr, Schema, nullptr);
+        const QString drop = QStringLiteral("   ") + DropDefinitionStatement(Object, KindWord);
+        Script += CrLf + (guides.isEmpty() ? batch(drop)
+                                           : inuse::guidesTakenOff(guides) + kTransactionGuard + batch(drop));
         return CreateScriptFooter(Script, QStringLiteral("Deleted"), KindWord, name, true);
     });
 }

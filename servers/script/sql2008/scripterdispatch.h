@@ -223,7 +223,7 @@ struct DefinitionWriters
     {
         auto &Scripter = static_cast<S &>(Layer);
         return Scripter.ScriptDeletedDefinition(W.Script, need<T>(W.Target, "The object").get(), W.KindWord,
-                                         W.DisplayName);
+                                         W.DisplayName, W.TargetSchema);
     }
 };
 

@@ -511,8 +511,9 @@ public:
                          const QString &Name, const QString *IdentitySettings, const QString &OldCollation,
                          TableClauseState &State);
     // The script that drops Table (copied by Converter when given) after
-    // the foreign keys of Schema's tables that reference it, in its header
-    // and footer.
+    // the OBJECT plan guides of Schema that name its triggers (each while
+    // it is still there) and the foreign keys of Schema's tables that
+    // reference it, in its header and footer.
     virtual bool ScriptDeletedTable(QString &Script, ITable *Table, const QString &DisplayName, IConverter *Converter,
                             ISchema *Schema);
     // The triggers of a rebuilt table made again (added and dropped ones
@@ -581,8 +582,11 @@ public:
                                                  const QString &DisplayName, IConverter *TargetConverter,
                                                  IConverter *SourceConverter, ISchema *TargetSchema,
                                                  ISchema *SourceSchema);
+    // A dropped procedure, function or DML trigger loses the OBJECT plan
+    // guides of Schema (the target's, as loaded) that name it first, each
+    // while it is still there, and the drop then runs under the guard.
     virtual bool ScriptDeletedDefinition(QString &Script, IComplexDefinition *Object, const QString &KindWord,
-                                         const QString &DisplayName);
+                                         const QString &DisplayName, ISchema *Schema);
     // "DROP <KIND> [owner].[name]" ([name] without an owner; a database
     // trigger "[name] ON DATABASE"; an aggregate function AGGREGATE).
     static QString DropDefinitionStatement(IComplexDefinition *Object, const QString &KindWord);

@@ -383,8 +383,18 @@ bool SqlScripterLayer::ScriptDeletedTable(QString &Script, ITable *Table, const 
             return false;
         const QString display = converted->Owner() + u'.' + converted->Name();
         if (!CreateScriptHeader(Script, QStringLiteral("Delete"), QStringLiteral("Table"), display, DisplayName, true,
-                                true) ||
-            !DropLinkedForeignKeys(Script, Schema, Table))
+                                true))
+            return false;
+        // SQL Server drops no table while an OBJECT plan guide names one of
+        // its triggers: the target's guides on them come off first, each
+        // while it is still there (the trigger's own drop may have taken
+        // it off already).
+        QList<inuse::GuideOnModule> guides;
+        const com::ComPtr<IObjectList> triggers = Table->Triggers();
+        for (int i = 0; triggers && i < triggers->Count(); ++i)
+            guides << inuse::guidesOnModule(listEntry<ITrigger>(triggers.get(), i).get(), nullptr, Schema, nullptr);
+        Script += inuse::guidesTakenOff(guides);
+        if (!DropLinkedForeignKeys(Script, Schema, Table))
             return false;
         Script += guardedBatch(QStringLiteral("DROP TABLE ") + qualifiedName(converted->Owner(), converted->Name()));
         return CreateScriptFooter(Script, QStringLiteral("Deleted"), QStringLiteral("Table"), display, true);

@@ -190,7 +190,12 @@ bool createPlanGuide(FrameCall &Call, ISQLPlanGuide *Obj, ISQLPlanGuide *)
 constexpr ObjectFrame<ISQLPlanGuide> kPlanGuide{
     .shape = {.kind = "Plan Guide", .name = NameForm::Name, .permissions = false},
     .create = &createPlanGuide,
-    .drop = [](ISQLPlanGuide *Obj) { return planGuideDrop(Obj->Name()); },
+    // The script of a module the guide names may have taken it off
+    // already (a dropped module's, which comes first): it is dropped only
+    // while it is still there.
+    .drop = [](ISQLPlanGuide *Obj) {
+        return inuse::guardWhilePresent("sys.plan_guides", Obj->Name()) + planGuideDrop(Obj->Name());
+    },
     // Always dropped and created again; the compared pair is not read.
     .recreate = [](FrameCall &, ISQLPlanGuide *, ISQLPlanGuide *) { return true; },
 };

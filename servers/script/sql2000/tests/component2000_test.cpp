@@ -81,9 +81,9 @@ public:
                                l(TargetSchema), l(SourceSchema)});
     }
     bool ScriptDeletedDefinition(QString &Script, IComplexDefinition *Object, const QString &KindWord,
-                                 const QString &DisplayName) override
+                                 const QString &DisplayName, ISchema *Schema) override
     {
-        return record(Script, {"ScriptDeletedDefinition", l(Object), KindWord, DisplayName});
+        return record(Script, {"ScriptDeletedDefinition", l(Object), KindWord, DisplayName, l(Schema)});
     }
     bool ScriptAddedTable(QString &Script, ITable *Table, const QString &DisplayName, IConverter *Converter,
                           ISchema *SourceSchema) override
@@ -159,8 +159,8 @@ const Row kRows[] = {
     {"CreateViewScript",
      TAMZO_LINES(CreateViewScript),
      otView,
-     {"", "ScriptAddedComplexDefinition cR R View DispA B", "ScriptDeletedDefinition L View DispA",
-      "ScriptAddedComplexDefinition cL L View DispB A", "ScriptDeletedDefinition R View DispB",
+     {"", "ScriptAddedComplexDefinition cR R View DispA B", "ScriptDeletedDefinition L View DispA SA",
+      "ScriptAddedComplexDefinition cL L View DispB A", "ScriptDeletedDefinition R View DispB SB",
       "ScriptModifiedComplexDefinition cL cR L R item View DispA A B SA SB",
       "ScriptModifiedComplexDefinition cR cL R L item View DispB B A SB SA", ""},
      {"", "B ConvertView(R, -, 1, 1)", "", "A ConvertView(L, -, 1, 1)", "",
@@ -169,8 +169,8 @@ const Row kRows[] = {
     {"CreateProcedureScript",
      TAMZO_LINES(CreateProcedureScript),
      otSP,
-     {"", "ScriptAddedComplexDefinition cR R Procedure DispA B", "ScriptDeletedDefinition L Procedure DispA",
-      "ScriptAddedComplexDefinition cL L Procedure DispB A", "ScriptDeletedDefinition R Procedure DispB",
+     {"", "ScriptAddedComplexDefinition cR R Procedure DispA B", "ScriptDeletedDefinition L Procedure DispA SA",
+      "ScriptAddedComplexDefinition cL L Procedure DispB A", "ScriptDeletedDefinition R Procedure DispB SB",
       "ScriptModifiedComplexDefinition cL cR L R item Procedure DispA A B SA SB",
       "ScriptModifiedComplexDefinition cR cL R L item Procedure DispB B A SB SA", ""},
      {"", "B ConvertProcedure(R, -, 1, 1)", "", "A ConvertProcedure(L, -, 1, 1)", "",
@@ -179,8 +179,8 @@ const Row kRows[] = {
     {"CreateFunctionScript",
      TAMZO_LINES(CreateFunctionScript),
      otFunction,
-     {"", "ScriptAddedComplexDefinition cR R Function DispA B", "ScriptDeletedDefinition L Function DispA",
-      "ScriptAddedComplexDefinition cL L Function DispB A", "ScriptDeletedDefinition R Function DispB",
+     {"", "ScriptAddedComplexDefinition cR R Function DispA B", "ScriptDeletedDefinition L Function DispA SA",
+      "ScriptAddedComplexDefinition cL L Function DispB A", "ScriptDeletedDefinition R Function DispB SB",
       "ScriptModifiedComplexDefinition cL cR L R item Function DispA A B SA SB",
       "ScriptModifiedComplexDefinition cR cL R L item Function DispB B A SB SA", ""},
      {"", "B ConvertFunction(R, -, 1, 1)", "", "A ConvertFunction(L, -, 1, 1)", "",
@@ -189,8 +189,8 @@ const Row kRows[] = {
     {"CreateTriggerScript",
      TAMZO_LINES(CreateTriggerScript),
      otTrigger,
-     {"", "ScriptAddedComplexDefinition cR R Trigger DispA B", "ScriptDeletedDefinition L Trigger DispA",
-      "ScriptAddedComplexDefinition cL L Trigger DispB A", "ScriptDeletedDefinition R Trigger DispB",
+     {"", "ScriptAddedComplexDefinition cR R Trigger DispA B", "ScriptDeletedDefinition L Trigger DispA SA",
+      "ScriptAddedComplexDefinition cL L Trigger DispB A", "ScriptDeletedDefinition R Trigger DispB SB",
       "ScriptModifiedComplexDefinition cL cR L R item Trigger DispA A B SA SB",
       "ScriptModifiedComplexDefinition cR cL R L item Trigger DispB B A SB SA", ""},
      {"", "B ConvertTrigger(R, -, 1, 1)", "", "A ConvertTrigger(L, -, 1, 1)", "",

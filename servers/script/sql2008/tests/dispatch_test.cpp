@@ -82,9 +82,9 @@ public:
                                l(TargetSchema), l(SourceSchema)});
     }
     bool ScriptDeletedDefinition(QString &Script, IComplexDefinition *Object, const QString &KindWord,
-                                 const QString &DisplayName) override
+                                 const QString &DisplayName, ISchema *Schema) override
     {
-        return record(Script, {"ScriptDeletedDefinition", l(Object), KindWord, DisplayName});
+        return record(Script, {"ScriptDeletedDefinition", l(Object), KindWord, DisplayName, l(Schema)});
     }
 
     bool ScriptAddedTable(QString &Script, ITable *Table, const QString &DisplayName, IConverter *Converter,
@@ -151,9 +151,9 @@ const QString kExpected[4][8] = {
      {}},
     {{},
      "ScriptAddedComplexDefinition cR R %W DispA B",
-     "ScriptDeletedDefinition L %W DispA",
+     "ScriptDeletedDefinition L %W DispA SA",
      "ScriptAddedComplexDefinition cL L %W DispB A",
-     "ScriptDeletedDefinition R %W DispB",
+     "ScriptDeletedDefinition R %W DispB SB",
      "ScriptModifiedComplexDefinition cL cR L R item %W DispA A B SA SB",
      "ScriptModifiedComplexDefinition cR cL R L item %W DispB B A SB SA",
      {}},

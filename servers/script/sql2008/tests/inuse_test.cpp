@@ -4,9 +4,10 @@
 // taken off their services (and broker priorities) and put back around
 // their re-creation, the OBJECT plan guides of a changed procedure taken
 // off and put back as the source has them around its ALTER (and those of
-// a trigger around the drop of the trigger, its view or its table), and
-// whatever cannot be changed in place while it is used left as it is,
-// with a comment and a warning, and no drop.
+// a trigger around the drop of the trigger, its view or its table; those
+// of a dropped procedure, function, trigger or table's trigger taken off
+// before the drop), and whatever cannot be changed in place while it is
+// used left as it is, with a comment and a warning, and no drop.
 //
 // The bundled sample's three such objects (a sliding window of a
 // partition function and its scheme, a contract with a new message type)
@@ -1059,45 +1060,54 @@ protected:
     // what the writer answered.
     QString changed(int Kind, const QString &Owner = "dbo", const QString &Name = "GetOrder")
     {
-        const auto text = [&](const QString &Query) -> QString {
-            const QString name = Owner + u'.' + Name;
-            switch (Kind) {
-            case otFunction:
-                return "CREATE FUNCTION " + name + "(@Id int) RETURNS TABLE AS RETURN (" + Query + u')';
-            case otTrigger:
-                return "CREATE TRIGGER " + name + " ON dbo.Orders AFTER INSERT AS " + Query;
-            default:
-                return "CREATE PROCEDURE " + name + " @Id int AS " + Query;
-            }
-        };
-        current = storedCode(Kind, Owner, Name, text(oldQuery()));
-        wanted = storedCode(Kind, Owner, Name, text(newQuery()));
-        for (const ComPtr<IComplexDefinition> &code : {current, wanted})
-            if (const ComPtr<ITrigger> trigger = com::queryAs<ITrigger>(code.get())) {
-                trigger->SetTriggerOwner(toTable);
-                trigger->SetEnabled(com::WordTrue);
-                trigger->SetOwnerOwner("dbo");
-                trigger->SetOwnerName("Orders");
-            }
-        const ComPtr<IBaseCompare> pair = newPair(Kind, current.get(), wanted.get(), fxModifyLeft);
+        current = module(Kind, Owner, Name, oldQuery());
+        wanted = module(Kind, Owner, Name, newQuery());
+        return moduleScript(Kind, newPair(Kind, current.get(), wanted.get(), fxModifyLeft).get());
+    }
+    // The script that drops A's module of Kind, dbo.GetOrder, which the
+    // source lacks.
+    QString dropped(int Kind)
+    {
+        current = module(Kind, "dbo", "GetOrder", oldQuery());
+        return moduleScript(Kind, newPair(Kind, current.get(), nullptr, fxDeleteLeft).get());
+    }
+    // The module of Kind named Owner.Name whose body runs Query (a DML
+    // trigger on the table dbo.Orders).
+    static ComPtr<IComplexDefinition> module(int Kind, const QString &Owner, const QString &Name,
+                                             const QString &Query)
+    {
+        const QString name = Owner + u'.' + Name;
+        switch (Kind) {
+        case otFunction:
+            return storedCode(Kind, Owner, Name,
+                              "CREATE FUNCTION " + name + "(@Id int) RETURNS TABLE AS RETURN (" + Query + u')');
+        case otTrigger:
+            return triggerOn(otTable, "Orders", Name, Query, Owner).query<IComplexDefinition>();
+        default: return storedCode(Kind, Owner, Name, "CREATE PROCEDURE " + name + " @Id int AS " + Query);
+        }
+    }
+    // The script of Pair, a module pair of Kind.
+    QString moduleScript(int Kind, IBaseCompare *Pair)
+    {
         QString script;
         int lines = 0;
         int start = 0;
         switch (Kind) {
-        case otFunction: done = scripter->CreateFunctionScript(pair.get(), script, lines, start); break;
-        case otTrigger: done = scripter->CreateTriggerScript(pair.get(), script, lines, start); break;
-        default: done = scripter->CreateProcedureScript(pair.get(), script, lines, start); break;
+        case otFunction: done = scripter->CreateFunctionScript(Pair, script, lines, start); break;
+        case otTrigger: done = scripter->CreateTriggerScript(Pair, script, lines, start); break;
+        default: done = scripter->CreateProcedureScript(Pair, script, lines, start); break;
         }
         return script;
     }
 
-    // The DML trigger dbo.<Name> of the view or table dbo.<Parent> (Kind)
+    // The DML trigger Owner.<Name> of the view or table dbo.<Parent> (Kind)
     // whose body runs Query.
-    static ComPtr<ITrigger> triggerOn(int Kind, const QString &Parent, const QString &Name, const QString &Query)
+    static ComPtr<ITrigger> triggerOn(int Kind, const QString &Parent, const QString &Name, const QString &Query,
+                                      const QString &Owner = "dbo")
     {
         const ComPtr<ITrigger> t =
-            storedCode<ITrigger>(otTrigger, "dbo", Name,
-                                 "CREATE TRIGGER dbo." + Name + " ON dbo." + Parent +
+            storedCode<ITrigger>(otTrigger, Owner, Name,
+                                 "CREATE TRIGGER " + Owner + u'.' + Name + " ON dbo." + Parent +
                                      (Kind == otView ? " INSTEAD OF INSERT AS " : " AFTER INSERT AS ") + Query);
         t->SetTriggerOwner(Kind == otView ? toView : toTable);
         t->SetEnabled(com::WordTrue);
@@ -1151,6 +1161,18 @@ protected:
         done = scripter->ScriptModifiedTable(script, target.get(), source.get(),
                                              com::queryAs<ITableCompare>(pair.get()).get(), "SalesA", nullptr, nullptr,
                                              schemaA.get(), schemaB.get());
+        return script;
+    }
+
+    // The script that drops A's table dbo.Orders, which the source lacks,
+    // with its trigger dbo.tOrders.
+    QString tableDropped()
+    {
+        const ComPtr<ISQLTable> target = table("dbo", "Orders", {{"Id", "int", "4", false}});
+        int at = 0;
+        target->Triggers()->Add(triggerOn(otTable, "Orders", "tOrders", oldQuery()).get(), at);
+        QString script;
+        done = scripter->CreateTableScript(newPair(otTable, target.get(), nullptr, fxDeleteLeft).get(), script);
         return script;
     }
 
@@ -1344,6 +1366,80 @@ TEST_F(PlanGuidesInUseTest, AGuideOnATriggerOnlyTheTargetHasLeavesWhatWouldDropI
         EXPECT_TRUE(done);
         EXPECT_EQ(warningTexts(), QStringList{row.warning});
     }
+}
+
+// A procedure, function or DML trigger that the source lacks is dropped,
+// and SQL Server drops none while an OBJECT plan guide names it. Such a
+// guide is the target's alone (the source has none on a module it lacks)
+// and its own drop comes later in the run, so it is taken off first,
+// while it is still there, and the drop runs only while the transaction
+// is open. SQL and TEMPLATE guides and a guide on another module are left
+// alone.
+TEST_F(PlanGuidesInUseTest, AGuideOnADroppedModuleIsTakenOffFirst)
+{
+    guide(schemaA.get(), "pg_Orders", kObject, "[dbo].[GetOrder]", oldQuery(), "OPTION (MAXDOP 1)");
+    guide(schemaA.get(), "pg_Old", kObject, "dbo.getorder", oldQuery(), "OPTION (RECOMPILE)", true);
+    guide(schemaA.get(), "pg_Batch", kSql, "EXEC dbo.GetOrder 1", "EXEC dbo.GetOrder 1", "OPTION (RECOMPILE)");
+    guide(schemaA.get(), "pg_Other", kObject, "[dbo].[GetOrders]", oldQuery(), "OPTION (MAXDOP 1)");
+    EXPECT_SAME_TEXT(dropped(otSP), goldenScript("procedure_dropped_plan_guides_taken_off.sql"));
+    EXPECT_TRUE(done);
+
+    const struct
+    {
+        const char *what;
+        int kind;
+        const char *drop;
+    } rows[] = {
+        {"a function", otFunction, "   DROP FUNCTION [dbo].[GetOrder]"},
+        {"a DML trigger", otTrigger, "   DROP TRIGGER [dbo].[GetOrder]"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString script = dropped(row.kind);
+        EXPECT_TRUE(done);
+        const qsizetype drop = script.indexOf(row.drop);
+        ASSERT_GE(drop, 0) << script.toStdString();
+        for (const char *name : {"pg_Orders", "pg_Old"}) {
+            const qsizetype off = script.indexOf(
+                "IF @@TRANCOUNT = 1 AND EXISTS (SELECT name FROM sys.plan_guides WHERE name = N'" + QString(name) +
+                "')\r\n   EXEC sp_control_plan_guide N'DROP', N'" + name + "';");
+            EXPECT_TRUE(off >= 0 && off < drop) << name << '\n' << script.toStdString();
+        }
+        EXPECT_TRUE(script.mid(drop - 20, 20).endsWith("IF @@TRANCOUNT = 1\r\n")) << script.toStdString();
+        EXPECT_FALSE(script.contains("pg_Other") || script.contains("pg_Batch")) << script.toStdString();
+    }
+    EXPECT_TRUE(warningTexts().isEmpty()) << warningTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+}
+
+// A table that the source lacks is dropped, and SQL Server drops no table
+// while an OBJECT plan guide names one of its triggers: the target's
+// guides on them are taken off before DROP TABLE, each while it is still
+// there (the trigger's own drop may have taken it off); a guide on
+// another module stays.
+TEST_F(PlanGuidesInUseTest, AGuideOnADroppedTablesTriggerIsTakenOffFirst)
+{
+    guide(schemaA.get(), "pg_Orders", kObject, "[dbo].[tOrders]", oldQuery(), "OPTION (MAXDOP 1)");
+    guide(schemaA.get(), "pg_Other", kObject, "[dbo].[GetOrder]", oldQuery(), "OPTION (MAXDOP 1)");
+    EXPECT_SAME_TEXT(tableDropped(), goldenScript("table_dropped_trigger_plan_guide_taken_off.sql"));
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(warningTexts().isEmpty()) << warningTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+}
+
+// A guide the source lacks is dropped by its own script, which comes
+// after the drop of the module it names and may find it taken off
+// already: its drop runs only while it is still there.
+TEST_F(PlanGuidesInUseTest, ADroppedGuideIsDroppedOnlyWhileItIsThere)
+{
+    guide(schemaA.get(), "pg_Orders", kObject, "[dbo].[GetOrder]", oldQuery(), "OPTION (MAXDOP 1)");
+    const ComPtr<IBaseCompare> pair =
+        newPair(otPlanGuide, listEntry<ISQLPlanGuide>(schemaA->List(otPlanGuide).get(), 0).get(), nullptr,
+                fxDeleteLeft);
+    QString script;
+    EXPECT_TRUE(scripter->CreatePlanGuideScript(pair.get(), script));
+    EXPECT_SAME_TEXT(script, goldenScript("plan_guide_dropped_while_present.sql"));
+    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -491,6 +491,18 @@ protected:
         g->SetDisabled(G.disabled ? com::WordTrue : com::WordFalse);
         return g;
     }
+    // The drop of pg_Orders, which runs only while the guide is still
+    // there (a module's script may have taken it off).
+    static QStringList dropWhilePresent()
+    {
+        return {"IF @@ERROR <> 0",
+                "   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION",
+                "GO",
+                "",
+                "IF @@TRANCOUNT = 1 AND EXISTS (SELECT name FROM sys.plan_guides WHERE name = N'pg_Orders')",
+                "   EXEC sp_control_plan_guide N'DROP', N'pg_Orders';",
+                "GO"};
+    }
     static constexpr ScriptMember kMember = &TSQL2008Scripter::CreatePlanGuideScript;
 };
 
@@ -553,7 +565,7 @@ TEST_F(PlanGuideTest, Dropped)
     const ComPtr<IBaseCompare> item = newPair(otPlanGuide, guide(objectGuide("")).get(), nullptr, fxDeleteLeft);
     EXPECT_SAME_TEXT(script(kMember, item.get()),
                      crlf(header("Delete", "Plan Guide", "pg_Orders", "Deleting") +
-                          QStringList{"", "   EXEC sp_control_plan_guide N'DROP', N'pg_Orders';", "GO"} +
+                          QStringList{""} + dropWhilePresent() +
                           footer("Plan Guide", "Deleted", "Delete", "pg_Orders")));
     EXPECT_TRUE(ok);
     EXPECT_TRUE(reports().isEmpty());
@@ -576,7 +588,7 @@ TEST_F(PlanGuideTest, ChangedIsAlwaysReCreated)
         const ComPtr<IBaseCompare> item = newPair(otPlanGuide, a.get(), b.get(), fxModifyLeft);
         addSubPairs(item.get(), diff::slProperties, {newPair(otDB, oldNote.get(), newNote.get(), fxModifyLeft)});
         QStringList expected = header("Update", "Plan Guide", "pg_Orders", "Updating") +
-                               QStringList{"", "   EXEC sp_control_plan_guide N'DROP', N'pg_Orders';", "GO"} +
+                               QStringList{""} + dropWhilePresent() +
                                guarded({"   EXEC sp_create_plan_guide", "       @name =  N'pg_Orders',",
                                         "       @stmt = N'SELECT * FROM dbo.Orders WHERE Id = @Id',",
                                         "       @type = N'OBJECT',", "       @module_or_batch = N'dbo.GetOrder',",
