@@ -485,6 +485,14 @@ QList<GuideOnModule> guidesOnModule(IComplexDefinition *Target, IComplexDefiniti
     return guides;
 }
 
+QList<GuideOnModule> guidesOnTriggers(IObjectList *Triggers, ISchema *TargetSchema)
+{
+    QList<GuideOnModule> guides;
+    for (int i = 0; Triggers && i < Triggers->Count(); ++i)
+        guides << guidesOnModule(listEntry<ITrigger>(Triggers, i).get(), nullptr, TargetSchema, nullptr);
+    return guides;
+}
+
 QStringList guidesKept(const QList<GuideOnModule> &Guides)
 {
     QStringList kept;

@@ -147,6 +147,10 @@ struct GuideOnModule
 // SourceSchema on Source (none without Source); none for another kind.
 QList<GuideOnModule> guidesOnModule(IComplexDefinition *Target, IComplexDefinition *Source, ISchema *TargetSchema,
                                     ISchema *SourceSchema);
+// The plan guides of TargetSchema on each DML trigger of Triggers (a
+// table's or a view's), none with a replacement: what must come off
+// before the table or view is dropped.
+QList<GuideOnModule> guidesOnTriggers(IObjectList *Triggers, ISchema *TargetSchema);
 // The guides of Guides without a replacement, as "plan guide [Name]".
 QStringList guidesKept(const QList<GuideOnModule> &Guides);
 // The text of a module left as it is for the guides Kept (guidesKept's):

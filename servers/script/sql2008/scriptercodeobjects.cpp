@@ -153,10 +153,14 @@ bool SqlScripterLayer::ScriptDeletedDefinition(QString &Script, IComplexDefiniti
         if (!CreateScriptHeader(Script, QStringLiteral("Delete"), KindWord, name, DisplayName, true, false))
             return false;
         // SQL Server drops no procedure, function or DML trigger while an
-        // OBJECT plan guide names it. Such a guide is the target's alone,
-        // and its own drop comes later (the drops go by kind, plan guides
-        // after the modules): it comes off here, while it is still there.
-        const QList<inuse::GuideOnModule> guides = inuse::guidesOnModule(Object, nullptr, Schema, nullptr);
+        // OBJECT plan guide names it, nor a view while one names a trigger
+        // of it. Such a guide is the target's alone, and its own drop comes
+        // later (the drops go by kind, plan guides after the modules): it
+        // comes off here, while it is still there (the trigger's own drop
+        // may have taken it off already).
+        QList<inuse::GuideOnModule> guides = inuse::guidesOnModule(Object, nullptr, Schema, nullptr);
+        if (const com::ComPtr<IView> view = com::queryAs<IView>(Object))
+            guides << inuse::guidesOnTriggers(view->Triggers().get(), Schema);
         const QString drop = QStringLiteral("   ") + DropDefinitionStatement(Object, KindWord);
         Script += CrLf + (guides.isEmpty() ? batch(drop)
                                            : inuse::guidesTakenOff(guides) + kTransactionGuard + batch(drop));

@@ -389,11 +389,7 @@ bool SqlScripterLayer::ScriptDeletedTable(QString &Script, ITable *Table, const 
         // its triggers: the target's guides on them come off first, each
         // while it is still there (the trigger's own drop may have taken
         // it off already).
-        QList<inuse::GuideOnModule> guides;
-        const com::ComPtr<IObjectList> triggers = Table->Triggers();
-        for (int i = 0; triggers && i < triggers->Count(); ++i)
-            guides << inuse::guidesOnModule(listEntry<ITrigger>(triggers.get(), i).get(), nullptr, Schema, nullptr);
-        Script += inuse::guidesTakenOff(guides);
+        Script += inuse::guidesTakenOff(inuse::guidesOnTriggers(Table->Triggers().get(), Schema));
         if (!DropLinkedForeignKeys(Script, Schema, Table))
             return false;
         Script += guardedBatch(QStringLiteral("DROP TABLE ") + qualifiedName(converted->Owner(), converted->Name()));

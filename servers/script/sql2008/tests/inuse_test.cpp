@@ -1176,6 +1176,21 @@ protected:
         return script;
     }
 
+    // The script that drops A's view dbo.vOrders, which the source lacks,
+    // with its trigger dbo.tOrders.
+    QString viewDropped()
+    {
+        const ComPtr<IComplexDefinition> view =
+            storedCode(otView, "dbo", "vOrders", "CREATE VIEW dbo.vOrders AS SELECT Id FROM dbo.Orders");
+        int at = 0;
+        com::queryAs<IView>(view.get())->Triggers()->Add(triggerOn(otView, "vOrders", "tOrders", oldQuery()).get(), at);
+        QString script;
+        int lines = 0;
+        int start = 0;
+        done = scripter->CreateViewScript(newPair(otView, view.get(), nullptr, fxDeleteLeft).get(), script, lines, start);
+        return script;
+    }
+
     // How the trigger's parent changes: a view altered, a view dropped
     // and made again, a table rebuilt.
     enum class Parent { AlteredView, DroppedView, RebuiltTable };
@@ -1412,19 +1427,31 @@ TEST_F(PlanGuidesInUseTest, AGuideOnADroppedModuleIsTakenOffFirst)
     EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
 }
 
-// A table that the source lacks is dropped, and SQL Server drops no table
-// while an OBJECT plan guide names one of its triggers: the target's
-// guides on them are taken off before DROP TABLE, each while it is still
-// there (the trigger's own drop may have taken it off); a guide on
-// another module stays.
-TEST_F(PlanGuidesInUseTest, AGuideOnADroppedTablesTriggerIsTakenOffFirst)
+// A table or view that the source lacks is dropped, and SQL Server drops
+// neither while an OBJECT plan guide names one of its triggers: the
+// target's guides on them are taken off before DROP TABLE or DROP VIEW,
+// each while it is still there (the trigger's own drop may have taken it
+// off); a guide on another module stays.
+TEST_F(PlanGuidesInUseTest, AGuideOnADroppedTableOrViewsTriggerIsTakenOffFirst)
 {
+    const struct
+    {
+        const char *Parent;
+        bool View;
+        const char *Golden;
+    } cases[] = {
+        {"table", false, "table_dropped_trigger_plan_guide_taken_off.sql"},
+        {"view", true, "view_dropped_trigger_plan_guide_taken_off.sql"},
+    };
     guide(schemaA.get(), "pg_Orders", kObject, "[dbo].[tOrders]", oldQuery(), "OPTION (MAXDOP 1)");
     guide(schemaA.get(), "pg_Other", kObject, "[dbo].[GetOrder]", oldQuery(), "OPTION (MAXDOP 1)");
-    EXPECT_SAME_TEXT(tableDropped(), goldenScript("table_dropped_trigger_plan_guide_taken_off.sql"));
-    EXPECT_TRUE(done);
-    EXPECT_TRUE(warningTexts().isEmpty()) << warningTexts().join(u'\n').toStdString();
-    EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Parent);
+        EXPECT_SAME_TEXT(c.View ? viewDropped() : tableDropped(), goldenScript(c.Golden));
+        EXPECT_TRUE(done);
+        EXPECT_TRUE(warningTexts().isEmpty()) << warningTexts().join(u'\n').toStdString();
+        EXPECT_TRUE(reports().isEmpty()) << reports().join(u'\n').toStdString();
+    }
 }
 
 // A guide the source lacks is dropped by its own script, which comes
