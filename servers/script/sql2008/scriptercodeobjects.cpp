@@ -191,6 +191,29 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
         }
         const QString name = objectName(NewTarget);
         CreateScriptHeader(Script, QStringLiteral("Update"), KindWord, name, DisplayName, true, true);
+        // The object's extended properties and permissions become the
+        // source's: the target's are dropped before its new text and the
+        // source's added after it.
+        const auto dropParts = [&] {
+            return (!Target->Properties() ||
+                    ScriptDeletedProperties(Script, Target->Properties().get(), TargetConverter, false)) &&
+                   (!Target->Permissions() || ScriptDeletedPermissions(Script, Target->Permissions().get(),
+                                                                       NewTarget->Owner(), NewTarget->Name(),
+                                                                       TargetConverter, false));
+        };
+        const auto addParts = [&] {
+            return (countOf(Source->Properties().get()) == 0 ||
+                    ScriptAddedProperties(Script, Source->Properties().get(), SourceConverter, false, false, false)) &&
+                   (countOf(Source->Permissions().get()) == 0 ||
+                    ScriptAddedPermissions(Script, Source->Permissions().get(), NewSource->Owner(), NewSource->Name(),
+                                           SourceConverter, false));
+        };
+        // An object left as it is keeps its text; its properties and
+        // permissions are still changed, where it stands.
+        const auto leftAsItIs = [&] {
+            return dropParts() && addParts() &&
+                   CreateScriptFooter(Script, QStringLiteral("Updated"), KindWord, name, true);
+        };
         // A view or function that schema-bound objects use (views,
         // functions, a table's computed column, check or default) can
         // neither be altered nor dropped: it is left as it is.
@@ -206,7 +229,7 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
                                               "neither alter nor drop it while ") +
                                inuse::listed(users) + u' ' + inuse::useVerb(users) +
                                QStringLiteral(" it with schema binding."));
-                return CreateScriptFooter(Script, QStringLiteral("Updated"), KindWord, name, true);
+                return leftAsItIs();
             }
         }
         // A procedure, function or DML trigger that OBJECT plan guides
@@ -219,7 +242,7 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
             LeaveInUse(Script, CompareItem,
                        inuse::guidedLeftText(KindWord + u' ' + qualifiedName(Target->Owner(), Target->Name()),
                                              QStringLiteral("its definition changes"), kept));
-            return CreateScriptFooter(Script, QStringLiteral("Updated"), KindWord, name, true);
+            return leftAsItIs();
         }
         // An aggregate cannot be altered.
         const bool dropPath = (FOptions && FOptions->GetColumnBoolValue(QStringLiteral("DropAndRecreateObjects"))) ||
@@ -236,12 +259,9 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
             if (LeftForTriggerGuides(Script, CompareItem,
                                      KindWord + u' ' + qualifiedName(Target->Owner(), Target->Name()),
                                      QStringLiteral("its definition changes"), triggerGuides))
-                return CreateScriptFooter(Script, QStringLiteral("Updated"), KindWord, name, true);
+                return leftAsItIs();
         }
-        if (Target->Properties() && !ScriptDeletedProperties(Script, Target->Properties().get(), TargetConverter, false))
-            return false;
-        if (Target->Permissions() && !ScriptDeletedPermissions(Script, Target->Permissions().get(), NewTarget->Owner(),
-                                                               NewTarget->Name(), TargetConverter, false))
+        if (!dropParts())
             return false;
         if (isKind(NewTarget, otView) && !DropViewFullTextIndex(Script, Target))
             return false;
@@ -284,12 +304,7 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
             return false;
         Script += inuse::guidesPutBack(triggerGuides);
 
-        if (countOf(Source->Properties().get()) > 0 &&
-            !ScriptAddedProperties(Script, Source->Properties().get(), SourceConverter, false, false, false))
-            return false;
-        if (countOf(Source->Permissions().get()) > 0 &&
-            !ScriptAddedPermissions(Script, Source->Permissions().get(), NewSource->Owner(), NewSource->Name(),
-                                    SourceConverter, false))
+        if (!addParts())
             return false;
         if (isKind(NewSource, otView) && !AddViewFullTextIndex(Script, Source, SourceConverter))
             return false;

@@ -1011,6 +1011,19 @@ TEST_F(InUseTest, CodeThatSchemaBoundObjectsUseIsLeft)
     check->SetCheckClause("([Id]<[dbo].[Rate]())");
     rates->Constraints()->Add(check.get(), at);
 
+    // The view's permissions change too: left as it is, it still gets
+    // them, where it stands.
+    const auto grant = [](IComplexDefinition *On, const QString &User) {
+        const ComPtr<IPermission> p = CoSQLPermission::Create<IPermission>();
+        p->SetUser(User);
+        p->SetActionName("SELECT");
+        p->SetProtectType(205);
+        p->SetIncludeOwner(com::WordTrue);
+        int at = 0;
+        On->Permissions()->Add(p.get(), at);
+    };
+    grant(view.get(), "clerk");
+    grant(newView.get(), "reader");
     EXPECT_SAME_TEXT(changed(otView, view.get(), newView.get()), goldenScript("view_kept_by_schema_bound_view.sql"));
     const QString functionScript = changed(otFunction, function.get(), newFunction.get());
     EXPECT_FALSE(functionScript.contains("ALTER FUNCTION")) << functionScript.toStdString();

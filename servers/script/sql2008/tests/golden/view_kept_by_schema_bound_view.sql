@@ -16,6 +16,15 @@ GO
 
 
 -- View [dbo].[Open] is left as it is: its definition changes, and SQL Server can neither alter nor drop it while view [dbo].[OpenCount] uses it with schema binding.
+REVOKE SELECT ON [dbo].[Open] TO [clerk]
+GO
+IF @@ERROR <> 0
+   IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION
+GO
+
+IF @@TRANCOUNT = 1
+   GRANT SELECT ON [dbo].[Open] TO [reader]
+GO
 
 IF @@ERROR <> 0
    IF @@TRANCOUNT = 1 ROLLBACK TRANSACTION
