@@ -596,16 +596,12 @@ QStringList ownedBy(ISchema *Schema, const QString &Principal, bool ByOwner)
     for (int kind = otTable; kind <= otBrokerPriority; ++kind) {
         if (kind == otUser || kind == otDB || kind == otDiagram)
             continue;
-        const com::ComPtr<IObjectList> list = Schema->List(kind);
-        const int count = list ? list->Count() : 0;
-        for (int i = 0; i < count; ++i) {
-            const com::ComPtr<IBaseObject> object = listEntry<IBaseObject>(list.get(), i);
-            if (!object || (kind == otRole && sameName(object->Name(), Principal)))
-                continue;
-            if (!sameName(ByOwner ? object->Owner() : object->Principal(), Principal))
-                continue;
-            owned << ObjectTypeName(kind).toLower() + u' ' + objectTarget(object->Owner(), object->Name());
-        }
+        forEach<IBaseObject>(Schema->List(kind).get(), "objects", [&](IBaseObject *Object) {
+            if (kind == otRole && sameName(Object->Name(), Principal))
+                return;
+            if (sameName(ByOwner ? Object->Owner() : Object->Principal(), Principal))
+                owned << ObjectTypeName(kind).toLower() + u' ' + objectTarget(Object->Owner(), Object->Name());
+        });
     }
     return owned;
 }
