@@ -20,10 +20,12 @@ function(tamzo_add_test name)
   # A test program that runs longer than its limit has hung (a walk that
   # loops) and fails, instead of holding the run until CTest's own limit of
   # 1,500 s. The slowest program but the sweep (which sets its own limit),
-  # mainwindow_tests, takes about 170 s on two cores (about 440 s in the
-  # sanitizer build).
+  # mainwindow_tests, takes about 170 s on two cores. In the sanitizer build
+  # every start of the built program is slow: commandline_tests, which
+  # starts it a few hundred times, takes 700 to 900 s there on a loaded
+  # machine, mainwindow_tests about 440 s.
   if(TAMZO_SANITIZE)
-    set(timeout 900)
+    set(timeout 1800)
   else()
     set(timeout 600)
   endif()
