@@ -47,20 +47,27 @@ bool SqlScripterLayer::LeftForSchemaBinding(QString &Script, com::IDispatch *Ite
     return true;
 }
 
-QList<inuse::GuideOnModule> SqlScripterLayer::GuidesOnTriggers(IComparisonList *Pairs, bool TargetIsLeft,
-                                                               ISchema *TargetSchema, ISchema *SourceSchema)
+QList<inuse::GuideOnModule> SqlScripterLayer::GuidesOnTriggerPair(IBaseCompare *Pair, bool TargetIsLeft,
+                                                                  ISchema *TargetSchema, ISchema *SourceSchema)
 {
+    if (!Pair)
+        return {};
+    const com::ComPtr<ITrigger> target =
+        com::queryAs<ITrigger>((TargetIsLeft ? Pair->LeftItem() : Pair->RightItem()).get());
+    const com::ComPtr<ITrigger> source =
+        com::queryAs<ITrigger>((TargetIsLeft ? Pair->RightItem() : Pair->LeftItem()).get());
+    return inuse::guidesOnModule(target.get(), source.get(), TargetSchema, SourceSchema);
+}
+
+QList<inuse::GuideOnModule> SqlScripterLayer::GuidesOnTriggerPairs(IComparisonList *Pairs, IBaseCompare *Parent,
+                                                                   ISchema *TargetSchema, ISchema *SourceSchema)
+{
+    // The source is the right side but for a change made on the right.
+    const bool targetIsLeft = (Parent->FixStatus() & 0x7F) != fxModifyRight;
     QList<inuse::GuideOnModule> guides;
-    for (int i = 0; Pairs && i < Pairs->Count(); ++i) {
-        const com::ComPtr<IBaseCompare> pair = listEntry<IBaseCompare>(Pairs, i);
-        if (!pair)
-            continue;
-        const com::ComPtr<ITrigger> target =
-            com::queryAs<ITrigger>((TargetIsLeft ? pair->LeftItem() : pair->RightItem()).get());
-        const com::ComPtr<ITrigger> source =
-            com::queryAs<ITrigger>((TargetIsLeft ? pair->RightItem() : pair->LeftItem()).get());
-        guides << inuse::guidesOnModule(target.get(), source.get(), TargetSchema, SourceSchema);
-    }
+    for (int i = 0; Pairs && i < Pairs->Count(); ++i)
+        guides << GuidesOnTriggerPair(listEntry<IBaseCompare>(Pairs, i).get(), targetIsLeft, TargetSchema,
+                                      SourceSchema);
     return guides;
 }
 

@@ -253,9 +253,8 @@ bool SqlScripterLayer::ScriptModifiedComplexDefinition(QString &Script, int &Lin
         QList<inuse::GuideOnModule> triggerGuides;
         if (dropPath && isKind(NewTarget, otView)) {
             const com::ComPtr<IViewCompare> viewPair = need<IViewCompare>(CompareItem, "The view's comparison item");
-            triggerGuides = GuidesOnTriggers(viewPair->TriggerCompares().get(),
-                                             (viewPair->FixStatus() & 0x7F) != fxModifyRight, TargetSchema,
-                                             SourceSchema);
+            triggerGuides =
+                GuidesOnTriggerPairs(viewPair->TriggerCompares().get(), viewPair.get(), TargetSchema, SourceSchema);
             if (LeftForTriggerGuides(Script, CompareItem,
                                      KindWord + u' ' + qualifiedName(Target->Owner(), Target->Name()),
                                      QStringLiteral("its definition changes"), triggerGuides))
@@ -353,11 +352,7 @@ bool SqlScripterLayer::RecreateViewTriggers(QString &Script, IComplexCompare *Co
         // left as it is while one of them is a guide the source lacks.
         QList<inuse::GuideOnModule> guides;
         if (!ViewDropped) {
-            const com::ComPtr<ITrigger> targetSide =
-                com::queryAs<ITrigger>((sourceIsLeft ? pair->RightItem() : pair->LeftItem()).get());
-            const com::ComPtr<ITrigger> sourceSide =
-                com::queryAs<ITrigger>((sourceIsLeft ? pair->LeftItem() : pair->RightItem()).get());
-            guides = inuse::guidesOnModule(targetSide.get(), sourceSide.get(), TargetSchema, SourceSchema);
+            guides = GuidesOnTriggerPair(pair.get(), !sourceIsLeft, TargetSchema, SourceSchema);
             if (const QStringList kept = inuse::guidesKept(guides); !kept.isEmpty()) {
                 LeaveInUse(Script, CompareItem,
                            inuse::guidedLeftText(QStringLiteral("Trigger ") + guides.first().module,

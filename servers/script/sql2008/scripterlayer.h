@@ -131,16 +131,21 @@ public:
     // as it is because schema-bound views or functions of Schema use it;
     // its comment and warning are written then.
     bool LeftForSchemaBinding(QString &Script, com::IDispatch *Item, ISchema *Schema, ITable *Table);
-    // The OBJECT plan guides of TargetSchema on the target's triggers of
-    // the trigger pairs Pairs of a table or view that is dropped (and its
-    // triggers with it), the target the left side when TargetIsLeft; each
-    // with the source's guide of its name on the pair's other trigger.
-    static QList<inuse::GuideOnModule> GuidesOnTriggers(IComparisonList *Pairs, bool TargetIsLeft,
-                                                        ISchema *TargetSchema, ISchema *SourceSchema);
+    // The OBJECT plan guides of TargetSchema on the target's trigger of
+    // the trigger pair Pair, the target the left side when TargetIsLeft;
+    // each with the source's guide of its name on the pair's other
+    // trigger.
+    static QList<inuse::GuideOnModule> GuidesOnTriggerPair(IBaseCompare *Pair, bool TargetIsLeft,
+                                                           ISchema *TargetSchema, ISchema *SourceSchema);
+    // The same for every trigger pair Pairs of Parent, a table or view
+    // that is dropped (and its triggers with it), whose direction says
+    // which side is the target.
+    static QList<inuse::GuideOnModule> GuidesOnTriggerPairs(IComparisonList *Pairs, IBaseCompare *Parent,
+                                                            ISchema *TargetSchema, ISchema *SourceSchema);
     // Whether the table or view What ("Table [dbo].[T]"), which is dropped
     // for Reason, is left as it is because a guide of Guides (of
-    // GuidesOnTriggers) has no replacement; its comment and warning are
-    // written then.
+    // GuidesOnTriggerPairs) has no replacement; its comment and warning
+    // are written then.
     bool LeftForTriggerGuides(QString &Script, com::IDispatch *Item, const QString &What, const QString &Reason,
                               const QList<inuse::GuideOnModule> &Guides);
     // Whether the role Name, which changes between a database and an

@@ -385,9 +385,8 @@ bool TSQL2008Scripter::ScriptModifiedTable(QString &Script, ITable *Target, ITab
              LeftForTriggerGuides(Script, CompareItem,
                                   QStringLiteral("Table ") + qualifiedName(Target->Owner(), Target->Name()),
                                   QStringLiteral("its change needs it made again"),
-                                  GuidesOnTriggers(CompareItem->TriggerCompares().get(),
-                                                   (CompareItem->FixStatus() & 0x7F) != fxModifyRight, TargetSchema,
-                                                   SourceSchema))))
+                                  GuidesOnTriggerPairs(CompareItem->TriggerCompares().get(), CompareItem,
+                                                       TargetSchema, SourceSchema))))
             return CreateScriptFooter(Script, QStringLiteral("Updated"), QStringLiteral("Table"), display, true);
         // The script stays as asked; what it can lose is said beside it.
         WarnColumnChanges(CompareItem, target->Owner(), target->Name(), TargetConverter, SourceConverter);

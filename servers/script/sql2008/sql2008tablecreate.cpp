@@ -252,8 +252,7 @@ bool TSQL2008Scripter::ScriptTableRecreate(QString &Script, ISQLTable *Converted
         // its triggers: the guides come off first (ScriptModifiedTable has
         // left the table where one has no replacement).
         const QList<inuse::GuideOnModule> guides =
-            GuidesOnTriggers(TableCompare->TriggerCompares().get(), (TableCompare->FixStatus() & 0x7F) != fxModifyRight,
-                             TargetSchema, SourceSchema);
+            GuidesOnTriggerPairs(TableCompare->TriggerCompares().get(), TableCompare, TargetSchema, SourceSchema);
         Script += inuse::guidesTakenOff(guides);
         if (!freeForRebuild(*this, Script, droppedKeys.get(), TargetSchema, TargetTable, TargetConverter, owner, name))
             return false;
